@@ -1,0 +1,27 @@
+# Short commands for the two everyday jobs. The test build uses AddressSanitizer
+# and UndefinedBehaviorSanitizer; the program build is optimised without them.
+JOBS ?= $(shell nproc)
+SRC := $(CURDIR)
+export CCACHE_BASEDIR := $(SRC)
+export CCACHE_NOHASHDIR := true
+
+.PHONY: test build setup bench clean
+
+setup:
+	scripts/setup
+
+test: setup
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON
+	cmake --build build/test -j $(JOBS)
+	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+build: setup
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build/release -j $(JOBS)
+
+bench: setup
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_BENCH=ON
+	cmake --build build/release -j $(JOBS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,1 @@
+#include "QolnLib/core/Optimum.h"
