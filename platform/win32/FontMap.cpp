@@ -1,0 +1,45 @@
+#include "platform/win32/FontMap.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr const char* kSans = "DejaVu Sans";
+constexpr const char* kMono = "DejaVu Sans Mono";
+constexpr const char* kSerif = "DejaVu Serif";
+
+constexpr std::array<std::pair<std::string_view, const char*>, 13> kFaces = {{
+    {"Tahoma", kSans},
+    {"MS Sans Serif", kSans},
+    {"Arial", kSans},
+    {"Verdana", kSans},
+    {"MS Shell Dlg", kSans},
+    {"MS Shell Dlg 2", kSans},
+    {"Microsoft Sans Serif", kSans},
+    {"System", kSans},
+    {"Courier New", kMono},
+    {"Courier", kMono},
+    {"Fixedsys", kMono},
+    {"Terminal", kMono},
+    {"Times New Roman", kSerif},
+}};
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Windows matches face names without regard to case.
+bool SameFace(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string MapFontFace(std::string_view face) {
+  if (face.empty()) return kSans;
+  for (const auto& [windowsFace, family] : kFaces)
+    if (SameFace(face, windowsFace)) return family;
+  return std::string(face);
+}
