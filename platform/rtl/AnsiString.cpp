@@ -4,6 +4,30 @@
 #include <cstdio>
 #include <vector>
 
+#include <locale.h>
+
+namespace {
+
+// printf writes numbers by the thread's locale; a toolkit may have switched the
+// process one, so formatting always runs under the C locale.
+class CNumericScope {
+public:
+  CNumericScope() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    old_ = c ? uselocale(c) : locale_t(0);
+  }
+  ~CNumericScope() {
+    if (old_) uselocale(old_);
+  }
+  CNumericScope(const CNumericScope&) = delete;
+  CNumericScope& operator=(const CNumericScope&) = delete;
+
+private:
+  locale_t old_;
+};
+
+}  // namespace
+
 AnsiString::AnsiString(int v) : s_(std::to_string(v)) {}
 AnsiString::AnsiString(unsigned int v) : s_(std::to_string(v)) {}
 AnsiString::AnsiString(int64_t v) : s_(std::to_string(v)) {}
@@ -104,6 +128,7 @@ double AnsiString::ToDouble() const {
 }
 
 AnsiString& AnsiString::vprintf(const char* fmt, va_list ap) {
+  CNumericScope cLocale;
   va_list ap2;
   va_copy(ap2, ap);
   char small[256];

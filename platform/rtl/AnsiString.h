@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+class WideString;
+
 class AnsiString {
 public:
   AnsiString() = default;
@@ -20,6 +22,8 @@ public:
   AnsiString(unsigned int v);
   AnsiString(int64_t v);
   AnsiString(double v);
+  // Wide text to UTF-8 (defined with WideString); explicit so mixed comparisons stay unambiguous.
+  explicit AnsiString(const WideString& w);
 
   // Length in bytes.
   int Length() const { return int(s_.size()); }

@@ -1,0 +1,32 @@
+// How the library reports errors it cannot return as a result. By the
+// project's convention the library throws plain texts, not exception objects:
+//   throw "Index out of range";   ...   catch (const char* text) { ... }
+// The VCL-shaped family below (Exception with its Message) exists for the
+// parts that raise or catch "the platform's exception"; it derives from
+// std::exception so what() gives the text. Top-level handlers catch everything
+// and show CurrentExceptionMessage().
+#pragma once
+
+#include <exception>
+#include <utility>
+
+#include "platform/rtl/AnsiString.h"
+
+class Exception : public std::exception {
+public:
+  explicit Exception(AnsiString message) : Message(std::move(message)) {}
+  const char* what() const noexcept override { return Message.c_str(); }
+
+  AnsiString Message;
+};
+
+class EConvertError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// The text of any exception: a thrown const char* or char*, AnsiString,
+// std::string, std::exception (Exception included); "Unknown error" otherwise.
+AnsiString ExceptionMessage(const std::exception_ptr& e);
+// The same for the exception being handled; call it inside a catch block.
+AnsiString CurrentExceptionMessage();

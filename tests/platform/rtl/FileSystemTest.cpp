@@ -1,0 +1,115 @@
+#include "platform/rtl/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/rtl/Paths.h"
+#include "TempFolder.h"
+
+TEST(FileSystem, ExistenceTests) {
+  TempFolder tmp;
+  ASSERT_FALSE(tmp.path().empty());
+  tmp.Write("f.txt", "abc");
+  EXPECT_TRUE(FileExists(tmp / "f.txt"));
+  EXPECT_FALSE(FileExists(tmp.path()));
+  EXPECT_TRUE(DirectoryExists(tmp.path()));
+  EXPECT_FALSE(DirectoryExists(tmp / "f.txt"));
+  EXPECT_FALSE(FileExists(tmp / "missing"));
+  EXPECT_FALSE(FileExists(""));
+  EXPECT_EQ(FileSizeByName(tmp / "f.txt"), 3);
+  EXPECT_EQ(FileSizeByName(tmp.path()), -1);
+}
+
+TEST(FileSystem, BackslashesReadAsSlashes) {
+  TempFolder tmp;
+  tmp.Write("f.txt", "x");
+  EXPECT_TRUE(FileExists(AnsiString(tmp.path()) + "\\f.txt"));
+  EXPECT_TRUE(ForceDirectories(AnsiString(tmp.path()) + "\\a\\b\\"));
+  EXPECT_TRUE(DirectoryExists(tmp / "a/b"));
+}
+
+TEST(FileSystem, WindowsNamesAreNeverFoundNorCreated) {
+  TempFolder tmp;
+  const AnsiString cwd = GetCurrentDir();
+  ASSERT_TRUE(SetCurrentDir(tmp.path()));
+  EXPECT_FALSE(ForceDirectories("C:\\Program Files\\x"));
+  EXPECT_FALSE(CreateDir("D:\\x"));
+  EXPECT_FALSE(FileExists("C:\\autoexec.bat"));
+  EXPECT_FALSE(DirectoryExists("C:"));
+  EXPECT_FALSE(DirectoryExists(tmp / "C:"));
+  EXPECT_EQ(ExpandFileName("C:\\x\\..\\y"), "C:\\x\\..\\y");
+  SetCurrentDir(cwd);
+}
+
+TEST(FileSystem, CreateForceAndRemoveFolders) {
+  TempFolder tmp;
+  EXPECT_TRUE(CreateDir(tmp / "one"));
+  EXPECT_FALSE(CreateDir(tmp / "one"));  // already there
+  EXPECT_TRUE(ForceDirectories(tmp / "one"));
+  EXPECT_TRUE(ForceDirectories(tmp / "x/y/z"));
+  EXPECT_TRUE(DirectoryExists(tmp / "x/y/z"));
+  EXPECT_FALSE(ForceDirectories(""));
+  tmp.Write("file", "");
+  EXPECT_FALSE(ForceDirectories(tmp / "file/sub"));  // a file stands in the way
+  EXPECT_FALSE(RemoveDir(tmp / "x"));                // not empty
+  EXPECT_TRUE(RemoveDir(tmp / "x/y/z"));
+  EXPECT_FALSE(DirectoryExists(tmp / "x/y/z"));
+  EXPECT_FALSE(DeleteFile(tmp / "x"));  // a folder is no file
+}
+
+TEST(FileSystem, RenameDoesNotReplaceUnlessAsked) {
+  TempFolder tmp;
+  tmp.Write("a", "A");
+  tmp.Write("b", "B");
+  EXPECT_FALSE(RenameFile(tmp / "a", tmp / "b"));
+  EXPECT_EQ(tmp.Read("b"), "B");
+  EXPECT_TRUE(RenameFile(tmp / "a", tmp / "b", true));
+  EXPECT_EQ(tmp.Read("b"), "A");
+  EXPECT_FALSE(FileExists(tmp / "a"));
+  EXPECT_TRUE(RenameFile(tmp / "b", tmp / "c"));
+  EXPECT_TRUE(DeleteFile(tmp / "c"));
+  EXPECT_FALSE(DeleteFile(tmp / "c"));
+}
+
+TEST(FileSystem, FileAgeAndFileSetDate) {
+  TempFolder tmp;
+  tmp.Write("f", "x");
+  const int32_t age = DateTimeToFileDate(EncodeDate(2009, 6, 15) + EncodeTime(13, 45, 30, 0));
+  EXPECT_EQ(FileSetDate(tmp / "f", age), 0);
+  EXPECT_EQ(FileAge(tmp / "f"), age);
+  TDateTime when;
+  ASSERT_TRUE(FileAge(tmp / "f", when));
+  EXPECT_EQ(DateTimeToFileDate(when), age);
+  EXPECT_EQ(FileAge(tmp / "missing"), -1);
+  EXPECT_EQ(FileAge(tmp.path()), -1);
+  EXPECT_NE(FileSetDate(tmp / "missing", age), 0);
+  EXPECT_NE(FileSetDate(tmp / "f", 0), 0);  // not a valid DOS date
+}
+
+TEST(FileSystem, Attributes) {
+  TempFolder tmp;
+  tmp.Write("plain", "");
+  tmp.Write(".hidden", "");
+  tmp.Write("locked", "");
+  chmod((tmp / "locked").c_str(), 0444);
+  EXPECT_EQ(FileGetAttr(tmp / "plain"), faArchive);
+  EXPECT_EQ(FileGetAttr(tmp / ".hidden"), faArchive | faHidden);
+  EXPECT_EQ(FileGetAttr(tmp / "locked"), faArchive | faReadOnly);
+  EXPECT_EQ(FileGetAttr(tmp.path()), faDirectory);
+  EXPECT_EQ(FileGetAttr(tmp / "missing"), -1);
+}
+
+TEST(FileSystem, CurrentFolderAndExpansion) {
+  TempFolder tmp;
+  const AnsiString cwd = GetCurrentDir();
+  ASSERT_TRUE(SetCurrentDir(tmp.path()));
+  const AnsiString here = GetCurrentDir();
+  EXPECT_EQ(ExpandFileName("a/../b"), here + "/b");
+  EXPECT_EQ(ExpandFileName("sub\\f.txt"), here + "/sub/f.txt");
+  EXPECT_EQ(ExpandFileName("/x/./y/../z"), "/x/z");
+  EXPECT_EQ(ExpandFileName(""), "");
+  EXPECT_FALSE(SetCurrentDir(tmp / "missing"));
+  EXPECT_TRUE(SetCurrentDir(cwd));
+}
