@@ -38,6 +38,8 @@ public:
     int32_t position = 0;
     zvar* fromText = nullptr;
     zvar* toText = nullptr;
+    // The owning list's sort order: ascending by position.
+    friend bool FObjListOutOfOrder(const FReplaceStruct& a, const FReplaceStruct& b) { return a.position > b.position; }
   };
   // One quoted section: start is the opening quote, length runs through the
   // closing one, quote is the quote character sign-extended.
