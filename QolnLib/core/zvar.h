@@ -120,6 +120,7 @@ public:
   // Formats by the printf rules; returns the new length.
   int printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   int vprintf(const char* format, va_list ap);
+  bool WriteTo(class xFile* file, int from, int count) const; bool SaveToFile(const AnsiString& name, int from, int count) const;  // in services/zvarFile.cpp: a count of -1 includes the terminator
 
   // ---- splitting and replacing (zvarSplit.cpp) ----
   // The text and its searchPos are left as they were.

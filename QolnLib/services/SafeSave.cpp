@@ -1,0 +1,100 @@
+#include "QolnLib/services/SafeSave.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "QolnLib/services/Dfile.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/Paths.h"
+
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(size_t(n));
+  }
+  return true;
+}
+
+// Creates a new file beside the target; -1 when none can be made.
+int CreateTemporary(const std::string& target, mode_t mode, std::string& tempName) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempName = target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(attempt);
+    const int fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+// Makes the renames in the folder durable too.
+void SyncFolder(const std::string& target) {
+  std::string folder(ExtractFileDir(AnsiString(target)).view());
+  if (folder.empty()) folder = ".";
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+bool HoldsExactly(const AnsiString& name, std::string_view bytes) {
+  TMEM read;
+  if (!read.LoadFrom(name, false)) return bytes.empty() && FileSizeByName(name) == 0;
+  return std::string_view(read.data, size_t(read.size)) == bytes;
+}
+
+}  // namespace
+
+bool SaveFileSafely(const AnsiString& name, std::string_view bytes, bool privateFile) {
+  if (name.IsEmpty() || IsWindowsOnlyPath(name.view()) || name.view().find('\0') != std::string_view::npos)
+    return false;
+  const std::string target = OsPath(name);
+  struct stat old;
+  const bool hadOld = stat(target.c_str(), &old) == 0;
+  if (hadOld && S_ISDIR(old.st_mode)) return false;
+
+  std::string tempName;
+  const mode_t createMode = privateFile ? 0600 : 0666;
+  const int fd = CreateTemporary(target, createMode, tempName);
+  if (fd < 0) return false;
+  bool ok = true;
+  if (privateFile) ok = fchmod(fd, 0600) == 0;
+  else if (hadOld) fchmod(fd, old.st_mode & 07777);
+  ok = ok && WriteAll(fd, bytes) && fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  if (!ok) {
+    unlink(tempName.c_str());
+    return false;
+  }
+
+  const std::string backup = target + ".bak";
+  bool movedOld = false;
+  if (hadOld) {
+    unlink(backup.c_str());
+    // Without a backup the rename below still replaces the file in one step.
+    movedOld = rename(target.c_str(), backup.c_str()) == 0;
+  }
+  if (rename(tempName.c_str(), target.c_str()) != 0) {
+    unlink(tempName.c_str());
+    if (movedOld) rename(backup.c_str(), target.c_str());
+    return false;
+  }
+  SyncFolder(target);
+  if (!HoldsExactly(name, bytes)) return false;
+  unlink(backup.c_str());
+  return true;
+}
+
+AnsiString SafeFileToRead(const AnsiString& name) {
+  if (FileExists(name)) return name;
+  const AnsiString backup = name + ".bak";
+  return FileExists(backup) ? backup : name;
+}
