@@ -232,9 +232,8 @@ private:
   static void EnsureCount(vArray<T*>& a, int32_t n) {
     if (a.count >= n) return;
     if (a.capacity < n) {
-      const int64_t need = int64_t(n) + 127;
-      const int64_t grown = int64_t(a.capacity) + a.capacity / 2;
-      const int64_t size = need > grown ? need : grown;
+      // The index keeps 127 spare slots; realloc in the array keeps this cheap.
+      const int64_t size = int64_t(n) + 127;
       if (size > INT32_MAX) throw std::bad_alloc();
       a.SetSize(int32_t(size));
     }

@@ -70,14 +70,13 @@ TEST_F(DualList, NewListIsEmptyWithUnsetCallbacks) {
   EXPECT_EQ(list.itemPtrs.capacity, 0);
 }
 
-TEST_F(DualList, IndexGrowsToCountPlus127ThenByHalf) {
+TEST_F(DualList, IndexGrowsToCountPlus127) {
   vDualList<Item> list;
   struct Step {
     int items, capacity;
   };
-  // count + 127 while that is the larger, then half as large again.
   const Step steps[] = {{1, 128},   {128, 128}, {129, 256}, {256, 256},
-                        {257, 384}, {384, 384}, {385, 576}, {1000, 1296}};
+                        {257, 384}, {384, 384}, {385, 512}, {1000, 1024}};
   int have = 0;
   for (const Step& s : steps) {
     while (have < s.items) list.Add(new Item("x", have++));
@@ -87,7 +86,7 @@ TEST_F(DualList, IndexGrowsToCountPlus127ThenByHalf) {
   EXPECT_TRUE(IndexMatches(list));
   EXPECT_EQ(list.cursor, list.last);
   list.DeleteRange(0, 899);
-  EXPECT_EQ(list.itemPtrs.capacity, 1296);  // never shrinks
+  EXPECT_EQ(list.itemPtrs.capacity, 1024);  // never shrinks
   list.DeleteAll();
   EXPECT_EQ(list.itemPtrs.count, 0);
   EXPECT_EQ(list.itemPtrs.capacity, 0);  // freed
