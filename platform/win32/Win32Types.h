@@ -34,6 +34,20 @@ using HBITMAP = HGDIOBJ;
 using HRGN = HGDIOBJ;
 using HPALETTE = HGDIOBJ;
 using HDC = HGDIOBJ;
+using HWND = HANDLE;     // windows of the in-process window system
+using HCURSOR = HANDLE;  // entries of the cursor table
+using HICON = HANDLE;
+using HMENU = HANDLE;
+using HINSTANCE = HANDLE;
+using HGLOBAL = HANDLE;  // movable memory blocks (clipboard data)
+using HDROP = HANDLE;    // a dropped file list
+using ATOM = WORD;
+using SHORT = int16_t;
+
+// Message parameters are pointer-sized so a message can carry a pointer, as in Win32.
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
 
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
 constexpr BYTE GetRValue(COLORREF c) { return BYTE(c & 0xFF); }
@@ -43,4 +57,26 @@ constexpr BYTE GetBValue(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
 struct POINT {
   LONG x;
   LONG y;
+};
+
+constexpr WORD LOWORD(uintptr_t v) { return WORD(v & 0xFFFF); }
+constexpr WORD HIWORD(uintptr_t v) { return WORD((v >> 16) & 0xFFFF); }
+constexpr LPARAM MAKELPARAM(int lo, int hi) { return LPARAM(DWORD(WORD(lo)) | (DWORD(WORD(hi)) << 16)); }
+constexpr WPARAM MAKEWPARAM(int lo, int hi) { return WPARAM(DWORD(WORD(lo)) | (DWORD(WORD(hi)) << 16)); }
+constexpr LONG MAKELONG(int lo, int hi) { return LONG(DWORD(WORD(lo)) | (DWORD(WORD(hi)) << 16)); }
+// Mouse positions travel as signed 16-bit words.
+constexpr int GET_X_LPARAM(LPARAM lp) { return int(SHORT(LOWORD(uintptr_t(lp)))); }
+constexpr int GET_Y_LPARAM(LPARAM lp) { return int(SHORT(HIWORD(uintptr_t(lp)))); }
+
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
+
+// Right and bottom are outside the rectangle, as everywhere in GDI.
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
 };

@@ -1,0 +1,25 @@
+// The seam between the window system and the drawing library. The window
+// system knows windows, update regions and paint order; the drawing library
+// knows pixels. It installs these hooks once, and GetDC, BeginPaint and the
+// background erase reach the window's pixels only through them, so neither
+// library includes the other.
+#pragma once
+
+#include "platform/win32/Win32Types.h"
+
+struct WindowSurfaceHooks {
+  // A device context drawing on the window's client area (origin at the client
+  // top-left). clip, in client coordinates, limits drawing; null means the whole
+  // client area. 0 when the window has no surface.
+  HDC (*AcquireDC)(HWND hwnd, const RECT* clip) = nullptr;
+  // Gives back a context from AcquireDC; returns 1 on success.
+  int (*ReleaseDC)(HWND hwnd, HDC dc) = nullptr;
+  // The window is going away: free whatever was kept for it.
+  void (*WindowDestroyed)(HWND hwnd) = nullptr;
+  // Used by the default background erase with the window class brush.
+  int (*FillRect)(HDC dc, const RECT* rect, HBRUSH brush) = nullptr;
+};
+
+// Replaces the installed hooks (a default-constructed set removes them).
+void SetWindowSurfaceHooks(const WindowSurfaceHooks& hooks);
+const WindowSurfaceHooks& GetWindowSurfaceHooks();
