@@ -1,0 +1,106 @@
+// The integer-keyed statistic collections: vIntCollection, a set of distinct
+// 32-bit keys; vIntCollection2, a count per key; vIntCollection3, a record of
+// figures per key (vIntMultiStat) with a sorted view of the records. Keys name
+// search engines, robots, operating systems, browsers (positions in the
+// engine's lists), countries or client IPv4 addresses, by the collection's kind.
+#pragma once
+
+#include <cstdint>
+
+#include "QolnLib/core/vArray.h"
+#include "app/statistics/vCustomCollection.h"
+
+// The figures of one key of a vIntCollection3. A new record is all zeros.
+struct vIntMultiStat {
+  int32_t hits = 0;       // first counter
+  int32_t visitors = 0;   // second counter; the sort key
+  int64_t outBytes = 0;
+  int64_t inBytes = 0;
+  int32_t countryId = 0;  // its name is the row's info
+  int32_t keyIndex = 0;   // the record's position in stats (and its key's in keys), set by Sort
+};
+
+class vIntCollection : public vCustomCollection {
+public:
+  vArray<int32_t> keys;  // distinct, in the order of first addition
+
+  explicit vIntCollection(vAModule* owner);
+  ~vIntCollection() override;
+
+  long double GetSummaryValue() override;
+  int GetCount() override;
+  AnsiString GetItemText(int position) override;
+  void Clear() override;
+  vCustomCollection* CreateInstance() override;
+  void DeleteItems(int first, int last) override;
+  void AddItemFrom(vCustomCollection* other, int position) override;
+  bool FindItemFrom(vCustomCollection* other, int position, int* outPosition) override;
+  int32_t GetItemCount(int position) override;
+  int32_t GetItemCount2(int position) override;
+
+  // Slot 15: makes sure key is present, searching from the newest key back.
+  // Returns the key's element (vIntCollection), its count (vIntCollection2)
+  // or its record (vIntCollection3); valid until the next key is added.
+  virtual void* AddKey(int32_t key);
+
+  // Position of key, newest first; -1 when absent.
+  int FindKey(int32_t key) const;
+};
+
+class vIntCollection2 : public vIntCollection {
+public:
+  vArray<int32_t> counts;  // parallel to keys
+
+  explicit vIntCollection2(vAModule* owner);
+  ~vIntCollection2() override;
+
+  void Sort() override;
+  void Clear() override;
+  vCustomCollection* CreateInstance() override;
+  void DeleteItems(int first, int last) override;
+  void AddItemFrom(vCustomCollection* other, int position) override;
+  int32_t GetItemCount(int position) override;
+  int32_t GetItemCount2(int position) override;
+  // Counts one occurrence (a new key starts at 1); returns an int32_t* to its count.
+  void* AddKey(int32_t key) override;
+
+  int32_t* AddKeyCount(int32_t key) { return static_cast<int32_t*>(AddKey(key)); }
+};
+
+class vIntCollection3 : public vIntCollection {
+public:
+  vArray<vIntMultiStat*> sortedStats;  // the sorted view; empty until Sort; owns nothing
+  vArray<vIntMultiStat> stats;         // parallel to keys
+
+  explicit vIntCollection3(vAModule* owner);
+  ~vIntCollection3() override;
+
+  AnsiString GetItemText(int position) override;
+  void Sort() override;
+  void Clear() override;
+  vCustomCollection* CreateInstance() override;
+  void DeleteItems(int first, int last) override;
+  void AddItemFrom(vCustomCollection* other, int position) override;
+  int32_t GetItemCount(int position) override;
+  int32_t GetItemCount2(int position) override;
+  int64_t GetItemOutBytes(int position) override;
+  int64_t GetItemInBytes(int position) override;
+  AnsiString GetItemInfo(int position) override;
+  // Returns a vIntMultiStat* to the key's record, a zero record for a new key.
+  void* AddKey(int32_t key) override;
+
+  vIntMultiStat* AddKeyStat(int32_t key) { return static_cast<vIntMultiStat*>(AddKey(key)); }
+  // The record of a row: through the sorted view when it holds entries.
+  vIntMultiStat* RowStat(int position);
+  int32_t RowKey(int position);
+};
+
+// Records by visitors: 1, -1 or 0.
+int CompareIntMultiStat(const vIntMultiStat* a, const vIntMultiStat* b);
+
+// "%d.%d.%d.%d" of an address key, the most significant octet first.
+AnsiString IPToText(uint32_t address);
+// The display name of an integer key of a collection of the given kind.
+AnsiString KeyToText(vStatisticsEngine* helper, int kind, int key);
+// KeyToText through globalParseHelper.
+AnsiString GetIntKeyName(int kind, int key);

@@ -1,0 +1,201 @@
+#include "app/statistics/vStrCollection.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "app/statistics/vOptStr.h"
+
+namespace {
+
+// Below this many rows a scan is as quick as the table and costs no memory;
+// most collections of a run (date intervals, sub-tables) stay that small.
+constexpr int32_t kLookupMinRows = 32;
+
+inline uint32_t TextCode(std::string_view text) { return uint32_t(std::hash<std::string_view>()(text)); }
+
+inline bool InRows(int position, int count) { return position >= 0 && position < count; }
+
+}  // namespace
+
+int CompareStrItems(const vOneStrCollectionItem* a, const vOneStrCollectionItem* b) {
+  if (a->count > b->count) return 1;
+  if (a->count < b->count) return -1;
+  if (a->text.Length() < b->text.Length()) return 1;
+  if (a->text.Length() > b->text.Length()) return -1;
+  return 0;
+}
+
+// ---- vOneStrCollectionItem
+
+int vOneStrCollectionItem::GetSubCount() const { return subCollection ? subCollection->keys.count : 0; }
+
+void vOneStrCollectionItem::AddSubKey(int32_t key) {
+  if (!subCollection) subCollection = std::make_unique<vIntCollection2>(nullptr);
+  subCollection->AddKey(key);
+}
+
+void vOneStrCollectionItem::SortSubCollection() {
+  if (subCollection) subCollection->Sort();
+}
+
+// ---- vStrCollection
+
+vStrCollection::vStrCollection(vAModule* owner) : vCustomCollection(owner) { summaryChart = 0; }
+
+vStrCollection::~vStrCollection() = default;
+
+long double vStrCollection::GetSummaryValue() { return static_cast<long double>(rows.count); }
+
+int vStrCollection::GetCount() { return rows.count; }
+
+AnsiString vStrCollection::GetItemText(int position) {
+  return InRows(position, rows.itemPtrs.count) ? Item(position)->text : AnsiString();
+}
+
+void vStrCollection::Sort() {
+  const int32_t n = rows.itemPtrs.count;
+  if (n <= 1) return;
+  std::sort(rows.itemPtrs.data, rows.itemPtrs.data + n,
+            [](const vOneStrCollectionItem* a, const vOneStrCollectionItem* b) { return CompareStrItems(a, b) < 0; });
+  RowsChanged();
+}
+
+void vStrCollection::Clear() {
+  rows.DeleteAll();
+  RowsChanged();
+  std::vector<Slot>().swap(lookup_);
+}
+
+vCustomCollection* vStrCollection::CreateInstance() {
+  auto* c = new vStrCollection(module);
+  c->kind = kind;
+  return c;
+}
+
+void vStrCollection::DeleteItems(int first, int last) {
+  if (last < first) return;
+  rows.DeleteRange(first, last);
+  RowsChanged();
+}
+
+void vStrCollection::AddItemFrom(vCustomCollection* other, int position) {
+  auto* src = dynamic_cast<vStrCollection*>(other);
+  if (!src || !InRows(position, src->rows.itemPtrs.count)) return;
+  const vOneStrCollectionItem* r = src->Item(position);
+  if (r->text.IsEmpty()) return;
+  const int32_t h = StatTextHash(r->text);
+  if (vOneStrCollectionItem* here = FindItem(r->text, h)) {
+    here->count += r->count;
+    return;
+  }
+  rows.Add(new vOneStrCollectionItem(r->text, h, r->count));
+}
+
+bool vStrCollection::FindItemFrom(vCustomCollection* other, int position, int* outPosition) {
+  auto* src = dynamic_cast<vStrCollection*>(other);
+  if (!src || !InRows(position, src->rows.itemPtrs.count)) return false;
+  const vOneStrCollectionItem* r = src->Item(position);
+  return FindItem(r->text, int32_t(r->hash), outPosition) != nullptr;
+}
+
+int32_t vStrCollection::GetItemCount(int position) {
+  return InRows(position, rows.itemPtrs.count) ? Item(position)->count : 0;
+}
+
+int32_t vStrCollection::GetItemCount2(int position) {
+  return InRows(position, rows.itemPtrs.count) ? Item(position)->GetSubCount() : 0;
+}
+
+int64_t vStrCollection::GetItemOutBytes(int position) {
+  return InRows(position, rows.itemPtrs.count) ? Item(position)->bytes : 0;
+}
+
+AnsiString vStrCollection::GetItemInfo(int position) {
+  if (!InRows(position, rows.itemPtrs.count)) return AnsiString();
+  const vOneStrCollectionItem* r = Item(position);
+  return r->info ? *r->info : AnsiString();
+}
+
+vOneStrCollectionItem* vStrCollection::FindItem(std::string_view text, int32_t hash, int* outPosition) {
+  vOneStrCollectionItem** items = rows.itemPtrs.data;
+  const int32_t n = rows.itemPtrs.count;
+  if (!UseLookup()) {
+    for (int32_t i = 0; i < n; ++i) {
+      vOneStrCollectionItem* r = items[i];
+      if (int32_t(r->hash) == hash && r->text.view() == text) {
+        if (outPosition) *outPosition = i;
+        return r;
+      }
+    }
+    return nullptr;
+  }
+  // The first matching position, as the scan would give it: equal texts are
+  // not kept apart by the table, so every candidate in the probe run counts.
+  const uint32_t code = TextCode(text);
+  const size_t mask = lookup_.size() - 1;
+  int32_t best = -1;
+  for (size_t s = code & mask;; s = (s + 1) & mask) {
+    const Slot& slot = lookup_[s];
+    if (slot.position < 0) break;
+    if (slot.code != code || slot.position >= n || (best >= 0 && slot.position >= best)) continue;
+    vOneStrCollectionItem* r = items[slot.position];
+    if (int32_t(r->hash) == hash && r->text.view() == text) best = slot.position;
+  }
+  if (best < 0) return nullptr;
+  if (outPosition) *outPosition = best;
+  return items[best];
+}
+
+vOneStrCollectionItem* vStrCollection::CountItem(std::string_view text, int32_t by) {
+  if (text.empty()) return nullptr;
+  const int32_t h = StatTextHash(text);
+  if (vOneStrCollectionItem* r = FindItem(text, h)) {
+    r->count += by;
+    return r;
+  }
+  auto* r = new vOneStrCollectionItem(AnsiString(text), h, by);
+  rows.Add(r);
+  return r;
+}
+
+void vStrCollection::RowsChanged() {
+  lookupValid_ = false;
+  indexed_ = 0;
+}
+
+bool vStrCollection::UseLookup() {
+  const int32_t n = rows.itemPtrs.count;
+  if (n < kLookupMinRows) return false;
+  if (!lookupValid_ || n < indexed_)
+    RebuildLookup();
+  else if (n > indexed_)
+    IndexNewRows();
+  return true;
+}
+
+void vStrCollection::RebuildLookup() {
+  const int32_t n = rows.itemPtrs.count;
+  size_t size = 64;
+  while (size < size_t(n) * 2) size *= 2;
+  lookup_.assign(size, Slot{0, -1});
+  indexed_ = 0;
+  lookupValid_ = true;
+  IndexNewRows();
+}
+
+void vStrCollection::IndexNewRows() {
+  const int32_t n = rows.itemPtrs.count;
+  if (size_t(n) * 2 > lookup_.size()) {
+    RebuildLookup();
+    return;
+  }
+  for (int32_t i = indexed_; i < n; ++i) InsertLookup(TextCode(rows.itemPtrs.data[i]->text.view()), i);
+  indexed_ = n;
+}
+
+void vStrCollection::InsertLookup(uint32_t code, int32_t position) {
+  const size_t mask = lookup_.size() - 1;
+  size_t s = code & mask;
+  while (lookup_[s].position >= 0) s = (s + 1) & mask;
+  lookup_[s] = Slot{code, position};
+}

@@ -1,0 +1,96 @@
+// vStrCollection: the statistic collection whose rows are keyed by a text
+// (pages, files, referrers, search phrases, paths...), one row per distinct
+// text with its count, byte sum, info text and a small integer sub-collection.
+// Rows are owned by the dual list `rows` and addressed through its index, which
+// Sort reorders (the list keeps the order in which rows were made).
+//
+// Rows are looked up once per log line. FindItem answers exactly as a scan of
+// the index from position 0 comparing the 16-bit hash and then the bytes
+// would, but a collection beyond a few dozen rows keeps a hash table of row
+// positions beside the index, so a lookup costs the same for ten rows or a
+// million. The table follows rows appended to `rows` by anyone; code that
+// rewrites a row's text in place, or removes rows other than through Clear and
+// DeleteItems, calls RowsChanged afterwards.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "QolnLib/core/vDualList.h"
+#include "app/statistics/vCustomCollection.h"
+#include "app/statistics/vIntCollection.h"
+
+class vOneStrCollectionItem {
+public:
+  AnsiString text;                                 // the key, never empty
+  int16_t hash = 0;                                // GetHashCode of text's bytes
+  int32_t count = 1;
+  int16_t pageKind = 0;                            // page kind of the request behind info (referrer rows)
+  int64_t bytes = 0;
+  std::unique_ptr<AnsiString> info;                // set once by the first counting that fills it
+  std::unique_ptr<vIntCollection2> subCollection;  // made by the first AddSubKey
+
+  vOneStrCollectionItem(const AnsiString& rowText, int32_t rowHash, int32_t rowCount = 1)
+      : text(rowText), hash(int16_t(rowHash)), count(rowCount) {}
+  vOneStrCollectionItem(const vOneStrCollectionItem&) = delete;
+  vOneStrCollectionItem& operator=(const vOneStrCollectionItem&) = delete;
+
+  int GetSubCount() const;
+  // Counts key in the sub-collection, made on first use without module and with kind 0.
+  void AddSubKey(int32_t key);
+  void SortSubCollection();
+};
+
+class vStrCollection : public vCustomCollection {
+public:
+  vDualList<vOneStrCollectionItem> rows;
+
+  explicit vStrCollection(vAModule* owner);
+  ~vStrCollection() override;
+
+  long double GetSummaryValue() override;
+  int GetCount() override;
+  AnsiString GetItemText(int position) override;
+  void Sort() override;
+  void Clear() override;
+  vCustomCollection* CreateInstance() override;
+  void DeleteItems(int first, int last) override;
+  void AddItemFrom(vCustomCollection* other, int position) override;
+  bool FindItemFrom(vCustomCollection* other, int position, int* outPosition) override;
+  int32_t GetItemCount(int position) override;
+  int32_t GetItemCount2(int position) override;
+  int64_t GetItemOutBytes(int position) override;
+  AnsiString GetItemInfo(int position) override;
+
+  // The first row in index order whose sign-extended hash equals hash and
+  // whose text equals text byte for byte; its position goes to outPosition
+  // when given. Null (outPosition untouched) when none matches.
+  vOneStrCollectionItem* FindItem(std::string_view text, int32_t hash, int* outPosition = nullptr);
+  // Counts one occurrence of text: the found row's count + by, or a new row
+  // appended with count by. Null for an empty text, which makes no row.
+  vOneStrCollectionItem* CountItem(std::string_view text, int32_t by = 1);
+  vOneStrCollectionItem* Item(int position) { return rows.itemPtrs.data[position]; }
+
+  // Tells the lookup table that row texts or hashes were rewritten in place or
+  // rows were removed behind the collection's back; it is rebuilt on next use.
+  void RowsChanged();
+
+private:
+  struct Slot {
+    uint32_t code;     // strong hash of the row text
+    int32_t position;  // in the index; -1 for an empty slot
+  };
+  std::vector<Slot> lookup_;  // open addressing, power-of-two size; empty while small
+  int32_t indexed_ = 0;       // index positions 0..indexed_-1 are in lookup_
+  bool lookupValid_ = false;
+
+  bool UseLookup();
+  void RebuildLookup();
+  void InsertLookup(uint32_t code, int32_t position);
+  void IndexNewRows();
+};
+
+// Rows by count, then the shorter text after the longer: 1, -1 or 0.
+int CompareStrItems(const vOneStrCollectionItem* a, const vOneStrCollectionItem* b);
