@@ -1,0 +1,66 @@
+// An in-memory 32-bit picture: what windows, bitmaps and device contexts
+// draw into. A pixel is a uint32_t 0xAARRGGBB in native byte order (bytes
+// B, G, R, A on little-endian machines: cairo's ARGB32). GDI drawing keeps the
+// alpha byte at 0xFF, so every surface is opaque.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Win32Types.h"
+
+// COLORREF (0x00BBGGRR) to an opaque pixel and back.
+constexpr uint32_t ColorToPixel(COLORREF c) {
+  return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+}
+constexpr COLORREF PixelToColor(uint32_t p) { return RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p)); }
+
+class Surface {
+public:
+  // A surface of 0x0 is allowed (a window not yet sized). Negative sizes count as 0.
+  // New pixels are opaque black. bottomUp stores the last row first in memory,
+  // as a bottom-up DIB section exposes its bits; Row() hides the order.
+  Surface(int width = 0, int height = 0, bool bottomUp = false);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Bytes from one row to the next in memory (width * 4).
+  int Stride() const { return width_ * 4; }
+  bool BottomUp() const { return bottomUp_; }
+  bool Empty() const { return width_ == 0 || height_ == 0; }
+
+  // The first byte of memory (the bottom row when bottomUp); null when empty.
+  uint8_t* Data() { return pixels_.empty() ? nullptr : reinterpret_cast<uint8_t*>(pixels_.data()); }
+  const uint8_t* Data() const {
+    return pixels_.empty() ? nullptr : reinterpret_cast<const uint8_t*>(pixels_.data());
+  }
+  // Row y counted from the top; y must be in [0, Height()).
+  uint32_t* Row(int y) { return pixels_.data() + size_t(bottomUp_ ? height_ - 1 - y : y) * size_t(width_); }
+  const uint32_t* Row(int y) const {
+    return pixels_.data() + size_t(bottomUp_ ? height_ - 1 - y : y) * size_t(width_);
+  }
+
+  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  // 0 outside the surface.
+  uint32_t Pixel(int x, int y) const { return Contains(x, y) ? Row(y)[x] : 0; }
+  // Ignored outside the surface.
+  void SetPixel(int x, int y, uint32_t pixel) {
+    if (Contains(x, y)) Row(y)[x] = pixel;
+  }
+
+  void Fill(uint32_t pixel);
+  // New size; the overlapping top-left part keeps its pixels, new ones are opaque black.
+  void Resize(int width, int height);
+
+private:
+  int width_ = 0;
+  int height_ = 0;
+  bool bottomUp_ = false;
+  std::vector<uint32_t> pixels_;
+};
+
+// Writes the surface as a PNG file of exactly its size (opaque, alpha ignored).
+// False with the reason in *error (when given) for an empty surface or a write failure.
+bool SaveSurfaceToPng(const Surface& surface, const std::string& path, std::string* error = nullptr);
