@@ -1,0 +1,28 @@
+// GIF files through giflib. A picture of at most 256 colours is written with
+// exactly its own colours; a richer one is reduced to 256 by median cut
+// (no dithering, so flat chart areas stay flat).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/image/PixelBuffer.h"
+
+// The palette a GIF of the picture gets (at most 256 colours, 0xRRGGBB, sorted
+// when exact) and each pixel's index into it, row after row. Alpha is ignored.
+struct IndexedImage {
+  std::vector<uint32_t> palette;
+  std::vector<uint8_t> indices;
+  bool exact = false;  // every pixel kept its colour
+};
+IndexedImage IndexColors(const PixelView& view);
+
+bool EncodeGif(const PixelView& view, std::vector<uint8_t>& out, std::string* error = nullptr);
+bool SaveGifFile(const PixelView& view, const std::string& path, std::string* error = nullptr);
+
+// The first frame on the logical screen; the transparent colour comes out as
+// transparent pixels, the screen outside the frame too.
+bool DecodeGif(const uint8_t* bytes, size_t size, PixelBuffer& out, std::string* error = nullptr);
+bool LoadGifFile(const std::string& path, PixelBuffer& out, std::string* error = nullptr);
