@@ -1,8 +1,12 @@
 #include "app/statistics/vCustomCollection.h"
 
+#include "QolnLib/services/vChanFilt.h"
+
 vStatisticsEngine* globalParseHelper = nullptr;
 
-AnsiString RenderStatText(const char* text) { return AnsiString(text); }
+AnsiString RenderStatText(const char* text) {
+  return globalChanFilt ? globalChanFilt->Render(text, false) : AnsiString(text);
+}
 
 vCustomCollection::vCustomCollection(vAModule* owner) : module(owner) {
   // The six translated defaults are rendered in this order, as the language
