@@ -158,6 +158,13 @@ vOneStrCollectionItem* vStrCollection::CountItem(std::string_view text, int32_t 
   return r;
 }
 
+void vStrCollection::RenameItem(vOneStrCollectionItem* row, std::string_view text) {
+  if (!row) return;
+  row->text = AnsiString(text);
+  row->hash = int16_t(StatTextHash(text));
+  RowsChanged();
+}
+
 void vStrCollection::RowsChanged() {
   lookupValid_ = false;
   indexed_ = 0;

@@ -10,7 +10,7 @@
 // positions beside the index, so a lookup costs the same for ten rows or a
 // million. The table follows rows appended to `rows` by anyone; code that
 // rewrites a row's text in place, or removes rows other than through Clear and
-// DeleteItems, calls RowsChanged afterwards.
+// DeleteItems, calls RowsChanged afterwards (RenameItem does it).
 #pragma once
 
 #include <cstdint>
@@ -73,6 +73,9 @@ public:
   vOneStrCollectionItem* CountItem(std::string_view text, int32_t by = 1);
   vOneStrCollectionItem* Item(int position) { return rows.itemPtrs.data[position]; }
 
+  // Gives a row a new text and the hash of it (a search phrase decoded when
+  // its interval is finished), keeping the lookup right.
+  void RenameItem(vOneStrCollectionItem* row, std::string_view text);
   // Tells the lookup table that row texts or hashes were rewritten in place or
   // rows were removed behind the collection's back; it is rebuilt on next use.
   void RowsChanged();

@@ -149,6 +149,12 @@ TEST(StrCollectionTest, LargeCollectionAnswersAsTheScanDoes) {
   EXPECT_EQ(FindPosition(c, "/rewritten", StatTextHash("/rewritten")), 3);
   EXPECT_EQ(FindPosition(c, old, StatTextHash(old)), ScanPosition(c, old, StatTextHash(old)));
 
+  c.RenameItem(c.Item(7), "/renamed");
+  texts.push_back("/renamed");
+  checkAll();
+  EXPECT_EQ(FindPosition(c, "/renamed", StatTextHash("/renamed")), 7);
+  EXPECT_EQ(c.Item(7)->hash, int16_t(StatTextHash("/renamed")));
+
   c.Clear();
   EXPECT_EQ(c.GetCount(), 0);
   EXPECT_EQ(FindPosition(c, texts[0], StatTextHash(texts[0])), -1);
