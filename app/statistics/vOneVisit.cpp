@@ -1,0 +1,31 @@
+#include "app/statistics/vOneVisit.h"
+
+void vOneVisit::CopyFrom(const vOneVisit& src) {
+  ip = src.ip;
+  clientKey = src.clientKey;
+  hitsTotal = src.hitsTotal;
+  pagesTotal = src.pagesTotal;
+  openHits = src.openHits;
+  openPages = src.openPages;
+  outBytesTotal = src.outBytesTotal;
+  openOutBytes = src.openOutBytes;
+  inBytesTotal = src.inBytesTotal;
+  openInBytes = src.openInBytes;
+  lengthTotal = src.lengthTotal;
+  path = src.path;
+  firstTime = src.firstTime;
+  lastTime = src.lastTime;
+  entryPage = src.entryPage;
+  exitPage = src.exitPage;
+  if (src.client)
+    client = std::make_unique<vOptStr>(*src.client);
+  else
+    client.reset();
+  robotId = src.robotId;
+  owner = src.owner;
+}
+
+void vOneVisit::SetClient(std::string_view text) {
+  if (!client) client = std::make_unique<vOptStr>();
+  client->Assign(text);
+}

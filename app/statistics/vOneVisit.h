@@ -1,0 +1,53 @@
+// vOneVisit: one client's visits in a visit collection. A client is its
+// address key together with the 16-bit hash of its user-agent text. The record
+// carries the figures of the visit that is still open and the sums of the
+// visits that closed before it, its click path, entry and exit pages and times.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "app/statistics/vOptStr.h"
+#include "platform/rtl/AnsiString.h"
+
+class vVisitCollection;
+
+class vOneVisit {
+public:
+  uint32_t ip = 0;            // IPv4 address key, first octet most significant
+  int16_t clientKey = 0;      // hash of the client text
+  int32_t hitsTotal = 0;      // requests of the closed visits
+  int32_t pagesTotal = 0;     // page requests of the closed visits
+  // The open visit's counters are 32-bit: a robot that keeps requesting
+  // within the time-out would wrap a 16-bit counter into negative figures.
+  int32_t openHits = 0;
+  int32_t openPages = 0;
+  int64_t outBytesTotal = 0;
+  int64_t openOutBytes = 0;
+  int64_t inBytesTotal = 0;
+  int64_t openInBytes = 0;
+  float lengthTotal = 0.0f;   // summed length of the closed visits, in days
+  AnsiString path;            // pages of the open visit joined by "*"
+  double firstTime = 0.0;     // days; first request of the open visit
+  double lastTime = 0.0;      // days; latest request
+  AnsiString entryPage;
+  AnsiString exitPage;
+  std::unique_ptr<vOptStr> client;  // the client text; null until the engine stores it
+  int16_t robotId = -1;       // -1 not looked up yet, 0 not a robot
+  vVisitCollection* owner = nullptr;  // not owned
+
+  vOneVisit() = default;
+  // Copies are deep: the copy owns a client text of its own and keeps naming
+  // the source's owner.
+  vOneVisit(const vOneVisit& src) { CopyFrom(src); }
+  vOneVisit& operator=(const vOneVisit& src) {
+    if (this != &src) CopyFrom(src);
+    return *this;
+  }
+  ~vOneVisit() = default;
+
+  void CopyFrom(const vOneVisit& src);
+  // Stores the client text, in the visit's own vOptStr made on first use.
+  void SetClient(std::string_view text);
+};

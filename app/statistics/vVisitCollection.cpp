@@ -1,0 +1,155 @@
+#include "app/statistics/vVisitCollection.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+#include "app/statistics/AddressText.h"
+
+namespace {
+
+// The visit time-out of a new module's site settings.
+constexpr double kDefaultMaxSessionTime = 1.0 / 48;
+
+}  // namespace
+
+vVisitCollection::vVisitCollection(vAModule* owner) : vCustomCollection(owner) {}
+
+vVisitCollection::~vVisitCollection() = default;
+
+long double vVisitCollection::GetSummaryValue() { return static_cast<long double>(visits.count); }
+
+int vVisitCollection::GetCount() { return visits.count; }
+
+AnsiString vVisitCollection::GetItemText(int position) {
+  const vOneVisit* v = Visit(position);
+  return v ? AddressKeyToText(v->ip) : AnsiString();
+}
+
+void vVisitCollection::Sort() {
+  vArray<vOneVisit*>& index = visits.itemPtrs;
+  if (index.count < 2) return;
+  std::sort(index.data, index.data + index.count, [](const vOneVisit* a, const vOneVisit* b) {
+    if (a->hitsTotal != b->hitsTotal) return a->hitsTotal < b->hitsTotal;
+    return a->pagesTotal > b->pagesTotal;
+  });
+}
+
+void vVisitCollection::ZeroTotals() {
+  totals.hitsTotal = 0;
+  totals.pagesTotal = 0;
+  totals.lengthTotal = 0.0f;
+  totals.outBytesTotal = 0;
+  totals.inBytesTotal = 0;
+  totals.firstTime = 0.0;
+  totals.lastTime = 0.0;
+}
+
+void vVisitCollection::Clear() {
+  total = 0;
+  visits.DeleteAll();
+  ZeroTotals();
+}
+
+vCustomCollection* vVisitCollection::CreateInstance() {
+  auto* c = new vVisitCollection(module);
+  c->kind = kind;
+  return c;
+}
+
+void vVisitCollection::DeleteItems(int first, int last) {
+  if (last < first) return;
+  visits.DeleteRange(first, last);
+}
+
+void vVisitCollection::AddItemFrom(vCustomCollection* other, int position) {
+  auto* src = dynamic_cast<vVisitCollection*>(other);
+  const vOneVisit* from = src ? src->Visit(position) : nullptr;
+  if (!from) return;
+  visits.Add(std::make_unique<vOneVisit>(*from).release());
+}
+
+bool vVisitCollection::FindItemFrom(vCustomCollection* other, int position, int* outPosition) {
+  auto* src = dynamic_cast<vVisitCollection*>(other);
+  const vOneVisit* from = src ? src->Visit(position) : nullptr;
+  if (!from) {
+    if (outPosition) *outPosition = -1;
+    return false;
+  }
+  return FindByAddress(from->ip, outPosition) != nullptr;
+}
+
+int32_t vVisitCollection::GetItemCount(int position) {
+  const vOneVisit* v = Visit(position);
+  return v ? v->hitsTotal : 0;
+}
+
+int32_t vVisitCollection::GetItemCount2(int position) {
+  const vOneVisit* v = Visit(position);
+  return v ? v->pagesTotal : 0;
+}
+
+int64_t vVisitCollection::GetItemOutBytes(int position) {
+  const vOneVisit* v = Visit(position);
+  return v ? v->outBytesTotal : 0;
+}
+
+int64_t vVisitCollection::GetItemInBytes(int position) {
+  const vOneVisit* v = Visit(position);
+  return v ? v->inBytesTotal : 0;
+}
+
+AnsiString vVisitCollection::GetItemInfo(int position) {
+  const vOneVisit* v = Visit(position);
+  if (!v || !globalParseHelper) return AnsiString();
+  return globalParseHelper->GetCountryName(globalParseHelper->GetCountryId(v->ip));
+}
+
+vOneVisit* vVisitCollection::FindByAddress(uint32_t address, int* outPosition) const {
+  const vArray<vOneVisit*>& index = visits.itemPtrs;
+  for (int i = index.count - 1; i >= 0; --i) {
+    if (index.data[i]->ip == address) {
+      if (outPosition) *outPosition = i;
+      return index.data[i];
+    }
+  }
+  if (outPosition) *outPosition = -1;
+  return nullptr;
+}
+
+double vVisitCollection::MaxSessionTime() const {
+  return globalParseHelper ? globalParseHelper->GetMaxSessionTime(module) : kDefaultMaxSessionTime;
+}
+
+vOneVisit* vVisitCollection::FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time) const {
+  const double limit = time - MaxSessionTime();
+  const vArray<vOneVisit*>& index = visits.itemPtrs;
+  for (int i = index.count - 1; i >= 0; --i) {
+    vOneVisit* v = index.data[i];
+    if (limit > v->lastTime) break;
+    if (v->ip == address && v->clientKey == clientKey) {
+      if (outPosition) *outPosition = i;
+      return v;
+    }
+  }
+  if (outPosition) *outPosition = -1;
+  return nullptr;
+}
+
+void vVisitCollection::CalcTotals() {
+  ZeroTotals();
+  // The counters are summed wide and held at the 32-bit limit, so a huge run
+  // shows its largest figure instead of a wrapped, negative one.
+  int64_t hits = 0, pages = 0;
+  const vArray<vOneVisit*>& index = visits.itemPtrs;
+  for (int i = 0; i < index.count; ++i) {
+    const vOneVisit* v = index.data[i];
+    hits += v->hitsTotal;
+    pages += v->pagesTotal;
+    totals.lengthTotal += v->lengthTotal;
+    totals.outBytesTotal += v->outBytesTotal;
+    totals.inBytesTotal += v->inBytesTotal;
+  }
+  totals.hitsTotal = int32_t(std::clamp<int64_t>(hits, INT32_MIN, INT32_MAX));
+  totals.pagesTotal = int32_t(std::clamp<int64_t>(pages, INT32_MIN, INT32_MAX));
+}

@@ -1,0 +1,395 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/statistics/AddressText.h"
+#include "app/statistics/CollectionCatalogue.h"
+#include "app/statistics/vOneVisit.h"
+#include "app/statistics/vSpendCollector.h"
+#include "app/statistics/vVisitCollection.h"
+#include "tests/app/statistics/FakeStatisticsEngine.h"
+
+namespace {
+
+vAModule* const kModule = reinterpret_cast<vAModule*>(0x2000);
+
+constexpr uint32_t Ip(int a, int b, int c, int d) { return uint32_t(a) << 24 | uint32_t(b) << 16 | uint32_t(c) << 8 | uint32_t(d); }
+
+// Appends a visit as the engine opens one, with closed sums already folded in.
+vOneVisit* AddVisit(vVisitCollection& c, uint32_t ip, int16_t clientKey = 1, int32_t hits = 0, int32_t pages = 0,
+                    double lastTime = 0.0) {
+  auto v = std::make_unique<vOneVisit>();
+  v->ip = ip;
+  v->clientKey = clientKey;
+  v->hitsTotal = hits;
+  v->pagesTotal = pages;
+  v->firstTime = lastTime;
+  v->lastTime = lastTime;
+  v->owner = &c;
+  vOneVisit* raw = v.get();
+  c.visits.Add(v.release());
+  return raw;
+}
+
+class RecordingCollector : public vSpendCollector {
+public:
+  std::vector<vOneVisit*> spent;
+  void AddSpentVisit(vOneVisit* visit) override { spent.push_back(visit); }
+};
+
+class MapAddressTexts : public vAddressTextProvider {
+public:
+  std::map<uint32_t, AnsiString> texts;
+  bool GetAddressText(uint32_t key, AnsiString& text) override {
+    auto it = texts.find(key);
+    if (it == texts.end()) return false;
+    text = it->second;
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST(VisitCollectionTest, FreshCollectionIsEmptyAndUnlinked) {
+  vVisitCollection c(kModule);
+  EXPECT_EQ(c.module, kModule);
+  EXPECT_EQ(c.GetCount(), 0);
+  EXPECT_EQ(c.GetSummaryValue(), 0.0L);
+  EXPECT_TRUE(c.IsAscending());
+  EXPECT_FALSE(c.foldSpentVisits);
+  EXPECT_EQ(c.spendCollector, nullptr);
+  EXPECT_EQ(c.interval, nullptr);
+  EXPECT_EQ(c.summaryChart, 1);
+  EXPECT_TRUE(c.totals.path.IsEmpty());
+  EXPECT_TRUE(c.totals.entryPage.IsEmpty());
+  EXPECT_TRUE(c.totals.exitPage.IsEmpty());
+  EXPECT_EQ(c.totals.client, nullptr);
+  int pos = 7;
+  EXPECT_EQ(c.FindByAddress(Ip(10, 0, 0, 1), &pos), nullptr);
+  EXPECT_EQ(pos, -1);
+  c.CalcTotals();
+  EXPECT_EQ(c.totals.hitsTotal, 0);
+  EXPECT_EQ(c.totals.lengthTotal, 0.0f);
+  EXPECT_EQ(c.totals.firstTime, 0.0);
+  EXPECT_EQ(c.totals.lastTime, 0.0);
+}
+
+TEST(VisitCollectionTest, FindByAddressTakesTheNewestVisitWhateverItsClient) {
+  vVisitCollection c(nullptr);
+  AddVisit(c, Ip(10, 0, 0, 1), 5);
+  AddVisit(c, Ip(10, 0, 0, 2), 5);
+  vOneVisit* newer = AddVisit(c, Ip(10, 0, 0, 1), 6);
+  int pos = -2;
+  EXPECT_EQ(c.FindByAddress(Ip(10, 0, 0, 1), &pos), newer);
+  EXPECT_EQ(pos, 2);
+  EXPECT_EQ(c.FindVisit(Ip(10, 0, 0, 2), &pos), c.Visit(1));
+  EXPECT_EQ(pos, 1);
+  EXPECT_EQ(c.FindByAddress(Ip(10, 0, 0, 3), &pos), nullptr);
+  EXPECT_EQ(pos, -1);
+  EXPECT_EQ(c.FindByAddress(Ip(10, 0, 0, 2)), c.Visit(1));
+
+  // Slot 9 asks by another collection's visit.
+  vVisitCollection other(nullptr);
+  AddVisit(other, Ip(10, 0, 0, 2));
+  AddVisit(other, Ip(10, 0, 0, 9));
+  EXPECT_TRUE(c.FindItemFrom(&other, 0, &pos));
+  EXPECT_EQ(pos, 1);
+  EXPECT_FALSE(c.FindItemFrom(&other, 1, &pos));
+  EXPECT_EQ(pos, -1);
+  EXPECT_FALSE(c.FindItemFrom(&other, 5, &pos));
+  EXPECT_FALSE(c.FindItemFrom(nullptr, 0, nullptr));
+}
+
+// Visits opened in this order went quiet at 10.0, 10.5 and 10.75; the
+// time-out is half a day.
+TEST(VisitCollectionTest, ActiveVisitSearchStopsAtTheFirstStaleVisit) {
+  ScopedFakeEngine engine;
+  engine.fake.maxSessionTime = 0.5;
+  vVisitCollection c(kModule);
+  AddVisit(c, Ip(1, 1, 1, 1), 11, 0, 0, 10.0);
+  AddVisit(c, Ip(2, 2, 2, 2), 22, 0, 0, 10.5);
+  AddVisit(c, Ip(3, 3, 3, 3), 33, 0, 0, 10.75);
+  int pos = 9;
+  EXPECT_EQ(c.FindActiveVisit(Ip(1, 1, 1, 1), 11, &pos, 10.875), nullptr);
+  EXPECT_EQ(pos, -1);
+  EXPECT_EQ(c.FindActiveVisit(Ip(3, 3, 3, 3), 33, &pos, 10.875), c.Visit(2));
+  EXPECT_EQ(pos, 2);
+  // The window starts exactly at the second visit's last request.
+  EXPECT_EQ(c.FindActiveVisit(Ip(2, 2, 2, 2), 22, &pos, 11.0), c.Visit(1));
+  EXPECT_EQ(pos, 1);
+  // Address and client key must both match.
+  EXPECT_EQ(c.FindActiveVisit(Ip(2, 2, 2, 2), 23, nullptr, 11.0), nullptr);
+  EXPECT_EQ(c.FindActiveVisit(Ip(2, 2, 2, 3), 22, nullptr, 11.0), nullptr);
+  // Once the third has gone quiet too, nothing older is examined.
+  AddVisit(c, Ip(4, 4, 4, 4), 44, 0, 0, 9.0);
+  EXPECT_EQ(c.FindActiveVisit(Ip(3, 3, 3, 3), 33, &pos, 10.875), nullptr);
+}
+
+TEST(VisitCollectionTest, WithoutAnEngineTheTimeOutIsHalfAnHour) {
+  vVisitCollection c(nullptr);
+  AddVisit(c, Ip(1, 1, 1, 1), 1, 0, 0, 100.0);
+  EXPECT_DOUBLE_EQ(c.MaxSessionTime(), 1.0 / 48);
+  EXPECT_NE(c.FindActiveVisit(Ip(1, 1, 1, 1), 1, nullptr, 100.0 + 1.0 / 96), nullptr);
+  EXPECT_EQ(c.FindActiveVisit(Ip(1, 1, 1, 1), 1, nullptr, 100.0 + 1.0 / 24), nullptr);
+}
+
+TEST(VisitCollectionTest, RowsShowTheAddressTheClosedSumsAndTheCountry) {
+  ScopedFakeEngine engine;
+  vVisitCollection c(kModule);
+  vOneVisit* v = AddVisit(c, Ip(10, 0, 0, 1), 1, 7, 3);
+  v->outBytesTotal = int64_t(5) << 32;
+  v->inBytesTotal = 12;
+  v->openHits = 100;  // the open visit's figures are not rows' figures
+  v->openOutBytes = 99;
+  EXPECT_EQ(c.GetItemText(0), "10.0.0.1");
+  EXPECT_EQ(c.GetItemCount(0), 7);
+  EXPECT_EQ(c.GetItemCount2(0), 3);
+  EXPECT_EQ(c.GetItemOutBytes(0), int64_t(5) << 32);
+  EXPECT_EQ(c.GetItemInBytes(0), 12);
+  EXPECT_EQ(c.GetItemInfo(0), "country10");
+  EXPECT_EQ(c.GetSummaryValue(), 1.0L);
+  // Positions outside the rows answer nothing rather than read past them.
+  EXPECT_TRUE(c.GetItemText(1).IsEmpty());
+  EXPECT_EQ(c.GetItemCount(-1), 0);
+  EXPECT_EQ(c.GetItemOutBytes(1), 0);
+  EXPECT_TRUE(c.GetItemInfo(3).IsEmpty());
+}
+
+TEST(VisitCollectionTest, AnIPv6ClientShowsItsRealAddress) {
+  MapAddressTexts provider;
+  const uint32_t key = 0xF0000001u;
+  provider.texts[key] = "2001:db8::7";
+  vVisitCollection c(nullptr);
+  AddVisit(c, key);
+  AddVisit(c, 0xF0000002u);
+  AddVisit(c, Ip(192, 168, 1, 20));
+  EXPECT_EQ(c.GetItemText(0), "240.0.0.1");  // no provider installed
+  vAddressTextProvider* saved = globalAddressTextProvider;
+  globalAddressTextProvider = &provider;
+  EXPECT_EQ(c.GetItemText(0), "2001:db8::7");
+  EXPECT_EQ(c.GetItemText(1), "240.0.0.2");  // a key the provider never gave out
+  EXPECT_EQ(c.GetItemText(2), "192.168.1.20");
+  globalAddressTextProvider = saved;
+  EXPECT_TRUE(IsSubstituteAddressKey(0xFFFFFFFFu));
+  EXPECT_FALSE(IsSubstituteAddressKey(Ip(239, 255, 255, 255)));
+}
+
+TEST(VisitCollectionTest, CalcTotalsSumsTheClosedFiguresFromZeroEachTime) {
+  vVisitCollection c(nullptr);
+  vOneVisit* a = AddVisit(c, Ip(1, 0, 0, 1), 1, 3, 2);
+  vOneVisit* b = AddVisit(c, Ip(1, 0, 0, 2), 1, 4, 1);
+  a->lengthTotal = 0.25f;
+  b->lengthTotal = 0.5f;
+  a->outBytesTotal = int64_t(3) << 32;
+  b->outBytesTotal = 10;
+  a->inBytesTotal = 1;
+  b->inBytesTotal = 2;
+  a->openHits = 50;
+  a->firstTime = 5.0;
+  c.totals.openHits = 9;  // figures of an open visit are not the totals' business
+  for (int round = 0; round < 2; ++round) {
+    c.CalcTotals();
+    EXPECT_EQ(c.totals.hitsTotal, 7);
+    EXPECT_EQ(c.totals.pagesTotal, 3);
+    EXPECT_FLOAT_EQ(c.totals.lengthTotal, 0.75f);
+    EXPECT_EQ(c.totals.outBytesTotal, (int64_t(3) << 32) + 10);
+    EXPECT_EQ(c.totals.inBytesTotal, 3);
+    EXPECT_EQ(c.totals.firstTime, 0.0);
+    EXPECT_EQ(c.totals.lastTime, 0.0);
+    EXPECT_EQ(c.totals.openHits, 9);
+  }
+}
+
+TEST(VisitCollectionTest, CalcTotalsHoldsHugeCountsAtTheLimit) {
+  vVisitCollection c(nullptr);
+  AddVisit(c, Ip(1, 0, 0, 1), 1, INT32_MAX, INT32_MAX);
+  AddVisit(c, Ip(1, 0, 0, 2), 1, 5, 5);
+  c.CalcTotals();
+  EXPECT_EQ(c.totals.hitsTotal, INT32_MAX);
+  EXPECT_EQ(c.totals.pagesTotal, INT32_MAX);
+}
+
+TEST(VisitCollectionTest, SortOrdersTheIndexByHitsThenMorePagesFirst) {
+  vVisitCollection c(nullptr);
+  vOneVisit* v1 = AddVisit(c, Ip(1, 0, 0, 1), 1, 9, 1);
+  vOneVisit* v2 = AddVisit(c, Ip(1, 0, 0, 2), 1, 2, 1);
+  vOneVisit* v3 = AddVisit(c, Ip(1, 0, 0, 3), 1, 5, 0);
+  vOneVisit* v4 = AddVisit(c, Ip(1, 0, 0, 4), 1, 5, 4);
+  c.Sort();
+  EXPECT_EQ(c.Visit(0), v2);
+  EXPECT_EQ(c.Visit(1), v4);
+  EXPECT_EQ(c.Visit(2), v3);
+  EXPECT_EQ(c.Visit(3), v1);
+  EXPECT_TRUE(c.IsAscending());
+  // The list keeps the order of opening.
+  EXPECT_EQ(c.visits.first->item, v1);
+  EXPECT_EQ(c.visits.last->item, v4);
+  // A visit opened after the sort is appended behind the sorted rows.
+  vOneVisit* v5 = AddVisit(c, Ip(1, 0, 0, 5), 1, 0, 0);
+  EXPECT_EQ(c.Visit(4), v5);
+  EXPECT_EQ(c.GetCount(), 5);
+
+  vVisitCollection one(nullptr);
+  vOneVisit* only = AddVisit(one, Ip(1, 0, 0, 1), 1, 3, 3);
+  one.Sort();
+  EXPECT_EQ(one.Visit(0), only);
+  vVisitCollection none(nullptr);
+  none.Sort();
+  EXPECT_EQ(none.GetCount(), 0);
+}
+
+TEST(VisitCollectionTest, ClearDeletesTheVisitsAndKeepsLinksAndPresentation) {
+  RecordingCollector collector;
+  vVisitCollection c(kModule);
+  vArray<vCustomCollection*> catalogue;
+  for (int i = 0; i < ckVisitors; ++i) catalogue.Add(nullptr);
+  RegisterCollection(catalogue, &c);
+  auto* fakeInterval = reinterpret_cast<vOneTimeIntervalInterest*>(0x3000);
+  c.interval = fakeInterval;
+  c.spendCollector = &collector;
+  c.foldSpentVisits = true;
+  c.total = 4;
+  AddVisit(c, Ip(1, 0, 0, 1), 1, 3, 1)->SetClient("Mozilla/5.0");
+  AddVisit(c, Ip(1, 0, 0, 2), 1, 4, 2)->SetClient("curl/8");
+  c.CalcTotals();
+  c.Clear();
+  EXPECT_EQ(c.GetCount(), 0);
+  EXPECT_EQ(c.visits.itemPtrs.count, 0);
+  EXPECT_EQ(c.total, 0u);
+  EXPECT_EQ(c.totals.hitsTotal, 0);
+  EXPECT_EQ(c.totals.pagesTotal, 0);
+  EXPECT_EQ(c.totals.firstTime, 0.0);
+  EXPECT_EQ(c.kind, 17);
+  EXPECT_EQ(c.title, "Visitors");
+  EXPECT_EQ(c.columns.count, 6);
+  EXPECT_EQ(c.summaryDivisor, 1048576);
+  EXPECT_EQ(c.interval, fakeInterval);
+  EXPECT_EQ(c.spendCollector, &collector);
+  EXPECT_TRUE(c.foldSpentVisits);
+  EXPECT_TRUE(collector.spent.empty());
+}
+
+TEST(VisitCollectionTest, CreateInstanceIsEmptyUnlinkedAndOfTheSameKind) {
+  RecordingCollector collector;
+  vVisitCollection c(kModule);
+  c.kind = 17;
+  c.title = "Visitors";
+  c.foldSpentVisits = true;
+  c.spendCollector = &collector;
+  AddVisit(c, Ip(1, 0, 0, 1));
+  std::unique_ptr<vCustomCollection> made(c.CreateInstance());
+  auto* copy = dynamic_cast<vVisitCollection*>(made.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->module, kModule);
+  EXPECT_EQ(copy->kind, 17);
+  EXPECT_TRUE(copy->title.IsEmpty());
+  EXPECT_EQ(copy->GetCount(), 0);
+  EXPECT_FALSE(copy->foldSpentVisits);
+  EXPECT_EQ(copy->spendCollector, nullptr);
+  EXPECT_EQ(copy->interval, nullptr);
+}
+
+// The merged collection of a trend chart outlives nothing it copied from:
+// every text of a copied visit is its own.
+TEST(VisitCollectionTest, AddItemFromCopiesEveryFieldAndOwnsItsClientText) {
+  std::unique_ptr<vCustomCollection> merged;
+  vOneVisit expected;
+  {
+    auto source = std::make_unique<vVisitCollection>(kModule);
+    source->kind = 17;
+    vOneVisit* v = AddVisit(*source, Ip(10, 1, 2, 3), -7, 12, 4, 33.5);
+    v->openHits = 40000;
+    v->openPages = 2;
+    v->outBytesTotal = 1;
+    v->openOutBytes = 2;
+    v->inBytesTotal = 3;
+    v->openInBytes = 4;
+    v->lengthTotal = 0.125f;
+    v->path = "/a*/b";
+    v->firstTime = 33.25;
+    v->entryPage = "/a";
+    v->exitPage = "/b";
+    v->SetClient("Mozilla/5.0 (X11)");
+    v->robotId = 3;
+    AddVisit(*source, Ip(10, 9, 9, 9));  // no client text
+    expected = *v;
+    EXPECT_NE(expected.client.get(), v->client.get());
+
+    merged.reset(source->CreateInstance());
+    merged->AddItemFrom(source.get(), 0);
+    merged->AddItemFrom(source.get(), 1);
+    merged->AddItemFrom(source.get(), 2);   // past the rows: nothing
+    merged->AddItemFrom(nullptr, 0);        // not a visit collection: nothing
+    vCustomCollection scalar(nullptr);
+    merged->AddItemFrom(&scalar, 0);
+    ASSERT_EQ(merged->GetCount(), 2);
+    auto* m = static_cast<vVisitCollection*>(merged.get());
+    EXPECT_NE(m->Visit(0), v);
+    EXPECT_NE(m->Visit(0)->client.get(), v->client.get());
+    EXPECT_EQ(m->Visit(0)->owner, source.get());  // still names the source
+    EXPECT_EQ(m->Visit(1)->client, nullptr);
+  }  // the source and its visits are gone
+  auto* m = static_cast<vVisitCollection*>(merged.get());
+  const vOneVisit& got = *m->Visit(0);
+  EXPECT_EQ(got.ip, expected.ip);
+  EXPECT_EQ(got.clientKey, -7);
+  EXPECT_EQ(got.hitsTotal, 12);
+  EXPECT_EQ(got.pagesTotal, 4);
+  EXPECT_EQ(got.openHits, 40000);
+  EXPECT_EQ(got.openPages, 2);
+  EXPECT_EQ(got.outBytesTotal, 1);
+  EXPECT_EQ(got.openOutBytes, 2);
+  EXPECT_EQ(got.inBytesTotal, 3);
+  EXPECT_EQ(got.openInBytes, 4);
+  EXPECT_EQ(got.lengthTotal, 0.125f);
+  EXPECT_EQ(got.path, "/a*/b");
+  EXPECT_EQ(got.firstTime, 33.25);
+  EXPECT_EQ(got.lastTime, 33.5);
+  EXPECT_EQ(got.entryPage, "/a");
+  EXPECT_EQ(got.exitPage, "/b");
+  ASSERT_NE(got.client, nullptr);
+  EXPECT_EQ(got.client->View(), "Mozilla/5.0 (X11)");
+  EXPECT_EQ(got.client->hash, expected.client->hash);
+  EXPECT_EQ(got.client->length, 17);
+  EXPECT_EQ(got.robotId, 3);
+  EXPECT_EQ(m->GetItemText(0), "10.1.2.3");
+}
+
+TEST(VisitCollectionTest, DeleteItemsRemovesListPositionsAndNothingForAnEmptyRange) {
+  vVisitCollection c(nullptr);
+  for (int i = 0; i < 5; ++i) AddVisit(c, Ip(1, 0, 0, i), 1, 10 - i);
+  c.DeleteItems(3, 2);
+  EXPECT_EQ(c.GetCount(), 5);
+  c.Sort();  // index order now differs from list order
+  c.DeleteItems(1, 2);
+  ASSERT_EQ(c.GetCount(), 3);
+  // The index follows the list again.
+  EXPECT_EQ(c.GetItemText(0), "1.0.0.0");
+  EXPECT_EQ(c.GetItemText(1), "1.0.0.3");
+  EXPECT_EQ(c.GetItemText(2), "1.0.0.4");
+  c.DeleteItems(2, 10);
+  EXPECT_EQ(c.GetCount(), 2);
+}
+
+TEST(VisitCollectionTest, ACollectorHearsOfVisitsThroughItsBase) {
+  std::unique_ptr<vSpendCollector> collector = std::make_unique<RecordingCollector>();
+  vVisitCollection c(nullptr);
+  c.spendCollector = collector.get();
+  vOneVisit* v = AddVisit(c, Ip(1, 2, 3, 4));
+  c.spendCollector->AddSpentVisit(v);
+  EXPECT_EQ(static_cast<RecordingCollector*>(collector.get())->spent, std::vector<vOneVisit*>{v});
+  vSpendCollector plain;
+  plain.AddSpentVisit(v);  // the base receiver ignores visits
+}
+
+TEST(VisitCollectionTest, ADeletedCollectionTakesItsVisitsAndClientTextsWithIt) {
+  std::unique_ptr<vCustomCollection> c = std::make_unique<vVisitCollection>(nullptr);
+  auto* visits = static_cast<vVisitCollection*>(c.get());
+  for (int i = 0; i < 300; ++i) AddVisit(*visits, Ip(10, 0, i / 256, i % 256))->SetClient("agent");
+  visits->totals.SetClient("totals have a client text only by accident");
+  EXPECT_EQ(c->GetCount(), 300);
+  c.reset();  // through the base: the sanitizer reports any leak
+}
