@@ -1,0 +1,65 @@
+// vAInfo: the root of the analysis results. The analysis module holds one,
+// built once with the module as owner. It keeps the whole-range interval, the
+// four fixed series (hours, days of the week, months, days of the month), the
+// per-run series of dates, the index of the five series by period type, and
+// the intervals that the record being counted falls into.
+//
+// It is the spend collector of every visit collection; folding a closed visit
+// into the statistics (AddSpentVisit) is the analysis engine's counting.
+#pragma once
+
+#include <cstdint>
+
+#include "QolnLib/core/vArray.h"
+#include "QolnLib/core/vDualList.h"
+#include "app/statistics/PeriodTypes.h"
+#include "app/statistics/vOneTimeIntervalInterest.h"
+#include "app/statistics/vSpendCollector.h"
+
+class vAModule;
+
+using vIntervalSeries = vDualList<vOneTimeIntervalInterest>;
+
+class vAInfo : public vSpendCollector {
+public:
+  vAModule* module = nullptr;
+  int32_t linesProcessed = 0;  // records that passed the filter in the current run
+  int32_t curDateIndex = -1;   // position in `dates` of the last record's interval; -1 none
+  vOneTimeIntervalInterest* curHour = nullptr;
+  vOneTimeIntervalInterest* curDayOfWeek = nullptr;
+  vOneTimeIntervalInterest* curMonth = nullptr;
+  vOneTimeIntervalInterest* curDayOfMonth = nullptr;
+  vOneTimeIntervalInterest* curDate = nullptr;
+  // Field order is not period-type order: months come before days of month.
+  vIntervalSeries hours;
+  vIntervalSeries daysOfWeek;
+  vIntervalSeries months;
+  vIntervalSeries daysOfMonth;
+  vIntervalSeries dates;
+  vArray<vIntervalSeries*> seriesByPeriodType;  // entry i: the series of period type i (0..4); owns nothing
+  vOneTimeIntervalInterest wholeRange;
+
+  // Builds the whole-range interval, resets, indexes the series and fills the
+  // four fixed series (24, 7, 12 and 31 intervals); `dates` stays empty.
+  explicit vAInfo(vAModule* owner);
+  // Members go in reverse order: whole range, index, then the series from
+  // `dates` back to `hours`, each deleting its intervals.
+  ~vAInfo() override;
+
+  vAInfo(const vAInfo&) = delete;
+  vAInfo& operator=(const vAInfo&) = delete;
+
+  // Resets the statistics before a run: counters and current intervals, the
+  // whole range (visit collection as kind 17) and every interval of the fixed
+  // series (address set as kind 17). `dates` is left for the next
+  // CreateDayIntervals.
+  void Clear();
+
+  // The series of a period type 0..4, or null (the whole range has none).
+  vIntervalSeries* SeriesOf(int periodType) const {
+    return periodType >= 0 && periodType < seriesByPeriodType.count ? seriesByPeriodType.data[periodType] : nullptr;
+  }
+
+private:
+  void FillSeries(vIntervalSeries& series, int count, int8_t periodType);
+};
