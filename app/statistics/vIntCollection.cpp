@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "QolnLib/core/QuickSort.h"
+#include "app/statistics/AddressText.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -20,7 +21,8 @@ AnsiString IPToText(uint32_t address) {
 }
 
 AnsiString KeyToText(vStatisticsEngine* helper, int kind, int key) {
-  if (kind == 30) return IPToText(uint32_t(key));
+  // Hosts show the real text of a client that is not IPv4, not its substitute key.
+  if (kind == 30) return AddressKeyToText(uint32_t(key));
   const bool named = kind == 8 || (kind >= 11 && kind <= 14);
   if (!named) return AnsiString("UNKNOWN TYPE");
   if (!helper) return AnsiString("Unknown");

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "FakeStatisticsEngine.h"
+#include "app/statistics/AddressText.h"
 #include "app/statistics/vIntCollection.h"
 
 namespace {
@@ -268,4 +269,30 @@ TEST(IntCollectionTest, RowAccessorsOutsideTheRowsReadAsEmpty) {
   EXPECT_TRUE(c.GetItemText(2).IsEmpty());
   vIntCollection2 d(nullptr);
   EXPECT_EQ(d.GetItemCount(0), 0);
+}
+
+namespace {
+
+class OneAddressProvider : public vAddressTextProvider {
+public:
+  bool GetAddressText(uint32_t key, AnsiString& text) override {
+    if (key != 0xF0000001u) return false;
+    text = "2001:db8::1";
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST(IntCollectionTest, HostsShowTheRealTextOfASubstituteKey) {
+  OneAddressProvider provider;
+  vAddressTextProvider* saved = globalAddressTextProvider;
+  globalAddressTextProvider = &provider;
+  vIntCollection3 hosts(nullptr);
+  hosts.kind = 30;
+  hosts.AddKeyStat(int32_t(0xF0000001u));
+  hosts.AddKeyStat(int32_t(0x0A000001u));
+  EXPECT_EQ(hosts.GetItemText(0), "2001:db8::1");
+  EXPECT_EQ(hosts.GetItemText(1), "10.0.0.1");
+  globalAddressTextProvider = saved;
 }
