@@ -15,6 +15,27 @@ uint32_t Get32(const uint8_t* p) {
 
 }  // namespace
 
+bool EncodeIco(const PixelView& view, std::vector<uint8_t>& out, std::string* error) {
+  if (!view.Valid() || view.width > 256 || view.height > 256) return ImageFail(error, "ICO: no picture or a size out of range");
+  std::vector<uint8_t> png;
+  if (!EncodePng(view, true, png, error)) return false;
+  std::vector<uint8_t> ico(22, 0);
+  ico[2] = 1;  // icon
+  ico[4] = 1;  // one image
+  ico[6] = uint8_t(view.width & 0xFF);  // 256 is written as 0
+  ico[7] = uint8_t(view.height & 0xFF);
+  ico[10] = 1;   // planes
+  ico[12] = 32;  // bits per pixel
+  const uint32_t length = uint32_t(png.size());
+  for (int i = 0; i < 4; ++i) {
+    ico[14 + i] = uint8_t(length >> (8 * i));
+    ico[18 + i] = uint8_t(22u >> (8 * i));
+  }
+  ico.insert(ico.end(), png.begin(), png.end());
+  out = std::move(ico);
+  return true;
+}
+
 bool DecodeIco(const uint8_t* bytes, size_t size, PixelBuffer& out, std::string* error) {
   if (size < 6 || Get16(bytes) != 0 || (Get16(bytes + 2) != 1 && Get16(bytes + 2) != 2))
     return ImageFail(error, "ICO: not an icon file");

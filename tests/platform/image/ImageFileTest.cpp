@@ -131,3 +131,23 @@ TEST(PixelBuffer, SizesAndBounds) {
   EXPECT_TRUE(p.Resize(0, 0));
   EXPECT_FALSE(p.View().Valid());
 }
+
+TEST(ImageFile, IconWriterKeepsAlphaAndSize) {
+  PixelBuffer p(20, 10, 0);
+  p.SetPixel(3, 4, PackArgb(200, 100, 50));
+  p.SetPixel(5, 6, PackArgb(0x40, 0x20, 0x10, 0x80));
+  std::vector<uint8_t> ico;
+  ASSERT_TRUE(EncodeIco(p.View(), ico));
+  EXPECT_EQ(DetectImageFormat(ico.data(), ico.size()), ImageFormat::Ico);
+  PixelBuffer back;
+  std::string error;
+  ASSERT_TRUE(DecodeIco(ico.data(), ico.size(), back, &error)) << error;
+  ASSERT_EQ(back.Width(), 20);
+  ASSERT_EQ(back.Height(), 10);
+  EXPECT_EQ(back.Pixel(0, 0), 0u);
+  EXPECT_EQ(back.Pixel(3, 4), PackArgb(200, 100, 50));
+  EXPECT_EQ(back.Pixel(5, 6), PackArgb(0x40, 0x20, 0x10, 0x80));
+
+  PixelBuffer big(257, 1);
+  EXPECT_FALSE(EncodeIco(big.View(), ico, &error));
+}
