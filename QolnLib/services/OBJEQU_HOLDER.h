@@ -51,7 +51,7 @@ public:
   int GetAsIntE(const AnsiString& spec);
   bool GetAsBoolE(const AnsiString& spec);
   // A VCL colour (red in the low byte): a number with "0x", else a colour name;
-  // 255 when neither the key nor the specification gives a text.
+  // 255 when neither the key nor the default after the comma gives a text.
   int GetAsColorE(const AnsiString& spec);
 
   // Typed loads: the stored value, else the specification's default, else the
