@@ -53,6 +53,7 @@ public:
   GdiBitmap(int width, int height, bool bottomUp, bool dibSection);
   int RecordSize() const override { return sizeof record_; }
   const void* Record() const override;
+  bool Deletable() const override;
 
   Surface surface;
   bool dibSection;
@@ -65,6 +66,8 @@ private:
 
 // The bitmap behind a handle; null for anything else.
 GdiBitmap* BitmapFromHandle(HBITMAP bitmap);
+// The 1x1 stock bitmap a new memory DC starts with.
+HBITMAP StockBitmap();
 
 // Sizes up to 32767 a side; 0 for a bad size. A 0x0 request gives a 1x1 bitmap, as in Win32.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);

@@ -86,6 +86,10 @@ public:
   DeviceContext();
   DeviceContext(Surface* surface, POINT deviceOrigin, std::optional<RECT> visible);
 
+  ~DeviceContext() override;
+  bool Deletable() const override { return false; }  // DeleteDC, not DeleteObject
+
+  HDC handle = 0;
   DCState state;
   std::vector<DCState> saved;
 

@@ -35,6 +35,8 @@ public:
   // Size of the description record GetObject hands out; 0 for kinds that have none.
   virtual int RecordSize() const { return 0; }
   virtual const void* Record() const { return nullptr; }
+  // False while DeleteObject must refuse (a bitmap selected into a DC, a DC itself).
+  virtual bool Deletable() const { return true; }
 
 private:
   DWORD type_;

@@ -94,6 +94,8 @@ HFONT CreateFontIndirectA(const LOGFONTA* lf) {
 
 BOOL DeleteObject(HGDIOBJ object) {
   if (Table().IsStock(object)) return TRUE;
+  const GdiObject* found = Table().Find(object);
+  if (found && !found->Deletable()) return FALSE;
   return Table().Remove(object) ? TRUE : FALSE;
 }
 

@@ -1,0 +1,91 @@
+#include "platform/win32/Bitmaps.h"
+
+#include <cstring>
+#include <memory>
+
+#include "platform/win32/DeviceContext.h"
+
+namespace {
+
+GdiHandleTable& Table() { return GdiHandleTable::Instance(); }
+
+constexpr int kMaxSide = 32767;
+
+bool SizeOk(int width, int height) { return width >= 0 && height >= 0 && width <= kMaxSide && height <= kMaxSide; }
+
+HBITMAP AddBitmap(int width, int height, bool bottomUp, bool dib) {
+  if (width == 0 || height == 0) width = height = 1;
+  return Table().Add(std::make_unique<GdiBitmap>(width, height, bottomUp, dib));
+}
+
+}  // namespace
+
+GdiBitmap::GdiBitmap(int width, int height, bool bottomUp, bool dib)
+    : GdiObject(OBJ_BITMAP), surface(width, height, bottomUp), dibSection(dib) {}
+
+const void* GdiBitmap::Record() const {
+  record_.bmType = 0;
+  record_.bmWidth = surface.Width();
+  record_.bmHeight = surface.Height();
+  record_.bmWidthBytes = surface.Stride();
+  record_.bmPlanes = 1;
+  record_.bmBitsPixel = 32;
+  record_.bmBits = dibSection ? const_cast<uint8_t*>(surface.Data()) : nullptr;
+  return &record_;
+}
+
+bool GdiBitmap::Deletable() const { return selectedInto == 0 || DCFromHandle(selectedInto) == nullptr; }
+
+GdiBitmap* BitmapFromHandle(HBITMAP bitmap) { return Table().FindAs<GdiBitmap>(bitmap, OBJ_BITMAP); }
+
+HBITMAP StockBitmap() {
+  static const HBITMAP stock = Table().Add(std::make_unique<GdiBitmap>(1, 1, false, false), true);
+  return stock;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
+  if (!SizeOk(width, height)) return 0;
+  return AddBitmap(width, height, false, false);
+}
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+  if (!SizeOk(width, height) || planes != 1) return 0;
+  if (bitsPerPixel != 1 && bitsPerPixel != 32) return 0;
+  HBITMAP handle = AddBitmap(width, height, false, false);
+  if (!bits || width == 0 || height == 0) return handle;
+  Surface& s = BitmapFromHandle(handle)->surface;
+  const auto* bytes = static_cast<const uint8_t*>(bits);
+  if (bitsPerPixel == 32) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        uint32_t v;
+        std::memcpy(&v, bytes + (size_t(y) * size_t(width) + size_t(x)) * 4, 4);
+        s.Row(y)[x] = 0xFF000000u | v;
+      }
+  } else {
+    size_t rowBytes = ((size_t(width) + 15) / 16) * 2;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        bool white = (bytes[size_t(y) * rowBytes + size_t(x) / 8] >> (7 - x % 8)) & 1;
+        s.Row(y)[x] = white ? 0xFFFFFFFFu : 0xFF000000u;
+      }
+  }
+  return handle;
+}
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
+  if (bits) *bits = nullptr;
+  if (!info || usage != DIB_RGB_COLORS || section != 0) return 0;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biBitCount != 32 || h.biCompression != BI_RGB)
+    return 0;
+  int width = h.biWidth;
+  int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  if (width <= 0 || height <= 0 || !SizeOk(width, height)) return 0;
+  HBITMAP handle = AddBitmap(width, height, h.biHeight > 0, true);
+  GdiBitmap* bitmap = BitmapFromHandle(handle);
+  // A fresh DIB section is zeroed memory: black.
+  bitmap->surface.Fill(0xFF000000u);
+  if (bits) *bits = bitmap->surface.Data();
+  return handle;
+}

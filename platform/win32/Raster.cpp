@@ -1,0 +1,347 @@
+#include "platform/win32/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+uint32_t RgbOf(COLORREF c) { return ColorToPixel(c) & 0xFFFFFFu; }
+
+bool HatchBit(ULONG_PTR hatch, int hx, int hy) {
+  bool horizontal = hy == 7;
+  bool vertical = hx == 7;
+  bool forward = hx == hy;        // '\'
+  bool backward = hx + hy == 7;   // '/'
+  switch (hatch) {
+    case HS_HORIZONTAL: return horizontal;
+    case HS_VERTICAL: return vertical;
+    case HS_FDIAGONAL: return forward;
+    case HS_BDIAGONAL: return backward;
+    case HS_CROSS: return horizontal || vertical;
+    case HS_DIAGCROSS: return forward || backward;
+    default: return false;
+  }
+}
+
+struct Ellipse {
+  double cx, cy, rx, ry;
+  explicit Ellipse(const RECT& b)
+      : cx((b.left + b.right) / 2.0), cy((b.top + b.bottom) / 2.0), rx((b.right - b.left) / 2.0),
+        ry((b.bottom - b.top) / 2.0) {}
+  bool Inside(int x, int y) const {
+    if (rx <= 0 || ry <= 0) return false;
+    double dx = (x + 0.5 - cx) / rx;
+    double dy = (y + 0.5 - cy) / ry;
+    return dx * dx + dy * dy <= 1.0;
+  }
+  // Counter-clockwise angle (y up) of a point seen from the centre.
+  double Angle(double px, double py) const {
+    double a = std::atan2(cy - py, px - cx);
+    return a < 0 ? a + kTwoPi : a;
+  }
+  // Where the radial at angle a meets the ellipse, in y-up coordinates around the centre.
+  void OnEllipse(double a, double* ux, double* uy) const {
+    double c = std::cos(a), s = std::sin(a);
+    double denom = std::sqrt((c * c) / (rx * rx) + (s * s) / (ry * ry));
+    double t = denom > 0 ? 1.0 / denom : 0.0;
+    *ux = t * c;
+    *uy = t * s;
+  }
+};
+
+double Norm(double a) {
+  a = std::fmod(a, kTwoPi);
+  return a < 0 ? a + kTwoPi : a;
+}
+
+bool InSweep(const Ellipse& e, POINT start, POINT end, double px, double py) {
+  double as = e.Angle(start.x, start.y);
+  double ae = e.Angle(end.x, end.y);
+  double sweep = Norm(ae - as);
+  if (sweep == 0) return true;  // equal radials: the whole ellipse
+  return Norm(e.Angle(px, py) - as) <= sweep;
+}
+
+}  // namespace
+
+RECT NormalRect(int left, int top, int right, int bottom) {
+  return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+}
+
+bool IntersectRects(const RECT& a, const RECT& b, RECT* out) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (r.right <= r.left || r.bottom <= r.top) return false;
+  *out = r;
+  return true;
+}
+
+uint32_t ApplyRop2(int rop2, uint32_t pen, uint32_t dst) {
+  unsigned t = unsigned(rop2 - 1) & 0xF;
+  uint32_t out = 0;
+  if (t & 1) out |= ~pen & ~dst;
+  if (t & 2) out |= ~pen & dst;
+  if (t & 4) out |= pen & ~dst;
+  if (t & 8) out |= pen & dst;
+  return out & 0xFFFFFFu;
+}
+
+uint32_t ApplyRop3(DWORD rop, uint32_t pattern, uint32_t src, uint32_t dst) {
+  unsigned t = (rop >> 16) & 0xFF;
+  uint32_t out = 0;
+  for (unsigned i = 0; i < 8; ++i) {
+    if (!(t & (1u << i))) continue;
+    uint32_t p = (i & 4) ? pattern : ~pattern;
+    uint32_t s = (i & 2) ? src : ~src;
+    uint32_t d = (i & 1) ? dst : ~dst;
+    out |= p & s & d;
+  }
+  return out & 0xFFFFFFu;
+}
+
+bool RopUsesSource(DWORD rop) {
+  unsigned t = (rop >> 16) & 0xFF;
+  return ((t >> 2) & 0x33) != (t & 0x33);
+}
+
+bool RopUsesPattern(DWORD rop) {
+  unsigned t = (rop >> 16) & 0xFF;
+  return ((t >> 4) & 0xF) != (t & 0xF);
+}
+
+Painter::Painter(DeviceContext& dc) : dc_(dc), surface_(dc.Target()) {
+  if (surface_) clip_ = dc.ClipRects();
+}
+
+bool Painter::Visible(int x, int y) const {
+  for (const RECT& r : clip_)
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+  return false;
+}
+
+void Painter::PutRgb(int x, int y, uint32_t rgb) {
+  if (surface_ && Visible(x, y)) surface_->Row(y)[x] = 0xFF000000u | rgb;
+}
+
+void Painter::PutColor(int x, int y, COLORREF c) { PutRgb(x, y, RgbOf(c)); }
+
+void Painter::PutRop2(int x, int y, COLORREF c) {
+  if (!surface_ || !Visible(x, y)) return;
+  uint32_t& px = surface_->Row(y)[x];
+  px = 0xFF000000u | ApplyRop2(dc_.state.rop2, RgbOf(c), px & 0xFFFFFFu);
+}
+
+uint32_t Painter::Rgb(int x, int y) const { return surface_ ? surface_->Pixel(x, y) & 0xFFFFFFu : 0; }
+
+void Painter::ForEachVisible(const RECT& r, const std::function<void(const RECT&)>& fn) const {
+  for (const RECT& c : clip_) {
+    RECT part;
+    if (IntersectRects(r, c, &part)) fn(part);
+  }
+}
+
+void Painter::RestrictTo(const RECT& r) {
+  std::vector<RECT> narrowed;
+  for (const RECT& c : clip_) {
+    RECT part;
+    if (IntersectRects(r, c, &part)) narrowed.push_back(part);
+  }
+  clip_ = std::move(narrowed);
+}
+
+bool BrushColorAt(const LOGBRUSH& brush, const DeviceContext& dc, int x, int y, COLORREF* color) {
+  switch (brush.lbStyle) {
+    case BS_SOLID:
+      *color = brush.lbColor;
+      return true;
+    case BS_HATCHED: {
+      int hx = (x - dc.state.brushOrg.x) & 7;
+      int hy = (y - dc.state.brushOrg.y) & 7;
+      if (HatchBit(brush.lbHatch, hx, hy)) {
+        *color = brush.lbColor;
+        return true;
+      }
+      if (dc.state.bkMode == OPAQUE) {
+        *color = dc.state.bkColor;
+        return true;
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+ShapeMask::ShapeMask(const RECT& extent, const std::function<bool(int, int)>& inside) : box_(extent) {
+  if (box_.right <= box_.left || box_.bottom <= box_.top ||
+      int64_t(box_.right - box_.left) * int64_t(box_.bottom - box_.top) > kMaxPixels) {
+    box_ = RECT{0, 0, 0, 0};
+    return;
+  }
+  int w = box_.right - box_.left;
+  bits_.assign(size_t(w) * size_t(box_.bottom - box_.top), 0);
+  for (int y = box_.top; y < box_.bottom; ++y)
+    for (int x = box_.left; x < box_.right; ++x)
+      if (inside(x, y)) bits_[size_t(y - box_.top) * size_t(w) + size_t(x - box_.left)] = 1;
+}
+
+namespace {
+RECT Extent(const RECT& box, const RECT* limit) {
+  RECT out{0, 0, 0, 0};
+  if (!limit) return box;
+  IntersectRects(box, *limit, &out);
+  return out;
+}
+}  // namespace
+
+ShapeMask ShapeMask::Rect(const RECT& box, const RECT* limit) {
+  return ShapeMask(Extent(box, limit), [](int, int) { return true; });
+}
+
+ShapeMask ShapeMask::Ellipse(const RECT& box, const RECT* limit) {
+  ::Ellipse e(box);
+  return ShapeMask(Extent(box, limit), [&](int x, int y) { return e.Inside(x, y); });
+}
+
+ShapeMask ShapeMask::RoundRect(const RECT& box, int ellipseWidth, int ellipseHeight, const RECT* limit) {
+  double rx = std::min(std::abs(ellipseWidth), int(box.right - box.left)) / 2.0;
+  double ry = std::min(std::abs(ellipseHeight), int(box.bottom - box.top)) / 2.0;
+  if (rx <= 0 || ry <= 0) return Rect(box, limit);
+  return ShapeMask(Extent(box, limit), [&](int x, int y) {
+    double px = x + 0.5, py = y + 0.5;
+    double ccx = std::clamp(px, box.left + rx, box.right - rx);
+    double ccy = std::clamp(py, box.top + ry, box.bottom - ry);
+    double dx = (px - ccx) / rx, dy = (py - ccy) / ry;
+    return dx * dx + dy * dy <= 1.0;
+  });
+}
+
+ShapeMask ShapeMask::Sector(const RECT& box, POINT start, POINT end, bool chord, const RECT* limit) {
+  ::Ellipse e(box);
+  RECT extent = Extent(box, limit);
+  if (!chord)
+    return ShapeMask(extent, [&](int x, int y) { return e.Inside(x, y) && InSweep(e, start, end, x + 0.5, y + 0.5); });
+  double sx, sy, ex, ey;
+  e.OnEllipse(e.Angle(start.x, start.y), &sx, &sy);
+  e.OnEllipse(e.Angle(end.x, end.y), &ex, &ey);
+  return ShapeMask(extent, [&](int x, int y) {
+    if (!e.Inside(x, y)) return false;
+    double px = x + 0.5 - e.cx, py = e.cy - (y + 0.5);
+    double cross = (ex - sx) * (py - sy) - (ey - sy) * (px - sx);
+    return cross <= 0;
+  });
+}
+
+bool ShapeMask::InArc(const RECT& box, POINT start, POINT end, int x, int y) {
+  ::Ellipse e(box);
+  return InSweep(e, start, end, x + 0.5, y + 0.5);
+}
+
+bool ShapeMask::Get(int x, int y) const {
+  if (x < box_.left || x >= box_.right || y < box_.top || y >= box_.bottom) return false;
+  return bits_[size_t(y - box_.top) * size_t(box_.right - box_.left) + size_t(x - box_.left)] != 0;
+}
+
+void ShapeMask::Set(int x, int y, bool on) {
+  if (x < box_.left || x >= box_.right || y < box_.top || y >= box_.bottom) return;
+  bits_[size_t(y - box_.top) * size_t(box_.right - box_.left) + size_t(x - box_.left)] = on ? 1 : 0;
+}
+
+ShapeMask ShapeMask::Border(int width) const {
+  width = std::max(width, 1);
+  return ShapeMask(box_, [&](int x, int y) {
+    if (!Get(x, y)) return false;
+    for (int dy = -width; dy <= width; ++dy)
+      for (int dx = -width + std::abs(dy); dx <= width - std::abs(dy); ++dx)
+        if (!Get(x + dx, y + dy)) return true;
+    return false;
+  });
+}
+
+ShapeMask ShapeMask::Minus(const ShapeMask& other) const {
+  return ShapeMask(box_, [&](int x, int y) { return Get(x, y) && !other.Get(x, y); });
+}
+
+std::vector<Region::Span> ShapeMask::Spans() const {
+  std::vector<Region::Span> spans;
+  for (int y = box_.top; y < box_.bottom; ++y) {
+    int x = box_.left;
+    while (x < box_.right) {
+      while (x < box_.right && !Get(x, y)) ++x;
+      int x0 = x;
+      while (x < box_.right && Get(x, y)) ++x;
+      if (x > x0) spans.push_back({y, x0, x});
+    }
+  }
+  return spans;
+}
+
+std::vector<Region::Span> PolygonSpans(const POINT* points, const INT* counts, int polygons, int fillMode,
+                                       int rowTop, int rowBottom) {
+  struct Edge {
+    double x0, y0, x1, y1;
+  };
+  std::vector<Edge> edges;
+  double minY = 0, maxY = 0;
+  bool first = true;
+  const POINT* p = points;
+  for (int k = 0; k < polygons; ++k) {
+    int n = counts[k];
+    if (n <= 0) continue;
+    for (int i = 0; i < n; ++i) {
+      const POINT& a = p[i];
+      const POINT& b = p[(i + 1) % n];
+      if (first) {
+        minY = maxY = a.y;
+        first = false;
+      }
+      minY = std::min<double>(minY, a.y);
+      maxY = std::max<double>(maxY, a.y);
+      if (a.y != b.y) edges.push_back({double(a.x), double(a.y), double(b.x), double(b.y)});
+    }
+    p += n;
+  }
+  std::vector<Region::Span> spans;
+  std::vector<std::pair<double, int>> hits;
+  int yFrom = std::max(int(minY), rowTop);
+  int yTo = std::min({int(maxY), rowBottom, yFrom + (1 << 20)});
+  for (int y = yFrom; y < yTo; ++y) {
+    double yc = y + 0.5;
+    hits.clear();
+    for (const Edge& e : edges) {
+      double lo = std::min(e.y0, e.y1), hi = std::max(e.y0, e.y1);
+      if (yc < lo || yc >= hi) continue;
+      double x = e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
+      hits.emplace_back(x, e.y1 > e.y0 ? 1 : -1);
+    }
+    std::sort(hits.begin(), hits.end());
+    auto pixel = [](double x) { return int(std::ceil(x - 0.5)); };
+    if (fillMode == WINDING) {
+      int winding = 0;
+      for (size_t i = 0; i + 1 < hits.size(); ++i) {
+        winding += hits[i].second;
+        if (winding != 0) spans.push_back({y, pixel(hits[i].first), pixel(hits[i + 1].first)});
+      }
+    } else {
+      for (size_t i = 0; i + 1 < hits.size(); i += 2)
+        spans.push_back({y, pixel(hits[i].first), pixel(hits[i + 1].first)});
+    }
+  }
+  return spans;
+}
+
+void FillMaskWithBrush(Painter& p, const ShapeMask& mask, const LOGBRUSH& brush) {
+  const RECT& b = mask.Box();
+  COLORREF color;
+  for (int y = b.top; y < b.bottom; ++y)
+    for (int x = b.left; x < b.right; ++x)
+      if (mask.Get(x, y) && BrushColorAt(brush, p.DC(), x, y, &color)) p.PutRop2(x, y, color);
+}
+
+void FillMaskWithColor(Painter& p, const ShapeMask& mask, COLORREF color) {
+  const RECT& b = mask.Box();
+  for (int y = b.top; y < b.bottom; ++y)
+    for (int x = b.left; x < b.right; ++x)
+      if (mask.Get(x, y)) p.PutRop2(x, y, color);
+}

@@ -1,0 +1,99 @@
+// The pixel machinery shared by the drawing calls: raster operations,
+// clipped pixel access through a DC, shape masks and polygon scan lines.
+// Everything here works in surface pixels (device coordinates).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/win32/DeviceContext.h"
+#include "platform/win32/Regions.h"
+#include "platform/win32/Win32Types.h"
+
+RECT NormalRect(int left, int top, int right, int bottom);
+bool IntersectRects(const RECT& a, const RECT& b, RECT* out);
+
+// Results on 0x00RRGGBB values (alpha stripped).
+uint32_t ApplyRop2(int rop2, uint32_t pen, uint32_t dst);
+uint32_t ApplyRop3(DWORD rop, uint32_t pattern, uint32_t src, uint32_t dst);
+// Whether the ternary operation reads the source or the pattern.
+bool RopUsesSource(DWORD rop);
+bool RopUsesPattern(DWORD rop);
+
+// Clipped access to the pixels a DC draws into. Invalid (no surface) when the
+// DC has nothing to draw on; then every call does nothing.
+class Painter {
+public:
+  explicit Painter(DeviceContext& dc);
+  bool Valid() const { return surface_ != nullptr; }
+  DeviceContext& DC() const { return dc_; }
+  Surface* Target() const { return surface_; }
+  const std::vector<RECT>& Clip() const { return clip_; }
+
+  bool Visible(int x, int y) const;
+  // Writes an opaque colour (0x00RRGGBB or COLORREF as named) when visible.
+  void PutRgb(int x, int y, uint32_t rgb);
+  void PutColor(int x, int y, COLORREF c);
+  // The pen or brush colour through the DC's ROP2.
+  void PutRop2(int x, int y, COLORREF c);
+  uint32_t Rgb(int x, int y) const;
+  // Calls fn(rect) for each visible part of r.
+  void ForEachVisible(const RECT& r, const std::function<void(const RECT&)>& fn) const;
+  // Narrows drawing further (ETO_CLIPPED, DrawText's rectangle).
+  void RestrictTo(const RECT& r);
+
+private:
+  DeviceContext& dc_;
+  Surface* surface_ = nullptr;
+  std::vector<RECT> clip_;
+};
+
+// The colour a brush puts at device pixel (x, y); false where it leaves the
+// pixel alone (null brush, transparent hatch gaps).
+bool BrushColorAt(const LOGBRUSH& brush, const DeviceContext& dc, int x, int y, COLORREF* color);
+
+// A set of pixels inside a bounding box.
+class ShapeMask {
+public:
+  ShapeMask() = default;
+  // extent bounds the pixels looked at. The shapes take their geometry from
+  // box and look only inside limit when one is given (the drawable area).
+  ShapeMask(const RECT& extent, const std::function<bool(int x, int y)>& inside);
+  static ShapeMask Rect(const RECT& box, const RECT* limit = nullptr);
+  static ShapeMask Ellipse(const RECT& box, const RECT* limit = nullptr);
+  static ShapeMask RoundRect(const RECT& box, int ellipseWidth, int ellipseHeight, const RECT* limit = nullptr);
+  // The part of the ellipse of box between the radials through start and
+  // end, counter-clockwise; chord cuts along the line between those points instead.
+  static ShapeMask Sector(const RECT& box, POINT start, POINT end, bool chord, const RECT* limit = nullptr);
+  // Largest extent in pixels a mask is made for; bigger ones stay empty.
+  static constexpr int64_t kMaxPixels = int64_t(1) << 26;
+  // Pixels of the ellipse of box whose angle lies between the radials.
+  static bool InArc(const RECT& box, POINT start, POINT end, int x, int y);
+
+  bool Get(int x, int y) const;
+  void Set(int x, int y, bool on);
+  const RECT& Box() const { return box_; }
+  // The pixels within width of the outside (4-neighbour distance).
+  ShapeMask Border(int width) const;
+  ShapeMask Minus(const ShapeMask& other) const;
+  std::vector<Region::Span> Spans() const;
+
+private:
+  RECT box_{0, 0, 0, 0};
+  std::vector<uint8_t> bits_;
+};
+
+// Rows outside [rowTop, rowBottom) are skipped (the drawable area), and at most
+// 1 << 20 rows are scanned, so a wild coordinate cannot stall the caller.
+std::vector<Region::Span> PolygonSpans(const POINT* points, const INT* counts, int polygons, int fillMode,
+                                       int rowTop = -(1 << 30), int rowBottom = 1 << 30);
+
+// Paints a mask with the DC's brush or pen colour through ROP2.
+void FillMaskWithBrush(Painter& p, const ShapeMask& mask, const LOGBRUSH& brush);
+void FillMaskWithColor(Painter& p, const ShapeMask& mask, COLORREF color);
+
+// Strokes the line a -> b (device pixels) with the DC's pen through ROP2,
+// leaving out b for a one-pixel pen. phase carries the dash pattern across
+// the segments of one polyline.
+void StrokeLine(Painter& p, POINT a, POINT b, int* phase);

@@ -1,0 +1,409 @@
+#include "platform/win32/TextDraw.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/Utf8.h"
+#include "platform/win32/FontCache.h"
+#include "platform/win32/Raster.h"
+
+namespace {
+
+struct TextStyle {
+  const CachedFont& font;
+  const LOGFONTA& log;
+  COLORREF color;
+  int extra;  // pixels after each character
+};
+
+int CharCount(std::string_view s) { return int(Utf8Length(s)); }
+
+int RunWidth(const TextStyle& style, std::string_view utf8) {
+  if (utf8.empty()) return 0;
+  return style.font.Width(utf8) + style.extra * CharCount(utf8);
+}
+
+void FillDeviceBox(Painter& p, const RECT& r, COLORREF color) {
+  uint32_t pixel = ColorToPixel(color);
+  p.ForEachVisible(r, [&](const RECT& part) {
+    for (int y = part.top; y < part.bottom; ++y) std::fill(p.Target()->Row(y) + part.left, p.Target()->Row(y) + part.right, pixel);
+  });
+}
+
+// Draws valid UTF-8 with its cell's top-left at device (x, y); returns its width.
+int DrawRun(Painter& p, const TextStyle& style, int x, int y, std::string_view utf8) {
+  int width = RunWidth(style, utf8);
+  if (!p.Valid() || utf8.empty()) return width;
+  const CachedFont& f = style.font;
+  std::string text(utf8);
+  int margin = f.em / 2 + 2;
+  int w = width + 2 * margin, h = f.height + 2 * margin;
+
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  cairo_text_cluster_t* clusters = nullptr;
+  int clusterCount = 0;
+  cairo_text_cluster_flags_t flags;
+  if (cairo_scaled_font_text_to_glyphs(f.Scaled(), margin, margin + f.ascent, text.c_str(), int(text.size()), &glyphs,
+                                       &count, &clusters, &clusterCount, &flags) != CAIRO_STATUS_SUCCESS)
+    return width;
+  if (style.extra != 0) {
+    // Spread the glyphs: each cluster (one character here) moves by the extra so far.
+    int glyphIndex = 0;
+    for (int c = 0; c < clusterCount; ++c) {
+      for (int g = 0; g < clusters[c].num_glyphs && glyphIndex < count; ++g) glyphs[glyphIndex++].x += double(style.extra) * c;
+    }
+  }
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  cairo_t* cr = cairo_create(mask);
+  cairo_set_scaled_font(cr, f.Scaled());
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_show_glyphs(cr, glyphs, count);
+  cairo_destroy(cr);
+  cairo_surface_flush(mask);
+  cairo_glyph_free(glyphs);
+  cairo_text_cluster_free(clusters);
+
+  const unsigned char* data = cairo_image_surface_get_data(mask);
+  int stride = cairo_image_surface_get_stride(mask);
+  if (data) {
+    for (int my = 0; my < h; ++my)
+      for (int mx = 0; mx < w; ++mx)
+        if (data[size_t(my) * size_t(stride) + size_t(mx)] >= 128) p.PutColor(x - margin + mx, y - margin + my, style.color);
+  }
+  cairo_surface_destroy(mask);
+
+  int thickness = std::max(1, f.em / 14);
+  if (style.log.lfUnderline) {
+    int uy = y + f.ascent + std::max(1, f.descent / 3);
+    FillDeviceBox(p, RECT{x, uy, x + width, uy + thickness}, style.color);
+  }
+  if (style.log.lfStrikeOut) {
+    int sy = y + f.ascent - f.ascent / 3;
+    FillDeviceBox(p, RECT{x, sy, x + width, sy + thickness}, style.color);
+  }
+  return width;
+}
+
+std::string TextOf(const char* text, int count) {
+  if (!text || count == 0) return {};
+  std::string_view raw = count < 0 ? std::string_view(text) : std::string_view(text, size_t(count));
+  // Cairo reads only valid UTF-8; stray bytes count as Latin-1 characters.
+  return MakeValidUtf8(raw);
+}
+
+// ---- DrawText layout ----
+
+struct LayoutLine {
+  std::string text;
+  int underline = -1;  // byte offset of the character a '&' marked, or -1
+};
+
+// Takes the '&' prefixes out: "&x" marks x, "&&" is one '&'.
+LayoutLine StripPrefix(std::string_view s, bool hide) {
+  LayoutLine out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&' && i + 1 < s.size()) {
+      ++i;
+      if (s[i] != '&' && !hide && out.underline < 0) out.underline = int(out.text.size());
+    }
+    out.text += s[i];
+  }
+  return out;
+}
+
+class Layout {
+public:
+  Layout(const TextStyle& style, UINT format) : style_(style), format_(format) {
+    tabWidth_ = 8 * std::max(1, style.font.aveCharWidth);
+  }
+
+  int Width(std::string_view s) const {
+    int x = 0;
+    size_t start = 0;
+    for (;;) {
+      size_t tab = s.find('\t', start);
+      x += RunWidth(style_, s.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+      if (tab == std::string_view::npos) return x;
+      x = (x / tabWidth_ + 1) * tabWidth_;
+      start = tab + 1;
+    }
+  }
+
+  void Draw(Painter& p, int x, int y, const LayoutLine& line) const {
+    std::string_view s = line.text;
+    int at = x;
+    size_t start = 0;
+    for (;;) {
+      size_t tab = s.find('\t', start);
+      at += DrawRun(p, style_, at, y, s.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+      if (tab == std::string_view::npos) break;
+      at = x + ((at - x) / tabWidth_ + 1) * tabWidth_;
+      start = tab + 1;
+    }
+    if (line.underline >= 0 && size_t(line.underline) < s.size()) {
+      size_t len = DecodeUtf8At(s, size_t(line.underline)).len;
+      int ux = x + Width(s.substr(0, size_t(line.underline)));
+      int uw = Width(s.substr(size_t(line.underline), len));
+      int uy = y + style_.font.ascent + 1;
+      FillDeviceBox(p, RECT{ux, uy, ux + uw, uy + 1}, style_.color);
+    }
+  }
+
+  // Breaks at spaces so each line fits limit; a single word wider than
+  // the limit stays whole on its own line.
+  std::vector<LayoutLine> Wrap(const LayoutLine& line, int limit) const {
+    std::vector<LayoutLine> out;
+    const std::string& s = line.text;
+    size_t start = 0;
+    while (start <= s.size()) {
+      size_t end = start;
+      size_t lastFit = std::string::npos;
+      while (end < s.size()) {
+        size_t space = s.find(' ', end);
+        size_t wordEnd = space == std::string::npos ? s.size() : space;
+        if (Width(std::string_view(s).substr(start, wordEnd - start)) > limit && lastFit != std::string::npos) break;
+        lastFit = wordEnd;
+        end = wordEnd;
+        if (space == std::string::npos) break;
+        end = space + 1;
+      }
+      size_t cut = lastFit == std::string::npos ? s.size() : lastFit;
+      LayoutLine piece;
+      piece.text = s.substr(start, cut - start);
+      if (line.underline >= int(start) && line.underline < int(cut)) piece.underline = line.underline - int(start);
+      out.push_back(std::move(piece));
+      start = cut;
+      while (start < s.size() && s[start] == ' ') ++start;
+      if (start >= s.size()) break;
+    }
+    return out;
+  }
+
+  // Shortens the line with "..." until it fits limit.
+  void Ellipsize(LayoutLine& line, int limit) const {
+    if (Width(line.text) <= limit) return;
+    std::string kept = line.text;
+    while (!kept.empty()) {
+      size_t cut = kept.size() - 1;
+      while (cut > 0 && (static_cast<unsigned char>(kept[cut]) & 0xC0) == 0x80) --cut;
+      kept.resize(cut);
+      if (Width(kept + "...") <= limit) break;
+    }
+    if (line.underline >= int(kept.size())) line.underline = -1;
+    line.text = kept + "...";
+  }
+
+private:
+  const TextStyle& style_;
+  UINT format_;
+  int tabWidth_;
+};
+
+std::vector<std::string> SplitLines(const std::string& s, bool single) {
+  std::vector<std::string> lines;
+  if (single) {
+    std::string one;
+    for (char c : s)
+      if (c != '\r' && c != '\n') one += c;
+    lines.push_back(std::move(one));
+    return lines;
+  }
+  std::string current;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' || s[i] == '\n') {
+      if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+      lines.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += s[i];
+    }
+  }
+  lines.push_back(std::move(current));
+  return lines;
+}
+
+}  // namespace
+
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* r, const char* text, UINT count, const INT*) {
+  DeviceContext* d = DCFromHandle(dc);
+  if (!d || (count > 0 && !text)) return FALSE;
+  std::string s = TextOf(text, int(std::min<UINT>(count, 0x7FFFFFFF)));
+  auto font = FontFor(d->Font());
+  TextStyle style{*font, d->Font(), d->state.textColor, d->state.charExtra};
+  int width = RunWidth(style, s);
+
+  UINT align = d->state.textAlign;
+  if (align & TA_UPDATECP) {
+    x = d->state.position.x;
+    y = d->state.position.y;
+  }
+  int left = x, top = y;
+  if ((align & TA_CENTER) == TA_CENTER)
+    left = x - width / 2;
+  else if (align & TA_RIGHT)
+    left = x - width;
+  if ((align & TA_BASELINE) == TA_BASELINE)
+    top = y - font->ascent;
+  else if (align & TA_BOTTOM)
+    top = y - font->height;
+
+  Painter p(*d);
+  if (r) {
+    RECT box = NormalRect(d->DX(r->left), d->DY(r->top), d->DX(r->right), d->DY(r->bottom));
+    if (options & ETO_OPAQUE) FillDeviceBox(p, box, d->state.bkColor);
+    if (options & ETO_CLIPPED) p.RestrictTo(box);
+  }
+  int dx = d->DX(left), dy = d->DY(top);
+  if (d->state.bkMode == OPAQUE && width > 0) FillDeviceBox(p, RECT{dx, dy, dx + width, dy + font->height}, d->state.bkColor);
+  DrawRun(p, style, dx, dy, s);
+  if (align & TA_UPDATECP) {
+    if ((align & TA_CENTER) == TA_CENTER) {
+    } else if (align & TA_RIGHT) {
+      d->state.position.x -= width;
+    } else {
+      d->state.position.x += width;
+    }
+  }
+  return TRUE;
+}
+
+BOOL TextOutA(HDC dc, int x, int y, const char* text, int count) {
+  if (count < 0) return FALSE;
+  return ExtTextOutA(dc, x, y, 0, nullptr, text, UINT(count), nullptr);
+}
+
+int DrawTextA(HDC dc, const char* text, int count, RECT* r, UINT format) {
+  DeviceContext* d = DCFromHandle(dc);
+  if (!d || !r || (!text && count != 0)) return 0;
+  std::string s = TextOf(text, count);
+  auto font = FontFor(d->Font());
+  TextStyle style{*font, d->Font(), d->state.textColor, d->state.charExtra};
+  Layout layout(style, format);
+  bool single = format & DT_SINGLELINE;
+  int limit = r->right - r->left;
+
+  std::vector<LayoutLine> lines;
+  for (const std::string& raw : SplitLines(s, single)) {
+    LayoutLine line = (format & DT_NOPREFIX) ? LayoutLine{raw, -1} : StripPrefix(raw, format & DT_HIDEPREFIX);
+    if ((format & DT_WORDBREAK) && !single) {
+      for (LayoutLine& piece : layout.Wrap(line, limit)) lines.push_back(std::move(piece));
+    } else {
+      lines.push_back(std::move(line));
+    }
+  }
+  if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS))
+    for (LayoutLine& line : lines) layout.Ellipsize(line, limit);
+
+  int lineHeight = font->height;
+  int total = lineHeight * int(lines.size());
+  int widest = 0;
+  for (const LayoutLine& line : lines) widest = std::max(widest, layout.Width(line.text));
+
+  if (format & DT_CALCRECT) {
+    r->right = r->left + widest;
+    r->bottom = r->top + total;
+    return total;
+  }
+
+  int top = r->top;
+  if (single && (format & DT_VCENTER))
+    top = r->top + (r->bottom - r->top - lineHeight) / 2;
+  else if (single && (format & DT_BOTTOM))
+    top = r->bottom - lineHeight;
+
+  Painter p(*d);
+  if (!(format & DT_NOCLIP))
+    p.RestrictTo(NormalRect(d->DX(r->left), d->DY(r->top), d->DX(r->right), d->DY(r->bottom)));
+  int y = top;
+  for (const LayoutLine& line : lines) {
+    int w = layout.Width(line.text);
+    int x = r->left;
+    if (format & DT_RIGHT)
+      x = r->right - w;
+    else if (format & DT_CENTER)
+      x = r->left + (limit - w) / 2;
+    int dx = d->DX(x), dy = d->DY(y);
+    if (d->state.bkMode == OPAQUE && w > 0) FillDeviceBox(p, RECT{dx, dy, dx + w, dy + lineHeight}, d->state.bkColor);
+    layout.Draw(p, dx, dy, line);
+    y += lineHeight;
+  }
+  if (single && (format & (DT_VCENTER | DT_BOTTOM))) return top - r->top + total;
+  return total;
+}
+
+int DrawTextExA(HDC dc, char* text, int count, RECT* r, UINT format, void*) {
+  return DrawTextA(dc, text, count, r, format);
+}
+
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size) {
+  DeviceContext* d = DCFromHandle(dc);
+  if (!d || !size || count < 0 || (count > 0 && !text)) return FALSE;
+  std::string s = TextOf(text, count);
+  auto font = FontFor(d->Font());
+  TextStyle style{*font, d->Font(), d->state.textColor, d->state.charExtra};
+  size->cx = RunWidth(style, s);
+  size->cy = font->height;
+  return TRUE;
+}
+
+BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* tm) {
+  DeviceContext* d = DCFromHandle(dc);
+  if (!d || !tm) return FALSE;
+  const LOGFONTA& lf = d->Font();
+  auto font = FontFor(lf);
+  *tm = TEXTMETRICA{};
+  tm->tmHeight = font->height;
+  tm->tmAscent = font->ascent;
+  tm->tmDescent = font->descent;
+  tm->tmInternalLeading = std::max(0, font->height - font->em);
+  tm->tmExternalLeading = 0;
+  tm->tmAveCharWidth = font->aveCharWidth;
+  tm->tmMaxCharWidth = font->maxCharWidth;
+  tm->tmWeight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
+  tm->tmDigitizedAspectX = 96;
+  tm->tmDigitizedAspectY = 96;
+  tm->tmFirstChar = 0x20;
+  tm->tmLastChar = 0xFF;
+  tm->tmDefaultChar = '?';
+  tm->tmBreakChar = ' ';
+  tm->tmItalic = lf.lfItalic ? 1 : 0;
+  tm->tmUnderlined = lf.lfUnderline ? 1 : 0;
+  tm->tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+  bool fixed = font->Width("i") == font->Width("W");
+  tm->tmPitchAndFamily = BYTE((lf.lfPitchAndFamily & 0xF0) | TMPF_VECTOR | TMPF_TRUETYPE | (fixed ? 0 : TMPF_FIXED_PITCH));
+  tm->tmCharSet = lf.lfCharSet;
+  return TRUE;
+}
+
+BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, INT* widths) {
+  DeviceContext* d = DCFromHandle(dc);
+  if (!d || !widths || last < first || last - first > 0x10000) return FALSE;
+  auto font = FontFor(d->Font());
+  TextStyle style{*font, d->Font(), d->state.textColor, d->state.charExtra};
+  for (UINT c = first; c <= last; ++c) {
+    std::string one;
+    AppendUtf8(one, char32_t(c));
+    widths[c - first] = RunWidth(style, one);
+  }
+  return TRUE;
+}
+
+int GetTextFaceA(HDC dc, int size, char* face) {
+  DeviceContext* d = DCFromHandle(dc);
+  if (!d) return 0;
+  const LOGFONTA& lf = d->Font();
+  size_t len = strnlen(lf.lfFaceName, LF_FACESIZE);
+  if (!face) return int(len + 1);
+  if (size <= 0) return 0;
+  size_t n = std::min(len, size_t(size - 1));
+  std::memcpy(face, lf.lfFaceName, n);
+  face[n] = 0;
+  return int(n);
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "tests/platform/win32/GdiTestCanvas.h"
+
+namespace {
+
+struct LineCase {
+  POINT from, to;
+  int pixels;  // drawn: the span without the last point
+};
+
+class LineEndTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineEndTest, LineLeavesOutItsLastPoint) {
+  const LineCase& c = GetParam();
+  GdiTestCanvas canvas(20, 20);
+  MoveToEx(canvas.dc, c.from.x, c.from.y, nullptr);
+  LineTo(canvas.dc, c.to.x, c.to.y);
+  if (c.pixels > 0) EXPECT_EQ(canvas.At(c.from.x, c.from.y), kBlack);
+  EXPECT_EQ(canvas.At(c.to.x, c.to.y), kWhite);
+  EXPECT_EQ(canvas.Count(kBlack), c.pixels);
+  POINT pos;
+  GetCurrentPositionEx(canvas.dc, &pos);
+  EXPECT_EQ(pos.x, c.to.x);
+  EXPECT_EQ(pos.y, c.to.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LineEndTest,
+                         ::testing::Values(LineCase{{2, 5}, {12, 5}, 10}, LineCase{{12, 5}, {2, 5}, 10},
+                                           LineCase{{4, 1}, {4, 9}, 8}, LineCase{{1, 1}, {8, 8}, 7},
+                                           LineCase{{8, 1}, {1, 8}, 7}, LineCase{{3, 3}, {3, 3}, 0},
+                                           LineCase{{0, 0}, {10, 3}, 10}));
+
+TEST(Lines, PolylineDrawsEachVertexOnceAndLeavesTheLastOut) {
+  GdiTestCanvas canvas(20, 20);
+  POINT pts[] = {{2, 2}, {10, 2}, {10, 10}, {2, 10}};
+  ASSERT_TRUE(Polyline(canvas.dc, pts, 4));
+  EXPECT_EQ(canvas.Count(kBlack), 8 + 8 + 8);
+  EXPECT_EQ(canvas.At(10, 2), kBlack);
+  EXPECT_EQ(canvas.At(2, 10), kWhite);
+  EXPECT_FALSE(Polyline(canvas.dc, pts, 1));
+}
+
+TEST(Lines, XorLineTwiceRestoresThePicture) {
+  GdiTestCanvas canvas(30, 30);
+  RECT band{0, 10, 30, 20};
+  HBRUSH red = CreateSolidBrush(kRed);
+  FillRect(canvas.dc, &band, red);
+  auto before = canvas.Snapshot();
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
+  HGDIOBJ oldPen = SelectObject(canvas.dc, pen);
+  EXPECT_EQ(SetROP2(canvas.dc, R2_XORPEN), R2_COPYPEN);
+  POINT pts[] = {{1, 1}, {28, 25}, {3, 27}, {1, 1}};
+  Polyline(canvas.dc, pts, 4);
+  EXPECT_NE(canvas.Snapshot(), before);
+  EXPECT_EQ(canvas.At(1, 1), RGB(255, 0, 255));  // white XOR green
+  Polyline(canvas.dc, pts, 4);
+  EXPECT_EQ(canvas.Snapshot(), before);
+  SelectObject(canvas.dc, oldPen);
+  DeleteObject(pen);
+  DeleteObject(red);
+}
+
+TEST(Lines, Rop2ModesCombinePenAndPicture) {
+  struct Case {
+    int rop;
+    COLORREF expected;  // pen red on a blue picture
+  };
+  const Case cases[] = {{R2_COPYPEN, kRed},           {R2_XORPEN, RGB(255, 0, 255)},  {R2_NOT, RGB(255, 255, 0)},
+                        {R2_NOTXORPEN, RGB(0, 255, 0)}, {R2_MERGEPEN, RGB(255, 0, 255)}, {R2_MASKPEN, kBlack},
+                        {R2_NOP, kBlue},              {R2_BLACK, kBlack},             {R2_WHITE, kWhite},
+                        {R2_NOTCOPYPEN, RGB(0, 255, 255)}};
+  for (const Case& c : cases) {
+    GdiTestCanvas canvas(5, 5);
+    canvas.Clear(kBlue);
+    HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+    HGDIOBJ old = SelectObject(canvas.dc, pen);
+    SetROP2(canvas.dc, c.rop);
+    MoveToEx(canvas.dc, 0, 2, nullptr);
+    LineTo(canvas.dc, 4, 2);
+    EXPECT_EQ(canvas.At(1, 2), c.expected) << "ROP2 " << c.rop;
+    SelectObject(canvas.dc, old);
+    DeleteObject(pen);
+  }
+}
+
+TEST(Lines, NullPenDrawsNothingButMoves) {
+  GdiTestCanvas canvas(10, 10);
+  SelectObject(canvas.dc, GetStockObject(NULL_PEN));
+  MoveToEx(canvas.dc, 0, 0, nullptr);
+  LineTo(canvas.dc, 9, 9);
+  EXPECT_EQ(canvas.Count(kWhite), 100);
+  POINT pos;
+  GetCurrentPositionEx(canvas.dc, &pos);
+  EXPECT_EQ(pos.x, 9);
+}
+
+TEST(Lines, DashedAndDottedPensLeaveGaps) {
+  for (int style : {PS_DASH, PS_DOT}) {
+    GdiTestCanvas canvas(60, 5);
+    HPEN pen = CreatePen(style, 1, kBlack);
+    HGDIOBJ old = SelectObject(canvas.dc, pen);
+    SetBkMode(canvas.dc, TRANSPARENT);
+    MoveToEx(canvas.dc, 0, 2, nullptr);
+    LineTo(canvas.dc, 60, 2);
+    int black = canvas.Count(kBlack);
+    EXPECT_GT(black, 10) << style;
+    EXPECT_LT(black, 60) << style;
+    // Opaque mode paints the gaps with the background colour.
+    SetBkMode(canvas.dc, OPAQUE);
+    SetBkColor(canvas.dc, kRed);
+    MoveToEx(canvas.dc, 0, 2, nullptr);
+    LineTo(canvas.dc, 60, 2);
+    EXPECT_EQ(canvas.Count(kBlack) + canvas.Count(kRed), 60) << style;
+    SelectObject(canvas.dc, old);
+    DeleteObject(pen);
+  }
+}
+
+TEST(Lines, WidePenCoversMoreRowsAndXorTouchesEachPixelOnce) {
+  GdiTestCanvas canvas(40, 20);
+  HPEN pen = CreatePen(PS_SOLID, 4, kBlack);
+  HGDIOBJ old = SelectObject(canvas.dc, pen);
+  MoveToEx(canvas.dc, 5, 10, nullptr);
+  LineTo(canvas.dc, 30, 10);
+  RECT ink = canvas.Ink(kWhite);
+  EXPECT_EQ(ink.bottom - ink.top, 4);
+  canvas.Clear(kWhite);
+  SetROP2(canvas.dc, R2_XORPEN);
+  SelectObject(canvas.dc, old);
+  DeleteObject(pen);
+  pen = CreatePen(PS_SOLID, 5, kWhite);
+  old = SelectObject(canvas.dc, pen);
+  MoveToEx(canvas.dc, 3, 3, nullptr);
+  LineTo(canvas.dc, 30, 15);
+  EXPECT_EQ(canvas.Count(kWhite) + canvas.Count(kBlack), 40 * 20);
+  LineTo(canvas.dc, 3, 3);  // back over the same pixels
+  SelectObject(canvas.dc, old);
+  DeleteObject(pen);
+}
+
+TEST(Lines, HugeCoordinatesAreHandledQuickly) {
+  GdiTestCanvas canvas(10, 10);
+  MoveToEx(canvas.dc, -2000000000, 5, nullptr);
+  LineTo(canvas.dc, 2000000000, 5);
+  EXPECT_EQ(canvas.CountIn(kBlack, 0, 5, 10, 6), 10);
+}
+
+TEST(Pixels, SetAndGetPixelWithClipAndBounds) {
+  GdiTestCanvas canvas(10, 10);
+  EXPECT_EQ(SetPixel(canvas.dc, 3, 4, kRed), kRed);
+  EXPECT_EQ(GetPixel(canvas.dc, 3, 4), kRed);
+  EXPECT_EQ(GetPixel(canvas.dc, 10, 4), CLR_INVALID);
+  EXPECT_EQ(SetPixel(canvas.dc, -1, 4, kRed), CLR_INVALID);
+  IntersectClipRect(canvas.dc, 0, 0, 2, 2);
+  EXPECT_EQ(SetPixel(canvas.dc, 5, 5, kRed), CLR_INVALID);
+  EXPECT_EQ(canvas.At(5, 5), kWhite);
+  EXPECT_EQ(GetPixel(0, 0, 0), CLR_INVALID);
+}
+
+}  // namespace
