@@ -64,6 +64,20 @@ HPEN CreatePen(int style, int width, COLORREF color) {
   return CreatePenIndirect(&lp);
 }
 
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles) {
+  if (!brush) return 0;
+  DWORD type = style & PS_TYPE_MASK;
+  DWORD dash = style & PS_STYLE_MASK;
+  if (type != PS_COSMETIC && type != PS_GEOMETRIC) return 0;
+  if (dash > PS_ALTERNATE || (type == PS_COSMETIC && width != 1) || width > 0x7FFF) return 0;
+  if (dash == PS_ALTERNATE && type != PS_COSMETIC) return 0;
+  if ((dash == PS_USERSTYLE) != (styleCount > 0) || (styleCount > 0 && (!styles || styleCount > 16))) return 0;
+  if (brush->lbStyle != BS_SOLID && brush->lbStyle != BS_HATCHED && brush->lbStyle != BS_NULL) return 0;
+  UINT drawn = brush->lbStyle == BS_NULL ? UINT((style & ~PS_STYLE_MASK) | PS_NULL) : UINT(style);
+  LOGPEN lp{drawn, {LONG(width), 0}, brush->lbColor};
+  return Table().Add(std::make_unique<GdiPen>(lp));
+}
+
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
   if (!lb) return 0;
   switch (lb->lbStyle) {

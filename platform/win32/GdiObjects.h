@@ -14,7 +14,21 @@ constexpr UINT PS_DASHDOT = 3;
 constexpr UINT PS_DASHDOTDOT = 4;
 constexpr UINT PS_NULL = 5;
 constexpr UINT PS_INSIDEFRAME = 6;
+constexpr UINT PS_USERSTYLE = 7;
+constexpr UINT PS_ALTERNATE = 8;  // every other pixel
 constexpr UINT PS_STYLE_MASK = 0x0000000F;
+// ExtCreatePen: pen type, end caps and joins (kept in the upper bits of the style).
+constexpr UINT PS_ENDCAP_ROUND = 0x00000000;
+constexpr UINT PS_ENDCAP_SQUARE = 0x00000100;
+constexpr UINT PS_ENDCAP_FLAT = 0x00000200;
+constexpr UINT PS_ENDCAP_MASK = 0x00000F00;
+constexpr UINT PS_JOIN_ROUND = 0x00000000;
+constexpr UINT PS_JOIN_BEVEL = 0x00001000;
+constexpr UINT PS_JOIN_MITER = 0x00002000;
+constexpr UINT PS_JOIN_MASK = 0x0000F000;
+constexpr UINT PS_COSMETIC = 0x00000000;
+constexpr UINT PS_GEOMETRIC = 0x00010000;
+constexpr UINT PS_TYPE_MASK = 0x000F0000;
 
 // Brush styles and hatches.
 constexpr UINT BS_SOLID = 0;
@@ -157,6 +171,10 @@ public:
 // Each returns 0 for a null record or a style the emulation cannot draw.
 HPEN CreatePenIndirect(const LOGPEN* lp);
 HPEN CreatePen(int style, int width, COLORREF color);
+// A cosmetic pen (width 1) or a geometric one drawn with a solid or hatched
+// brush's colour; the end cap shapes wide lines. The pen's LOGPEN carries the
+// whole style. User dash styles (PS_USERSTYLE) draw solid.
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb);
 HBRUSH CreateSolidBrush(COLORREF color);
 HFONT CreateFontIndirectA(const LOGFONTA* lf);

@@ -18,11 +18,13 @@ Dashes DashesOf(UINT style) {
   static constexpr int kDot[] = {3, 3};
   static constexpr int kDashDot[] = {9, 6, 3, 6};
   static constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+  static constexpr int kAlternate[] = {1, 1};
   switch (style) {
     case PS_DASH: return {kDash, 2, 24};
     case PS_DOT: return {kDot, 2, 6};
     case PS_DASHDOT: return {kDashDot, 4, 24};
     case PS_DASHDOTDOT: return {kDashDotDot, 6, 24};
+    case PS_ALTERNATE: return {kAlternate, 2, 2};
     default: return {nullptr, 0, 0};
   }
 }
@@ -114,21 +116,29 @@ void StrokeLine(Painter& p, POINT a, POINT b, int* phase) {
     return;
   }
 
-  // A wide pen is a row of round dots; gathered in a mask first so that XOR
-  // touches every pixel once. Dash styles do not apply to wide pens.
+  // A wide pen is a row of stamps, gathered in a mask first so that XOR
+  // touches every pixel once: round dots, squares, or for flat ends strokes
+  // across the line that stop short of the last point. Dash styles do not
+  // apply to wide pens.
   int lo = -(width / 2), hi = width - width / 2 - 1;
   double r2 = (width / 2.0) * (width / 2.0);
   double shift = width % 2 ? 0.0 : 0.5;
+  UINT cap = pen.lopnStyle & PS_ENDCAP_MASK;
+  bool mostlyHorizontal = std::llabs(static_cast<long long>(b.x) - a.x) >= std::llabs(static_cast<long long>(b.y) - a.y);
   RECT box = NormalRect(a.x, a.y, b.x, b.y);
   box = RECT{box.left + lo, box.top + lo, box.right + hi + 1, box.bottom + hi + 1};
   RECT extent;
   if (!IntersectRects(box, area, &extent)) return;
   ShapeMask mask(extent, [](int, int) { return false; });
-  Bresenham(a, b, true, [&](int x, int y) {
+  Bresenham(a, b, cap != PS_ENDCAP_FLAT, [&](int x, int y) {
+    if (cap == PS_ENDCAP_FLAT) {
+      for (int o = lo; o <= hi; ++o) mask.Set(mostlyHorizontal ? x : x + o, mostlyHorizontal ? y + o : y, true);
+      return;
+    }
     for (int oy = lo; oy <= hi; ++oy)
       for (int ox = lo; ox <= hi; ++ox) {
         double fx = ox + shift, fy = oy + shift;
-        if (fx * fx + fy * fy <= r2 + 0.25) mask.Set(x + ox, y + oy, true);
+        if (cap == PS_ENDCAP_SQUARE || fx * fx + fy * fy <= r2 + 0.25) mask.Set(x + ox, y + oy, true);
       }
   });
   FillMaskWithColor(p, mask, pen.lopnColor);

@@ -159,3 +159,60 @@ TEST(Pixels, SetAndGetPixelWithClipAndBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExtPens, GeometricFlatPenStopsAtTheEndsAndRoundOneGoesBeyond) {
+  LOGBRUSH lb{BS_SOLID, kBlack, 0};
+  HPEN flat = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 3, &lb, 0, nullptr);
+  ASSERT_NE(flat, 0u);
+  GdiTestCanvas canvas(30, 20);
+  HGDIOBJ old = SelectObject(canvas.dc, flat);
+  MoveToEx(canvas.dc, 5, 10, nullptr);
+  LineTo(canvas.dc, 15, 10);
+  RECT ink = canvas.Ink(kWhite);
+  EXPECT_EQ(ink.left, 5);
+  EXPECT_EQ(ink.right, 15);
+  EXPECT_EQ(ink.top, 9);
+  EXPECT_EQ(ink.bottom, 12);
+  EXPECT_EQ(canvas.Count(kBlack), 30);
+  // Grid lines drawn in one call.
+  canvas.Clear(kWhite);
+  POINT pts[] = {{0, 2}, {30, 2}, {4, 0}, {4, 20}};
+  DWORD counts[] = {2, 2};
+  EXPECT_TRUE(PolyPolyline(canvas.dc, pts, counts, 2));
+  EXPECT_EQ(canvas.At(20, 2), kBlack);
+  EXPECT_EQ(canvas.At(4, 15), kBlack);
+  SelectObject(canvas.dc, old);
+  DeleteObject(flat);
+
+  HPEN round = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND, 3, &lb, 0, nullptr);
+  SelectObject(canvas.dc, round);
+  canvas.Clear(kWhite);
+  MoveToEx(canvas.dc, 5, 10, nullptr);
+  LineTo(canvas.dc, 15, 10);
+  ink = canvas.Ink(kWhite);
+  EXPECT_LT(ink.left, 5);
+  EXPECT_GT(ink.right, 15);
+  SelectObject(canvas.dc, old);
+  DeleteObject(round);
+}
+
+TEST(ExtPens, CosmeticAlternatePenAndBadRequests) {
+  LOGBRUSH lb{BS_SOLID, kBlack, 0};
+  HPEN alt = ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &lb, 0, nullptr);
+  ASSERT_NE(alt, 0u);
+  GdiTestCanvas canvas(20, 3);
+  SetBkMode(canvas.dc, TRANSPARENT);
+  HGDIOBJ old = SelectObject(canvas.dc, alt);
+  MoveToEx(canvas.dc, 0, 1, nullptr);
+  LineTo(canvas.dc, 20, 1);
+  EXPECT_EQ(canvas.Count(kBlack), 10);
+  SelectObject(canvas.dc, old);
+  DeleteObject(alt);
+  EXPECT_EQ(ExtCreatePen(PS_COSMETIC | PS_SOLID, 3, &lb, 0, nullptr), 0u);
+  EXPECT_EQ(ExtCreatePen(PS_GEOMETRIC | PS_SOLID, 3, nullptr, 0, nullptr), 0u);
+  EXPECT_EQ(ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE, 3, &lb, 0, nullptr), 0u);
+}
+
+}  // namespace
