@@ -30,6 +30,7 @@ function(orvanta_test target)
   endif()
   add_executable(${target} ${_srcs})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${target} PRIVATE ORVANTA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  target_compile_definitions(${target} PRIVATE ORVANTA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    ORVANTA_RUNTIME_DIR="${ORVANTA_RUNTIME_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
