@@ -1,0 +1,139 @@
+#include "platform/win32/Clipboard.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+
+#include "platform/win32/GlobalMemory.h"
+
+namespace {
+
+struct Board {
+  bool open = false;
+  HWND opener = 0;
+  HWND owner = 0;
+  bool busy = false;
+  std::map<UINT, HGLOBAL> data;
+  std::map<std::string, UINT> formats;
+};
+
+Board& B() {
+  static Board board;
+  return board;
+}
+
+void FreeAll() {
+  for (auto& [format, block] : B().data) GlobalFree(block);
+  B().data.clear();
+}
+
+}  // namespace
+
+BOOL OpenClipboard(HWND owner) {
+  Board& b = B();
+  if (b.busy) return FALSE;
+  if (b.open && b.opener != owner) return FALSE;
+  b.open = true;
+  b.opener = owner;
+  return TRUE;
+}
+
+BOOL CloseClipboard() {
+  if (!B().open) return FALSE;
+  B().open = false;
+  B().opener = 0;
+  return TRUE;
+}
+
+BOOL EmptyClipboard() {
+  if (!B().open) return FALSE;
+  FreeAll();
+  B().owner = B().opener;
+  return TRUE;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE block) {
+  Board& b = B();
+  // Delayed rendering (a null block) is not offered.
+  if (!b.open || format == 0 || block == 0) return 0;
+  if (!GlobalLock(block)) return 0;
+  GlobalUnlock(block);
+  auto it = b.data.find(format);
+  if (it != b.data.end()) {
+    if (it->second != block) GlobalFree(it->second);
+    it->second = block;
+  } else {
+    b.data.emplace(format, block);
+  }
+  return block;
+}
+
+HANDLE GetClipboardData(UINT format) {
+  if (!B().open) return 0;
+  auto it = B().data.find(format);
+  return it == B().data.end() ? 0 : it->second;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) { return B().data.count(format) ? TRUE : FALSE; }
+
+int CountClipboardFormats() { return int(B().data.size()); }
+
+UINT RegisterClipboardFormatA(const char* name) {
+  if (!name || !*name) return 0;
+  std::string key(name);
+  for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+  auto& formats = B().formats;
+  auto it = formats.find(key);
+  if (it != formats.end()) return it->second;
+  if (formats.size() >= 0x3FFF) return 0;
+  UINT id = UINT(0xC000 + formats.size());
+  formats.emplace(key, id);
+  return id;
+}
+
+HWND GetClipboardOwner() { return B().owner; }
+HWND GetOpenClipboardWindow() { return B().open ? B().opener : 0; }
+
+bool SetClipboardText(std::string_view utf8) {
+  if (!OpenClipboard(0)) return false;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, utf8.size() + 1);
+  bool ok = false;
+  if (block) {
+    if (void* p = GlobalLock(block)) {
+      std::memcpy(p, utf8.data(), utf8.size());
+      static_cast<char*>(p)[utf8.size()] = 0;
+      GlobalUnlock(block);
+      EmptyClipboard();
+      ok = SetClipboardData(CF_TEXT, block) != 0;
+    }
+    if (!ok) GlobalFree(block);
+  }
+  CloseClipboard();
+  return ok;
+}
+
+bool GetClipboardText(std::string* utf8) {
+  if (!utf8 || !OpenClipboard(0)) return false;
+  bool ok = false;
+  if (HANDLE block = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(block))) {
+      size_t size = GlobalSize(block);
+      utf8->assign(p, std::find(p, p + size, '\0'));
+      GlobalUnlock(block);
+      ok = true;
+    }
+  }
+  CloseClipboard();
+  return ok;
+}
+
+void SetClipboardBusy(bool busy) { B().busy = busy; }
+
+void ResetClipboard() {
+  FreeAll();
+  B().open = false;
+  B().opener = 0;
+  B().owner = 0;
+  B().busy = false;
+}

@@ -1,0 +1,35 @@
+// Where input enters the window system: a presentation back end calls these
+// with native events, the input simulator with made-up ones. Each call
+// updates the pointer and key state at once and queues the Win32 message
+// for the window that receives it: mouse messages go to the capture holder,
+// else to the deepest visible, enabled window under the pointer; key and
+// character messages go to the focus window; the wheel to the focus window,
+// else to the window under the pointer. A window the pointer leaves gets
+// WM_MOUSELEAVE carrying the pointer's position in its client coordinates
+// and the MK_ flags, so leave handlers can read them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Win32Types.h"
+
+enum class MouseButton { Left, Right, Middle };
+
+void FeedMouseMove(POINT screen);
+// At the current pointer position. A second press of the same button on the
+// same window of a CS_DBLCLKS class, within the double-click time and four
+// pixels, becomes WM_xBUTTONDBLCLK.
+void FeedMouseButton(MouseButton button, bool down);
+// delta in WHEEL_DELTA steps (120 per notch); positive is away from the user.
+void FeedMouseWheel(int delta);
+// vk may name a left or right modifier (VK_LSHIFT...); the message carries
+// the generic key (VK_SHIFT). With Alt held (and not Ctrl) the messages are
+// WM_SYSKEYDOWN/WM_SYSKEYUP.
+void FeedKey(BYTE vk, bool down);
+// A character typed through an input method (a Unicode code point).
+void FeedChar(uint32_t codepoint);
+// Files dropped at a screen point on the nearest window (or ancestor) that
+// accepts files; false when none does or the list is empty.
+bool FeedDropFiles(POINT screen, const std::vector<std::string>& files);

@@ -1,0 +1,47 @@
+// The back end under the window system, in the manner of a toolkit's window
+// and screen drivers: the window system above is the same for every back end;
+// a driver only mirrors top-level windows, shows their pixels, feeds native
+// input through InputQueue.h and waits for events. The headless driver
+// (the default) has a virtual screen and no native input.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/win32/Win32Types.h"
+
+class WindowDriver {
+public:
+  virtual ~WindowDriver() = default;
+
+  virtual SIZE ScreenSize() const = 0;
+
+  // Top-level windows, as the window system changes them.
+  virtual void WindowCreated(HWND) {}
+  virtual void WindowDestroyed(HWND) {}
+  virtual void WindowShown(HWND, bool /*visible*/) {}
+  virtual void WindowMoved(HWND, const RECT& /*screenRect*/) {}
+  virtual void WindowTitleChanged(HWND, std::string_view /*utf8*/) {}
+  // Pixels of a top-level window changed inside area (window coordinates).
+  virtual void Present(HWND, const RECT& /*area*/) {}
+
+  virtual void CursorShapeChanged(HCURSOR) {}
+  // The program moved the pointer (SetCursorPos).
+  virtual void CursorWarped(POINT) {}
+  virtual void Beep(UINT /*type*/) {}
+
+  // The message loop has nothing to deliver: feed pending native input, and
+  // wait at most timeoutMs (negative: no limit) for input or Wake().
+  virtual void WaitForEvents(int64_t timeoutMs) = 0;
+  // Ends a wait; any thread may call it.
+  virtual void Wake() = 0;
+};
+
+// The driver in use; the headless one until another is installed.
+WindowDriver& GetWindowDriver();
+// Installs a driver (null: back to a new headless one).
+void SetWindowDriver(std::unique_ptr<WindowDriver> driver);
+
+// A driver with a virtual screen of the given size and no native input.
+std::unique_ptr<WindowDriver> MakeHeadlessDriver(int screenWidth = 1280, int screenHeight = 1024);

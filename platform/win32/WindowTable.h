@@ -1,0 +1,120 @@
+// Inside the window system: the window object and the handle table.
+// Not for callers outside platform/win32; they use the handles.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Window.h"
+
+struct WindowClass {
+  std::string name;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  HINSTANCE instance = 0;
+  HCURSOR cursor = 0;
+  HBRUSH background = 0;
+};
+
+struct WindowObject {
+  HWND handle = 0;
+  std::shared_ptr<const WindowClass> cls;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  LONG_PTR id = 0;
+  LONG_PTR userData = 0;
+  HINSTANCE instance = 0;
+  std::string text;
+
+  HWND parent = 0;  // the tree parent: the desktop for top-level windows
+  HWND owner = 0;
+  std::vector<HWND> children;  // bottom of the z-order first
+
+  RECT rect{};    // window rectangle in the parent's client coordinates
+  RECT client{};  // client rectangle, same coordinates
+  RECT normalRect{};  // kept while minimised or maximised
+
+  // Pending update: a bounding rectangle in client coordinates.
+  RECT update{};
+  bool updateErase = false;
+  bool inPaint = false;
+  unsigned validations = 0;  // BeginPaint and ValidateRect calls
+
+  bool destroying = false;
+};
+
+namespace windowsys {
+
+// Null for 0, unknown and destroyed handles. Pointers stay valid only until
+// the next message is sent: code that sends must look the handle up again.
+WindowObject* Find(HWND hwnd);
+HWND Desktop();
+bool IsDesktop(HWND hwnd);
+
+bool EmptyRect(const RECT& r);
+RECT Intersect(const RECT& a, const RECT& b);
+RECT Union(const RECT& a, const RECT& b);  // an empty side is ignored
+RECT Offset(RECT r, int dx, int dy);
+
+// Screen position of the window's client origin.
+POINT ClientOrigin(const WindowObject& w);
+// Visible and every ancestor visible.
+bool EffectivelyVisible(HWND hwnd);
+// Enabled and every ancestor enabled.
+bool EffectivelyEnabled(HWND hwnd);
+// Sends through the window's current procedure; 0 for a dead handle.
+LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// What the frame of a window of these styles takes from each side of its rectangle.
+RECT FrameInsetsFor(DWORD style, DWORD exStyle);
+
+// Asks the window (WM_NCCALCSIZE) where its client area lies.
+void RecalcClient(HWND hwnd);
+
+// Called while a window is destroyed, before its handle dies.
+void ForgetWindowInput(HWND hwnd);   // focus, capture, hover, active, caret
+void ForgetWindowTimers(HWND hwnd);
+void ForgetWindowMessages(HWND hwnd);
+
+// Which children an invalidation reaches: none, those of a parent without
+// WS_CLIPCHILDREN (the Win32 default), or all.
+enum class ChildPaint { None, Unclipped, All };
+// Adds rect (client coordinates; null: the whole client area) to the update region.
+void InvalidateWindow(HWND hwnd, const RECT* rect, bool erase, ChildPaint children);
+// The first visible window (parents before children) with something to paint,
+// among filter and its descendants (0: every window); 0 when none.
+HWND NextWindowToPaint(HWND filter);
+// Sends WM_PAINT; a handler that leaves the region untouched has it validated,
+// so a forgotten BeginPaint cannot make the loop paint forever.
+void SendPaint(HWND hwnd);
+// Caret hiding around BeginPaint/EndPaint.
+void HideCaretForPaint(HWND hwnd);
+void ShowCaretAfterPaint(HWND hwnd);
+
+// Input a back end feeds: queued after posted messages; when taken from the
+// queue, vk (if any) moves the key state GetKeyState reports.
+void PostInput(const MSG& msg, BYTE vk, bool down);
+void ApplyRetrievedKey(BYTE vk, bool down);
+// Sends WM_SETCURSOR for a mouse message just taken from the queue.
+void OnMouseMessageRetrieved(const MSG& msg);
+
+// Timers, for the loop.
+bool TakeTimerMessage(HWND filter, bool remove, MSG* msg);
+bool NextTimerDue(uint64_t* dueMs);
+bool IsTimerProc(HWND hwnd, uintptr_t id, LRESULT (*proc)(HWND, UINT, uintptr_t, DWORD));
+
+// Input state shared by the router and the calls of Input.h.
+void ApplyAsyncKey(BYTE vk, bool down);
+void MoveCursorTo(POINT screen);
+bool AsyncKeyDown(BYTE vk);  // clamped to the screen, no messages
+// False while SetFocus activates a window itself (WM_ACTIVATE must not take the focus back).
+bool ActivationSetsFocus();
+void ForgetRouterWindow(HWND hwnd);
+void ResetRouter();
+void ForgetCaret(HWND hwnd);
+// A dropped file list for the message to hwnd; pt in its client coordinates.
+HDROP MakeDrop(std::vector<std::string> files, POINT pt, bool inClient);
+
+}  // namespace windowsys
