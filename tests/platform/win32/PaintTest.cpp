@@ -9,6 +9,7 @@ class PaintTest : public WindowSystemTest {
 protected:
   void SetUp() override {
     WindowSystemTest::SetUp();
+    saved = GetWindowSurfaceHooks();
     log.handlers[WM_PAINT] = [this](HWND hwnd, WPARAM, LPARAM) {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
@@ -18,9 +19,11 @@ protected:
     };
   }
   void TearDown() override {
-    SetWindowSurfaceHooks(WindowSurfaceHooks{});
     WindowSystemTest::TearDown();
+    // The drawing library's own hooks come back for the tests that follow.
+    SetWindowSurfaceHooks(saved);
   }
+  WindowSurfaceHooks saved;
   struct Painted {
     HWND hwnd;
     RECT area;
@@ -177,6 +180,7 @@ TEST_F(PaintTest, BeginPaintUsesTheSurfaceHooksAndErasesOnRequest) {
 }
 
 TEST_F(PaintTest, WithoutADrawingLibraryPaintStillValidates) {
+  SetWindowSurfaceHooks(WindowSurfaceHooks{});
   HWND w = TopLevel(0, 0, 10, 10);
   ProcessPendingMessages();
   EXPECT_EQ(GetDC(w), 0u);
