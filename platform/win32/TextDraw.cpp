@@ -12,6 +12,7 @@
 #include "platform/rtl/Utf8.h"
 #include "platform/win32/FontCache.h"
 #include "platform/win32/Raster.h"
+#include "platform/win32/SymbolFont.h"
 
 namespace {
 
@@ -91,11 +92,12 @@ int DrawRun(Painter& p, const TextStyle& style, int x, int y, std::string_view u
   return width;
 }
 
-std::string TextOf(const char* text, int count) {
+// The text as cairo will draw it: valid UTF-8 (stray bytes count as Latin-1
+// characters), Symbol-encoded characters turned into Unicode for that face.
+std::string TextOf(const char* text, int count, const LOGFONTA& lf) {
   if (!text || count == 0) return {};
   std::string_view raw = count < 0 ? std::string_view(text) : std::string_view(text, size_t(count));
-  // Cairo reads only valid UTF-8; stray bytes count as Latin-1 characters.
-  return MakeValidUtf8(raw);
+  return IsSymbolFace(lf) ? SymbolTextToUnicode(raw) : MakeValidUtf8(raw);
 }
 
 // ---- DrawText layout ----
@@ -234,7 +236,7 @@ std::vector<std::string> SplitLines(const std::string& s, bool single) {
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* r, const char* text, UINT count, const INT*) {
   DeviceContext* d = DCFromHandle(dc);
   if (!d || (count > 0 && !text)) return FALSE;
-  std::string s = TextOf(text, int(std::min<UINT>(count, 0x7FFFFFFF)));
+  std::string s = TextOf(text, int(std::min<UINT>(count, 0x7FFFFFFF)), d->Font());
   auto font = FontFor(d->Font());
   TextStyle style{*font, d->Font(), d->state.textColor, d->state.charExtra};
   int width = RunWidth(style, s);
@@ -282,7 +284,7 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int count) {
 int DrawTextA(HDC dc, const char* text, int count, RECT* r, UINT format) {
   DeviceContext* d = DCFromHandle(dc);
   if (!d || !r || (!text && count != 0)) return 0;
-  std::string s = TextOf(text, count);
+  std::string s = TextOf(text, count, d->Font());
   auto font = FontFor(d->Font());
   TextStyle style{*font, d->Font(), d->state.textColor, d->state.charExtra};
   Layout layout(style, format);
@@ -345,7 +347,7 @@ int DrawTextExA(HDC dc, char* text, int count, RECT* r, UINT format, void*) {
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size) {
   DeviceContext* d = DCFromHandle(dc);
   if (!d || !size || count < 0 || (count > 0 && !text)) return FALSE;
-  std::string s = TextOf(text, count);
+  std::string s = TextOf(text, count, d->Font());
   auto font = FontFor(d->Font());
   TextStyle style{*font, d->Font(), d->state.textColor, d->state.charExtra};
   size->cx = RunWidth(style, s);
@@ -389,7 +391,7 @@ BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, INT* widths) {
   TextStyle style{*font, d->Font(), d->state.textColor, d->state.charExtra};
   for (UINT c = first; c <= last; ++c) {
     std::string one;
-    AppendUtf8(one, char32_t(c));
+    AppendUtf8(one, IsSymbolFace(d->Font()) ? SymbolToUnicode(char32_t(c)) : char32_t(c));
     widths[c - first] = RunWidth(style, one);
   }
   return TRUE;

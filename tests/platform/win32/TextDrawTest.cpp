@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/win32/SymbolFont.h"
 #include "tests/platform/win32/GdiTestCanvas.h"
 
 namespace {
@@ -261,6 +262,42 @@ TEST_F(Text, PositiveHeightIsTheCellHeight) {
   EXPECT_LE(tm.tmHeight, 21);
   SelectObject(canvas.dc, font);
   DeleteObject(cell);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SymbolFace, LatinLettersStandForGreekOnes) {
+  EXPECT_EQ(SymbolToUnicode(U'p'), U'\u03C0');
+  EXPECT_EQ(SymbolToUnicode(U'W'), U'\u03A9');
+  EXPECT_EQ(SymbolToUnicode(U'a'), U'\u03B1');
+  EXPECT_EQ(SymbolToUnicode(U'1'), U'1');
+  EXPECT_EQ(SymbolToUnicode(0xB3), U'\u2265');
+  EXPECT_EQ(SymbolToUnicode(U'\u0430'), U'\u0430');
+  EXPECT_EQ(SymbolTextToUnicode("ap"), "\xCE\xB1\xCF\x80");
+
+  GdiTestCanvas canvas(60, 30);
+  LOGFONTA lf{};
+  lf.lfHeight = -16;
+  std::strcpy(lf.lfFaceName, "Symbol");
+  HFONT symbol = CreateFontIndirectA(&lf);
+  std::strcpy(lf.lfFaceName, "Tahoma");
+  HFONT sans = CreateFontIndirectA(&lf);
+  HGDIOBJ old = SelectObject(canvas.dc, sans);
+  SIZE pi{}, w{};
+  GetTextExtentPoint32A(canvas.dc, "\xCF\x80", 2, &pi);
+  GetTextExtentPoint32A(canvas.dc, "WWWW", 4, &w);
+  SelectObject(canvas.dc, symbol);
+  SIZE p{};
+  GetTextExtentPoint32A(canvas.dc, "p", 1, &p);
+  EXPECT_EQ(p.cx, pi.cx);
+  char face[LF_FACESIZE];
+  GetTextFaceA(canvas.dc, sizeof face, face);
+  EXPECT_STREQ(face, "Symbol");
+  SelectObject(canvas.dc, old);
+  DeleteObject(symbol);
+  DeleteObject(sans);
 }
 
 }  // namespace
