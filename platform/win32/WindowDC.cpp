@@ -1,0 +1,129 @@
+#include "platform/win32/WindowDC.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "platform/win32/DeviceContext.h"
+#include "platform/win32/Drawing.h"
+#include "platform/win32/SysColors.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/WindowSurface.h"
+
+namespace {
+
+struct RootPixels {
+  std::unique_ptr<Surface> surface;
+  std::set<HDC> dcs;  // live contexts drawing on it
+};
+
+// The window system runs on one thread; the table needs no lock.
+std::map<HWND, RootPixels>& Roots() {
+  static auto* roots = new std::map<HWND, RootPixels>;
+  return *roots;
+}
+
+HWND RootOf(HWND hwnd) {
+  if (hwnd == GetDesktopWindow()) return hwnd;
+  HWND root = GetAncestor(hwnd, GA_ROOT);
+  return root ? root : hwnd;
+}
+
+RECT Intersect(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (r.right <= r.left || r.bottom <= r.top) return RECT{0, 0, 0, 0};
+  return r;
+}
+
+// Where a window's client area lies on its root's surface.
+bool ClientOnRoot(HWND hwnd, HWND root, RECT* out) {
+  RECT rootRect, client;
+  if (!GetWindowRect(root, &rootRect) || !GetClientRect(hwnd, &client)) return false;
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  *out = RECT{origin.x - rootRect.left, origin.y - rootRect.top, origin.x - rootRect.left + client.right,
+              origin.y - rootRect.top + client.bottom};
+  return true;
+}
+
+HDC Acquire(HWND hwnd, const RECT* clip) {
+  if (!IsWindow(hwnd)) return 0;
+  HWND root = RootOf(hwnd);
+  Surface* surface = GetWindowSurface(root);
+  RECT visible;
+  if (!surface || !ClientOnRoot(hwnd, root, &visible)) return 0;
+  POINT origin{visible.left, visible.top};
+  // A child shows only inside the client areas of the windows holding it.
+  for (HWND up = GetAncestor(hwnd, GA_PARENT); up && up != root && up != GetDesktopWindow() && hwnd != root;
+       up = GetAncestor(up, GA_PARENT)) {
+    RECT parent;
+    if (ClientOnRoot(up, root, &parent)) visible = Intersect(visible, parent);
+  }
+  if (clip) {
+    RECT c{clip->left + origin.x, clip->top + origin.y, clip->right + origin.x, clip->bottom + origin.y};
+    visible = Intersect(visible, c);
+  }
+  HDC dc = CreateSurfaceDC(surface, origin, &visible);
+  if (dc) Roots()[root].dcs.insert(dc);
+  return dc;
+}
+
+int Release(HWND, HDC dc) {
+  for (auto& [root, pixels] : Roots())
+    if (pixels.dcs.erase(dc)) return DeleteDC(dc) ? 1 : 0;
+  return 0;
+}
+
+void Destroyed(HWND hwnd) {
+  auto it = Roots().find(hwnd);
+  if (it == Roots().end()) return;
+  // Contexts still open on the surface go with it; their handles turn invalid.
+  for (HDC dc : it->second.dcs) DeleteDC(dc);
+  Roots().erase(it);
+}
+
+}  // namespace
+
+void InstallWindowSurfaceHooks() {
+  WindowSurfaceHooks hooks;
+  hooks.AcquireDC = Acquire;
+  hooks.ReleaseDC = Release;
+  hooks.WindowDestroyed = Destroyed;
+  hooks.FillRect = ::FillRect;
+  SetWindowSurfaceHooks(hooks);
+}
+
+Surface* GetWindowSurface(HWND topLevel) {
+  if (!IsWindow(topLevel) || RootOf(topLevel) != topLevel) return nullptr;
+  RECT r;
+  if (!GetWindowRect(topLevel, &r)) return nullptr;
+  int width = std::max<int>(0, r.right - r.left), height = std::max<int>(0, r.bottom - r.top);
+  RootPixels& pixels = Roots()[topLevel];
+  if (!pixels.surface) {
+    pixels.surface = std::make_unique<Surface>(width, height);
+    pixels.surface->Fill(ColorToPixel(GetSysColor(COLOR_3DFACE)));
+  } else if (pixels.surface->Width() != width || pixels.surface->Height() != height) {
+    pixels.surface->Resize(width, height);
+  }
+  return pixels.surface.get();
+}
+
+bool SaveWindowToPng(HWND hwnd, const std::string& path, std::string* error) {
+  auto fail = [&](const char* why) {
+    if (error) *error = std::string(why) + ": " + path;
+    return false;
+  };
+  if (!IsWindow(hwnd)) return fail("no such window");
+  HWND root = RootOf(hwnd);
+  Surface* surface = GetWindowSurface(root);
+  RECT rootRect, own;
+  if (!surface || !GetWindowRect(root, &rootRect) || !GetWindowRect(hwnd, &own)) return fail("window has no pixels");
+  RECT area{own.left - rootRect.left, own.top - rootRect.top, own.right - rootRect.left, own.bottom - rootRect.top};
+  area = Intersect(area, RECT{0, 0, surface->Width(), surface->Height()});
+  if (area.right <= area.left) return fail("window has no visible pixels");
+  Surface copy(area.right - area.left, area.bottom - area.top);
+  for (int y = 0; y < copy.Height(); ++y)
+    std::copy(surface->Row(area.top + y) + area.left, surface->Row(area.top + y) + area.right, copy.Row(y));
+  return SaveSurfaceToPng(copy, path, error);
+}
