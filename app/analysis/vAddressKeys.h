@@ -1,0 +1,42 @@
+// Substitute address keys of a run. A client address that is not IPv4 (an
+// IPv6 address, a host name) gets its own 32-bit key from the reserved block
+// 240.0.0.0/4, so the statistics, which count clients by 32-bit key, keep
+// every client apart; the provider gives back the real text wherever a key is
+// shown. The module clears the table at the start of a run and keeps it
+// installed until the next, since the report is built after the run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/statistics/AddressText.h"
+
+class vAddressKeys : public vAddressTextProvider {
+public:
+  static constexpr uint32_t kFirstKey = 0xF0000000u;
+  static constexpr uint32_t kMaxKeys = 0x10000000u;
+
+  ~vAddressKeys() override;
+
+  // The key of a client text that is not a plain IPv4 address. IPv6 texts are
+  // taken in their canonical form, so spellings of one address share a key; an
+  // IPv4-mapped IPv6 address answers its IPv4 number. Host names compare
+  // without ASCII case. An empty text or "-" answers 0 (no address); so does a
+  // full table.
+  uint32_t KeyFor(std::string_view text);
+  bool GetAddressText(uint32_t key, AnsiString& text) override;
+  // Forgets every key (a new run).
+  void Clear();
+  int32_t Count() const { return int32_t(texts_.size()); }
+
+  // Makes this table the one that address texts are shown from.
+  void Install();
+  void Uninstall();
+
+private:
+  std::unordered_map<std::string, uint32_t> keys_;
+  std::vector<std::string> texts_;
+};

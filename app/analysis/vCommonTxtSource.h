@@ -1,0 +1,33 @@
+// Log readers: the bytes of one log file for the line formats, and the sample
+// tests by which readers and formats recognise a log.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+
+// GetSize's answer when the size of the content is not known in advance.
+constexpr int64_t kUnknownLogSize = INT_MAX;
+// How much of a file a reader looks at to recognise a log.
+constexpr int kLogSampleBytes = 512;
+
+class vCommonTxtSource {
+public:
+  virtual ~vCommonTxtSource() = default;
+  // True when this reader can read the named file as a log. Works on a file
+  // of its own and leaves the open one alone.
+  virtual bool IsValidFile(const char* /*name*/) { return false; }
+  // A null name closes the open file and answers true.
+  virtual bool Open(const char* /*name*/) { return false; }
+  // Bytes of the content; kUnknownLogSize when not known in advance.
+  virtual int64_t GetSize() { return 0; }
+  // Up to n bytes at the current position; the count read, 0 at the end.
+  virtual int Read(void* /*buffer*/, int /*n*/) { return 0; }
+  // Position counted from the start of the content.
+  virtual void Seek(int64_t /*position*/) {}
+};
+
+// Each looks at the first n - 1 bytes: the text searches stop at the first
+// zero byte, the count of dots runs over all of them.
+bool IsApacheSample(const char* buffer, int n);
+bool IsW3CSample(const char* buffer, int n);
+bool IsLogSample(const char* buffer, int n);

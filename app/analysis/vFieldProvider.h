@@ -1,0 +1,116 @@
+// The base of the line formats. One object reads a log file line by line
+// through a reader and hands each parsed line to a record catcher, finds the
+// times of a file's first and last lines, and is itself the parsed record of
+// the current line: the record is never copied, and it is valid only during
+// vRecordCatcher::CatchRecord.
+#pragma once
+
+#include <cstdint>
+
+#include "QolnLib/core/vArray.h"
+#include "app/analysis/vAddressKeys.h"
+#include "app/analysis/vCommonTxtSource.h"
+#include "app/analysis/vFields.h"
+#include "app/analysis/vRecordCatcher.h"
+#include "app/statistics/vOptStr.h"
+
+class vAModule;
+
+// Characters of a line that are used; the line buffer holds one more and the zero.
+constexpr int kMaxLineChars = 8192;
+constexpr int kLineBufferBytes = kMaxLineChars + 2;
+constexpr int kReadBlockBytes = 1048576;
+constexpr int kTimeSpanHeadBytes = 2048;
+constexpr int kGzTailChunkBytes = 524288;
+
+// The cached classification tests of `uri`.
+constexpr uint8_t kTestNotComputed = 255;
+constexpr uint8_t kTestYes = 0;
+constexpr uint8_t kTestNo = 254;
+
+// Request method signs.
+constexpr int8_t kMethodGet = 1;
+constexpr int8_t kMethodHead = 0;
+constexpr int8_t kMethodPost = -1;
+constexpr int8_t kMethodOther = 2;
+
+class vFieldProvider {
+public:
+  explicit vFieldProvider(vAModule* owner = nullptr);
+  virtual ~vFieldProvider();
+  vFieldProvider(const vFieldProvider&) = delete;
+  vFieldProvider& operator=(const vFieldProvider&) = delete;
+
+  // Every line of the reader's content to ParseLine and, for each record, to
+  // the catcher (which may be null). A last line without a line end counts.
+  // Ends early, true, at a line end when the stop flag is set. Always true.
+  virtual bool ReadLogLines(vCommonTxtSource* reader, vRecordCatcher* catcher);
+  // The times of the content's first and last lines; with both pointers null
+  // only whether the content is in this format (sniff mode).
+  virtual bool ReadFileTimeSpan(vCommonTxtSource* reader, double* first, double* last);
+  // One line without its line end, zero-terminated; true when it became a record.
+  virtual bool ParseLine(const char* /*line*/) { return false; }
+  // The time of the line that the zero-terminated text starts with; 0 when none.
+  virtual double GetLineTime(const char* /*text*/) { return 0; }
+  virtual bool IsOwnFormat(const char* /*sample*/, int /*n*/) { return false; }
+
+  // Where non-IPv4 client texts get their keys; the module points every
+  // format at its one table so that a client keeps its key across files.
+  void SetAddressKeys(vAddressKeys* keys) { addressKeys = keys ? keys : &ownAddressKeys_; }
+  // The stop flag polled at every line end (the module's stopRequested).
+  const volatile uint8_t* stopFlag = nullptr;
+
+  vAModule* owner = nullptr;
+  vArray<char> line;
+  vArray<char> lineLower;
+  // The record.
+  uint8_t clientIp[4] = {0, 0, 0, 0};
+  uint8_t serverIp[4] = {0, 0, 0, 0};
+  double recordTime = 0;
+  int32_t robotId = -1;
+  int32_t osId = -1;
+  int32_t browserId = -1;
+  int8_t method = kMethodOther;
+  vOptStr uri;
+  vOptStr uriLower;
+  vOptStr userName;
+  vOptStr host;
+  vOptStr protocol;
+  vOptStr referrer;
+  vOptStr referrerLower;
+  vOptStr userAgent;
+  vOptStr cookie;
+  vOptStr statusText;
+  vOptStr scratch;
+  uint8_t pageTest = kTestNotComputed;
+  uint8_t fileTest = kTestNotComputed;
+  uint8_t imageTest = kTestNotComputed;
+  uint8_t videoTest = kTestNotComputed;
+  uint8_t audioTest = kTestNotComputed;
+  vArray<vFields> layout;
+  int32_t status = 0;
+  // 64-bit so that responses of 2 GiB and more keep their size and sign.
+  int64_t bytesSent = 0;
+  int64_t bytesReceived = 0;
+  int32_t timeTaken = 0;
+
+  // The client address as one number a.b.c.d = a * 2^24 + b * 2^16 + c * 2^8 + d.
+  uint32_t ClientAddress() const {
+    return uint32_t(clientIp[0]) << 24 | uint32_t(clientIp[1]) << 16 | uint32_t(clientIp[2]) << 8 | clientIp[3];
+  }
+  void SetClientAddress(uint32_t key) {
+    clientIp[0] = uint8_t(key >> 24);
+    clientIp[1] = uint8_t(key >> 16);
+    clientIp[2] = uint8_t(key >> 8);
+    clientIp[3] = uint8_t(key);
+  }
+  int32_t LineLength() const;
+
+  vAddressKeys* addressKeys = &ownAddressKeys_;
+
+private:
+  // Hands the line gathered so far to ParseLine and the catcher.
+  void DeliverLine(int length, vRecordCatcher* catcher);
+
+  vAddressKeys ownAddressKeys_;
+};
