@@ -113,6 +113,45 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (focus != hwnd && !IsChild(hwnd, focus)) SetFocus(hwnd);
       }
       return 0;
+    case WM_RBUTTONUP: {
+      // The context menu request follows the release, at the pointer's screen position.
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(hwnd, &pt);
+      Send(hwnd, WM_CONTEXTMENU, WPARAM(hwnd), MAKELPARAM(pt.x, pt.y));
+      return 0;
+    }
+    case WM_CONTEXTMENU:
+      if (!IsDesktop(w->parent) && (w->style & WS_CHILD)) return Send(w->parent, message, wParam, lParam);
+      return 0;
+    case WM_KEYUP:
+      // The menu key asks for the context menu at the keyboard's place (-1, -1).
+      if (wParam == VK_APPS) Send(hwnd, WM_CONTEXTMENU, WPARAM(hwnd), -1);
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+        Send(hwnd, WM_CONTEXTMENU, WPARAM(hwnd), -1);
+      } else if (wParam == VK_F4 && (uint32_t(lParam) & (1u << 29))) {
+        if (HWND root = GetAncestor(hwnd, GA_ROOT)) Send(root, WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+          Send(hwnd, WM_CLOSE, 0, 0);
+          break;
+        case SC_MINIMIZE:
+          ShowWindow(hwnd, SW_MINIMIZE);
+          break;
+        case SC_MAXIMIZE:
+          ShowWindow(hwnd, SW_MAXIMIZE);
+          break;
+        case SC_RESTORE:
+          ShowWindow(hwnd, SW_RESTORE);
+          break;
+        default:
+          break;
+      }
+      return 0;
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;

@@ -250,6 +250,11 @@ UINT RegisterWindowMessageA(const char* name) {
 size_t ProcessPendingMessages() {
   size_t handled = 0;
   MSG msg;
+  // Each timer fires at most once per call, however slow its handler.
+  struct TimerLimit {
+    uint64_t previous = LimitTimersTo(GetTickCount64());
+    ~TimerLimit() { LimitTimersTo(previous); }
+  } limit;
   // Bounded, so a handler that posts to itself for ever cannot hang the caller.
   while (handled < 1000000) {
     {

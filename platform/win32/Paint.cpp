@@ -1,6 +1,7 @@
 #include "platform/win32/Paint.h"
 
 #include "platform/win32/Messages.h"
+#include "platform/win32/Regions.h"
 #include "platform/win32/WindowDriver.h"
 #include "platform/win32/WindowSurface.h"
 #include "platform/win32/WindowTable.h"
@@ -167,7 +168,29 @@ void UpdateWindowTree(HWND hwnd) {
   }
 }
 
-BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
+  RECT box;
+  if (region && GetRgnBox(region, &box) == ERROR) return FALSE;
+  return InvalidateRect(hwnd, region ? &box : nullptr, erase);
+}
+
+BOOL ValidateRgn(HWND hwnd, HRGN region) {
+  RECT box;
+  if (region && GetRgnBox(region, &box) == ERROR) return FALSE;
+  return ValidateRect(hwnd, region ? &box : nullptr);
+}
+
+int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
+  RECT box;
+  if (!IsWindow(hwnd) || !region) return ERROR;
+  BOOL pending = GetUpdateRect(hwnd, &box, erase);
+  if (!SetRectRgn(region, box.left, box.top, box.right, box.bottom)) return ERROR;
+  return pending ? SIMPLEREGION : NULLREGION;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
+  RECT box;
+  if (!rect && region && GetRgnBox(region, &box) != ERROR) rect = &box;
   if (hwnd == 0) hwnd = Desktop();
   WindowObject* w = Find(hwnd);
   if (!w) return FALSE;

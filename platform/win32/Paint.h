@@ -41,7 +41,13 @@ constexpr UINT RDW_UPDATENOW = 0x0100;
 constexpr UINT RDW_ERASENOW = 0x0200;
 constexpr UINT RDW_FRAME = 0x0400;
 constexpr UINT RDW_NOFRAME = 0x0800;
-// Regions are not looked at: a region means the whole client area.
+// A region counts by its bounding box.
+// Region forms of the calls above; the region's bounding box is what counts.
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase);
+BOOL ValidateRgn(HWND hwnd, HRGN region);
+// Sets region to the update rectangle; NULLREGION, SIMPLEREGION or 0 (ERROR).
+int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase);
+
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
 
 // Validates the update region, erases the background when asked (WM_ERASEBKGND)

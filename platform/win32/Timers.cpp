@@ -25,6 +25,12 @@ std::vector<Timer>& Timers() {
   return timers;
 }
 
+// Timers due after this are left for later (see LimitTimersTo).
+uint64_t& Cutoff() {
+  static uint64_t cutoff = UINT64_MAX;
+  return cutoff;
+}
+
 std::function<uint64_t()>& Clock() {
   static std::function<uint64_t()> clock;
   return clock;
@@ -95,7 +101,7 @@ bool TakeTimerMessage(HWND filter, bool remove, MSG* msg) {
   const uint64_t now = GetTickCount64();
   Timer* best = nullptr;
   for (Timer& t : Timers()) {
-    if (t.due > now) continue;
+    if (t.due > now || t.due > Cutoff()) continue;
     if (filter != 0 && t.hwnd != filter && !IsChild(filter, t.hwnd)) continue;
     if (!best || t.due < best->due) best = &t;
   }
@@ -105,6 +111,12 @@ bool TakeTimerMessage(HWND filter, bool remove, MSG* msg) {
   *msg = MSG{best->hwnd, WM_TIMER, WPARAM(best->id), reinterpret_cast<LPARAM>(best->proc), DWORD(now), pt};
   if (remove) best->due = now + best->elapse;
   return true;
+}
+
+uint64_t LimitTimersTo(uint64_t dueAtMost) {
+  uint64_t previous = Cutoff();
+  Cutoff() = dueAtMost;
+  return previous;
 }
 
 bool NextTimerDue(uint64_t* dueMs) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/win32/Cursor.h"
+#include "platform/win32/GdiObjects.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Paint.h"
 #include "platform/win32/WindowDriver.h"
@@ -129,6 +130,7 @@ void FinishDestroy(HWND h) {
   windowsys::Send(h, WM_NCDESTROY, 0, 0);
   w = windowsys::Find(h);
   if (!w) return;
+  if (w->region) DeleteObject(w->region);
   bool topLevel = windowsys::IsDesktop(w->parent);
   Unlink(*w);
   EraseHandle(h);

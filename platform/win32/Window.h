@@ -306,5 +306,11 @@ constexpr UINT CWP_SKIPTRANSPARENT = 0x0004;
 HWND ChildWindowFromPointEx(HWND parent, POINT clientPoint, UINT flags);
 HWND ChildWindowFromPoint(HWND parent, POINT clientPoint);
 
+// The window's shape, in window coordinates: the pointer reaches the window
+// only inside it. The window owns the region from then on (0 removes the shape).
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
+// Copies the shape into region; the region kind, or 0 (ERROR) when the window has none.
+int GetWindowRgn(HWND hwnd, HRGN region);
+
 // Number of live windows (the desktop not counted): the leak check of tests.
 size_t LiveWindowCount();

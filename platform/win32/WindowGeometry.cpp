@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/win32/GdiObjects.h"
 #include "platform/win32/Input.h"
+#include "platform/win32/Regions.h"
 #include "platform/win32/WindowDriver.h"
 #include "platform/win32/WindowTable.h"
 
@@ -37,6 +39,7 @@ void Restack(WindowObject& w, HWND insertAfter) {
 HWND DeepestAt(HWND h, POINT inParentClient) {
   WindowObject* w = Find(h);
   if (!w || !Contains(w->rect, inParentClient)) return 0;
+  if (w->region && !PtInRegion(w->region, inParentClient.x - w->rect.left, inParentClient.y - w->rect.top)) return 0;
   if (!Contains(w->client, inParentClient)) return h;
   POINT local{inParentClient.x - w->client.left, inParentClient.y - w->client.top};
   for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
@@ -356,4 +359,23 @@ HWND ChildWindowFromPointEx(HWND parent, POINT clientPoint, UINT flags) {
 
 HWND ChildWindowFromPoint(HWND parent, POINT clientPoint) {
   return ChildWindowFromPointEx(parent, clientPoint, CWP_ALL);
+}
+
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
+  WindowObject* w = Find(hwnd);
+  if (!w || IsDesktop(hwnd)) return 0;
+  if (region && GetObjectType(region) != OBJ_REGION) return 0;
+  if (w->region && w->region != region) DeleteObject(w->region);
+  w->region = region;
+  if (redraw && EffectivelyVisible(hwnd)) {
+    if (!IsDesktop(w->parent)) InvalidateWindow(w->parent, &w->rect, true, ChildPaint::Unclipped);
+    InvalidateWindow(hwnd, nullptr, true, ChildPaint::Unclipped);
+  }
+  return 1;
+}
+
+int GetWindowRgn(HWND hwnd, HRGN region) {
+  WindowObject* w = Find(hwnd);
+  if (!w || !w->region || !region) return ERROR;
+  return CombineRgn(region, w->region, 0, RGN_COPY);
 }

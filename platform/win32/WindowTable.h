@@ -42,6 +42,8 @@ struct WindowObject {
   bool inPaint = false;
   unsigned validations = 0;  // BeginPaint and ValidateRect calls
 
+  HRGN region = 0;  // the window's shape (window coordinates), owned
+
   bool destroying = false;
 };
 
@@ -103,6 +105,8 @@ void OnMouseMessageRetrieved(const MSG& msg);
 // Timers, for the loop.
 bool TakeTimerMessage(HWND filter, bool remove, MSG* msg);
 bool NextTimerDue(uint64_t* dueMs);
+// Only timers due by then fire (UINT64_MAX: no limit); returns the previous limit.
+uint64_t LimitTimersTo(uint64_t dueAtMost);
 bool IsTimerProc(HWND hwnd, uintptr_t id, LRESULT (*proc)(HWND, UINT, uintptr_t, DWORD));
 
 // Input state shared by the router and the calls of Input.h.

@@ -142,3 +142,22 @@ TEST_F(MessageLoopTest, WmCloseDestroysByDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessageLoopTest, ASlowTimerHandlerCannotKeepTheLoopBusy) {
+  ManualTickClock clock;
+  HWND w = TopLevel(0, 0, 10, 10);
+  Settle();
+  SetTimer(w, 1, 10, nullptr);
+  // Each tick takes longer than the period, so the timer is always due again.
+  log.handlers[WM_TIMER] = [&](HWND, WPARAM, LPARAM) {
+    clock.Advance(25);
+    return LRESULT(0);
+  };
+  clock.Advance(10);
+  EXPECT_EQ(ProcessPendingMessages(), 1u);
+  EXPECT_EQ(ProcessPendingMessages(), 1u);
+}
+
+}  // namespace
