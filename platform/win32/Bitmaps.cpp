@@ -27,11 +27,51 @@ const void* GdiBitmap::Record() const {
   record_.bmType = 0;
   record_.bmWidth = surface.Width();
   record_.bmHeight = surface.Height();
-  record_.bmWidthBytes = surface.Stride();
+  bool sixteen = !bits16.empty();
+  record_.bmWidthBytes = sixteen ? Stride16() : surface.Stride();
   record_.bmPlanes = 1;
-  record_.bmBitsPixel = 32;
-  record_.bmBits = dibSection ? const_cast<uint8_t*>(surface.Data()) : nullptr;
+  record_.bmBitsPixel = sixteen ? 16 : 32;
+  record_.bmBits = !dibSection ? nullptr : sixteen ? const_cast<uint8_t*>(bits16.data()) : const_cast<uint8_t*>(surface.Data());
   return &record_;
+}
+
+namespace {
+
+uint8_t Expand5(unsigned v) { return uint8_t((v << 3) | (v >> 2)); }
+
+size_t MemoryRow(const Surface& s, int y) { return size_t(s.BottomUp() ? s.Height() - 1 - y : y); }
+
+}  // namespace
+
+void GdiBitmap::PullBits() {
+  if (bits16.empty() || bits16 == pushed_) return;
+  size_t stride = size_t(Stride16());
+  for (int y = 0; y < surface.Height(); ++y) {
+    const uint8_t* row = bits16.data() + MemoryRow(surface, y) * stride;
+    uint32_t* out = surface.Row(y);
+    for (int x = 0; x < surface.Width(); ++x) {
+      unsigned v = unsigned(row[2 * x]) | (unsigned(row[2 * x + 1]) << 8);
+      out[x] = 0xFF000000u | (uint32_t(Expand5((v >> 10) & 31)) << 16) | (uint32_t(Expand5((v >> 5) & 31)) << 8) |
+               Expand5(v & 31);
+    }
+  }
+  pushed_ = bits16;
+}
+
+void GdiBitmap::PushBits() {
+  if (bits16.empty()) return;
+  size_t stride = size_t(Stride16());
+  for (int y = 0; y < surface.Height(); ++y) {
+    uint8_t* row = bits16.data() + MemoryRow(surface, y) * stride;
+    const uint32_t* in = surface.Row(y);
+    for (int x = 0; x < surface.Width(); ++x) {
+      uint32_t p = in[x];
+      unsigned v = (((p >> 19) & 31) << 10) | (((p >> 11) & 31) << 5) | ((p >> 3) & 31);
+      row[2 * x] = uint8_t(v);
+      row[2 * x + 1] = uint8_t(v >> 8);
+    }
+  }
+  pushed_ = bits16;
 }
 
 bool GdiBitmap::Deletable() const { return selectedInto == 0 || DCFromHandle(selectedInto) == nullptr; }
@@ -77,7 +117,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   if (bits) *bits = nullptr;
   if (!info || usage != DIB_RGB_COLORS || section != 0) return 0;
   const BITMAPINFOHEADER& h = info->bmiHeader;
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biBitCount != 32 || h.biCompression != BI_RGB)
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || (h.biBitCount != 32 && h.biBitCount != 16) ||
+      h.biCompression != BI_RGB)
     return 0;
   int width = h.biWidth;
   int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
@@ -86,6 +127,12 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   GdiBitmap* bitmap = BitmapFromHandle(handle);
   // A fresh DIB section is zeroed memory: black.
   bitmap->surface.Fill(0xFF000000u);
+  if (h.biBitCount == 16) {
+    bitmap->bits16.assign(size_t(bitmap->Stride16()) * size_t(height), 0);
+    bitmap->PushBits();
+    if (bits) *bits = bitmap->bits16.data();
+    return handle;
+  }
   if (bits) *bits = bitmap->surface.Data();
   return handle;
 }

@@ -1,6 +1,11 @@
-// Bitmaps of the GDI emulation: every bitmap is a 32-bit Surface, whatever
-// colour depth the caller asked for, so blits between them never convert.
+// Bitmaps of the GDI emulation: every bitmap draws as a 32-bit Surface,
+// whatever colour depth the caller asked for, so blits between them never
+// convert. A 16-bit DIB section also keeps the 5-5-5 pixel memory its
+// creator reads and writes; the two are brought level around each drawing call.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "platform/win32/GdiHandleTable.h"
 #include "platform/win32/Surface.h"
@@ -60,7 +65,17 @@ public:
   // The memory DC it is selected into (a bitmap sits in one DC at a time).
   HDC selectedInto = 0;
 
+  // 16-bit DIB sections: X1R5G5B5 rows, 4-byte aligned, bottom-up when the
+  // surface is. Empty for other bitmaps.
+  std::vector<uint8_t> bits16;
+  int Stride16() const { return (surface.Width() * 2 + 3) & ~3; }
+  // Memory to surface, when the memory changed since the last push.
+  void PullBits();
+  // Surface to memory.
+  void PushBits();
+
 private:
+  std::vector<uint8_t> pushed_;  // bits16 as last written from the surface
   mutable BITMAP record_{};
 };
 
@@ -74,6 +89,6 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // bits (rows of bitsPerPixel, padded to 2 bytes as Win32 DDBs are) may be
 // null; 32-bit bits are read as 0x00RRGGBB, 1-bit as black (0) and white (1).
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
-// 32-bit uncompressed (BI_RGB) only; *bits gets the pixel memory (rows
-// bottom-up for a positive biHeight), which stays valid until DeleteObject.
+// 32-bit or 16-bit (X1R5G5B5) uncompressed (BI_RGB); *bits gets the pixel
+// memory (rows bottom-up for a positive biHeight), valid until DeleteObject.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);

@@ -66,6 +66,7 @@ BOOL Blit(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int 
   if (useSource) {
     Surface* from = s->Target();
     if (!from) return TRUE;
+    s->PrepareDraw();
     sx = Normal(s->DX(xSrc), srcWidth);
     sy = Normal(s->DY(ySrc), srcHeight);
     mirrorX = (width < 0) != (srcWidth < 0);

@@ -62,6 +62,16 @@ Surface* DeviceContext::Target() const {
   return bitmap ? &bitmap->surface : nullptr;
 }
 
+void DeviceContext::PrepareDraw() const {
+  if (!IsMemoryDC()) return;
+  if (GdiBitmap* bitmap = BitmapFromHandle(state.bitmap)) bitmap->PullBits();
+}
+
+void DeviceContext::FinishDraw() const {
+  if (!IsMemoryDC()) return;
+  if (GdiBitmap* bitmap = BitmapFromHandle(state.bitmap)) bitmap->PushBits();
+}
+
 const std::vector<RECT>& DeviceContext::ClipRects() const {
   const Surface* s = Target();
   int w = s ? s->Width() : 0;

@@ -98,6 +98,11 @@ public:
   // deleted bitmap.
   Surface* Target() const;
 
+  // Bracket every drawing call: a 16-bit DIB section's memory is read into
+  // the surface before and written back after (nothing to do otherwise).
+  void PrepareDraw() const;
+  void FinishDraw() const;
+
   // Logical to device (surface pixel) coordinates.
   int DX(int x) const { return x - state.windowOrg.x + state.viewportOrg.x + deviceOrigin_.x; }
   int DY(int y) const { return y - state.windowOrg.y + state.viewportOrg.y + deviceOrigin_.y; }

@@ -111,8 +111,11 @@ bool RopUsesPattern(DWORD rop) {
 }
 
 Painter::Painter(DeviceContext& dc) : dc_(dc), surface_(dc.Target()) {
+  dc_.PrepareDraw();
   if (surface_) clip_ = dc.ClipRects();
 }
+
+Painter::~Painter() { dc_.FinishDraw(); }
 
 bool Painter::Visible(int x, int y) const {
   for (const RECT& r : clip_)

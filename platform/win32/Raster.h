@@ -26,6 +26,9 @@ bool RopUsesPattern(DWORD rop);
 class Painter {
 public:
   explicit Painter(DeviceContext& dc);
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
   bool Valid() const { return surface_ != nullptr; }
   DeviceContext& DC() const { return dc_; }
   Surface* Target() const { return surface_; }

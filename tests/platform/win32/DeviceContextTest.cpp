@@ -113,7 +113,7 @@ TEST(Bitmaps, DibSectionBitsAreThePixelsBottomUpOrTopDown) {
     DeleteObject(dib);
   }
   BITMAPINFO bad{};
-  bad.bmiHeader = BITMAPINFOHEADER{40, 4, 3, 1, 16, BI_RGB, 0, 0, 0, 0, 0};
+  bad.bmiHeader = BITMAPINFOHEADER{40, 4, 3, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = reinterpret_cast<void*>(1);
   EXPECT_EQ(CreateDIBSection(0, &bad, DIB_RGB_COLORS, &bits, 0, 0), 0u);
   EXPECT_EQ(bits, nullptr);
@@ -192,6 +192,57 @@ TEST(DeviceContexts, NoObjectsLeak) {
     Rectangle(canvas.dc, 0, 0, 5, 5);
   }
   EXPECT_EQ(GdiLiveObjectCount(), before);
+}
+
+}  // namespace
+
+namespace {
+
+uint16_t Pixel16(const void* bits, int stride, int height, int x, int y) {
+  const auto* row = static_cast<const uint8_t*>(bits) + size_t(height - 1 - y) * size_t(stride);  // bottom-up
+  return uint16_t(row[2 * x] | (row[2 * x + 1] << 8));
+}
+
+TEST(Bitmaps, SixteenBitDibSectionKeepsItsMemoryLevelWithDrawing) {
+  const int width = 3, height = 4;  // odd width: rows end in two filler bytes
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{40, width, height, 1, 16, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+  ASSERT_NE(dib, 0u);
+  BITMAP bm{};
+  GetObject(dib, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmBitsPixel, 16);
+  EXPECT_EQ(bm.bmWidthBytes, 8);
+  EXPECT_EQ(bm.bmBits, bits);
+
+  HDC dc = CreateCompatibleDC(0);
+  HGDIOBJ old = SelectObject(dc, dib);
+  HBRUSH white = CreateSolidBrush(kWhite);
+  RECT all{0, 0, width, height};
+  FillRect(dc, &all, white);
+  SetPixel(dc, 2, 3, kRed);
+  EXPECT_EQ(Pixel16(bits, 8, height, 0, 0), 0x7FFF);
+  EXPECT_EQ(Pixel16(bits, 8, height, 2, 3), 0x7C00);  // red is the highest five bits
+
+  // Memory written by the program is what GDI reads next.
+  auto* row0 = static_cast<uint8_t*>(bits) + size_t(height - 1) * 8;
+  row0[0] = 0x1F;
+  row0[1] = 0x00;
+  EXPECT_EQ(GetPixel(dc, 0, 0), kBlue);
+  GdiTestCanvas out(width, height);
+  BitBlt(out.dc, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+  EXPECT_EQ(out.At(0, 0), kBlue);
+  EXPECT_EQ(out.At(1, 0), kWhite);
+  EXPECT_EQ(out.At(2, 3), kRed);
+
+  // Scrolling within the section moves its memory too.
+  ScrollDC(dc, 0, 1, nullptr, nullptr, 0, nullptr);
+  EXPECT_EQ(Pixel16(bits, 8, height, 0, 1), 0x001F);
+  SelectObject(dc, old);
+  DeleteObject(white);
+  DeleteDC(dc);
+  DeleteObject(dib);
 }
 
 }  // namespace

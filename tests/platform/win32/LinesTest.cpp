@@ -16,7 +16,9 @@ TEST_P(LineEndTest, LineLeavesOutItsLastPoint) {
   GdiTestCanvas canvas(20, 20);
   MoveToEx(canvas.dc, c.from.x, c.from.y, nullptr);
   LineTo(canvas.dc, c.to.x, c.to.y);
-  if (c.pixels > 0) EXPECT_EQ(canvas.At(c.from.x, c.from.y), kBlack);
+  if (c.pixels > 0) {
+    EXPECT_EQ(canvas.At(c.from.x, c.from.y), kBlack);
+  }
   EXPECT_EQ(canvas.At(c.to.x, c.to.y), kWhite);
   EXPECT_EQ(canvas.Count(kBlack), c.pixels);
   POINT pos;
