@@ -21,6 +21,11 @@ RECT DeviceRect(const DeviceContext& d, const RECT& r) {
 void FillDeviceRect(Painter& p, const RECT& r, const LOGBRUSH& brush) {
   p.ForEachVisible(r, [&](const RECT& part) {
     Surface* s = p.Target();
+    if (brush.lbStyle == BS_SOLID) {
+      uint32_t pixel = ColorToPixel(brush.lbColor);
+      for (int y = part.top; y < part.bottom; ++y) std::fill(s->Row(y) + part.left, s->Row(y) + part.right, pixel);
+      return;
+    }
     COLORREF color;
     for (int y = part.top; y < part.bottom; ++y) {
       uint32_t* row = s->Row(y);

@@ -180,7 +180,9 @@ HBRUSH CreateSolidBrush(COLORREF color);
 HFONT CreateFontIndirectA(const LOGFONTA* lf);
 inline HFONT CreateFontIndirect(const LOGFONTA* lf) { return CreateFontIndirectA(lf); }
 
-// FALSE for 0, unknown and already deleted handles; stock objects are left alone (TRUE).
+// FALSE for 0, unknown and already deleted handles, a bitmap still selected
+// into a DC and a DC (DeleteDC ends those); stock objects are left alone (TRUE).
+// A pen, brush or font may go while selected: the DC then draws with the default.
 BOOL DeleteObject(HGDIOBJ object);
 // Copies the object's record (at most size bytes) into buffer and returns the
 // bytes copied; with a null buffer returns the record's size; 0 for a bad handle.

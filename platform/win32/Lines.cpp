@@ -129,7 +129,7 @@ void StrokeLine(Painter& p, POINT a, POINT b, int* phase) {
   box = RECT{box.left + lo, box.top + lo, box.right + hi + 1, box.bottom + hi + 1};
   RECT extent;
   if (!IntersectRects(box, area, &extent)) return;
-  ShapeMask mask(extent, [](int, int) { return false; });
+  ShapeMask mask = ShapeMask::Blank(extent);
   Bresenham(a, b, cap != PS_ENDCAP_FLAT, [&](int x, int y) {
     if (cap == PS_ENDCAP_FLAT) {
       for (int o = lo; o <= hi; ++o) mask.Set(mostlyHorizontal ? x : x + o, mostlyHorizontal ? y + o : y, true);

@@ -198,13 +198,37 @@ RECT Extent(const RECT& box, const RECT* limit) {
 }
 }  // namespace
 
+ShapeMask ShapeMask::Blank(const RECT& extent) {
+  ShapeMask mask;
+  if (extent.right <= extent.left || extent.bottom <= extent.top ||
+      int64_t(extent.right - extent.left) * int64_t(extent.bottom - extent.top) > kMaxPixels)
+    return mask;
+  mask.box_ = extent;
+  mask.bits_.assign(size_t(extent.right - extent.left) * size_t(extent.bottom - extent.top), 0);
+  return mask;
+}
+
 ShapeMask ShapeMask::Rect(const RECT& box, const RECT* limit) {
   return ShapeMask(Extent(box, limit), [](int, int) { return true; });
 }
 
 ShapeMask ShapeMask::Ellipse(const RECT& box, const RECT* limit) {
   ::Ellipse e(box);
-  return ShapeMask(Extent(box, limit), [&](int x, int y) { return e.Inside(x, y); });
+  ShapeMask mask = Blank(Extent(box, limit));
+  if (mask.bits_.empty() || e.rx <= 0 || e.ry <= 0) return mask;
+  // Row by row: the pixels whose centres lie inside, found from the row's half width.
+  int w = mask.box_.right - mask.box_.left;
+  for (int y = mask.box_.top; y < mask.box_.bottom; ++y) {
+    double dy = (y + 0.5 - e.cy) / e.ry;
+    if (dy * dy > 1.0) continue;
+    double half = e.rx * std::sqrt(1.0 - dy * dy);
+    int x0 = std::max<int>(int(std::ceil(e.cx - half - 0.5)), mask.box_.left);
+    int x1 = std::min<int>(int(std::floor(e.cx + half - 0.5)) + 1, mask.box_.right);
+    uint8_t* row = mask.bits_.data() + size_t(y - mask.box_.top) * size_t(w);
+    for (int x = x0; x < x1; ++x)
+      if (e.Inside(x, y)) row[x - mask.box_.left] = 1;
+  }
+  return mask;
 }
 
 ShapeMask ShapeMask::RoundRect(const RECT& box, int ellipseWidth, int ellipseHeight, const RECT* limit) {
@@ -252,17 +276,31 @@ void ShapeMask::Set(int x, int y, bool on) {
 }
 
 ShapeMask ShapeMask::Border(int width) const {
-  width = std::max(width, 1);
-  return ShapeMask(box_, [&](int x, int y) {
-    if (!Get(x, y)) return false;
-    for (int dy = -width; dy <= width; ++dy)
-      for (int dx = -width + std::abs(dy); dx <= width - std::abs(dy); ++dx)
-        if (!Get(x + dx, y + dy)) return true;
-    return false;
-  });
+  // The border is what `width` steps of erosion by the four neighbours take
+  // away; outside the box counts as outside the shape.
+  ShapeMask inner = *this;
+  int w = box_.right - box_.left, h = box_.bottom - box_.top;
+  std::vector<uint8_t> next;
+  for (int step = 0; step < std::max(width, 1) && !inner.bits_.empty(); ++step) {
+    next.assign(inner.bits_.size(), 0);
+    const uint8_t* b = inner.bits_.data();
+    for (int y = 1; y + 1 < h; ++y)
+      for (int x = 1; x + 1 < w; ++x) {
+        size_t i = size_t(y) * size_t(w) + size_t(x);
+        next[i] = b[i] && b[i - 1] && b[i + 1] && b[i - size_t(w)] && b[i + size_t(w)];
+      }
+    inner.bits_.swap(next);
+  }
+  return Minus(inner);
 }
 
 ShapeMask ShapeMask::Minus(const ShapeMask& other) const {
+  if (other.box_.left == box_.left && other.box_.top == box_.top && other.box_.right == box_.right &&
+      other.box_.bottom == box_.bottom) {
+    ShapeMask out = *this;
+    for (size_t i = 0; i < out.bits_.size(); ++i) out.bits_[i] = out.bits_[i] && !other.bits_[i];
+    return out;
+  }
   return ShapeMask(box_, [&](int x, int y) { return Get(x, y) && !other.Get(x, y); });
 }
 
@@ -335,6 +373,10 @@ std::vector<Region::Span> PolygonSpans(const POINT* points, const INT* counts, i
 }
 
 void FillMaskWithBrush(Painter& p, const ShapeMask& mask, const LOGBRUSH& brush) {
+  if (brush.lbStyle == BS_SOLID) {
+    FillMaskWithColor(p, mask, brush.lbColor);
+    return;
+  }
   const RECT& b = mask.Box();
   COLORREF color;
   for (int y = b.top; y < b.bottom; ++y)
@@ -343,8 +385,16 @@ void FillMaskWithBrush(Painter& p, const ShapeMask& mask, const LOGBRUSH& brush)
 }
 
 void FillMaskWithColor(Painter& p, const ShapeMask& mask, COLORREF color) {
+  if (!p.Valid()) return;
   const RECT& b = mask.Box();
-  for (int y = b.top; y < b.bottom; ++y)
-    for (int x = b.left; x < b.right; ++x)
-      if (mask.Get(x, y)) p.PutRop2(x, y, color);
+  int rop = p.DC().state.rop2;
+  uint32_t pen = ColorToPixel(color) & 0xFFFFFFu;
+  // Only the visible parts of the box are walked.
+  p.ForEachVisible(b, [&](const RECT& part) {
+    for (int y = part.top; y < part.bottom; ++y) {
+      uint32_t* row = p.Target()->Row(y);
+      for (int x = part.left; x < part.right; ++x)
+        if (mask.Get(x, y)) row[x] = 0xFF000000u | ApplyRop2(rop, pen, row[x] & 0xFFFFFFu);
+    }
+  });
 }

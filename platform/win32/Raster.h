@@ -63,6 +63,8 @@ public:
   // extent bounds the pixels looked at. The shapes take their geometry from
   // box and look only inside limit when one is given (the drawable area).
   ShapeMask(const RECT& extent, const std::function<bool(int x, int y)>& inside);
+  // No pixels set yet.
+  static ShapeMask Blank(const RECT& extent);
   static ShapeMask Rect(const RECT& box, const RECT* limit = nullptr);
   static ShapeMask Ellipse(const RECT& box, const RECT* limit = nullptr);
   static ShapeMask RoundRect(const RECT& box, int ellipseWidth, int ellipseHeight, const RECT* limit = nullptr);
