@@ -4,6 +4,7 @@
 
 #include "platform/win32/Bitmaps.h"
 #include "platform/win32/Raster.h"
+#include "platform/win32/SystemMetrics.h"
 #include "platform/win32/WindowDC.h"
 
 namespace {
@@ -301,4 +302,25 @@ BOOL DPtoLP(HDC dc, POINT* points, int count) {
   POINT shift{d->state.viewportOrg.x - d->state.windowOrg.x, d->state.viewportOrg.y - d->state.windowOrg.y};
   for (int i = 0; i < count; ++i) points[i] = POINT{points[i].x - shift.x, points[i].y - shift.y};
   return TRUE;
+}
+
+int GetDeviceCaps(HDC dc, int index) {
+  if (!DCFromHandle(dc)) return 0;
+  constexpr int kDpi = 96;
+  int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  switch (index) {
+    case DRIVERVERSION: return 0x4000;
+    case TECHNOLOGY: return DT_RASDISPLAY;
+    case HORZSIZE: return width * 254 / (kDpi * 10);  // millimetres
+    case VERTSIZE: return height * 254 / (kDpi * 10);
+    case HORZRES: return width;
+    case VERTRES: return height;
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case NUMCOLORS: return -1;
+    case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return kDpi;
+    default: return 0;
+  }
 }

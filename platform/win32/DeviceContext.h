@@ -186,3 +186,26 @@ BOOL DPtoLP(HDC dc, POINT* points, int count);
 // Drawing is immediate; these exist for callers that batch.
 inline BOOL GdiFlush() { return TRUE; }
 inline DWORD GdiSetBatchLimit(DWORD) { return 1; }
+
+// GetDeviceCaps indices and answers (a 32-bit raster display at 96 dpi).
+constexpr int DRIVERVERSION = 0;
+constexpr int TECHNOLOGY = 2;
+constexpr int HORZSIZE = 4;
+constexpr int VERTSIZE = 6;
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+constexpr int BITSPIXEL = 12;
+constexpr int PLANES = 14;
+constexpr int NUMCOLORS = 24;
+constexpr int RASTERCAPS = 38;
+constexpr int LOGPIXELSX = 88;
+constexpr int LOGPIXELSY = 90;
+constexpr int DT_RASDISPLAY = 1;
+constexpr int RC_BITBLT = 0x0001;
+constexpr int RC_BITMAP64 = 0x0008;
+constexpr int RC_DI_BITMAP = 0x0080;
+constexpr int RC_DIBTODEV = 0x0200;
+constexpr int RC_STRETCHBLT = 0x0800;
+constexpr int RC_STRETCHDIB = 0x2000;
+// 0 for a bad handle or an index without an answer.
+int GetDeviceCaps(HDC dc, int index);

@@ -246,3 +246,16 @@ TEST(Bitmaps, SixteenBitDibSectionKeepsItsMemoryLevelWithDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeviceContexts, DeviceCapsDescribeA32BitDisplay) {
+  GdiTestCanvas canvas(2, 2);
+  EXPECT_EQ(GetDeviceCaps(canvas.dc, BITSPIXEL), 32);
+  EXPECT_EQ(GetDeviceCaps(canvas.dc, LOGPIXELSY), 96);
+  EXPECT_GT(GetDeviceCaps(canvas.dc, HORZRES), 0);
+  EXPECT_TRUE(GetDeviceCaps(canvas.dc, RASTERCAPS) & RC_STRETCHBLT);
+  EXPECT_EQ(GetDeviceCaps(0, BITSPIXEL), 0);
+}
+
+}  // namespace
