@@ -10,6 +10,7 @@
 #include "platform/win32/WindowDriver.h"
 #include "platform/win32/WindowSurface.h"
 #include "platform/win32/WindowTable.h"
+#include "platform/win32/FramePainter.h"
 
 using namespace windowsys;
 
@@ -59,12 +60,16 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd, &ps);
       return 0;
     }
+    case WM_NCPAINT:
+      PaintFrame(hwnd);
+      return 0;
     case WM_ERASEBKGND:
       return EraseWithClassBrush(hwnd, HDC(wParam)) ? 1 : 0;
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
       w->text = text ? text : "";
       if (IsDesktop(w->parent)) GetWindowDriver().WindowTitleChanged(hwnd, w->text);
+      if ((w->style & WS_CAPTION) == WS_CAPTION) MarkFrameDirty(hwnd);
       return TRUE;
     }
     case WM_GETTEXT: {

@@ -156,6 +156,9 @@ HWND SetActiveWindow(HWND hwnd) {
   const HWND old = s.active;
   if (old == root) return old;
   s.active = root;
+  // Captions change colour with activation.
+  MarkFrameDirty(old);
+  MarkFrameDirty(root);
   if (IsWindow(old)) {
     Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), LPARAM(root));
     if (!root && Inside(old, s.focus)) SetFocus(0);

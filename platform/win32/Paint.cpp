@@ -19,7 +19,7 @@ bool Within(HWND filter, HWND h) { return filter == 0 || filter == h || IsChild(
 HWND FirstToPaint(HWND h, HWND filter) {
   WindowObject* w = Find(h);
   if (!w || !(w->style & WS_VISIBLE)) return 0;
-  if (!IsDesktop(h) && !EmptyRect(w->update) && Within(filter, h)) return h;
+  if (!IsDesktop(h) && (!EmptyRect(w->update) || w->frameDirty) && Within(filter, h)) return h;
   for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
     if (HWND found = FirstToPaint(*it, filter)) return found;
   return 0;
@@ -104,9 +104,23 @@ void InvalidateWindow(HWND hwnd, const RECT* rect, bool erase, ChildPaint childr
 
 HWND NextWindowToPaint(HWND filter) { return FirstToPaint(Desktop(), filter); }
 
+void MarkFrameDirty(HWND hwnd) {
+  WindowObject* w = Find(hwnd);
+  if (!w || IsDesktop(hwnd)) return;
+  const RECT& r = w->rect;
+  const RECT& c = w->client;
+  // Only windows with a frame have anything to paint there.
+  if (c.left != r.left || c.top != r.top || c.right != r.right || c.bottom != r.bottom) w->frameDirty = true;
+}
+
 void SendPaint(HWND hwnd) {
   WindowObject* w = Find(hwnd);
   if (!w) return;
+  if (w->frameDirty) {
+    w->frameDirty = false;
+    Send(hwnd, WM_NCPAINT, 1, 0);
+    if (!(w = Find(hwnd)) || EmptyRect(w->update)) return;
+  }
   const unsigned before = w->validations;
   Send(hwnd, WM_PAINT, 0, 0);
   w = Find(hwnd);
@@ -247,6 +261,12 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   ShowCaretAfterPaint(hwnd);
   if (!EmptyRect(ps->rcPaint)) PresentArea(hwnd, ps->rcPaint);
   return TRUE;
+}
+
+HDC GetWindowDC(HWND hwnd) {
+  if (!Find(hwnd) || IsDesktop(hwnd)) return 0;
+  const auto& hooks = GetWindowSurfaceHooks();
+  return hooks.AcquireWindowDC ? hooks.AcquireWindowDC(hwnd) : 0;
 }
 
 HDC GetDC(HWND hwnd) {

@@ -57,3 +57,5 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 // A context on the client area (hwnd 0: the screen).
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
+// A context on the whole window, frame included; give it back with ReleaseDC.
+HDC GetWindowDC(HWND hwnd);

@@ -186,8 +186,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
   if (!(wp.flags & SWP_NOREDRAW) && (moved || sized || restacked || wasVisible != nowVisible ||
                                      (wp.flags & SWP_FRAMECHANGED))) {
     if (!topLevel && wasVisible && (moved || sized || !nowVisible)) InvalidateWindow(w->parent, &oldRect, true, ChildPaint::Unclipped);
-    if (nowVisible && (moved || sized || !wasVisible || clientChanged || (wp.flags & SWP_FRAMECHANGED)))
+    if (nowVisible && (moved || sized || !wasVisible || clientChanged || (wp.flags & SWP_FRAMECHANGED))) {
       InvalidateWindow(hwnd, nullptr, true, ChildPaint::Unclipped);
+      MarkFrameDirty(hwnd);
+    }
   }
   if (topLevel && wasVisible != nowVisible) GetWindowDriver().WindowShown(hwnd, nowVisible);
   if (topLevel && (moved || sized)) GetWindowDriver().WindowMoved(hwnd, newRect);
@@ -197,7 +199,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     if (!(w = Find(hwnd))) return TRUE;
   }
   WINDOWPOS done{hwnd, wp.hwndInsertAfter, w->rect.left, w->rect.top, w->rect.right - w->rect.left,
-                 w->rect.bottom - w->rect.top, wp.flags};
+                 w->rect.bottom - w->rect.top, wp.flags & ~(SWP_NOMOVE | SWP_NOSIZE)};
   if (!moved) done.flags |= SWP_NOMOVE;
   if (!sized && !clientChanged) done.flags |= SWP_NOSIZE;
   Send(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));

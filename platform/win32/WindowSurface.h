@@ -12,7 +12,10 @@ struct WindowSurfaceHooks {
   // top-left). clip, in client coordinates, limits drawing; null means the whole
   // client area. 0 when the window has no surface.
   HDC (*AcquireDC)(HWND hwnd, const RECT* clip) = nullptr;
-  // Gives back a context from AcquireDC; returns 1 on success.
+  // A context on the whole window rectangle, frame included (origin at the
+  // window's top-left), for painting the frame; 0 when not offered.
+  HDC (*AcquireWindowDC)(HWND hwnd) = nullptr;
+  // Gives back a context from AcquireDC or AcquireWindowDC; returns 1 on success.
   int (*ReleaseDC)(HWND hwnd, HDC dc) = nullptr;
   // The window is going away: free whatever was kept for it.
   void (*WindowDestroyed)(HWND hwnd) = nullptr;

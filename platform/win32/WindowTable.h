@@ -17,6 +17,15 @@ struct WindowClass {
   HBRUSH background = 0;
 };
 
+struct ScrollBarState {
+  int min = 0;
+  int max = 100;
+  UINT page = 0;
+  int pos = 0;
+  int trackPos = 0;
+  bool disabled = false;
+};
+
 struct WindowObject {
   HWND handle = 0;
   std::shared_ptr<const WindowClass> cls;
@@ -43,6 +52,8 @@ struct WindowObject {
   unsigned validations = 0;  // BeginPaint and ValidateRect calls
 
   HRGN region = 0;  // the window's shape (window coordinates), owned
+  ScrollBarState scroll[2];  // SB_HORZ, SB_VERT
+  bool frameDirty = false;   // the non-client area needs WM_NCPAINT
 
   bool destroying = false;
 };
@@ -91,6 +102,9 @@ HWND NextWindowToPaint(HWND filter);
 // Sends WM_PAINT; a handler that leaves the region untouched has it validated,
 // so a forgotten BeginPaint cannot make the loop paint forever.
 void SendPaint(HWND hwnd);
+// The frame (borders, caption, scroll bars) is to be painted again.
+void MarkFrameDirty(HWND hwnd);
+
 // Caret hiding around BeginPaint/EndPaint.
 void HideCaretForPaint(HWND hwnd);
 void ShowCaretAfterPaint(HWND hwnd);
