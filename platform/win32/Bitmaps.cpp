@@ -11,7 +11,10 @@ GdiHandleTable& Table() { return GdiHandleTable::Instance(); }
 
 constexpr int kMaxSide = 32767;
 
-bool SizeOk(int width, int height) { return width >= 0 && height >= 0 && width <= kMaxSide && height <= kMaxSide; }
+bool SizeOk(int width, int height) {
+  return width >= 0 && height >= 0 && width <= kMaxSide && height <= kMaxSide &&
+         int64_t(width) * int64_t(height) <= Surface::kMaxPixels;
+}
 
 HBITMAP AddBitmap(int width, int height, bool bottomUp, bool dib) {
   if (width == 0 || height == 0) width = height = 1;

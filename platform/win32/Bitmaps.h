@@ -84,7 +84,7 @@ GdiBitmap* BitmapFromHandle(HBITMAP bitmap);
 // The 1x1 stock bitmap a new memory DC starts with.
 HBITMAP StockBitmap();
 
-// Sizes up to 32767 a side; 0 for a bad size. A 0x0 request gives a 1x1 bitmap, as in Win32.
+// Sizes up to 32767 a side and Surface::kMaxPixels in all; 0 for a bad size. A 0x0 request gives a 1x1 bitmap, as in Win32.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // bits (rows of bitsPerPixel, padded to 2 bytes as Win32 DDBs are) may be
 // null; 32-bit bits are read as 0x00RRGGBB, 1-bit as black (0) and white (1).

@@ -8,7 +8,7 @@ constexpr uint32_t kBlack = 0xFF000000u;
 
 Surface::Surface(int width, int height, bool bottomUp)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), bottomUp_(bottomUp) {
-  if (width_ == 0 || height_ == 0) width_ = height_ = 0;
+  if (width_ == 0 || height_ == 0 || int64_t(width_) * int64_t(height_) > kMaxPixels) width_ = height_ = 0;
   pixels_.assign(size_t(width_) * size_t(height_), kBlack);
 }
 

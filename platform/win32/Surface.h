@@ -19,6 +19,9 @@ constexpr COLORREF PixelToColor(uint32_t p) { return RGB(BYTE(p >> 16), BYTE(p >
 
 class Surface {
 public:
+  // Most pixels a surface holds (256 MB); a larger request gives an empty surface.
+  static constexpr int64_t kMaxPixels = int64_t(1) << 26;
+
   // A surface of 0x0 is allowed (a window not yet sized). Negative sizes count as 0.
   // New pixels are opaque black. bottomUp stores the last row first in memory,
   // as a bottom-up DIB section exposes its bits; Row() hides the order.
@@ -51,7 +54,8 @@ public:
   }
 
   void Fill(uint32_t pixel);
-  // New size; the overlapping top-left part keeps its pixels, new ones are opaque black.
+  // New size; the overlapping top-left part keeps its pixels, new ones are
+  // opaque black. Too large a size empties the surface, as in the constructor.
   void Resize(int width, int height);
 
 private:

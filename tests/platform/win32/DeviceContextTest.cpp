@@ -85,6 +85,7 @@ TEST(Bitmaps, GetObjectDescribesTheBitmap) {
   DeleteObject(bitmap);
   EXPECT_EQ(CreateCompatibleBitmap(0, -1, 3), 0u);
   EXPECT_EQ(CreateCompatibleBitmap(0, 40000, 3), 0u);
+  EXPECT_EQ(CreateCompatibleBitmap(0, 32000, 32000), 0u);
   HBITMAP tiny = CreateCompatibleBitmap(0, 0, 0);
   GetObject(tiny, sizeof bm, &bm);
   EXPECT_EQ(bm.bmWidth, 1);

@@ -68,6 +68,8 @@ TEST(SurfaceTest, ResizeKeepsTheOverlap) {
   Surface bad(-4, 7);
   EXPECT_TRUE(bad.Empty());
   EXPECT_EQ(bad.Data(), nullptr);
+  Surface huge(1 << 20, 1 << 20);  // beyond any screen: refused, not allocated
+  EXPECT_TRUE(huge.Empty());
 }
 
 }  // namespace
