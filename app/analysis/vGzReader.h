@@ -24,4 +24,5 @@ public:
 
 private:
   AnsiString openName_;
+  bool reported_ = false;  // one message per opened file, however often it is re-read
 };

@@ -21,6 +21,10 @@ public:
   bool ReadFileTimeSpan(vCommonTxtSource* reader, double* first, double* last) override;
   // The codes 1 to 17 in order.
   void SetDefaultFields();
+
+private:
+  // While a file's span is read: the layout of its own directive, if any.
+  const vArray<vFields>* timeLayout_ = nullptr;
 };
 
 // The code of one W3C field name (exact, case-sensitive); 0 for any other name.

@@ -1,0 +1,27 @@
+#include "app/analysis/vApAnalyzer.h"
+
+#include <cstring>
+
+vApAnalyzer::vApAnalyzer(vAModule* ownerModule) : vFieldProvider(ownerModule) { SetApacheCombinedLayout(); }
+
+void vApAnalyzer::SetApacheCombinedLayout() {
+  static constexpr vFields kCodes[] = {kFieldClientIp, kFieldUserName, kFieldHost,     kFieldApacheTime,
+                                       kFieldMethod,   kFieldUriStem,  kFieldVersion,  kFieldStatus,
+                                       kFieldBytesSent, kFieldReferrer, kFieldUserAgent};
+  layout.SetSize(0);
+  for (vFields code : kCodes) layout.Add(code);
+}
+
+bool vApAnalyzer::ParseLine(const char* text) {
+  ParseFields(*this, text);
+  return true;
+}
+
+double vApAnalyzer::GetLineTime(const char* text) {
+  if (!text) return 0;
+  const char* bracket = std::strchr(text, '[');
+  if (!bracket) return 0;
+  return ParseApacheTime(bracket);
+}
+
+bool vApAnalyzer::IsOwnFormat(const char* sample, int n) { return IsApacheSample(sample, n); }

@@ -1,0 +1,127 @@
+#include "app/analysis/vFieldProvider.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+void PrepareLineBuffer(vArray<char>& buffer) {
+  buffer.SetSize(kLineBufferBytes);
+  std::memset(buffer.data, 0, kLineBufferBytes);
+}
+
+inline bool IsLineEnd(unsigned char c) { return c <= '\r' && (c == '\n' || c == '\r' || c == 0); }
+
+}  // namespace
+
+vFieldProvider::vFieldProvider(vAModule* ownerModule) : owner(ownerModule) {
+  PrepareLineBuffer(line);
+  PrepareLineBuffer(lineLower);
+  for (vOptStr* field : {&uri, &uriLower, &userName, &host, &protocol, &referrer, &referrerLower, &userAgent, &cookie,
+                         &statusText, &scratch})
+    PrepareTextField(*field);
+}
+
+vFieldProvider::~vFieldProvider() = default;
+
+int32_t vFieldProvider::LineLength() const {
+  return line.data ? int32_t(strnlen(line.data, size_t(line.count))) : 0;
+}
+
+void vFieldProvider::DeliverLine(int length, vRecordCatcher* catcher) {
+  line.data[length] = 0;
+  if (length > 0 && ParseLine(line.data) && catcher) catcher->CatchRecord(this);
+}
+
+bool vFieldProvider::ReadLogLines(vCommonTxtSource* reader, vRecordCatcher* catcher) {
+  if (!reader) return true;
+  if (line.count < kLineBufferBytes) PrepareLineBuffer(line);
+  reader->Seek(0);
+  auto block = std::make_unique_for_overwrite<char[]>(kReadBlockBytes);
+  char* const out = line.data;
+  int length = 0;
+  for (;;) {
+    int n = reader->Read(block.get(), kReadBlockBytes);
+    if (n < 0) n = 0;
+    const char* p = block.get();
+    const char* const end = p + n;
+    while (p < end) {
+      const char* q = p;
+      while (q < end && !IsLineEnd(static_cast<unsigned char>(*q))) ++q;
+      // Characters after the 8192nd of a line are dropped up to its end.
+      size_t take = size_t(q - p);
+      if (take > size_t(kMaxLineChars - length)) take = size_t(kMaxLineChars - length);
+      std::memcpy(out + length, p, take);
+      length += int(take);
+      if (q == end) break;
+      if (stopFlag && *stopFlag) return true;
+      DeliverLine(length, catcher);
+      length = 0;
+      p = q + 1;
+    }
+    if (n < kReadBlockBytes) break;
+  }
+  // A log still being written (or copied while it was) ends without a line end;
+  // its last line is a record all the same.
+  if (length > 0 && !(stopFlag && *stopFlag)) DeliverLine(length, catcher);
+  return true;
+}
+
+bool vFieldProvider::ReadFileTimeSpan(vCommonTxtSource* reader, double* first, double* last) {
+  if (!reader) return false;
+  char head[kTimeSpanHeadBytes + 1] = {};
+  reader->Seek(0);
+  int headCount = reader->Read(head, kTimeSpanHeadBytes);
+  if (headCount < 0) headCount = 0;
+  head[headCount] = 0;
+  if (!first) return IsOwnFormat(head, kTimeSpanHeadBytes);
+  *first = GetLineTime(head);
+  if (*first == 0) return false;
+
+  // The tail: the last (at most) 2048 bytes of the content, zero-terminated.
+  char tail[kTimeSpanHeadBytes + 1] = {};
+  int tailLength = 0;
+  const int64_t size = reader->GetSize();
+  if (size == kUnknownLogSize) {
+    // The size of compressed content is not known: read on to its end and keep
+    // a window of its last bytes.
+    std::memcpy(tail, head, size_t(headCount));
+    tailLength = headCount;
+    auto chunk = std::make_unique_for_overwrite<char[]>(kGzTailChunkBytes);
+    for (;;) {
+      int got = reader->Read(chunk.get(), kGzTailChunkBytes);
+      if (got < 0) got = 0;
+      if (got >= kTimeSpanHeadBytes) {
+        std::memcpy(tail, chunk.get() + got - kTimeSpanHeadBytes, kTimeSpanHeadBytes);
+        tailLength = kTimeSpanHeadBytes;
+      } else if (got > 0) {
+        const int keep = tailLength + got > kTimeSpanHeadBytes ? kTimeSpanHeadBytes - got : tailLength;
+        std::memmove(tail, tail + tailLength - keep, size_t(keep));
+        std::memcpy(tail + keep, chunk.get(), size_t(got));
+        tailLength = keep + got;
+      }
+      if (got < kGzTailChunkBytes) break;
+    }
+  } else {
+    const int64_t known = size < 0 ? 0 : size;
+    const int want = known < kTimeSpanHeadBytes ? int(known) : kTimeSpanHeadBytes;
+    reader->Seek(known - want);
+    const int got = want > 0 ? reader->Read(tail, want) : 0;
+    tailLength = want;
+    if (got >= 0 && got < want) std::memset(tail + got, 0, size_t(want - got));
+  }
+  tail[tailLength] = 0;
+
+  // The last line starts after the last line end that has at least 21 bytes
+  // after it, so that a short final fragment or a trailing line end is passed over.
+  const int bufferLength = tailLength + 1;
+  int start = 0;
+  for (int i = bufferLength - 2; i >= 0; --i) {
+    if ((tail[i] == '\r' || tail[i] == '\n') && i < bufferLength - 22) {
+      start = i + 1;
+      break;
+    }
+  }
+  if (last) *last = GetLineTime(tail + start);
+  return true;
+}

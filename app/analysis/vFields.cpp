@@ -1,0 +1,377 @@
+#include "app/analysis/vFields.h"
+
+#include <cstring>
+
+#include "QolnLib/core/Optimum.h"
+#include "app/analysis/vFieldProvider.h"
+#include "platform/rtl/DateTime.h"
+
+namespace {
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool EndsToken(char c) { return c == ' ' || c == '"' || c == 0; }
+
+// Up to maxDigits decimal digits; false when there is none.
+bool ReadNumber(const char*& p, int maxDigits, int& value) {
+  int v = 0;
+  int n = 0;
+  while (n < maxDigits && IsDigit(p[n])) {
+    v = v * 10 + (p[n] - '0');
+    ++n;
+  }
+  if (n == 0) return false;
+  p += n;
+  value = v;
+  return true;
+}
+
+inline bool Expect(const char*& p, char c) {
+  if (*p != c) return false;
+  ++p;
+  return true;
+}
+
+// The extent of the token at p (up to a blank, a double quote or the end).
+inline const char* TokenEnd(const char* p) {
+  while (!EndsToken(*p)) ++p;
+  return p;
+}
+
+inline int32_t Clamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
+
+void EnsureCapacity(vOptStr& field) {
+  if (field.chars.count < kFieldCapacity) {
+    const int16_t hash = field.hash;
+    const int16_t length = field.length;
+    field.chars.SetSize(kFieldCapacity);
+    field.hash = hash;
+    field.length = length < kFieldCapacity ? length : 0;
+    field.chars.data[field.length] = 0;
+  }
+}
+
+// Quoted text (the quotes dropped) or a token.
+void ReadQuotedOrToken(vOptStr& field, const char*& c) {
+  if (*c == '"') {
+    ++c;
+    ReadTextField(field, c, false, false);
+    if (*c == '"') ++c;
+  } else {
+    ReadTextField(field, c, true, false);
+  }
+}
+
+void ReadNumberField(vFieldProvider& r, const char*& c, int64_t& dest) {
+  ReadTextField(r.scratch, c, true, true);
+  dest = LeadingInteger(r.scratch.View());
+}
+
+void ReadNumberField(vFieldProvider& r, const char*& c, int32_t& dest) {
+  ReadTextField(r.scratch, c, true, true);
+  dest = Clamp32(LeadingInteger(r.scratch.View()));
+}
+
+// A client or server field that is not a plain IPv4 address is consumed whole,
+// so the next field reads what follows it and no address of an earlier line is
+// kept.
+void ReadAddressField(vFieldProvider& r, const char*& c, bool client) {
+  uint8_t* dest = client ? r.clientIp : r.serverIp;
+  if (ParseIPv4(c, dest)) return;
+  const char* end = TokenEnd(c);
+  const std::string_view text(c, size_t(end - c));
+  c = end;
+  const uint32_t key = client ? r.addressKeys->KeyFor(text) : 0;
+  dest[0] = uint8_t(key >> 24);
+  dest[1] = uint8_t(key >> 16);
+  dest[2] = uint8_t(key >> 8);
+  dest[3] = uint8_t(key);
+}
+
+}  // namespace
+
+void SkipSpaces(const char*& cursor) {
+  const char* p = cursor;
+  while (*p == ' ') ++p;
+  if (*p != 0) cursor = p;
+}
+
+void PrepareTextField(vOptStr& field) {
+  field.chars.SetSize(kFieldCapacity);
+  std::memset(field.chars.data, 0, kFieldCapacity);
+  field.length = 0;
+  field.hash = 0;
+}
+
+void ReadTextField(vOptStr& field, const char*& cursor, bool stopAtBlank, bool noHash) {
+  EnsureCapacity(field);
+  const int limit = field.chars.count - 2;
+  const char* p = cursor;
+  char* d = field.chars.data;
+  int n = 0;
+  if (stopAtBlank) {
+    while (n < limit) {
+      const char ch = p[n];
+      if (ch == '"' || ch == 0 || ch == ' ') break;
+      d[n++] = ch;
+    }
+  } else {
+    while (n < limit) {
+      const char ch = p[n];
+      if (ch == '"' || ch == 0) break;
+      d[n++] = ch;
+    }
+  }
+  d[n] = 0;
+  cursor = p + n;
+  field.length = int16_t(n);
+  if (!noHash) field.hash = n > 0 ? int16_t(uint16_t(GetHashCode(d, unsigned(n)))) : 0;
+}
+
+void ReplaceChar(vOptStr& field, char from, char to) {
+  char* d = field.chars.data;
+  if (!d) return;
+  for (int i = 0; i < field.length; ++i)
+    if (d[i] == from) d[i] = to;
+}
+
+bool ParseIPv4(const char*& cursor, uint8_t dest[4]) {
+  const char* p = cursor;
+  if (!IsDigit(*p)) return false;
+  uint8_t bytes[4];
+  for (int i = 0; i < 4; ++i) {
+    int v = 0;
+    if (!ReadNumber(p, 3, v) || v > 255) return false;
+    bytes[i] = uint8_t(v);
+    if (i < 3 && !Expect(p, '.')) return false;
+  }
+  if (!EndsToken(*p)) return false;
+  std::memcpy(dest, bytes, 4);
+  cursor = p;
+  return true;
+}
+
+int8_t ParseMethod(const char*& cursor) {
+  const char* p = cursor;
+  if (*p == '"') ++p;
+  cursor = p;
+  const char c = *p;
+  if (!IsLetter(c)) return 2;
+  cursor = TokenEnd(p);
+  switch (c) {
+    case 'G': return 1;
+    case 'H': return 0;
+    case 'P': return -1;
+    default: return 2;
+  }
+}
+
+bool ParseW3CDate(const char*& cursor, double& acc) {
+  const char* p = cursor;
+  int year = 0, month = 0, day = 0;
+  if (!ReadNumber(p, 4, year) || !Expect(p, '-') || !ReadNumber(p, 2, month) || !Expect(p, '-') ||
+      !ReadNumber(p, 2, day))
+    return false;
+  TDateTime date;
+  if (!TryEncodeDate(uint16_t(year), uint16_t(month), uint16_t(day), date)) return false;
+  acc += double(date);
+  cursor = p;
+  return true;
+}
+
+bool ParseW3CTime(const char*& cursor, double& acc) {
+  const char* p = cursor;
+  int hour = 0, minute = 0, second = 0;
+  if (!ReadNumber(p, 2, hour) || !Expect(p, ':') || !ReadNumber(p, 2, minute) || !Expect(p, ':') ||
+      !ReadNumber(p, 2, second))
+    return false;
+  TDateTime time;
+  if (!TryEncodeTime(uint16_t(hour), uint16_t(minute), uint16_t(second), 0, time)) return false;
+  // Writers that add fractions of a second would otherwise shift every later field.
+  if (*p == '.' && IsDigit(p[1])) {
+    ++p;
+    while (IsDigit(*p)) ++p;
+  }
+  acc += double(time);
+  cursor = p;
+  return true;
+}
+
+int MonthIndexOrInvalid(const char* letters) {
+  static const char kMonths[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (!letters) return -1;
+  for (int i = 0; i < 12; ++i)
+    if (letters[0] == kMonths[i][0] && letters[0] && letters[1] == kMonths[i][1] && letters[1] &&
+        letters[2] == kMonths[i][2])
+      return i;
+  return -1;
+}
+
+int MonthIndex(const char* letters) {
+  const int m = MonthIndexOrInvalid(letters);
+  return m < 0 ? 0 : m;
+}
+
+double ParseApacheTime(const char*& cursor) {
+  const char* p = cursor;
+  if (*p == '[') ++p;
+  cursor = p;
+  int day = 0, year = 0, hour = 0, minute = 0, second = 0;
+  if (!ReadNumber(p, 2, day) || !Expect(p, '/')) return 0;
+  const char* monthLetters = p;
+  // An unknown month gives no time rather than a wrong one.
+  const int month = MonthIndexOrInvalid(monthLetters);
+  if (month < 0) return 0;
+  p += 3;
+  if (!Expect(p, '/') || !ReadNumber(p, 4, year) || !Expect(p, ':') || !ReadNumber(p, 2, hour) || !Expect(p, ':') ||
+      !ReadNumber(p, 2, minute) || !Expect(p, ':') || !ReadNumber(p, 2, second))
+    return 0;
+  TDateTime date, time;
+  if (!TryEncodeDate(uint16_t(year), uint16_t(month + 1), uint16_t(day), date) ||
+      !TryEncodeTime(uint16_t(hour), uint16_t(minute), uint16_t(second), 0, time))
+    return 0;
+  // The zone is the local time's offset from UTC; its minutes count (+0530).
+  int offsetMinutes = 0;
+  if (*p == ' ') {
+    const char* z = p + 1;
+    int sign = 1;
+    if (*z == '+' || *z == '-') {
+      sign = *z == '-' ? -1 : 1;
+      ++z;
+    }
+    int zone = 0;
+    if (ReadNumber(z, 4, zone)) {
+      offsetMinutes = sign * ((zone / 100) * 60 + zone % 100);
+      p = z;
+    }
+  }
+  if (*p == ']') ++p;
+  cursor = p;
+  return double(date) + double(time) - offsetMinutes / 1440.0;
+}
+
+int64_t LeadingInteger(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  uint64_t v = 0;
+  const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    v = v * 10 + uint64_t(text[i] - '0');
+    if (v >= limit) {
+      v = limit;
+      while (i < text.size() && IsDigit(text[i])) ++i;
+      break;
+    }
+  }
+  if (negative) return v == uint64_t(INT64_MAX) + 1 ? INT64_MIN : -int64_t(v);
+  return int64_t(v);
+}
+
+void LowerAsciiBytes(char* dest, const char* src, int n) {
+  for (int i = 0; i < n; ++i) {
+    const char c = src[i];
+    dest[i] = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+  }
+}
+
+void LowerCopy(vOptStr& dest, const vOptStr& src) {
+  EnsureCapacity(dest);
+  int n = src.length > 0 ? src.length : 0;
+  if (n > dest.chars.count - 1) n = dest.chars.count - 1;
+  if (n > 0 && src.chars.data) LowerAsciiBytes(dest.chars.data, src.chars.data, n);
+  dest.chars.data[n] = 0;
+  dest.length = int16_t(n);
+  dest.hash = src.hash;
+}
+
+bool ParseFields(vFieldProvider& r, const char* line) {
+  r.recordTime = 0;
+  const char* c = line;
+  const int32_t count = r.layout.count;
+  const vFields* codes = r.layout.data;
+  for (int32_t i = 0; i < count; ++i) {
+    switch (codes[i]) {
+      case kFieldSkip:
+      case kFieldUriQuery:
+        ReadTextField(r.scratch, c, true, true);
+        break;
+      case kFieldDate:
+        // A field that is no date is passed over so the fields after it stay in step.
+        if (!ParseW3CDate(c, r.recordTime)) c = TokenEnd(c);
+        break;
+      case kFieldTime:
+        if (!ParseW3CTime(c, r.recordTime)) c = TokenEnd(c);
+        break;
+      case kFieldClientIp:
+        ReadAddressField(r, c, true);
+        break;
+      case kFieldUserName:
+        ReadTextField(r.userName, c, true, false);
+        break;
+      case kFieldServerIp:
+        ReadAddressField(r, c, false);
+        break;
+      case kFieldMethod:
+        r.method = ParseMethod(c);
+        break;
+      case kFieldUriStem:
+        ReadTextField(r.uri, c, true, false);
+        LowerCopy(r.uriLower, r.uri);
+        break;
+      case kFieldStatus:
+        ReadTextField(r.statusText, c, true, true);
+        r.status = Clamp32(LeadingInteger(r.statusText.View()));
+        break;
+      case kFieldBytesSent:
+        ReadNumberField(r, c, r.bytesSent);
+        break;
+      case kFieldBytesReceived:
+        ReadNumberField(r, c, r.bytesReceived);
+        break;
+      case kFieldTimeTaken:
+        ReadNumberField(r, c, r.timeTaken);
+        break;
+      case kFieldVersion:
+        ReadTextField(r.protocol, c, true, false);
+        if (*c == '"') ++c;
+        break;
+      case kFieldHost:
+        ReadTextField(r.host, c, true, false);
+        break;
+      case kFieldUserAgent: {
+        const bool quoted = *c == '"';
+        ReadQuotedOrToken(r.userAgent, c);
+        if (!quoted) ReplaceChar(r.userAgent, '+', ' ');
+        break;
+      }
+      case kFieldCookie:
+        ReadTextField(r.cookie, c, true, false);
+        break;
+      case kFieldReferrer:
+        ReadQuotedOrToken(r.referrer, c);
+        LowerCopy(r.referrerLower, r.referrer);
+        break;
+      case kFieldApacheTime:
+        if (*c == '[') {
+          const char* open = c;
+          r.recordTime = ParseApacheTime(c);
+          if (r.recordTime == 0) {
+            // Past the whole bracketed term, so the request is read where it starts.
+            const char* q = open;
+            while (*q && *q != ']' && *q != '"') ++q;
+            c = *q == ']' ? q + 1 : q;
+          }
+        } else {
+          c = TokenEnd(c);
+        }
+        break;
+      default:
+        break;
+    }
+    SkipSpaces(c);
+  }
+  return true;
+}

@@ -1,0 +1,64 @@
+#include "app/analysis/vGzReader.h"
+
+#include <cstdio>
+
+#include "app/analysis/vRunMessages.h"
+#include "platform/rtl/Paths.h"
+
+namespace {
+
+bool HasGzExtension(const char* name) { return ExtractFileExt(AnsiString(name)).LowerCase() == ".gz"; }
+
+}  // namespace
+
+vGzReader::~vGzReader() {
+  if (handle) gzclose(handle);
+}
+
+bool vGzReader::IsValidFile(const char* name) {
+  if (!name || !*name || !HasGzExtension(name)) return false;
+  gzFile probe = gzopen(name, "rb");
+  if (!probe) return false;
+  char sample[kLogSampleBytes];
+  const int got = gzread(probe, sample, sizeof sample);
+  gzclose(probe);
+  return got > 0 && IsLogSample(sample, got);
+}
+
+bool vGzReader::Open(const char* name) {
+  if (handle) {
+    gzclose(handle);
+    handle = nullptr;
+  }
+  damaged = false;
+  reported_ = false;
+  if (!name) return true;
+  handle = gzopen(name, "rb");
+  openName_ = name;
+  return handle != nullptr;
+}
+
+int vGzReader::Read(void* buffer, int n) {
+  if (!handle || !buffer || n <= 0 || damaged) return 0;
+  const int got = gzread(handle, buffer, unsigned(n));
+  int errnum = Z_OK;
+  const char* why = gzerror(handle, &errnum);
+  // zlib answers a cut-off or corrupt stream with an error, after handing out
+  // what it could decompress; that much is kept and the content ends here.
+  if (got < 0 || (errnum != Z_OK && errnum != Z_STREAM_END)) {
+    damaged = true;
+    if (reported_) return got > 0 ? got : 0;
+    reported_ = true;
+    AddRunMessage("Damaged or incomplete gzip file, read up to the damage: " + openName_ +
+                  (why && *why ? AnsiString(" (") + why + ")" : AnsiString()));
+    return got > 0 ? got : 0;
+  }
+  return got;
+}
+
+void vGzReader::Seek(int64_t position) {
+  if (!handle) return;
+  damaged = false;
+  gzclearerr(handle);
+  gzseek(handle, z_off_t(position), SEEK_SET);
+}

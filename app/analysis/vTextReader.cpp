@@ -1,0 +1,52 @@
+#include "app/analysis/vTextReader.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+namespace {
+
+// Logs are only ever read: a missing file must not be created, and a folder
+// is no log.
+FILE* OpenForReading(const char* name) {
+  if (!name || !*name) return nullptr;
+  struct stat st;
+  if (stat(name, &st) != 0 || S_ISDIR(st.st_mode)) return nullptr;
+  return std::fopen(name, "rb");
+}
+
+}  // namespace
+
+vTextReader::~vTextReader() { file.Close(); }
+
+bool vTextReader::IsValidFile(const char* name) {
+  dFile probe;
+  probe.stream = OpenForReading(name);
+  if (!probe.stream) return false;
+  const int64_t size = probe.GetSize();
+  if (size < 2) return false;
+  const int n = size < kLogSampleBytes ? int(size) : kLogSampleBytes;
+  char sample[kLogSampleBytes];
+  const int got = probe.Read2(sample, n);
+  if (got <= 0) return false;
+  return IsLogSample(sample, got);
+}
+
+bool vTextReader::Open(const char* name) {
+  if (!name) {
+    file.Close();
+    return true;
+  }
+  file.Close();
+  file.stream = OpenForReading(name);
+  if (!file.stream) return false;
+  file.fileName = name;
+  file.size = file.GetSize();
+  return true;
+}
+
+int64_t vTextReader::GetSize() { return file.GetSize(); }
+
+int vTextReader::Read(void* buffer, int n) { return buffer ? file.Read2(buffer, n) : 0; }
+
+void vTextReader::Seek(int64_t position) { file.Seek(position, SEEK_SET); }

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "LogTestSupport.h"
+#include "app/analysis/vAddressKeys.h"
+#include "app/analysis/vApAnalyzer.h"
+#include "app/analysis/vTextReader.h"
+#include "app/analysis/vWAnalyzer.h"
+
+using namespace logtest;
+
+TEST(AddressKeys, OneKeyPerDistinctAddressWithItsText) {
+  vAddressKeys keys;
+  const uint32_t a = keys.KeyFor("2001:db8::1");
+  EXPECT_TRUE(IsSubstituteAddressKey(a));
+  EXPECT_EQ(keys.KeyFor("2001:DB8:0:0:0:0:0:1"), a);  // another spelling of the same address
+  const uint32_t b = keys.KeyFor("fe80::1");
+  EXPECT_NE(a, b);
+  const uint32_t host = keys.KeyFor("Crawler.Example.org");
+  EXPECT_EQ(keys.KeyFor("crawler.example.org"), host);
+  EXPECT_EQ(keys.KeyFor("-"), 0u);
+  EXPECT_EQ(keys.KeyFor(""), 0u);
+  EXPECT_EQ(keys.KeyFor("::ffff:192.0.2.9"), 0xC0000209u);  // IPv4 in IPv6 clothing
+  EXPECT_EQ(keys.Count(), 3);
+  AnsiString text;
+  ASSERT_TRUE(keys.GetAddressText(a, text));
+  EXPECT_EQ(text, "2001:db8::1");
+  ASSERT_TRUE(keys.GetAddressText(host, text));
+  EXPECT_EQ(text, "crawler.example.org");
+  EXPECT_FALSE(keys.GetAddressText(0xF0000000u + 100, text));
+  EXPECT_FALSE(keys.GetAddressText(0x7F000001u, text));
+  keys.Clear();
+  EXPECT_EQ(keys.Count(), 0);
+  EXPECT_FALSE(keys.GetAddressText(a, text));
+}
+
+TEST(AddressKeys, InstalledTableShowsRealTexts) {
+  {
+    vAddressKeys keys;
+    const uint32_t k = keys.KeyFor("2001:db8::42");
+    keys.Install();
+    EXPECT_EQ(AddressKeyToText(k), "2001:db8::42");
+    EXPECT_EQ(AddressKeyToText(0x0A000001u), "10.0.0.1");
+  }
+  EXPECT_EQ(globalAddressTextProvider, nullptr);  // gone with its table
+}
+
+TEST(AddressKeys, MixedFixtureEveryClientKeepsItsOwnAddressAndText) {
+  vAddressKeys keys;
+  keys.Install();
+  vApAnalyzer format;
+  format.SetAddressKeys(&keys);
+  vTextReader reader;
+  RecordingCatcher catcher;
+  ASSERT_TRUE(reader.IsValidFile(Fixture("mixed_ipv4_ipv6.log").c_str()));
+  ASSERT_TRUE(reader.Open(Fixture("mixed_ipv4_ipv6.log").c_str()));
+  ASSERT_TRUE(format.ReadFileTimeSpan(&reader, nullptr, nullptr));
+  format.ReadLogLines(&reader, &catcher);
+  keys.Uninstall();
+  ASSERT_EQ(catcher.records.size(), 8u);
+  const char* texts[] = {"203.0.113.5",         "2001:db8::1",     "0.0.0.0",      "2001:db8::1",
+                         "crawler.example.org", "fe80::1234:5678", "198.51.100.7", "192.0.2.9"};
+  const char* uris[] = {"/one", "/two", "/three", "/four", "/five", "/six", "/seven", "/eight"};
+  for (size_t i = 0; i < 8; ++i) {
+    SCOPED_TRACE(uris[i]);
+    EXPECT_EQ(catcher.records[i].clientText, texts[i]);
+    // The fields after the address are read in step whatever the address was.
+    EXPECT_EQ(catcher.records[i].uri, uris[i]);
+    EXPECT_EQ(catcher.records[i].bytesSent, int64_t(100 * (i + 1)));
+  }
+  // "-" never takes the address of the line before it.
+  EXPECT_EQ(catcher.records[2].client, 0u);
+  // The two spellings of one IPv6 address are one client; the others differ.
+  EXPECT_EQ(catcher.records[1].client, catcher.records[3].client);
+  std::set<uint32_t> distinct;
+  for (const Caught& c : catcher.records) distinct.insert(c.client);
+  EXPECT_EQ(distinct.size(), 7u);
+}
+
+TEST(AddressKeys, FormatsShareTheModulesTable) {
+  vAddressKeys keys;
+  vApAnalyzer apache;
+  vWAnalyzer w3c;
+  apache.SetAddressKeys(&keys);
+  w3c.SetAddressKeys(&keys);
+  apache.ParseLine("2001:db8::7 - - [10/Oct/2000:13:55:36 +0000] \"GET / HTTP/1.1\" 200 1 \"-\" \"a\"");
+  w3c.ParseLine("#Fields: date time c-ip cs-uri-stem");
+  w3c.ParseLine("2009-01-31 10:00:00 2001:db8::7 /");
+  EXPECT_EQ(apache.ClientAddress(), w3c.ClientAddress());
+  EXPECT_TRUE(IsSubstituteAddressKey(w3c.ClientAddress()));
+  // A W3C server address that is not IPv4 is no address, and the next field is read in step.
+  w3c.ParseLine("#Fields: s-ip c-ip cs-uri-stem");
+  w3c.ParseLine("::1 10.0.0.3 /next");
+  EXPECT_EQ(w3c.serverIp[0] | w3c.serverIp[1] | w3c.serverIp[2] | w3c.serverIp[3], 0);
+  EXPECT_EQ(w3c.ClientAddress(), 0x0A000003u);
+  EXPECT_EQ(w3c.uri.View(), "/next");
+}

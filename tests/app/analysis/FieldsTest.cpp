@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/analysis/vFieldProvider.h"
+#include "app/analysis/vFields.h"
+#include "platform/rtl/DateTime.h"
+
+namespace {
+
+double At(int y, int mo, int d, int h, int mi, int s) {
+  return double(EncodeDate(uint16_t(y), uint16_t(mo), uint16_t(d))) +
+         double(EncodeTime(uint16_t(h), uint16_t(mi), uint16_t(s), 0));
+}
+
+}  // namespace
+
+TEST(ApacheTime, ZoneHoursAndMinutesBothCount) {
+  struct Case {
+    const char* text;
+    double expected;
+  };
+  const Case cases[] = {
+      {"[10/Oct/2000:13:55:36 -0700]", At(2000, 10, 10, 20, 55, 36)},
+      {"[10/Oct/2000:13:55:36 +0000]", At(2000, 10, 10, 13, 55, 36)},
+      {"[10/Oct/2000:13:55:36 +0530]", At(2000, 10, 10, 8, 25, 36)},
+      {"[10/Oct/2000:13:55:36 -0030]", At(2000, 10, 10, 14, 25, 36)},
+      {"[01/Jan/2001:01:00:00 +0200]", At(2000, 12, 31, 23, 0, 0)},
+      {"[31/Dec/2026:23:30:00 -0100]", At(2027, 1, 1, 0, 30, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const char* cursor = c.text;
+    EXPECT_NEAR(ParseApacheTime(cursor), c.expected, 1e-9);
+    EXPECT_EQ(cursor, c.text + std::strlen(c.text));  // past the closing bracket
+  }
+}
+
+TEST(ApacheTime, InvalidTermsGiveNoTimeAndStayAfterTheBracket) {
+  const char* cases[] = {"[31/Feb/2009:10:00:00 +0000]", "[10/oct/2000:13:55:36 -0700]", "[10/Xyz/2000:13:55:36 +0000]",
+                         "[10/Oct/2000:25:00:00 +0000]", "[10/Oct/2000:13:61:00 +0000]", "[", "[1", "[10/Oc",
+                         "[10/Oct/2000:13:55", "[-5/Oct/2000:13:55:36 +0000]"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    const char* cursor = text;
+    EXPECT_EQ(ParseApacheTime(cursor), 0);
+    EXPECT_EQ(cursor, text + 1);
+  }
+}
+
+TEST(ApacheTime, MonthNames) {
+  EXPECT_EQ(MonthIndex("Jan"), 0);
+  EXPECT_EQ(MonthIndex("Dec"), 11);
+  EXPECT_EQ(MonthIndex("oct"), 0);
+  EXPECT_EQ(MonthIndex(""), 0);
+  EXPECT_EQ(MonthIndexOrInvalid("oct"), -1);
+  EXPECT_EQ(MonthIndexOrInvalid("Ja"), -1);
+  EXPECT_EQ(MonthIndexOrInvalid("Sep"), 8);
+}
+
+TEST(W3CDateTime, ValidFieldsAddUpAndInvalidOnesStay) {
+  const char* text = "2009-01-31 23:59:59 rest";
+  const char* c = text;
+  double acc = 0;
+  ASSERT_TRUE(ParseW3CDate(c, acc));
+  EXPECT_EQ(c, text + 10);
+  SkipSpaces(c);
+  ASSERT_TRUE(ParseW3CTime(c, acc));
+  EXPECT_EQ(c, text + 19);
+  EXPECT_NEAR(acc, At(2009, 1, 31, 23, 59, 59), 1e-9);
+
+  for (const char* bad : {"2009-02-30", "2009-13-01", "0000-01-01", "2009-01", "-", "", "20090131"}) {
+    SCOPED_TRACE(bad);
+    const char* b = bad;
+    double a = 5;
+    EXPECT_FALSE(ParseW3CDate(b, a));
+    EXPECT_EQ(b, bad);
+    EXPECT_EQ(a, 5);
+  }
+  for (const char* bad : {"24:00:00", "12:60:00", "12:00", "x", ""}) {
+    SCOPED_TRACE(bad);
+    const char* b = bad;
+    double a = 0;
+    EXPECT_FALSE(ParseW3CTime(b, a));
+    EXPECT_EQ(b, bad);
+  }
+  // Fractions of a second are passed over, not counted.
+  const char* frac = "10:00:00.250 next";
+  double a = 0;
+  ASSERT_TRUE(ParseW3CTime(frac, a));
+  EXPECT_STREQ(frac, " next");
+  EXPECT_NEAR(a, 10.0 / 24, 1e-12);
+}
+
+TEST(IPv4, OnlyCompleteAddressesOfFourBytes) {
+  struct Case {
+    const char* text;
+    bool ok;
+    uint8_t bytes[4];
+    const char* rest;
+  };
+  const Case cases[] = {
+      {"127.0.0.1 x", true, {127, 0, 0, 1}, " x"},
+      {"255.255.255.255", true, {255, 255, 255, 255}, ""},
+      {"10.1.2.3\"", true, {10, 1, 2, 3}, "\""},
+      {"300.1.1.1 x", false, {9, 9, 9, 9}, nullptr},
+      {"1.2.3 x", false, {9, 9, 9, 9}, nullptr},
+      {"1.2.3.4.5 x", false, {9, 9, 9, 9}, nullptr},
+      {"1.2.3.4x", false, {9, 9, 9, 9}, nullptr},
+      {"0001.2.3.4", false, {9, 9, 9, 9}, nullptr},
+      {"- x", false, {9, 9, 9, 9}, nullptr},
+      {"2001:db8::1", false, {9, 9, 9, 9}, nullptr},
+      {"", false, {9, 9, 9, 9}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const char* cursor = c.text;
+    uint8_t dest[4] = {9, 9, 9, 9};
+    EXPECT_EQ(ParseIPv4(cursor, dest), c.ok);
+    EXPECT_EQ(std::memcmp(dest, c.bytes, 4), 0);
+    EXPECT_STREQ(cursor, c.ok ? c.rest : c.text);
+  }
+}
+
+TEST(Method, ByFirstLetterAndTheWholeNameIsConsumed) {
+  struct Case {
+    const char* text;
+    int method;
+    const char* rest;
+  };
+  const Case cases[] = {
+      {"\"GET /a", 1, " /a"},      {"HEAD /a", 0, " /a"},     {"POST /a", -1, " /a"},
+      {"PUT /a", -1, " /a"},       {"PATCH /a", -1, " /a"},   {"OPTIONS * x", 2, " * x"},
+      {"DELETE /a", 2, " /a"},     {"- /a", 2, "- /a"},       {"\"-\" 408", 2, "-\" 408"},
+      {"", 2, ""},                 {"\"", 2, ""},             {"\"G", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const char* cursor = c.text;
+    EXPECT_EQ(ParseMethod(cursor), c.method);
+    EXPECT_STREQ(cursor, c.rest);
+  }
+}
+
+TEST(TextFields, CutAtTheLimitAndHashed) {
+  vOptStr field;
+  PrepareTextField(field);
+  const std::string longText(3000, 'a');
+  const std::string line = longText + " next";
+  const char* cursor = line.c_str();
+  ReadTextField(field, cursor, true, false);
+  EXPECT_EQ(field.length, kMaxFieldText);
+  EXPECT_EQ(cursor, line.c_str() + kMaxFieldText);  // the next field starts at the 2047th character
+  EXPECT_EQ(field.hash, int16_t(StatTextHash(field.View())));
+
+  const char* quoted = "with blanks\" tail";
+  ReadTextField(field, quoted, false, false);
+  EXPECT_EQ(field.View(), "with blanks");
+  EXPECT_STREQ(quoted, "\" tail");
+
+  const int16_t kept = field.hash;
+  const char* empty = " x";
+  ReadTextField(field, empty, true, true);
+  EXPECT_EQ(field.length, 0);
+  EXPECT_EQ(field.hash, kept);  // no hash asked: the old one stays
+  ReadTextField(field, empty, true, false);
+  EXPECT_EQ(field.hash, 0);
+}
+
+TEST(TextFields, SpacesAndNumbers) {
+  const char* text = "a   b";
+  const char* c = text + 1;
+  SkipSpaces(c);
+  EXPECT_STREQ(c, "b");
+  const char* trailing = "a   ";
+  c = trailing + 1;
+  SkipSpaces(c);
+  EXPECT_EQ(c, trailing + 1);
+
+  EXPECT_EQ(LeadingInteger("200"), 200);
+  EXPECT_EQ(LeadingInteger("  -12abc"), -12);
+  EXPECT_EQ(LeadingInteger("-"), 0);
+  EXPECT_EQ(LeadingInteger(""), 0);
+  EXPECT_EQ(LeadingInteger("5000000000"), 5000000000);
+  EXPECT_EQ(LeadingInteger("99999999999999999999999"), INT64_MAX);
+  EXPECT_EQ(LeadingInteger("-99999999999999999999999"), INT64_MIN);
+}
+
+TEST(TextFields, LowerCopyKeepsLengthHashAndUtf8Bytes) {
+  vOptStr src, dst;
+  PrepareTextField(src);
+  PrepareTextField(dst);
+  const char* text = "/Папка/Index.HTML";
+  ReadTextField(src, text, true, false);
+  LowerCopy(dst, src);
+  EXPECT_EQ(dst.View(), "/Папка/index.html");
+  EXPECT_EQ(dst.length, src.length);
+  EXPECT_EQ(dst.hash, src.hash);
+}
+
+TEST(ParseFields, HostileLinesStayInsideTheLine) {
+  // Every layout code over awkward lines: nothing may read past the line (the
+  // sanitizer watches) and every number stays in range.
+  vFieldProvider record;
+  for (vFields code = 0; code <= 21; ++code) record.layout.Add(code);
+  const std::string lines[] = {
+      "", " ", "\"", "[", "[]", "[10/Oct/2000:13:55:36", "\"G", "\"GET", "\"P", "1.2.3.", "999999999999999999999 x",
+      "2009-01-31", "2009-01-31 23:59", std::string(9000, '"'), std::string(9000, '['), std::string(5000, 'x'),
+      "\"\"\"\" \" \" [ [ ] ] - - -",
+  };
+  for (const std::string& l : lines) {
+    std::string copy = l;  // an exact-size heap copy so any overread is caught
+    ParseFields(record, copy.c_str());
+    EXPECT_LE(record.uri.length, kMaxFieldText);
+    EXPECT_GE(record.uri.length, 0);
+  }
+}

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LogTestSupport.h"
+#include "app/analysis/vApAnalyzer.h"
+#include "app/analysis/vGzReader.h"
+#include "app/analysis/vTextReader.h"
+
+using namespace logtest;
+
+namespace {
+
+// A format that takes every line as it is, and reads a line's time as the
+// number at its start (in days), so the span rules can be seen.
+class LineFormat : public vFieldProvider {
+public:
+  std::vector<std::string> parsed;
+  bool ParseLine(const char* text) override {
+    parsed.emplace_back(text);
+    return text[0] != '#';
+  }
+  double GetLineTime(const char* text) override { return std::atof(text); }
+  bool IsOwnFormat(const char* sample, int n) override {
+    sniffLength = n;
+    return std::string_view(sample).starts_with("LINES");
+  }
+  int sniffLength = 0;
+};
+
+std::vector<std::string> ReadAll(const std::string& path, LineFormat& format, RecordingCatcher* catcher = nullptr) {
+  vTextReader reader;
+  EXPECT_TRUE(reader.Open(path.c_str()));
+  EXPECT_TRUE(format.ReadLogLines(&reader, catcher));
+  return format.parsed;
+}
+
+}  // namespace
+
+TEST(ReadLogLines, LineEndsOfEveryKind) {
+  ScratchDir dir;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::string nul(1, '\0');
+  const Case cases[] = {
+      {"lf", "a\nb\nc\n", {"a", "b", "c"}},
+      {"cr lf", "a\r\nb\r\nc\r\n", {"a", "b", "c"}},
+      {"lf cr and blank lines", "a\n\rb\n\n\nc\r", {"a", "b", "c"}},
+      {"zero byte ends a line", "ab" + nul + "cd\n", {"ab", "cd"}},
+      {"last line without line end", "a\nlast", {"a", "last"}},
+      {"only a line end", "\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineFormat format;
+    EXPECT_EQ(ReadAll(dir.Write("f.log", c.bytes), format), c.lines);
+  }
+}
+
+TEST(ReadLogLines, CrLfFixtureDeliversEachLineOnceNoneEmpty) {
+  vApAnalyzer format;
+  vTextReader reader;
+  RecordingCatcher catcher;
+  ASSERT_TRUE(reader.Open(Fixture("crlf_apache.log").c_str()));
+  format.ReadLogLines(&reader, &catcher);
+  ASSERT_EQ(catcher.records.size(), 3u);
+  EXPECT_EQ(catcher.records[0].uri, "/a");
+  EXPECT_EQ(catcher.records[2].userAgent, "agent-c");
+  for (const Caught& r : catcher.records) EXPECT_EQ(r.line.find('\r'), std::string::npos);
+}
+
+TEST(ReadLogLines, OverlongLineKeepsItsFirst8192CharactersAndTheNextLineIsWhole) {
+  vApAnalyzer format;
+  vTextReader reader;
+  RecordingCatcher catcher;
+  ASSERT_TRUE(reader.Open(Fixture("overlong_line.log").c_str()));
+  format.ReadLogLines(&reader, &catcher);
+  ASSERT_EQ(catcher.records.size(), 3u);
+  EXPECT_EQ(catcher.records[1].line.size(), size_t(kMaxLineChars));
+  EXPECT_EQ(catcher.records[1].uri.size(), size_t(kMaxFieldText));  // the field's own limit
+  EXPECT_EQ(catcher.records[2].uri, "/after");
+  EXPECT_EQ(catcher.records[2].bytesSent, 3);
+}
+
+TEST(ReadLogLines, LinesAcrossBlockBoundariesAndTheNullCatcher) {
+  ScratchDir dir;
+  std::string content;
+  std::vector<std::string> expected;
+  for (int i = 0; content.size() < size_t(kReadBlockBytes) * 2 + 5000; ++i) {
+    expected.push_back("line number " + std::to_string(i) + std::string(size_t(i % 97), 'z'));
+    content += expected.back() + (i % 2 ? "\r\n" : "\n");
+  }
+  LineFormat format;
+  EXPECT_EQ(ReadAll(dir.Write("big.log", content), format), expected);
+}
+
+TEST(ReadLogLines, StopFlagEndsAtTheNextLineEnd) {
+  ScratchDir dir;
+  class StoppingCatcher : public vRecordCatcher {
+  public:
+    uint8_t stop = 0;
+    int seen = 0;
+    void CatchRecord(vFieldProvider*) override {
+      if (++seen == 2) stop = 1;
+    }
+  } catcher;
+  LineFormat format;
+  format.stopFlag = &catcher.stop;
+  vTextReader reader;
+  ASSERT_TRUE(reader.Open(dir.Write("s.log", "1\n2\n3\n4").c_str()));
+  EXPECT_TRUE(format.ReadLogLines(&reader, &catcher));
+  EXPECT_EQ(catcher.seen, 2);
+  EXPECT_EQ(format.parsed.size(), 2u);
+}
+
+TEST(ReadLogLines, GzipAndPlainGiveTheSameRecords) {
+  ScratchDir dir;
+  const std::string content = ReadWhole(Fixture("apache_combined.log"));
+  vApAnalyzer format;
+  RecordingCatcher plain, packed;
+  vTextReader text;
+  ASSERT_TRUE(text.Open(Fixture("apache_combined.log").c_str()));
+  format.ReadLogLines(&text, &plain);
+  vGzReader gz;
+  ASSERT_TRUE(gz.Open(dir.WriteGz("apache.log.gz", content).c_str()));
+  format.ReadLogLines(&gz, &packed);
+  ASSERT_EQ(plain.records.size(), 5u);
+  ASSERT_EQ(packed.records.size(), plain.records.size());
+  for (size_t i = 0; i < plain.records.size(); ++i) {
+    EXPECT_EQ(packed.records[i].line, plain.records[i].line);
+    EXPECT_EQ(packed.records[i].time, plain.records[i].time);
+  }
+}
+
+TEST(ReadLogLines, TruncatedGzipKeepsTheLinesBeforeTheDamage) {
+  ScratchDir dir;
+  std::string content;
+  for (int i = 0; i < 5000; ++i)
+    content += "10.0.0.1 - - [01/Jan/2020:00:00:00 +0000] \"GET /page" + std::to_string(i) + " HTTP/1.1\" 200 " +
+               std::to_string(i) + " \"-\" \"agent\"\n";
+  const std::string whole = ReadWhole(dir.WriteGz("whole.gz", content));
+  const std::string path = dir.Write("cut.log.gz", whole.substr(0, whole.size() * 2 / 3));
+  MessageRecorder messages;
+  vApAnalyzer format;
+  vGzReader reader;
+  RecordingCatcher catcher;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  EXPECT_TRUE(format.ReadLogLines(&reader, &catcher));
+  ASSERT_GT(catcher.records.size(), 100u);
+  EXPECT_LT(catcher.records.size(), 5000u);
+  for (size_t i = 0; i + 1 < catcher.records.size(); ++i) ASSERT_EQ(catcher.records[i].uri, "/page" + std::to_string(i));
+  EXPECT_EQ(messages.lines.size(), 1u);
+}
+
+TEST(ReadFileTimeSpan, SniffModeAlwaysPassesTheWholeHeadLength) {
+  ScratchDir dir;
+  LineFormat format;
+  vTextReader reader;
+  ASSERT_TRUE(reader.Open(dir.Write("s.log", "LINES\n").c_str()));
+  EXPECT_TRUE(format.ReadFileTimeSpan(&reader, nullptr, nullptr));
+  EXPECT_EQ(format.sniffLength, kTimeSpanHeadBytes);
+}
+
+TEST(ReadFileTimeSpan, FirstAndLastLineTimes) {
+  ScratchDir dir;
+  auto span = [&](const std::string& bytes, bool gz, double& first, double& last) {
+    LineFormat format;
+    vTextReader text;
+    vGzReader packed;
+    vCommonTxtSource* reader = gz ? static_cast<vCommonTxtSource*>(&packed) : &text;
+    const std::string path = gz ? dir.WriteGz("t.gz", bytes) : dir.Write("t.log", bytes);
+    EXPECT_TRUE(reader->Open(path.c_str()));
+    first = last = -1;
+    return format.ReadFileTimeSpan(reader, &first, &last);
+  };
+  const std::string pad(40, ' ');
+  double first, last;
+  for (bool gz : {false, true}) {
+    SCOPED_TRACE(gz ? "gzip" : "plain");
+    // A small file: the tail is the whole content.
+    EXPECT_TRUE(span("100" + pad + "\n200" + pad + "\n300" + pad + "\n", gz, first, last));
+    EXPECT_EQ(first, 100);
+    EXPECT_EQ(last, 300);
+    // A final line that with its line end takes fewer than 21 bytes is passed over.
+    EXPECT_TRUE(span("100" + pad + "\n200" + pad + "\n300 short line\r\n", gz, first, last));
+    EXPECT_EQ(last, 200);
+    // Without a final line end the last line still gives the last time.
+    EXPECT_TRUE(span("100" + pad + "\n200" + pad + "\n300" + pad, gz, first, last));
+    EXPECT_EQ(last, 300);
+    // No time on the first line.
+    EXPECT_FALSE(span("x\n200" + pad + "\n", gz, first, last));
+    EXPECT_EQ(last, -1);
+    // Long content: the last 2048 bytes count.
+    std::string big;
+    for (int i = 1; big.size() < 3u * 1024 * 1024; ++i) big += std::to_string(i) + pad + "\n";
+    const double lastNumber = std::atof(big.substr(big.rfind('\n', big.size() - 2) + 1).c_str());
+    EXPECT_TRUE(span(big, gz, first, last));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, lastNumber);
+  }
+}
+
+TEST(ReadFileTimeSpan, ApacheFixture) {
+  vApAnalyzer format;
+  vTextReader reader;
+  ASSERT_TRUE(reader.Open(Fixture("apache_combined.log").c_str()));
+  double first = 0, last = 0;
+  ASSERT_TRUE(format.ReadFileTimeSpan(&reader, &first, &last));
+  TDateTime a = EncodeDate(2000, 10, 10) + EncodeTime(20, 55, 36, 0);
+  TDateTime b = EncodeDate(2000, 10, 10) + EncodeTime(16, 45, 59, 0);
+  EXPECT_NEAR(first, double(a), 1e-9);
+  EXPECT_NEAR(last, double(b), 1e-9);
+}

@@ -1,0 +1,105 @@
+// Helpers of the log reading tests: scratch files, gzip files made on the
+// spot, and a catcher that keeps what each record held.
+#pragma once
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/analysis/vFieldProvider.h"
+#include "app/analysis/vRecordCatcher.h"
+#include "app/analysis/vRunMessages.h"
+#include "app/statistics/AddressText.h"
+
+namespace logtest {
+
+inline std::string Fixture(const std::string& name) { return std::string(ORVANTA_FIXTURES) + "/logs/" + name; }
+
+inline std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A folder of its own for one test, removed with it.
+class ScratchDir {
+public:
+  ScratchDir() {
+    static int serial = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("orv_analysis_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::string p = (path_ / name).string();
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+  std::string WriteGz(const std::string& name, const std::string& bytes) const {
+    const std::string p = (path_ / name).string();
+    gzFile f = gzopen(p.c_str(), "wb");
+    if (!bytes.empty()) gzwrite(f, bytes.data(), unsigned(bytes.size()));
+    gzclose(f);
+    return p;
+  }
+  std::string Path(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+  std::filesystem::path path_;
+};
+
+// What a record held when it was caught.
+struct Caught {
+  std::string line;
+  uint32_t client = 0;
+  std::string clientText;
+  double time = 0;
+  int method = 0;
+  std::string uri, uriLower, userName, host, protocol, referrer, userAgent;
+  int status = 0;
+  int64_t bytesSent = 0;
+};
+
+class RecordingCatcher : public vRecordCatcher {
+public:
+  std::vector<Caught> records;
+  void CatchRecord(vFieldProvider* r) override {
+    Caught c;
+    c.line = r->line.data;
+    c.client = r->ClientAddress();
+    c.clientText = AddressKeyToText(c.client).str();
+    c.time = r->recordTime;
+    c.method = r->method;
+    c.uri = std::string(r->uri.View());
+    c.uriLower = std::string(r->uriLower.View());
+    c.userName = std::string(r->userName.View());
+    c.host = std::string(r->host.View());
+    c.protocol = std::string(r->protocol.View());
+    c.referrer = std::string(r->referrer.View());
+    c.userAgent = std::string(r->userAgent.View());
+    c.status = r->status;
+    c.bytesSent = r->bytesSent;
+    records.push_back(std::move(c));
+  }
+};
+
+// Keeps the run's message lines instead of printing them.
+class MessageRecorder : public vRunMessageSink {
+public:
+  std::vector<std::string> lines;
+  MessageRecorder() { previous_ = SetRunMessageSink(this); }
+  ~MessageRecorder() override { SetRunMessageSink(previous_); }
+  void AddRunMessage(const AnsiString& line) override { lines.push_back(line.str()); }
+
+private:
+  vRunMessageSink* previous_ = nullptr;
+};
+
+}  // namespace logtest
