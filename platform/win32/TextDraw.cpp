@@ -167,6 +167,8 @@ public:
     while (start <= s.size()) {
       size_t end = start;
       size_t lastFit = std::string::npos;
+      // The usual case first: the rest of the line fits as it is.
+      if (Width(std::string_view(s).substr(start)) <= limit) end = lastFit = s.size();
       while (end < s.size()) {
         size_t space = s.find(' ', end);
         size_t wordEnd = space == std::string::npos ? s.size() : space;
@@ -188,18 +190,26 @@ public:
     return out;
   }
 
-  // Shortens the line with "..." until it fits limit.
+  // Shortens the line with "..." until it fits limit: the longest run of
+  // whole characters that fits with the dots, found by halving.
   void Ellipsize(LayoutLine& line, int limit) const {
     if (Width(line.text) <= limit) return;
-    std::string kept = line.text;
-    while (!kept.empty()) {
-      size_t cut = kept.size() - 1;
-      while (cut > 0 && (static_cast<unsigned char>(kept[cut]) & 0xC0) == 0x80) --cut;
-      kept.resize(cut);
-      if (Width(kept + "...") <= limit) break;
+    std::vector<size_t> cuts{0};  // byte offsets at character starts
+    for (size_t i = 0; i < line.text.size();) {
+      i += std::max<size_t>(1, DecodeUtf8At(line.text, i).len);
+      cuts.push_back(std::min(i, line.text.size()));
     }
-    if (line.underline >= int(kept.size())) line.underline = -1;
-    line.text = kept + "...";
+    size_t lo = 0, hi = cuts.size() - 1;  // cuts[lo] fits (the empty run always counts)
+    while (lo < hi) {
+      size_t mid = (lo + hi + 1) / 2;
+      if (Width(line.text.substr(0, cuts[mid]) + "...") <= limit)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    size_t keep = cuts[lo];
+    if (line.underline >= int(keep)) line.underline = -1;
+    line.text = line.text.substr(0, keep) + "...";
   }
 
 private:

@@ -224,6 +224,15 @@ TEST_F(Text, EndEllipsisKeepsTheLineInsideTheRectangle) {
   RECT fits = r;
   DrawTextA(canvas.dc, "Short", -1, &fits, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
   EXPECT_EQ(fits.right, Extent("Short").cx);
+  std::string longLine;
+  for (int i = 0; i < 500; ++i) longLine += "word" + std::to_string(i) + " ";
+  RECT wide = r;
+  DrawTextA(canvas.dc, longLine.c_str(), -1, &wide, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+  EXPECT_LE(wide.right, 80);
+  RECT wrapped{0, 0, 150, 0};
+  int height = DrawTextA(canvas.dc, longLine.c_str(), -1, &wrapped, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_GT(height, 20 * Extent("x").cy);
+  EXPECT_LE(wrapped.right, 150);
 }
 
 TEST_F(Text, BadInputIsRefusedQuietly) {
