@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <set>
 
+#include "platform/rtl/Utf8.h"
 #include "platform/win32/GlobalMemory.h"
 
 namespace {
@@ -15,6 +17,7 @@ struct Board {
   HWND owner = 0;
   bool busy = false;
   std::map<UINT, HGLOBAL> data;
+  std::set<UINT> made;  // text forms made from the other one
   std::map<std::string, UINT> formats;
 };
 
@@ -26,6 +29,40 @@ Board& B() {
 void FreeAll() {
   for (auto& [format, block] : B().data) GlobalFree(block);
   B().data.clear();
+  B().made.clear();
+}
+
+bool IsText(UINT format) { return format == CF_TEXT || format == CF_UNICODETEXT; }
+
+// The other text form, made from the one that is there, as the system would.
+HGLOBAL Synthesize(UINT format) {
+  auto source = B().data.find(format == CF_TEXT ? CF_UNICODETEXT : CF_TEXT);
+  if (source == B().data.end()) return 0;
+  const size_t size = GlobalSize(source->second);
+  const void* bytes = GlobalLock(source->second);
+  if (!bytes) return 0;
+  std::string converted;
+  if (format == CF_TEXT) {
+    const auto* units = static_cast<const char16_t*>(bytes);
+    const size_t count = size / sizeof(char16_t);
+    converted = Utf16ToUtf8(std::u16string_view(units, std::find(units, units + count, u'\0') - units));
+  } else {
+    const auto* chars = static_cast<const char*>(bytes);
+    std::u16string wide = Utf8ToUtf16(std::string_view(chars, std::find(chars, chars + size, '\0') - chars));
+    converted.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t));
+  }
+  GlobalUnlock(source->second);
+  const size_t terminator = format == CF_TEXT ? 1 : sizeof(char16_t);
+  HGLOBAL made = GlobalAlloc(GMEM_MOVEABLE, converted.size() + terminator);
+  if (void* p = GlobalLock(made)) {
+    std::memcpy(p, converted.data(), converted.size());
+    GlobalUnlock(made);
+    B().data.emplace(format, made);
+    B().made.insert(format);
+    return made;
+  }
+  GlobalFree(made);
+  return 0;
 }
 
 }  // namespace
@@ -59,6 +96,17 @@ HANDLE SetClipboardData(UINT format, HANDLE block) {
   if (!b.open || format == 0 || block == 0) return 0;
   if (!GlobalLock(block)) return 0;
   GlobalUnlock(block);
+  // A new text replaces the other form when that was made from the old one.
+  if (IsText(format)) {
+    const UINT otherFormat = format == CF_TEXT ? CF_UNICODETEXT : CF_TEXT;
+    auto other = b.data.find(otherFormat);
+    if (other != b.data.end() && b.made.count(otherFormat) && other->second != block) {
+      GlobalFree(other->second);
+      b.data.erase(other);
+    }
+    b.made.erase(otherFormat);
+    b.made.erase(format);
+  }
   auto it = b.data.find(format);
   if (it != b.data.end()) {
     if (it->second != block) GlobalFree(it->second);
@@ -72,10 +120,14 @@ HANDLE SetClipboardData(UINT format, HANDLE block) {
 HANDLE GetClipboardData(UINT format) {
   if (!B().open) return 0;
   auto it = B().data.find(format);
-  return it == B().data.end() ? 0 : it->second;
+  if (it != B().data.end()) return it->second;
+  return IsText(format) ? Synthesize(format) : 0;
 }
 
-BOOL IsClipboardFormatAvailable(UINT format) { return B().data.count(format) ? TRUE : FALSE; }
+BOOL IsClipboardFormatAvailable(UINT format) {
+  if (B().data.count(format)) return TRUE;
+  return IsText(format) && (B().data.count(CF_TEXT) || B().data.count(CF_UNICODETEXT)) ? TRUE : FALSE;
+}
 
 int CountClipboardFormats() { return int(B().data.size()); }
 

@@ -282,6 +282,8 @@ int ReleaseDC(HWND hwnd, HDC dc) {
   const auto& hooks = GetWindowSurfaceHooks();
   if (!dc || !hooks.ReleaseDC) return 0;
   int result = hooks.ReleaseDC(hwnd, dc);
-  if (w && !IsDesktop(hwnd)) PresentArea(hwnd, ClientBounds(*w));
+  // The context may have covered the frame too (GetWindowDC): show the whole window.
+  if (w && !IsDesktop(hwnd)) PresentArea(hwnd, Offset(Offset(w->rect, -w->rect.left, -w->rect.top),
+                                                      w->rect.left - w->client.left, w->rect.top - w->client.top));
   return result;
 }

@@ -7,7 +7,6 @@
 #include "platform/win32/Cursor.h"
 #include "platform/win32/GdiObjects.h"
 #include "platform/win32/Input.h"
-#include "platform/win32/Paint.h"
 #include "platform/win32/WindowDriver.h"
 #include "platform/win32/WindowSurface.h"
 #include "platform/win32/WindowTable.h"

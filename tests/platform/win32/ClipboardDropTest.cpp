@@ -125,3 +125,44 @@ TEST_F(DropFilesTest, NoAcceptorNoDropAndDeadWindowsFreeTheirDrops) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClipboardTest, EachTextFormIsMadeFromTheOther) {
+  ASSERT_TRUE(SetClipboardText("Ёлка"));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  ASSERT_TRUE(OpenClipboard(0));
+  HANDLE wide = GetClipboardData(CF_UNICODETEXT);
+  ASSERT_NE(wide, 0u);
+  EXPECT_EQ(std::u16string(static_cast<const char16_t*>(GlobalLock(wide))), u"Ёлка");
+  GlobalUnlock(wide);
+
+  // Setting UTF-16 alone replaces both forms.
+  const std::u16string text = u"über";
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+  std::memcpy(GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(char16_t));
+  GlobalUnlock(block);
+  ASSERT_TRUE(EmptyClipboard());
+  ASSERT_EQ(SetClipboardData(CF_UNICODETEXT, block), block);
+  CloseClipboard();
+  std::string back;
+  ASSERT_TRUE(GetClipboardText(&back));
+  EXPECT_EQ(back, "über");
+
+  // Both forms set by the program stay as they were set.
+  ASSERT_TRUE(OpenClipboard(0));
+  HGLOBAL narrow = GlobalAlloc(GMEM_MOVEABLE, 2);
+  std::memcpy(GlobalLock(narrow), "a", 2);
+  GlobalUnlock(narrow);
+  HGLOBAL wideToo = GlobalAlloc(GMEM_MOVEABLE, 4);
+  std::memcpy(GlobalLock(wideToo), u"b", 4);
+  GlobalUnlock(wideToo);
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, narrow);
+  SetClipboardData(CF_UNICODETEXT, wideToo);
+  CloseClipboard();
+  ASSERT_TRUE(GetClipboardText(&back));
+  EXPECT_EQ(back, "a");
+}
+
+}  // namespace
