@@ -1,0 +1,4 @@
+#include "app/analysis/vAG.h"
+
+vAG::~vAG() = default;
+vBOT::~vBOT() = default;

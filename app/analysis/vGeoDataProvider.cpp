@@ -1,0 +1,125 @@
+#include "app/analysis/vGeoDataProvider.h"
+
+#include <GeoIP.h>
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "QolnLib/services/Wildcard.h"
+#include "app/analysis/vRunMessages.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/TextCase.h"
+
+namespace {
+
+// The library takes any file without its closing structure marker for a
+// country database; only a file that names its edition is accepted, so a
+// damaged or foreign file gives unknown countries rather than wrong ones.
+bool NamesEdition(const AnsiString& path, int edition) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  if (!in.seekg(0, std::ios::end)) return false;
+  const std::streamoff size = in.tellg();
+  const std::streamoff tail = std::min<std::streamoff>(size, 24);
+  std::string bytes(size_t(tail), '\0');
+  if (!in.seekg(size - tail) || !in.read(bytes.data(), tail)) return false;
+  if (bytes.size() < 4) return false;
+  for (size_t i = bytes.size() - 3; i-- > 0;)
+    if (uint8_t(bytes[i]) == 0xFF && uint8_t(bytes[i + 1]) == 0xFF && uint8_t(bytes[i + 2]) == 0xFF)
+      return uint8_t(bytes[i + 3]) == edition;
+  return false;
+}
+
+// A database of another kind would answer region or city numbers in place of
+// country ids.
+GeoIP* OpenCountryDatabase(const AnsiString& path, bool v6) {
+  if (path.IsEmpty() || !FileExists(path)) return nullptr;
+  if (!NamesEdition(path, v6 ? GEOIP_COUNTRY_EDITION_V6 : GEOIP_COUNTRY_EDITION)) return nullptr;
+  GeoIP* gi = GeoIP_open(path.c_str(), GEOIP_STANDARD | GEOIP_SILENCE);
+  if (!gi) return nullptr;
+  const int edition = GeoIP_database_edition(gi);
+  const bool fits = v6 ? edition == GEOIP_COUNTRY_EDITION_V6 : edition == GEOIP_COUNTRY_EDITION;
+  if (!fits) {
+    GeoIP_delete(gi);
+    return nullptr;
+  }
+  return gi;
+}
+
+int CheckedId(int id) { return id > 0 && id < vGeoDataProvider::CountryCount() ? id : 0; }
+
+std::string NameBeforeComma(int id) {
+  const char* name = GeoIP_name_by_id(id);
+  if (!name) return std::string();
+  std::string_view v(name);
+  return std::string(v.substr(0, v.find(',')));
+}
+
+}  // namespace
+
+vGeoDataProvider::~vGeoDataProvider() { Close(); }
+
+void vGeoDataProvider::Close() {
+  if (handle) GeoIP_delete(handle);
+  if (handleV6) GeoIP_delete(handleV6);
+  handle = nullptr;
+  handleV6 = nullptr;
+}
+
+bool vGeoDataProvider::Open(const AnsiString& path, const AnsiString& pathV6) {
+  Close();
+  handle = OpenCountryDatabase(path, false);
+  handleV6 = OpenCountryDatabase(pathV6, true);
+  if (!handle) AddRunMessage("Country database not available: " + path + "; countries are unknown");
+  return handle != nullptr;
+}
+
+int vGeoDataProvider::CountryCount() { return int(GeoIP_num_countries()); }
+
+AnsiString vGeoDataProvider::GetCountryName(int id) {
+  if (id < 0 || id >= CountryCount()) return "Unknown";
+  return AnsiString(NameBeforeComma(id));
+}
+
+AnsiString vGeoDataProvider::GetCountryCode(int id) {
+  if (id < 0 || id >= CountryCount()) return "--";
+  const char* code = GeoIP_code_by_id(id);
+  return code ? AnsiString(code) : AnsiString("--");
+}
+
+int vGeoDataProvider::FindCountryId(const AnsiString& text) {
+  const std::string wanted = FoldCase(text.view());
+  const int n = CountryCount();
+  for (int id = 0; id < n; ++id)
+    if (FoldCase(NameBeforeComma(id)) == wanted) return id;
+  for (int id = 0; id < n; ++id) {
+    const char* code = GeoIP_code_by_id(id);
+    if (code && FoldCase(code) == wanted) return id;
+  }
+  const std::string mask = "*" + wanted + "*";
+  for (int id = 0; id < n; ++id)
+    if (MatchWildcard(std::string_view(mask), std::string_view(FoldCase(NameBeforeComma(id))))) return id;
+  return 0;
+}
+
+int vGeoDataProvider::GetCountryByNumber(uint32_t address) const {
+  if (!handle) return 0;
+  return CheckedId(GeoIP_id_by_ipnum(handle, static_cast<unsigned long>(address)));
+}
+
+int vGeoDataProvider::GetCountryByText(const char* text) const {
+  if (!text || !*text) return 0;
+  if (std::strchr(text, ':')) {
+    in6_addr a6{};
+    if (!handleV6 || inet_pton(AF_INET6, text, &a6) != 1) return 0;
+    geoipv6_t v6;
+    std::memcpy(&v6, &a6, sizeof v6);
+    return CheckedId(GeoIP_id_by_ipnum_v6(handleV6, v6));
+  }
+  in_addr a4{};
+  if (inet_pton(AF_INET, text, &a4) != 1) return 0;
+  return GetCountryByNumber(ntohl(a4.s_addr));
+}

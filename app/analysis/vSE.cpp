@@ -1,0 +1,3 @@
+#include "app/analysis/vSE.h"
+
+vSE::~vSE() = default;

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "ParseHelperTestSupport.h"
+#include "app/analysis/vAddressKeys.h"
+
+namespace {
+
+int IdOfCode(const char* code) {
+  const int id = vGeoDataProvider::FindCountryId(code);
+  EXPECT_EQ(vGeoDataProvider::GetCountryCode(id), code);
+  return id;
+}
+
+struct AddressCase {
+  const char* address;
+  const char* code;  // as Debian's geoip-database answers
+};
+
+TEST(Geo, CountriesOfWellKnownAddressesFromTheShippedDatabases) {
+  ShippedHelper s;
+  const AddressCase cases[] = {
+      {"8.8.8.8", "US"},        {"77.88.8.8", "RU"},       {"81.2.69.160", "GB"},
+      {"133.242.0.3", "JP"},    {"200.160.2.3", "BR"},     {"217.160.0.201", "DE"},
+      {"1.1.1.1", "AU"},        {"127.0.0.1", "--"},       {"10.0.0.1", "--"},
+      {"2001:4860:4860::8888", "US"}, {"2a02:6b8::feed:0ff", "RU"},
+      {"2001:200:dff:fff1:216:3eff:feb1:44d7", "JP"}, {"2a00:1450:4001:82b::200e", "DE"},
+      {"::1", "--"},            {"2001:db8::1", "--"},
+  };
+  for (const AddressCase& c : cases) {
+    const int id = s.helper.geoData.GetCountryByText(c.address);
+    EXPECT_EQ(vGeoDataProvider::GetCountryCode(id), c.code) << c.address;
+  }
+  EXPECT_EQ(s.helper.GetCountryId(0x08080808u), IdOfCode("US"));
+  EXPECT_EQ(s.helper.geoData.GetCountryByText("not an address"), 0);
+  EXPECT_EQ(s.helper.geoData.GetCountryByText(""), 0);
+  EXPECT_EQ(s.helper.geoData.GetCountryByText(nullptr), 0);
+}
+
+TEST(Geo, SubstituteKeysOfIpv6ClientsGetTheirCountry) {
+  ShippedHelper s;
+  vAddressKeys keys;
+  keys.Install();
+  const uint32_t v6 = keys.KeyFor("2a02:6b8::feed:0ff");
+  const uint32_t name = keys.KeyFor("host.example");
+  EXPECT_EQ(s.helper.GetCountryId(v6), IdOfCode("RU"));
+  EXPECT_EQ(s.helper.GetCountryId(name), 0);
+  keys.Uninstall();
+}
+
+TEST(Geo, NamesAndFilterTextsUseTheLibraryTables) {
+  EXPECT_GE(vGeoDataProvider::CountryCount(), 251);
+  EXPECT_EQ(vGeoDataProvider::GetCountryName(0), "N/A");
+  EXPECT_EQ(vGeoDataProvider::GetCountryCode(0), "--");
+  const int korea = vGeoDataProvider::FindCountryId("Korea");
+  EXPECT_EQ(vGeoDataProvider::GetCountryName(korea), "Korea");
+  EXPECT_EQ(vGeoDataProvider::GetCountryName(korea + 1), "Korea");
+  EXPECT_EQ(vGeoDataProvider::GetCountryCode(korea), "KP");
+  EXPECT_EQ(vGeoDataProvider::FindCountryId("germany"), IdOfCode("DE"));
+  EXPECT_EQ(vGeoDataProvider::FindCountryId("fr"), IdOfCode("FR"));
+  // A word found only inside names: the first name holding it.
+  const int guinea = vGeoDataProvider::FindCountryId("guinea");
+  EXPECT_EQ(vGeoDataProvider::GetCountryName(guinea), "Guinea");
+  const int bissau = vGeoDataProvider::FindCountryId("Bissau");
+  EXPECT_EQ(vGeoDataProvider::GetCountryName(bissau), "Guinea-Bissau");
+  EXPECT_EQ(vGeoDataProvider::FindCountryId("Atlantis"), 0);
+  EXPECT_EQ(vGeoDataProvider::GetCountryName(-1), "Unknown");
+  EXPECT_EQ(vGeoDataProvider::GetCountryName(vGeoDataProvider::CountryCount()), "Unknown");
+}
+
+TEST(Geo, AMissingDatabaseIsSaidAndEveryCountryIsUnknown) {
+  ScratchRoot scratch(false);
+  CaughtRunMessages messages;
+  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  vParseHelper h;
+  EXPECT_TRUE(LoadParserConfig(h, ""));
+  EXPECT_EQ(h.geoData.handle, nullptr);
+  ASSERT_EQ(messages.lines.size(), 1u);
+  EXPECT_NE(messages.lines[0].find("geoip.dat"), std::string::npos);
+  EXPECT_EQ(h.GetCountryId(0x08080808u), 0);
+  EXPECT_EQ(h.geoData.GetCountryByText("2001:4860:4860::8888"), 0);
+  EXPECT_GT(h.robotList.count, 0);
+}
+
+TEST(Geo, ADamagedDatabaseFileIsRefused) {
+  ScratchRoot scratch(false);
+  CaughtRunMessages messages;
+  WriteWholeFile(scratch.root / "data" / "geoip.dat", std::string(5000, '\x55'));
+  WriteWholeFile(scratch.root / "data" / "geoipv6.dat", "short");
+  vGeoDataProvider geo;
+  EXPECT_FALSE(geo.Open(AnsiString((scratch.root / "data" / "geoip.dat").string()),
+                        AnsiString((scratch.root / "data" / "geoipv6.dat").string())));
+  EXPECT_EQ(geo.GetCountryByNumber(0x08080808u), 0);
+  EXPECT_EQ(geo.GetCountryByText("::ffff:1"), 0);
+  EXPECT_EQ(messages.lines.size(), 1u);
+
+  // Nonsense behind a correct marker still answers ids within the table.
+  WriteWholeFile(scratch.root / "data" / "geoip.dat", std::string(5000, '\x55') + "\xFF\xFF\xFF\x01");
+  EXPECT_TRUE(geo.Open(AnsiString((scratch.root / "data" / "geoip.dat").string()), ""));
+  for (uint32_t a : {0x08080808u, 0u, 0xFFFFFFFFu, 0x7F000001u}) {
+    const int id = geo.GetCountryByNumber(a);
+    EXPECT_GE(id, 0);
+    EXPECT_LT(id, vGeoDataProvider::CountryCount());
+  }
+}
+
+TEST(Geo, ReopeningReplacesTheHandles) {
+  ShippedHelper s;
+  EXPECT_NE(s.helper.geoData.handle, nullptr);
+  EXPECT_NE(s.helper.geoData.handleV6, nullptr);
+  LoadParserConfig(s.helper, "");
+  EXPECT_NE(s.helper.geoData.handle, nullptr);
+  EXPECT_EQ(vGeoDataProvider::GetCountryCode(s.helper.geoData.GetCountryByText("8.8.8.8")), "US");
+  s.helper.geoData.Close();
+  EXPECT_EQ(s.helper.geoData.GetCountryByText("8.8.8.8"), 0);
+}
+
+}  // namespace
