@@ -1,6 +1,7 @@
 #include "platform/win32/Input.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/win32/Caret.h"
@@ -18,7 +19,8 @@ struct InputState {
   HWND capture = 0;
   HWND active = 0;
   bool activatingForFocus = false;
-  POINT cursor{};
+  // x in the low half, y in the high: messages posted from other threads read it.
+  std::atomic<uint64_t> cursor{0};
   int cursorShown = 0;
   UINT doubleClickTime = 500;
   BYTE keys[256] = {};       // as of the last input message taken from the queue
@@ -75,8 +77,9 @@ void ApplyAsyncKey(BYTE vk, bool down) {
 
 void MoveCursorTo(POINT screen) {
   SIZE size = GetWindowDriver().ScreenSize();
-  S().cursor.x = std::clamp<LONG>(screen.x, 0, std::max<LONG>(size.cx - 1, 0));
-  S().cursor.y = std::clamp<LONG>(screen.y, 0, std::max<LONG>(size.cy - 1, 0));
+  const LONG x = std::clamp<LONG>(screen.x, 0, std::max<LONG>(size.cx - 1, 0));
+  const LONG y = std::clamp<LONG>(screen.y, 0, std::max<LONG>(size.cy - 1, 0));
+  S().cursor.store(uint64_t(uint32_t(x)) | (uint64_t(uint32_t(y)) << 32));
 }
 
 bool AsyncKeyDown(BYTE vk) { return S().asyncKeys[vk] & 0x80; }
@@ -178,15 +181,18 @@ BOOL SetForegroundWindow(HWND hwnd) {
 
 BOOL GetCursorPos(POINT* point) {
   if (!point) return FALSE;
-  *point = S().cursor;
+  const uint64_t packed = S().cursor.load();
+  *point = POINT{LONG(uint32_t(packed)), LONG(uint32_t(packed >> 32))};
   return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
   MoveCursorTo(POINT{x, y});
-  GetWindowDriver().CursorWarped(S().cursor);
+  POINT now{};
+  GetCursorPos(&now);
+  GetWindowDriver().CursorWarped(now);
   // A real pointer warp makes a mouse move, and code written for one expects it.
-  FeedMouseMove(S().cursor);
+  FeedMouseMove(now);
   return TRUE;
 }
 
@@ -285,6 +291,13 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
 void ResetInputState() {
   InputState& s = S();
   DestroyCaret();
-  s = InputState{};
+  s.focus = s.capture = s.active = 0;
+  s.activatingForFocus = false;
+  s.cursor.store(0);
+  s.cursorShown = 0;
+  s.doubleClickTime = 500;
+  std::memset(s.keys, 0, sizeof s.keys);
+  std::memset(s.asyncKeys, 0, sizeof s.asyncKeys);
+  std::fill(std::begin(s.pressedSinceAsked), std::end(s.pressedSinceAsked), false);
   ResetRouter();
 }

@@ -21,7 +21,7 @@ inline LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM
   return SendMessageTimeoutA(hwnd, message, wParam, lParam, flags, timeoutMs, result);
 }
 // Queues a message (hwnd 0: a message for the thread); FALSE for a dead
-// handle. Any thread may post.
+// handle. Any thread may post, except to HWND_BROADCAST.
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 inline BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return PostMessageA(hwnd, message, wParam, lParam);

@@ -296,12 +296,12 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     w->owner = parent ? GetAncestor(parent, GA_ROOT) : 0;
     // Overlapped windows always have a caption, as in Win32.
     if (!(style & WS_POPUP)) style |= WS_CLIPSIBLINGS | WS_CAPTION;
-    if (x == CW_USEDEFAULT) x = y = 0;
     if (width == CW_USEDEFAULT) {
       width = 640;
       height = 480;
     }
   }
+  // A default place is the parent's origin; a child's default size is empty.
   if (x == CW_USEDEFAULT) x = y = 0;
   if (width == CW_USEDEFAULT) width = height = 0;
   width = std::max(width, 0);
