@@ -8,7 +8,7 @@
 
 #include "platform/win32/Win32Types.h"
 
-constexpr bool IS_INTRESOURCE(const char* p) { return (uintptr_t(p) >> 16) == 0; }
+inline bool IS_INTRESOURCE(const char* p) { return (uintptr_t(p) >> 16) == 0; }
 inline const char* MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<const char*>(uintptr_t(id)); }
 #define MAKEINTRESOURCE(id) MAKEINTRESOURCEA(WORD(id))
 
