@@ -48,7 +48,7 @@ bool TakeBitmap(DeviceContext& dc, HBITMAP bitmap) {
 
 DeviceContext::DeviceContext() : GdiObject(OBJ_MEMDC), state(DefaultState(true)) {}
 
-DeviceContext::DeviceContext(Surface* surface, POINT deviceOrigin, std::optional<RECT> visible)
+DeviceContext::DeviceContext(Surface* surface, POINT deviceOrigin, std::optional<Region> visible)
     : GdiObject(OBJ_DC), state(DefaultState(false)), surface_(surface), deviceOrigin_(deviceOrigin),
       visible_(visible) {}
 
@@ -80,7 +80,7 @@ const std::vector<RECT>& DeviceContext::ClipRects() const {
   if (clipValid_ && clipSurface_ == s && clipW_ == w && clipH_ == h) return clipRects_;
   clipRects_.clear();
   Region area(RECT{0, 0, w, h});
-  if (visible_) area = area.Intersect(*visible_);
+  if (visible_) area = Region::Combine(area, *visible_, RGN_AND);
   if (state.clip) {
     Region clip = *state.clip;
     clip.Offset(deviceOrigin_.x, deviceOrigin_.y);
@@ -104,14 +104,26 @@ DeviceContext* DCFromHandle(HDC dc) {
   return static_cast<DeviceContext*>(object);
 }
 
-HDC CreateSurfaceDC(Surface* surface, POINT deviceOrigin, const RECT* visible) {
+namespace {
+
+HDC AddSurfaceDC(Surface* surface, POINT deviceOrigin, std::optional<Region> visible) {
   if (!surface) return 0;
-  std::optional<RECT> limit;
-  if (visible) limit = *visible;
-  auto dc = std::make_unique<DeviceContext>(surface, deviceOrigin, limit);
+  auto dc = std::make_unique<DeviceContext>(surface, deviceOrigin, std::move(visible));
   DeviceContext* raw = dc.get();
   raw->handle = Table().Add(std::move(dc));
   return raw->handle;
+}
+
+}  // namespace
+
+HDC CreateSurfaceDC(Surface* surface, POINT deviceOrigin, const RECT* visible) {
+  std::optional<Region> limit;
+  if (visible) limit = Region(*visible);
+  return AddSurfaceDC(surface, deviceOrigin, std::move(limit));
+}
+
+HDC CreateSurfaceDC(Surface* surface, POINT deviceOrigin, const Region& visible) {
+  return AddSurfaceDC(surface, deviceOrigin, visible);
 }
 
 Surface* GetDCSurface(HDC dc) {

@@ -84,7 +84,7 @@ public:
   // A memory DC (OBJ_MEMDC) draws into its selected bitmap; a surface DC
   // (OBJ_DC) into a surface it does not own.
   DeviceContext();
-  DeviceContext(Surface* surface, POINT deviceOrigin, std::optional<RECT> visible);
+  DeviceContext(Surface* surface, POINT deviceOrigin, std::optional<Region> visible);
 
   ~DeviceContext() override;
   bool Deletable() const override { return false; }  // DeleteDC, not DeleteObject
@@ -123,7 +123,7 @@ public:
 private:
   Surface* surface_ = nullptr;
   POINT deviceOrigin_{0, 0};
-  std::optional<RECT> visible_;
+  std::optional<Region> visible_;
   mutable std::vector<RECT> clipRects_;
   mutable bool clipValid_ = false;
   mutable const Surface* clipSurface_ = nullptr;
@@ -139,6 +139,9 @@ DeviceContext* DCFromHandle(HDC dc);
 // window painting into its parent's surface); visible, in surface pixels,
 // limits drawing to the window's own part. Default state as after GetDC.
 HDC CreateSurfaceDC(Surface* surface, POINT deviceOrigin = {0, 0}, const RECT* visible = nullptr);
+// The same with any visible region (surface pixels): a window's part less the
+// children or siblings that clip it.
+HDC CreateSurfaceDC(Surface* surface, POINT deviceOrigin, const Region& visible);
 // The surface a DC draws into (null for a memory DC without bitmap or a bad handle).
 Surface* GetDCSurface(HDC dc);
 

@@ -47,12 +47,19 @@ bool ClientOnRoot(HWND hwnd, HWND root, RECT* out) {
   return true;
 }
 
+// A window's rectangle (frame included) on its root's surface.
+RECT WindowOnRoot(HWND hwnd, const RECT& rootRect) {
+  RECT r{0, 0, 0, 0};
+  GetWindowRect(hwnd, &r);
+  return RECT{r.left - rootRect.left, r.top - rootRect.top, r.right - rootRect.left, r.bottom - rootRect.top};
+}
+
 HDC Acquire(HWND hwnd, const RECT* clip) {
   if (!IsWindow(hwnd)) return 0;
   HWND root = RootOf(hwnd);
   Surface* surface = GetWindowSurface(root);
-  RECT visible;
-  if (!surface || !ClientOnRoot(hwnd, root, &visible)) return 0;
+  RECT visible, rootRect;
+  if (!surface || !ClientOnRoot(hwnd, root, &visible) || !GetWindowRect(root, &rootRect)) return 0;
   POINT origin{visible.left, visible.top};
   // A child shows only inside the client areas of the windows holding it.
   for (HWND up = GetAncestor(hwnd, GA_PARENT); up && up != root && up != GetDesktopWindow() && hwnd != root;
@@ -64,7 +71,17 @@ HDC Acquire(HWND hwnd, const RECT* clip) {
     RECT c{clip->left + origin.x, clip->top + origin.y, clip->right + origin.x, clip->bottom + origin.y};
     visible = Intersect(visible, c);
   }
-  HDC dc = CreateSurfaceDC(surface, origin, &visible);
+  Region area(visible);
+  DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
+  auto cut = [&](HWND other) {
+    if (IsWindowVisible(other)) area = Region::Combine(area, Region(WindowOnRoot(other, rootRect)), RGN_DIFF);
+  };
+  // The clip styles keep a window off its children and off siblings above it.
+  if (style & WS_CLIPCHILDREN)
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) cut(child);
+  if ((style & WS_CLIPSIBLINGS) && hwnd != root)
+    for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) cut(above);
+  HDC dc = CreateSurfaceDC(surface, origin, area);
   if (dc) Roots()[root].dcs.insert(dc);
   return dc;
 }

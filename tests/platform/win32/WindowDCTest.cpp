@@ -62,6 +62,49 @@ TEST_F(WindowDCTest, ChildDrawsInsideItsOwnPartOfTheParent) {
   DeleteObject(red);
 }
 
+int CountColor(const Surface& s, COLORREF c) {
+  int n = 0;
+  for (int y = 0; y < s.Height(); ++y)
+    for (int x = 0; x < s.Width(); ++x) n += PixelToColor(s.Pixel(x, y)) == c;
+  return n;
+}
+
+TEST_F(WindowDCTest, ClipStylesKeepAWindowOffItsChildrenAndUpperSiblings) {
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT huge{-1000, -1000, 1000, 1000};
+  for (bool clip : {false, true}) {
+    HWND parent = TopLevel(0, 0, 200, 150, clip ? WS_CLIPCHILDREN : 0);
+    HWND child = Child(parent, 10, 10, 30, 20);
+    Settle();
+    GetWindowSurface(parent)->Fill(ColorToPixel(RGB(0, 0, 0)));
+    HDC dc = GetDC(parent);
+    FillRect(dc, &huge, red);
+    ReleaseDC(parent, dc);
+    RECT client, kid;
+    GetClientRect(parent, &client);
+    GetWindowRect(child, &kid);
+    int kidArea = (kid.right - kid.left) * (kid.bottom - kid.top);
+    EXPECT_EQ(CountColor(*GetWindowSurface(parent), RGB(255, 0, 0)), client.right * client.bottom - (clip ? kidArea : 0))
+        << clip;
+    DestroyWindow(parent);
+  }
+
+  HWND parent = TopLevel(0, 0, 200, 150);
+  HWND a = Child(parent, 10, 10, 40, 40, WS_CLIPSIBLINGS);
+  HWND b = Child(parent, 30, 30, 40, 40, WS_CLIPSIBLINGS);
+  Settle();
+  HWND top = GetWindow(a, GW_HWNDFIRST);
+  HWND bottom = top == a ? b : a;
+  GetWindowSurface(parent)->Fill(ColorToPixel(RGB(0, 0, 0)));
+  HDC dc = GetDC(bottom);
+  FillRect(dc, &huge, red);
+  ReleaseDC(bottom, dc);
+  RECT br;
+  GetClientRect(bottom, &br);
+  EXPECT_EQ(CountColor(*GetWindowSurface(parent), RGB(255, 0, 0)), br.right * br.bottom - 20 * 20);
+  DeleteObject(red);
+}
+
 TEST_F(WindowDCTest, BeginPaintClipsToTheUpdateArea) {
   HWND w = TopLevel(0, 0, 100, 100);
   Settle();
