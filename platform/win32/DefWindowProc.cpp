@@ -157,6 +157,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           break;
       }
       return 0;
+    case WM_NCLBUTTONDOWN:
+      if (wParam == WPARAM(HTVSCROLL) || wParam == WPARAM(HTHSCROLL))
+        TrackScrollBar(hwnd, wParam == WPARAM(HTVSCROLL) ? 1 : 0, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;

@@ -54,42 +54,15 @@ void ArrowButton(HDC dc, RECT r, int direction, bool enabled) {
   DeleteObject(pen);
 }
 
-// One scroll bar in bar (window coordinates): arrows, track and thumb.
-void ScrollBar(HDC dc, RECT bar, const ScrollBarState& s, bool vertical) {
-  const int length = vertical ? bar.bottom - bar.top : bar.right - bar.left;
-  const int thickness = vertical ? bar.right - bar.left : bar.bottom - bar.top;
-  const int arrow = std::min(thickness, length / 2);
-  RECT first = bar, second = bar, track = bar;
-  if (vertical) {
-    first.bottom = bar.top + arrow;
-    second.top = bar.bottom - arrow;
-    track.top = first.bottom;
-    track.bottom = second.top;
-  } else {
-    first.right = bar.left + arrow;
-    second.left = bar.right - arrow;
-    track.left = first.right;
-    track.right = second.left;
+// One scroll bar: arrows, track and thumb.
+void ScrollBar(HDC dc, const ScrollBarLayout& l, bool disabled) {
+  Fill(dc, l.track, COLOR_SCROLLBAR);
+  ArrowButton(dc, l.first, l.vertical ? 0 : 2, !disabled);
+  ArrowButton(dc, l.second, l.vertical ? 1 : 3, !disabled);
+  if (!EmptyRect(l.thumb)) {
+    RECT knob = l.thumb;
+    DrawEdge(dc, &knob, EDGE_RAISED, BF_RECT | BF_MIDDLE);
   }
-  Fill(dc, track, COLOR_SCROLLBAR);
-  ArrowButton(dc, first, vertical ? 0 : 2, !s.disabled);
-  ArrowButton(dc, second, vertical ? 1 : 3, !s.disabled);
-  const int span = vertical ? track.bottom - track.top : track.right - track.left;
-  const int64_t range = int64_t(s.max) - s.min + 1;
-  if (s.disabled || span < 8 || range <= int64_t(std::max<UINT>(s.page, 1))) return;
-  int thumb = s.page ? int(std::max<int64_t>(8, span * int64_t(s.page) / range)) : std::min(thickness, span);
-  thumb = std::min(thumb, span);
-  const int64_t travel = range - std::max<UINT>(s.page, 1);
-  const int offset = travel > 0 ? int((span - thumb) * (int64_t(s.pos) - s.min) / travel) : 0;
-  RECT knob = track;
-  if (vertical) {
-    knob.top = track.top + offset;
-    knob.bottom = knob.top + thumb;
-  } else {
-    knob.left = track.left + offset;
-    knob.right = knob.left + thumb;
-  }
-  DrawEdge(dc, &knob, EDGE_RAISED, BF_RECT | BF_MIDDLE);
 }
 
 }  // namespace
@@ -105,7 +78,9 @@ void PaintFrame(HWND hwnd) {
   if (!dc) return;
   const bool active = GetActiveWindow() == hwnd;
   const std::string title = w->text;
-  const ScrollBarState bars[2] = {w->scroll[0], w->scroll[1]};
+  ScrollBarLayout vertical{}, horizontal{};
+  const bool hasV = LayoutScrollBar(*w, 1, &vertical), hasH = LayoutScrollBar(*w, 0, &horizontal);
+  const bool disabledV = w->scroll[1].disabled, disabledH = w->scroll[0].disabled;
 
   // The frame ring in the face colour first, then its edges.
   Fill(dc, {0, 0, outer.right, client.top}, COLOR_3DFACE);
@@ -139,13 +114,10 @@ void PaintFrame(HWND hwnd) {
     }
   }
   // Scroll bars lie between the client edge and the client area.
-  RECT vbar{}, hbar{};
-  if (style & WS_VSCROLL) vbar = {client.right, client.top, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom};
-  if (style & WS_HSCROLL)
-    hbar = {client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
-  if (!EmptyRect(vbar)) ScrollBar(dc, vbar, bars[1], true);
-  if (!EmptyRect(hbar)) ScrollBar(dc, hbar, bars[0], false);
-  if (!EmptyRect(vbar) && !EmptyRect(hbar)) Fill(dc, {vbar.left, hbar.top, vbar.right, hbar.bottom}, COLOR_3DFACE);
+  RECT vbar = hasV ? vertical.bar : RECT{}, hbar = hasH ? horizontal.bar : RECT{};
+  if (hasV) ScrollBar(dc, vertical, disabledV);
+  if (hasH) ScrollBar(dc, horizontal, disabledH);
+  if (hasV && hasH) Fill(dc, {vbar.left, hbar.top, vbar.right, hbar.bottom}, COLOR_3DFACE);
   if (ex & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)) {
     const int edge = (ex & WS_EX_CLIENTEDGE) ? 2 : 1;
     RECT around{client.left - edge, client.top - edge, (vbar.right ? vbar.right : client.right) + edge,

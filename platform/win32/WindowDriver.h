@@ -31,6 +31,10 @@ public:
   virtual void CursorWarped(POINT) {}
   virtual void Beep(UINT /*type*/) {}
 
+  // Input can still arrive while the program waits (a real display). Loops that
+  // track a held button wait for it only then; headless they use what is queued.
+  virtual bool HasNativeInput() const { return false; }
+
   // The message loop has nothing to deliver: feed pending native input, and
   // wait at most timeoutMs (negative: no limit) for input or Wake().
   virtual void WaitForEvents(int64_t timeoutMs) = 0;

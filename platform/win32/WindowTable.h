@@ -102,6 +102,17 @@ HWND NextWindowToPaint(HWND filter);
 // Sends WM_PAINT; a handler that leaves the region untouched has it validated,
 // so a forgotten BeginPaint cannot make the loop paint forever.
 void SendPaint(HWND hwnd);
+// Where the parts of a window's own scroll bar lie, in window coordinates;
+// thumb is empty when the bar has none. False when the window lacks the bar.
+struct ScrollBarLayout {
+  RECT bar, first, second, track, thumb;
+  bool vertical;
+};
+bool LayoutScrollBar(const WindowObject& w, int bar, ScrollBarLayout* out);
+// Clicks on a window's own scroll bar: WM_HSCROLL / WM_VSCROLL requests, and
+// thumb dragging until the button is released.
+void TrackScrollBar(HWND hwnd, int bar, POINT screen);
+
 // The frame (borders, caption, scroll bars) is to be painted again.
 void MarkFrameDirty(HWND hwnd);
 

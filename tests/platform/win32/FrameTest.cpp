@@ -101,3 +101,54 @@ TEST_F(FrameTest, ScrollWindowMovesChildrenAndInvalidatesTheUncoveredStrip) {
 }
 
 }  // namespace
+
+#include "platform/win32/InputSimulator.h"
+
+namespace {
+
+TEST_F(FrameTest, ClicksOnTheWindowsScrollBarAskForScrolling) {
+  g_pixels = Surface(100, 100);
+  HWND w = TopLevel(0, 0, 100, 100, WS_VSCROLL);
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  SetScrollInfo(w, SB_VERT, &info, FALSE);
+  Settle();
+  InputSimulator sim;
+  auto clickAt = [&](int x, int y) {
+    log.Clear();
+    sim.MoveTo(POINT{x, y});
+    sim.Press();
+    sim.Release();
+    ProcessPendingMessages();
+    std::vector<int> codes;
+    for (const Logged& e : log.Of(w, {WM_VSCROLL})) codes.push_back(LOWORD(e.wParam));
+    return codes;
+  };
+  EXPECT_EQ(clickAt(90, 5), (std::vector<int>{SB_LINEUP, SB_ENDSCROLL}));
+  EXPECT_EQ(clickAt(90, 95), (std::vector<int>{SB_LINEDOWN, SB_ENDSCROLL}));
+  EXPECT_EQ(clickAt(90, 60), (std::vector<int>{SB_PAGEDOWN, SB_ENDSCROLL}));
+  EXPECT_TRUE(clickAt(50, 50).empty());  // the client area is the window's own business
+
+  // Dragging the thumb (17..25 at position 0) by 30 pixels of the 58 it can travel.
+  log.Clear();
+  sim.MoveTo(POINT{90, 20});
+  sim.Press();
+  sim.MoveTo(POINT{90, 35});
+  sim.MoveTo(POINT{90, 50});
+  sim.Release();
+  ProcessPendingMessages();
+  auto got = log.Of(w, {WM_VSCROLL});
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(LOWORD(got[0].wParam), SB_THUMBTRACK);
+  EXPECT_EQ(LOWORD(got[1].wParam), SB_THUMBTRACK);
+  EXPECT_EQ(HIWORD(got[1].wParam), 30 * 90 / 58);
+  EXPECT_EQ(LOWORD(got[2].wParam), SB_THUMBPOSITION);
+  EXPECT_EQ(HIWORD(got[2].wParam), 30 * 90 / 58);
+  EXPECT_EQ(LOWORD(got[3].wParam), SB_ENDSCROLL);
+  EXPECT_EQ(GetCapture(), 0u);
+  SCROLLINFO track{sizeof(SCROLLINFO), SIF_TRACKPOS | SIF_POS, 0, 0, 0, 0, 0};
+  GetScrollInfo(w, SB_VERT, &track);
+  EXPECT_EQ(track.nTrackPos, 30 * 90 / 58);
+  EXPECT_EQ(track.nPos, 0);  // moving the position is the window's decision
+}
+
+}  // namespace
