@@ -12,6 +12,23 @@ void PrepareLineBuffer(vArray<char>& buffer) {
 
 inline bool IsLineEnd(unsigned char c) { return c <= '\r' && (c == '\n' || c == '\r' || c == 0); }
 
+// Nonzero when one of the eight bytes is zero (the classic bit trick).
+inline uint64_t HasZeroByte(uint64_t v) { return (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull; }
+
+// The first LF, CR or zero byte in [p, end), or end; eight bytes at a time,
+// since lines are long and line ends rare.
+const char* FindLineEnd(const char* p, const char* end) {
+  constexpr uint64_t kLF = 0x0A0A0A0A0A0A0A0Aull, kCR = 0x0D0D0D0D0D0D0D0Dull;
+  while (end - p >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (HasZeroByte(w) | HasZeroByte(w ^ kLF) | HasZeroByte(w ^ kCR)) break;
+    p += 8;
+  }
+  while (p < end && !IsLineEnd(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
+
 }  // namespace
 
 vFieldProvider::vFieldProvider(vAModule* ownerModule) : owner(ownerModule) {
@@ -46,8 +63,7 @@ bool vFieldProvider::ReadLogLines(vCommonTxtSource* reader, vRecordCatcher* catc
     const char* p = block.get();
     const char* const end = p + n;
     while (p < end) {
-      const char* q = p;
-      while (q < end && !IsLineEnd(static_cast<unsigned char>(*q))) ++q;
+      const char* q = FindLineEnd(p, end);
       // Characters after the 8192nd of a line are dropped up to its end.
       size_t take = size_t(q - p);
       if (take > size_t(kMaxLineChars - length)) take = size_t(kMaxLineChars - length);

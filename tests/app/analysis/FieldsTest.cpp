@@ -216,3 +216,13 @@ TEST(ParseFields, HostileLinesStayInsideTheLine) {
     EXPECT_GE(record.uri.length, 0);
   }
 }
+
+TEST(TextFields, StripHashEqualsTheStatisticsHash) {
+  std::string text;
+  uint32_t seed = 12345;
+  for (size_t n = 0; n < 300; ++n) {
+    seed = seed * 1103515245u + 12345u;
+    text.push_back(char(seed >> 16));
+    EXPECT_EQ(int16_t(TextHash16(text.data(), text.size())), int16_t(StatTextHash(text))) << n;
+  }
+}

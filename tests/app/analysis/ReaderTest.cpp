@@ -156,9 +156,13 @@ TEST(GzReader, TruncatedOrCorruptFileKeepsWhatWasReadAndSaysSo) {
     for (int n; (n = reader.Read(buf, sizeof buf)) > 0;) got.append(buf, size_t(n));
     EXPECT_EQ(reader.Read(buf, sizeof buf), 0);
     EXPECT_TRUE(reader.damaged);
-    if (d.cleanPrefix) EXPECT_GT(got.size(), 0u);
+    if (d.cleanPrefix) {
+      EXPECT_GT(got.size(), 0u);
+    }
     EXPECT_LE(got.size(), content.size());
-    if (d.cleanPrefix) EXPECT_EQ(got, content.substr(0, got.size()));
+    if (d.cleanPrefix) {
+      EXPECT_EQ(got, content.substr(0, got.size()));
+    }
     ASSERT_EQ(messages.lines.size(), 1u);
     EXPECT_NE(messages.lines[0].find(d.name), std::string::npos);
     // Reading it again says nothing new.
