@@ -243,7 +243,6 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   const bool erase = w->updateErase;
   w->update = RECT{};
   w->updateErase = false;
-  w->inPaint = true;
   ++w->validations;
   const auto& hooks = GetWindowSurfaceHooks();
   HDC dc = hooks.AcquireDC ? hooks.AcquireDC(hwnd, &ps->rcPaint) : 0;
@@ -255,7 +254,6 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   WindowObject* w = Find(hwnd);
   if (!w || !ps) return FALSE;
-  w->inPaint = false;
   const auto& hooks = GetWindowSurfaceHooks();
   if (ps->hdc && hooks.ReleaseDC) hooks.ReleaseDC(hwnd, ps->hdc);
   ShowCaretAfterPaint(hwnd);

@@ -48,7 +48,6 @@ struct WindowObject {
   // Pending update: a bounding rectangle in client coordinates.
   RECT update{};
   bool updateErase = false;
-  bool inPaint = false;
   unsigned validations = 0;  // BeginPaint and ValidateRect calls
 
   HRGN region = 0;  // the window's shape (window coordinates), owned
