@@ -45,6 +45,13 @@ int32_t vFieldProvider::LineLength() const {
   return line.data ? int32_t(strnlen(line.data, size_t(line.count))) : 0;
 }
 
+void vFieldProvider::MakeLineLower() {
+  if (lineLower.count < kLineBufferBytes) PrepareLineBuffer(lineLower);
+  const int32_t n = LineLength();
+  LowerAsciiBytes(lineLower.data, line.data, n);
+  lineLower.data[n] = 0;
+}
+
 void vFieldProvider::DeliverLine(int length, vRecordCatcher* catcher) {
   line.data[length] = 0;
   if (length > 0 && ParseLine(line.data) && catcher) catcher->CatchRecord(this);

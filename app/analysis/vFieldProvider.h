@@ -105,6 +105,8 @@ public:
     clientIp[3] = uint8_t(key);
   }
   int32_t LineLength() const;
+  // lineLower from line: ASCII letters lowered, every other byte (UTF-8 too) kept.
+  void MakeLineLower();
 
   vAddressKeys* addressKeys = &ownAddressKeys_;
 

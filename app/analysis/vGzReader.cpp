@@ -35,6 +35,8 @@ bool vGzReader::Open(const char* name) {
   if (!name) return true;
   handle = gzopen(name, "rb");
   openName_ = name;
+  // Lines are read in 1 MB blocks; a larger input buffer saves system calls.
+  if (handle) gzbuffer(handle, 131072);
   return handle != nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "app/analysis/vApAnalyzer.h"
 #include "app/analysis/vGzReader.h"
 #include "app/analysis/vTextReader.h"
+#include "app/analysis/vWAnalyzer.h"
 
 using namespace logtest;
 
@@ -214,4 +216,50 @@ TEST(ReadFileTimeSpan, ApacheFixture) {
   TDateTime b = EncodeDate(2000, 10, 10) + EncodeTime(16, 45, 59, 0);
   EXPECT_NEAR(first, double(a), 1e-9);
   EXPECT_NEAR(last, double(b), 1e-9);
+}
+
+TEST(ReadLogLines, RandomBytesThroughBothFormats) {
+  // Log files come from anyone: arbitrary bytes must parse without reading
+  // outside the line (the sanitizers watch) and every text field stays within
+  // its limit.
+  ScratchDir dir;
+  const char alphabet[] = " \"[]-:./+#F0123456789GETHPOSabcdef\r\n\t\x01\xff";
+  uint32_t seed = 987654321;
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    bytes.push_back((seed >> 24) < 8 ? char(seed >> 8) : alphabet[(seed >> 16) % (sizeof alphabet - 1)]);
+  }
+  bytes += "\n#Fields: date time c-ip cs-method cs-uri-stem cs(User-Agent) cs(Referer) sc-status\n" + bytes;
+  const std::string path = dir.Write("noise.log", bytes);
+  class Checker : public vRecordCatcher {
+  public:
+    int records = 0;
+    void CatchRecord(vFieldProvider* r) override {
+      ++records;
+      r->MakeLineLower();
+      for (const vOptStr* f : {&r->uri, &r->userAgent, &r->referrer, &r->protocol, &r->host})
+        ASSERT_TRUE(f->length >= 0 && f->length <= kMaxFieldText);
+      ASSERT_LE(r->LineLength(), kMaxLineChars);
+    }
+  };
+  vApAnalyzer apache;
+  vWAnalyzer w3c;
+  for (vFieldProvider* format : {static_cast<vFieldProvider*>(&apache), static_cast<vFieldProvider*>(&w3c)}) {
+    Checker checker;
+    vTextReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    double first = 0, last = 0;
+    format->ReadFileTimeSpan(&reader, &first, &last);
+    format->ReadLogLines(&reader, &checker);
+    EXPECT_GT(checker.records, 0);
+  }
+}
+
+TEST(ReadLogLines, LowerCaseLineKeepsUtf8) {
+  vApAnalyzer format;
+  const char text[] = "1.2.3.4 - - [x] \"GET /Привет/ABC HTTP/1.1\"";
+  std::memcpy(format.line.data, text, sizeof text);
+  format.MakeLineLower();
+  EXPECT_STREQ(format.lineLower.data, "1.2.3.4 - - [x] \"get /Привет/abc http/1.1\"");
 }
