@@ -1,23 +1,19 @@
 #include "app/analysis/vRunMessages.h"
 
-#include <cstdio>
-
 namespace {
-vRunMessageSink* currentSink = nullptr;
-}
+// The shell's own link (null for the headless one) from before the first
+// run-message sink, put back when the sinks are taken away.
+vShellLink* outerLink = nullptr;
+}  // namespace
 
 vRunMessageSink* SetRunMessageSink(vRunMessageSink* sink) {
-  vRunMessageSink* previous = currentSink;
-  currentSink = sink;
-  return previous;
+  auto* const currentSink = dynamic_cast<vRunMessageSink*>(GetShellLink());
+  if (!currentSink) {
+    if (sink) outerLink = SetShellLink(sink);
+    return nullptr;
+  }
+  SetShellLink(sink ? sink : outerLink);
+  return currentSink;
 }
 
-void AddRunMessage(const AnsiString& line) {
-  if (currentSink) {
-    currentSink->AddRunMessage(line);
-    return;
-  }
-  std::fwrite(line.data(), 1, size_t(line.Length()), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
+void AddRunMessage(const AnsiString& line) { ShellMessage(line); }

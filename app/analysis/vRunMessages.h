@@ -1,16 +1,23 @@
-// Message lines of an analysis run (a damaged log file, a skipped file). The
-// shell installs its own sink so the lines reach the message list; without
-// one they go to stdout, which is what a run without a window shows.
+// Message lines of an analysis run (a damaged log file, a skipped file). They
+// go through the shell link (vShellLink.h), so they reach the message list
+// of the main window, or stdout without one.
+//
+// vRunMessageSink is a shell link that only catches message lines, for code
+// and tests that want to see them.
 #pragma once
 
+#include "app/analysis/vShellLink.h"
 #include "platform/rtl/AnsiString.h"
 
-class vRunMessageSink {
+class vRunMessageSink : public vShellLink {
 public:
-  virtual ~vRunMessageSink() = default;
   virtual void AddRunMessage(const AnsiString& line) = 0;
+  void AddLogMessage(const AnsiString& line) final { AddRunMessage(line); }
+  void SetProgress(const AnsiString&, int) override {}
 };
 
-// Returns the previous sink; null restores the stdout default.
+// Installs the sink as the shell link and returns the sink installed before,
+// null when that was not a run-message sink; null puts back the link that was
+// there before the first sink.
 vRunMessageSink* SetRunMessageSink(vRunMessageSink* sink);
 void AddRunMessage(const AnsiString& line);

@@ -1,0 +1,85 @@
+#include "app/transfer/vCustomPropCollection.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "QolnLib/services/SafeSave.h"
+#include "QolnLib/services/StructTXTReader.h"
+#include "QolnLib/services/vChanFilt.h"
+#include "app/analysis/vShellLink.h"
+#include "app/transfer/vFtpProp.h"
+#include "app/transfer/vHttpProp.h"
+#include "app/transfer/vMailProp.h"
+#include "platform/rtl/FileSystem.h"
+
+namespace {
+
+AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text); }
+
+// The whole file, or false when it is missing or does not read completely.
+bool ReadWholeFile(const AnsiString& name, AnsiString& text) {
+  std::ifstream in(OsPath(name), std::ios::binary);
+  if (!in) return false;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return false;
+  text = AnsiString(std::move(bytes));
+  return true;
+}
+
+}  // namespace
+
+void vCustomPropCollection::LoadItems(StructTXTReader* object) {
+  items.DeleteAll();
+  if (!object) return;
+  for (auto* n = object->children.first; n; n = n->next) {
+    StructTXTReader* child = n->item;
+    if (!child) continue;
+    vOneLogSource* item = CreateSourceProperties(child->typeName, this);
+    if (!item) {
+      ShellMessage(Tr("Unknown item type skipped: ") + child->typeName + " " + child->name);
+      continue;
+    }
+    item->ReadSettings(child);
+    item->name = child->name;
+    items.Add(item);
+  }
+  ReadOwnSettings(object);
+}
+
+AnsiString vCustomPropCollection::GetItemsText() {
+  AnsiString text;
+  for (auto* n = items.first; n; n = n->next)
+    if (n->item) text += n->item->GetSettingsText();
+  return text;
+}
+
+AnsiString vCustomPropCollection::GetAsText() {
+  return typeTag + " {\n" + GetItemsText() + GetOwnSettingsText() + ";} " + name + ";\n";
+}
+
+void vCustomPropCollection::LoadFromFile(const AnsiString& fileName) {
+  AnsiString text;
+  if (fileName.IsEmpty()) text = defaultText;
+  else if (!ReadWholeFile(SafeFileToRead(fileName), text)) text = AnsiString();
+  StructTXTReader reader;
+  reader.ParseText(text, true, false, true);
+  if (reader.children.count == 0) reader.ParseText(defaultText, true, false, true);
+  LoadItems(&reader);
+}
+
+bool vCustomPropCollection::SaveToFile(const AnsiString& fileName) {
+  const AnsiString text = GetItemsText();
+  if (SaveFileSafely(fileName, text.view(), HoldsPasswords())) return true;
+  ShellMessage(Tr("Can not save file: ") + fileName);
+  return false;
+}
+
+bool vCustomPropCollection::HoldsPasswords() const {
+  for (auto* n = items.first; n; n = n->next) {
+    const vOneLogSource* item = n->item;
+    if (auto* ftp = dynamic_cast<const vFtpProp*>(item); ftp && !ftp->password.IsEmpty()) return true;
+    if (auto* http = dynamic_cast<const vHttpProp*>(item); http && !http->password.IsEmpty()) return true;
+    if (auto* mail = dynamic_cast<const vMailProp*>(item); mail && !mail->password.IsEmpty()) return true;
+  }
+  return false;
+}

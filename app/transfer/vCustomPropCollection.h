@@ -1,0 +1,44 @@
+// A list of source or target items: owns them, writes them as the list's
+// block in a project ("LS { ... } logSrc;" or "RT { ... } repTrg;") and as
+// list files (".srcs", ".trgs": the items' blocks alone), and reads both.
+#pragma once
+
+#include "QolnLib/core/FOBJLIST.h"
+#include "QolnLib/core/vObject.h"
+#include "app/transfer/vOneLogSource.h"
+#include "platform/rtl/AnsiString.h"
+
+class StructTXTReader;
+
+class vCustomPropCollection : public vNamedObject {
+public:
+  // "LS" for the source list, "RT" for the target list.
+  AnsiString typeTag;
+  // Read when no file name is given or the file yields no object.
+  AnsiString defaultText;
+  FOBJLIST<vOneLogSource> items;
+
+  vCustomPropCollection() = default;
+  vCustomPropCollection(const vCustomPropCollection&) = delete;
+  vCustomPropCollection& operator=(const vCustomPropCollection&) = delete;
+  ~vCustomPropCollection() override = default;
+
+  virtual AnsiString GetTargetFolder() { return AnsiString(); }
+  // Replaces the items by those of the object's children, then reads the own
+  // keys. A child of an unknown kind is skipped with a message line.
+  virtual void LoadItems(StructTXTReader* object);
+  virtual AnsiString GetItemsText();
+  virtual AnsiString GetAsText();
+  virtual AnsiString GetOwnSettingsText() { return AnsiString(); }
+  virtual void ReadOwnSettings(StructTXTReader* /*object*/) {}
+  // An empty name reads the default text.
+  virtual void LoadFromFile(const AnsiString& fileName);
+  // Written safely (the old file stays as ".bak" until the new one reads back
+  // equal); private to the user when an item holds a password. A failure gets
+  // a message line; the result says whether the file holds the list.
+  virtual bool SaveToFile(const AnsiString& fileName);
+
+  // Some item stores a password: files holding the list's text are then
+  // written readable by the user alone.
+  bool HoldsPasswords() const;
+};

@@ -1,0 +1,139 @@
+#include "app/transfer/vDiskProp.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "QolnLib/services/Dfile.h"
+#include "QolnLib/services/DirListing.h"
+#include "QolnLib/services/DirUtils.h"
+#include "QolnLib/services/PathMacros.h"
+#include "QolnLib/services/StructTXTReader.h"
+#include "app/analysis/vShellLink.h"
+#include "app/transfer/vCustomPropCollection.h"
+#include "app/transfer/vRepTargeter.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/SysUtils.h"
+
+void vDiskProp::SetDefaults() {
+  pathOrMasks = AnsiString();
+  includeSubDirs = false;
+}
+
+AnsiString vDiskProp::GetSettingsText() {
+  // The trailing comment repeats the path for a reader of the file; a line
+  // break in it would end the comment early.
+  const AnsiString comment = StringReplace(StringReplace(pathOrMasks, "\r", " ", TReplaceFlags() << rfReplaceAll), "\n", " ", TReplaceFlags() << rfReplaceAll);
+  return MakeBlock("diskFilePathOrMask='" + StoredEncodedValue(pathOrMasks) + "';//" + comment + "\n" +
+                   "diskIncludeSubDirs=" + (includeSubDirs ? "true" : "false") + ";\n");
+}
+
+void vDiskProp::ReadSettings(StructTXTReader* object) {
+  if (!object) return;
+  pathOrMasks = ReadEncodedValue(object->holder.GetValue("diskFilePathOrMask"));
+  includeSubDirs = object->holder.GetAsBoolE("diskIncludeSubDirs,false");
+}
+
+AnsiString vDiskProp::GetDescription(bool detail, TCanvas*, int) {
+  if (detail) return pathOrMasks.IsEmpty() ? Tr("Not specified") : ExpandPathMacros(pathOrMasks);
+  if (owner && owner->typeTag == "LS") return Tr("Source log file(s):");
+  if (owner && owner->typeTag == "RT") return Tr("Target report folder:");
+  return AnsiString();
+}
+
+void vDiskProp::AddDiskFile(const AnsiString& path) { fileList.Add(new zvar(path)); }
+
+void vDiskProp::ListFiles(vDualList<zvar>& list) {
+  vDualList<zvar> pieces;
+  zvar(pathOrMasks).SplitByChar(pieces, ';');
+  for (auto* p = pieces.first; p; p = p->next) {
+    if (!p->item || p->item->IsEmpty()) continue;
+    fileList.DeleteAll();
+    const AnsiString path(NormalizeSeparators(ExpandPathMacros(p->item->AsAnsiString()).view()));
+    const AnsiString folder = ExcludeTrailingPathDelimiter(ExtractFilePath(path));
+    AnsiString mask = ExtractFileName(path);
+    bool isMask = HasWildcards(mask.view());
+    if (includeSubDirs && !isMask) {
+      // A plain name then stands for every file that begins with it: a log
+      // and its rotated copies.
+      mask += "*";
+      isMask = true;
+    }
+    if (!isMask) {
+      if (FileExists(path)) list.Add(new zvar(path));
+      continue;
+    }
+    FOBJLIST<WideString> masks;
+    masks.Add(new WideString(mask));
+    const vListFileEventW onFile = [this](const WideString& found, WFindData*) { AddDiskFile(found.ToAnsi()); };
+    ListDirContentExt(WideString(folder), masks, onFile, false, nullptr);
+    if (includeSubDirs) {
+      vSearInfoSet set;
+      set.onFile = onFile;
+      set.onFolder = [](const WideString&, bool&) {};
+      set.skipTopLevelFiles = true;
+      ListDirContentExt2(WideString(folder), masks, &set);
+    }
+    vOneLogSource::ListFiles(list);
+  }
+}
+
+namespace {
+
+bool SameFile(const AnsiString& a, const AnsiString& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(OsPath(a), OsPath(b), ec) && !ec;
+}
+
+// The whole source into the emptied destination; false when any step failed.
+bool CopyOneFile(const AnsiString& from, const AnsiString& to) {
+  dFile source;
+  if (source.Assign(from) != 0) return false;
+  dFile dest;
+  if (dest.Create(to, 0) != 0) return false;
+  bool ok = source.CopyTo(dest, ~uint64_t(0)) == 0;
+  ok = dest.Flush() == 0 && ok;
+  ok = dest.Close() == 0 && ok;
+  source.Close();
+  return ok;
+}
+
+}  // namespace
+
+bool vDiskProp::DeliverReport() {
+  auto* targets = dynamic_cast<vRepTargeter*>(owner);
+  if (!targets) return true;  // a source list has no report to deliver
+  const AnsiString sourceFolder = targets->GetReportFolder();
+  const AnsiString destFolder(
+      NormalizeSeparators(ExcludeTrailingPathDelimiter(ExpandPathMacros(pathOrMasks)).view()));
+  ShellMessage(Tr("Copying report files..."));
+  ShellMessage(Tr("From: ") + sourceFolder);
+  ShellMessage(Tr("To: ") + destFolder);
+  if (destFolder.IsEmpty()) {
+    // Copying "below nothing" would write into the root folder.
+    ShellMessage(Tr("Target report folder:") + " " + Tr("Not specified"));
+    return false;
+  }
+  const AnsiString prefix = IncludeTrailingPathDelimiter(sourceFolder);
+  bool allCopied = true;
+  const int count = targets->GetFileCount();
+  for (int i = 0; i < count; ++i) {
+    const AnsiString file = targets->GetFileName(i);
+    // Only the part below the report folder is ours to rename: the copies get
+    // lower-case names, the folders above keep theirs.
+    if (file.Length() <= prefix.Length() || file.view().substr(0, size_t(prefix.Length())) != prefix.view()) continue;
+    const AnsiString relative = file.SubString(prefix.Length() + 1, file.Length() - prefix.Length()).LowerCase();
+    const AnsiString dest = JoinPath(destFolder, relative);
+    const AnsiString destDir = ExtractFileDir(dest);
+    if (!ForceDirs(zvar(destDir)) || !DirectoryExists(destDir)) return false;
+    if (!FileExists(file)) continue;
+    // Copying a file onto itself would empty it first.
+    if (SameFile(file, dest)) continue;
+    if (!CopyOneFile(file, dest)) {
+      ShellMessage(Tr("Failed copying: ") + file + Tr(" to ") + dest);
+      allCopied = false;
+    }
+  }
+  ShellMessage(Tr("Done"));
+  return allCopied;
+}

@@ -1,0 +1,28 @@
+// A disk item: log files named by paths and masks (in the source list), or
+// the folder into which the finished report is copied (in the target list).
+#pragma once
+
+#include "app/transfer/vOneLogSource.h"
+
+class vDiskProp : public vOneLogSource {
+public:
+  // One or more paths separated by ";", each a file or a folder whose last
+  // name may hold "*" and "?"; folder macros allowed.
+  AnsiString pathOrMasks;
+  bool includeSubDirs = false;
+
+  ~vDiskProp() override = default;
+
+  void SetDefaults() override;
+  AnsiString GetSettingsText() override;
+  void ReadSettings(StructTXTReader* object) override;
+  AnsiString GetDescription(bool detail, TCanvas* canvas, int maxWidth) override;
+  AnsiString GetTypeName() override { return "Disk"; }
+  // Copies the target list's report files, sub-folders included, into the folder.
+  bool DeliverReport() override;
+  // ListDiskFiles: the full names of the files the pieces of the text name.
+  void ListFiles(vDualList<zvar>& list) override;
+
+private:
+  void AddDiskFile(const AnsiString& path);
+};

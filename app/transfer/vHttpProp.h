@@ -1,0 +1,23 @@
+// An HTTP item: a log file downloaded from an address (source list only).
+#pragma once
+
+#include "app/transfer/vOneLogSource.h"
+
+class vHttpProp : public vOneLogSource {
+public:
+  AnsiString url;
+  AnsiString userName;
+  AnsiString password;     // plain in memory; stored scrambled and encoded
+  AnsiString localFolder;  // where the download goes
+
+  ~vHttpProp() override = default;
+
+  void SetDefaults() override;
+  AnsiString GetSettingsText() override;
+  void ReadSettings(StructTXTReader* object) override;
+  AnsiString GetDescription(bool detail, TCanvas* canvas, int maxWidth) override;
+  AnsiString GetTypeName() override { return "HTTP"; }
+  // The download waits for the HTTP client; until then it fails with a
+  // message line.
+  bool FetchLogs() override;
+};

@@ -1,0 +1,57 @@
+#include "app/transfer/vLogSourcer.h"
+
+#include <exception>
+
+#include "QolnLib/services/PathMacros.h"
+#include "QolnLib/services/StructTXTReader.h"
+#include "app/analysis/vShellLink.h"
+
+vLogSourcer::vLogSourcer() {
+  name = "logSrc";
+  typeTag = "LS";
+  logFolder = "%LOG_FOLDER%";
+}
+
+AnsiString vLogSourcer::GetTargetFolder() { return ExpandPathMacros(logFolder); }
+
+AnsiString vLogSourcer::GetOwnSettingsText() { return "diskTargetLogPath='" + StoredRawValue(logFolder) + "'"; }
+
+void vLogSourcer::ReadOwnSettings(StructTXTReader* object) {
+  if (!object) return;
+  const AnsiString folder = object->holder.GetValue("diskTargetLogPath");
+  if (!folder.IsEmpty()) logFolder = folder;
+}
+
+bool vLogSourcer::ListFiles() {
+  fileList.DeleteAll();
+  for (auto* n = items.first; n; n = n->next)
+    if (n->item) n->item->ListFiles(fileList);
+  fileList.RemoveDuplicates();
+  return true;
+}
+
+AnsiString vLogSourcer::GetFileName(int index) {
+  if (index < 0 || index >= fileList.count || index >= fileList.itemPtrs.count) return AnsiString();
+  return fileList.itemPtrs.data[index]->AsAnsiString();
+}
+
+bool vLogSourcer::FetchAll() {
+  bool allFetched = true;
+  for (auto* n = items.first; n; n = n->next) {
+    if (!n->item) continue;
+    bool fetched = false;
+    // One item's failure, however it shows, must not keep the others from
+    // fetching.
+    try {
+      fetched = n->item->FetchLogs();
+    } catch (const char* text) {
+      ShellMessage(AnsiString(text));
+    } catch (const std::exception& e) {
+      ShellMessage(AnsiString(e.what()));
+    } catch (...) {
+      ShellMessage("Unexpected failure: " + n->item->name);
+    }
+    allFetched = fetched && allFetched;
+  }
+  return allFetched;
+}

@@ -1,0 +1,32 @@
+// The source list: where the log files come from. Its items name them on
+// disk (ListFiles) or fetch them from servers (FetchAll).
+#pragma once
+
+#include "QolnLib/core/vDualList.h"
+#include "QolnLib/core/zvar.h"
+#include "app/transfer/vCustomPropCollection.h"
+#include "app/transfer/vSourceFilesLister.h"
+
+class vLogSourcer : public vCustomPropCollection, public vSourceFilesLister {
+public:
+  // Stored as the list's own key "diskTargetLogPath"; folder macros allowed.
+  AnsiString logFolder;
+  // The log files found by the last ListFiles, full paths.
+  vDualList<zvar> fileList;
+
+  // As the application creates it: "logSrc", "LS", "%LOG_FOLDER%".
+  vLogSourcer();
+  ~vLogSourcer() override = default;
+
+  AnsiString GetTargetFolder() override;
+  AnsiString GetOwnSettingsText() override;
+  void ReadOwnSettings(StructTXTReader* object) override;
+  // Every item's names in list order, each name once (first occurrence kept;
+  // letter case counts).
+  bool ListFiles() override;
+  int GetFileCount() override { return fileList.count; }
+  AnsiString GetFileName(int index) override;
+
+  // Every item fetches, whatever the others did; true when all succeeded.
+  bool FetchAll();
+};

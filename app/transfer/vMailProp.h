@@ -1,0 +1,34 @@
+// A mail item: the finished report sent to recipients (target list only).
+#pragma once
+
+#include <cstdint>
+
+#include "app/transfer/vOneLogSource.h"
+
+class vMailProp : public vOneLogSource {
+public:
+  // Request state of the delivery, never stored.
+  uint8_t failed = 0;
+  uint8_t requestDone = 0;
+
+  AnsiString serverName;
+  AnsiString port;        // a service name or a number
+  AnsiString userName;
+  AnsiString password;    // plain in memory; stored scrambled and encoded
+  AnsiString addresses;   // recipients separated by blanks
+  AnsiString subject;
+  AnsiString body;        // may span several lines
+  AnsiString from;        // the sender shown in the message
+  AnsiString archiveType; // "zip": one archive of the report; empty: every file attached
+
+  ~vMailProp() override = default;
+
+  void SetDefaults() override;
+  AnsiString GetSettingsText() override;
+  void ReadSettings(StructTXTReader* object) override;
+  AnsiString GetDescription(bool detail, TCanvas* canvas, int maxWidth) override;
+  AnsiString GetTypeName() override { return "Mail"; }
+  // The delivery waits for the mail client; until then it fails with a
+  // message line.
+  bool DeliverReport() override;
+};

@@ -1,0 +1,128 @@
+#include "app/transfer/vRepTargeter.h"
+
+#include <exception>
+#include <string>
+
+#include "QolnLib/services/DirListing.h"
+#include "QolnLib/services/PathMacros.h"
+#include "QolnLib/services/StructTXTReader.h"
+#include "app/analysis/vShellLink.h"
+#include "platform/rtl/Paths.h"
+
+vRepTargeter::vRepTargeter() {
+  name = "repTrg";
+  typeTag = "RT";
+  reportPath = "%REP_FOLDER%";
+  templateName = "default";
+}
+
+// Two statements, so that each value reads back under its own key.
+AnsiString vRepTargeter::GetOwnSettingsText() {
+  return "diskTargetRepPath='" + StoredRawValue(reportPath) + "';activeReportTemplateName='" +
+         StoredRawValue(templateName) + "'";
+}
+
+void vRepTargeter::ReadOwnSettings(StructTXTReader* object) {
+  if (!object) return;
+  reportPath = object->holder.GetValue("diskTargetRepPath");
+  templateName = object->holder.GetValue("activeReportTemplateName");
+  if (templateName.IsEmpty()) templateName = "default";
+}
+
+AnsiString vRepTargeter::GetReportFolder() {
+  return AnsiString(NormalizeSeparators(ExcludeTrailingPathDelimiter(ExpandPathMacros(reportPath)).view()));
+}
+
+void vRepTargeter::AddReportFile(const AnsiString& path) {
+  if (ExtractFileName(path).view().starts_with('#')) return;
+  fileList.Add(new zvar(path));
+}
+
+bool vRepTargeter::ListFiles() {
+  fileList.DeleteAll();
+  if (reportPath.IsEmpty()) reportPath = "%REP_FOLDER%";
+  const WideString folder(GetReportFolder());
+  FOBJLIST<WideString> masks;
+  masks.Add(new WideString(u"*.*"));
+  const vListFileEventW onFile = [this](const WideString& path, WFindData*) { AddReportFile(path.ToAnsi()); };
+  ListDirContentExt(folder, masks, onFile, false, nullptr);
+  vSearInfoSet set;
+  set.onFile = onFile;
+  set.onFolder = [](const WideString&, bool&) {};
+  set.skipTopLevelFiles = true;
+  ListDirContentExt2(folder, masks, &set);
+  return true;
+}
+
+AnsiString vRepTargeter::GetFileName(int index) {
+  if (index < 0 || index >= fileList.count || index >= fileList.itemPtrs.count) return AnsiString();
+  return fileList.itemPtrs.data[index]->AsAnsiString();
+}
+
+bool vRepTargeter::DeliverAll() {
+  ListFiles();
+  bool allDelivered = true;
+  for (auto* n = items.first; n; n = n->next) {
+    if (!n->item) continue;
+    bool delivered = false;
+    // One target's failure, however it shows, must not keep the others from
+    // receiving the report.
+    try {
+      delivered = n->item->DeliverReport();
+    } catch (const char* text) {
+      ShellMessage(AnsiString(text));
+    } catch (const std::exception& e) {
+      ShellMessage(AnsiString(e.what()));
+    } catch (...) {
+      ShellMessage("Unexpected failure: " + n->item->name);
+    }
+    allDelivered = delivered && allDelivered;
+  }
+  return allDelivered;
+}
+
+AnsiString SeparateTargetListKeys(const AnsiString& text) {
+  static constexpr std::string_view kFirst = "diskTargetRepPath=";
+  static constexpr std::string_view kSecond = "activeReportTemplateName=";
+  const std::string_view v = text.view();
+  std::string out;
+  out.reserve(v.size() + 8);
+  char quote = 0;
+  size_t i = 0;
+  while (i < v.size()) {
+    const char c = v[i];
+    if (quote) {
+      out += c;
+      if (c == quote) quote = 0;
+      ++i;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+      out += c;
+      ++i;
+      continue;
+    }
+    if (v.substr(i).starts_with(kFirst)) {
+      // The value, quoted or bare, and then the second key with no ";" between.
+      size_t j = i + kFirst.size();
+      while (j < v.size() && (v[j] == ' ' || v[j] == '\t')) ++j;
+      if (j < v.size() && (v[j] == '\'' || v[j] == '"')) {
+        const size_t close = v.find(v[j], j + 1);
+        if (close != std::string_view::npos) {
+          size_t k = close + 1;
+          size_t after = k;
+          while (after < v.size() && (v[after] == ' ' || v[after] == '\t' || v[after] == '\r' || v[after] == '\n'))
+            ++after;
+          out.append(v.substr(i, k - i));
+          if (v.substr(after).starts_with(kSecond)) out += ';';
+          i = k;
+          continue;
+        }
+      }
+    }
+    out += c;
+    ++i;
+  }
+  return AnsiString(std::move(out));
+}

@@ -1,0 +1,45 @@
+// The target list: where a finished report goes. ListFiles lists the report
+// folder; DeliverAll hands it to every target item.
+#pragma once
+
+#include "QolnLib/core/vDualList.h"
+#include "QolnLib/core/zvar.h"
+#include "app/transfer/vCustomPropCollection.h"
+#include "app/transfer/vSourceFilesLister.h"
+
+class vRepTargeter : public vCustomPropCollection, public vSourceFilesLister {
+public:
+  // The report template folder's name, stored as "activeReportTemplateName".
+  AnsiString templateName;
+  // The folder whose files are delivered, stored as "diskTargetRepPath".
+  AnsiString reportPath;
+  // The report files found by the last ListFiles, full paths.
+  vDualList<zvar> fileList;
+
+  // As the application creates it: "repTrg", "RT", "%REP_FOLDER%", "default".
+  vRepTargeter();
+  ~vRepTargeter() override = default;
+
+  AnsiString GetOwnSettingsText() override;
+  void ReadOwnSettings(StructTXTReader* object) override;
+  // Every file of the report folder and its sub-folders that "*.*" matches,
+  // the top folder's first; names beginning with "#" are left out.
+  bool ListFiles() override;
+  int GetFileCount() override { return fileList.count; }
+  AnsiString GetFileName(int index) override;
+
+  // The report path expanded, without a trailing delimiter.
+  AnsiString GetReportFolder();
+  // Lists the report once, then every item delivers, whatever the others
+  // did; true when all succeeded.
+  bool DeliverAll();
+
+private:
+  void AddReportFile(const AnsiString& path);
+};
+
+// Older projects wrote the target list's two keys as one statement
+// ("diskTargetRepPath='a'activeReportTemplateName='b'"), which reads as
+// neither key. The project reader passes the project text through this
+// before parsing it, so that both keys read again.
+AnsiString SeparateTargetListKeys(const AnsiString& text);

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "QolnLib/services/PathMacros.h"
+#include "app/transfer/vDiskProp.h"
+#include "app/transfer/vLogSourcer.h"
+#include "app/transfer/vRepTargeter.h"
+#include "tests/QolnLib/services/EnvScope.h"
+#include "tests/app/transfer/TransferTestSupport.h"
+#include "tests/platform/rtl/TempFolder.h"
+
+namespace {
+
+// A program folder with a log folder:
+//   log_files/access.log, access.log.1, access.log.2.gz, Error.LOG, notes.txt
+//   log_files/old/access.log.3, log_files/old/deep/access.log.4
+class DiskListing : public testing::Test {
+protected:
+  DiskListing() : root_("ORVANTA_ROOT", dir.path()) {
+    std::filesystem::create_directories(dir / "log_files/old/deep");
+    for (const char* name : {"access.log", "access.log.1", "access.log.2.gz", "Error.LOG", "notes.txt",
+                             "old/access.log.3", "old/deep/access.log.4"})
+      dir.Write(std::string("log_files/") + name, "line\n");
+    logs = dir / "log_files";
+  }
+
+  std::vector<std::string> List(const char* pathOrMasks, bool subDirs) {
+    vDiskProp disk;
+    disk.pathOrMasks = pathOrMasks;
+    disk.includeSubDirs = subDirs;
+    vDualList<zvar> out;
+    disk.ListFiles(out);
+    std::vector<std::string> names;
+    for (auto* n = out.first; n; n = n->next) names.push_back(n->item->AsAnsiString().str());
+    return names;
+  }
+
+  std::string L(const std::string& name) const { return logs + "/" + name; }
+
+  TempFolder dir;
+  EnvScope root_;
+  std::string logs;
+};
+
+}  // namespace
+
+TEST_F(DiskListing, FilePathThenMaskOfTheSameFolder) {
+  EXPECT_EQ(List("%LOG_FOLDER%/notes.txt;%LOG_FOLDER%/access*", false),
+            (std::vector<std::string>{L("notes.txt"), L("access.log"), L("access.log.1"), L("access.log.2.gz")}));
+}
+
+TEST_F(DiskListing, FolderWithFinalDelimiterNeedsSubFolders) {
+  EXPECT_TRUE(List("%LOG_FOLDER%/", false).empty());
+  EXPECT_EQ(List("%LOG_FOLDER%/", true),
+            (std::vector<std::string>{L("Error.LOG"), L("access.log"), L("access.log.1"), L("access.log.2.gz"),
+                                      L("notes.txt"), L("old/access.log.3"), L("old/deep/access.log.4")}));
+}
+
+TEST_F(DiskListing, PlainNameWithSubFoldersTakesEveryFileBeginningWithIt) {
+  EXPECT_EQ(List("%LOG_FOLDER%/access.log", true),
+            (std::vector<std::string>{L("access.log"), L("access.log.1"), L("access.log.2.gz"),
+                                      L("old/access.log.3"), L("old/deep/access.log.4")}));
+  EXPECT_EQ(List("%LOG_FOLDER%/access.log", false), (std::vector<std::string>{L("access.log")}));
+}
+
+TEST_F(DiskListing, MasksMatchWithoutRegardToLetterCaseAndNamesKeepTheirs) {
+  EXPECT_EQ(List("%LOG_FOLDER%/ERROR.*", false), (std::vector<std::string>{L("Error.LOG")}));
+  EXPECT_EQ(List("%LOG_FOLDER%/*.log", false), (std::vector<std::string>{L("Error.LOG"), L("access.log")}));
+  EXPECT_EQ(List("%LOG_FOLDER%\\ACCESS.LOG.?", false), (std::vector<std::string>{L("access.log.1")}));
+}
+
+TEST_F(DiskListing, EmptyTextsMissingPathsAndEmptyPiecesNameNothing) {
+  EXPECT_TRUE(List("", false).empty());
+  EXPECT_TRUE(List(";;", true).empty());
+  EXPECT_TRUE(List("%LOG_FOLDER%/missing.log", false).empty());
+  EXPECT_TRUE(List("/no/such/folder/*.log", true).empty());
+  EXPECT_EQ(List(";%LOG_FOLDER%/notes.txt;", false), (std::vector<std::string>{L("notes.txt")}));
+}
+
+TEST_F(DiskListing, SourceListDropsNamesThatTwoPiecesFound) {
+  vLogSourcer list;
+  auto* disk = static_cast<vDiskProp*>(CreateSourceProperties("Disk", &list));
+  disk->pathOrMasks = "%LOG_FOLDER%/access.log;%LOG_FOLDER%/access*";
+  list.items.Add(disk);
+  list.ListFiles();
+  ASSERT_EQ(list.GetFileCount(), 3);
+  EXPECT_EQ(list.GetFileName(0), AnsiString(L("access.log")));
+  EXPECT_EQ(list.GetFileName(1), AnsiString(L("access.log.1")));
+}
+
+namespace {
+
+// A report folder "Report" with index.html, Stats.HTML and img/Bar.GIF, and a
+// target list whose one disk item copies it to dest.
+class DiskCopy : public testing::Test {
+protected:
+  DiskCopy() {
+    std::filesystem::create_directories(dir / "Report/img");
+    dir.Write("Report/index.html", "<html>index</html>");
+    dir.Write("Report/Stats.HTML", "<html>stats</html>");
+    dir.Write("Report/img/Bar.GIF", std::string(70000, 'g'));
+    targets.reportPath = AnsiString(dir / "Report");
+    disk = static_cast<vDiskProp*>(CreateSourceProperties("Disk", &targets));
+    targets.items.Add(disk);
+  }
+
+  TempFolder dir;
+  vRepTargeter targets;
+  vDiskProp* disk = nullptr;
+  CaughtShellLink shell;
+};
+
+}  // namespace
+
+TEST_F(DiskCopy, CopiesIntoANewFolderWithLowerCaseNamesAndSubFolders) {
+  disk->pathOrMasks = AnsiString(dir / "Out/Web Stats");
+  EXPECT_TRUE(targets.DeliverAll());
+  EXPECT_EQ(dir.Read("Out/Web Stats/index.html"), "<html>index</html>");
+  EXPECT_EQ(dir.Read("Out/Web Stats/stats.html"), "<html>stats</html>");
+  EXPECT_EQ(dir.Read("Out/Web Stats/img/bar.gif"), std::string(70000, 'g'));
+  EXPECT_EQ(shell.lines, (std::vector<std::string>{"Copying report files...", "From: " + dir / "Report",
+                                                   "To: " + dir / "Out/Web Stats", "Done"}));
+}
+
+TEST_F(DiskCopy, OverwritesAnExistingCopyAndLeavesTheSourceWhole) {
+  std::filesystem::create_directories(dir / "Out");
+  dir.Write("Out/index.html", std::string(5000, 'o'));
+  disk->pathOrMasks = AnsiString(dir / "Out/");
+  EXPECT_TRUE(targets.DeliverAll());
+  EXPECT_EQ(dir.Read("Out/index.html"), "<html>index</html>");
+
+  // Into the report folder itself: a copy onto its own file must not empty it.
+  disk->pathOrMasks = AnsiString(dir / "Report");
+  EXPECT_TRUE(targets.DeliverAll());
+  EXPECT_EQ(dir.Read("Report/index.html"), "<html>index</html>");
+  EXPECT_EQ(dir.Read("Report/stats.html"), "<html>stats</html>");
+  EXPECT_EQ(dir.Read("Report/Stats.HTML"), "<html>stats</html>");
+}
+
+TEST_F(DiskCopy, AFolderThatCannotBeMadeFailsAfterTheToLine) {
+  dir.Write("blocked", "a file where the folder should be");
+  disk->pathOrMasks = AnsiString(dir / "blocked/sub");
+  auto* second = static_cast<vDiskProp*>(CreateSourceProperties("Disk", &targets));
+  second->pathOrMasks = AnsiString(dir / "Out");
+  targets.items.Add(second);
+  EXPECT_FALSE(targets.DeliverAll());
+  ASSERT_GE(shell.lines.size(), 4u);
+  EXPECT_EQ(shell.lines[2], "To: " + dir / "blocked/sub");
+  EXPECT_EQ(shell.lines[3], "Copying report files...");
+  EXPECT_EQ(dir.Read("Out/index.html"), "<html>index</html>");
+}
+
+TEST_F(DiskCopy, AnEmptyTargetFolderCopiesNothing) {
+  disk->pathOrMasks = "";
+  EXPECT_FALSE(targets.DeliverAll());
+  EXPECT_EQ(shell.lines.back(), "Target report folder: Not specified");
+}
+
+TEST_F(DiskCopy, ADiskItemOfTheSourceListDeliversNothing) {
+  vLogSourcer sources;
+  std::unique_ptr<vOneLogSource> item(CreateSourceProperties("Disk", &sources));
+  EXPECT_TRUE(item->DeliverReport());
+  EXPECT_TRUE(shell.lines.empty());
+}

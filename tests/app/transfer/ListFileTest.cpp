@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "QolnLib/services/PathMacros.h"
+#include "app/transfer/vDiskProp.h"
+#include "app/transfer/vFtpProp.h"
+#include "app/transfer/vLogSourcer.h"
+#include "app/transfer/vMailProp.h"
+#include "app/transfer/vRepTargeter.h"
+#include "tests/QolnLib/services/EnvScope.h"
+#include "tests/app/transfer/TransferTestSupport.h"
+#include "tests/platform/rtl/TempFolder.h"
+
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+vDiskProp* AddDisk(vCustomPropCollection& list, const AnsiString& name, const AnsiString& path, bool subDirs = false) {
+  auto* disk = static_cast<vDiskProp*>(CreateSourceProperties("Disk", &list));
+  disk->name = name;
+  disk->pathOrMasks = path;
+  disk->includeSubDirs = subDirs;
+  list.items.Add(disk);
+  return disk;
+}
+
+// An item whose transfers answer as told and count their calls.
+class ScriptedItem : public vOneLogSource {
+public:
+  explicit ScriptedItem(bool ok, bool throws = false) : ok_(ok), throws_(throws) {}
+  bool FetchLogs() override { return Answer(); }
+  bool DeliverReport() override {
+    seenFiles = dynamic_cast<vSourceFilesLister*>(owner)->GetFileCount();
+    return Answer();
+  }
+  int calls = 0;
+  int seenFiles = -1;
+
+private:
+  bool Answer() {
+    ++calls;
+    if (throws_) throw "connection refused";
+    return ok_;
+  }
+  bool ok_, throws_;
+};
+
+}  // namespace
+
+TEST(SourceList, ProjectTextHasItsFormAndReadsBackWithTheLogFolder) {
+  vLogSourcer list;
+  EXPECT_EQ(list.name, "logSrc");
+  EXPECT_EQ(list.typeTag, "LS");
+  EXPECT_EQ(list.logFolder, "%LOG_FOLDER%");
+  AddDisk(list, "access", "/var/log/a.log");
+  AddDisk(list, "errors", "/var/log/b.log", true);
+  list.logFolder = "/srv/logs";
+  const AnsiString text = list.GetAsText();
+  EXPECT_EQ(text, "LS {\n" + list.GetItemsText() + "diskTargetLogPath='/srv/logs';} logSrc;\n");
+
+  vLogSourcer back;
+  auto reader = ParseObjects(text);
+  StructTXTReader* object = reader->FindObjectStruct("logSrc");
+  ASSERT_NE(object, nullptr);
+  back.LoadItems(object);
+  ASSERT_EQ(back.items.count, 2);
+  EXPECT_EQ(back.items.GetItem(0)->name, "access");
+  EXPECT_EQ(back.items.GetItem(1)->name, "errors");
+  EXPECT_EQ(back.items.GetItem(0)->owner, &back);
+  EXPECT_TRUE(static_cast<vDiskProp*>(back.items.GetItem(1))->includeSubDirs);
+  EXPECT_EQ(back.logFolder, "/srv/logs");
+
+  // A project without the key keeps the current folder.
+  auto noKey = ParseObjects("LS{Disk{diskIncludeSubDirs=true;} d;} logSrc;");
+  back.logFolder = "/kept";
+  back.LoadItems(noKey->FindObjectStruct("logSrc"));
+  EXPECT_EQ(back.items.count, 1);
+  EXPECT_EQ(back.logFolder, "/kept");
+  EXPECT_EQ(back.GetTargetFolder(), "/kept");
+}
+
+TEST(ListFile, UnknownKindIsSkippedWithAMessageAndTheRestLoads) {
+  TempFolder dir;
+  dir.Write("mixed.srcs",
+            "Disk {\ndiskIncludeSubDirs=true;\n;} first;\n"
+            "Ftp {\nftpRemoteServer='x';\n;} odd;\n"
+            "Disk {\ndiskIncludeSubDirs=false;\n;} second;\n");
+  CaughtShellLink shell;
+  vLogSourcer list;
+  list.LoadFromFile(AnsiString(dir / "mixed.srcs"));
+  ASSERT_EQ(list.items.count, 2);
+  EXPECT_EQ(list.items.GetItem(0)->name, "first");
+  EXPECT_EQ(list.items.GetItem(1)->name, "second");
+  EXPECT_TRUE(shell.HasPart("Ftp"));
+  EXPECT_TRUE(shell.HasPart("odd"));
+}
+
+TEST(ListFile, SavedFileHoldsTheBlocksAloneAndLeavesNoBackup) {
+  TempFolder dir;
+  const std::string file = dir / "sources.srcs";
+  dir.Write("sources.srcs", "old contents that are longer than the new ones will be, by far and away");
+  vLogSourcer list;
+  AddDisk(list, "a", "/x/a.log");
+  AddDisk(list, "b", "/x/b.log");
+  ASSERT_TRUE(list.SaveToFile(AnsiString(file)));
+  EXPECT_EQ(dir.Read("sources.srcs"), list.GetItemsText().str());
+  EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
+  EXPECT_NE(ModeOf(file), 0600u);
+
+  vLogSourcer back;
+  back.LoadFromFile(AnsiString(file));
+  ASSERT_EQ(back.items.count, 2);
+  EXPECT_EQ(back.items.GetItem(1)->name, "b");
+  EXPECT_EQ(static_cast<vDiskProp*>(back.items.GetItem(1))->pathOrMasks, "/x/b.log");
+}
+
+TEST(ListFile, AFileHoldingAPasswordIsPrivateToTheUser) {
+  TempFolder dir;
+  vRepTargeter list;
+  auto* ftp = static_cast<vFtpProp*>(CreateSourceProperties("FTP", &list));
+  list.items.Add(ftp);
+  EXPECT_FALSE(list.HoldsPasswords());
+  ASSERT_TRUE(list.SaveToFile(AnsiString(dir / "open.trgs")));
+  EXPECT_NE(ModeOf(dir / "open.trgs"), 0600u);
+
+  ftp->password = "s3cret";
+  auto* mail = static_cast<vMailProp*>(CreateSourceProperties("Mail", &list));
+  list.items.Add(mail);
+  EXPECT_TRUE(list.HoldsPasswords());
+  ASSERT_TRUE(list.SaveToFile(AnsiString(dir / "open.trgs")));
+  EXPECT_EQ(ModeOf(dir / "open.trgs"), 0600u);
+  EXPECT_EQ(dir.Read("open.trgs").find("s3cret"), std::string::npos);
+
+  vRepTargeter back;
+  back.LoadFromFile(AnsiString(dir / "open.trgs"));
+  ASSERT_EQ(back.items.count, 2);
+  EXPECT_EQ(static_cast<vFtpProp*>(back.items.GetItem(0))->password, "s3cret");
+}
+
+TEST(ListFile, AFailedSaveIsReportedAndLosesNothing) {
+  TempFolder dir;
+  // A name so long that no temporary file can be made beside it.
+  const std::string longName(250, 'n');
+  const std::string file = dir / longName;
+  dir.Write(longName, "FTP{ftpRemoteServer='old';} kept;");
+  CaughtShellLink shell;
+  vLogSourcer list;
+  AddDisk(list, "new", "/x.log");
+  EXPECT_FALSE(list.SaveToFile(AnsiString(file)));
+  EXPECT_EQ(dir.Read(longName), "FTP{ftpRemoteServer='old';} kept;");
+  EXPECT_TRUE(shell.HasPart("Can not save file: "));
+
+  std::filesystem::create_directory(dir / "folder");
+  EXPECT_FALSE(list.SaveToFile(AnsiString(dir / "folder")));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+  EXPECT_FALSE(list.SaveToFile(AnsiString(dir / "no/such/list.srcs")));
+}
+
+TEST(ListFile, MissingFileReadsTheBackupOrNothing) {
+  TempFolder dir;
+  const std::string file = dir / "cut.srcs";
+  dir.Write("cut.srcs.bak", "Disk{diskIncludeSubDirs=true;} fromBackup;");
+  vLogSourcer list;
+  list.LoadFromFile(AnsiString(file));
+  ASSERT_EQ(list.items.count, 1);
+  EXPECT_EQ(list.items.GetItem(0)->name, "fromBackup");
+
+  list.LoadFromFile(AnsiString(dir / "never.srcs"));
+  EXPECT_EQ(list.items.count, 0);
+  // An empty name, and a file that yields no object, read the default text.
+  list.defaultText = "Disk{diskIncludeSubDirs=true;} standard;";
+  list.LoadFromFile("");
+  ASSERT_EQ(list.items.count, 1);
+  dir.Write("junk.srcs", "this is not a list at all");
+  list.LoadFromFile(AnsiString(dir / "junk.srcs"));
+  ASSERT_EQ(list.items.count, 1);
+  EXPECT_EQ(list.items.GetItem(0)->name, "standard");
+}
+
+TEST(TargetList, BothOwnKeysReadBackUnderTheirNames) {
+  vRepTargeter list;
+  EXPECT_EQ(list.name, "repTrg");
+  EXPECT_EQ(list.typeTag, "RT");
+  EXPECT_EQ(list.reportPath, "%REP_FOLDER%");
+  EXPECT_EQ(list.templateName, "default");
+  AddDisk(list, "copy", "/srv/www/stats");
+  list.reportPath = "/home/me/reports";
+  list.templateName = "blue";
+  const AnsiString text = list.GetAsText();
+  EXPECT_NE(text.Pos("diskTargetRepPath='/home/me/reports';activeReportTemplateName='blue';} repTrg;\n"), 0);
+
+  vRepTargeter back;
+  auto reader = ParseObjects(text);
+  back.LoadItems(reader->FindObjectStruct("repTrg"));
+  EXPECT_EQ(back.items.count, 1);
+  EXPECT_EQ(back.reportPath, "/home/me/reports");
+  EXPECT_EQ(back.templateName, "blue");
+}
+
+TEST(TargetList, ProjectsWrittenWithTheJoinedKeysStillRead) {
+  const AnsiString old =
+      "RT {\nDisk {\ndiskIncludeSubDirs=false;\n;} copy;\n"
+      "diskTargetRepPath='%REP_FOLDER%'activeReportTemplateName='green';} repTrg;\n";
+  vRepTargeter list;
+  auto reader = ParseObjects(SeparateTargetListKeys(old));
+  list.LoadItems(reader->FindObjectStruct("repTrg"));
+  EXPECT_EQ(list.items.count, 1);
+  EXPECT_EQ(list.reportPath, "%REP_FOLDER%");
+  EXPECT_EQ(list.templateName, "green");
+
+  // Texts already in two statements, and quoted look-alikes, pass unchanged.
+  const AnsiString current = "diskTargetRepPath='a';activeReportTemplateName='b'";
+  EXPECT_EQ(SeparateTargetListKeys(current), current);
+  const AnsiString quoted = "x='diskTargetRepPath=''activeReportTemplateName=';";
+  EXPECT_EQ(SeparateTargetListKeys(quoted), quoted);
+}
+
+TEST(TargetList, ListFileLoadEmptiesTheReportPathUntilTheNextListing) {
+  TempFolder dir;
+  EnvScope root("ORVANTA_ROOT", dir.path());
+  dir.Write("t.trgs", "Disk{diskIncludeSubDirs=false;} d;");
+  vRepTargeter list;
+  list.reportPath = "/somewhere";
+  list.templateName = "blue";
+  list.LoadFromFile(AnsiString(dir / "t.trgs"));
+  EXPECT_EQ(list.items.count, 1);
+  EXPECT_EQ(list.reportPath, "");
+  EXPECT_EQ(list.templateName, "default");
+  list.ListFiles();
+  EXPECT_EQ(list.reportPath, "%REP_FOLDER%");
+  EXPECT_EQ(list.GetFileCount(), 0);
+}
+
+TEST(SourceList, ListFilesNamesEachFileOnceInFirstOccurrenceOrder) {
+  TempFolder dir;
+  dir.Write("a.log", "x");
+  dir.Write("b.log", "x");
+  vLogSourcer list;
+  AddDisk(list, "1", AnsiString(dir / "b.log"));
+  AddDisk(list, "2", AnsiString(dir / "a.log"));
+  AddDisk(list, "3", AnsiString(dir / "b.log"));
+  AddDisk(list, "4", AnsiString(dir / "b.log"));
+  EXPECT_TRUE(list.ListFiles());
+  ASSERT_EQ(list.GetFileCount(), 2);
+  EXPECT_EQ(list.GetFileName(0), AnsiString(dir / "b.log"));
+  EXPECT_EQ(list.GetFileName(1), AnsiString(dir / "a.log"));
+  EXPECT_EQ(list.GetFileName(2), "");
+  EXPECT_EQ(list.GetFileName(-1), "");
+}
+
+TEST(TargetList, ReportListingTakesTopFilesThenSubFoldersAndLeavesOutHashNames) {
+  TempFolder dir;
+  std::filesystem::create_directories(dir / "rep/img");
+  dir.Write("rep/index.html", "<html>");
+  dir.Write("rep/#template.html", "x");
+  dir.Write("rep/README", "no dot");
+  dir.Write("rep/img/bar.gif", "GIF");
+  vRepTargeter list;
+  list.reportPath = AnsiString(dir / "rep");
+  list.ListFiles();
+  ASSERT_EQ(list.GetFileCount(), 2);
+  EXPECT_EQ(list.GetFileName(0), AnsiString(dir / "rep/index.html"));
+  EXPECT_EQ(list.GetFileName(1), AnsiString(dir / "rep/img/bar.gif"));
+}
+
+TEST(TargetList, DeliverAllTriesEveryTargetAndFailsWhenOneFailed) {
+  CaughtShellLink shell;
+  TempFolder dir;
+  dir.Write("page.html", "x");
+  vRepTargeter list;
+  list.reportPath = AnsiString(dir.path());
+  auto* first = new ScriptedItem(false);
+  auto* second = new ScriptedItem(true, true);
+  auto* third = new ScriptedItem(true);
+  for (ScriptedItem* item : {first, second, third}) {
+    item->owner = &list;
+    list.items.Add(item);
+  }
+  EXPECT_FALSE(list.DeliverAll());
+  EXPECT_EQ(first->calls, 1);
+  EXPECT_EQ(second->calls, 1);
+  EXPECT_EQ(third->calls, 1);
+  EXPECT_EQ(third->seenFiles, 1);
+  EXPECT_TRUE(shell.Has("connection refused"));
+
+  vRepTargeter good;
+  EXPECT_TRUE(good.DeliverAll());
+  auto* ok = new ScriptedItem(true);
+  ok->owner = &good;
+  good.items.Add(ok);
+  good.reportPath = AnsiString(dir.path());
+  EXPECT_TRUE(good.DeliverAll());
+}
+
+TEST(SourceList, FetchAllTriesEverySource) {
+  vLogSourcer list;
+  EXPECT_TRUE(list.FetchAll());
+  auto* bad = new ScriptedItem(false);
+  auto* good = new ScriptedItem(true);
+  list.items.Add(bad);
+  list.items.Add(good);
+  EXPECT_FALSE(list.FetchAll());
+  EXPECT_EQ(bad->calls, 1);
+  EXPECT_EQ(good->calls, 1);
+  list.items.Delete(0);
+  EXPECT_TRUE(list.FetchAll());
+}
