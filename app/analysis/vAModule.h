@@ -1,0 +1,144 @@
+// vAModule: the one analysis module of the application. It owns the log
+// readers, the line formats, the parse-rule database, the site settings, the
+// source and target lists, the filter and the statistics. RunAnalysis finds
+// the log files, orders them by time, settles the range, builds the day
+// intervals and feeds every line through its format; each parsed line comes
+// back through CatchRecord, where it is filtered and counted.
+//
+// The counting (CatchRecord, CountHit and their helpers), the visits and the
+// finishing live in their own files (vAModuleCount.cpp, vAModuleVisits.cpp,
+// vAModuleFinish.cpp); the run and the construction in vAModule.cpp; the day
+// intervals in vAModuleDays.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "QolnLib/core/vDualList.h"
+#include "QolnLib/services/Dfile.h"
+#include "app/analysis/vAddressKeys.h"
+#include "app/analysis/vCommonTxtSource.h"
+#include "app/analysis/vCustomSiteSettings.h"
+#include "app/analysis/vFieldProvider.h"
+#include "app/analysis/vLogFilter.h"
+#include "app/analysis/vParseHelper.h"
+#include "app/analysis/vRecordCatcher.h"
+#include "app/statistics/vAInfo.h"
+#include "app/statistics/vOneTimeIntervalInterest.h"
+#include "app/statistics/vOptStr.h"
+#include "app/transfer/vLogSourcer.h"
+#include "app/transfer/vRepTargeter.h"
+#include "app/transfer/vSourceFilesLister.h"
+#include "platform/rtl/AnsiString.h"
+#include "platform/rtl/WideString.h"
+
+class vOneVisit;
+class vVisitCollection;
+
+class vAModule : public vRecordCatcher {
+public:
+  // Set by the Stop command, cleared at the start of every run; polled between
+  // files and by ReadLogLines at every line end (through stopFlag).
+  volatile uint8_t stopRequested = 0;
+  vDualList<vCommonTxtSource> readers;       // vGzReader, then vTextReader
+  vDualList<vFieldProvider> lineFormats;     // vApAnalyzer, then vWAnalyzer
+  vParseHelper parseHelper;
+  vCustomSiteSettings siteSettings;
+  vLogSourcer logSourcer;                    // "logSrc", "LS", "%LOG_FOLDER%"
+  vRepTargeter repTargeter;                  // "repTrg", "RT", "%REP_FOLDER%", "default"
+  vLogFilter filter;                         // "filter"
+  vAInfo info;
+  AnsiString projectFileName;
+  // The filtered-output file while a run writes one; null at every other time.
+  dFile* filteredOutput = nullptr;
+  // Keys of client addresses that are not IPv4, shared by every format so a
+  // client keeps its key across files; installed from a run's start until the
+  // next run, since the report is built after the run.
+  vAddressKeys addressKeys;
+
+  vAModule();
+  ~vAModule() override;
+  vAModule(const vAModule&) = delete;
+  vAModule& operator=(const vAModule&) = delete;
+
+  // One run over the lister's files. 1 when the lister named no file at all,
+  // 0 for every other ending (analysed, none usable, detect-only, stopped).
+  int RunAnalysis(vSourceFilesLister* lister, bool detectOnly);
+  // The first reader (in list order) that takes the name; null when none does.
+  vCommonTxtSource* ChooseReader(const char* name);
+  // The first format whose sniff test accepts the open reader's content.
+  vFieldProvider* ChooseLineFormat(vCommonTxtSource* reader);
+
+  // One parsed line: filtered, written to the filtered output, counted.
+  void CatchRecord(vFieldProvider* record) override;
+  // End of the input: the statistics' final pass.
+  void Finish() override;
+
+private:
+  // Owns the file that filteredOutput points at during a run.
+  dFile filteredOutputFile_;
+  void OpenFilteredOutput();
+  void CloseFilteredOutput();
+};
+
+// One log file queued by a run.
+class vOneTempFileSrc {
+public:
+  AnsiString name;
+  uint8_t skip = 0;  // 1: not parsed (same start time as the file before it)
+  double firstTime = 0;
+  double lastTime = 0;
+  vCommonTxtSource* reader = nullptr;     // not owned
+  vFieldProvider* lineFormat = nullptr;   // not owned
+
+  vOneTempFileSrc() = default;
+  vOneTempFileSrc(const AnsiString& fileName, double first, double last, vCommonTxtSource* fileReader,
+                  vFieldProvider* format)
+      : name(fileName), firstTime(first), lastTime(last), reader(fileReader), lineFormat(format) {}
+  ~vOneTempFileSrc() = default;
+};
+
+// -1 when a lies before b, 1 when after, 0 when their spans overlap or touch.
+int CompareFileSpans(const vOneTempFileSrc* a, const vOneTempFileSrc* b);
+// Orders the run's files by time span (a strict weak ordering that agrees
+// with CompareFileSpans for files that do not overlap).
+void SortFileSpans(vArray<vOneTempFileSrc*>& files);
+
+// ---- day intervals ----
+// Replaces the date series with one interval per day from the day of `from`
+// while before `to` + 1 day, at most 10001 of them.
+void CreateDayIntervals(vAInfo* info, double from, double to);
+constexpr int32_t kMaxDayIntervals = 10001;
+// 1 = Sunday .. 7 = Saturday.
+int WeekdayNumber(double time);
+
+// ---- counting one record ----
+void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record);
+int FindDateIntervalIndex(vAInfo* info, double time);
+int SearchDateIntervals(vIntervalSeries& dates, double time);
+bool IsTimeInInterval(double time, double start, double end);
+char GetPageKind(vFieldProvider* record);
+AnsiString GetUriExtension(const vOptStr& uri);
+AnsiString GetUriFolder(const vOptStr& uri);
+int CutAtQuery(char* text);
+void WriteFilteredLine(vAModule* module, const char* line);
+
+// ---- visits ----
+// Bytes are 64-bit so that responses of 2 GiB and more keep their size.
+vOneVisit* FindOrOpenVisit(vVisitCollection* visits, uint32_t address, int16_t clientKey, int64_t bytes,
+                           vOptStr* uri, double time);
+void UpdateVisit(vOneVisit* visit, vOptStr* uri, int64_t bytes, double time);
+void AccumulateVisit(vOneVisit* visit);
+
+// ---- finishing ----
+void FinishStatistics(vAInfo* info);
+void FinishInterval(vOneTimeIntervalInterest* interval);
+void CloseAllVisits(vVisitCollection* visits);
+void FinishSearchPhrases(vOneTimeIntervalInterest* interval);
+void CountVisitCountries(vOneTimeIntervalInterest* interval);
+void CountVisitHosts(vOneTimeIntervalInterest* interval);
+void CountVisitBrowsers(vOneTimeIntervalInterest* interval);
+void CountVisitSystems(vOneTimeIntervalInterest* interval);
+void SortIntervalCollections(vOneTimeIntervalInterest* interval);
+void SortIntervalRobots(vOneTimeIntervalInterest* interval);
+WideString DecodeUrlText(const AnsiString& text);
+bool DecodeUtf8(const AnsiString& bytes, WideString& out);
