@@ -1,0 +1,196 @@
+// The FILTER object: reading it into the filter and writing it back.
+//
+// An item's texts are stored joined by ";" (key "pos" / "neg"), so a text that
+// holds ";" itself would come back split. Such a list is also written under
+// "posTexts" / "negTexts", each text encoded on its own and the encodings
+// joined by ";" (the six-bit alphabet has no ";"). Readers prefer that key;
+// files without it read the old way, and older readers still find "pos".
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "QolnLib/services/SafeSave.h"
+#include "QolnLib/services/SixBit.h"
+#include "QolnLib/services/StructTXTReader.h"
+#include "QolnLib/services/Vformat.h"
+#include "app/analysis/vLogFilter.h"
+#include "platform/rtl/FileSystem.h"
+
+const char* const kDefaultFilterText =
+    "FILTER { timeRangeInd=0; useFilterEnabFlag=0; loDate=39094.351736111; hiDate=39095.350104167;"
+    "customLoDate=39146.455191516;customHiDate=39153.455191516;nLast0=2;nLast1=2;nLast2=2;nLast3=2;"
+    "skipRobots=true;autoDetectTimeRange=true;} filter;";
+
+namespace {
+
+void AppendSplit(vDualList<zvar>& list, std::string_view joined) {
+  size_t start = 0;
+  while (start <= joined.size()) {
+    size_t end = joined.find(';', start);
+    if (end == std::string_view::npos) end = joined.size();
+    if (end > start) list.Add(new zvar(joined.substr(start, end - start)));
+    start = end + 1;
+  }
+}
+
+void LoadTexts(vDualList<zvar>& list, OBJEQU_HOLDER& holder, const char* key, const char* separateKey) {
+  const AnsiString separate = holder.GetValue(separateKey);
+  if (!separate.IsEmpty()) {
+    vDualList<zvar> encoded;
+    AppendSplit(encoded, separate.view());
+    for (int32_t i = 0; i < encoded.itemPtrs.count; ++i) {
+      const AnsiString text = DecodeMIMEStr(encoded.itemPtrs.data[i]->AsAnsiString());
+      if (!text.IsEmpty()) list.Add(new zvar(text));
+    }
+    return;
+  }
+  AppendSplit(list, DecodeMIMEStr(holder.GetValue(key)).view());
+}
+
+bool IsTrueText(const AnsiString& v) { return v == "true" || v == "True"; }
+
+std::string Joined(const vDualList<zvar>& list) {
+  std::string s;
+  for (int32_t i = 0; i < list.itemPtrs.count; ++i) {
+    if (i > 0) s += ';';
+    s.append(list.itemPtrs.data[i]->View());
+  }
+  return s;
+}
+
+bool AnyHoldsSemicolon(const vDualList<zvar>& list) {
+  for (int32_t i = 0; i < list.itemPtrs.count; ++i)
+    if (list.itemPtrs.data[i]->View().find(';') != std::string_view::npos) return true;
+  return false;
+}
+
+std::string EachEncoded(const vDualList<zvar>& list) {
+  std::string s;
+  for (int32_t i = 0; i < list.itemPtrs.count; ++i) {
+    if (i > 0) s += ';';
+    s += EncodeMIMEStr(list.itemPtrs.data[i]->AsAnsiString()).str();
+  }
+  return s;
+}
+
+std::string ValuesText(const vArray<int>& values) {
+  vArray<int> copy(values);
+  return Array2MIME(copy).str();
+}
+
+// The zone label goes between single quotes unencoded; the few characters
+// that would end or bend that value are written as "\x" escapes, which the
+// reader decodes.
+std::string QuotedZone(std::string_view zone) {
+  std::string s;
+  for (char c : zone) {
+    const uint8_t b = uint8_t(c);
+    if (c == '\'' || c == '"' || c == '\\' || b < 0x20) {
+      static const char hex[] = "0123456789ABCDEF";
+      s += "\\x";
+      s += hex[b >> 4];
+      s += hex[b & 15];
+    } else {
+      s += c;
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+void LoadFilterText(vLogFilter& filter, StructTXTReader& object) {
+  filter.Clear();
+  for (auto* node = object.children.first; node; node = node->next) {
+    StructTXTReader& of = *node->item;
+    if (of.typeName != "OF" || of.name.Length() < 2) continue;
+    const int index = int(StrToLong(AnsiString(of.name.view().substr(1))));
+    if (index < 0 || index >= kFilterItemCount) continue;
+    vOneFilter& item = filter.Item(index);
+    LoadTexts(item.pos, of.holder, "pos", "posTexts");
+    LoadTexts(item.neg, of.holder, "neg", "negTexts");
+    const AnsiString negVal = of.holder.GetValue("negVal");
+    if (!negVal.IsEmpty()) MIME2Array(negVal, item.negVal);
+    const AnsiString posVal = of.holder.GetValue("posVal");
+    if (!posVal.IsEmpty()) MIME2Array(posVal, item.posVal);
+    item.caseSens = of.holder.GetAsBoolE("caseSens,true");
+  }
+  OBJEQU_HOLDER& h = object.holder;
+  filter.loDate = double(StrToLDouble(h.GetValue("loDate")));
+  filter.hiDate = double(StrToLDouble(h.GetValue("hiDate")));
+  filter.customLoDate = double(StrToLDouble(h.GetValue("customLoDate")));
+  filter.customHiDate = double(StrToLDouble(h.GetValue("customHiDate")));
+  filter.useFilterEnabFlag = StrToLong(h.GetValue("useFilterEnabFlag"));
+  filter.nLast0 = StrToLong(h.GetValue("nLast0"));
+  filter.nLast1 = StrToLong(h.GetValue("nLast1"));
+  filter.nLast2 = StrToLong(h.GetValue("nLast2"));
+  filter.nLast3 = StrToLong(h.GetValue("nLast3"));
+  filter.zoneText = h.GetValue("zoneText");
+  filter.skipRobots = IsTrueText(h.GetValue("skipRobots"));
+  filter.autoDetectTimeRange = IsTrueText(h.GetValue("autoDetectTimeRange"));
+  filter.timeRangeInd = StrToLong(h.GetValue("timeRangeInd"));
+  filter.SetTimeRangeMode(filter.timeRangeInd);
+  // Loaded texts get their case and pattern flags at once: a test run right
+  // after loading must not take "*.gif" for a plain text.
+  for (int kind = 1; kind < kFilterItemCount; ++kind) {
+    SettleFilterTexts(filter.Item(kind).pos, kind);
+    SettleFilterTexts(filter.Item(kind).neg, kind);
+  }
+}
+
+bool LoadFilterTextString(vLogFilter& filter, const AnsiString& text) {
+  StructTXTReader reader;
+  reader.ParseText(text, true, false, true);
+  StructTXTReader* first = reader.children.first ? reader.children.first->item : nullptr;
+  if (!first) return false;  // an empty or foreign file leaves the filter as it was
+  LoadFilterText(filter, *first);
+  return true;
+}
+
+bool LoadFilterFromFile(vLogFilter& filter, const AnsiString& fileName) {
+  if (fileName.IsEmpty()) return LoadFilterTextString(filter, kDefaultFilterText);
+  const AnsiString path = SafeFileToRead(fileName);
+  if (!FileExists(path)) return false;
+  std::ifstream in(path.c_str(), std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return false;
+  return LoadFilterTextString(filter, AnsiString(text.str()));
+}
+
+AnsiString GetFilterAsText(const vLogFilter& filter) {
+  std::string s = "FILTER {\n";
+  for (int i = 0; i < kFilterItemCount; ++i) {
+    const vOneFilter& item = filter.Item(i);
+    if (item.pos.count == 0 && item.neg.count == 0 && item.posVal.count == 0 && item.negVal.count == 0) continue;
+    s += "OF {pos='" + EncodeMIMEStr(AnsiString(Joined(item.pos))).str() + "';\n";
+    s += "neg='" + EncodeMIMEStr(AnsiString(Joined(item.neg))).str() + "';\n";
+    s += "posVal='" + ValuesText(item.posVal) + "';\n";
+    s += "negVal='" + ValuesText(item.negVal) + "';\n";
+    if (AnyHoldsSemicolon(item.pos)) s += "posTexts='" + EachEncoded(item.pos) + "';\n";
+    if (AnyHoldsSemicolon(item.neg)) s += "negTexts='" + EachEncoded(item.neg) + "';\n";
+    if (!item.caseSens) s += "caseSens=false;\n";
+    s += ";} f" + std::to_string(i) + ";\n;\n";
+  }
+  auto line = [&s](const char* key, const std::string& value) { s += std::string(key) + "=" + value + ";\n"; };
+  line("timeRangeInd", std::to_string(filter.timeRangeInd));
+  line("useFilterEnabFlag", std::to_string(filter.useFilterEnabFlag));
+  line("loDate", DoubleToStrAsIs(filter.loDate).str());
+  line("hiDate", DoubleToStrAsIs(filter.hiDate).str());
+  line("customLoDate", DoubleToStrAsIs(filter.customLoDate).str());
+  line("customHiDate", DoubleToStrAsIs(filter.customHiDate).str());
+  line("nLast0", std::to_string(filter.nLast0));
+  line("nLast1", std::to_string(filter.nLast1));
+  line("nLast2", std::to_string(filter.nLast2));
+  line("nLast3", std::to_string(filter.nLast3));
+  s += "zoneText='" + QuotedZone(filter.zoneText.view()) + "';\n";
+  line("skipRobots", filter.skipRobots ? "true" : "false");
+  line("autoDetectTimeRange", filter.autoDetectTimeRange ? "true" : "false");
+  s += "} " + (filter.name.IsEmpty() ? std::string("filter") : filter.name.str()) + ";\n";
+  return AnsiString(s);
+}
+
+bool SaveFilterToFile(const vLogFilter& filter, const AnsiString& fileName) {
+  return SaveFileSafely(fileName, GetFilterAsText(filter).view());
+}
