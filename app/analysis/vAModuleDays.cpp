@@ -1,0 +1,48 @@
+#include <cmath>
+#include <cstdint>
+
+#include "app/analysis/vAModule.h"
+#include "app/statistics/vVisitCollection.h"
+#include "platform/rtl/DateTime.h"
+
+namespace {
+
+// 1 January of year 1 to 30 December 1899.
+constexpr int64_t kDaysBeforeDayZero = 693594;
+
+double MidnightOf(double time) {
+  uint16_t year = 0, month = 0, day = 0;
+  try {
+    DecodeDate(TDateTime(time), year, month, day);
+    return double(EncodeDate(year, month, day));
+  } catch (...) {
+    // A time outside the calendar's years has no date to start from.
+    return std::floor(time);
+  }
+}
+
+}  // namespace
+
+void CreateDayIntervals(vAInfo* info, double from, double to) {
+  double day = MidnightOf(from);
+  info->dates.DeleteAll();
+  const double bound = to + 1.0;
+  while (day < bound) {
+    auto* interval = new vOneTimeIntervalInterest(info->module);
+    interval->visitors->spendCollector = info;
+    interval->startTime = day;
+    day += 1.0;
+    interval->endTime = day;
+    interval->periodType = ptDates;
+    interval->periodIndex = info->dates.count;
+    info->dates.Add(interval);
+    if (info->dates.count >= kMaxDayIntervals) break;
+  }
+}
+
+int WeekdayNumber(double time) {
+  const double ms = std::round(time * 86400000.0);
+  const int64_t days = int64_t(ms / 86400000.0);
+  const int64_t n = (days + kDaysBeforeDayZero) % 7;
+  return int((n < 0 ? n + 7 : n) + 1);
+}

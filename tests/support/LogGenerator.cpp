@@ -1,0 +1,535 @@
+#include "tests/support/LogGenerator.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <unordered_map>
+
+namespace testsupport {
+
+namespace {
+
+const char* const kBrowserAgents[] = {
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0.0.0 "
+    "Safari/537.36",
+    "Mozilla/5.0 (X11; Linux x86_64; rv:125.0) Gecko/20100101 Firefox/125.0",
+    "Mozilla/5.0 (Macintosh; Intel Mac OS X 14_4_1) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.4.1 "
+    "Safari/605.1.15",
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0.0.0 "
+    "Safari/537.36 Edg/124.0.2478.80",
+    "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0.6367.113 Mobile "
+    "Safari/537.36",
+    "Mozilla/5.0 (iPhone; CPU iPhone OS 17_4_1 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+    "Version/17.4.1 Mobile/15E148 Safari/604.1",
+};
+const char* const kRobotAgents[] = {
+    "Mozilla/5.0 (compatible; Googlebot/2.1; +http://www.google.com/bot.html)",
+    "Mozilla/5.0 (compatible; bingbot/2.0; +http://www.bing.com/bingbot.htm)",
+    "Mozilla/5.0 (compatible; YandexBot/3.0; +http://yandex.com/bots)",
+    "DuckDuckBot/1.1; (+http://duckduckgo.com/duckduckbot.html)",
+};
+constexpr int kBrowserAgentCount = int(std::size(kBrowserAgents));
+constexpr int kRobotAgentCount = int(std::size(kRobotAgents));
+
+// As typed into the search box; the truth holds them in lower case.
+const char* const kPhrases[] = {
+    "cheap flights",    "Web Log Analyzer", "orvanta download",   "café au lait",     "Über uns",
+    "погода москва",    "東京 ホテル",      "naïve bayes",        "apache log format", "garden furniture sale",
+    "ελληνικά νέα",     "zürich hotels",    "log file statistics", "привет мир",        "données de trafic",
+};
+constexpr int kPhraseCount = int(std::size(kPhrases));
+const char* const kEngines[] = {
+    "https://www.google.com/search?q=%s&hl=en",
+    "https://www.bing.com/search?q=%s&form=QBLH",
+    "https://duckduckgo.com/?q=%s&t=h_",
+    "https://yandex.ru/search/?text=%s&lr=213",
+};
+constexpr int kEngineCount = int(std::size(kEngines));
+const char* const kOtherSites[] = {
+    "https://news.ycombinator.com/item?id=40123456",
+    "https://www.reddit.com/r/webdev/comments/abc123/log_analysis/",
+    "https://forum.example.org/thread/123",
+    "http://blog.partner.net/links.html",
+};
+constexpr int kOtherSiteCount = int(std::size(kOtherSites));
+
+constexpr int32_t kOwnReferrerBase = 100000;
+constexpr int32_t kOtherReferrerBase = 200000;
+const char* const kOwnSite = "https://www.example.com";
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+uint64_t Next(uint64_t& s) {
+  uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+// 0 .. n-1.
+int Below(uint64_t& s, int n) { return int(Next(s) % uint64_t(n)); }
+int Between(uint64_t& s, int lo, int hi) { return lo + Below(s, hi - lo + 1); }
+bool Chance(uint64_t& s, int percent) { return Below(s, 100) < percent; }
+// Skewed towards small numbers: a few are picked often, most now and then.
+int Skewed(uint64_t& s, int n) {
+  const double u = double(Next(s) >> 11) / double(1ull << 53);
+  return std::min(n - 1, int(double(n) * u * u));
+}
+
+std::string UrlEncode(const std::string& text) {
+  std::string out;
+  char hex[4];
+  for (unsigned char c : text) {
+    if (c == ' ') {
+      out += '+';
+    } else if (c < 0x80 && (std::isalnum(c) || c == '-' || c == '_' || c == '.')) {
+      out += char(c);
+    } else {
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// Lower case of the ASCII letters and of the few other letters the phrases use.
+std::string LowerPhrase(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  const std::pair<const char*, const char*> pairs[] = {{"Ü", "ü"}, {"É", "é"}};
+  for (const auto& [up, low] : pairs)
+    for (size_t p = text.find(up); p != std::string::npos; p = text.find(up)) text.replace(p, 2, low);
+  return text;
+}
+
+// The civil date of a day number (days since 30 December 1899).
+void CivilFromDay(int32_t day, int& y, int& m, int& d) {
+  int64_t z = int64_t(day) - 25569 + 719468;  // days since 0000-03-01
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  d = int(doy - (153 * mp + 2) / 5 + 1);
+  m = int(mp < 10 ? mp + 3 : mp - 9);
+  y = int(yoe + era * 400 + (m <= 2 ? 1 : 0));
+}
+
+enum PathKind : uint8_t { kPage, kImage, kIcon, kDownload, kMissing, kRobotsTxt, kForm };
+
+struct SiteMap {
+  std::vector<std::string> paths;
+  std::vector<PathKind> kinds;
+  std::vector<uint16_t> pages, images, icons, downloads, missing;
+  uint16_t robotsTxt = 0, form = 0;
+
+  uint16_t Add(std::string path, PathKind kind) {
+    const auto id = uint16_t(paths.size());
+    paths.push_back(std::move(path));
+    kinds.push_back(kind);
+    switch (kind) {
+      case kPage: pages.push_back(id); break;
+      case kImage: images.push_back(id); break;
+      case kIcon: icons.push_back(id); break;
+      case kDownload: downloads.push_back(id); break;
+      case kMissing: missing.push_back(id); break;
+      case kRobotsTxt: robotsTxt = id; break;
+      case kForm: form = id; break;
+    }
+    return id;
+  }
+  SiteMap() {
+    char b[128];
+    Add("/", kPage);
+    Add("/index.html", kPage);
+    Add("/about.html", kPage);
+    Add("/products/", kPage);
+    for (int i = 1; i <= 60; ++i) Add((std::snprintf(b, sizeof b, "/products/item-%03d.html", i), b), kPage);
+    for (int i = 1; i <= 40; ++i)
+      Add((std::snprintf(b, sizeof b, "/blog/2024/%02d/post-%d.html", 1 + i % 5, i), b), kPage);
+    for (int i = 1; i <= 10; ++i) Add((std::snprintf(b, sizeof b, "/search.php?q=term%d&page=2", i), b), kPage);
+    Add("/img/logo.png", kImage);
+    Add("/img/banner.jpg", kImage);
+    for (int i = 1; i <= 60; ++i) Add((std::snprintf(b, sizeof b, "/img/products/item-%03d.jpg", i), b), kImage);
+    Add("/favicon.ico", kIcon);
+    for (int i = 1; i <= 20; ++i) Add((std::snprintf(b, sizeof b, "/img/icons/icon-%d.gif", i), b), kIcon);
+    Add("/files/catalog-2024.pdf", kDownload);
+    for (int i = 1; i <= 5; ++i) Add((std::snprintf(b, sizeof b, "/files/manual-%d.zip", i), b), kDownload);
+    for (int i = 1; i <= 20; ++i) Add((std::snprintf(b, sizeof b, "/old/page-%d.html", i), b), kMissing);
+    Add("/wp-login.php", kMissing);
+    for (int i = 1; i <= 10; ++i) Add((std::snprintf(b, sizeof b, "/img/missing-%d.png", i), b), kMissing);
+    Add("/robots.txt", kRobotsTxt);
+    Add("/contact.php", kForm);
+  }
+};
+
+const SiteMap& Site() {
+  static const SiteMap site;
+  return site;
+}
+
+// Hours of the day weighted as a site's visitors come: few at night.
+const int kHourWeights[24] = {2, 1, 1, 1, 1, 2, 3, 5, 7, 9, 10, 10, 9, 9, 10, 10, 9, 8, 8, 9, 9, 7, 5, 3};
+
+class FileSink {
+public:
+  explicit FileSink(const std::string& path) : f_(std::fopen(path.c_str(), "wb")) {}
+  ~FileSink() { Close(); }
+  bool Ok() const { return f_ != nullptr; }
+  void Put(const std::string& s) {
+    if (f_ && std::fwrite(s.data(), 1, s.size(), f_) != s.size()) failed_ = true;
+  }
+  bool Close() {
+    if (f_ && std::fclose(f_) != 0) failed_ = true;
+    f_ = nullptr;
+    return !failed_;
+  }
+
+private:
+  FILE* f_;
+  bool failed_ = false;
+};
+
+class GzSink {
+public:
+  explicit GzSink(const std::string& path) : f_(gzopen(path.c_str(), "wb6")) {}
+  ~GzSink() { Close(); }
+  bool Ok() const { return f_ != nullptr; }
+  void Put(const std::string& s) {
+    if (f_ && !s.empty() && gzwrite(f_, s.data(), unsigned(s.size())) != int(s.size())) failed_ = true;
+  }
+  bool Close() {
+    if (f_ && gzclose(f_) != Z_OK) failed_ = true;
+    f_ = nullptr;
+    return !failed_;
+  }
+
+private:
+  gzFile f_;
+  bool failed_ = false;
+};
+
+struct StringSink {
+  std::string text;
+  bool Ok() const { return true; }
+  void Put(const std::string& s) { text += s; }
+};
+
+}  // namespace
+
+LogGenerator::LogGenerator(const LogGenSettings& settings) : settings_(settings) {
+  Generate();
+  ComputeTruth();
+}
+
+void LogGenerator::Generate() {
+  uint64_t state = settings_.seed * 0x2545F4914F6CDD1Dull + 17;
+  clients_.reserve(size_t(settings_.clients));
+  std::set<std::string> used;
+  while (int(clients_.size()) < settings_.clients) {
+    Client c;
+    c.ipv6 = Chance(state, settings_.ipv6Percent);
+    c.robot = Chance(state, settings_.robotPercent);
+    char b[64];
+    if (c.ipv6)
+      std::snprintf(b, sizeof b, "2001:db8:%x:%x::%x", Below(state, 4096) + 1, Below(state, 65536),
+                    Below(state, 65535) + 1);
+    else
+      std::snprintf(b, sizeof b, "%d.%d.%d.%d", Between(state, 11, 223), Below(state, 256), Below(state, 256),
+                    Between(state, 1, 254));
+    c.address = b;
+    if (!used.insert(c.address).second) continue;
+    c.agent = uint16_t(c.robot ? Below(state, kRobotAgentCount) : Below(state, kBrowserAgentCount));
+    clients_.push_back(std::move(c));
+  }
+  events_.reserve(size_t(settings_.lines));
+  while (int64_t(events_.size()) < settings_.lines) AddSession(state, settings_.lines - int64_t(events_.size()));
+  std::stable_sort(events_.begin(), events_.end(),
+                   [](const Event& a, const Event& b) { return a.second < b.second; });
+}
+
+void LogGenerator::AddSession(uint64_t& s, int64_t budget) {
+  const SiteMap& site = Site();
+  const uint32_t span = uint32_t(settings_.days) * 86400u;
+  const auto client = uint32_t(Skewed(s, settings_.clients));
+  const Client& c = clients_[client];
+  int day = Below(s, settings_.days), hour = 0;
+  for (int w = Below(s, 146); w >= kHourWeights[hour]; w -= kHourWeights[hour]) ++hour;
+  uint32_t t = uint32_t(day) * 86400u + uint32_t(hour) * 3600u + uint32_t(Below(s, 3600));
+  int64_t made = 0;
+  auto add = [&](uint16_t path, uint16_t status, uint32_t bytes, int32_t referrer, uint8_t method) {
+    if (made >= budget || t >= span) return false;
+    events_.push_back({t, client, bytes, path, status, referrer, method});
+    ++made;
+    return true;
+  };
+
+  if (c.robot) {
+    add(site.robotsTxt, 200, uint32_t(Between(s, 60, 200)), -1, 0);
+    for (int n = Between(s, 1, 30); n > 0; --n) {
+      t += uint32_t(Between(s, 2, 60));
+      const bool missing = Chance(s, 4);
+      const uint16_t path = missing ? site.missing[size_t(Below(s, int(site.missing.size())))]
+                                    : site.pages[size_t(Skewed(s, int(site.pages.size())))];
+      if (!add(path, missing ? 404 : 200, uint32_t(missing ? Between(s, 200, 500) : Between(s, 2000, 60000)), -1,
+               Chance(s, 3) ? 1 : 0))
+        break;
+    }
+    return;
+  }
+
+  int32_t referrer = -1;
+  const int r = Below(s, 100);
+  if (r < 40)
+    referrer = Skewed(s, kPhraseCount) * kEngineCount + Below(s, kEngineCount);
+  else if (r >= 75)
+    referrer = kOtherReferrerBase + Below(s, kOtherSiteCount);
+  for (int pages = 1 + std::min(14, int(-std::log(1.0 - double(Below(s, 1000)) / 1000.0) / 0.35)); pages > 0;
+       --pages) {
+    uint16_t page = site.pages[size_t(Skewed(s, int(site.pages.size())))];
+    const bool landing = made == 0;
+    if (!landing && Chance(s, 3)) {
+      if (!add(site.missing[size_t(Below(s, int(site.missing.size())))], 404, uint32_t(Between(s, 200, 500)),
+               referrer, 0))
+        return;
+    } else if (!landing && Chance(s, 2)) {
+      if (!add(site.form, 200, uint32_t(Between(s, 300, 900)), referrer, 2)) return;
+      page = site.form;
+    } else {
+      if (!add(page, 200, uint32_t(Between(s, 2000, 60000)), referrer, 0)) return;
+    }
+    const int32_t own = kOwnReferrerBase + page;
+    for (int n = Below(s, 5); n > 0; --n) {
+      t += uint32_t(Below(s, 2));
+      const bool icon = Chance(s, 30);
+      const uint16_t path = icon ? site.icons[size_t(Below(s, int(site.icons.size())))]
+                                 : site.images[size_t(Skewed(s, int(site.images.size())))];
+      const bool cached = Chance(s, 20);
+      const uint32_t bytes = cached ? 0 : uint32_t(icon ? Between(s, 100, 1500) : Between(s, 500, 200000));
+      if (!add(path, cached ? 304 : 200, bytes, own, 0)) return;
+    }
+    if (Chance(s, 5)) {
+      t += uint32_t(Between(s, 1, 20));
+      const bool partial = Chance(s, 30);
+      if (!add(site.downloads[size_t(Below(s, int(site.downloads.size())))], partial ? 206 : 200,
+               uint32_t(Between(s, 100000, 5000000)), own, 0))
+        return;
+    }
+    // The pause before the next page: mostly short, now and then right at
+    // the time-out, just under or just over it, or long enough for a new visit.
+    const int timeout = settings_.timeoutSeconds;
+    const int p = Below(s, 100);
+    if (p < 4)
+      t += uint32_t(timeout - Between(s, 0, 30));
+    else if (p < 8)
+      t += uint32_t(timeout + Between(s, 1, 30));
+    else if (p < 11)
+      t += uint32_t(Between(s, 2 * timeout, 6 * timeout));
+    else
+      t += uint32_t(Between(s, 5, 240));
+    referrer = own;
+  }
+}
+
+void LogGenerator::ComputeTruth() {
+  LogTruth& tr = truth_;
+  tr = LogTruth();
+  tr.lines = int64_t(events_.size());
+  std::set<uint32_t> browsers;
+  std::unordered_map<uint32_t, uint32_t> lastSeen;  // client -> second of its last visit request
+  for (const Event& e : events_) {
+    const Client& c = clients_[e.client];
+    if (c.robot) {
+      ++tr.robotHits;
+      continue;
+    }
+    ++tr.hits;
+    browsers.insert(e.client);
+    ++tr.hitsPerHour[(e.second / 3600) % 24];
+    ++tr.hitsPerDay[settings_.startDay + int32_t(e.second / 86400)];
+    const bool ok = e.status == 200 || e.status == 206;
+    if (ok && e.method == 0) tr.outgoingBytes += e.bytes;
+    if (ok && e.method == 2) tr.incomingBytes += e.bytes;
+    if (e.status == 404) {
+      ++tr.notFound;
+      continue;
+    }
+    const auto seen = lastSeen.find(e.client);
+    if (seen == lastSeen.end() || e.second - seen->second > uint32_t(settings_.timeoutSeconds)) ++tr.visits;
+    lastSeen[e.client] = e.second;
+    const bool counted = e.status != 206 && e.bytes > 0;
+    if (!counted) continue;
+    if (e.referrer < 0)
+      ++tr.directRequests;
+    else if (e.referrer < kOwnReferrerBase)
+      ++tr.searchPhrases[LowerPhrase(kPhrases[e.referrer / kEngineCount])];
+  }
+  tr.distinctClients = int(browsers.size());
+  for (uint32_t b : browsers)
+    if (clients_[b].ipv6) ++tr.ipv6Clients;
+}
+
+std::string LogGenerator::ReferrerText(int32_t referrer) const {
+  if (referrer < 0) return "-";
+  if (referrer >= kOtherReferrerBase) return kOtherSites[referrer - kOtherReferrerBase];
+  if (referrer >= kOwnReferrerBase) return std::string(kOwnSite) + Site().paths[size_t(referrer - kOwnReferrerBase)];
+  char b[512];
+  std::snprintf(b, sizeof b, kEngines[referrer % kEngineCount], UrlEncode(kPhrases[referrer / kEngineCount]).c_str());
+  return b;
+}
+
+void LogGenerator::FormatApache(const Event& e, std::string& out) const {
+  // Written in the server's zone, two hours ahead of UTC.
+  const uint32_t local = e.second + 7200;
+  int y, m, d;
+  CivilFromDay(settings_.startDay + int32_t(local / 86400), y, m, d);
+  const uint32_t sod = local % 86400;
+  static const char* const kMethods[] = {"GET", "HEAD", "POST"};
+  char head[256];
+  char bytes[16] = "-";
+  if (e.bytes > 0) std::snprintf(bytes, sizeof bytes, "%u", e.bytes);
+  std::snprintf(head, sizeof head, "%s - - [%02d/%s/%04d:%02u:%02u:%02u +0200] \"%s ",
+                clients_[e.client].address.c_str(), d, kMonths[m - 1], y, sod / 3600, sod / 60 % 60, sod % 60,
+                kMethods[e.method]);
+  out += head;
+  out += Site().paths[e.path];
+  out += " HTTP/1.1\" ";
+  out += std::to_string(e.status);
+  out += ' ';
+  out += bytes;
+  out += " \"";
+  out += ReferrerText(e.referrer);
+  out += "\" \"";
+  const Client& c = clients_[e.client];
+  out += c.robot ? kRobotAgents[c.agent] : kBrowserAgents[c.agent];
+  out += "\"\n";
+}
+
+void LogGenerator::FormatW3C(const Event& e, std::string& out) const {
+  int y, m, d;
+  CivilFromDay(settings_.startDay + int32_t(e.second / 86400), y, m, d);
+  const uint32_t sod = e.second % 86400;
+  static const char* const kMethods[] = {"GET", "HEAD", "POST"};
+  const std::string& full = Site().paths[e.path];
+  const size_t q = full.find('?');
+  const std::string stem = full.substr(0, q);
+  const std::string query = q == std::string::npos ? "-" : full.substr(q + 1);
+  const Client& c = clients_[e.client];
+  std::string agent = c.robot ? kRobotAgents[c.agent] : kBrowserAgents[c.agent];
+  std::replace(agent.begin(), agent.end(), ' ', '+');
+  char head[256];
+  std::snprintf(head, sizeof head, "%04d-%02d-%02d %02u:%02u:%02u %s %s ", y, m, d, sod / 3600, sod / 60 % 60,
+                sod % 60, c.address.c_str(), kMethods[e.method]);
+  out += head;
+  out += stem;
+  out += ' ';
+  out += query;
+  out += ' ';
+  out += std::to_string(e.status);
+  out += ' ';
+  out += std::to_string(e.bytes);
+  out += ' ';
+  out += agent;
+  out += ' ';
+  out += ReferrerText(e.referrer);
+  out += '\n';
+}
+
+template <class Sink>
+void LogGenerator::WriteAll(Sink& sink, bool w3c) const {
+  std::string chunk;
+  if (w3c) {
+    int y, m, d;
+    CivilFromDay(settings_.startDay, y, m, d);
+    char b[256];
+    std::snprintf(b, sizeof b,
+                  "#Software: Microsoft Internet Information Services 10.0\n#Version: 1.0\n"
+                  "#Date: %04d-%02d-%02d 00:00:00\n"
+                  "#Fields: date time c-ip cs-method cs-uri-stem cs-uri-query sc-status sc-bytes cs(User-Agent) "
+                  "cs(Referer)\n",
+                  y, m, d);
+    chunk = b;
+  }
+  for (const Event& e : events_) {
+    if (w3c)
+      FormatW3C(e, chunk);
+    else
+      FormatApache(e, chunk);
+    if (chunk.size() > (1u << 20)) {
+      sink.Put(chunk);
+      chunk.clear();
+    }
+  }
+  sink.Put(chunk);
+}
+
+std::string LogGenerator::ApacheText() const {
+  StringSink sink;
+  WriteAll(sink, false);
+  return std::move(sink.text);
+}
+
+std::string LogGenerator::W3CText() const {
+  StringSink sink;
+  WriteAll(sink, true);
+  return std::move(sink.text);
+}
+
+bool LogGenerator::WriteApache(const std::string& path) const {
+  FileSink sink(path);
+  if (!sink.Ok()) return false;
+  WriteAll(sink, false);
+  return sink.Close();
+}
+
+bool LogGenerator::WriteApacheGz(const std::string& path) const {
+  GzSink sink(path);
+  if (!sink.Ok()) return false;
+  WriteAll(sink, false);
+  return sink.Close();
+}
+
+bool LogGenerator::WriteW3C(const std::string& path) const {
+  FileSink sink(path);
+  if (!sink.Ok()) return false;
+  WriteAll(sink, true);
+  return sink.Close();
+}
+
+std::string LogGenerator::TruthText() const {
+  const LogTruth& t = truth_;
+  std::string out;
+  auto line = [&](const std::string& name, int64_t value) { out += name + " " + std::to_string(value) + "\n"; };
+  line("lines", t.lines);
+  line("robot_hits", t.robotHits);
+  line("hits", t.hits);
+  line("outgoing_bytes", t.outgoingBytes);
+  line("incoming_bytes", t.incomingBytes);
+  line("not_found", t.notFound);
+  line("direct_requests", t.directRequests);
+  line("distinct_clients", t.distinctClients);
+  line("ipv6_clients", t.ipv6Clients);
+  line("visits", t.visits);
+  for (int h = 0; h < 24; ++h) line("hour_" + std::to_string(h), t.hitsPerHour[size_t(h)]);
+  for (const auto& [day, hits] : t.hitsPerDay) {
+    int y, m, d;
+    CivilFromDay(day, y, m, d);
+    char b[32];
+    std::snprintf(b, sizeof b, "date_%04d-%02d-%02d", y, m, d);
+    line(b, hits);
+  }
+  for (const auto& [phrase, count] : t.searchPhrases) line("phrase \"" + phrase + "\"", count);
+  return out;
+}
+
+bool LogGenerator::WriteTruth(const std::string& path) const {
+  FileSink sink(path);
+  if (!sink.Ok()) return false;
+  sink.Put(TruthText());
+  return sink.Close();
+}
+
+}  // namespace testsupport

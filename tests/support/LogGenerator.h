@@ -1,0 +1,107 @@
+// A deterministic generator of realistic web-server logs, and the true
+// figures of what it wrote. Browsers and robots (IPv4 and IPv6 clients) visit
+// a small site over several days: pages with their images, downloads, 404s and
+// 304s, direct requests, referrals from other sites and https search
+// referrers carrying phrases in several scripts. Some clients pause for just
+// under or just over the visit time-out before they go on.
+//
+// The same requests can be written as an Apache combined log, a gzip copy of
+// it and a W3C extended log. The truth says what happened, counted the way a
+// reader of an analysis report would expect it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct LogGenSettings {
+  int64_t lines = 5000;
+  int clients = 300;
+  int days = 3;
+  uint64_t seed = 1;
+  // First day (days since 30 December 1899); 45418 is 6 May 2024, a Monday.
+  int32_t startDay = 45418;
+  int timeoutSeconds = 1800;
+  // Share of IPv6 clients and of robots, in percent.
+  int ipv6Percent = 15;
+  int robotPercent = 8;
+};
+
+// The figures over the requests of browsers; robots are counted apart.
+struct LogTruth {
+  int64_t lines = 0;          // every line written
+  int64_t robotHits = 0;      // requests made by robots
+  int64_t hits = 0;           // requests made by browsers
+  // Bytes of successful (200 and 206) GET responses to browsers.
+  int64_t outgoingBytes = 0;
+  // Bytes of successful POST responses to browsers (what the client sent back).
+  int64_t incomingBytes = 0;
+  int64_t notFound = 0;       // browser requests answered 404
+  int64_t directRequests = 0; // browser requests without referrer (not 404, with a body)
+  int distinctClients = 0;    // browser addresses
+  int ipv6Clients = 0;
+  // Visits of browsers: requests of one address and agent with no pause longer
+  // than the time-out; 404 requests are not part of a visit.
+  int64_t visits = 0;
+  std::array<int64_t, 24> hitsPerHour{};
+  std::map<int32_t, int64_t> hitsPerDay;  // day number -> browser requests
+  // Lower-case UTF-8 phrase -> browser requests that a search for it brought in.
+  std::map<std::string, int64_t> searchPhrases;
+};
+
+class LogGenerator {
+public:
+  explicit LogGenerator(const LogGenSettings& settings);
+
+  const LogTruth& Truth() const { return truth_; }
+  const LogGenSettings& Settings() const { return settings_; }
+  int64_t LineCount() const { return int64_t(events_.size()); }
+
+  // The whole log in memory (small logs; the writers below stream).
+  std::string ApacheText() const;
+  std::string W3CText() const;
+  bool WriteApache(const std::string& path) const;
+  bool WriteApacheGz(const std::string& path) const;
+  bool WriteW3C(const std::string& path) const;
+  // The truth as "name value" lines, phrases and per-day figures included.
+  bool WriteTruth(const std::string& path) const;
+  std::string TruthText() const;
+
+private:
+  struct Client {
+    std::string address;
+    uint16_t agent;
+    bool robot;
+    bool ipv6;
+  };
+  struct Event {
+    uint32_t second;   // from the start of the first day
+    uint32_t client;
+    uint32_t bytes;
+    uint16_t path;
+    uint16_t status;
+    int32_t referrer;  // see ReferrerText
+    uint8_t method;    // 0 GET, 1 HEAD, 2 POST
+  };
+
+  void Generate();
+  void AddSession(uint64_t& state, int64_t budget);
+  void ComputeTruth();
+  void FormatApache(const Event& e, std::string& out) const;
+  void FormatW3C(const Event& e, std::string& out) const;
+  std::string ReferrerText(int32_t referrer) const;
+  template <class Sink>
+  void WriteAll(Sink& sink, bool w3c) const;
+
+  LogGenSettings settings_;
+  std::vector<Client> clients_;
+  std::vector<std::string> paths_;
+  std::vector<Event> events_;
+  LogTruth truth_;
+};
+
+}  // namespace testsupport
