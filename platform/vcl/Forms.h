@@ -1,21 +1,151 @@
-// Forms. For now a form is a component with a caption; the control layer
-// puts its window classes between TComponent and TCustomForm.
+// Forms: top-level windowed controls with a frame, a caption, an active
+// control and the modal loop. The application object and the screen are in
+// Application.h and Screen.h, included here as the VCL's Forms unit has them.
 #pragma once
 
 #include "platform/rtl/AnsiString.h"
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/Controls.h"
 
-class TCustomForm : public TComponent {
-  VCL_DECLARE_CLASS(TCustomForm, TComponent)
+class TMainMenu;  // Menus.h
+
+enum TPosition {
+  poDesigned,
+  poDefault,
+  poDefaultPosOnly,
+  poDefaultSizeOnly,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter
+};
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = TSet<TBorderIcon>;
+enum TFormStateFlag { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
+using TFormState = TSet<TFormStateFlag>;
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+class TCustomForm : public TWinControl {
+  VCL_DECLARE_CLASS(TCustomForm, TWinControl)
 
 public:
-  explicit TCustomForm(TComponent* owner) : TComponent(owner) {}
+  explicit TCustomForm(TComponent* owner);
+  ~TCustomForm() override;
 
-  const AnsiString& Caption() const { return caption_; }
-  void SetCaption(const AnsiString& caption) { caption_ = caption; }
+  TCanvas* Canvas() const { return canvas_.get(); }
+
+  // Show makes the form visible and active; Hide hides it. Close asks
+  // OnCloseQuery, then OnClose decides: hide (default), free (later, as
+  // Release), minimize or nothing. A modal form only gets ModalResult
+  // mrCancel; closing the main form ends the application.
+  void Show();
+  void Hide() { SetVisible(false); }
+  void Close();
+  virtual bool CloseQuery();
+  // Shows the form modal: other forms take no input until ModalResult turns
+  // non-zero (a button with a ModalResult, code, or Close). Without a display
+  // a form left with nothing to do (no queued message, no timer, no idle
+  // handler that changes anything) answers mrCancel.
+  // Throws EInvalidOperation for a visible or disabled form.
+  virtual TModalResult ShowModal();
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult r) { modalResult_ = r; }
+  // Frees the form once the messages being handled are done.
+  void Release();
+
+  TWinControl* ActiveControl() const { return activeControl_; }
+  // Throws EInvalidOperation for a control that is not on the form or cannot take the focus.
+  void SetActiveControl(TWinControl* control);
+  // The focus went to control (or is to go there when the form is shown).
+  void FocusControl(TWinControl* control);
+  bool Active() const { return active_; }
+  bool KeyPreview() const { return keyPreview_; }
+  void SetKeyPreview(bool v) { keyPreview_ = v; }
+
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle s);
+  TBorderIcons BorderIcons() const { return borderIcons_; }
+  void SetBorderIcons(TBorderIcons icons);
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition p) { position_ = p; }
+  TFormStyle FormStyle() const { return formStyle_; }
+  void SetFormStyle(TFormStyle s);
+  TWindowState WindowState() const { return windowState_; }
+  void SetWindowState(TWindowState s);
+  TFormState FormState() const { return formState_; }
+  // Menus.h attaches the bar; the form drops it when the menu is freed.
+  TMainMenu* Menu() const { return menu_; }
+  void SetMenu(TMainMenu* menu);
+  int PixelsPerInch() const { return 96; }
+  bool Scaled() const { return scaled_; }
+  void SetScaled(bool v) { scaled_ = v; }
+  bool AutoScroll() const { return autoScroll_; }
+  void SetAutoScroll(bool v) { autoScroll_ = v; }
+
+  // Puts the form over the screen's or the main form's centre.
+  void CenterOn(const TRect& area);
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TNotifyEvent OnPaint;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+
+  void Dispatch(TMessage& message) override;
+
+  // Told by the controls: one of them got the focus, one left the form.
+  void ControlFocused(TWinControl* control);
+  void ControlRemoved(TWinControl* control);
+
+  // Runs OnCreate; called by whoever made the form once it is built
+  // (TApplication::CreateForm does it).
+  virtual void DoCreate();
+
+protected:
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void PaintWindow(HDC dc) override;
+  virtual void Paint();
+  virtual void DoShow();
+  virtual void DoHide();
+  virtual void DoClose(TCloseAction& action);
+  virtual void Activate();
+  virtual void Deactivate();
+  void Notification(TComponent* component, TOperation operation) override;
 
 private:
-  AnsiString caption_;
+  void VisibleChanging(bool visible);
+  void PlaceOnFirstShow();
+  void SetWindowFocus();
+  bool CloseModal();
+
+  std::unique_ptr<TControlCanvas> canvas_;
+  TModalResult modalResult_ = mrNone;
+  TWinControl* activeControl_ = nullptr;
+  TWinControl* focusedControl_ = nullptr;
+  bool active_ = false;
+  bool keyPreview_ = false;
+  TFormBorderStyle borderStyle_ = bsSizeable;
+  TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
+  TPosition position_ = poDesigned;
+  TFormStyle formStyle_ = fsNormal;
+  TWindowState windowState_ = wsNormal;
+  TFormState formState_;
+  TMainMenu* menu_ = nullptr;
+  bool scaled_ = true;
+  bool autoScroll_ = false;
+  bool placed_ = false;
+  bool createdCalled_ = false;
+  bool destroyCalled_ = false;
 };
 
 // The application's forms derive from TForm; "is a form" means IsA<TForm>.
@@ -25,3 +155,18 @@ class TForm : public TCustomForm {
 public:
   explicit TForm(TComponent* owner) : TCustomForm(owner) {}
 };
+
+// Main menus (Menus.h) reach their form through this.
+struct TMainMenuLink {
+  TComponent* (*AsComponent)(TMainMenu* menu) = nullptr;
+  TMainMenu* (*FromComponent)(TComponent* component) = nullptr;
+  // The form's menu changed (attached, replaced or removed).
+  void (*MenuChanged)(TCustomForm* form) = nullptr;
+};
+void SetMainMenuLink(const TMainMenuLink& link);
+// Frees the forms given up with Release (the message loop calls it).
+void FreeReleasedForms();
+const TMainMenuLink& GetMainMenuLink();
+
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Screen.h"

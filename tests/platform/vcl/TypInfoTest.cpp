@@ -105,8 +105,12 @@ std::vector<std::string> Names(const std::vector<TPropInfo*>& props) {
 
 TEST(PropertyRegistry, InheritedFirstThenDeclarationOrder) {
   EXPECT_EQ(Names(GetPropList(TComponent::StaticClass())), (std::vector<std::string>{"Name", "Tag"}));
-  EXPECT_EQ(Names(GetPropList(TForm::StaticClass())), (std::vector<std::string>{"Name", "Tag", "Caption"}));
-  EXPECT_EQ(GetPropCount(TCustomForm::StaticClass()), 2);
+  const std::vector<std::string> controlProps = {"Name", "Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint"};
+  const auto formProps = Names(GetPropList(TForm::StaticClass()));
+  ASSERT_GT(formProps.size(), controlProps.size());
+  EXPECT_EQ(std::vector<std::string>(formProps.begin(), formProps.begin() + controlProps.size()), controlProps);
+  EXPECT_NE(GetPropInfo(TForm::StaticClass(), "Caption"), nullptr);
+  EXPECT_EQ(Names(GetPropList(TCustomForm::StaticClass())), controlProps);
   EXPECT_EQ(GetPropCount(TObject::StaticClass()), 0);
 
   const std::vector<std::string> widget = {"Name",  "Tag",   "Caption", "Count", "Size",    "Visible", "Letter",
