@@ -446,6 +446,17 @@ TEST_F(FilterTextTest, OldStyleFileStillReads) {
   EXPECT_EQ(f.nLast0, 0);
 }
 
+// Day numbers below 1 are written without their leading zero (".5").
+TEST_F(FilterTextTest, SmallAndNegativeDayNumbersRoundTrip) {
+  vLogFilter f;
+  f.customLoDate = 0.5;
+  f.customHiDate = -1.25;
+  vLogFilter g;
+  ASSERT_TRUE(LoadFilterTextString(g, GetFilterAsText(f)));
+  EXPECT_EQ(g.customLoDate, 0.5);
+  EXPECT_EQ(g.customHiDate, -1.25);
+}
+
 TEST_F(FilterTextTest, LaterItemValuesReplaceEarlierOnes) {
   vArray<int> a, b;
   a.Add(1);
