@@ -340,6 +340,10 @@ void LogGenerator::ComputeTruth() {
   tr.lines = int64_t(events_.size());
   std::set<uint32_t> browsers;
   std::unordered_map<uint32_t, uint32_t> lastSeen;  // client -> second of its last visit request
+  struct OpenVisit {
+    uint32_t client, last;
+  };
+  std::vector<OpenVisit> scanned;  // in the order they were opened
   for (const Event& e : events_) {
     const Client& c = clients_[e.client];
     if (c.robot) {
@@ -360,6 +364,18 @@ void LogGenerator::ComputeTruth() {
     const auto seen = lastSeen.find(e.client);
     if (seen == lastSeen.end() || e.second - seen->second > uint32_t(settings_.timeoutSeconds)) ++tr.visits;
     lastSeen[e.client] = e.second;
+    OpenVisit* found = nullptr;
+    for (auto v = scanned.rbegin(); v != scanned.rend(); ++v) {
+      if (e.second - v->last > uint32_t(settings_.timeoutSeconds)) break;
+      if (v->client == e.client) {
+        found = &*v;
+        break;
+      }
+    }
+    if (found)
+      found->last = e.second;
+    else
+      scanned.push_back({e.client, e.second});
     const bool counted = e.status != 206 && e.bytes > 0;
     if (!counted) continue;
     if (e.referrer < 0)
@@ -367,6 +383,7 @@ void LogGenerator::ComputeTruth() {
     else if (e.referrer < kOwnReferrerBase)
       ++tr.searchPhrases[LowerPhrase(kPhrases[e.referrer / kEngineCount])];
   }
+  tr.visitsNewestFirstScan = int64_t(scanned.size());
   tr.distinctClients = int(browsers.size());
   for (uint32_t b : browsers)
     if (clients_[b].ipv6) ++tr.ipv6Clients;
@@ -513,6 +530,7 @@ std::string LogGenerator::TruthText() const {
   line("distinct_clients", t.distinctClients);
   line("ipv6_clients", t.ipv6Clients);
   line("visits", t.visits);
+  line("visits_newest_first_scan", t.visitsNewestFirstScan);
   for (int h = 0; h < 24; ++h) line("hour_" + std::to_string(h), t.hitsPerHour[size_t(h)]);
   for (const auto& [day, hits] : t.hitsPerDay) {
     int y, m, d;

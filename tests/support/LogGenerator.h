@@ -47,6 +47,11 @@ struct LogTruth {
   // Visits of browsers: requests of one address and agent with no pause longer
   // than the time-out; 404 requests are not part of a visit.
   int64_t visits = 0;
+  // The same requests grouped by a search that looks at the open visits from
+  // the newest back and gives up at the first one that has gone quiet for
+  // longer than the time-out, so a client whose visit lies behind such a one
+  // starts a new visit too early. Never fewer than `visits`.
+  int64_t visitsNewestFirstScan = 0;
   std::array<int64_t, 24> hitsPerHour{};
   std::map<int32_t, int64_t> hitsPerDay;  // day number -> browser requests
   // Lower-case UTF-8 phrase -> browser requests that a search for it brought in.
