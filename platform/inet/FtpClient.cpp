@@ -1,0 +1,319 @@
+#include "platform/inet/FtpClient.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/inet/CurlGlobal.h"
+
+bool IsFtpListing(TFtpRequest request) {
+  return request == TFtpRequest::ftpDir || request == TFtpRequest::ftpLs ||
+         request == TFtpRequest::ftpList;
+}
+
+namespace {
+
+struct CurlList {
+  curl_slist* list = nullptr;
+  ~CurlList() { curl_slist_free_all(list); }
+  void Add(const std::string& s) { list = curl_slist_append(list, s.c_str()); }
+};
+
+struct FileCloser {
+  void operator()(FILE* f) const {
+    if (f) fclose(f);
+  }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// The folder out of a PWD reply: 257 "<folder>" ..., with "" standing for one quote.
+std::string ParsePwdReply(const std::string& line) {
+  const size_t open = line.find('"');
+  if (open == std::string::npos) return std::string();
+  std::string folder;
+  for (size_t i = open + 1; i < line.size(); ++i) {
+    if (line[i] == '"') {
+      if (i + 1 < line.size() && line[i + 1] == '"') {
+        folder += '"';
+        ++i;
+        continue;
+      }
+      break;
+    }
+    folder += line[i];
+  }
+  return folder;
+}
+
+}  // namespace
+
+struct TFtpClient::Impl {
+  TFtpClient* owner;
+  CURL* conn = nullptr;  // the open connection, kept alive by libcurl between requests
+  bool loggedIn = false;
+  std::string workDir;   // the folder the server last reported; empty before the login
+  std::vector<std::string> replies;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  bool aborted = false;
+  int64_t lastBytes = -1;
+  bool uploading = false;
+
+  explicit Impl(TFtpClient* o) : owner(o) { EnsureCurlGlobal(); }
+  ~Impl() { CloseConnection(); }
+
+  void CloseConnection() {
+    if (conn) curl_easy_cleanup(conn);  // sends QUIT
+    conn = nullptr;
+    loggedIn = false;
+  }
+
+  std::string BaseUrl() const {
+    std::string host = owner->HostName.str();
+    if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+    return "ftp://" + host + ":" + owner->Port.str() + "/";
+  }
+
+  // An address for a remote path; an absolute one starts with an escaped "/".
+  std::string UrlFor(const std::string& path, bool folder) const {
+    std::string url = BaseUrl();
+    if (!path.empty() && path[0] == '/') url += "%2F";
+    url += EscapeUrlPath(path[0] == '/' ? path.substr(1) : path);
+    if (folder && !path.empty() && path.back() != '/') url += '/';
+    return url;
+  }
+
+  // A remote path as the server sees it from the working folder.
+  std::string Resolve(const std::string& path) const {
+    if (path.empty() || path[0] == '/' || workDir.empty()) return path;
+    return workDir == "/" ? "/" + path : workDir + "/" + path;
+  }
+
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* self = static_cast<Impl*>(user);
+    std::string line(data, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    self->replies.push_back(line);
+    return size * count;
+  }
+
+  static int OnXfer(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
+                    curl_off_t ulNow) {
+    (void)dlTotal;
+    (void)ulTotal;
+    auto* self = static_cast<Impl*>(user);
+    TFtpClient* c = self->owner;
+    if (c->OnIdle) c->OnIdle();
+    const int64_t bytes = self->uploading ? int64_t(ulNow) : int64_t(dlNow);
+    if (bytes != self->lastBytes && (bytes > 0 || self->lastBytes < 0)) {
+      self->lastBytes = bytes;
+      bool abort = false;
+      if (c->OnProgress) c->OnProgress(c, bytes, abort);
+      if (abort) self->aborted = true;
+    }
+    return self->aborted ? 1 : 0;
+  }
+
+  void Prepare(CURL* h) {
+    TFtpClient* c = owner;
+    curl_easy_reset(h);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+    if (!c->UserName.IsEmpty()) curl_easy_setopt(h, CURLOPT_USERNAME, c->UserName.c_str());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, c->PassWord.c_str());
+    const long seconds = c->Timeout > 0 ? c->Timeout : 15;
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, seconds);
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, seconds);
+    curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl_easy_setopt(h, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
+    curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    if (!c->Passive) curl_easy_setopt(h, CURLOPT_FTPPORT, "-");
+    curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, c->Binary ? 0L : 1L);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Impl::OnXfer);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+  }
+
+  // Runs one prepared request and turns its outcome into an error code.
+  int Perform(CURL* h) {
+    TFtpClient* c = owner;
+    replies.clear();
+    errorBuffer[0] = 0;
+    aborted = false;
+    lastBytes = -1;
+    const CURLcode rc = curl_easy_perform(h);
+    long code = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+    c->StatusCode = int(code);
+    c->LastResponse = replies.empty() ? AnsiString() : AnsiString(replies.back());
+    if (rc == CURLE_OK) {
+      c->ErrorMessage = AnsiString();
+      return 0;
+    }
+    c->ErrorMessage = AnsiString(errorBuffer[0] ? std::string(errorBuffer)
+                                                : std::string(curl_easy_strerror(rc)));
+    if (aborted || rc == CURLE_ABORTED_BY_CALLBACK) return ftpErrAborted;
+    if (rc == CURLE_OPERATION_TIMEDOUT) return ftpErrTimeout;
+    if (code >= 400) return int(code);
+    return ftpErrTransport;
+  }
+
+  // A request made of FTP commands only, on the open connection.
+  int Commands(const std::vector<std::string>& commands) {
+    if (!conn || !loggedIn) return NotConnected();
+    Prepare(conn);
+    CurlList quote;
+    if (!workDir.empty()) quote.Add("CWD " + workDir);
+    for (const std::string& cmd : commands) quote.Add(cmd);
+    curl_easy_setopt(conn, CURLOPT_URL, BaseUrl().c_str());
+    curl_easy_setopt(conn, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(conn, CURLOPT_QUOTE, quote.list);
+    return Perform(conn);
+  }
+
+  int NotConnected() {
+    owner->StatusCode = 0;
+    owner->LastResponse = AnsiString();
+    owner->ErrorMessage = "Not connected";
+    return ftpErrNotConnected;
+  }
+
+  std::string PwdFromReplies() const {
+    for (auto it = replies.rbegin(); it != replies.rend(); ++it)
+      if (it->rfind("257", 0) == 0) return ParsePwdReply(*it);
+    return std::string();
+  }
+
+  int Login() {
+    CloseConnection();
+    conn = curl_easy_init();
+    if (!conn) return ftpErrTransport;
+    Prepare(conn);
+    CurlList quote;
+    quote.Add("PWD");
+    curl_easy_setopt(conn, CURLOPT_URL, BaseUrl().c_str());
+    curl_easy_setopt(conn, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(conn, CURLOPT_QUOTE, quote.list);
+    const int error = Perform(conn);
+    if (error == 0) {
+      loggedIn = true;
+      workDir = PwdFromReplies();
+    } else {
+      CloseConnection();
+    }
+    return error;
+  }
+
+  // A listing of HostDirName into LocalFileName, on a connection of its own
+  // (ownLogin) or on the open one.
+  int Listing(bool namesOnly, bool ownLogin) {
+    TFtpClient* c = owner;
+    if (!ownLogin && (!conn || !loggedIn)) return NotConnected();
+    FilePtr out(fopen(c->LocalFileName.c_str(), "wb"));
+    if (!out) throw EFtpException("Cannot create file: " + c->LocalFileName);
+    CURL* h = ownLogin ? curl_easy_init() : conn;
+    if (!h) return ftpErrTransport;
+    Prepare(h);
+    const std::string dir = ownLogin ? c->HostDirName.str() : Resolve(c->HostDirName.str());
+    curl_easy_setopt(h, CURLOPT_URL, UrlFor(dir, true).c_str());
+    curl_easy_setopt(h, CURLOPT_DIRLISTONLY, namesOnly ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, out.get());
+    const int error = Perform(h);
+    if (ownLogin) curl_easy_cleanup(h);
+    return error;
+  }
+
+  bool Done(TFtpRequest request, int error) {
+    TFtpClient* c = owner;
+    if (c->OnRequestDone) c->OnRequestDone(c, request, error);
+    return error == 0;
+  }
+};
+
+TFtpClient::TFtpClient() : impl_(std::make_unique<Impl>(this)) {}
+TFtpClient::~TFtpClient() = default;
+
+bool TFtpClient::Connected() const { return impl_->loggedIn; }
+
+bool TFtpClient::Open() { return impl_->Done(TFtpRequest::ftpOpen, 0); }
+bool TFtpClient::User() { return impl_->Done(TFtpRequest::ftpUser, 0); }
+bool TFtpClient::Pass() { return impl_->Done(TFtpRequest::ftpPass, impl_->Login()); }
+bool TFtpClient::Connect() { return impl_->Done(TFtpRequest::ftpConnect, impl_->Login()); }
+
+bool TFtpClient::TypeBinary() {
+  Binary = true;
+  return impl_->Done(TFtpRequest::ftpTypeBinary, impl_->Commands({"TYPE I"}));
+}
+
+bool TFtpClient::Cwd() {
+  Impl& m = *impl_;
+  const int error = m.Commands({"CWD " + HostDirName.str(), "PWD"});
+  if (error == 0) m.workDir = m.PwdFromReplies();
+  return m.Done(TFtpRequest::ftpCwd, error);
+}
+
+bool TFtpClient::Pwd() {
+  Impl& m = *impl_;
+  const int error = m.Commands({"PWD"});
+  if (error == 0) {
+    m.workDir = m.PwdFromReplies();
+    DirResult = AnsiString(m.workDir);
+  }
+  return m.Done(TFtpRequest::ftpPwd, error);
+}
+
+bool TFtpClient::Mkd() {
+  return impl_->Done(TFtpRequest::ftpMkd, impl_->Commands({"MKD " + HostFileName.str()}));
+}
+
+bool TFtpClient::Dir() { return impl_->Done(TFtpRequest::ftpDir, impl_->Listing(false, true)); }
+bool TFtpClient::Ls() { return impl_->Done(TFtpRequest::ftpLs, impl_->Listing(true, false)); }
+bool TFtpClient::List() { return impl_->Done(TFtpRequest::ftpList, impl_->Listing(true, true)); }
+
+bool TFtpClient::Get() {
+  Impl& m = *impl_;
+  if (!m.conn || !m.loggedIn) return m.Done(TFtpRequest::ftpGet, m.NotConnected());
+  int error = 0;
+  {
+    FilePtr out(fopen(LocalFileName.c_str(), "wb"));
+    if (!out) throw EFtpException("Cannot create file: " + LocalFileName);
+    m.Prepare(m.conn);
+    m.uploading = false;
+    curl_easy_setopt(m.conn, CURLOPT_URL, m.UrlFor(m.Resolve(HostFileName.str()), false).c_str());
+    curl_easy_setopt(m.conn, CURLOPT_WRITEDATA, out.get());
+    error = m.Perform(m.conn);
+  }
+  // A file that did not arrive whole is not left behind as if it had.
+  if (error != 0) remove(LocalFileName.c_str());
+  return m.Done(TFtpRequest::ftpGet, error);
+}
+
+bool TFtpClient::Put() {
+  Impl& m = *impl_;
+  if (!m.conn || !m.loggedIn) return m.Done(TFtpRequest::ftpPut, m.NotConnected());
+  FilePtr in(fopen(LocalFileName.c_str(), "rb"));
+  if (!in) throw EFtpException("Cannot open file: " + LocalFileName);
+  fseek(in.get(), 0, SEEK_END);
+  const long size = ftell(in.get());
+  fseek(in.get(), 0, SEEK_SET);
+  m.Prepare(m.conn);
+  m.uploading = true;
+  curl_easy_setopt(m.conn, CURLOPT_URL, m.UrlFor(m.Resolve(HostFileName.str()), false).c_str());
+  curl_easy_setopt(m.conn, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(m.conn, CURLOPT_READDATA, in.get());
+  if (size >= 0) curl_easy_setopt(m.conn, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
+  const int error = m.Perform(m.conn);
+  m.uploading = false;
+  return m.Done(TFtpRequest::ftpPut, error);
+}
+
+bool TFtpClient::Quit() {
+  impl_->CloseConnection();
+  StatusCode = 221;
+  return impl_->Done(TFtpRequest::ftpQuit, 0);
+}

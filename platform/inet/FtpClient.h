@@ -1,0 +1,112 @@
+// An FTP client on libcurl with the shape of a classic component: settings as
+// fields, one synchronous method per request, and two events. Every request
+// ends with exactly one OnRequestDone call (error code 0 on success, else the
+// server's reply code, or one of the transport codes below), and its method
+// answers true exactly when that code is 0. Data transfers raise OnProgress
+// while bytes move; setting its abort flag abandons the transfer.
+//
+// libcurl owns the connection and sends its own CWD before each transfer, so
+// the client keeps the working folder the server last reported (PWD) and
+// re-enters it before each request on the open connection.
+//
+// TLS: AUTH TLS is used when the server offers it (then certificates are
+// verified and the password never goes out in the clear); a server without
+// TLS is spoken to in plain FTP, as the settings always meant.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/rtl/AnsiString.h"
+#include "platform/rtl/Exceptions.h"
+
+enum class TFtpRequest : uint8_t {
+  ftpNone,
+  ftpOpen,        // remembers the server; the login happens at Pass
+  ftpUser,
+  ftpPass,        // logs in with UserName / PassWord
+  ftpConnect,     // Open + User + Pass
+  ftpTypeBinary,  // TYPE I
+  ftpCwd,         // CWD HostDirName
+  ftpPwd,         // PWD; the answer lands in DirResult
+  ftpMkd,         // MKD HostFileName (relative to the working folder)
+  ftpDir,         // own login: long listing (LIST) of HostDirName into LocalFileName
+  ftpLs,          // open connection: names-only listing (NLST) into LocalFileName
+  ftpList,        // own login: names-only listing (NLST) of HostDirName into LocalFileName
+  ftpGet,         // RETR HostFileName into LocalFileName (created or replaced)
+  ftpPut,         // STOR LocalFileName as HostFileName
+  ftpQuit,        // QUIT
+};
+
+// True for the listing requests (long or names-only, own login or not).
+bool IsFtpListing(TFtpRequest request);
+
+// Error codes that are not server replies.
+constexpr int ftpErrAborted = 426;    // OnProgress asked to abort
+constexpr int ftpErrNotConnected = 10001;
+constexpr int ftpErrTimeout = 10002;
+constexpr int ftpErrTransport = 10003;  // connection refused, host unknown, TLS failure...
+
+class EFtpException : public Exception {
+public:
+  using Exception::Exception;
+};
+
+class TFtpClient {
+public:
+  using RequestDoneEvent = std::function<void(TFtpClient* sender, TFtpRequest request, int error)>;
+  // byteCount: bytes moved so far in this transfer.
+  using ProgressEvent = std::function<void(TFtpClient* sender, int64_t byteCount, bool& abort)>;
+
+  TFtpClient();
+  ~TFtpClient();
+  TFtpClient(const TFtpClient&) = delete;
+  TFtpClient& operator=(const TFtpClient&) = delete;
+
+  AnsiString HostName;
+  AnsiString Port = "21";  // decimal text
+  AnsiString UserName;
+  AnsiString PassWord;
+  bool Passive = true;
+  AnsiString HostDirName;
+  AnsiString HostFileName;
+  AnsiString LocalFileName;
+  bool Binary = true;
+  bool DisplayFileFlag = false;  // kept for callers; nothing is displayed
+  int Timeout = 15;              // seconds without completion or progress
+
+  RequestDoneEvent OnRequestDone;
+  ProgressEvent OnProgress;
+  // Called while a request waits, so the application can run its messages.
+  std::function<void()> OnIdle;
+
+  // Results of the last request.
+  int StatusCode = 0;          // last reply code of the server (0 when none came)
+  AnsiString LastResponse;     // text of the last reply line
+  AnsiString ErrorMessage;     // why the last request failed; empty on success
+  AnsiString DirResult;        // the folder the server reported for PWD
+  bool Connected() const;
+
+  // Requests; each raises EFtpException only when a local file cannot be
+  // opened (Get: created, Put: read, listings: created).
+  bool Open();
+  bool User();
+  bool Pass();
+  bool Connect();
+  bool TypeBinary();
+  bool Cwd();
+  bool Pwd();
+  bool Mkd();
+  bool Dir();
+  bool Ls();
+  bool List();
+  bool Get();
+  bool Put();
+  bool Quit();
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  friend struct Impl;
+};
