@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Controls.h"
 
 namespace {
 
@@ -57,6 +58,26 @@ TComponent* FindInTree(TComponent* parent, const AnsiString& name) {
   for (int i = 0; i < parent->ComponentCount(); ++i)
     if (TComponent* found = FindInTree(parent->Components(i), name)) return found;
   return nullptr;
+}
+
+// What a component writes nested inside itself. A windowed control holds the
+// controls placed on it that belong to the root (so a form's panels carry
+// their own controls); the root adds what it owns that lies on no control;
+// any other component holds what it owns.
+std::vector<TComponent*> StreamChildren(const TComponent* component, const TComponent* root) {
+  std::vector<TComponent*> children;
+  if (auto* win = dynamic_cast<const TWinControl*>(component)) {
+    for (int i = 0; i < win->ControlCount(); ++i)
+      if (win->Controls(i)->Owner() == root) children.push_back(win->Controls(i));
+    if (component != root) return children;
+  }
+  for (int i = 0; i < component->ComponentCount(); ++i) {
+    TComponent* owned = component->Components(i);
+    auto* control = dynamic_cast<TControl*>(owned);
+    if (control && control->Parent() && dynamic_cast<const TWinControl*>(component)) continue;
+    children.push_back(owned);
+  }
+  return children;
 }
 
 }  // namespace
@@ -181,7 +202,7 @@ void TWriter::WriteComponent(const TComponent* component, const TComponent* root
     d.write(*this, *component);
   }
   WriteListEnd();
-  for (int i = 0; i < component->ComponentCount(); ++i) WriteComponent(component->Components(i), root);
+  for (TComponent* child : StreamChildren(component, root)) WriteComponent(child, root);
   WriteListEnd();
 }
 
@@ -552,14 +573,20 @@ TComponent* TReader::ReadComponent(TComponent* parent, TComponent* instance, TCo
   const AnsiString name = ReadStr();
   TComponent* component = instance;
   if (!component && parent) {
+    // Controls on a windowed control belong to the root and lie on that
+    // control; other components belong to the component that holds them.
+    auto* parentWin = dynamic_cast<TWinControl*>(parent);
+    TClass cls = GetClass(className.view());
+    const bool placed = parentWin && cls && cls->InheritsFrom(TControl::StaticClass());
+    TComponent* owner = placed ? root : parent;
     // A child that already exists (made by its owner's constructor) takes the
     // stream's values; any other is created.
-    if (TComponent* existing = name.IsEmpty() ? nullptr : parent->FindComponent(name.view())) {
+    if (TComponent* existing = name.IsEmpty() ? nullptr : owner->FindComponent(name.view())) {
       if (!existing->ClassNameIs(className.view()))
         throw EReadError("Component " + name + " is a " + existing->ClassName() + ", the stream holds a " + className);
       component = existing;
     } else {
-      std::unique_ptr<TComponent> made(CreateComponentByClass(FindClass(className.view()), parent));
+      std::unique_ptr<TComponent> made(CreateComponentByClass(FindClass(className.view()), owner));
       if (!name.IsEmpty()) {
         try {
           made->SetName(name);
@@ -568,6 +595,14 @@ TComponent* TReader::ReadComponent(TComponent* parent, TComponent* instance, TCo
         }
       }
       component = made.release();
+    }
+    if (placed) {
+      auto* control = static_cast<TControl*>(component);
+      try {
+        if (control->Parent() != parentWin) control->SetParent(parentWin);
+      } catch (const Exception& e) {
+        throw EReadError("Error reading " + name + ": " + e.Message);
+      }
     }
   } else if (!component->ClassNameIs(className.view())) {
     throw EReadError("Cannot read a " + className + " into a " + component->ClassName());

@@ -1,7 +1,9 @@
 // Component streaming: a component's published properties, and those of the
-// components it owns, written to a byte stream and read back, in the binary
+// components it holds, written to a byte stream and read back, in the binary
 // form of the classic component stream ("TPF0", then per component its class
-// name, its name, its properties and its children).
+// name, its name, its properties and its children). A windowed control holds
+// the controls placed on it that belong to the root, and they are placed on
+// it again when read; any other component holds the components it owns.
 //
 // Properties go out in the order of the class's published-property registry.
 // A property that holds its default is left out: ordinals equal to their

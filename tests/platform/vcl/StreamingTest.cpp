@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Streaming.h"
 
 namespace {
@@ -82,10 +83,26 @@ void TStreamCheck::RegisterProperties(TPropertyRegistrar<TStreamCheck>& r) {
   r.Boolean("Checked", &TStreamCheck::Checked, &TStreamCheck::Checked).SetDefault(0);
 }
 
+class TStreamPanel : public TCustomControl {
+  VCL_DECLARE_CLASS(TStreamPanel, TCustomControl)
+
+public:
+  using TCustomControl::TCustomControl;
+};
+VCL_DEFINE_CLASS_NO_PROPERTIES(TStreamPanel)
+
+class TStreamLabel : public TCustomControl {
+  VCL_DECLARE_CLASS(TStreamLabel, TCustomControl)
+
+public:
+  using TCustomControl::TCustomControl;
+};
+VCL_DEFINE_CLASS_NO_PROPERTIES(TStreamLabel)
+
 class StreamingTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    RegisterClasses<TStreamBox, TStreamCheck>();
+    RegisterClasses<TStreamBox, TStreamCheck, TStreamPanel, TStreamLabel>();
     DefineStreamedProperty({TStreamBox::StaticClass(), "Lines",
                             [](const TObject& o) { return !static_cast<const TStreamBox&>(o).Lines.empty(); },
                             [](TWriter& w, const TObject& o) {
@@ -192,6 +209,45 @@ TEST_F(StreamingTest, TreeWithChildrenRoundTrips) {
     EXPECT_EQ(c->LoadedCalls, 1) << c->Name().str();
     EXPECT_FALSE(c->ComponentState().Contains(csLoading));
   }
+}
+
+TEST_F(StreamingTest, ControlsNestUnderTheControlTheyLieOn) {
+  TStreamPanel root(nullptr);
+  root.SetName("Root");
+  auto* inner = new TStreamPanel(&root);
+  inner->SetName("Inner");
+  inner->SetParent(&root);
+  auto* label = new TStreamLabel(&root);
+  label->SetName("Label1");
+  label->SetParent(inner);
+  label->SetBounds(5, 6, 70, 20);
+  auto* box = new TStreamBox(&root);
+  box->SetName("Box");
+
+  const std::string text = ComponentToText(&root).str();
+  const size_t innerAt = text.find("object Inner: TStreamPanel");
+  const size_t labelAt = text.find("    object Label1: TStreamLabel");
+  const size_t boxAt = text.find("  object Box: TStreamBox");
+  ASSERT_NE(innerAt, std::string::npos) << text;
+  ASSERT_NE(labelAt, std::string::npos) << text;
+  ASSERT_NE(boxAt, std::string::npos) << text;
+  EXPECT_LT(innerAt, labelAt);
+  EXPECT_LT(labelAt, boxAt);
+
+  TMemoryStream stream;
+  WriteComponent(stream, &root);
+  stream.SetPosition(0);
+  std::unique_ptr<TComponent> read(ReadComponent(stream));
+  auto* root2 = dynamic_cast<TStreamPanel*>(read.get());
+  ASSERT_NE(root2, nullptr);
+  auto* inner2 = dynamic_cast<TStreamPanel*>(root2->FindComponent("Inner"));
+  auto* label2 = dynamic_cast<TStreamLabel*>(root2->FindComponent("Label1"));
+  ASSERT_NE(inner2, nullptr);
+  ASSERT_NE(label2, nullptr) << "controls belong to the root";
+  EXPECT_EQ(inner2->Parent(), root2);
+  EXPECT_EQ(label2->Parent(), inner2);
+  EXPECT_EQ(label2->BoundsRect(), TRect(5, 6, 75, 26));
+  EXPECT_NE(root2->FindComponent("Box"), nullptr);
 }
 
 TEST_F(StreamingTest, ReadingIntoAnInstanceKeepsWhatTheStreamLeavesOut) {
