@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win32/Clipboard.h"
+#include "tests/platform/vcl/StdControlsTestSupport.h"
+
+namespace {
+
+using namespace stdcontrols_test;
+
+class StdCtrlsTest : public FormFixture {};
+
+TEST_F(StdCtrlsTest, CheckedBoxLooksDifferentAndSettingCheckedClicks) {
+  auto* box = Add<TCheckBox>(10, 10, 120, 17);
+  box->SetCaption("Skip robots");
+  int clicks = 0;
+  box->OnClick = [&](TObject* sender) {
+    EXPECT_EQ(sender, box);
+    ++clicks;
+  };
+  ShowForm();
+  const auto unchecked = Pixels(box);
+  box->SetChecked(true);
+  Pump();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(box->Checked());
+  EXPECT_NE(Pixels(box), unchecked);
+  box->SetChecked(true);  // no change, no click
+  EXPECT_EQ(clicks, 1);
+  box->SetAllowGrayed(true);
+  box->SetState(cbGrayed);
+  Pump();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_FALSE(box->Checked());
+  box->SetChecked(false);
+  Pump();
+  EXPECT_EQ(Pixels(box), unchecked);
+}
+
+TEST_F(StdCtrlsTest, ClickAndSpaceToggleACheckBoxButNotADisabledOne) {
+  auto* box = Add<TCheckBox>(10, 10, 120, 17);
+  box->SetCaption("Zipped");
+  int clicks = 0;
+  box->OnClick = [&](TObject*) { ++clicks; };
+  ShowForm();
+  ClickAt(box, 5, 8);
+  EXPECT_TRUE(box->Checked());
+  EXPECT_TRUE(box->Focused());
+  Key(VK_SPACE);
+  EXPECT_FALSE(box->Checked());
+  EXPECT_EQ(clicks, 2);
+  box->SetEnabled(false);
+  Pump();
+  ClickAt(box, 5, 8);
+  EXPECT_FALSE(box->Checked());
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(StdCtrlsTest, DisabledCaptionsLookDifferent) {
+  auto* label = Add<TLabel>(10, 10, 0, 0);
+  label->SetCaption("Site name:");
+  auto* button = Add<TButton>(10, 40, 90, 25);
+  button->SetCaption("Browse...");
+  ShowForm();
+  const auto labelEnabled = Pixels(label);
+  const auto buttonEnabled = Pixels(button);
+  label->SetEnabled(false);
+  button->SetEnabled(false);
+  Pump();
+  EXPECT_NE(Pixels(label), labelEnabled);
+  EXPECT_NE(Pixels(button), buttonEnabled);
+  // Embossed: the highlight colour appears among the caption's pixels.
+  EXPECT_GT(CountColour(label, GetSysColor(COLOR_BTNHIGHLIGHT), label->ClientRect()), 0);
+  EXPECT_EQ(CountColour(label, GetSysColor(COLOR_WINDOWTEXT), label->ClientRect()), 0);
+}
+
+TEST_F(StdCtrlsTest, LabelSizesToItsTextAndDrawsInsideItself) {
+  auto* label = Add<TLabel>(100, 100, 10, 10);
+  label->SetCaption("Specify elements you want to include");
+  EXPECT_GT(label->Width(), 100);
+  EXPECT_GT(label->Height(), 8);
+  ShowForm();
+  // Text pixels (window text is black) exist, and only inside the label.
+  const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+  EXPECT_GT(CountColour(label, text, label->ClientRect()), 20);
+  const TRect around(-30, -30, label->Width() + 30, label->Height() + 30);
+  EXPECT_EQ(CountColour(label, text, around), CountColour(label, text, label->ClientRect()));
+  const int wide = label->Width();
+  label->SetCaption("N=");
+  EXPECT_LT(label->Width(), wide);
+}
+
+TEST_F(StdCtrlsTest, ButtonCaptionStaysInsideAndFocusShowsAFrame) {
+  auto* first = Add<TButton>(10, 10, 90, 25);
+  first->SetCaption("OK");
+  auto* second = Add<TButton>(110, 10, 90, 25);
+  second->SetCaption("Cancel");
+  ShowForm();
+  second->SetFocus();
+  Pump();
+  const auto unfocused = Pixels(first);
+  first->SetFocus();
+  Pump();
+  const auto focused = Pixels(first);
+  EXPECT_NE(focused, unfocused);
+  // The frame is dotted inside the face: some pixel two in from the edge changes.
+  int changedInside = 0;
+  const int w = first->Width();
+  for (int y = 3; y < first->Height() - 3; ++y)
+    for (int x = 3; x < w - 3; ++x) changedInside += focused[size_t(y * w + x)] != unfocused[size_t(y * w + x)];
+  EXPECT_GT(changedInside, 10);
+  const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+  EXPECT_GT(CountColour(first, text, TRect(4, 4, w - 4, first->Height() - 4)), 5);
+}
+
+TEST_F(StdCtrlsTest, ButtonClicksOnReleaseInsideAndOnSpace) {
+  auto* button = Add<TButton>(10, 10, 90, 25);
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  ShowForm();
+  ClickAt(button, 20, 10);
+  EXPECT_EQ(clicks, 1);
+  // Pressed inside, released outside: no click.
+  const TPoint inside = button->ClientToParent(TPoint(60, 15), form.get());
+  // Step by step: input is aimed at a window when it is queued.
+  sim.MoveTo(form->Handle(), inside.x, inside.y);
+  sim.Press();
+  Pump();
+  EXPECT_TRUE(button->Pressed());
+  sim.MoveTo(form->Handle(), inside.x + 200, inside.y + 100);
+  Pump();
+  EXPECT_FALSE(button->Pressed());
+  sim.Release();
+  Pump();
+  EXPECT_EQ(clicks, 1);
+  Key(VK_SPACE);
+  EXPECT_EQ(clicks, 2);
+  button->SetEnabled(false);
+  Pump();
+  ClickAt(button, 20, 10);
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(StdCtrlsTest, ButtonGivesItsModalResultToTheForm) {
+  auto* button = Add<TButton>(10, 10, 90, 25);
+  button->SetModalResult(mrOk);
+  ShowForm();
+  button->Click();
+  EXPECT_EQ(form->ModalResult(), mrOk);
+}
+
+TEST_F(StdCtrlsTest, RadioButtonsOfOneParentExcludeEachOther) {
+  std::vector<TRadioButton*> radios;
+  std::vector<std::string> log;
+  for (int i = 0; i < 3; ++i) {
+    auto* r = Add<TRadioButton>(10, 10 + 20 * i, 120, 17);
+    r->SetCaption(("Choice " + std::to_string(i)).c_str());
+    r->OnClick = [&log, i](TObject*) { log.push_back("click " + std::to_string(i)); };
+    radios.push_back(r);
+  }
+  auto* box = Add<TGroupBox>(150, 10, 200, 80);
+  auto* other = Add<TRadioButton>(10, 20, 120, 17, box);
+  other->SetChecked(true);
+  log.clear();
+  ShowForm();
+  const auto before = Pixels(radios[1]);
+  radios[1]->SetChecked(true);
+  Pump();
+  EXPECT_NE(Pixels(radios[1]), before);
+  radios[0]->SetChecked(true);
+  EXPECT_TRUE(radios[0]->Checked());
+  EXPECT_FALSE(radios[1]->Checked());
+  EXPECT_FALSE(radios[2]->Checked());
+  EXPECT_TRUE(other->Checked());  // another parent, another group
+  ClickAt(radios[2], 5, 8);
+  EXPECT_TRUE(radios[2]->Checked());
+  EXPECT_FALSE(radios[0]->Checked());
+  radios[2]->SetChecked(false);  // unchecking clicks nothing
+  EXPECT_EQ(log, (std::vector<std::string>{"click 1", "click 0", "click 2"}));
+}
+
+TEST_F(StdCtrlsTest, SettingEditTextFiresOnChangeOnlyOnChange) {
+  auto* edit = Add<TEdit>(10, 10, 150, 21);
+  std::vector<std::string> seen;
+  edit->OnChange = [&](TObject*) { seen.push_back(edit->Text().c_str()); };
+  edit->SetText("rep_files/filtered.log");
+  edit->SetText("rep_files/filtered.log");
+  edit->SetText("");
+  EXPECT_EQ(seen, (std::vector<std::string>{"rep_files/filtered.log", ""}));
+  // Published Text goes the same way (form translation, streaming).
+  SetStrProp(edit, "Text", "21");
+  EXPECT_EQ(seen.back(), "21");
+}
+
+TEST_F(StdCtrlsTest, TypingUtf8IntoAnEditAndBackspace) {
+  auto* edit = Add<TEdit>(10, 10, 150, 21);
+  int changes = 0;
+  edit->OnChange = [&](TObject*) { ++changes; };
+  ShowForm();
+  ClickAt(edit, 5, 5);
+  ASSERT_TRUE(edit->Focused());
+  Type("Zoë 5€");
+  EXPECT_EQ(std::string(edit->Text().c_str()), "Zoë 5€");
+  EXPECT_EQ(changes, 6);
+  EXPECT_EQ(edit->CaretPos(), edit->Text().Length());
+  Key(VK_BACK);  // the whole three-byte euro sign goes
+  EXPECT_EQ(std::string(edit->Text().c_str()), "Zoë 5");
+  Key(VK_LEFT);
+  Key(VK_LEFT);
+  Key(VK_BACK);  // the two-byte ë before the caret
+  EXPECT_EQ(std::string(edit->Text().c_str()), "Zo 5");
+  Key(VK_END);
+  Key(VK_LEFT, kModShift);
+  Key(VK_LEFT, kModShift);
+  EXPECT_EQ(std::string(edit->SelText().c_str()), " 5");
+  Type("!");
+  EXPECT_EQ(std::string(edit->Text().c_str()), "Zo!");
+  EXPECT_TRUE(edit->Modified());
+}
+
+TEST_F(StdCtrlsTest, EditRulesForReadOnlyMaxLengthAndDisabled) {
+  auto* edit = Add<TEdit>(10, 10, 150, 21);
+  ShowForm();
+  edit->SetFocus();
+  edit->SetMaxLength(4);
+  Type("abcdef");
+  EXPECT_EQ(std::string(edit->Text().c_str()), "abcd");
+  edit->SetReadOnly(true);
+  Type("x");
+  Key(VK_BACK);
+  EXPECT_EQ(std::string(edit->Text().c_str()), "abcd");
+  edit->SetReadOnly(false);
+  edit->SetEnabled(false);
+  Type("x");
+  EXPECT_EQ(std::string(edit->Text().c_str()), "abcd");
+}
+
+TEST_F(StdCtrlsTest, PasswordEditShowsMaskAndKeepsTheClipboard) {
+  auto* plain = Add<TEdit>(10, 10, 150, 21);
+  auto* secret = Add<TEdit>(10, 40, 150, 21);
+  plain->SetText("hunter2");
+  secret->SetText("hunter2");
+  secret->SetPasswordChar('*');
+  ShowForm();
+  EXPECT_NE(Pixels(plain), Pixels(secret));
+  SetClipboardText("before");
+  secret->SelectAll();
+  secret->CopyToClipboard();
+  std::string clip;
+  ASSERT_TRUE(GetClipboardText(&clip));
+  EXPECT_EQ(clip, "before");
+}
+
+TEST_F(StdCtrlsTest, EditShowsSelectionAndCaretWhenFocused) {
+  auto* edit = Add<TEdit>(10, 10, 150, 21);
+  auto* other = Add<TEdit>(10, 40, 150, 21);
+  edit->SetText("selected text");
+  ShowForm();
+  other->SetFocus();
+  Pump();
+  const auto idle = Pixels(edit);
+  EXPECT_EQ(CountColour(edit, GetSysColor(COLOR_HIGHLIGHT), edit->ClientRect()), 0);
+  edit->SetFocus();  // tabbing in selects everything
+  Pump();
+  EXPECT_EQ(edit->SelLength(), edit->Text().Length());
+  EXPECT_GT(CountColour(edit, GetSysColor(COLOR_HIGHLIGHT), edit->ClientRect()), 50);
+  edit->SetSelStart(3);
+  Pump();
+  EXPECT_EQ(CountColour(edit, GetSysColor(COLOR_HIGHLIGHT), edit->ClientRect()), 0);
+  EXPECT_NE(Pixels(edit), idle);  // the caret
+}
+
+TEST_F(StdCtrlsTest, MemoLinesTypingAndScrolling) {
+  auto* memo = Add<TMemo>(10, 10, 200, 80);
+  memo->SetScrollBars(ssVertical);
+  int changes = 0;
+  memo->OnChange = [&](TObject*) { ++changes; };
+  memo->Lines()->Add("first");
+  EXPECT_EQ(changes, 1);
+  memo->SetText("one\r\ntwo");
+  EXPECT_EQ(memo->Lines()->Count(), 2);
+  EXPECT_EQ(std::string(memo->Text().c_str()), "one\r\ntwo");
+  EXPECT_EQ(changes, 2);
+  ShowForm();
+  memo->SetFocus();
+  memo->SetCaretPos(TPoint(3, 1));
+  Key(VK_RETURN);
+  Type("thrée");
+  EXPECT_EQ(memo->Lines()->Count(), 3);
+  EXPECT_EQ(std::string((*memo->Lines())[2].c_str()), "thrée");
+  Key(VK_HOME);
+  Key(VK_BACK);  // joins the line to the one above
+  EXPECT_EQ(std::string((*memo->Lines())[1].c_str()), "twothrée");
+  memo->Lines()->Clear();
+  for (int i = 0; i < 40; ++i) memo->Lines()->Add(("line " + std::to_string(i)).c_str());
+  Pump();
+  const auto top = Pixels(memo);
+  EXPECT_EQ(memo->TopLine(), 0);
+  memo->SetTopLine(10);
+  Pump();
+  EXPECT_EQ(memo->TopLine(), 10);
+  EXPECT_NE(Pixels(memo), top);
+  memo->SetTopLine(1000);
+  EXPECT_EQ(memo->TopLine(), 40 - memo->VisibleLineCount());
+  EXPECT_EQ(GetScrollPos(memo->Handle(), SB_VERT), memo->TopLine());
+  memo->SetReadOnly(true);
+  const int count = memo->Lines()->Count();
+  Type("x");
+  EXPECT_EQ(memo->Lines()->Count(), count);
+}
+
+TEST_F(StdCtrlsTest, GroupBoxKeepsChildrenBelowItsCaption) {
+  auto* box = Add<TGroupBox>(10, 10, 200, 100);
+  box->SetCaption("Report");
+  auto* inner = Add<TEdit>(0, 0, 10, 10, box);
+  inner->SetAlign(alClient);
+  ShowForm();
+  EXPECT_GE(inner->Top(), 8);
+  EXPECT_GE(inner->Left(), 2);
+  EXPECT_LE(inner->Top() + inner->Height(), box->Height() - 2);
+  // The caption is drawn over the frame line.
+  EXPECT_GT(CountColour(box, GetSysColor(COLOR_BTNTEXT), TRect(0, 0, 80, inner->Top())), 10);
+}
+
+}  // namespace
