@@ -216,6 +216,11 @@ void TWriter::WriteProperties(const TObject& object, const AnsiString& prefix, c
 
 void TWriter::WriteProperty(const TObject& object, const TPropInfo& prop, const AnsiString& prefix,
                             const TComponent* root, int depth) {
+  // A value taken from the parent (ParentFont, ParentColor, ParentShowHint
+  // on) is the parent's, not the component's: it is not stored.
+  if (const TPropInfo* follows = object.ClassType()->FindProperty(("Parent" + prop.Name()).view());
+      follows && IsBooleanProp(*follows) && follows->IsReadable() && follows->GetOrdinal(object) != 0)
+    return;
   const AnsiString name = prefix + prop.Name();
   switch (prop.Kind()) {
     case tkMethod:

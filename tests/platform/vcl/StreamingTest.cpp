@@ -78,6 +78,25 @@ void TStreamBox::RegisterProperties(TPropertyRegistrar<TStreamBox>& r) {
   r.Event("OnClick");
 }
 
+// Takes its font from its parent unless told otherwise.
+class TStreamFollower : public TComponent {
+  VCL_DECLARE_CLASS(TStreamFollower, TComponent)
+
+public:
+  using TComponent::TComponent;
+  bool ParentFont = true;
+  TStreamFont* Font() const { return font_.get(); }
+
+private:
+  std::unique_ptr<TStreamFont> font_ = std::make_unique<TStreamFont>();
+};
+
+VCL_DEFINE_CLASS(TStreamFollower)
+void TStreamFollower::RegisterProperties(TPropertyRegistrar<TStreamFollower>& r) {
+  r.Object("Font", &TStreamFollower::Font, nullptr);
+  r.Boolean("ParentFont", &TStreamFollower::ParentFont, &TStreamFollower::ParentFont).SetDefault(1);
+}
+
 VCL_DEFINE_CLASS(TStreamCheck)
 void TStreamCheck::RegisterProperties(TPropertyRegistrar<TStreamCheck>& r) {
   r.Boolean("Checked", &TStreamCheck::Checked, &TStreamCheck::Checked).SetDefault(0);
@@ -166,6 +185,16 @@ TEST_F(StreamingTest, DefaultsAreLeftOutAndChangedValuesWritten) {
             "  Checked = True\n"
             "  Lines = ('one' 'two')\n"
             "end\n");
+}
+
+TEST_F(StreamingTest, ValuesTakenFromTheParentAreNotStored) {
+  TStreamFollower f(nullptr);
+  f.Font()->Name = "Arial";
+  f.Font()->Size = 12;
+  EXPECT_EQ(ComponentToText(&f), "object TStreamFollower\nend\n");
+  f.ParentFont = false;
+  EXPECT_EQ(ComponentToText(&f),
+            "object TStreamFollower\n  Font.Name = 'Arial'\n  Font.Size = 12\n  ParentFont = False\nend\n");
 }
 
 TEST_F(StreamingTest, TreeWithChildrenRoundTrips) {
