@@ -90,6 +90,18 @@ struct TFtpClient::Impl {
     return workDir == "/" ? "/" + path : workDir + "/" + path;
   }
 
+  // libcurl turns the CR LF of an ASCII listing into LF; the listing file
+  // keeps the line ends the server sent.
+  static size_t OnListingData(char* data, size_t size, size_t count, void* user) {
+    FILE* out = static_cast<FILE*>(user);
+    const size_t n = size * count;
+    for (size_t i = 0; i < n; ++i) {
+      if (data[i] == '\n' && (i == 0 || data[i - 1] != '\r')) fputc('\r', out);
+      if (fputc(data[i], out) == EOF) return 0;
+    }
+    return n;
+  }
+
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* self = static_cast<Impl*>(user);
     std::string line(data, size * count);
@@ -222,6 +234,7 @@ struct TFtpClient::Impl {
     const std::string dir = ownLogin ? c->HostDirName.str() : Resolve(c->HostDirName.str());
     curl_easy_setopt(h, CURLOPT_URL, UrlFor(dir, true).c_str());
     curl_easy_setopt(h, CURLOPT_DIRLISTONLY, namesOnly ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Impl::OnListingData);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, out.get());
     const int error = Perform(h);
     if (ownLogin) curl_easy_cleanup(h);

@@ -1,0 +1,184 @@
+#include "platform/inet/FtpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "tests/support/TestServers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteAll(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+class FtpClientTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orv_ftpXXXXXX";
+    base = mkdtemp(pattern);
+    root = base / "server";
+    local = base / "local";
+    fs::create_directories(local);
+    WriteAll(root / "logs" / "access_log.1", "line one\nline two\n");
+    WriteAll(root / "logs" / "access_log.2", std::string(300000, 'x'));
+    WriteAll(root / "logs" / "error_log", "e\n");
+    ASSERT_TRUE(StartFtpServer(server, root.string(), "bob", "secret"));
+    client.HostName = "127.0.0.1";
+    client.Port = AnsiString(std::to_string(server.Port()));
+    client.UserName = "bob";
+    client.PassWord = "secret";
+    client.OnRequestDone = [this](TFtpClient*, TFtpRequest r, int e) { done.push_back({r, e}); };
+  }
+  void TearDown() override {
+    server.Stop();
+    fs::remove_all(base);
+  }
+
+  fs::path base, root, local;
+  TestServer server;
+  TFtpClient client;
+  std::vector<std::pair<TFtpRequest, int>> done;
+};
+
+TEST_F(FtpClientTest, ListWritesNamesOnlyWithItsOwnLogin) {
+  client.HostDirName = "/logs";
+  client.LocalFileName = AnsiString((local / "catalog.txt").string());
+  EXPECT_TRUE(client.List());
+  EXPECT_FALSE(client.Connected());
+  std::string listing = ReadAll(local / "catalog.txt");
+  EXPECT_NE(listing.find("access_log.1\r\n"), std::string::npos);
+  EXPECT_NE(listing.find("error_log\r\n"), std::string::npos);
+  EXPECT_EQ(listing.find("rw"), std::string::npos);  // names only, no long lines
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0].first, TFtpRequest::ftpList);
+  EXPECT_EQ(done[0].second, 0);
+}
+
+TEST_F(FtpClientTest, ListOfAMissingFolderFails) {
+  client.HostDirName = "/nowhere";
+  client.LocalFileName = AnsiString((local / "catalog.txt").string());
+  EXPECT_FALSE(client.List());
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_NE(done[0].second, 0);
+}
+
+TEST_F(FtpClientTest, GetStoresTheFileAndReportsProgress) {
+  ASSERT_TRUE(client.Connect());
+  ASSERT_TRUE(client.TypeBinary());
+  int64_t lastBytes = 0;
+  client.OnProgress = [&](TFtpClient*, int64_t bytes, bool&) { lastBytes = bytes; };
+  client.HostFileName = "/logs/access_log.2";
+  client.LocalFileName = AnsiString((local / "a2").string());
+  EXPECT_TRUE(client.Get());
+  EXPECT_EQ(fs::file_size(local / "a2"), 300000u);
+  EXPECT_EQ(lastBytes, 300000);
+  client.HostFileName = "/logs/access_log.1";
+  client.LocalFileName = AnsiString((local / "a1").string());
+  EXPECT_TRUE(client.Get());  // again on the same connection
+  EXPECT_EQ(ReadAll(local / "a1"), "line one\nline two\n");
+  EXPECT_TRUE(client.Quit());
+  EXPECT_EQ(done.back().first, TFtpRequest::ftpQuit);
+}
+
+TEST_F(FtpClientTest, GetOfAMissingFileFailsWithTheReplyAndLeavesNoFile) {
+  ASSERT_TRUE(client.Connect());
+  client.HostFileName = "/logs/none";
+  client.LocalFileName = AnsiString((local / "none").string());
+  EXPECT_FALSE(client.Get());
+  EXPECT_EQ(done.back().second, 550);
+  EXPECT_FALSE(fs::exists(local / "none"));
+}
+
+TEST_F(FtpClientTest, GetIntoAFolderThatCannotBeWrittenRaises) {
+  ASSERT_TRUE(client.Connect());
+  client.HostFileName = "/logs/access_log.1";
+  client.LocalFileName = AnsiString((local / "no" / "such" / "folder").string());
+  EXPECT_THROW(client.Get(), EFtpException);
+}
+
+TEST_F(FtpClientTest, AbortFromProgressAbandonsTheTransfer) {
+  ASSERT_TRUE(client.Connect());
+  client.OnProgress = [](TFtpClient*, int64_t bytes, bool& abort) { abort = bytes > 0; };
+  client.HostFileName = "/logs/access_log.2";
+  client.LocalFileName = AnsiString((local / "a2").string());
+  EXPECT_FALSE(client.Get());
+  EXPECT_EQ(done.back().second, ftpErrAborted);
+  EXPECT_FALSE(fs::exists(local / "a2"));
+}
+
+TEST_F(FtpClientTest, CwdPwdAndMkdWithTheExistingFolderAnswered550) {
+  ASSERT_TRUE(client.Connect());
+  client.HostDirName = "/logs";
+  EXPECT_TRUE(client.Cwd());
+  EXPECT_TRUE(client.Pwd());
+  EXPECT_EQ(client.DirResult, "/logs");
+  client.HostFileName = "img";
+  EXPECT_TRUE(client.Mkd());
+  EXPECT_TRUE(fs::is_directory(root / "logs" / "img"));
+  EXPECT_FALSE(client.Mkd());
+  EXPECT_EQ(done.back().first, TFtpRequest::ftpMkd);
+  EXPECT_EQ(done.back().second, 550);
+  client.HostFileName = "img/small";
+  EXPECT_TRUE(client.Mkd());
+  EXPECT_TRUE(fs::is_directory(root / "logs" / "img" / "small"));
+  client.HostDirName = "/missing";
+  EXPECT_FALSE(client.Cwd());
+  EXPECT_EQ(done.back().second, 550);
+  EXPECT_TRUE(client.Pwd());
+  EXPECT_EQ(client.DirResult, "/logs");
+}
+
+TEST_F(FtpClientTest, PutStoresAFileRelativeToTheWorkingFolder) {
+  WriteAll(local / "index.html", "<html>report</html>");
+  ASSERT_TRUE(client.Connect());
+  client.HostDirName = "/logs";
+  ASSERT_TRUE(client.Cwd());
+  client.LocalFileName = AnsiString((local / "index.html").string());
+  client.HostFileName = "index.html";
+  EXPECT_TRUE(client.Put());
+  EXPECT_EQ(ReadAll(root / "logs" / "index.html"), "<html>report</html>");
+  client.HostFileName = "/top.html";
+  EXPECT_TRUE(client.Put());
+  EXPECT_EQ(ReadAll(root / "top.html"), "<html>report</html>");
+}
+
+TEST_F(FtpClientTest, ActiveModeTransfersToo) {
+  client.Passive = false;
+  ASSERT_TRUE(client.Connect());
+  client.HostFileName = "/logs/access_log.1";
+  client.LocalFileName = AnsiString((local / "a1").string());
+  EXPECT_TRUE(client.Get());
+  EXPECT_EQ(ReadAll(local / "a1"), "line one\nline two\n");
+}
+
+TEST_F(FtpClientTest, WrongPasswordAndRequestsWithoutConnection) {
+  client.PassWord = "wrong";
+  EXPECT_FALSE(client.Connect());
+  EXPECT_EQ(done.back().second, 530);
+  EXPECT_FALSE(client.Connected());
+  EXPECT_FALSE(client.TypeBinary());
+  EXPECT_EQ(done.back().second, ftpErrNotConnected);
+}
+
+TEST_F(FtpClientTest, UnreachableServerFailsWithATransportCode) {
+  client.Port = AnsiString(std::to_string(FreeLocalPort()));
+  EXPECT_FALSE(client.Connect());
+  EXPECT_EQ(done.back().second, ftpErrTransport);
+  EXPECT_FALSE(client.ErrorMessage.IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Real servers for the network tests, started with Debian's own interpreter on
+// a free 127.0.0.1 port and stopped when the object goes (also when a test
+// fails half-way).
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class TestServer {
+public:
+  TestServer() = default;
+  ~TestServer() { Stop(); }
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+  // Starts argv (argv[0] a path) and waits until port accepts connections;
+  // false when the process died or the port never opened.
+  bool Start(const std::vector<std::string>& argv, int port);
+  void Stop();
+  int Port() const { return port_; }
+  bool Running() const { return pid_ > 0; }
+
+private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// A port on 127.0.0.1 that nothing listens on at the moment of asking.
+int FreeLocalPort();
+// True when 127.0.0.1:port accepts a connection.
+bool PortAccepts(int port);
+
+// pyftpdlib serving root for one user with every permission.
+bool StartFtpServer(TestServer& server, const std::string& root, const std::string& user,
+                    const std::string& password);
+// python3 -m http.server serving root.
+bool StartHttpServer(TestServer& server, const std::string& root);
+// aiosmtpd writing every received message to outDir as <n>.eml, with the
+// envelope in <n>.env; with a user name it requires that login.
+bool StartSmtpServer(TestServer& server, const std::string& outDir, const std::string& user = "",
+                     const std::string& password = "");
