@@ -118,7 +118,7 @@ bool TApplication::NothingCanHappen() const {
 
 void TApplication::HandleMessage() {
   if (ProcessMessage()) return;
-  Idle();
+  if (!Idle()) return;
   MSG msg;
   if (!terminated_ && !PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE) && !NothingCanHappen()) WaitMessage();
 }
@@ -127,7 +127,8 @@ void TApplication::Run() {
   if (mainForm_ && showMainForm_) mainForm_->Show();
   while (!terminated_) {
     if (ProcessMessage()) continue;
-    Idle();
+    // Done false: the idle handlers want another turn before any wait.
+    if (!Idle()) continue;
     MSG msg;
     if (terminated_ || PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE)) continue;
     // Headless and nothing scheduled: nothing more can ever arrive.

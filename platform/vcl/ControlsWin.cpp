@@ -210,6 +210,7 @@ void TWinControl::InsertControl(TControl* control) {
     } else {
       win->CreateHandle();
     }
+    if (win->Visible()) win->Invalidate();
   }
   Perform(CM_CONTROLLISTCHANGE, WPARAM(control), 1);
   if (control->Align() != alNone) Realign();
@@ -453,6 +454,7 @@ void TWinControl::UpdateShowing() {
     CreateHandle();
   }
   ShowWindow(handle_, Visible() ? SW_SHOWNA : SW_HIDE);
+  if (Visible()) RedrawWindow(handle_, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void TWinControl::UpdateBoundsFromWindow() {

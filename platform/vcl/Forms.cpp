@@ -171,9 +171,9 @@ void TCustomForm::ControlFocused(TWinControl* control) {
 }
 
 void TCustomForm::SetActiveControl(TWinControl* control) {
-  if (control == activeControl_) return;
   if (control && (!ContainsControl(control) || control == this || !control->CanFocus()))
     throw EInvalidOperation("Cannot focus a disabled or invisible window");
+  if (control == activeControl_) return;
   activeControl_ = control;
   if (control && Active() && HandleAllocated() && Showing()) ::SetFocus(control->Handle());
 }
@@ -246,6 +246,8 @@ void TCustomForm::VisibleChanging(bool visible) {
     ShowWindow(Handle(), windowState_ == wsMinimized   ? SW_SHOWMINIMIZED
                          : windowState_ == wsMaximized ? SW_SHOWMAXIMIZED
                                                        : SW_SHOWNORMAL);
+    // Children made while the form was hidden have never been painted.
+    RedrawWindow(Handle(), nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     SetActiveWindow(Handle());
   } else {
     if (!HandleAllocated()) return;
@@ -371,9 +373,9 @@ TModalResult TCustomForm::ShowModal() {
         forced = true;
       } else if (modalResult_ == mrNone && Application) {
         if (!Application->ProcessMessage()) {
-          Application->Idle();
+          const bool idleDone = Application->Idle();
           MSG msg;
-          if (modalResult_ == mrNone && !PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE)) {
+          if (idleDone && modalResult_ == mrNone && !PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE)) {
             if (Application->NothingCanHappen()) {
               // Nobody is left to answer: the safe answer, as a headless message box gives.
               modalResult_ = mrCancel;

@@ -54,22 +54,18 @@ RECT WindowOnRoot(HWND hwnd, const RECT& rootRect) {
   return RECT{r.left - rootRect.left, r.top - rootRect.top, r.right - rootRect.left, r.bottom - rootRect.top};
 }
 
-HDC Acquire(HWND hwnd, const RECT* clip) {
-  if (!IsWindow(hwnd)) return 0;
-  HWND root = RootOf(hwnd);
-  Surface* surface = GetWindowSurface(root);
-  RECT visible, rootRect;
-  if (!surface || !ClientOnRoot(hwnd, root, &visible) || !GetWindowRect(root, &rootRect)) return 0;
-  POINT origin{visible.left, visible.top};
+// visible and origin are on the root's surface; the clip styles and the
+// parents' client areas cut what the context may touch.
+HDC MakeContext(HWND hwnd, HWND root, Surface* surface, const RECT& rootRect, RECT visible, POINT origin) {
   // A child shows only inside the client areas of the windows holding it.
   for (HWND up = GetAncestor(hwnd, GA_PARENT); up && up != root && up != GetDesktopWindow() && hwnd != root;
        up = GetAncestor(up, GA_PARENT)) {
     RECT parent;
     if (ClientOnRoot(up, root, &parent)) visible = Intersect(visible, parent);
   }
-  if (clip) {
-    RECT c{clip->left + origin.x, clip->top + origin.y, clip->right + origin.x, clip->bottom + origin.y};
-    visible = Intersect(visible, c);
+  if (hwnd != root) {
+    RECT rootClient;
+    if (ClientOnRoot(root, root, &rootClient)) visible = Intersect(visible, rootClient);
   }
   Region area(visible);
   DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
@@ -84,6 +80,31 @@ HDC Acquire(HWND hwnd, const RECT* clip) {
   HDC dc = CreateSurfaceDC(surface, origin, area);
   if (dc) Roots()[root].dcs.insert(dc);
   return dc;
+}
+
+HDC Acquire(HWND hwnd, const RECT* clip) {
+  if (!IsWindow(hwnd)) return 0;
+  HWND root = RootOf(hwnd);
+  Surface* surface = GetWindowSurface(root);
+  RECT visible, rootRect;
+  if (!surface || !ClientOnRoot(hwnd, root, &visible) || !GetWindowRect(root, &rootRect)) return 0;
+  POINT origin{visible.left, visible.top};
+  if (clip) {
+    RECT c{clip->left + origin.x, clip->top + origin.y, clip->right + origin.x, clip->bottom + origin.y};
+    visible = Intersect(visible, c);
+  }
+  return MakeContext(hwnd, root, surface, rootRect, visible, origin);
+}
+
+// The whole window, frame included, for painting the frame.
+HDC AcquireWindow(HWND hwnd) {
+  if (!IsWindow(hwnd)) return 0;
+  HWND root = RootOf(hwnd);
+  Surface* surface = GetWindowSurface(root);
+  RECT rootRect;
+  if (!surface || !GetWindowRect(root, &rootRect)) return 0;
+  RECT visible = WindowOnRoot(hwnd, rootRect);
+  return MakeContext(hwnd, root, surface, rootRect, visible, POINT{visible.left, visible.top});
 }
 
 int Release(HWND, HDC dc) {
@@ -105,6 +126,7 @@ void Destroyed(HWND hwnd) {
 void InstallWindowSurfaceHooks() {
   WindowSurfaceHooks hooks;
   hooks.AcquireDC = Acquire;
+  hooks.AcquireWindowDC = AcquireWindow;
   hooks.ReleaseDC = Release;
   hooks.WindowDestroyed = Destroyed;
   hooks.FillRect = ::FillRect;
