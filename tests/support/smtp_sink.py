@@ -3,12 +3,16 @@
 # recipient a line) to OUTDIR/<n>.env. With USER it requires that login
 # (plain connections are allowed to log in, as there is no certificate here).
 import asyncio
+import logging
 import os
 import sys
+import warnings
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
+warnings.simplefilter("ignore")
+logging.getLogger("mail.log").setLevel(logging.ERROR)
 port, outdir = int(sys.argv[1]), sys.argv[2]
 user = sys.argv[3] if len(sys.argv) > 3 else None
 password = sys.argv[4] if len(sys.argv) > 4 else None
@@ -33,7 +37,7 @@ class Sink:
 def authenticator(server, session, envelope, mechanism, auth_data):
     ok = isinstance(auth_data, LoginPassword) and auth_data.login.decode() == user \
         and auth_data.password.decode() == password
-    return AuthResult(success=ok)
+    return AuthResult(success=ok, handled=False)
 
 
 kwargs = {}

@@ -1,0 +1,276 @@
+#include "platform/inet/SmtpCli.h"
+
+#include <curl/curl.h>
+#include <arpa/inet.h>
+#include <netdb.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/inet/CurlGlobal.h"
+
+namespace {
+
+struct CurlList {
+  curl_slist* list = nullptr;
+  ~CurlList() { curl_slist_free_all(list); }
+  void Add(const std::string& s) { list = curl_slist_append(list, s.c_str()); }
+};
+
+// A header value must not break the header block it goes into.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) out += (c == '\r' || c == '\n') ? ' ' : c;
+  return out;
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string RfcDate() {
+  char text[64];
+  const time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S %z", &local);
+  return text;
+}
+
+}  // namespace
+
+struct TSmtpCli::Impl {
+  TSmtpCli* owner;
+  std::thread worker;
+  std::atomic<bool> cancel{false};
+  std::mutex lock;
+  std::optional<std::pair<TSmtpRequest, int>> finished;  // completion not yet delivered
+  bool running = false;
+  bool opened = false;
+  // What the running request reports back, written by the worker only.
+  int status = 0;
+  std::string error;
+
+  explicit Impl(TSmtpCli* o) : owner(o) { EnsureCurlGlobal(); }
+
+  void Join() {
+    if (worker.joinable()) worker.join();
+  }
+
+  std::string Url() const {
+    std::string host = owner->Host.str();
+    if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+    std::string url = "smtp://" + host + ":" + std::to_string(PortNumber(owner->Port)) + "/";
+    if (!owner->SignOn.IsEmpty()) {
+      char* name = curl_easy_escape(nullptr, owner->SignOn.c_str(), owner->SignOn.Length());
+      if (name) {
+        url += name;
+        curl_free(name);
+      }
+    }
+    return url;
+  }
+
+  static int OnXfer(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Impl*>(user)->cancel ? 1 : 0;
+  }
+
+  void Common(CURL* h, char* errorBuffer) {
+    curl_easy_setopt(h, CURLOPT_URL, Url().c_str());
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    if (!owner->Username.IsEmpty()) {
+      curl_easy_setopt(h, CURLOPT_USERNAME, owner->Username.c_str());
+      curl_easy_setopt(h, CURLOPT_PASSWORD, owner->Password.c_str());
+    }
+    const long seconds = owner->Timeout > 0 ? owner->Timeout : 15;
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, seconds);
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Impl::OnXfer);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+  }
+
+  int Outcome(CURL* h, CURLcode rc, const char* errorBuffer) {
+    long code = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+    status = int(code);
+    if (rc == CURLE_OK) {
+      error.clear();
+      return 0;
+    }
+    error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
+    if (rc == CURLE_OPERATION_TIMEDOUT) return smtpErrTimeout;
+    if (rc == CURLE_READ_ERROR) return smtpErrFile;
+    if (code >= 400) return int(code);
+    return smtpErrTransport;
+  }
+
+  // Greeting, TLS and login on a connection of its own, to see the server
+  // takes us before the message is built.
+  int DoOpen() {
+    std::unique_ptr<CURL, void (*)(CURL*)> h(curl_easy_init(), curl_easy_cleanup);
+    if (!h) return smtpErrTransport;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    Common(h.get(), errorBuffer);
+    curl_easy_setopt(h.get(), CURLOPT_CONNECT_ONLY, 1L);
+    return Outcome(h.get(), curl_easy_perform(h.get()), errorBuffer);
+  }
+
+  struct Message {
+    std::string from;
+    std::vector<std::string> rcpts;
+    std::vector<std::string> headers;
+    std::string text;
+    std::vector<std::string> files;
+  };
+
+  Message Snapshot() const {
+    const TSmtpCli* c = owner;
+    Message m;
+    m.from = c->FromName.str();
+    for (const AnsiString& r : c->RcptName) m.rcpts.push_back(r.str());
+    m.headers.push_back("Date: " + RfcDate());
+    m.headers.push_back("From: " + OneLine(c->HdrFrom.str()));
+    if (!c->HdrTo.IsEmpty()) m.headers.push_back("To: " + OneLine(c->HdrTo.str()));
+    m.headers.push_back("Subject: " + OneLine(c->HdrSubject.str()));
+    for (const AnsiString& line : c->MailMessage) m.text += line.str() + "\r\n";
+    for (const AnsiString& f : c->EmailFiles)
+      if (!f.IsEmpty()) m.files.push_back(f.str());
+    return m;
+  }
+
+  int DoMail(const Message& m) {
+    std::unique_ptr<CURL, void (*)(CURL*)> h(curl_easy_init(), curl_easy_cleanup);
+    if (!h) return smtpErrTransport;
+    CURL* e = h.get();
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    Common(e, errorBuffer);
+    curl_easy_setopt(e, CURLOPT_MAIL_FROM, ("<" + m.from + ">").c_str());
+    CurlList rcpts;
+    for (const std::string& r : m.rcpts) rcpts.Add("<" + r + ">");
+    curl_easy_setopt(e, CURLOPT_MAIL_RCPT, rcpts.list);
+    CurlList headers;
+    for (const std::string& line : m.headers) headers.Add(line);
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.list);
+    std::unique_ptr<curl_mime, void (*)(curl_mime*)> mime(curl_mime_init(e), curl_mime_free);
+    curl_mimepart* part = curl_mime_addpart(mime.get());
+    curl_mime_data(part, m.text.c_str(), m.text.size());
+    curl_mime_type(part, "text/plain; charset=UTF-8");
+    curl_mime_encoder(part, "quoted-printable");
+    for (const std::string& file : m.files) {
+      part = curl_mime_addpart(mime.get());
+      if (curl_mime_filedata(part, file.c_str()) != CURLE_OK) {
+        error = "Cannot read " + file;
+        return smtpErrFile;
+      }
+      curl_mime_filename(part, BaseName(file).c_str());
+      curl_mime_type(part, "application/octet-stream");
+      curl_mime_encoder(part, "base64");
+    }
+    curl_easy_setopt(e, CURLOPT_MIMEPOST, mime.get());
+    return Outcome(e, curl_easy_perform(e), errorBuffer);
+  }
+
+  void Finish(TSmtpRequest request, int code) {
+    std::lock_guard<std::mutex> guard(lock);
+    finished = std::make_pair(request, code);
+  }
+
+  bool Start(TSmtpRequest request) {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      if (running) {
+        finished = std::make_pair(request, smtpErrBusy);
+        return false;
+      }
+      running = true;
+    }
+    Join();
+    return true;
+  }
+};
+
+TSmtpCli::TSmtpCli() : impl_(std::make_unique<Impl>(this)) {}
+
+TSmtpCli::~TSmtpCli() {
+  impl_->cancel = true;
+  impl_->Join();
+}
+
+bool TSmtpCli::Busy() const {
+  std::lock_guard<std::mutex> guard(impl_->lock);
+  return impl_->running;
+}
+
+void TSmtpCli::Open() {
+  Impl& m = *impl_;
+  if (!m.Start(TSmtpRequest::smtpOpen)) return;
+  m.worker = std::thread([&m] {
+    const int code = m.DoOpen();
+    m.Finish(TSmtpRequest::smtpOpen, code);
+  });
+}
+
+void TSmtpCli::Mail() {
+  Impl& m = *impl_;
+  if (!m.Start(TSmtpRequest::smtpMail)) return;
+  if (!m.opened) {
+    m.error = "Not connected";
+    m.Finish(TSmtpRequest::smtpMail, smtpErrNotConnected);
+    return;
+  }
+  m.worker = std::thread([&m, message = m.Snapshot()] {
+    const int code = m.DoMail(message);
+    m.Finish(TSmtpRequest::smtpMail, code);
+  });
+}
+
+void TSmtpCli::Quit() {
+  Impl& m = *impl_;
+  if (!m.Start(TSmtpRequest::smtpQuit)) return;
+  const bool wasOpen = m.opened;
+  m.opened = false;
+  if (!wasOpen) m.error = "Not connected";
+  m.Finish(TSmtpRequest::smtpQuit, wasOpen ? 0 : smtpErrNotConnected);
+}
+
+bool TSmtpCli::ProcessEvents() {
+  Impl& m = *impl_;
+  std::pair<TSmtpRequest, int> done;
+  {
+    std::lock_guard<std::mutex> guard(m.lock);
+    if (!m.finished) return false;
+    done = *m.finished;
+    m.finished.reset();
+    if (done.second != smtpErrBusy) m.running = false;
+  }
+  m.Join();
+  StatusCode = m.status;
+  ErrorMessage = AnsiString(m.error);
+  if (done.first == TSmtpRequest::smtpOpen) m.opened = done.second == 0;
+  if (OnRequestDone) OnRequestDone(this, done.first, done.second);
+  return true;
+}
+
+int TSmtpCli::PortNumber(const AnsiString& port) {
+  const std::string text = port.str();
+  if (!text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return std::stoi(text.size() > 5 ? "0" : text);
+  if (text.empty()) return 25;
+  servent entry{};
+  servent* found = nullptr;
+  char buffer[1024];
+  if (getservbyname_r(text.c_str(), "tcp", &entry, buffer, sizeof buffer, &found) == 0 && found)
+    return ntohs(uint16_t(found->s_port));
+  // Without a services database the one name mail settings use still works.
+  return text == "smtp" ? 25 : 0;
+}
