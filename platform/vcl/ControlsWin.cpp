@@ -259,11 +259,10 @@ TControl* TWinControl::ControlAtPos(TPoint pos, bool allowDisabled, bool allowWi
 bool TWinControl::Focused() const { return handle_ && GetFocus() == handle_; }
 
 bool TWinControl::CanFocus() const {
+  // A hidden form still lets its controls be chosen; they get the focus when it shows.
   TCustomForm* form = GetParentForm(this);
-  for (const TControl* c = this; c; c = c->Parent()) {
+  for (const TControl* c = this; c && (c != form || c == this); c = c->Parent())
     if (!c->Visible() || !c->Enabled()) return false;
-    if (c == form) break;
-  }
   return true;
 }
 

@@ -45,14 +45,7 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner), canvas_(std::m
 
 TCustomForm::~TCustomForm() {
   Destroying();
-  if (!destroyCalled_ && OnDestroy) {
-    destroyCalled_ = true;
-    try {
-      OnDestroy(this);
-    } catch (...) {
-      if (Application) Application->HandleException(this, std::current_exception());
-    }
-  }
+  DoDestroy();
   auto& released = ReleasedForms();
   released.erase(std::remove(released.begin(), released.end(), this), released.end());
   if (Screen) Screen->RemoveForm(this);
@@ -71,6 +64,17 @@ void TCustomForm::DoCreate() {
   if (createdCalled_) return;
   createdCalled_ = true;
   if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::DoDestroy() {
+  if (destroyCalled_) return;
+  destroyCalled_ = true;
+  if (!OnDestroy) return;
+  try {
+    OnDestroy(this);
+  } catch (...) {
+    if (Application) Application->HandleException(this, std::current_exception());
+  }
 }
 
 void TCustomForm::CreateParams(TCreateParams& p) {

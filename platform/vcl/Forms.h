@@ -109,6 +109,9 @@ public:
   // Runs OnCreate; called by whoever made the form once it is built
   // (TApplication::CreateForm does it).
   virtual void DoCreate();
+  // Runs OnDestroy once. The form's destructor calls it; a derived form whose
+  // OnDestroy handler uses its own members calls it first from its destructor.
+  void DoDestroy();
 
 protected:
   void CreateParams(TCreateParams& params) override;

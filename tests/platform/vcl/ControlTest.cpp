@@ -352,6 +352,49 @@ TEST_F(ControlTest, ControlsFreedWithTheirParentAndLeavingIt) {
   EXPECT_THROW(form->Controls(0), EListError);
 }
 
+TEST_F(ControlTest, ChildrenMadeBeforeTheirParentAreFreedOnce) {
+  auto* early = new TSwatch(form.get());
+  auto* panel = Add<TWinControl>(form.get(), 0, 0, 100, 100);
+  early->SetParent(panel);
+  auto* graphic = new TPatch(form.get());
+  graphic->SetParent(panel);
+  form->Show();
+  form.reset();  // the panel goes first and takes both; the owner must not free them again
+  SUCCEED();
+}
+
+TEST_F(ControlTest, HiddenFormTakesTheActiveControlForLater) {
+  auto* a = Add<TSwatch>(form.get(), 10, 10, 30, 30);
+  auto* b = Add<TSwatch>(form.get(), 50, 10, 30, 30);
+  EXPECT_TRUE(b->CanFocus());
+  b->SetFocus();
+  EXPECT_EQ(form->ActiveControl(), b);
+  EXPECT_FALSE(b->Focused());
+  ShowForm();
+  EXPECT_TRUE(b->Focused());
+  EXPECT_FALSE(a->Focused());
+}
+
+TEST_F(ControlTest, WindowedControlHearsMouseLeaveWithPosition) {
+  class TLeaver : public TSwatch {
+  public:
+    using TSwatch::TSwatch;
+    std::vector<std::string> seen;
+    void Dispatch(TMessage& m) override {
+      if (m.Msg == CM_MOUSEENTER || m.Msg == CM_MOUSELEAVE)
+        seen.push_back(std::string(m.Msg == CM_MOUSEENTER ? "enter " : "leave ") + std::to_string(m.XPos()) + "," +
+                       std::to_string(m.YPos()));
+      TSwatch::Dispatch(m);
+    }
+  };
+  auto* w = Add<TLeaver>(form.get(), 50, 50, 40, 40);
+  ShowForm();
+  sim.MoveTo(form->Handle(), 60, 60);
+  sim.MoveTo(form->Handle(), 150, 55);
+  ProcessPendingMessages();
+  EXPECT_EQ(w->seen, (std::vector<std::string>{"enter 10,10", "leave 100,5"}));
+}
+
 TEST_F(ControlTest, ExceptionInAHandlerIsShownNotPropagated) {
   ScriptedUiService ui;
   UiServiceGuard guard(ui);
