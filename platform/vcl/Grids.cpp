@@ -85,7 +85,7 @@ void TCustomGrid::RegisterProperties(TPropertyRegistrar<TCustomGrid>& r) {
       .SetDefault(int64_t(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect}.ToInt()));
   r.Enumeration("ScrollBars", &TCustomGrid::ScrollBars, &TCustomGrid::SetScrollBars,
                 {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"})
-      .SetDefault(gsbBoth);
+      .SetDefault(ssBoth);
   r.Event("OnDrawCell");
   r.Event("OnSelectCell");
   r.Event("OnTopLeftChanged");
@@ -256,7 +256,7 @@ void TCustomGrid::SetDefaultDrawing(bool on) {
   Invalidate();
 }
 
-void TCustomGrid::SetScrollBars(TGridScrollBars bars) {
+void TCustomGrid::SetScrollBars(TScrollStyle bars) {
   if (bars == scrollBars_) return;
   scrollBars_ = bars;
   if (HandleAllocated()) RecreateWnd();
@@ -429,8 +429,8 @@ void TCustomGrid::UpdateScrollBars() {
     si.nPos = pos;
     SetScrollInfo(hwnd, bar, &si, TRUE);
   };
-  update(SB_VERT, info.Vert, topLeft_.Y, scrollBars_ == gsbVertical || scrollBars_ == gsbBoth);
-  update(SB_HORZ, info.Horz, topLeft_.X, scrollBars_ == gsbHorizontal || scrollBars_ == gsbBoth);
+  update(SB_VERT, info.Vert, topLeft_.Y, scrollBars_ == ssVertical || scrollBars_ == ssBoth);
+  update(SB_HORZ, info.Horz, topLeft_.X, scrollBars_ == ssHorizontal || scrollBars_ == ssBoth);
 }
 
 void TCustomGrid::ScrollMessage(TMessage& message, bool vertical) {
@@ -725,8 +725,8 @@ void TCustomGrid::Paint() {
 void TCustomGrid::CreateParams(TCreateParams& params) {
   TCustomControl::CreateParams(params);
   params.Style |= WS_TABSTOP;
-  if (scrollBars_ == gsbVertical || scrollBars_ == gsbBoth) params.Style |= WS_VSCROLL;
-  if (scrollBars_ == gsbHorizontal || scrollBars_ == gsbBoth) params.Style |= WS_HSCROLL;
+  if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) params.Style |= WS_VSCROLL;
+  if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) params.Style |= WS_HSCROLL;
   if (borderStyle_ == bsSingle) params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 

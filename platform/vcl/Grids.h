@@ -15,6 +15,7 @@
 #include "platform/rtl/Types.h"
 #include "platform/win32/WindowSystem.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/StdCtrls.h"
 
 struct TGridCoord {
   int32_t X = 0;
@@ -57,9 +58,6 @@ enum TGridDrawStateFlag { gdSelected, gdFocused, gdFixed };
 using TGridDrawState = TSet<TGridDrawStateFlag>;
 
 enum TGridState { gsNormal, gsSelecting, gsRowSizing, gsColSizing, gsRowMoving, gsColMoving };
-
-// Which of its own scroll bars a grid shows.
-enum TGridScrollBars { gsbNone, gsbHorizontal, gsbVertical, gsbBoth };
 
 // The layout of one axis for one paint: pixels run from 0 (the fixed cells)
 // through FixedBoundary to GridBoundary (the last cell drawn, maybe cut).
@@ -129,8 +127,8 @@ public:
   void SetFixedColor(TColor color);
   bool DefaultDrawing() const { return defaultDrawing_; }
   void SetDefaultDrawing(bool on);
-  TGridScrollBars ScrollBars() const { return scrollBars_; }
-  void SetScrollBars(TGridScrollBars bars);
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle bars);
   TBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TBorderStyle style);
 
@@ -255,7 +253,7 @@ private:
   TGridOptions options_{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
   TColor fixedColor_ = clBtnFace;
   bool defaultDrawing_ = true;
-  TGridScrollBars scrollBars_ = gsbBoth;
+  TScrollStyle scrollBars_ = ssBoth;
   TBorderStyle borderStyle_ = bsSingle;
 
   TGridCoord current_{1, 1};

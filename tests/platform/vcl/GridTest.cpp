@@ -334,7 +334,7 @@ TEST_F(GridTest, StreamsOnlyChangedProperties) {
   fresh.SetColCount(2);
   fresh.SetFixedCols(0);
   fresh.SetDefaultDrawing(false);
-  fresh.SetScrollBars(gsbVertical);
+  fresh.SetScrollBars(ssVertical);
   TMemoryStream stream;
   WriteComponent(stream, &fresh);
   const AnsiString text = ComponentToText(&fresh);
@@ -351,7 +351,7 @@ TEST_F(GridTest, StreamsOnlyChangedProperties) {
   EXPECT_EQ(copy->FixedCols(), 0);
   EXPECT_EQ(copy->RowCount(), 5);
   EXPECT_FALSE(copy->DefaultDrawing());
-  EXPECT_EQ(copy->ScrollBars(), gsbVertical);
+  EXPECT_EQ(copy->ScrollBars(), ssVertical);
 }
 
 }  // namespace
