@@ -1,0 +1,522 @@
+// Common controls: the page control with its tab sheets, the tree view with
+// its nodes, the header control with its sections, and the date and time
+// picker. Each holds its state, fires its events only for the user's
+// actions (code that sets a value hears nothing), and paints itself in the
+// classic 3-D look.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/AnsiString.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/win32/Window.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/StdCtrls.h"  // TAlignment
+
+class TImageList;
+
+// The size of a one-line caption ("&" marks a hotkey) in a font, without any window.
+TSize MeasureTabText(TFont* font, const AnsiString& text);
+
+// ---------------------------------------------------------------- pages
+
+class TPageControl;
+
+class TTabSheet : public TWinControl {
+  VCL_DECLARE_CLASS(TTabSheet, TWinControl)
+
+public:
+  explicit TTabSheet(TComponent* owner);
+  ~TTabSheet() override;
+
+  TPageControl* PageControl() const { return pageControl_; }
+  // Moves the sheet to a page control (nullptr: takes it out).
+  void SetPageControl(TPageControl* pageControl);
+  // The position among the control's pages; -1 without one.
+  int PageIndex() const;
+  void SetPageIndex(int index);
+  // The position among the shown tabs; -1 when its tab is hidden.
+  int TabIndex() const;
+  bool TabVisible() const { return tabVisible_; }
+  void SetTabVisible(bool visible);
+  int ImageIndex = -1;
+  bool Highlighted = false;
+
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+
+  void Dispatch(TMessage& message) override;
+
+protected:
+  void EraseBackground(HDC dc) override;
+
+private:
+  friend class TPageControl;
+  TPageControl* pageControl_ = nullptr;
+  bool tabVisible_ = true;
+};
+
+using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
+enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
+
+// The tabs run along the top; the active sheet fills the area below them.
+class TPageControl : public TCustomControl {
+  VCL_DECLARE_CLASS(TPageControl, TCustomControl)
+
+public:
+  explicit TPageControl(TComponent* owner);
+  ~TPageControl() override;
+
+  int PageCount() const { return int(pages_.size()); }
+  // Throws EListError outside 0..PageCount()-1.
+  TTabSheet* Pages(int index) const;
+  TTabSheet* ActivePage() const { return activePage_; }
+  // A sheet of another control is refused (EInvalidOperation); nullptr shows none.
+  void SetActivePage(TTabSheet* page);
+  int ActivePageIndex() const;
+  // An index outside the pages shows none.
+  void SetActivePageIndex(int index);
+  // The active page's position among the shown tabs; -1 for none.
+  int TabIndex() const;
+  void SetTabIndex(int index);
+  // The page after (or before) current whose tab is shown, wrapping; nullptr when none.
+  TTabSheet* FindNextPage(TTabSheet* current, bool goForward, bool checkTabVisible) const;
+  // As a user's Ctrl+Tab: OnChanging may refuse, OnChange follows.
+  void SelectNextPage(bool goForward, bool checkTabVisible = true);
+
+  int TabHeight() const { return tabHeight_; }
+  void SetTabHeight(int height);
+  // The rectangle of the tab at a position among the shown tabs.
+  TRect TabRect(int tabIndex) const;
+  // The position among the shown tabs under a client point; -1 for none.
+  int IndexOfTabAt(int x, int y) const;
+  // The area the active sheet fills.
+  TRect DisplayRect() const;
+  TImageList* Images = nullptr;
+  bool HotTrack = false;
+  bool MultiLine = false;
+  TTabPosition TabPosition = tpTop;
+
+  TNotifyEvent OnChange;
+  TTabChangingEvent OnChanging;
+
+  void Dispatch(TMessage& message) override;
+
+protected:
+  virtual bool CanChange();
+  virtual void Change();
+  void Paint() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void BoundsChanged() override;
+  void AdjustClientRect(TRect& rect) const override;
+
+private:
+  friend class TTabSheet;
+  void InsertPage(TTabSheet* page);
+  void RemovePage(TTabSheet* page);
+  // A user's choice of page: OnChanging, the change, OnChange.
+  bool ChangeActivePage(TTabSheet* page);
+  void ShowPage(TTabSheet* page);
+  void PlacePages();
+  std::vector<TTabSheet*> VisibleTabs() const;
+
+  std::vector<TTabSheet*> pages_;  // the sheets are owned by their owners
+  TTabSheet* activePage_ = nullptr;
+  int tabHeight_ = 0;  // 0: from the font
+};
+
+// ---------------------------------------------------------------- tree
+
+class TTreeNodes;
+class TCustomTreeView;
+
+class TTreeNode : public TPersistent {
+  VCL_DECLARE_CLASS(TTreeNode, TPersistent)
+
+public:
+  TTreeNode(TTreeNodes* owner, TTreeNode* parent);
+  ~TTreeNode() override;
+
+  const AnsiString& Text() const { return text_; }
+  void SetText(const AnsiString& text);
+  void* Data = nullptr;
+  int ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(int index);
+  int SelectedIndex = -1;
+  int StateIndex = -1;
+
+  TTreeNodes* Owner() const { return owner_; }
+  TCustomTreeView* TreeView() const;
+  TTreeNode* Parent() const { return parent_; }
+  int Count() const { return int(children_.size()); }
+  // Throws EListError outside 0..Count()-1.
+  TTreeNode* Item(int index) const;
+  TTreeNode* operator[](int index) const { return Item(index); }
+  int Index() const;
+  int Level() const;
+  // The position in the depth-first order of all nodes.
+  int AbsoluteIndex() const;
+  // Children exist, or the node is marked as having them (a button without children).
+  bool HasChildren() const { return hasChildren_ || !children_.empty(); }
+  void SetHasChildren(bool v);
+
+  TTreeNode* getFirstChild() const { return children_.empty() ? nullptr : children_.front(); }
+  TTreeNode* GetLastChild() const { return children_.empty() ? nullptr : children_.back(); }
+  TTreeNode* getNextSibling() const;
+  TTreeNode* getPrevSibling() const;
+  // The next node in depth-first order, whether shown or not.
+  TTreeNode* GetNext() const;
+  TTreeNode* GetPrev() const;
+  // The next node a user sees (parents expanded).
+  TTreeNode* GetNextVisible() const;
+  TTreeNode* GetPrevVisible() const;
+  bool IsVisible() const;
+  bool HasAsParent(const TTreeNode* node) const;
+
+  bool Expanded() const { return expanded_; }
+  void SetExpanded(bool v);
+  void Expand(bool recurse);
+  void Collapse(bool recurse);
+  bool Selected() const;
+  void SetSelected(bool v);
+  bool Focused() const { return Selected(); }
+  void MakeVisible();
+  // The row of the node in the tree's client area (text only with textOnly).
+  TRect DisplayRect(bool textOnly) const;
+  // Frees the node with its children.
+  void Delete();
+  void DeleteChildren();
+
+private:
+  friend class TTreeNodes;
+  friend class TCustomTreeView;
+  void Changed();
+
+  TTreeNodes* owner_;
+  TTreeNode* parent_;
+  std::vector<TTreeNode*> children_;  // owned
+  AnsiString text_;
+  int imageIndex_ = -1;
+  bool expanded_ = false;
+  bool hasChildren_ = false;
+};
+
+enum TNodeAttachMode { naAdd, naAddFirst, naAddChild, naAddChildFirst, naInsert };
+
+class TTreeNodes : public TPersistent {
+  VCL_DECLARE_CLASS(TTreeNodes, TPersistent)
+
+public:
+  explicit TTreeNodes(TCustomTreeView* owner);
+  ~TTreeNodes() override;
+
+  TCustomTreeView* Owner() const { return owner_; }
+  // All nodes at every level.
+  int Count() const;
+  // The node at a depth-first position; throws EListError outside the nodes.
+  TTreeNode* Item(int index) const;
+  TTreeNode* operator[](int index) const { return Item(index); }
+  TTreeNode* GetFirstNode() const { return roots_.empty() ? nullptr : roots_.front(); }
+  int RootCount() const { return int(roots_.size()); }
+
+  // Last among sibling's siblings (the roots for nullptr).
+  TTreeNode* Add(TTreeNode* sibling, const AnsiString& text);
+  TTreeNode* AddObject(TTreeNode* sibling, const AnsiString& text, void* data);
+  TTreeNode* AddFirst(TTreeNode* sibling, const AnsiString& text);
+  // Last (or first) child of parent (a root for nullptr).
+  TTreeNode* AddChild(TTreeNode* parent, const AnsiString& text);
+  TTreeNode* AddChildObject(TTreeNode* parent, const AnsiString& text, void* data);
+  TTreeNode* AddChildFirst(TTreeNode* parent, const AnsiString& text);
+  // Just before sibling (last root for nullptr).
+  TTreeNode* Insert(TTreeNode* sibling, const AnsiString& text);
+  TTreeNode* InsertObject(TTreeNode* sibling, const AnsiString& text, void* data);
+  void Delete(TTreeNode* node);
+  void Clear();
+  void BeginUpdate() { ++updating_; }
+  void EndUpdate();
+
+private:
+  friend class TTreeNode;
+  friend class TCustomTreeView;
+  TTreeNode* AddNode(TTreeNode* relative, const AnsiString& text, void* data, TNodeAttachMode mode);
+  std::vector<TTreeNode*>& SiblingsOf(TTreeNode* parent) { return parent ? parent->children_ : roots_; }
+  void Changed();
+  void Unlink(TTreeNode* node);
+
+  TCustomTreeView* owner_;
+  std::vector<TTreeNode*> roots_;  // owned
+  int updating_ = 0;
+  bool clearing_ = false;
+};
+
+using TTVChangedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
+using TTVChangingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowChange)>;
+using TTVExpandingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
+using TTVCollapsingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowCollapse)>;
+using TTVExpandedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
+
+enum THitTest { htAbove, htBelow, htNowhere, htOnItem, htOnButton, htOnIcon, htOnIndent, htOnLabel, htOnRight,
+                htOnStateIcon, htToLeft, htToRight };
+using THitTests = TSet<THitTest>;
+
+class TCustomTreeView : public TCustomControl {
+  VCL_DECLARE_CLASS(TCustomTreeView, TCustomControl)
+
+public:
+  explicit TCustomTreeView(TComponent* owner);
+  ~TCustomTreeView() override;
+
+  TTreeNodes* Items() const { return items_.get(); }
+  TTreeNode* Selected() const { return selected_; }
+  // Selecting in code runs no OnChanging and no OnChange.
+  void SetSelected(TTreeNode* node);
+  TTreeNode* TopItem() const { return topItem_; }
+  void SetTopItem(TTreeNode* node);
+  // The node on the row at client y (any x); nullptr for none.
+  TTreeNode* GetNodeAt(int x, int y) const;
+  THitTests GetHitTestInfoAt(int x, int y) const;
+  void FullExpand();
+  void FullCollapse();
+  int VisibleCount() const;
+
+  bool ShowLines = true;
+  bool ShowButtons = true;
+  bool ShowRoot = true;
+  bool HideSelection = true;
+  bool ReadOnly = false;
+  bool AutoExpand = false;
+  bool RowSelect = false;
+  int Indent() const { return indent_; }
+  void SetIndent(int indent);
+  TImageList* Images = nullptr;
+  int RowHeight() const;
+
+  TTVChangedEvent OnChange;
+  TTVChangingEvent OnChanging;
+  TTVExpandingEvent OnExpanding;
+  TTVExpandedEvent OnExpanded;
+  TTVCollapsingEvent OnCollapsing;
+  TTVExpandedEvent OnCollapsed;
+  TTVExpandedEvent OnDeletion;
+
+  void Dispatch(TMessage& message) override;
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(TKeyChar& key) override;
+  bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+  void DblClick() override;
+  virtual bool CanChange(TTreeNode* node);
+  virtual void Change(TTreeNode* node);
+  virtual bool CanExpand(TTreeNode* node);
+  virtual bool CanCollapse(TTreeNode* node);
+
+private:
+  friend class TTreeNode;
+  friend class TTreeNodes;
+  // A user's choice of node: OnChanging may refuse; OnChange follows.
+  void UserSelect(TTreeNode* node);
+  void NodeGoing(TTreeNode* node);
+  // Expansion by the user or by code through the node, with the events.
+  void DoExpand(TTreeNode* node, bool expand);
+  int RowOf(const TTreeNode* node) const;
+  TTreeNode* NodeAtRow(int row) const;
+  int NodeLeft(const TTreeNode* node) const;
+  void KeepTopValid();
+  void PaintNode(TCanvas* canvas, TTreeNode* node, int y);
+  TRect ButtonRect(const TTreeNode* node, int y) const;
+
+  std::unique_ptr<TTreeNodes> items_;
+  TTreeNode* selected_ = nullptr;
+  TTreeNode* topItem_ = nullptr;
+  int indent_ = 19;
+};
+
+class TTreeView : public TCustomTreeView {
+  VCL_DECLARE_CLASS(TTreeView, TCustomTreeView)
+
+public:
+  explicit TTreeView(TComponent* owner) : TCustomTreeView(owner) {}
+};
+
+// ---------------------------------------------------------------- header
+
+class THeaderSections;
+class TCustomHeaderControl;
+
+class THeaderSection : public TPersistent {
+  VCL_DECLARE_CLASS(THeaderSection, TPersistent)
+
+public:
+  explicit THeaderSection(THeaderSections* owner) : owner_(owner) {}
+
+  const AnsiString& Text() const { return text_; }
+  void SetText(const AnsiString& text);
+  int Width() const { return width_; }
+  // Kept within MinWidth..MaxWidth.
+  void SetWidth(int width);
+  int MinWidth() const { return minWidth_; }
+  void SetMinWidth(int v);
+  int MaxWidth() const { return maxWidth_; }
+  void SetMaxWidth(int v);
+  // The edges in the control's client coordinates.
+  int Left() const;
+  int Right() const { return Left() + width_; }
+  int Index() const;
+  TAlignment Alignment = taLeftJustify;
+  bool AllowClick = true;
+  int ImageIndex = -1;
+
+private:
+  void Changed();
+  THeaderSections* owner_;
+  AnsiString text_;
+  int width_ = 50;
+  int minWidth_ = 0;
+  int maxWidth_ = 10000;
+};
+
+class THeaderSections : public TPersistent {
+  VCL_DECLARE_CLASS(THeaderSections, TPersistent)
+
+public:
+  explicit THeaderSections(TCustomHeaderControl* header) : header_(header) {}
+  ~THeaderSections() override;
+  TCustomHeaderControl* HeaderControl() const { return header_; }
+
+  int Count() const { return int(items_.size()); }
+  // Throws EListError outside 0..Count()-1.
+  THeaderSection* Items(int index) const;
+  THeaderSection* operator[](int index) const { return Items(index); }
+  THeaderSection* Add();
+  THeaderSection* Insert(int index);
+  void Delete(int index);
+  void Clear();
+  int IndexOf(const THeaderSection* section) const;
+
+private:
+  friend class THeaderSection;
+  void Changed();
+  TCustomHeaderControl* header_;
+  std::vector<std::unique_ptr<THeaderSection>> items_;
+};
+
+class TCustomHeaderControl;
+using TSectionNotifyEvent = std::function<void(TCustomHeaderControl* HeaderControl, THeaderSection* Section)>;
+enum TSectionTrackState { tsTrackBegin, tsTrackMove, tsTrackEnd };
+using TSectionTrackEvent = std::function<void(TCustomHeaderControl* HeaderControl, THeaderSection* Section,
+                                              int Width, TSectionTrackState State)>;
+
+// Sections side by side; a click on one runs OnSectionClick, dragging the
+// divider at a section's right edge resizes it (OnSectionTrack while
+// dragging, OnSectionResize when the width changed).
+class TCustomHeaderControl : public TCustomControl {
+  VCL_DECLARE_CLASS(TCustomHeaderControl, TCustomControl)
+
+public:
+  explicit TCustomHeaderControl(TComponent* owner);
+  ~TCustomHeaderControl() override;
+
+  THeaderSections* Sections() const { return sections_.get(); }
+  // The section under a client x; -1 for none.
+  int SectionAt(int x) const;
+  // The section whose right-edge divider is at a client x; -1 for none.
+  int DividerAt(int x) const;
+  bool HotTrack = false;
+
+  TSectionNotifyEvent OnSectionClick;
+  TSectionNotifyEvent OnSectionResize;
+  TSectionTrackEvent OnSectionTrack;
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+
+private:
+  friend class THeaderSections;
+  std::unique_ptr<THeaderSections> sections_;
+  int pressed_ = -1;   // section held down for a click
+  int tracking_ = -1;  // section being resized
+  int trackStartX_ = 0;
+  int trackStartWidth_ = 0;
+};
+
+class THeaderControl : public TCustomHeaderControl {
+  VCL_DECLARE_CLASS(THeaderControl, TCustomHeaderControl)
+
+public:
+  explicit THeaderControl(TComponent* owner) : TCustomHeaderControl(owner) {}
+};
+
+// ---------------------------------------------------------------- date and time
+
+enum TDateTimeKind { dtkDate, dtkTime };
+enum TDTDateFormat { dfShort, dfLong };
+
+// A date or a time in a field. Up and Down change the part with the focus
+// (day, month, year / hour, minute, second), Left and Right move between the
+// parts, digits type into the part; every change by the user runs OnChange.
+class TDateTimePicker : public TCustomControl {
+  VCL_DECLARE_CLASS(TDateTimePicker, TCustomControl)
+
+public:
+  explicit TDateTimePicker(TComponent* owner);
+  ~TDateTimePicker() override;
+
+  TDateTimeKind Kind() const { return kind_; }
+  void SetKind(TDateTimeKind kind);
+  // The whole value; Date is its day, Time its time of day.
+  TDateTime DateTime() const { return value_; }
+  void SetDateTime(TDateTime value);
+  TDateTime Date() const { return DateOf(value_); }
+  // Keeps the time of day.
+  void SetDate(TDateTime date);
+  TDateTime Time() const { return TimeOf(value_); }
+  // Keeps the day.
+  void SetTime(TDateTime time);
+  // 0: no bound. A value outside the bounds is brought inside.
+  TDateTime MinDate() const { return minDate_; }
+  void SetMinDate(TDateTime d);
+  TDateTime MaxDate() const { return maxDate_; }
+  void SetMaxDate(TDateTime d);
+  TDTDateFormat DateFormat = dfShort;
+  bool ShowCheckbox = false;
+  bool Checked = true;
+  // The part with the focus: 0 .. 2.
+  int FieldIndex() const { return field_; }
+  // The text the field shows.
+  AnsiString DisplayText() const;
+
+  TNotifyEvent OnChange;
+
+  void Dispatch(TMessage& message) override;
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(TKeyChar& key) override;
+  virtual void Change();
+
+private:
+  // value clamped to the bounds; true when it differs from the one held.
+  bool Store(TDateTime value);
+  void StepField(int delta);
+  void TypeDigit(int digit);
+  TDateTime Clamp(TDateTime value) const;
+
+  TDateTimeKind kind_ = dtkDate;
+  TDateTime value_;
+  TDateTime minDate_;
+  TDateTime maxDate_;
+  int field_ = 0;
+  int typed_ = -1;  // the number typed into the part so far, -1 for none
+  int typedDigits_ = 0;
+};

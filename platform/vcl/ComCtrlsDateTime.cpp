@@ -1,0 +1,269 @@
+// TDateTimePicker.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/rtl/DateFormat.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdPaint.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/SystemMetrics.h"
+
+namespace {
+
+constexpr int kBorder = 2;
+
+// The parts of the value in the order the field shows them: 'd', 'm', 'y'
+// in the short date format's order, or 'h', 'n', 's'.
+std::string PartOrder(TDateTimeKind kind) {
+  if (kind == dtkTime) return "hns";
+  std::string order;
+  for (char c : ShortDateFormat.view()) {
+    const char l = char(std::tolower((unsigned char)c));
+    if ((l == 'd' || l == 'm' || l == 'y') && order.find(l) == std::string::npos) order += l;
+  }
+  for (char l : std::string("dmy"))
+    if (order.find(l) == std::string::npos) order += l;
+  return order;
+}
+
+struct Parts {
+  int year, month, day, hour, minute, second, msec;
+};
+
+Parts Split(TDateTime v) {
+  uint16_t y, mo, d, h, mi, s, ms;
+  DecodeDateTime(v, y, mo, d, h, mi, s, ms);
+  return {y, mo, d, h, mi, s, ms};
+}
+
+TDateTime Join(const Parts& p) {
+  const int day = std::min(p.day, DaysInMonth(p.year, p.month));
+  return ComposeDateTime(EncodeDate(uint16_t(p.year), uint16_t(p.month), uint16_t(day)),
+                         EncodeTime(uint16_t(p.hour), uint16_t(p.minute), uint16_t(p.second), uint16_t(p.msec)));
+}
+
+int Wrap(int v, int lo, int hi) {
+  const int n = hi - lo + 1;
+  return lo + ((v - lo) % n + n) % n;
+}
+
+}  // namespace
+
+VCL_DEFINE_CLASS(TDateTimePicker)
+void TDateTimePicker::RegisterProperties(TPropertyRegistrar<TDateTimePicker>& r) {
+  r.Boolean("Checked", &TDateTimePicker::Checked, &TDateTimePicker::Checked).SetDefault(true);
+  r.Float("Date", &TDateTimePicker::Date, &TDateTimePicker::SetDate);
+  r.Enumeration("DateFormat", &TDateTimePicker::DateFormat, &TDateTimePicker::DateFormat, {"dfShort", "dfLong"})
+      .SetDefault(dfShort);
+  r.Enumeration("Kind", &TDateTimePicker::Kind, &TDateTimePicker::SetKind, {"dtkDate", "dtkTime"})
+      .SetDefault(dtkDate);
+  r.Float("MaxDate", &TDateTimePicker::MaxDate, &TDateTimePicker::SetMaxDate);
+  r.Float("MinDate", &TDateTimePicker::MinDate, &TDateTimePicker::SetMinDate);
+  r.Boolean("ShowCheckbox", &TDateTimePicker::ShowCheckbox, &TDateTimePicker::ShowCheckbox).SetDefault(false);
+  r.Float("Time", &TDateTimePicker::Time, &TDateTimePicker::SetTime);
+  r.Event("OnChange");
+}
+
+TDateTimePicker::TDateTimePicker(TComponent* owner) : TCustomControl(owner), value_(Now()) {
+  SetBounds(0, 0, 186, 21);
+  SetColor(clWindow);
+  SetTabStop(true);
+  controlStyle_ >> csClickEvents;
+  controlStyle_ << csOpaque;
+}
+
+TDateTimePicker::~TDateTimePicker() = default;
+
+void TDateTimePicker::SetKind(TDateTimeKind kind) {
+  kind_ = kind;
+  field_ = 0;
+  typed_ = -1;
+  Invalidate();
+}
+
+TDateTime TDateTimePicker::Clamp(TDateTime value) const {
+  if (!std::isfinite(double(value))) return value_;
+  // Dates before year 1 or after 9999 cannot be shown or encoded.
+  value = TDateTime(std::clamp(double(value), -693593.0, 2958465.99998));
+  if (double(minDate_) != 0 && value < minDate_) value = minDate_;
+  if (double(maxDate_) != 0 && value > maxDate_) value = maxDate_;
+  return value;
+}
+
+bool TDateTimePicker::Store(TDateTime value) {
+  value = Clamp(value);
+  if (double(value) == double(value_)) return false;
+  value_ = value;
+  Invalidate();
+  return true;
+}
+
+void TDateTimePicker::SetDateTime(TDateTime value) { Store(value); }
+void TDateTimePicker::SetDate(TDateTime date) { Store(ComposeDateTime(DateOf(date), TimeOf(value_))); }
+void TDateTimePicker::SetTime(TDateTime time) { Store(ComposeDateTime(DateOf(value_), TimeOf(time))); }
+
+void TDateTimePicker::SetMinDate(TDateTime d) {
+  minDate_ = d;
+  Store(value_);
+}
+
+void TDateTimePicker::SetMaxDate(TDateTime d) {
+  maxDate_ = d;
+  Store(value_);
+}
+
+AnsiString TDateTimePicker::DisplayText() const {
+  if (kind_ == dtkTime) return FormatDateTime(LongTimeFormat, value_);
+  return FormatDateTime(DateFormat == dfLong ? LongDateFormat : ShortDateFormat, value_);
+}
+
+void TDateTimePicker::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TDateTimePicker::StepField(int delta) {
+  Parts p = Split(value_);
+  switch (PartOrder(kind_)[size_t(field_)]) {
+    case 'd': p.day = Wrap(p.day + delta, 1, DaysInMonth(p.year, p.month)); break;
+    case 'm': p.month = Wrap(p.month + delta, 1, 12); break;
+    case 'y': p.year = std::clamp(p.year + delta, 1, 9999); break;
+    case 'h': p.hour = Wrap(p.hour + delta, 0, 23); break;
+    case 'n': p.minute = Wrap(p.minute + delta, 0, 59); break;
+    case 's': p.second = Wrap(p.second + delta, 0, 59); break;
+  }
+  if (Store(Join(p))) Change();
+}
+
+void TDateTimePicker::TypeDigit(int digit) {
+  const char part = PartOrder(kind_)[size_t(field_)];
+  const int width = part == 'y' ? 4 : 2;
+  if (typed_ < 0) typedDigits_ = 0;
+  typed_ = typed_ < 0 ? digit : typed_ * 10 + digit;
+  const int digits = ++typedDigits_;
+  Parts p = Split(value_);
+  const int v = typed_;
+  // A leading zero of a day, month or year waits for the digit after it.
+  if (v == 0 && digits < width && (part == 'd' || part == 'm' || part == 'y')) return;
+  bool valid = true;
+  switch (part) {
+    case 'd': valid = v >= 1 && v <= DaysInMonth(p.year, p.month); if (valid) p.day = v; break;
+    case 'm': valid = v >= 1 && v <= 12; if (valid) p.month = v; break;
+    case 'y': valid = v >= 1; if (valid) p.year = v; break;
+    case 'h': valid = v <= 23; if (valid) p.hour = v; break;
+    case 'n': valid = v <= 59; if (valid) p.minute = v; break;
+    case 's': valid = v <= 59; if (valid) p.second = v; break;
+  }
+  if (valid && Store(Join(p))) Change();
+  // A full part moves on to the next one.
+  if (digits >= width || !valid) {
+    typed_ = -1;
+    if (valid && field_ < 2) ++field_;
+    Invalidate();
+  }
+}
+
+void TDateTimePicker::Paint() {
+  TCanvas* canvas = Canvas();
+  canvas->SetFont(Font());
+  const TRect all(0, 0, Width(), Height());
+  PaintSolid(canvas, all, Enabled() ? Color() : clBtnFace);
+  PaintEdge(canvas, all, EDGE_SUNKEN, BF_RECT);
+  const int bw = GetSystemMetrics(SM_CXVSCROLL);
+  const TRect button(Width() - kBorder - bw, kBorder, Width() - kBorder, Height() - kBorder);
+  if (kind_ == dtkDate) {
+    const TRect face = PaintButtonFace(canvas, button, false, false);
+    PaintArrowGlyph(canvas, face, TArrowDirection::Down, Enabled());
+  } else {
+    const int mid = (button.Top + button.Bottom) / 2;
+    PaintArrowGlyph(canvas, PaintButtonFace(canvas, TRect(button.Left, button.Top, button.Right, mid), false, false),
+                    TArrowDirection::Up, Enabled());
+    PaintArrowGlyph(canvas, PaintButtonFace(canvas, TRect(button.Left, mid, button.Right, button.Bottom), false, false),
+                    TArrowDirection::Down, Enabled());
+  }
+  // Each part of the value is drawn by itself so the focused one can be highlighted.
+  const std::string order = PartOrder(kind_);
+  const Parts p = Split(value_);
+  const char sep = kind_ == dtkTime ? TimeSeparator : DateSeparator;
+  int x = kBorder + 3;
+  const TRect line(0, kBorder, button.Left, Height() - kBorder);
+  for (int i = 0; i < 3; ++i) {
+    char buf[8];
+    switch (order[size_t(i)]) {
+      case 'd': snprintf(buf, sizeof buf, "%02d", p.day); break;
+      case 'm': snprintf(buf, sizeof buf, "%02d", p.month); break;
+      case 'y': snprintf(buf, sizeof buf, "%04d", p.year); break;
+      case 'h': snprintf(buf, sizeof buf, "%02d", p.hour); break;
+      case 'n': snprintf(buf, sizeof buf, "%02d", p.minute); break;
+      default: snprintf(buf, sizeof buf, "%02d", p.second); break;
+    }
+    const AnsiString part(buf);
+    const int w = canvas->TextWidth(part);
+    const TRect r(x, line.Top + 1, x + w, line.Bottom - 1);
+    const bool hot = Focused() && i == field_;
+    if (hot) PaintSolid(canvas, r, clHighlight);
+    canvas->Font()->SetColor(hot ? clHighlightText : Font()->Color());
+    PaintControlText(canvas, part, r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, Enabled());
+    x += w;
+    if (i < 2) {
+      const AnsiString s(std::string(1, sep));
+      canvas->Font()->SetColor(Font()->Color());
+      PaintControlText(canvas, s, TRect(x, r.Top, x + canvas->TextWidth(s), r.Bottom),
+                       DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, Enabled());
+      x += canvas->TextWidth(s);
+    }
+  }
+}
+
+void TDateTimePicker::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (CanFocus() && !Focused()) SetFocus();
+  TCustomControl::MouseDown(button, shift, x, y);
+  if (button != mbLeft) return;
+  const int bw = GetSystemMetrics(SM_CXVSCROLL);
+  if (kind_ == dtkTime && x >= Width() - kBorder - bw) {
+    StepField(y < Height() / 2 ? 1 : -1);
+    return;
+  }
+  // A click on a part gives it the focus; the parts are about equally wide.
+  const int textWidth = std::max(1, MeasureTabText(Font(), DisplayText()).cx);
+  field_ = std::clamp((x - kBorder - 3) * 3 / textWidth, 0, 2);
+  typed_ = -1;
+  Invalidate();
+}
+
+void TDateTimePicker::KeyDown(WORD& key, TShiftState shift) {
+  TCustomControl::KeyDown(key, shift);
+  switch (key) {
+    case VK_UP: StepField(1); break;
+    case VK_DOWN: StepField(-1); break;
+    case VK_PRIOR: StepField(kind_ == dtkTime ? 10 : 1); break;
+    case VK_NEXT: StepField(kind_ == dtkTime ? -10 : -1); break;
+    case VK_LEFT: field_ = std::max(0, field_ - 1); typed_ = -1; Invalidate(); break;
+    case VK_RIGHT: field_ = std::min(2, field_ + 1); typed_ = -1; Invalidate(); break;
+    case VK_HOME: field_ = 0; typed_ = -1; Invalidate(); break;
+    case VK_END: field_ = 2; typed_ = -1; Invalidate(); break;
+    default: return;
+  }
+}
+
+void TDateTimePicker::KeyPress(TKeyChar& key) {
+  TCustomControl::KeyPress(key);
+  if (key >= '0' && key <= '9') TypeDigit(int(key - '0'));
+  else if (key == char32_t(DateSeparator) || key == char32_t(TimeSeparator) || key == ' ') {
+    field_ = std::min(2, field_ + 1);
+    typed_ = -1;
+    Invalidate();
+  }
+}
+
+void TDateTimePicker::Dispatch(TMessage& message) {
+  if (message.Msg == CM_WANTSPECIALKEY &&
+      (message.WParam == VK_UP || message.WParam == VK_DOWN || message.WParam == VK_LEFT ||
+       message.WParam == VK_RIGHT)) {
+    message.Result = 1;
+    return;
+  }
+  if (message.Msg == WM_KILLFOCUS) typed_ = -1;
+  TCustomControl::Dispatch(message);
+}
