@@ -1,0 +1,188 @@
+// The whole analysis, end to end, over a generated realistic log written three
+// ways (Apache combined, its gzip copy, W3C extended): lines per second and
+// the peak memory of each run. Every run happens in a child process of its
+// own, so the peak (ru_maxrss) is the analysis's alone, not the generator's.
+//
+//   AnalysisBench [--lines N] [--clients N] [--days N] [--dir FOLDER] [--keep]
+//   AnalysisBench --analyse FILE     (one run in this process, for a profiler)
+//
+// The generator's true figures are written beside the logs (truth.txt) and
+// each run prints its hits, so a gross counting fault shows here as well.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/analysis/vAModule.h"
+#include "app/analysis/vShellLink.h"
+#include "app/statistics/vCustomCollection.h"
+#include "tests/support/LogGenerator.h"
+#include "tests/support/RunCapture.h"
+
+namespace {
+
+struct Options {
+  int64_t lines = 1000000;
+  int clients = 30000;
+  int days = 7;
+  std::string dir;
+  bool keep = false;
+  // Analyse this one file in this process and stop (for profilers).
+  std::string analyse;
+};
+
+struct RunResult {
+  double seconds = 0;
+  int64_t linesProcessed = 0;
+  uint64_t hits = 0;
+};
+
+// Runs fn in a child; its peak resident memory in KiB, -1 on failure. The child
+// passes its result back through a pipe.
+template <class Fn>
+long RunInChild(Fn fn, RunResult* result) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    close(fds[0]);
+    RunResult r = fn();
+    const ssize_t written = write(fds[1], &r, sizeof r);
+    _exit(written == ssize_t(sizeof r) ? 0 : 1);
+  }
+  close(fds[1]);
+  RunResult r;
+  const bool got = read(fds[0], &r, sizeof r) == ssize_t(sizeof r);
+  close(fds[0]);
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !got) return -1;
+  if (result) *result = r;
+  return usage.ru_maxrss;
+}
+
+// A run as the program makes one: the shipped parser configuration, the
+// site's own address, the default filter (robots left out).
+RunResult Analyse(const std::string& file) {
+  testsupport::CaptureLink quiet;
+  vAModule module;
+  LoadParserConfig(module.parseHelper, "");
+  module.siteSettings.SetSiteURL("https://www.example.com/");
+  testsupport::ListLister lister;
+  if (!file.empty()) lister.names.push_back(file);
+  RunResult r;
+  const auto start = std::chrono::steady_clock::now();
+  if (!file.empty()) module.RunAnalysis(&lister, false);
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.linesProcessed = module.info.linesProcessed;
+  if (vCustomCollection* hits = module.info.wholeRange.CollectionOfKind(18)) r.hits = hits->total;
+  return r;
+}
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (a == "--lines" && hasValue)
+      o.lines = std::atoll(argv[++i]);
+    else if (a == "--clients" && hasValue)
+      o.clients = std::atoi(argv[++i]);
+    else if (a == "--days" && hasValue)
+      o.days = std::atoi(argv[++i]);
+    else if (a == "--dir" && hasValue)
+      o.dir = argv[++i];
+    else if (a == "--analyse" && hasValue)
+      o.analyse = argv[++i];
+    else if (a == "--keep")
+      o.keep = true;
+    else
+      return false;
+  }
+  return o.lines > 0 && o.clients > 0 && o.days > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!ParseOptions(argc, argv, o)) {
+    std::fprintf(stderr, "usage: %s [--lines N] [--clients N] [--days N] [--dir FOLDER] [--keep] | --analyse FILE\n", argv[0]);
+    return 2;
+  }
+#ifdef ORVANTA_RUNTIME_DIR
+  setenv("ORVANTA_ROOT", ORVANTA_RUNTIME_DIR, 0);
+#endif
+  if (!o.analyse.empty()) {
+    const RunResult r = Analyse(o.analyse);
+    std::printf("%lld records in %.2f s\n", (long long)r.linesProcessed, r.seconds);
+    return 0;
+  }
+  namespace fs = std::filesystem;
+  const bool ownDir = o.dir.empty();
+  const fs::path dir = ownDir ? fs::temp_directory_path() / ("orv_analysis_bench_" + std::to_string(getpid())) : fs::path(o.dir);
+  fs::create_directories(dir);
+  const std::string apache = (dir / "access.log").string();
+  const std::string gz = (dir / "access.log.gz").string();
+  const std::string w3c = (dir / "u_ex.log").string();
+
+  std::printf("generating %lld lines, %d clients, %d days in %s\n", (long long)o.lines, o.clients, o.days,
+              dir.c_str());
+  std::fflush(stdout);
+  const auto genStart = std::chrono::steady_clock::now();
+  const long genPeak = RunInChild(
+      [&] {
+        testsupport::LogGenSettings s;
+        s.lines = o.lines;
+        s.clients = o.clients;
+        s.days = o.days;
+        testsupport::LogGenerator gen(s);
+        RunResult r;
+        r.hits = uint64_t(gen.Truth().hits);
+        r.linesProcessed = gen.Truth().robotHits;
+        const bool ok = gen.WriteApache(apache) && gen.WriteApacheGz(gz) && gen.WriteW3C(w3c) &&
+                        gen.WriteTruth((dir / "truth.txt").string());
+        if (!ok) r.seconds = -1;
+        return r;
+      },
+      nullptr);
+  if (genPeak < 0) {
+    std::fprintf(stderr, "generating the logs failed\n");
+    return 1;
+  }
+  std::printf("generated in %.1f s; the truth is in %s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - genStart).count(),
+              (dir / "truth.txt").c_str());
+
+  RunResult idle;
+  const long basePeak = RunInChild([] { return Analyse(""); }, &idle);
+  std::printf("%-14s %12s %12s %10s %14s %12s\n", "log", "lines/s", "seconds", "peak MiB", "over idle MiB",
+              "hits");
+  std::printf("%-14s %12s %12s %10.1f %14s %12s\n", "(module only)", "-", "-", basePeak / 1024.0, "-", "-");
+  const struct {
+    const char* name;
+    std::string path;
+  } runs[] = {{"apache", apache}, {"apache gzip", gz}, {"w3c", w3c}};
+  int failures = 0;
+  for (const auto& run : runs) {
+    RunResult r;
+    const long peak = RunInChild([&] { return Analyse(run.path); }, &r);
+    if (peak < 0) {
+      std::printf("%-14s failed\n", run.name);
+      ++failures;
+      continue;
+    }
+    std::printf("%-14s %12.0f %12.2f %10.1f %14.1f %12llu\n", run.name, double(o.lines) / r.seconds, r.seconds,
+                peak / 1024.0, (peak - basePeak) / 1024.0, (unsigned long long)r.hits);
+    std::fflush(stdout);
+  }
+  if (ownDir && !o.keep) fs::remove_all(dir);
+  return failures ? 1 : 0;
+}
