@@ -55,6 +55,10 @@ public:
   // CreateDayIntervals.
   void Clear();
 
+  // Folds a closed visit into its interval: the visit extremes, entry and
+  // exit pages, click paths (whole range only) and robots.
+  void AddSpentVisit(vOneVisit* visit) override;
+
   // The series of a period type 0..4, or null (the whole range has none).
   vIntervalSeries* SeriesOf(int periodType) const {
     return periodType >= 0 && periodType < seriesByPeriodType.count ? seriesByPeriodType.data[periodType] : nullptr;

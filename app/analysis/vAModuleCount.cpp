@@ -1,0 +1,280 @@
+#include <cstring>
+#include <string_view>
+
+#include "app/analysis/VisitCounting.h"
+#include "app/analysis/vAModule.h"
+#include "app/analysis/vShellLink.h"
+#include "app/statistics/AddressText.h"
+#include "app/statistics/vIntCollection.h"
+#include "app/statistics/vOneVisit.h"
+#include "app/statistics/vStrCollection.h"
+#include "app/statistics/vVisitCollection.h"
+#include "platform/rtl/DateTime.h"
+
+namespace {
+
+// An extension this long is a query text kept with the URI, not a file type.
+constexpr size_t kMaxExtensionChars = 31;
+
+std::string_view ExtensionOf(std::string_view uri) {
+  if (uri.size() < 2) return {};
+  for (size_t i = uri.size() - 1; i >= 1; --i) {
+    if (uri[i] == '/') return {};
+    if (uri[i] == '.') return uri.substr(i);
+  }
+  return {};
+}
+
+std::string_view FolderOf(std::string_view uri) {
+  if (uri.size() < 2) return {};
+  const size_t slash = uri.rfind('/');
+  if (slash == std::string_view::npos || slash < 1) return {};
+  return uri.substr(0, slash);
+}
+
+// The referrer without its scheme and "www.": secure referrers are read like
+// plain ones, or every site of today's web would be the site "https:".
+std::string_view ReferrerKey(std::string_view referrer) {
+  size_t skip = 0;
+  if (referrer.starts_with("http://"))
+    skip = 7;
+  else if (referrer.starts_with("https://"))
+    skip = 8;
+  else
+    return referrer;
+  if (referrer.substr(skip, 4) == "www.") skip += 4;
+  return referrer.substr(skip);
+}
+
+const vCustomSiteSettings* SettingsOf(const vFieldProvider* record) {
+  if (record && record->owner) return &record->owner->siteSettings;
+  vParseHelper* helper = GetGlobalParseHelper();
+  return helper ? &helper->SiteSettingsOf(*record) : nullptr;
+}
+
+vStrCollection* ReferringUrlsOfKind(vOneTimeIntervalInterest* interval, int pageKind) {
+  switch (pageKind) {
+    case 0: return interval->siteRootReferringUrls;
+    case 1: return interval->pageReferringUrls;
+    case 2: return interval->fileReferringUrls;
+    case 3: return interval->imageReferringUrls;
+    case 4: return interval->iconReferringUrls;
+    case 5: return interval->videoReferringUrls;
+    case 6: return interval->audioReferringUrls;
+    default: return nullptr;
+  }
+}
+
+// Counts a referrer key; a new row remembers the request that brought it.
+void CountReferrerRow(vStrCollection* rows, std::string_view key, const vOptStr& uri, int pageKind) {
+  if (!rows) return;
+  vOneStrCollectionItem* row = rows->CountItem(key);
+  if (row && !row->info) {
+    row->info = std::make_unique<AnsiString>(uri.View());
+    row->pageKind = int16_t(pageKind);
+  }
+}
+
+void CountOtherSiteReferrer(vOneTimeIntervalInterest* interval, vFieldProvider* record) {
+  const std::string_view key = ReferrerKey(record->referrer.View());
+  const int pageKind = GetPageKind(record);
+  if (key.empty()) return;
+  CountReferrerRow(interval->referringUrls, key, record->uri, pageKind);
+  CountReferrerRow(ReferringUrlsOfKind(interval, pageKind), key, record->uri, pageKind);
+  const size_t slash = key.find('/');
+  interval->referringSites->CountItem(slash == std::string_view::npos ? key : key.substr(0, slash));
+}
+
+void AddTotal(vOneTimeIntervalInterest* interval, int64_t traffic) {
+  ++interval->hits->total;
+  if (traffic > 0)
+    interval->outgoingTraffic->total += uint64_t(traffic);
+  else if (traffic < 0)
+    interval->incomingTraffic->total += uint64_t(-traffic);
+}
+
+}  // namespace
+
+bool IsTimeInInterval(double time, double start, double end) { return start <= time && time <= end; }
+
+int SearchDateIntervals(vIntervalSeries& dates, double time) {
+  for (int i = 0; i < dates.itemPtrs.count; ++i) {
+    const vOneTimeIntervalInterest* d = dates.itemPtrs.data[i];
+    if (IsTimeInInterval(time, d->startTime, d->endTime)) return i;
+  }
+  return -1;
+}
+
+int FindDateIntervalIndex(vAInfo* info, double time) {
+  vIntervalSeries& dates = info->dates;
+  int& cached = info->curDateIndex;
+  if (cached < 0 || cached >= dates.itemPtrs.count) {
+    cached = SearchDateIntervals(dates, time);
+    return cached;
+  }
+  const vOneTimeIntervalInterest* current = dates.itemPtrs.data[cached];
+  if (IsTimeInInterval(time, current->startTime, current->endTime)) return cached;
+  const int next = cached + 1;
+  if (next >= dates.itemPtrs.count) {
+    cached = -1;
+    return -1;
+  }
+  const vOneTimeIntervalInterest* following = dates.itemPtrs.data[next];
+  cached = IsTimeInInterval(time, following->startTime, following->endTime) ? next : SearchDateIntervals(dates, time);
+  return cached;
+}
+
+AnsiString GetUriExtension(const vOptStr& uri) {
+  const std::string_view ext = ExtensionOf(uri.View());
+  return ext.size() > kMaxExtensionChars ? AnsiString() : AnsiString(ext);
+}
+
+AnsiString GetUriFolder(const vOptStr& uri) { return AnsiString(FolderOf(uri.View())); }
+
+int CutAtQuery(char* text) {
+  if (!text) return 0;
+  char* q = std::strchr(text, '?');
+  if (!q) return int(std::strlen(text));
+  *q = '\0';
+  return int(q - text);
+}
+
+char GetPageKind(vFieldProvider* record) {
+  if (record->uri.View() == "/") return 0;
+  if (IsImageRequest(*record)) {
+    const vCustomSiteSettings* settings = SettingsOf(record);
+    const int64_t limit = settings ? settings->smallImageLimit : 2048;
+    return record->bytesSent < limit ? 4 : 3;
+  }
+  if (IsFileRequest(*record)) return 2;
+  if (IsPageRequest(*record)) return 1;
+  if (IsVideoRequest(*record)) return 5;
+  if (IsAudioRequest(*record)) return 6;
+  return 7;
+}
+
+void WriteFilteredLine(vAModule* module, const char* line) {
+  if (module && module->filteredOutput) module->filteredOutput->WrLog(line ? line : "");
+}
+
+void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record) {
+  if (!interval || !record) return;
+  const vOptStr& uri = record->uri;
+  if (record->status == 404) {
+    vOneStrCollectionItem* row = interval->missingFiles->CountItem(uri.View());
+    if (row && !row->info) {
+      const std::string_view referrer = record->referrer.View();
+      // A log without a referrer field names the client, as "-" does.
+      row->info = std::make_unique<AnsiString>(referrer.empty() || referrer[0] == '-' ? AddressKeyToText(address)
+                                                                                     : AnsiString(referrer));
+    }
+    return;
+  }
+  const bool partial = record->status == 206;
+  const int64_t visitBytes = partial ? 0 : record->bytesSent;
+  const bool isPage = IsPageRequest(*record);
+  vOneVisit* visit = FindOrOpenVisitOfPage(interval->visitors, address, record->userAgent.hash, visitBytes, &uri,
+                                           isPage, record->recordTime);
+  if (!visit) return;
+  // Most requests come from the client the visit already names.
+  if (!visit->client || !visit->client->Equals(record->userAgent)) {
+    if (!visit->client) visit->client = std::make_unique<vOptStr>();
+    visit->client->CopyFrom(record->userAgent);
+  }
+  visit->robotId = int16_t(record->robotId);
+
+  const std::string_view ext = ExtensionOf(uri.View());
+  if (ext.size() <= kMaxExtensionChars) interval->fileTypes->CountItem(ext);
+
+  if (!partial) {
+    if (vOneStrCollectionItem* folder = interval->folders->CountItem(FolderOf(uri.View())))
+      folder->bytes += record->bytesSent;
+    if (isPage) {
+      interval->pages->CountItem(uri.View());
+    } else if (IsFileRequest(*record)) {
+      if (vOneStrCollectionItem* row = interval->files->CountItem(uri.View())) row->bytes += record->bytesSent;
+    } else if (IsImageRequest(*record)) {
+      if (vOneStrCollectionItem* row = interval->images->CountItem(uri.View())) row->bytes += record->bytesSent;
+    }
+  }
+
+  if (visitBytes == 0) return;
+  vParseHelper* helper = GetGlobalParseHelper();
+  if (!helper) return;
+  switch (helper->ClassifyReferrer(*record, interval->searchPhrases, interval->searchEngines)) {
+    case kReferrerNone:
+      ++interval->directRequests->total;
+      break;
+    case kReferrerOtherSite:
+      CountOtherSiteReferrer(interval, record);
+      break;
+    default:
+      break;
+  }
+}
+
+void vAModule::CatchRecord(vFieldProvider* record) {
+  if (!record) return;
+  record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
+  record->robotId = record->osId = record->browserId = -1;
+  record->MakeLineLower();
+
+  if (!PassesFilter(filter, *record)) return;
+  if (filteredOutput) WriteFilteredLine(this, record->line.data);
+
+  if (++info.linesProcessed % 1000 == 0) ShellProgress(AnsiString(), -1);
+
+  const double time = record->recordTime;
+  uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+  DecodeDateTime(TDateTime(time), year, month, day, hour, minute, second, msec);
+  const int weekday = DayOfWeek(TDateTime(time));
+  // A time outside the calendar has no hour, weekday, month or day; it still
+  // counts in the whole range.
+  const bool periods = month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour < 24 && weekday >= 1 &&
+                       weekday <= 7 && info.hours.itemPtrs.count == 24 && info.daysOfWeek.itemPtrs.count == 7 &&
+                       info.months.itemPtrs.count == 12 && info.daysOfMonth.itemPtrs.count == 31;
+  if (periods) {
+    info.curHour = info.hours.itemPtrs.data[hour];
+    info.curDayOfWeek = info.daysOfWeek.itemPtrs.data[weekday - 1];
+    info.curMonth = info.months.itemPtrs.data[month - 1];
+    info.curDayOfMonth = info.daysOfMonth.itemPtrs.data[day - 1];
+    info.curMonth->year = year;
+  }
+
+  const int before = info.curDateIndex;
+  const int found = FindDateIntervalIndex(&info, time);
+  if (before != -1 && found != before && info.curDate) FinishInterval(info.curDate);
+  info.curDate = found >= 0 ? info.dates.itemPtrs.data[found] : nullptr;
+  // Files whose spans overlap come back to a day already finished: it opens
+  // again and is finished once more at the end, so its new visits are closed.
+  if (info.curDate && info.curDate->finished) {
+    info.curDate->finished = false;
+    // Finishing sorted the visits; the time-out scan needs them in opening order.
+    vDualList<vOneVisit>& visits = info.curDate->visitors->visits;
+    visits.UpdateIndex(visits.itemPtrs);
+  }
+
+  const bool countsTraffic = record->status == 200 || record->status == 206;
+  // Methods other than GET, HEAD and POST send their response once, as GET does.
+  const int sign = record->method == kMethodOther ? 1 : record->method;
+  const int64_t traffic = countsTraffic ? record->bytesSent * sign : 0;
+
+  vOneTimeIntervalInterest* period[4] = {info.curHour, info.curDayOfWeek, info.curMonth, info.curDayOfMonth};
+  if (periods)
+    for (vOneTimeIntervalInterest* p : period) AddTotal(p, traffic);
+  if (info.curDate) AddTotal(info.curDate, traffic);
+  AddTotal(&info.wholeRange, traffic);
+
+  if (siteSettings.truncateQuestionMark && record->uri.chars.data && record->uri.length > 0)
+    record->uri.length = int16_t(CutAtQuery(record->uri.chars.data));
+
+  const uint32_t address = record->ClientAddress();
+  const uint64_t directBefore = info.wholeRange.directRequests->total;
+  CountHit(&info.wholeRange, address, record);
+  if (periods) {
+    if (info.wholeRange.directRequests->total != directBefore)
+      for (vOneTimeIntervalInterest* p : period) ++p->directRequests->total;
+    for (vOneTimeIntervalInterest* p : period) p->visitorKeys->AddKey(int32_t(address));
+  }
+  if (info.curDate) CountHit(info.curDate, address, record);
+}

@@ -1,0 +1,148 @@
+#include <cmath>
+#include <new>
+
+#include "app/analysis/VisitCounting.h"
+#include "app/analysis/vAModule.h"
+#include "app/analysis/vShellLink.h"
+#include "app/statistics/vOneVisit.h"
+#include "app/statistics/vVisitCollection.h"
+
+const char* const kVisitMemoryMessage = "Not enough memory to process log files, try to apply filters more harder...";
+
+namespace {
+
+int failAllocations = 0;
+
+bool IsPageUri(const vOptStr* uri) {
+  vParseHelper* helper = GetGlobalParseHelper();
+  return uri && helper && helper->IsPageUrl(*uri);
+}
+
+// Starts the open part of a visit from one request; the totals are kept.
+void StartVisit(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes, double time) {
+  visit->firstTime = time;
+  visit->lastTime = time;
+  visit->openHits = 1;
+  if (isPage && uri) {
+    const std::string_view page = uri->View();
+    visit->entryPage.str().assign(page);
+    visit->exitPage.str().assign(page);
+    visit->path.str().assign(page);
+    visit->openPages = 1;
+  } else {
+    visit->entryPage.str().clear();
+    visit->exitPage.str().clear();
+    visit->path.str().clear();
+    visit->openPages = 0;
+  }
+  visit->openOutBytes = bytes >= 0 ? bytes : 0;
+  visit->openInBytes = bytes < 0 ? bytes : 0;
+}
+
+// A visit that belongs to no list: what the request gets after the visit list
+// had to be given up for lack of memory, so its other counts still go on.
+vOneVisit& DetachedVisit() {
+  static vOneVisit detached;
+  return detached;
+}
+
+}  // namespace
+
+void FailVisitAllocationsForTest(int n) { failAllocations = n > 0 ? n : 0; }
+
+void AccumulateVisit(vOneVisit* visit) {
+  if (!visit) return;
+  // The difference is taken before narrowing: day numbers near 45000 keep
+  // only minutes in single precision, which would lose short visits.
+  visit->lengthTotal += float(std::fabs(visit->lastTime - visit->firstTime));
+  visit->hitsTotal += visit->openHits;
+  visit->pagesTotal += visit->openPages;
+  visit->outBytesTotal += visit->openOutBytes;
+  visit->inBytesTotal += visit->openInBytes;
+}
+
+void UpdateVisitOfPage(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes, double time) {
+  if (!visit) return;
+  if (visit->openHits == 0) {
+    // Closed for good by the closing pass; a day that files revisit brings
+    // its client back, and that request opens a fresh visit in the record.
+    if (time < kClosingTimeFloor) StartVisit(visit, uri, isPage, bytes, time);
+    return;
+  }
+  const double timeout = visit->owner ? visit->owner->MaxSessionTime() : 1.0 / 48;
+  if (time - visit->lastTime > timeout) {
+    if (visit->owner && visit->owner->spendCollector) visit->owner->spendCollector->AddSpentVisit(visit);
+    AccumulateVisit(visit);
+    if (time < kClosingTimeFloor) {
+      StartVisit(visit, uri, isPage, bytes, time);
+    } else {
+      // Closed for good: a zero open count marks it, so closing twice (a day
+      // that files revisit is finished again) never counts it twice.
+      visit->openHits = 0;
+      visit->openPages = 0;
+      visit->openOutBytes = 0;
+      visit->openInBytes = 0;
+    }
+    return;
+  }
+  visit->lastTime = time;
+  if (isPage && uri) {
+    const std::string_view page = uri->View();
+    ++visit->openPages;
+    if (!visit->path.IsEmpty()) visit->path += '*';
+    visit->path.str().append(page);
+    visit->exitPage.str().assign(page);
+    if (visit->entryPage.IsEmpty()) visit->entryPage.str().assign(page);
+  }
+  ++visit->openHits;
+  if (bytes > 0)
+    visit->openOutBytes += bytes;
+  else
+    visit->openInBytes += bytes;
+}
+
+void UpdateVisit(vOneVisit* visit, vOptStr* uri, int64_t bytes, double time) {
+  UpdateVisitOfPage(visit, uri, IsPageUri(uri), bytes, time);
+}
+
+vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int16_t clientKey, int64_t bytes,
+                                 const vOptStr* uri, bool isPage, double time) {
+  if (!visits) return nullptr;
+  if (vOneVisit* open = visits->FindActiveVisit(address, clientKey, nullptr, time)) {
+    UpdateVisitOfPage(open, uri, isPage, bytes, time);
+    return open;
+  }
+  std::unique_ptr<vOneVisit> visit;
+  try {
+    if (failAllocations > 0) {
+      --failAllocations;
+      throw std::bad_alloc();
+    }
+    visit = std::make_unique<vOneVisit>();
+    visit->ip = address;
+    visit->clientKey = clientKey;
+    visit->owner = visits;
+    StartVisit(visit.get(), uri, isPage, bytes, time);
+    // From here the list answers for the visit: it links it, or deletes it
+    // when the link cannot be made, and emptying the list frees a linked one.
+    vOneVisit* linked = visit.release();
+    visits->visits.Add(linked);
+    return linked;
+  } catch (const std::bad_alloc&) {
+    visit.reset();
+    visits->visits.DeleteAll();
+    ShellMessage(kVisitMemoryMessage);
+    vOneVisit& detached = DetachedVisit();
+    detached = vOneVisit();
+    detached.ip = address;
+    detached.clientKey = clientKey;
+    detached.owner = visits;
+    StartVisit(&detached, uri, isPage, bytes, time);
+    return &detached;
+  }
+}
+
+vOneVisit* FindOrOpenVisit(vVisitCollection* visits, uint32_t address, int16_t clientKey, int64_t bytes, vOptStr* uri,
+                           double time) {
+  return FindOrOpenVisitOfPage(visits, address, clientKey, bytes, uri, IsPageUri(uri), time);
+}

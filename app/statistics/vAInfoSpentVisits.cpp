@@ -1,0 +1,53 @@
+#include <cmath>
+
+#include "app/statistics/StatisticsEngine.h"
+#include "app/statistics/vAInfo.h"
+#include "app/statistics/vIntCollection.h"
+#include "app/statistics/vOneVisit.h"
+#include "app/statistics/vStrCollection.h"
+#include "app/statistics/vVisitCollection.h"
+
+namespace {
+
+constexpr uint32_t kNoAddress = 0xFFFFFFFFu;
+
+void CountPage(vStrCollection* rows, const AnsiString& page, uint32_t address, bool withAddress) {
+  if (!rows || page.IsEmpty()) return;
+  vOneStrCollectionItem* row = rows->CountItem(page.str());
+  if (row && withAddress && address != kNoAddress) row->AddSubKey(int32_t(address));
+}
+
+}  // namespace
+
+void vAInfo::AddSpentVisit(vOneVisit* visit) {
+  if (!visit) return;
+  vVisitCollection* owner = visit->owner;
+  const bool wholeRangeVisit = owner && owner->foldSpentVisits;
+  // A day's visit belongs to its own day even when it is closed after the run
+  // has moved on (files that overlap, the closing pass at the end).
+  vOneTimeIntervalInterest* target = wholeRangeVisit ? &wholeRange : (owner && owner->interval ? owner->interval : curDate);
+
+  if (target) {
+    const double length = visit->lastTime - visit->firstTime;
+    const int32_t pages = visit->openPages;
+    if (pages > target->maxVisitPages) target->maxVisitPages = pages;
+    if (pages < target->minVisitPages) target->minVisitPages = pages;
+    if (length != 0.0) {
+      if (length > target->maxVisitLength) target->maxVisitLength = length;
+      if (length < target->minVisitLength) target->minVisitLength = length;
+    }
+    if (visit->entryPage != visit->exitPage) {
+      CountPage(target->entryPages, visit->entryPage, visit->ip, !wholeRangeVisit);
+      CountPage(target->exitPages, visit->exitPage, visit->ip, !wholeRangeVisit);
+    }
+    if (wholeRangeVisit && visit->path.Length() >= 2 && visit->path.str().find('*') != std::string::npos)
+      target->visitPaths->CountItem(visit->path.str());
+  }
+
+  int robot = visit->robotId;
+  if (robot == -1) robot = globalParseHelper && visit->client ? globalParseHelper->GetRobotNumber(visit->client->View()) : 0;
+  if (robot != 0) {
+    vOneTimeIntervalInterest* robotsOf = wholeRangeVisit ? &wholeRange : (owner ? owner->interval : nullptr);
+    if (robotsOf && robotsOf->robots) robotsOf->robots->AddKey(robot);
+  }
+}

@@ -1,0 +1,192 @@
+// Counting whole runs over small hand-written logs: what each kind of request
+// leaves in the statistics, checked figure by figure and against a golden
+// dump of the whole range and the days (ORVANTA_UPDATE_GOLDEN=1 rewrites it).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ParseHelperTestSupport.h"
+#include "app/analysis/vAModule.h"
+#include "app/statistics/StatisticsDump.h"
+#include "app/statistics/vIntCollection.h"
+#include "app/statistics/vStrCollection.h"
+#include "app/statistics/vVisitCollection.h"
+#include "tests/app/analysis/LogTestSupport.h"
+#include "tests/support/RunCapture.h"
+
+namespace {
+
+std::string CountLog(const char* name) { return logtest::Fixture(std::string("count/") + name); }
+
+class CountRun : public ::testing::Test {
+protected:
+  void SetUp() override {
+    PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+    module = std::make_unique<vAModule>();
+    LoadParserConfig(module->parseHelper, "");
+    module->siteSettings.SetSiteURL("http://www.example.com/");
+    module->filter.skipRobots = false;
+  }
+  void TearDown() override { module.reset(); }
+
+  int Run(std::vector<std::string> files) {
+    testsupport::ListLister lister(std::move(files));
+    return module->RunAnalysis(&lister, false);
+  }
+  vOneTimeIntervalInterest& Whole() { return module->info.wholeRange; }
+  vOneTimeIntervalInterest& Date(int i) { return *module->info.dates.itemPtrs.data[i]; }
+  static vOneStrCollectionItem* Row(vStrCollection* rows, const std::string& text) {
+    return rows->FindItem(text, StatTextHash(text));
+  }
+  static int Count(vStrCollection* rows, const std::string& text) {
+    vOneStrCollectionItem* row = Row(rows, text);
+    return row ? row->count : 0;
+  }
+  static std::string Info(vStrCollection* rows, const std::string& text) {
+    vOneStrCollectionItem* row = Row(rows, text);
+    return row && row->info ? row->info->str() : std::string("<none>");
+  }
+
+  ScratchRoot scratch;
+  CaughtRunMessages runMessages;
+  testsupport::CaptureLink link;
+  logtest::ScratchDir dir;
+  std::unique_ptr<vAModule> module;
+};
+
+TEST_F(CountRun, HitsTrafficAndDirectRequests) {
+  ASSERT_EQ(Run({CountLog("day.log")}), 0);
+  ASSERT_EQ(module->info.dates.count, 3);  // the last line lies after midnight: its next day is built too
+  EXPECT_EQ(module->info.linesProcessed, 23);
+  EXPECT_EQ(Whole().hits->total, 23u);
+  EXPECT_EQ(Date(0).hits->total, 21u);
+  EXPECT_EQ(Date(1).hits->total, 2u);
+  // GET and the 206 count out; HEAD nothing; the POST in; 404s nothing.
+  const uint64_t out = 1000 + 5000 + 1500 + 40000 + 0 + 2000 * 6 + 100 + 800 + 40 + 5000 + 900000;
+  EXPECT_EQ(Whole().outgoingTraffic->total, out);
+  EXPECT_EQ(Whole().incomingTraffic->total, 700u);
+  // "/", the HEAD, the robot and the four later requests without referrer; not
+  // the 206 or the zero-byte response.
+  EXPECT_EQ(Whole().directRequests->total, 7u);
+  vOneTimeIntervalInterest* ten = module->info.hours.itemPtrs.data[10];
+  EXPECT_EQ(ten->hits->total, 17u);
+  EXPECT_EQ(ten->directRequests->total, 3u);
+  EXPECT_EQ(ten->visitorKeys->GetCount(), 9);
+  EXPECT_EQ(module->info.months.itemPtrs.data[2]->year, 2024);
+  EXPECT_EQ(module->info.daysOfWeek.itemPtrs.data[0]->hits->total, 21u);  // 10 March 2024 was a Sunday
+  EXPECT_EQ(module->info.daysOfMonth.itemPtrs.data[10]->hits->total, 2u);
+}
+
+TEST_F(CountRun, RequestsByKindStatusAndReferrer) {
+  ASSERT_EQ(Run({CountLog("day.log")}), 0);
+  vOneTimeIntervalInterest& w = Whole();
+  EXPECT_EQ(Count(w.missingFiles, "/missing.html"), 1);
+  EXPECT_EQ(Info(w.missingFiles, "/missing.html"), "10.0.0.2");
+  EXPECT_EQ(Info(w.missingFiles, "/gone.php"), "https://blog.example.net/post");
+  EXPECT_EQ(Count(w.pages, "/"), 1);
+  EXPECT_EQ(Count(w.pages, "/shoes.html"), 6);
+  EXPECT_EQ(Count(w.pages, "/missing.html"), 0);
+  EXPECT_EQ(Count(w.images, "/img/logo.png"), 1);
+  EXPECT_EQ(Row(w.images, "/img/logo.png")->bytes, 1500);
+  EXPECT_EQ(Count(w.files, "/files/big.zip"), 0);  // a 206 counts only its file type
+  EXPECT_EQ(Count(w.fileTypes, ".zip"), 1);
+  EXPECT_EQ(Count(w.fileTypes, ".html"), 14);
+  EXPECT_EQ(Count(w.folders, "/docs"), 4);
+  EXPECT_EQ(Row(w.folders, "/docs")->bytes, 5000 + 5000 + 800 + 5000);
+  EXPECT_EQ(Count(w.folders, "/files"), 0);
+  EXPECT_EQ(Count(w.folders, ""), 0);
+
+  // Secure referrers lose their scheme like plain ones.
+  EXPECT_EQ(Count(w.referringUrls, "other.org/links/page.html"), 2);
+  EXPECT_EQ(Info(w.referringUrls, "other.org/links/page.html"), "/docs/guide.html");
+  EXPECT_EQ(Row(w.referringUrls, "other.org/links/page.html")->pageKind, 1);
+  EXPECT_EQ(Count(w.pageReferringUrls, "other.org/links/page.html"), 2);
+  EXPECT_EQ(Count(w.referringSites, "other.org"), 3);
+  EXPECT_EQ(Count(w.referringSites, "links.example.org"), 1);
+  EXPECT_EQ(Count(w.videoReferringUrls, "other.org/watch"), 1);
+  EXPECT_EQ(Count(w.referringUrls, "example.com/docs/guide.html"), 0);  // the site's own pages
+  EXPECT_EQ(w.referringUrls->GetCount(), 3);
+  EXPECT_EQ(Count(Date(0).referringUrls, "other.org/links/page.html"), 1);
+}
+
+TEST_F(CountRun, SearchPhrasesInAnyLanguageReachTheStatisticsDecoded) {
+  ASSERT_EQ(Run({CountLog("day.log")}), 0);
+  for (vOneTimeIntervalInterest* in : {&Whole(), &Date(0)}) {
+    EXPECT_EQ(Count(in->searchPhrases, "red shoes"), 1);  // the zero-byte request classifies nothing
+    EXPECT_EQ(Count(in->searchPhrases, "gr\u00fc\u00dfe schuhe"), 1);
+    EXPECT_EQ(Count(in->searchPhrases, "\u043a\u0440\u0430\u0441\u043d\u044b\u0435"), 1);
+    EXPECT_EQ(Count(in->searchPhrases, "\u8d64\u3044\u9774"), 1);
+    EXPECT_EQ(Count(in->searchPhrases, "\u00e9t\u00e9"), 1);
+    EXPECT_EQ(Count(in->searchPhrases, "price \u20ac"), 1);
+    EXPECT_EQ(Info(in->searchPhrases, "\u043a\u0440\u0430\u0441\u043d\u044b\u0435"), "Yandex");
+    EXPECT_EQ(Count(in->searchKeywords, "shoes"), 1);
+    EXPECT_EQ(Count(in->searchKeywords, "schuhe"), 1);
+    EXPECT_EQ(Count(in->searchKeywords, "\u20ac"), 1);
+    EXPECT_EQ(Count(in->searchKeywords, "\u8d64\u3044\u9774"), 1);
+    EXPECT_EQ(in->searchEngines->GetCount(), 2);
+  }
+}
+
+TEST_F(CountRun, VisitsTimeOutAgentsRobotsCountriesAndEveryDayFinished) {
+  ASSERT_EQ(Run({CountLog("day.log")}), 0);
+  vOneTimeIntervalInterest& w = Whole();
+  // 10.0.0.8: 12:00 and 12:29 are one visit, 13:00 (31 minutes on) another,
+  // and its second agent has a visit of its own.
+  int visitsOf8 = 0;
+  for (int i = 0; i < w.visitors->GetCount(); ++i)
+    if (w.visitors->Visit(i)->ip == 0x0A000008) ++visitsOf8;
+  EXPECT_EQ(visitsOf8, 3);
+  EXPECT_EQ(Count(w.visitPaths, "/a.html*/b.html"), 1);
+  EXPECT_EQ(Count(w.entryPages, "/a.html"), 1);
+  EXPECT_EQ(Count(w.exitPages, "/b.html"), 1);
+  ASSERT_EQ(w.robots->GetCount(), 1);
+  EXPECT_EQ(GetIntKeyName(11, w.robots->keys.data[0]).str(), "Googlebot");
+  EXPECT_EQ(Date(0).robots->GetCount(), 1);
+  EXPECT_EQ(w.visitors->totals.hitsTotal, 21);  // every hit but the two 404s
+
+  // The last day read is finished like the others.
+  for (int d = 0; d < 2; ++d) {
+    EXPECT_TRUE(Date(d).finished) << d;
+    EXPECT_GT(Date(d).countries->GetCount(), 0) << d;
+    EXPECT_GT(Date(d).browsers->GetCount(), 0) << d;
+    EXPECT_EQ(Date(d).hosts->GetCount(), Date(d).visitors->GetCount() == 0 ? 0 : Date(d).hosts->GetCount());
+  }
+  EXPECT_EQ(Date(1).hosts->GetCount(), 2);
+  // 8.8.8.8 is in the United States; the private addresses have no country.
+  bool us = false;
+  for (int i = 0; i < w.countries->GetCount(); ++i)
+    if (GetIntKeyName(12, w.countries->RowKey(i)).str() == "United States") us = true;
+  EXPECT_TRUE(us);
+}
+
+TEST_F(CountRun, GoldenDumpOfTheWholeRangeAndTheDays) {
+  ASSERT_EQ(Run({CountLog("day.log")}), 0);
+  std::string dump;
+  DumpInterval(Whole(), dump, kDumpSkipEmpty);
+  for (int d = 0; d < module->info.dates.count; ++d) DumpInterval(Date(d), dump, kDumpSkipEmpty);
+  const std::string golden = std::string(ORVANTA_FIXTURES) + "/golden/count_day.txt";
+  if (std::getenv("ORVANTA_UPDATE_GOLDEN")) WriteWholeFile(golden, dump);
+  EXPECT_EQ(dump, ReadWholeFile(golden));
+}
+
+TEST_F(CountRun, FilteredOutputHoldsEachPassingLineAsReadWithCrLf) {
+  module->filter.skipRobots = true;
+  module->siteSettings.generateFilteredOutput = true;
+  module->siteSettings.filteredOutputPath = AnsiString(dir.Path("out/filtered.log"));
+  const std::string log = dir.Write("mixed.log",
+                                    "10.0.0.1 - - [10/Mar/2024:10:00:00 +0000] \"GET /caf\xc3\xa9.html HTTP/1.1\" 200 5 "
+                                    "\"-\" \"Mozilla/5.0 Firefox/125.0\"\r\n"
+                                    "66.249.66.1 - - [10/Mar/2024:10:01:00 +0000] \"GET / HTTP/1.1\" 200 5 \"-\" "
+                                    "\"Googlebot/2.1\"\n"
+                                    "10.0.0.2 - - [10/Mar/2024:10:02:00 +0000] \"GET /x HTTP/1.1\" 404 5 \"-\" \"-\"");
+  ASSERT_EQ(Run({log}), 0);
+  EXPECT_EQ(logtest::ReadWhole(dir.Path("out/filtered.log")),
+            "10.0.0.1 - - [10/Mar/2024:10:00:00 +0000] \"GET /caf\xc3\xa9.html HTTP/1.1\" 200 5 \"-\" \"Mozilla/5.0 "
+            "Firefox/125.0\"\r\n"
+            "10.0.0.2 - - [10/Mar/2024:10:02:00 +0000] \"GET /x HTTP/1.1\" 404 5 \"-\" \"-\"\r\n");
+  EXPECT_EQ(module->info.linesProcessed, 2);  // the robot left no trace
+  EXPECT_EQ(Whole().hits->total, 2u);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// Finishing: every day closed and derived once all files are read, days that
+// overlapping files come back to included, and nothing counted twice.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ParseHelperTestSupport.h"
+#include "app/analysis/vAModule.h"
+#include "app/statistics/StatisticsDump.h"
+#include "app/statistics/vIntCollection.h"
+#include "app/statistics/vStrCollection.h"
+#include "app/statistics/vVisitCollection.h"
+#include "tests/app/analysis/LogTestSupport.h"
+#include "tests/support/RunCapture.h"
+
+namespace {
+
+std::string Line(const char* client, const char* when, const char* uri, const char* referrer = "-") {
+  return std::string(client) + " - - [" + when + " +0000] \"GET " + uri + " HTTP/1.1\" 200 100 \"" + referrer +
+         "\" \"Mozilla/5.0 (X11; Linux x86_64; rv:125.0) Gecko/20100101 Firefox/125.0\"\n";
+}
+
+class Finishing : public ::testing::Test {
+protected:
+  void SetUp() override {
+    PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+    module = std::make_unique<vAModule>();
+    LoadParserConfig(module->parseHelper, "");
+  }
+  int Run(std::vector<std::string> files) {
+    testsupport::ListLister lister(std::move(files));
+    return module->RunAnalysis(&lister, false);
+  }
+  vOneTimeIntervalInterest& Date(int i) { return *module->info.dates.itemPtrs.data[i]; }
+  static int VisitsCounted(vIntCollection3* c) {
+    int n = 0;
+    for (int i = 0; i < c->stats.count; ++i) n += c->stats.data[i].visitors;
+    return n;
+  }
+  static bool AllClosed(vVisitCollection* visits) {
+    for (int i = 0; i < visits->GetCount(); ++i)
+      if (visits->Visit(i)->openHits != 0 || visits->Visit(i)->hitsTotal == 0) return false;
+    return true;
+  }
+
+  ScratchRoot scratch;
+  CaughtRunMessages runMessages;
+  testsupport::CaptureLink link;
+  logtest::ScratchDir dir;
+  std::unique_ptr<vAModule> module;
+};
+
+TEST_F(Finishing, ADayThatOverlappingFilesRevisitIsClosedAndDerivedOnce) {
+  // The long file runs into the next day; the short one starts later but
+  // comes back to the first day, once within the time-out of a visit that the
+  // first finishing closed.
+  const std::string longFile = dir.Write(
+      "long.log", Line("10.0.0.1", "10/Mar/2024:10:00:00", "/a.html") +
+                      Line("10.0.0.1", "10/Mar/2024:10:05:00", "/b.html") +
+                      Line("10.0.0.2", "11/Mar/2024:10:00:00", "/a.html"));
+  const std::string shortFile = dir.Write(
+      "short.log", Line("10.0.0.1", "10/Mar/2024:10:20:00", "/e.html") +
+                       Line("10.0.0.3", "10/Mar/2024:11:00:00", "/c.html", "https://www.google.com/search?q=a%20b") +
+                       Line("10.0.0.3", "10/Mar/2024:11:05:00", "/d.html") +
+                       Line("10.0.0.2", "11/Mar/2024:10:20:00", "/f.html"));
+  ASSERT_EQ(Run({longFile, shortFile}), 0);
+  ASSERT_GE(module->info.dates.count, 2);
+  vOneTimeIntervalInterest& first = Date(0);
+  EXPECT_TRUE(first.finished);
+  ASSERT_EQ(first.visitors->GetCount(), 2);
+  EXPECT_TRUE(AllClosed(first.visitors));
+  EXPECT_EQ(first.visitors->FindByAddress(0x0A000001)->hitsTotal, 3);
+  EXPECT_EQ(VisitsCounted(first.countries), 2);  // recounted, not added to
+  EXPECT_EQ(VisitsCounted(first.hosts), 2);
+  ASSERT_EQ(first.browsers->GetCount(), 1);
+  EXPECT_EQ(first.browsers->GetItemCount(0), 2);
+  EXPECT_EQ(first.entryPages->GetCount(), 2);  // /a.html and /c.html; the lone /e.html is neither
+  ASSERT_EQ(first.searchPhrases->GetCount(), 1);
+  EXPECT_EQ(first.searchPhrases->GetItemText(0).str(), "a b");
+  EXPECT_EQ(first.searchKeywords->GetCount(), 2);
+  EXPECT_TRUE(Date(1).finished);
+  EXPECT_TRUE(AllClosed(Date(1).visitors));
+  EXPECT_EQ(VisitsCounted(Date(1).countries), 1);
+  EXPECT_TRUE(AllClosed(module->info.wholeRange.visitors));
+  EXPECT_EQ(module->info.wholeRange.visitors->totals.hitsTotal, 7);
+}
+
+TEST_F(Finishing, FinishingTwiceChangesNothing) {
+  const std::string log = dir.Write("one.log", Line("10.0.0.1", "10/Mar/2024:10:00:00", "/a.html") +
+                                                   Line("10.0.0.1", "10/Mar/2024:10:01:00", "/b.html"));
+  ASSERT_EQ(Run({log}), 0);
+  std::string before, after;
+  DumpStatistics(module->info, before, kDumpSkipEmpty);
+  FinishInterval(&Date(0));
+  FinishInterval(&module->info.wholeRange);
+  CloseAllVisits(Date(0).visitors);
+  DumpStatistics(module->info, after, kDumpSkipEmpty);
+  EXPECT_EQ(before, after);
+}
+
+TEST_F(Finishing, AStoppedRunKeepsOnlyTheDaysItMovedPastFinished) {
+  const std::string log = dir.Write("two.log", Line("10.0.0.1", "10/Mar/2024:10:00:00", "/a.html") +
+                                                   Line("10.0.0.1", "11/Mar/2024:10:00:00", "/b.html") +
+                                                   Line("10.0.0.1", "11/Mar/2024:10:01:00", "/c.html"));
+  // Stop is pressed while the last line is counted (the 1000-record pump is
+  // too rare here, so the run's own progress steps are used).
+  link.onProgress = [this](const std::string& text, int) {
+    if (text.rfind("Parsing log files", 0) == 0) module->stopRequested = 1;
+  };
+  ASSERT_EQ(Run({log}), 0);
+  EXPECT_TRUE(Date(0).finished);
+  EXPECT_FALSE(Date(1).finished);
+  EXPECT_FALSE(module->info.wholeRange.finished);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// Search phrases as referrers carry them: percent-decoded, read as UTF-8 or,
+// when they are not, as Latin-1, stored in UTF-8 and split into keywords.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/analysis/vAModule.h"
+#include "app/statistics/vIntCollection.h"
+#include "app/statistics/vStrCollection.h"
+
+namespace {
+
+std::string Decoded(const char* text) { return AnsiString(DecodeUrlText(AnsiString(text))).str(); }
+
+struct DecodeCase {
+  const char* raw;
+  const char* decoded;
+};
+
+TEST(SearchPhraseDecoding, PercentEscapesThenUtf8OrLatin1) {
+  const DecodeCase cases[] = {
+      {"red+shoes", "red+shoes"},  // '+' is turned into a blank only when the phrase is stored
+      {"red%20shoes", "red shoes"},
+      {"%E2%82%AC", "\u20ac"},
+      {"%E9t%E9", "\u00e9t\u00e9"},  // not UTF-8: Latin-1
+      {"gr%C3%BC%C3%9Fe+aus+k%C3%B6ln", "gr\u00fc\u00dfe+aus+k\u00f6ln"},
+      {"%D0%BA%D1%80%D0%B0%D1%81%D0%BD%D1%8B%D0%B5+%D1%82%D1%83%D1%84%D0%BB%D0%B8",
+       "\u043a\u0440\u0430\u0441\u043d\u044b\u0435+\u0442\u0443\u0444\u043b\u0438"},
+      {"%E8%B5%A4%E3%81%84%E9%9D%B4", "\u8d64\u3044\u9774"},
+      {"%F0%9F%91%A0", "\U0001F460"},  // beyond the 16-bit plane: a surrogate pair on the way
+      {"caf\xc3\xa9", "caf\u00e9"},    // bytes already UTF-8 stay as they are
+      {"50%", "50 "},                  // a lone '%' at the end is a blank
+      {"a%zzb", "a b"},                // no digits: a blank, and both characters are used up
+      {"%4", "\x04"},
+      {"%41%4a%4A", "AJJ"},
+      {"", ""},
+  };
+  for (const DecodeCase& c : cases) EXPECT_EQ(Decoded(c.raw), c.decoded) << c.raw;
+}
+
+TEST(SearchPhraseDecoding, Utf8DecoderTakesLongFormsAndRefusesBrokenOnes) {
+  WideString out;
+  EXPECT_TRUE(DecodeUtf8(AnsiString(""), out));
+  EXPECT_TRUE(out.IsEmpty());
+  EXPECT_TRUE(DecodeUtf8(AnsiString("\xc0\xaf"), out));  // an overlong '/' is taken as it comes
+  EXPECT_EQ(out.str(), std::u16string(u"/"));
+  EXPECT_FALSE(DecodeUtf8(AnsiString("\x80"), out));         // a follow byte cannot start
+  EXPECT_FALSE(DecodeUtf8(AnsiString("\xe2\x82"), out));     // cut short
+  EXPECT_FALSE(DecodeUtf8(AnsiString("\xe2\x41\xac"), out));  // wrong follow byte
+  EXPECT_FALSE(DecodeUtf8(AnsiString("\xf7\xbf\xbf\xbf"), out));  // beyond U+10FFFF
+  EXPECT_TRUE(DecodeUtf8(AnsiString("\xf0\x9f\x98\x80"), out));
+  EXPECT_EQ(out.str(), std::u16string(u"\U0001F600"));
+}
+
+class PhraseFinishing : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char* name : {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta"}) {
+      auto se = std::make_unique<vSE>();
+      se->descr = name;
+      helper.engineList.Add(se.release());
+    }
+    RegisterGlobalParseHelper(&helper);
+  }
+  void TearDown() override { ReleaseGlobalParseHelper(&helper); }
+
+  // A phrase as counting leaves it: found `times` times through each engine.
+  void Phrase(const char* raw, std::initializer_list<std::pair<int, int>> engineTimes) {
+    for (auto [engine, times] : engineTimes)
+      for (int i = 0; i < times; ++i) interval.searchPhrases->CountItem(raw)->AddSubKey(engine);
+  }
+  vOneStrCollectionItem* Row(const std::string& text) {
+    return interval.searchPhrases->FindItem(text, StatTextHash(text));
+  }
+  int Keyword(const std::string& text) {
+    vOneStrCollectionItem* row = interval.searchKeywords->FindItem(text, StatTextHash(text));
+    return row ? row->count : 0;
+  }
+
+  vParseHelper helper;
+  vOneTimeIntervalInterest interval{nullptr};
+};
+
+TEST_F(PhraseFinishing, StoredDecodedWithBlanksAndSplitIntoKeywords) {
+  Phrase("red+shoes", {{0, 1}});
+  Phrase("shoes", {{0, 7}});
+  Phrase("blue%09shoes", {{0, 2}});
+  Phrase("%E9t%E9", {{0, 1}});
+  Phrase("%D0%9A%D1%80%D0%B0%D1%81%D0%BD%D1%8B%D0%B5", {{0, 3}});  // capital first letter
+  FinishSearchPhrases(&interval);
+
+  ASSERT_NE(Row("red shoes"), nullptr);
+  EXPECT_EQ(Row("red shoes")->count, 1);
+  EXPECT_NE(Row("blue shoes"), nullptr);
+  EXPECT_NE(Row("\u00e9t\u00e9"), nullptr);
+  ASSERT_NE(Row("\u043a\u0440\u0430\u0441\u043d\u044b\u0435"), nullptr);  // folded like every phrase
+  EXPECT_EQ(Keyword("red"), 1);
+  EXPECT_EQ(Keyword("blue"), 1);
+  EXPECT_EQ(Keyword("shoes"), 1 + 7 + 1);  // once per phrase with a blank, the whole count of a one-word phrase
+  EXPECT_EQ(Keyword("\u00e9t\u00e9"), 1);
+  EXPECT_EQ(Keyword("\u043a\u0440\u0430\u0441\u043d\u044b\u0435"), 3);
+}
+
+TEST_F(PhraseFinishing, InfoNamesTheEnginesLargestFirst) {
+  Phrase("one", {{1, 2}});
+  Phrase("three", {{0, 1}, {2, 3}, {1, 2}});
+  Phrase("six", {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}});
+  FinishSearchPhrases(&interval);
+  EXPECT_EQ(Row("one")->info->str(), "Beta");
+  EXPECT_EQ(Row("three")->info->str(), "Gamma(3),Beta(2),Alpha(1)");
+  // More than five: the five that found it most often.
+  EXPECT_EQ(Row("six")->info->str(), "Zeta(6),Epsilon(5),Delta(4),Gamma(3),Beta(2)");
+  EXPECT_EQ(Row("three")->subCollection->kind, 8);
+}
+
+TEST_F(PhraseFinishing, FinishingAgainDecodesNothingTwice) {
+  Phrase("100%2525", {{0, 1}});  // "100%25" once decoded; decoding again would make it "100%"
+  Phrase("red+shoes", {{0, 1}});
+  FinishSearchPhrases(&interval);
+  Phrase("red+shoes", {{0, 1}});  // a revisited day brings the raw form again
+  FinishSearchPhrases(&interval);
+  EXPECT_NE(Row("100%25"), nullptr);
+  EXPECT_EQ(Row("red shoes")->count, 1);
+  EXPECT_EQ(Keyword("red"), 2);
+  EXPECT_EQ(Keyword("100%25"), 1);
+}
+
+TEST_F(PhraseFinishing, CaseKeptWhenTheSiteSaysSo) {
+  helper.caseSensitiveKeywords = true;
+  Phrase("%D0%9A%D1%80%D0%B0%D1%81%D0%BD%D1%8B%D0%B5+Shoes", {{0, 1}});
+  FinishSearchPhrases(&interval);
+  EXPECT_NE(Row("\u041a\u0440\u0430\u0441\u043d\u044b\u0435 Shoes"), nullptr);
+  EXPECT_EQ(Keyword("Shoes"), 1);
+}
+
+}  // namespace

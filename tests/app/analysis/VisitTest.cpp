@@ -1,0 +1,152 @@
+// Visits: opened by a client's first request, extended inside the time-out,
+// closed into entry and exit pages, paths, robots and the visit extremes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/analysis/VisitCounting.h"
+#include "app/analysis/vAModule.h"
+#include "app/statistics/vIntCollection.h"
+#include "app/statistics/vStrCollection.h"
+#include "app/statistics/vVisitCollection.h"
+#include "tests/support/RunCapture.h"
+
+namespace {
+
+constexpr double kMinute = 1.0 / 1440;
+constexpr uint32_t kClientA = 0x0A000001;  // 10.0.0.1
+
+class Visits : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char* ext : {".html", ".php"}) helper.pageExts.Add(new zvar(ext));
+    RegisterGlobalParseHelper(&helper);
+  }
+  void TearDown() override { ReleaseGlobalParseHelper(&helper); }
+
+  vOneVisit* Request(vVisitCollection* visits, uint32_t address, int16_t client, const char* uri, int64_t bytes,
+                     double time) {
+    vOptStr text(uri);
+    return FindOrOpenVisit(visits, address, client, bytes, &text, time);
+  }
+  int Count(vStrCollection* rows, const std::string& text) {
+    vOneStrCollectionItem* row = rows->FindItem(text, StatTextHash(text));
+    return row ? row->count : 0;
+  }
+
+  vParseHelper helper;
+  vAInfo info{nullptr};
+  vVisitCollection* whole = info.wholeRange.visitors;
+};
+
+TEST_F(Visits, TimeOutBoundaryAt29And31MinutesAndOneVisitPerUserAgent) {
+  const double t0 = 46000.5;
+  vOneVisit* v = Request(whole, kClientA, 7, "/a.html", 100, t0);
+  EXPECT_EQ(Request(whole, kClientA, 7, "/b.html", 50, t0 + 29 * kMinute), v);
+  vOneVisit* otherAgent = Request(whole, kClientA, 8, "/a.html", 10, t0 + 30 * kMinute);
+  EXPECT_NE(otherAgent, v);
+  EXPECT_EQ(Request(whole, kClientA, 8, "/c.gif", 0, t0 + 31 * kMinute), otherAgent);
+  vOneVisit* later = Request(whole, kClientA, 7, "/c.html", 10, t0 + 60 * kMinute);
+  EXPECT_NE(later, v);
+  EXPECT_EQ(whole->visits.count, 3);
+
+  EXPECT_EQ(v->openHits, 2);
+  EXPECT_EQ(v->openPages, 2);
+  EXPECT_EQ(v->openOutBytes, 150);
+  EXPECT_EQ(v->entryPage.str(), "/a.html");
+  EXPECT_EQ(v->exitPage.str(), "/b.html");
+  EXPECT_EQ(v->path.str(), "/a.html*/b.html");
+  EXPECT_EQ(later->firstTime, t0 + 60 * kMinute);
+}
+
+TEST_F(Visits, ARequestExactlyOneTimeOutLaterExtendsAndALaterOneCloses) {
+  helper.maxSessionTime = 0.5;
+  vOneVisit* v = Request(whole, kClientA, 1, "/a.html", 10, 10.0);
+  EXPECT_EQ(Request(whole, kClientA, 1, "/b.html", 10, 10.5), v);
+  // The update itself closes a visit that lies more than the time-out back.
+  vOptStr page("/c.html");
+  UpdateVisit(v, &page, -30, 11.25);
+  EXPECT_EQ(v->hitsTotal, 2);
+  EXPECT_EQ(v->pagesTotal, 2);
+  EXPECT_EQ(v->outBytesTotal, 20);
+  EXPECT_FLOAT_EQ(v->lengthTotal, 0.5f);
+  // ... and starts again from the request, totals kept.
+  EXPECT_EQ(v->openHits, 1);
+  EXPECT_EQ(v->openPages, 1);
+  EXPECT_EQ(v->openOutBytes, 0);
+  EXPECT_EQ(v->openInBytes, -30);
+  EXPECT_EQ(v->entryPage.str(), "/c.html");
+  EXPECT_EQ(Count(info.wholeRange.entryPages, "/a.html"), 1);
+  EXPECT_EQ(Count(info.wholeRange.exitPages, "/b.html"), 1);
+  EXPECT_EQ(Count(info.wholeRange.visitPaths, "/a.html*/b.html"), 1);
+}
+
+TEST_F(Visits, ClosingFoldsEachVisitOnceWithExtremesAndRobots) {
+  Request(whole, 1, 1, "/a.html", 10, 10.0);
+  Request(whole, 1, 1, "/b.html", 10, 10.01);
+  Request(whole, 1, 1, "/b.html", 10, 10.02);
+  vOneVisit* single = Request(whole, 2, 1, "/a.html", 10, 10.0);
+  single->robotId = 5;
+  vOneVisit* images = Request(whole, 3, 1, "/x.gif", 10, 10.0);
+
+  CloseAllVisits(whole);
+  CloseAllVisits(whole);  // a second pass finds nothing open
+
+  EXPECT_EQ(Count(info.wholeRange.entryPages, "/a.html"), 1);
+  EXPECT_EQ(Count(info.wholeRange.exitPages, "/b.html"), 1);
+  EXPECT_EQ(Count(info.wholeRange.exitPages, "/a.html"), 0);  // a one-page visit is neither
+  EXPECT_EQ(Count(info.wholeRange.visitPaths, "/a.html*/b.html*/b.html"), 1);
+  EXPECT_EQ(info.wholeRange.robots->GetCount(), 1);
+  EXPECT_EQ(info.wholeRange.robots->keys.data[0], 5);
+  EXPECT_EQ(info.wholeRange.robots->counts.data[0], 1);
+  EXPECT_EQ(single->hitsTotal, 1);
+  EXPECT_TRUE(images->entryPage.IsEmpty());
+  EXPECT_EQ(images->pagesTotal, 0);
+  EXPECT_EQ(info.wholeRange.maxVisitPages, 3);
+  EXPECT_EQ(info.wholeRange.minVisitPages, 0);  // the visit without pages
+  EXPECT_NEAR(info.wholeRange.maxVisitLength, 0.02, 1e-9);
+  EXPECT_NEAR(info.wholeRange.minVisitLength, 0.02, 1e-9);  // visits of one instant leave the length alone
+}
+
+TEST_F(Visits, DayVisitsFileUnderTheirOwnDayWithTheirAddresses) {
+  CreateDayIntervals(&info, 10.0, 11.0);
+  ASSERT_EQ(info.dates.count, 2);
+  vOneTimeIntervalInterest* day = info.dates.itemPtrs.data[0];
+  Request(day->visitors, kClientA, 1, "/a.html", 1, 10.1);
+  Request(day->visitors, kClientA, 1, "/b.html", 1, 10.11);
+  Request(day->visitors, 0xFFFFFFFF, 1, "/a.html", 1, 10.1);
+  Request(day->visitors, 0xFFFFFFFF, 1, "/c.html", 1, 10.11);
+  day->visitors->Visit(0)->robotId = 3;
+  info.curDate = info.dates.itemPtrs.data[1];  // the run has moved on
+
+  CloseAllVisits(day->visitors);
+  vOneStrCollectionItem* entry = day->entryPages->FindItem("/a.html", StatTextHash("/a.html"));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->count, 2);
+  ASSERT_NE(entry->subCollection, nullptr);
+  EXPECT_EQ(entry->subCollection->GetCount(), 1);  // 255.255.255.255 is never listed
+  EXPECT_EQ(entry->subCollection->keys.data[0], int32_t(kClientA));
+  EXPECT_EQ(day->visitPaths->GetCount(), 0);
+  EXPECT_EQ(day->robots->GetCount(), 1);
+  EXPECT_EQ(info.curDate->entryPages->GetCount(), 0);
+  EXPECT_EQ(day->maxVisitPages, 2);
+}
+
+TEST_F(Visits, RunningOutOfMemoryDropsTheListAndCountingGoesOn) {
+  testsupport::CaptureLink link;
+  Request(whole, 1, 1, "/a.html", 10, 10.0);
+  Request(whole, 2, 1, "/a.html", 10, 10.0);
+  FailVisitAllocationsForTest(1);
+  vOneVisit* v = Request(whole, 3, 1, "/b.html", 10, 10.0);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->ip, 3u);
+  EXPECT_EQ(v->entryPage.str(), "/b.html");
+  EXPECT_EQ(whole->visits.count, 0);
+  EXPECT_EQ(whole->GetCount(), 0);
+  EXPECT_TRUE(link.HasMessage("Not enough memory to process log files, try to apply filters more harder..."));
+  Request(whole, 4, 1, "/a.html", 10, 10.1);
+  EXPECT_EQ(whole->visits.count, 1);
+}
+
+}  // namespace
