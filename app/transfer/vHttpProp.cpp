@@ -3,6 +3,17 @@
 #include "QolnLib/services/StructTXTReader.h"
 #include "app/analysis/vShellLink.h"
 
+#include <memory>
+#include <string>
+
+#include "QolnLib/core/FOBJLIST.h"
+#include "QolnLib/core/zvar.h"
+#include "QolnLib/services/DirUtils.h"
+#include "QolnLib/services/PathMacros.h"
+#include "app/transfer/vTransferShared.h"
+#include "platform/inet/HttpCli.h"
+#include "platform/rtl/MemoryStream.h"
+
 void vHttpProp::SetDefaults() {
   url = "http://www.your-site.example/logs/access_log.1.gz";
   // A folder that exists for every user here; a Windows drive path never would.
@@ -31,11 +42,75 @@ AnsiString vHttpProp::GetDescription(bool detail, TCanvas*, int) {
   return detail ? url : Tr("Download file:");
 }
 
-// TRANSFER NOT YET BUILT: the HTTP download comes with the HTTP client. Until
-// then it reports that it is not available and fails.
+namespace {
+
+// The address's last path segment: the text after its last "/", "\" or ":",
+// so a stored name never holds a folder part.
+AnsiString LastSegment(const AnsiString& address) {
+  const std::string& text = address.str();
+  const size_t cut = text.find_last_of("/\\:");
+  return AnsiString(cut == std::string::npos ? text : text.substr(cut + 1));
+}
+
+AnsiString WithoutTrailingDelimiter(AnsiString folder) {
+  while (folder.Length() > 1 && (folder.str().back() == '/' || folder.str().back() == '\\'))
+    folder.str().pop_back();
+  return folder;
+}
+
+}  // namespace
+
 bool vHttpProp::FetchLogs() {
+  auto client = std::make_unique<THttpCli>();
+  client->Username = userName;
+  client->Password = password;
+  client->OnIdle = [] { ShellProgress(AnsiString(), -1); };
+  bool failed = false;
   ShellMessage(Tr("Downloading files from HTTP") + " ...");
-  ShellMessage(Tr("HTTP download not available"));
-  ShellMessage(Tr("Downloading from HTTP failed."));
-  return false;
+
+  FOBJLIST<zvar> addresses;
+  zvar(url).SplitByCharQuoted(addresses, ';');
+  for (int32_t i = 0; i < addresses.count; ++i) {
+    const AnsiString address = addresses.GetItem(i)->AsAnsiString();
+    if (address.IsEmpty()) continue;
+    const AnsiString fileName = LastSegment(address);
+    client->URL = address;
+    ShellMessage(address);
+    TMemoryStream stream;
+    client->RcvdStream = &stream;
+    try {
+      client->Get();
+    } catch (...) {
+      failed = true;
+      ShellMessage(Tr("Failed downloading: code ") + AnsiString(std::to_string(client->StatusCode)) +
+                   ", " + client->ReasonPhrase);
+    }
+    client->RcvdStream = nullptr;
+    if (failed) continue;
+    // The folder may name a macro, as the item's default does.
+    const AnsiString folderText = WithoutTrailingDelimiter(ExpandPathMacros(localFolder));
+    const AnsiString storedPath = AddTimeStampPrefix(folderText + "/" + fileName);
+    const zvar folder(folderText);
+    bool saved = QOLNS::DirExists(folder) || ForceDirs(folder);
+    if (saved) {
+      stream.SetPosition(0);
+      saved = stream.SaveToFile(storedPath);
+    }
+    // A folder or file that cannot be written fails this item only.
+    if (!saved) {
+      failed = true;
+      ShellMessage(Tr("Failed downloading: ") + address + Tr(" to ") + storedPath);
+    }
+  }
+
+  AnsiString closing;
+  if (failed && TransferStopRequested())
+    closing = Tr("User break.");
+  else if (failed)
+    closing = Tr("Downloading from HTTP failed.");
+  else
+    closing = Tr("Downloading from HTTP finished.");
+  ShellMessage(closing);
+  ShellProgress(closing, 100);
+  return !failed;
 }

@@ -17,7 +17,8 @@ public:
   void ReadSettings(StructTXTReader* object) override;
   AnsiString GetDescription(bool detail, TCanvas* canvas, int maxWidth) override;
   AnsiString GetTypeName() override { return "HTTP"; }
-  // The download waits for the HTTP client; until then it fails with a
-  // message line.
+  // Every address into the local folder, named by the time-stamp prefix and
+  // the address's last segment; after a failure the remaining addresses are
+  // still asked for but nothing more is stored.
   bool FetchLogs() override;
 };

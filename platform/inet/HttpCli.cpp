@@ -105,6 +105,6 @@ void THttpCli::Get() {
                                              : std::string(curl_easy_strerror(rc)));
     throw EHttpException(ReasonPhrase, StatusCode);
   }
-  if (StatusCode >= 400 && StatusCode != 401 && StatusCode != 407)
+  if (StatusCode >= 400)
     throw EHttpException(AnsiString(std::to_string(StatusCode)) + " " + ReasonPhrase, StatusCode);
 }

@@ -1,6 +1,7 @@
 // An HTTP client on libcurl with the shape of a classic component: one GET of
 // URL into the receive stream. Get raises EHttpException for an error status
-// (400 or more, other than 401 and 407) and for a request that got no answer;
+// (400 or more; a refused login too, as libcurl has already answered the
+// server's challenge with the credentials) and for a request that got no answer;
 // StatusCode and ReasonPhrase then tell why (0 and libcurl's text when no
 // answer came). Redirections are followed; https certificates are verified.
 #pragma once

@@ -1,0 +1,17 @@
+// What the FTP and HTTP transfers share: the time-stamp prefix of downloaded
+// files and the analysis module's stop flag.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/rtl/AnsiString.h"
+
+// The path with "DD-MM-YYYY_HH-MM_" (the local time now, read once) put in
+// front of its file name part; the folder part (up to the last "/" or "\")
+// stays as it is.
+AnsiString AddTimeStampPrefix(const AnsiString& path);
+
+// The stop flag the transfers look at: the application points it at the
+// analysis module's stopRequested; without one nothing is ever stopped.
+void SetTransferStopFlag(const volatile uint8_t* flag);
+bool TransferStopRequested();
