@@ -832,3 +832,19 @@ void TMainMenu::CloseDropDown() {
 }
 
 TWinControl* TMainMenu::Bar() const { return bar_; }
+
+bool FormMenuShortCut(TCustomForm* form, TControl* focused, TShortCut shortCut) {
+  if (shortCut == scNone) return false;
+  for (TControl* c = focused; c; c = c->Parent())
+    if (TPopupMenu* popup = c->PopupMenu(); popup && popup->IsShortCut(shortCut)) return true;
+  TMainMenu* menu = form ? form->Menu() : nullptr;
+  return menu && menu->IsShortCut(shortCut);
+}
+
+bool FormMenuAltKey(TCustomForm* form, char32_t letter) {
+  TMainMenu* menu = form ? form->Menu() : nullptr;
+  if (!menu || !menu->Bar() || letter == 0 || letter > 0x7F) return false;
+  TWinControl* bar = menu->Bar();
+  RECT r{0, 0, bar->ClientWidth(), bar->ClientHeight()};
+  return menu->BarKey(bar->Handle(), r, char(letter));
+}

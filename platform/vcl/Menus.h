@@ -219,6 +219,13 @@ private:
 
 class TCustomForm;
 class TMenuBar;
+class TControl;
+
+// Key handling a form hands to its menus. A shortcut of the focused
+// control's popup menu wins over the form's main menu; true when an item ran.
+bool FormMenuShortCut(TCustomForm* form, TControl* focused, TShortCut shortCut);
+// Alt+letter: the main menu's top-level item with that hotkey opens (or runs); true when one did.
+bool FormMenuAltKey(TCustomForm* form, char32_t letter);
 
 // A bar of top-level items. Given to a form (TCustomForm::SetMenu), it shows
 // as a control aligned to the form's top edge; PaintBar, BarMouseDown and

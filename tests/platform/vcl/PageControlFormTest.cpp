@@ -115,6 +115,43 @@ TEST(PageControlFormTest, FormWithListsPagesMenuAndTreeRenders) {
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(menu->DropDown(), nullptr);
 
+  // The keys a form hands to its menus.
+  EXPECT_TRUE(FormMenuShortCut(form.get(), list, ShortCut('O', scCtrl)));
+  EXPECT_EQ(opened, 2);
+  EXPECT_FALSE(FormMenuShortCut(form.get(), list, ShortCut('Q', scCtrl)));
+  auto* popup = new TPopupMenu(form.get());
+  auto* local = new TMenuItem(form.get());
+  local->SetCaption("Local");
+  local->SetShortCut(ShortCut('O', scCtrl));
+  int localRuns = 0;
+  local->OnClick = [&](TObject*) { ++localRuns; };
+  popup->Items()->Add(local);
+  list->SetPopupMenu(popup);
+  EXPECT_TRUE(FormMenuShortCut(form.get(), list, ShortCut('O', scCtrl)));
+  EXPECT_EQ(localRuns, 1);  // the focused control's menu first
+  EXPECT_EQ(opened, 2);
+  EXPECT_TRUE(FormMenuAltKey(form.get(), U'h'));
+  ASSERT_NE(menu->DropDown(), nullptr);
+  EXPECT_EQ(menu->OpenIndex(), 2);
+  EXPECT_EQ(menu->DropDown()->Highlighted(), 0);
+  menu->CloseDropDown();
+
+  // A right click on a control with a popup menu shows it there.
+  sim.Click(list->Handle(), 20, 20, MouseButton::Right);
+  ProcessPendingMessages();
+  ASSERT_NE(popup->Window(), nullptr);
+  EXPECT_EQ(popup->PopupComponent, list);
+  RECT pr;
+  GetWindowRect(popup->Window()->Handle(), &pr);
+  const TPoint at = list->ClientToScreen(TPoint(20, 20));
+  EXPECT_EQ(pr.left, at.x);
+  EXPECT_EQ(pr.top, at.y);
+  const RECT li = popup->Window()->ItemRect(0);
+  sim.Click(popup->Window()->Handle(), (li.left + li.right) / 2, (li.top + li.bottom) / 2);
+  ProcessPendingMessages();
+  EXPECT_EQ(localRuns, 2);
+  EXPECT_EQ(popup->Window(), nullptr);
+
   form->SetMenu(nullptr);
   EXPECT_EQ(menu->Bar(), nullptr);
   form->SetMenu(menu);
