@@ -677,6 +677,15 @@ void TWinControl::Dispatch(TMessage& m) {
       EraseBackground(HDC(m.WParam));
       m.Result = 1;
       return;
+    case WM_WINDOWPOSCHANGING:
+      // A size the user drags still keeps to the control's limits.
+      if (auto* wp = reinterpret_cast<WINDOWPOS*>(m.LParam); wp && !(wp->flags & SWP_NOSIZE)) {
+        int w = wp->cx, h = wp->cy;
+        ConstrainedResize(w, h);
+        wp->cx = w;
+        wp->cy = h;
+      }
+      break;
     case WM_SIZE:
     case WM_MOVE:
       DefaultHandler(m);

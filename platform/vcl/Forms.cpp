@@ -79,12 +79,15 @@ void TCustomForm::DoDestroy() {
 
 void TCustomForm::CreateParams(TCreateParams& p) {
   TWinControl::CreateParams(p);
-  p.Style &= ~(WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+  p.Style &= ~(WS_CHILD | WS_POPUP | WS_VISIBLE | WS_TABSTOP);
   p.Style |= WS_CLIPCHILDREN;
-  p.WndParent = 0;
+  // A form placed in another control is a child window there, frame and all.
+  const bool embedded = Parent() || ParentWindow();
+  if (embedded) p.Style |= WS_CHILD | WS_CLIPSIBLINGS;
+  else p.WndParent = 0;
   switch (borderStyle_) {
     case bsNone:
-      p.Style |= WS_POPUP;
+      if (!embedded) p.Style |= WS_POPUP;
       break;
     case bsSingle:
     case bsToolWindow:
@@ -95,7 +98,7 @@ void TCustomForm::CreateParams(TCreateParams& p) {
       p.Style |= WS_CAPTION | WS_THICKFRAME;
       break;
     case bsDialog:
-      p.Style |= WS_POPUP | WS_CAPTION;
+      p.Style |= (embedded ? 0 : WS_POPUP) | WS_CAPTION;
       p.ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
       break;
   }

@@ -153,6 +153,38 @@ TEST_F(FormTest, ClientSizeAndPositionOnTheScreen) {
   EXPECT_EQ(form.ClientWidth(), form.Width());
 }
 
+TEST_F(FormTest, ConstraintsHoldForCodeAndForTheWindow) {
+  TForm form(nullptr);
+  form.Constraints()->SetMinWidth(300);
+  form.Constraints()->SetMinHeight(200);
+  form.SetBounds(0, 0, 100, 100);
+  EXPECT_EQ(form.Width(), 300);
+  EXPECT_EQ(form.Height(), 200);
+  form.Show();
+  MoveWindow(form.Handle(), 10, 10, 150, 500, TRUE);
+  RECT r;
+  GetWindowRect(form.Handle(), &r);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(form.BoundsRect(), TRect(10, 10, 310, 510));
+}
+
+TEST_F(FormTest, AFormCanLieInsideAnotherControl) {
+  TForm host(nullptr);
+  host.SetBounds(0, 0, 400, 300);
+  auto* inner = new TForm(&host);
+  inner->SetBorderStyle(bsNone);
+  inner->SetBounds(10, 20, 200, 100);
+  inner->SetParent(&host);
+  auto* a = Add<TSwatch>(inner, 5, 5, 30, 30);
+  host.Show();
+  inner->Show();
+  EXPECT_EQ(GetParent(inner->Handle()), host.Handle());
+  EXPECT_TRUE(IsWindowVisible(inner->Handle()));
+  EXPECT_EQ(GetParentForm(a), &host);
+  a->SetFocus();
+  EXPECT_TRUE(a->Focused());
+}
+
 TEST_F(FormTest, ScreenListsFormsAndCursors) {
   const int before = Screen->FormCount();
   {
