@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "platform/vcl/StdPaint.h"
+#include "platform/vcl/StdPublish.h"
 #include "platform/win32/Gdi.h"
 
 VCL_DEFINE_CLASS(TSpeedButton)
 
 void TSpeedButton::RegisterProperties(TPropertyRegistrar<TSpeedButton>& r) {
+  PublishControlProperties(r, true);
   r.Boolean("AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp).SetDefault(false);
   r.Integer("GroupIndex", &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex).SetDefault(0);
   r.Boolean("Down", &TSpeedButton::Down, &TSpeedButton::SetDown).SetDefault(false);

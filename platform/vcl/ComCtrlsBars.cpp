@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/vcl/StdPaint.h"
+#include "platform/vcl/StdPublish.h"
 #include "platform/win32/Gdi.h"
 
 // ---- TProgressBar ----
@@ -10,6 +11,7 @@
 VCL_DEFINE_CLASS(TProgressBar)
 
 void TProgressBar::RegisterProperties(TPropertyRegistrar<TProgressBar>& r) {
+  PublishWinControlProperties(r, false);
   r.Integer("Min", &TProgressBar::Min, &TProgressBar::SetMin).SetDefault(0);
   r.Integer("Max", &TProgressBar::Max, &TProgressBar::SetMax).SetDefault(100);
   r.Enumeration("Orientation", &TProgressBar::Orientation, &TProgressBar::SetOrientation,
@@ -177,6 +179,7 @@ void TStatusPanels::Clear() {
 VCL_DEFINE_CLASS(TStatusBar)
 
 void TStatusBar::RegisterProperties(TPropertyRegistrar<TStatusBar>& r) {
+  PublishWinControlProperties(r, false);
   r.Object("Panels", &TStatusBar::Panels, nullptr);
   r.Boolean("SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel).SetDefault(false);
   r.String("SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/vcl/StdPaint.h"
+#include "platform/vcl/StdPublish.h"
 #include "platform/win32/Gdi.h"
 
 // ---- TCustomPanel ----
@@ -10,6 +11,7 @@
 VCL_DEFINE_CLASS(TCustomPanel)
 
 void TCustomPanel::RegisterProperties(TPropertyRegistrar<TCustomPanel>& r) {
+  PublishWinControlProperties(r, true);
   static const std::initializer_list<const char*> bevels{"bvNone", "bvLowered", "bvRaised", "bvSpace"};
   r.Enumeration("Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment,
                 {"taLeftJustify", "taRightJustify", "taCenter"})
@@ -269,6 +271,7 @@ void TCustomRadioGroup::Dispatch(TMessage& message) {
 VCL_DEFINE_CLASS(TSplitter)
 
 void TSplitter::RegisterProperties(TPropertyRegistrar<TSplitter>& r) {
+  PublishControlProperties(r, false);
   r.Boolean("Beveled", &TSplitter::Beveled, &TSplitter::SetBeveled).SetDefault(false);
   r.Integer("MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize).SetDefault(30);
   r.Enumeration("ResizeStyle", &TSplitter::ResizeStyle, &TSplitter::SetResizeStyle,

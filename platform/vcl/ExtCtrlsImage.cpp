@@ -1,10 +1,12 @@
 #include <algorithm>
 
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdPublish.h"
 
 VCL_DEFINE_CLASS(TImage)
 
 void TImage::RegisterProperties(TPropertyRegistrar<TImage>& r) {
+  PublishControlProperties(r, false);
   r.Boolean("Center", &TImage::Center, &TImage::SetCenter).SetDefault(false);
   r.Object("Picture", &TImage::Picture, &TImage::SetPicture);
   r.Boolean("Proportional", &TImage::Proportional, &TImage::SetProportional).SetDefault(false);

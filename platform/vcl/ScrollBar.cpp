@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "platform/vcl/StdPaint.h"
+#include "platform/vcl/StdPublish.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Input.h"
 
 VCL_DEFINE_CLASS(TScrollBar)
 
 void TScrollBar::RegisterProperties(TPropertyRegistrar<TScrollBar>& r) {
+  PublishWinControlProperties(r, false);
   r.Enumeration("Kind", &TScrollBar::Kind, &TScrollBar::SetKind, {"sbHorizontal", "sbVertical"})
       .SetDefault(sbHorizontal);
   r.Integer("LargeChange", &TScrollBar::LargeChange, &TScrollBar::SetLargeChange).SetDefault(1);

@@ -4,6 +4,7 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdPaint.h"
+#include "platform/vcl/StdPublish.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Input.h"
 
@@ -35,6 +36,7 @@ bool IsControlMessageForRepaint(UINT msg) {
 VCL_DEFINE_CLASS(TCustomLabel)
 
 void TCustomLabel::RegisterProperties(TPropertyRegistrar<TCustomLabel>& r) {
+  PublishControlProperties(r, true);
   r.Enumeration("Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment,
                 {"taLeftJustify", "taRightJustify", "taCenter"})
       .SetDefault(taLeftJustify);
@@ -251,6 +253,7 @@ TRect TButtonControl::PaintCaption(const TRect& area, unsigned format, bool focu
 VCL_DEFINE_CLASS(TButton)
 
 void TButton::RegisterProperties(TPropertyRegistrar<TButton>& r) {
+  PublishWinControlProperties(r, true);
   r.Boolean("Cancel", &TButton::Cancel, &TButton::SetCancel).SetDefault(false);
   r.Boolean("Default", &TButton::Default, &TButton::SetDefault).SetDefault(false);
   r.Integer("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).SetDefault(mrNone);
@@ -299,6 +302,7 @@ void TButton::Paint() {
 VCL_DEFINE_CLASS(TCustomCheckBox)
 
 void TCustomCheckBox::RegisterProperties(TPropertyRegistrar<TCustomCheckBox>& r) {
+  PublishWinControlProperties(r, true);
   r.Enumeration("Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment,
                 {"taLeftJustify", "taRightJustify"})
       .SetDefault(lrRight);
@@ -356,6 +360,7 @@ void TCustomCheckBox::Paint() {
 VCL_DEFINE_CLASS(TRadioButton)
 
 void TRadioButton::RegisterProperties(TPropertyRegistrar<TRadioButton>& r) {
+  PublishWinControlProperties(r, true);
   r.Enumeration("Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment,
                 {"taLeftJustify", "taRightJustify"})
       .SetDefault(lrRight);
@@ -427,7 +432,11 @@ void TRadioButton::Paint() {
 
 // ---- TCustomGroupBox ----
 
-VCL_DEFINE_CLASS_NO_PROPERTIES(TCustomGroupBox)
+VCL_DEFINE_CLASS(TCustomGroupBox)
+
+void TCustomGroupBox::RegisterProperties(TPropertyRegistrar<TCustomGroupBox>& r) {
+  PublishWinControlProperties(r, true);
+}
 VCL_DEFINE_CLASS_NO_PROPERTIES(TGroupBox)
 
 TCustomGroupBox::TCustomGroupBox(TComponent* owner) : TCustomControl(owner) {

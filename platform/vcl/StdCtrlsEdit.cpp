@@ -5,6 +5,7 @@
 #include "platform/rtl/Utf8.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdPaint.h"
+#include "platform/vcl/StdPublish.h"
 #include "platform/win32/Caret.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/Gdi.h"
@@ -52,6 +53,7 @@ std::string KeyToUtf8(TKeyChar key) {
 VCL_DEFINE_CLASS(TCustomEdit)
 
 void TCustomEdit::RegisterProperties(TPropertyRegistrar<TCustomEdit>& r) {
+  PublishWinControlProperties(r, false);
   r.Boolean("AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect).SetDefault(true);
   r.Enumeration("BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle, {"bsNone", "bsSingle"})
       .SetDefault(bsSingle);

@@ -4,6 +4,7 @@
 #include "platform/rtl/Utf8.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdPaint.h"
+#include "platform/vcl/StdPublish.h"
 #include "platform/win32/Caret.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Input.h"
@@ -46,6 +47,7 @@ void TMemoStrings::Changed() {
 VCL_DEFINE_CLASS(TCustomMemo)
 
 void TCustomMemo::RegisterProperties(TPropertyRegistrar<TCustomMemo>& r) {
+  PublishWinControlProperties(r, false);
   r.Enumeration("Alignment", &TCustomMemo::Alignment, &TCustomMemo::SetAlignment,
                 {"taLeftJustify", "taRightJustify", "taCenter"})
       .SetDefault(taLeftJustify);

@@ -68,8 +68,6 @@ protected:
   void ShowForm() {
     form->Show();
     Pump();
-    RedrawWindow(form->Handle(), nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    Pump();
   }
   void Pump() {
     ProcessPendingMessages();

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/MemoryStream.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Streaming.h"
 #include "platform/win32/Clipboard.h"
 #include "tests/platform/vcl/StdControlsTestSupport.h"
 
@@ -323,6 +325,30 @@ TEST_F(StdCtrlsTest, GroupBoxKeepsChildrenBelowItsCaption) {
   EXPECT_LE(inner->Top() + inner->Height(), box->Height() - 2);
   // The caption is drawn over the frame line.
   EXPECT_GT(CountColour(box, GetSysColor(COLOR_BTNTEXT), TRect(0, 0, 80, inner->Top())), 10);
+}
+
+TEST_F(StdCtrlsTest, CaptionsAndStatesArePublished) {
+  auto* label = Add<TLabel>(10, 10, 0, 0);
+  auto* button = Add<TButton>(10, 40, 75, 25);
+  auto* box = Add<TCheckBox>(10, 70, 120, 17);
+  // Form translation reads and writes captions by name.
+  SetStrProp(label, "Caption", "Site name:");
+  SetStrProp(button, "Caption", "Browse...");
+  EXPECT_EQ(std::string(label->Caption().c_str()), "Site name:");
+  EXPECT_EQ(std::string(GetStrProp(button, "Caption").c_str()), "Browse...");
+  EXPECT_FALSE(IsPublishedProp(box, "Nonsense"));
+  // An unchecked box leaves Checked out of a stream; a checked one writes it.
+  const TPropInfo* checked = GetPropInfo(box, "Checked");
+  ASSERT_NE(checked, nullptr);
+  EXPECT_TRUE(IsDefaultPropValue(box, checked));
+  box->SetChecked(true);
+  EXPECT_FALSE(IsDefaultPropValue(box, checked));
+  TMemoryStream stream;
+  WriteComponent(stream, box);
+  TCheckBox copy(nullptr);
+  stream.SetPosition(0);
+  ReadComponent(stream, &copy);
+  EXPECT_TRUE(copy.Checked());
 }
 
 }  // namespace
