@@ -671,6 +671,15 @@ LRESULT TMenuWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_KEYDOWN:
       self->Key(wParam);
       return 0;
+    case WM_KILLFOCUS: {
+      // The focus going anywhere but another window of the same cascade
+      // (a click elsewhere, another form activated) cancels the menu.
+      const HWND to = HWND(wParam);
+      for (TMenuWindow* w = self->Root(); w; w = w->child_.get())
+        if (w->hwnd_ == to) return 0;
+      self->CloseAll();
+      return 0;
+    }
     default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }

@@ -152,6 +152,19 @@ TEST(PageControlFormTest, FormWithListsPagesMenuAndTreeRenders) {
   EXPECT_EQ(localRuns, 2);
   EXPECT_EQ(popup->Window(), nullptr);
 
+  // A click elsewhere cancels an open menu.
+  int closes = 0;
+  popup->OnClose = [&](TObject*) { ++closes; };
+  popup->Popup(300, 300);
+  ProcessPendingMessages();
+  ASSERT_NE(popup->Window(), nullptr);
+  sim.Click(list->Handle(), 20, 40);
+  ProcessPendingMessages();
+  EXPECT_EQ(popup->Window(), nullptr);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(localRuns, 2);
+  popup->OnClose = nullptr;
+
   form->SetMenu(nullptr);
   EXPECT_EQ(menu->Bar(), nullptr);
   form->SetMenu(menu);
