@@ -269,10 +269,10 @@ void TCustomGrid::SetBorderStyle(TBorderStyle style) {
 }
 
 void TCustomGrid::SetEditorMode(bool on) {
-  on = on && options_.Contains(goEditing);
-  if (on == editorMode_) return;
-  editorMode_ = on;
-  InvalidateCell(current_.X, current_.Y);
+  if (on)
+    ShowEditor();
+  else
+    HideEditor(true);
 }
 
 // ---- current cell and selection ----
@@ -321,6 +321,8 @@ bool TCustomGrid::MoveCurrent(int col, int row, bool moveAnchor, bool show) {
     return false;
   }
   if (target != current_ && !SelectCell(col, row)) return false;
+  const bool reopen = editorMode_ && options_.Contains(goAlwaysShowEditor);
+  HideEditor(true);
   InvalidateGridRect(Selection());
   InvalidateCell(current_.X, current_.Y);
   current_ = target;
@@ -328,6 +330,7 @@ bool TCustomGrid::MoveCurrent(int col, int row, bool moveAnchor, bool show) {
   InvalidateGridRect(Selection());
   InvalidateCell(current_.X, current_.Y);
   if (show) ClampInView();
+  if (reopen) ShowEditor();
   return true;
 }
 
@@ -371,6 +374,7 @@ void TCustomGrid::MoveTopLeft(int col, int row) {
   topLeft_ = {col, row};
   Invalidate();
   UpdateScrollBars();
+  PlaceEditor();
   TopLeftChanged();
 }
 
@@ -793,6 +797,11 @@ void TCustomGrid::KeyDown(WORD& key, TShiftState shift) {
   if (key == 0) return;
   const bool ctrl = shift.Contains(ssCtrl);
   const bool rowSelect = options_.Contains(goRowSelect);
+  if (options_.Contains(goEditing) && !editorMode_ && (key == VK_F2 || key == VK_RETURN)) {
+    ShowEditor();
+    key = 0;
+    return;
+  }
   TGridCoord target = current_;
   const int page = VisibleRowCount();
   switch (key) {
@@ -889,7 +898,8 @@ int TCustomGrid::RowBorderNear(int y) const {
 
 void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (button == mbLeft) {
-    if (!Focused() && CanFocus()) SetFocus();
+    const bool focusedBefore = Focused();
+    if (!focusedBefore && CanFocus()) SetFocus();
     int col = -1;
     const TGridCoord cell = MouseCoord(x, y);
     if (options_.Contains(goColSizing) && ColumnBorderAt(x, y, col)) {
@@ -904,6 +914,9 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
       } else if (options_.Contains(goColMoving) && cell.Y < fixedRows_ && cell.X >= fixedCols_) {
         gridState_ = gsColMoving;
         moveFrom_ = moveTo_ = cell.X;
+      } else if (cell.X >= fixedCols_ && cell.Y >= fixedRows_ && cell == current_ && focusedBefore &&
+                 options_.Contains(goEditing) && !shift.Contains(ssShift)) {
+        ShowEditor();
       } else if (cell.X >= fixedCols_ && cell.Y >= fixedRows_) {
         const bool extend = shift.Contains(ssShift) && options_.Contains(goRangeSelect);
         MoveCurrent(cell.X, cell.Y, !extend, true);
@@ -1045,6 +1058,17 @@ void TStringGrid::MoveRowData(int fromIndex, int toIndex) { MoveEntry(rows_, fro
 
 void TStringGrid::MoveColumnData(int fromIndex, int toIndex) {
   for (auto& row : rows_) MoveEntry(row, fromIndex, toIndex);
+}
+
+AnsiString TStringGrid::GetEditText(int col, int row) {
+  AnsiString value = Cells(col, row);
+  if (OnGetEditText) OnGetEditText(this, col, row, value);
+  return value;
+}
+
+void TStringGrid::SetEditText(int col, int row, const AnsiString& value) {
+  SetCells(col, row, value);
+  TDrawGrid::SetEditText(col, row, value);
 }
 
 void TStringGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state) {

@@ -80,6 +80,9 @@ struct TGridDrawInfo {
 };
 
 class TCustomGrid;
+class TInplaceEdit;
+using TGetEditEvent = std::function<void(TObject* Sender, int ACol, int ARow, AnsiString& Value)>;
+using TSetEditEvent = std::function<void(TObject* Sender, int ACol, int ARow, const AnsiString& Value)>;
 using TDrawCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State)>;
 using TSelectCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
 using TMovedEvent = std::function<void(TObject* Sender, int FromIndex, int ToIndex)>;
@@ -149,10 +152,13 @@ public:
   int VisibleRowCount() const;
   int VisibleColCount() const;
   TGridState GridState() const { return gridState_; }
-  // The in-place editor shown (only with goEditing); this grid draws the
-  // focused cell's text itself, so the flag only changes painting.
+  // The in-place editor is shown over the current cell (only with goEditing).
+  // It opens on F2, Return, a typed character or a click on the current
+  // cell; Return or a move to another cell stores its text, Escape drops it.
   bool EditorMode() const { return editorMode_; }
   void SetEditorMode(bool on);
+  // nullptr until the editor is first shown.
+  TInplaceEdit* InplaceEditor() const { return editor_; }
 
   // ---- geometry ----
   // The cell's client rectangle; empty when it is not on screen.
@@ -176,6 +182,8 @@ public:
   TDrawCellEvent OnDrawCell;
   TSelectCellEvent OnSelectCell;
   TNotifyEvent OnTopLeftChanged;
+  TGetEditEvent OnGetEditText;
+  TSetEditEvent OnSetEditText;
   TMovedEvent OnRowMoved;
   TMovedEvent OnColumnMoved;
 
@@ -190,6 +198,15 @@ protected:
   virtual void MoveColumnData(int fromIndex, int toIndex);
   virtual void RowMoved(int fromIndex, int toIndex);
   virtual void ColumnMoved(int fromIndex, int toIndex);
+
+  // The text the editor starts with, and where its text goes; the base
+  // raises OnGetEditText and OnSetEditText.
+  virtual AnsiString GetEditText(int col, int row);
+  virtual void SetEditText(int col, int row, const AnsiString& value);
+  void ShowEditor();
+  // Stores the editor's text (unless dropped) and hides it.
+  void HideEditor(bool store = true);
+  void KeyPress(TKeyChar& key) override;
 
   // Paints one cell; the base raises OnDrawCell.
   virtual void DrawCell(int col, int row, const TRect& rect, TGridDrawState state);
@@ -234,7 +251,9 @@ protected:
   bool IsGridFocused() const;
 
 private:
+  friend class TInplaceEdit;
   void ClampInView();
+  void PlaceEditor();
   TGridCoord ClampToScrolling(TGridCoord c) const;
   TGridRect SelectionOf(TGridCoord anchor, TGridCoord current) const;
   void ScrollMessage(TMessage& message, bool vertical);
@@ -261,6 +280,7 @@ private:
   TGridCoord topLeft_{1, 1};
   TGridState gridState_ = gsNormal;
   bool editorMode_ = false;
+  TInplaceEdit* editor_ = nullptr;  // a child control: freed with the grid
   // Row moving: the row taken and the row it would go to; column sizing:
   // the column and where the drag started.
   int moveFrom_ = -1;
@@ -268,6 +288,26 @@ private:
   int sizingIndex_ = -1;
   int sizingStart_ = 0;
   int sizingOriginal_ = 0;
+};
+
+// The editor a grid shows over its current cell.
+class TInplaceEdit : public TCustomEdit {
+  VCL_DECLARE_CLASS(TInplaceEdit, TCustomEdit)
+
+public:
+  explicit TInplaceEdit(TComponent* owner) : TCustomEdit(owner) {}
+  TCustomGrid* Grid() const { return grid_; }
+  void Dispatch(TMessage& message) override;
+
+protected:
+  // Return and Escape close the editor; keys that move between cells go to the grid.
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(TKeyChar& key) override;
+  void DoExit() override;
+
+private:
+  friend class TCustomGrid;
+  TCustomGrid* grid_ = nullptr;
 };
 
 class EInvalidGridOperation : public Exception {
@@ -308,6 +348,8 @@ public:
   void ClearRow(int row);
 
 protected:
+  AnsiString GetEditText(int col, int row) override;
+  void SetEditText(int col, int row, const AnsiString& value) override;
   // With DefaultDrawing the cell's text at (left + 2, top + 2), then OnDrawCell.
   void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
   void MoveRowData(int fromIndex, int toIndex) override;

@@ -295,6 +295,59 @@ TEST_F(GridTest, RendersToAPicture) {
   ReleaseDC(grid->Handle(), dc);
 }
 
+TEST_F(GridTest, TheInplaceEditorEditsTheCurrentCell) {
+  Key(VK_F2);
+  EXPECT_FALSE(grid->EditorMode()) << "only with goEditing";
+  TGridOptions o = grid->Options();
+  grid->SetOptions(o << goEditing);
+  std::vector<std::string> stored;
+  grid->OnSetEditText = [&](TObject*, int col, int row, const AnsiString& v) {
+    stored.push_back(std::to_string(col) + "," + std::to_string(row) + "=" + v.str());
+  };
+
+  Key(VK_F2);
+  ASSERT_TRUE(grid->EditorMode());
+  TInplaceEdit* editor = grid->InplaceEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Text(), "1:1");
+  EXPECT_TRUE(editor->Focused());
+  EXPECT_EQ(editor->BoundsRect(), grid->CellRect(1, 1));
+  sim.Type("new");
+  ProcessPendingMessages();
+  Key(VK_RETURN);
+  EXPECT_FALSE(grid->EditorMode());
+  EXPECT_TRUE(grid->Focused());
+  EXPECT_EQ(grid->Cells(1, 1), "new");
+
+  // Typing on the grid opens the editor with that character; a move stores it.
+  sim.Type("Zé");
+  ProcessPendingMessages();
+  ASSERT_TRUE(grid->EditorMode());
+  EXPECT_EQ(editor->Text(), "Zé");
+  Key(VK_DOWN);
+  EXPECT_FALSE(grid->EditorMode());
+  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_EQ(grid->Cells(1, 1), "Zé");
+
+  // Escape drops the edit.
+  Key(VK_F2);
+  sim.Type("gone");
+  ProcessPendingMessages();
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(grid->EditorMode());
+  EXPECT_EQ(grid->Cells(1, 2), "1:2");
+
+  // A click on the current cell opens it; a click elsewhere stores and moves.
+  ClickCell(1, 2);
+  ASSERT_TRUE(grid->EditorMode());
+  sim.Type("x");
+  ProcessPendingMessages();
+  ClickCell(3, 3);
+  EXPECT_FALSE(grid->EditorMode());
+  EXPECT_EQ(grid->Cells(1, 2), "x");
+  EXPECT_EQ(stored, (std::vector<std::string>{"1,1=new", "1,1=Zé", "1,2=x"}));
+}
+
 TEST_F(GridTest, SizesAndFixedCountsStayConsistent) {
   grid->SetRow(20);
   grid->SetRowCount(10);
