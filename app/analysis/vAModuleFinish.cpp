@@ -1,4 +1,5 @@
 #include <string>
+#include <unordered_map>
 
 #include "QolnLib/core/zvar.h"
 #include "app/analysis/VisitCounting.h"
@@ -105,13 +106,23 @@ void FinishSearchPhrases(vOneTimeIntervalInterest* interval) {
 
 namespace {
 
+// The collection is filled afresh, so its records are made here with a hash
+// map of positions: hosts are as many as visits, and the collection's own
+// look-up scans its keys.
 template <class Key>
 void CountVisitStats(vOneTimeIntervalInterest* interval, vIntCollection3* target, Key key) {
   if (!target) return;
   target->Clear();
+  std::unordered_map<int32_t, int32_t> positions;
   ForEachVisit(interval->visitors, [&](vOneVisit* v) {
     const int country = globalParseHelper ? globalParseHelper->GetCountryId(v->ip) : 0;
-    vIntMultiStat* stat = target->AddKeyStat(key(v, country));
+    const int32_t k = key(v, country);
+    auto [at, added] = positions.try_emplace(k, target->keys.count);
+    if (added) {
+      target->keys.Add(k);
+      target->stats.Add(vIntMultiStat{});
+    }
+    vIntMultiStat* stat = &target->stats.data[at->second];
     ++stat->visitors;
     stat->hits += v->hitsTotal;
     stat->outBytes += v->outBytesTotal;
