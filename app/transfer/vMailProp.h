@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/transfer/vOneLogSource.h"
+#include "platform/inet/SmtpCli.h"
 
 class vMailProp : public vOneLogSource {
 public:
@@ -28,7 +29,16 @@ public:
   void ReadSettings(StructTXTReader* object) override;
   AnsiString GetDescription(bool detail, TCanvas* canvas, int maxWidth) override;
   AnsiString GetTypeName() override { return "Mail"; }
-  // The delivery waits for the mail client; until then it fails with a
-  // message line.
+  // Mails the report files of the owning target list, one by one or packed
+  // into one "report.zip"; true when the server took the mail.
   bool DeliverReport() override;
+
+  // The mail client's completion handler for this item.
+  void SmtpRequestDone(TSmtpCli* client, TSmtpRequest request, int error);
+  // Waits for the running request (at most 1000 rounds of 10 ms, letting
+  // messages run); true when it completed without error.
+  bool WaitRequestDone();
+
+private:
+  TSmtpCli* client_ = nullptr;  // during DeliverReport only
 };

@@ -149,6 +149,10 @@ struct TSmtpCli::Impl {
   }
 
   int DoMail(const Message& m) {
+    if (m.rcpts.empty()) {
+      error = "No recipient";
+      return smtpErrNoRecipient;
+    }
     std::unique_ptr<CURL, void (*)(CURL*)> h(curl_easy_init(), curl_easy_cleanup);
     if (!h) return smtpErrTransport;
     CURL* e = h.get();

@@ -27,6 +27,7 @@ constexpr int smtpErrNotConnected = 10001;
 constexpr int smtpErrTimeout = 10002;
 constexpr int smtpErrTransport = 10003;
 constexpr int smtpErrFile = 10004;  // an attachment could not be read
+constexpr int smtpErrNoRecipient = 10005;  // a mail to nobody is refused before it goes out
 
 class TSmtpCli {
 public:

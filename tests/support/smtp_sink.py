@@ -1,8 +1,11 @@
 # SMTP server for the tests: smtp_sink.py PORT OUTDIR [USER PASSWORD]
 # Writes each message to OUTDIR/<n>.eml and its envelope (sender, then one
-# recipient a line) to OUTDIR/<n>.env. With USER it requires that login
+# recipient a line) to OUTDIR/<n>.env, and each attachment to
+# OUTDIR/<n>.parts/<file name>. With USER it requires that login
 # (plain connections are allowed to log in, as there is no certificate here).
 import asyncio
+import email
+import email.policy
 import logging
 import os
 import sys
@@ -31,6 +34,14 @@ class Sink:
             f.write(envelope.mail_from + "\n")
             for r in envelope.rcpt_tos:
                 f.write(r + "\n")
+        message = email.message_from_bytes(envelope.original_content or envelope.content,
+                                           policy=email.policy.default)
+        parts = base + ".parts"
+        os.makedirs(parts, exist_ok=True)
+        for part in message.iter_attachments():
+            name = os.path.basename(part.get_filename() or "unnamed")
+            with open(os.path.join(parts, name), "wb") as f:
+                f.write(part.get_payload(decode=True))
         return "250 OK"
 
 

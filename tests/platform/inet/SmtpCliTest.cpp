@@ -122,6 +122,15 @@ TEST_F(SmtpCliTest, AMissingAttachmentFailsTheMail) {
   EXPECT_FALSE(fs::exists(base / "mail" / "1.eml"));
 }
 
+TEST_F(SmtpCliTest, AMailWithoutRecipientsIsRefused) {
+  Serve();
+  client.Open();
+  EXPECT_EQ(Wait(), 0);
+  client.Mail();
+  EXPECT_EQ(Wait(), smtpErrNoRecipient);
+  EXPECT_FALSE(fs::exists(base / "mail" / "1.eml"));
+}
+
 TEST(SmtpCliPort, NumbersAndServiceNames) {
   EXPECT_EQ(TSmtpCli::PortNumber("smtp"), 25);
   EXPECT_EQ(TSmtpCli::PortNumber("2525"), 2525);
