@@ -11,6 +11,10 @@
 
 namespace {
 
+// Rows and columns are each limited, so a damaged stream or a wrong count
+// cannot ask for gigabytes of sizes.
+constexpr int kMaxCellCount = 1 << 24;
+
 // How near a column border the pointer must be to start sizing.
 constexpr int kSizingMargin = 3;
 
@@ -108,6 +112,7 @@ TCustomGrid::~TCustomGrid() = default;
 
 void TCustomGrid::SetColCount(int count) {
   count = std::max(count, 1);
+  if (count > kMaxCellCount) throw EInvalidGridOperation("Grid too large for operation");
   if (count == colCount_) return;
   const int oldCols = colCount_;
   if (count <= fixedCols_) fixedCols_ = count - 1;
@@ -124,6 +129,7 @@ void TCustomGrid::SetColCount(int count) {
 
 void TCustomGrid::SetRowCount(int count) {
   count = std::max(count, 1);
+  if (count > kMaxCellCount) throw EInvalidGridOperation("Grid too large for operation");
   if (count == rowCount_) return;
   const int oldRows = rowCount_;
   if (count <= fixedRows_) fixedRows_ = count - 1;
@@ -876,14 +882,22 @@ bool TCustomGrid::ColumnBorderAt(int x, int y, int& col) const {
   TGridDrawInfo info;
   CalcDrawInfo(info);
   if (y < 0 || y >= info.Vert.FixedBoundary) return false;
-  for (int c = 0; c < colCount_; ++c) {
-    const int start = LinePos(info.Horz, c);
-    if (start < 0) continue;
-    const int border = start + ColWidths(c);
-    if (x >= border - kSizingMargin && x <= border + info.Horz.EffectiveLineWidth + kSizingMargin - 1) {
+  const int lw = info.Horz.EffectiveLineWidth;
+  auto near = [&](int c, int border) {
+    if (x >= border - kSizingMargin && x <= border + lw + kSizingMargin - 1) {
       col = c;
       return true;
     }
+    return false;
+  };
+  int start = 0;
+  for (int c = 0; c < fixedCols_; ++c) {
+    if (near(c, start + ColWidths(c))) return true;
+    start += ColWidths(c) + lw;
+  }
+  for (int c = topLeft_.X; c < colCount_ && start < info.Horz.GridExtent; ++c) {
+    if (near(c, start + ColWidths(c))) return true;
+    start += ColWidths(c) + lw;
   }
   return false;
 }
@@ -978,18 +992,21 @@ VCL_DEFINE_CLASS_NO_PROPERTIES(TDrawGrid)
 VCL_DEFINE_CLASS_NO_PROPERTIES(TStringGrid)
 
 TStringGrid::TStringGrid(TComponent* owner) : TDrawGrid(owner) {
-  rows_.assign(size_t(RowCount()), std::vector<Cell>(size_t(ColCount())));
+  rows_.resize(size_t(RowCount()));
 }
 
 TStringGrid::~TStringGrid() = default;
 
-TStringGrid::Cell* TStringGrid::At(int col, int row) {
+const TStringGrid::Cell* TStringGrid::At(int col, int row) const {
   if (row < 0 || row >= int(rows_.size()) || col < 0 || col >= int(rows_[size_t(row)].size())) return nullptr;
   return &rows_[size_t(row)][size_t(col)];
 }
 
-const TStringGrid::Cell* TStringGrid::At(int col, int row) const {
-  return const_cast<TStringGrid*>(this)->At(col, row);
+TStringGrid::Cell* TStringGrid::Writable(int col, int row) {
+  if (row < 0 || row >= RowCount() || col < 0 || col >= ColCount() || size_t(row) >= rows_.size()) return nullptr;
+  auto& cells = rows_[size_t(row)];
+  if (cells.empty()) cells.resize(size_t(ColCount()));
+  return &cells[size_t(col)];
 }
 
 AnsiString TStringGrid::Cells(int col, int row) const {
@@ -998,8 +1015,9 @@ AnsiString TStringGrid::Cells(int col, int row) const {
 }
 
 void TStringGrid::SetCells(int col, int row, const AnsiString& text) {
-  Cell* c = At(col, row);
-  if (!c || c->text == text) return;
+  if (Cells(col, row) == text) return;
+  Cell* c = Writable(col, row);
+  if (!c) return;
   c->text = text;
   InvalidateCell(col, row);
 }
@@ -1010,7 +1028,8 @@ TObject* TStringGrid::Objects(int col, int row) const {
 }
 
 void TStringGrid::SetObjects(int col, int row, TObject* object) {
-  if (Cell* c = At(col, row)) c->object = object;
+  if (Objects(col, row) == object) return;
+  if (Cell* c = Writable(col, row)) c->object = object;
 }
 
 TStringList TStringGrid::Cols(int col) const {
@@ -1050,14 +1069,16 @@ void TStringGrid::ClearRow(int row) { SetRows(row, TStringList()); }
 
 void TStringGrid::SizeChanged(int oldColCount, int oldRowCount) {
   rows_.resize(size_t(RowCount()));
-  for (auto& row : rows_) row.resize(size_t(ColCount()));
+  for (auto& row : rows_)
+    if (!row.empty()) row.resize(size_t(ColCount()));
   TDrawGrid::SizeChanged(oldColCount, oldRowCount);
 }
 
 void TStringGrid::MoveRowData(int fromIndex, int toIndex) { MoveEntry(rows_, fromIndex, toIndex); }
 
 void TStringGrid::MoveColumnData(int fromIndex, int toIndex) {
-  for (auto& row : rows_) MoveEntry(row, fromIndex, toIndex);
+  for (auto& row : rows_)
+    if (!row.empty()) MoveEntry(row, fromIndex, toIndex);
 }
 
 AnsiString TStringGrid::GetEditText(int col, int row) {

@@ -98,7 +98,7 @@ public:
   int ColCount() const { return colCount_; }
   int RowCount() const { return rowCount_; }
   // At least 1, and more than the fixed count; the current cell and the
-  // selection are pulled inside.
+  // selection are pulled inside. Above 16777216 throws EInvalidGridOperation.
   void SetColCount(int count);
   void SetRowCount(int count);
   int FixedCols() const { return fixedCols_; }
@@ -361,9 +361,10 @@ private:
     AnsiString text;
     TObject* object = nullptr;  // not owned
   };
-  Cell* At(int col, int row);
   const Cell* At(int col, int row) const;
+  // The cell, its row made on first write; nullptr outside the table.
+  Cell* Writable(int col, int row);
 
-  // rows_[row][col]
+  // rows_[row][col]; a row holds no cells until one of them is written.
   std::vector<std::vector<Cell>> rows_;
 };

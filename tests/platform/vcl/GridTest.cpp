@@ -376,6 +376,36 @@ TEST_F(GridTest, SizesAndFixedCountsStayConsistent) {
   EXPECT_EQ(grid->Cells(2, 2), "");
 }
 
+TEST_F(GridTest, LargeGridsStayCheapAndHugeOnesAreRefused) {
+  grid->SetRowCount(1000000);
+  grid->SetCells(1, 999999, "last");
+  Key(VK_END, kModCtrl);
+  EXPECT_EQ(grid->Row(), 999999);
+  EXPECT_EQ(grid->TopRow() + grid->VisibleRowCount() - 1, 999999);
+  EXPECT_EQ(grid->Cells(1, 999999), "last");
+  EXPECT_THROW(grid->SetRowCount(1 << 25), EInvalidGridOperation);
+  EXPECT_EQ(grid->RowCount(), 1000000);
+
+  RegisterClass<TStringGrid>();
+  TStringGrid huge(nullptr);
+  TMemoryStream stream;
+  WriteComponent(stream, &huge);
+  // "RowCount" is not in a default stream: splice one in by hand.
+  std::string bytes(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.Size()));
+  const std::string prop = std::string("\x08RowCount") + char(vaInt32) + std::string("\x00\x00\x00\x40", 4);
+  const size_t after = bytes.find("TStringGrid") + 11 + 1;  // class name, then the empty name's length byte
+  bytes.insert(after, prop);
+  TMemoryStream bad;
+  bad.Write(bytes.data(), int32_t(bytes.size()));
+  bad.SetPosition(0);
+  try {
+    std::unique_ptr<TComponent> c(ReadComponent(bad));
+    ADD_FAILURE() << "read a grid of 2^30 rows";
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message.Pos("Grid too large"), 0) << e.Message.str();
+  }
+}
+
 TEST_F(GridTest, StreamsOnlyChangedProperties) {
   RegisterClass<TStringGrid>();
   TStringGrid fresh(nullptr);
