@@ -57,13 +57,16 @@ void TListControlItems::Changed() {
 
 VCL_DEFINE_CLASS(TCustomListBox)
 void TCustomListBox::RegisterProperties(TPropertyRegistrar<TCustomListBox>& r) {
+  r.Integer("Columns", &TCustomListBox::Columns, &TCustomListBox::Columns).SetDefault(0);
   r.Boolean("ExtendedSelect", &TCustomListBox::ExtendedSelect, &TCustomListBox::ExtendedSelect).SetDefault(true);
+  r.Boolean("IntegralHeight", &TCustomListBox::IntegralHeight, &TCustomListBox::IntegralHeight).SetDefault(false);
   r.Integer("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight).SetDefault(16);
   r.Boolean("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).SetDefault(false);
   r.Boolean("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).SetDefault(false);
   r.Enumeration("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle,
                 {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable", "lbVirtual", "lbVirtualOwnerDraw"})
       .SetDefault(lbStandard);
+  r.Integer("TabWidth", &TCustomListBox::TabWidth, &TCustomListBox::TabWidth).SetDefault(0);
   r.Event("OnDrawItem");
 }
 VCL_DEFINE_CLASS_NO_PROPERTIES(TListBox)
@@ -340,9 +343,12 @@ void TCustomComboBox::RegisterProperties(TPropertyRegistrar<TCustomComboBox>& r)
                 {"ecNormal", "ecUpperCase", "ecLowerCase"})
       .SetDefault(ecNormal);
   r.Integer("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).SetDefault(8);
+  r.Boolean("DroppedDown", &TCustomComboBox::DroppedDown, &TCustomComboBox::SetDroppedDown).SetDefault(false);
   r.Integer("ItemHeight", &TCustomComboBox::ItemHeight, &TCustomComboBox::SetItemHeight).SetDefault(16);
   r.Integer("ItemIndex", &TCustomComboBox::ItemIndex, &TCustomComboBox::SetItemIndex).SetDefault(-1);
   r.Integer("MaxLength", &TCustomComboBox::MaxLength, &TCustomComboBox::SetMaxLength).SetDefault(0);
+  r.Integer("SelLength", &TCustomComboBox::SelLength, &TCustomComboBox::SetSelLength).SetDefault(0);
+  r.Integer("SelStart", &TCustomComboBox::SelStart, &TCustomComboBox::SetSelStart).SetDefault(0);
   r.Boolean("Sorted", &TCustomComboBox::Sorted, &TCustomComboBox::SetSorted).SetDefault(false);
   r.Enumeration("Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle,
                 {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"})

@@ -73,6 +73,11 @@ public:
   // The item at a client point; -1 (existing) or Count (not existing) past the last one.
   int ItemAtPos(TPoint pos, bool existing) const;
   int VisibleItemCount() const;
+  // Kept for the published list of derived boxes; the list shows one column
+  // and sizes freely.
+  int Columns = 0;
+  bool IntegralHeight = false;
+  int TabWidth = 0;
 
   TDrawItemEvent OnDrawItem;
 
