@@ -190,3 +190,82 @@ TEST_F(CountRun, FilteredOutputHoldsEachPassingLineAsReadWithCrLf) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CountPieces, ExtensionFolderAndQueryCut) {
+  struct Case {
+    const char* uri;
+    const char* extension;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"/img/logo.GIF", ".GIF", "/img"}, {"/a.b/c", "", "/a.b"},    {"/x.tar.gz", ".gz", ""},
+      {"/a/b/c.html", ".html", "/a/b"},  {"/dir/", "", "/dir"},     {"/index.html", ".html", ""},
+      {"/", "", ""},                     {".htaccess", "", ""},    {"", "", ""},
+      {"/q.php?x=1.2345678901234567890123456789012345", "", ""},  // a query kept with the URI is no file type
+  };
+  for (const Case& c : cases) {
+    const vOptStr uri(c.uri);
+    EXPECT_EQ(GetUriExtension(uri).str(), c.extension) << c.uri;
+    EXPECT_EQ(GetUriFolder(uri).str(), c.folder) << c.uri;
+  }
+  char text[] = "/search?q=a?b";
+  EXPECT_EQ(CutAtQuery(text), 7);
+  EXPECT_STREQ(text, "/search");
+  char plain[] = "/plain";
+  EXPECT_EQ(CutAtQuery(plain), 6);
+}
+
+TEST(CountPieces, DateLookupTriesTheCachedDayAndTheNextBeforeSearching) {
+  vAInfo info(nullptr);
+  CreateDayIntervals(&info, 100.0, 103.5);  // days 100 .. 104
+  ASSERT_EQ(info.dates.count, 5);
+  EXPECT_EQ(FindDateIntervalIndex(&info, 101.5), 1);
+  EXPECT_EQ(FindDateIntervalIndex(&info, 102.25), 2);
+  EXPECT_EQ(FindDateIntervalIndex(&info, 100.5), 0);  // not the next one: searched
+  EXPECT_EQ(FindDateIntervalIndex(&info, 104.5), 4);
+  // From the last day, a time outside it is in no day and the cache is dropped.
+  EXPECT_EQ(FindDateIntervalIndex(&info, 101.5), -1);
+  EXPECT_EQ(info.curDateIndex, -1);
+  EXPECT_EQ(FindDateIntervalIndex(&info, 101.5), 1);
+  EXPECT_EQ(FindDateIntervalIndex(&info, 99.0), -1);
+  EXPECT_TRUE(IsTimeInInterval(101.0, 100.0, 101.0));  // both ends belong to the day
+  EXPECT_EQ(SearchDateIntervals(info.dates, 101.0), 0);
+}
+
+class PageKinds : public CountRun {};
+
+TEST_F(PageKinds, ByUriAndSizeInTheirOrder) {
+  struct Case {
+    const char* uri;
+    int64_t bytes;
+    int kind;
+  };
+  const Case cases[] = {
+      {"/", 100, 0},           {"/logo.png", 100, 4},   {"/photo.jpg", 2048, 3}, {"/setup.zip", 10, 2},
+      {"/index.html", 10, 1},  {"/intro.mp4", 10, 5},   {"/song.mp3", 10, 6},    {"/data.weird", 10, 7},
+  };
+  vFieldProvider* record = module->lineFormats.itemPtrs.data[0];
+  for (const Case& c : cases) {
+    record->uri.Assign(c.uri);
+    record->bytesSent = c.bytes;
+    record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest =
+        kTestNotComputed;
+    EXPECT_EQ(int(GetPageKind(record)), c.kind) << c.uri;
+  }
+}
+
+TEST_F(CountRun, AnIPv6ClientKeepsItsOwnKeyAndShowsItsAddress) {
+  const std::string log = dir.Write(
+      "v6.log", "2001:db8::1 - - [10/Mar/2024:10:00:00 +0000] \"GET /gone HTTP/1.1\" 404 5 \"-\" \"A\"\n"
+                "2001:db8::2 - - [10/Mar/2024:10:01:00 +0000] \"GET /a.html HTTP/1.1\" 200 5 \"-\" \"A\"\n"
+                "2001:db8::1 - - [10/Mar/2024:10:02:00 +0000] \"GET /a.html HTTP/1.1\" 200 5 \"-\" \"A\"\n");
+  ASSERT_EQ(Run({log}), 0);
+  EXPECT_EQ(Info(Whole().missingFiles, "/gone"), "2001:db8::1");
+  ASSERT_EQ(Whole().visitors->GetCount(), 2);
+  EXPECT_EQ(Whole().visitors->GetItemText(0).str(), "2001:db8::2");
+  EXPECT_EQ(Whole().visitors->GetItemText(1).str(), "2001:db8::1");
+}
+
+}  // namespace
