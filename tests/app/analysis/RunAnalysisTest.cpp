@@ -1,0 +1,283 @@
+// Whole runs over small log files: which files are read, in what order, the
+// range that results, and what the main window is shown on the way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/analysis/vAModule.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/app/analysis/LogTestSupport.h"
+#include "tests/support/RunCapture.h"
+
+using testsupport::CaptureLink;
+using testsupport::ListLister;
+using testsupport::ProgressStep;
+
+namespace {
+
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Apache lines from the day `first` on, one every `stepMinutes`.
+std::string ApacheLines(double first, int count, int stepMinutes = 1) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const double t = first + double(i) * stepMinutes / 1440.0;
+    uint16_t y, mo, d, h, mi, s, ms;
+    DecodeDate(TDateTime(t), y, mo, d);
+    TDateTime(t + 0.5 / 86400.0).DecodeTime(&h, &mi, &s, &ms);
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "10.0.%d.%d - - [%02d/%s/%04d:%02d:%02d:%02d +0000] \"GET /page%d.html HTTP/1.1\" 200 %d \"-\" "
+                  "\"Mozilla/5.0 (X11; Linux x86_64; rv:125.0) Gecko/20100101 Firefox/125.0\"\n",
+                  i / 250 % 250, i % 250 + 1, d, kMonths[mo - 1], y, h, mi, s, i % 7, 100 + i);
+    text += line;
+  }
+  return text;
+}
+
+double Day(int y, int m, int d) { return double(EncodeDate(uint16_t(y), uint16_t(m), uint16_t(d))); }
+
+struct RunFixture : ::testing::Test {
+  logtest::ScratchDir dir;
+  vAModule module;
+  CaptureLink link;
+
+  std::string Log(const std::string& name, double first, int lines, int stepMinutes = 1) {
+    return dir.Write(name, ApacheLines(first, lines, stepMinutes));
+  }
+  std::vector<std::string> Parsed() const {
+    std::vector<std::string> names;
+    for (const auto& m : link.MessagesStartingWith("Parsing ")) names.push_back(m.substr(8));
+    return names;
+  }
+};
+
+TEST_F(RunFixture, NoFileAtAllEndsWithOneAndBuildsNoDays) {
+  CreateDayIntervals(&module.info, Day(2009, 1, 1), Day(2009, 1, 3));
+  ListLister lister;
+  EXPECT_EQ(module.RunAnalysis(&lister, false), 1);
+  EXPECT_EQ(lister.listCalls, 1);
+  EXPECT_EQ(link.messages, std::vector<std::string>{"Found 0 log file(s)."});
+  EXPECT_EQ(link.progress,
+            (std::vector<ProgressStep>{{"Preparing log files list...", 0}, {"Detecting time ranges...", 1}}));
+  EXPECT_EQ(module.info.dates.count, 3);  // the previous run's days stay
+  EXPECT_EQ(module.info.linesProcessed, 0);
+}
+
+TEST_F(RunFixture, NoUsableFileBuildsOneEmptyDay) {
+  const std::string apache = ApacheLines(Day(2009, 1, 1), 10);
+  ListLister lister({dir.Write("access.Error_Log", apache), dir.Path("missing.log"),
+                     dir.Write("notes.txt", "just some words, not a log\n"), dir.Write("empty.log", "")});
+  EXPECT_EQ(module.RunAnalysis(&lister, false), 0);
+  EXPECT_EQ(link.messages, std::vector<std::string>{"Found 4 log file(s)."});
+  ASSERT_EQ(module.info.dates.count, 1);
+  EXPECT_EQ(module.info.dates.itemPtrs.data[0]->startTime, 0.0);
+  EXPECT_EQ(module.info.dates.itemPtrs.data[0]->endTime, 1.0);
+  ASSERT_FALSE(link.progress.empty());
+  EXPECT_EQ(link.progress.back(), (ProgressStep{"Detecting time ranges...", 1}));
+}
+
+TEST_F(RunFixture, FilesAreReadInTimeOrderWithProgressPerFile) {
+  const std::string a = Log("a.log", Day(2009, 1, 1), 20);
+  const std::string b = Log("b.log", Day(2009, 1, 2), 20);
+  const std::string c = Log("c.log", Day(2009, 1, 3), 20);
+  ListLister lister({c, a, b});
+  EXPECT_EQ(module.RunAnalysis(&lister, false), 0);
+  EXPECT_EQ(Parsed(), (std::vector<std::string>{a, b, c}));
+  EXPECT_EQ(link.progress, (std::vector<ProgressStep>{{"Preparing log files list...", 0},
+                                                      {"Detecting time ranges...", 1},
+                                                      {"Ok", 2},
+                                                      {"Parsing log files 0 from 3", 0},
+                                                      {"Parsing log files 1 from 3", 30},
+                                                      {"Parsing log files 2 from 3", 60},
+                                                      {"Sorting data...", 95},
+                                                      {"Finished.", 100}}));
+  EXPECT_EQ(module.filter.loDate, Day(2009, 1, 1));
+  EXPECT_EQ(module.filter.detectedLoDate, module.filter.loDate);
+  EXPECT_EQ(module.filter.detectedHiDate, module.filter.hiDate);
+  EXPECT_EQ(module.info.dates.count, 4);  // 1..3 January and the day after the last time
+  EXPECT_EQ(module.info.linesProcessed, 60);
+}
+
+TEST_F(RunFixture, SameStartFileIsNotParsedButNamedAndCountsForTheRange) {
+  const std::string a = Log("a.log", Day(2009, 1, 1), 20);
+  // Same first line time, but it runs two days longer.
+  const std::string twin = Log("twin.log", Day(2009, 1, 1), 4 * 24, 60);
+  ListLister lister({twin, a});
+  EXPECT_EQ(module.RunAnalysis(&lister, false), 0);
+  EXPECT_EQ(Parsed(), std::vector<std::string>{a});
+  EXPECT_EQ(link.MessagesStartingWith("Skipped").size(), 1u);
+  EXPECT_NE(link.MessagesStartingWith("Skipped")[0].find(twin), std::string::npos);
+  EXPECT_NEAR(module.filter.hiDate, Day(2009, 1, 1) + 95.0 / 24, 1e-6);
+}
+
+TEST_F(RunFixture, OverlappingFilesAreAllRead) {
+  const std::string a = Log("a.log", Day(2009, 1, 1), 3 * 24, 60);
+  const std::string b = Log("b.log", Day(2009, 1, 2), 10);
+  const std::string c = Log("c.log", Day(2009, 1, 1) + 0.5, 10);
+  ListLister lister({b, a, c});
+  module.RunAnalysis(&lister, false);
+  EXPECT_EQ(Parsed(), (std::vector<std::string>{a, c, b}));
+}
+
+TEST_F(RunFixture, AutomaticRangeOverAYearIsCutToTheLastYear) {
+  const std::string old = Log("old.log", Day(2008, 1, 1), 5);
+  const std::string mid = Log("mid.log", Day(2008, 8, 1), 5);
+  const std::string last = Log("last.log", Day(2009, 2, 4), 5);
+  ListLister lister({old, mid, last});
+  module.RunAnalysis(&lister, false);
+  const double end = Day(2009, 2, 4) + 4.0 / 1440;
+  EXPECT_NEAR(module.filter.hiDate, end, 1e-9);
+  EXPECT_NEAR(module.filter.loDate, end - 365, 1e-9);
+  const auto cut = link.MessagesStartingWith("Too much");
+  ASSERT_EQ(cut.size(), 1u);
+  const auto found = std::find(link.messages.begin(), link.messages.end(), "Too much data to analyze");
+  ASSERT_NE(found + 1, link.messages.end());
+  EXPECT_EQ(*(found + 1), "Forced last 1 year to analyze (use time range to adjust)");
+  EXPECT_EQ(Parsed(), (std::vector<std::string>{mid, last}));
+  // Three files, the first of them not read: still three progress steps.
+  EXPECT_EQ(link.progress[3], (ProgressStep{"Parsing log files 0 from 3", 0}));
+}
+
+TEST_F(RunFixture, ExactlyOneYearIsNotCut) {
+  const std::string a = Log("a.log", Day(2008, 1, 1), 1);
+  const std::string b = Log("b.log", Day(2008, 1, 1) + 365, 1);
+  ListLister lister({a, b});
+  module.RunAnalysis(&lister, false);
+  EXPECT_TRUE(link.MessagesStartingWith("Too much").empty());
+  EXPECT_EQ(module.filter.loDate, Day(2008, 1, 1));
+  EXPECT_EQ(Parsed().size(), 2u);
+}
+
+TEST_F(RunFixture, FixedRangeDropsFilesOutsideIt) {
+  const std::string a = Log("a.log", Day(2009, 1, 1), 10);
+  const std::string b = Log("b.log", Day(2009, 1, 5), 10);
+  const std::string c = Log("c.log", Day(2009, 1, 9), 10);
+  module.filter.autoDetectTimeRange = false;
+  module.filter.loDate = Day(2009, 1, 4);
+  module.filter.hiDate = Day(2009, 1, 6);
+  ListLister lister({a, b, c});
+  module.RunAnalysis(&lister, false);
+  EXPECT_EQ(Parsed(), std::vector<std::string>{b});
+  EXPECT_EQ(module.info.dates.count, 3);
+  EXPECT_EQ(module.filter.loDate, Day(2009, 1, 4));
+  EXPECT_EQ(link.progress[3], (ProgressStep{"Parsing log files 0 from 1", 0}));
+}
+
+TEST_F(RunFixture, DetectOnlyStoresTheRangeAndReadsNothing) {
+  const std::string a = Log("a.log", Day(2009, 1, 1), 10);
+  const std::string b = Log("b.log", Day(2009, 3, 1), 10);
+  module.filter.loDate = 5;
+  module.filter.hiDate = 6;
+  module.siteSettings.generateFilteredOutput = true;
+  module.siteSettings.filteredOutputPath = AnsiString(dir.Path("filtered.log"));
+  ListLister lister({b, a});
+  EXPECT_EQ(module.RunAnalysis(&lister, true), 0);
+  EXPECT_EQ(module.filter.detectedLoDate, Day(2009, 1, 1));
+  EXPECT_NEAR(module.filter.detectedHiDate, Day(2009, 3, 1) + 9.0 / 1440, 1e-9);
+  EXPECT_EQ(module.filter.loDate, 5);
+  EXPECT_EQ(module.filter.hiDate, 6);
+  EXPECT_TRUE(Parsed().empty());
+  EXPECT_EQ(link.progress.back(), (ProgressStep{"Ok", 100}));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("filtered.log")));
+  EXPECT_EQ(module.info.linesProcessed, 0);
+}
+
+TEST_F(RunFixture, StopBetweenFilesSkipsTheRestAndTheFinish) {
+  const std::string a = Log("a.log", Day(2009, 1, 1), 10);
+  const std::string b = Log("b.log", Day(2009, 1, 2), 10);
+  link.onProgress = [&](const std::string& text, int) {
+    if (text == "Parsing log files 0 from 2") module.stopRequested = 1;
+  };
+  ListLister lister({a, b});
+  EXPECT_EQ(module.RunAnalysis(&lister, false), 0);
+  EXPECT_EQ(Parsed(), std::vector<std::string>{a});
+  EXPECT_EQ(link.progress[link.progress.size() - 2], (ProgressStep{"Sorting data...", 95}));
+  EXPECT_EQ(link.progress.back(), (ProgressStep{"Finished.", 100}));
+  EXPECT_FALSE(module.info.wholeRange.finished);
+  EXPECT_EQ(module.info.linesProcessed, 10);
+}
+
+TEST_F(RunFixture, StopInsideAFileEndsItAtTheNextLineEnd) {
+  const std::string a = Log("a.log", Day(2009, 1, 1), 2500);
+  link.onProgress = [&](const std::string&, int percent) {
+    if (percent == -1) module.stopRequested = 1;
+  };
+  ListLister lister({a});
+  module.RunAnalysis(&lister, false);
+  EXPECT_EQ(module.info.linesProcessed, 1000);
+  EXPECT_FALSE(module.info.wholeRange.finished);
+}
+
+TEST_F(RunFixture, CompletedRunFinishesTheStatistics) {
+  ListLister lister({Log("a.log", Day(2009, 1, 1), 10)});
+  module.RunAnalysis(&lister, false);
+  EXPECT_TRUE(module.info.wholeRange.finished);
+}
+
+TEST_F(RunFixture, StopFlagIsClearedAtTheStart) {
+  module.stopRequested = 1;
+  ListLister lister({Log("a.log", Day(2009, 1, 1), 10)});
+  module.RunAnalysis(&lister, false);
+  EXPECT_EQ(module.info.linesProcessed, 10);
+}
+
+TEST_F(RunFixture, FilteredOutputIsMadeAnewEachRun) {
+  const std::string out = dir.Path("sub/dir/filtered.log");
+  module.siteSettings.generateFilteredOutput = true;
+  module.siteSettings.filteredOutputPath = AnsiString(out);
+  ListLister lister({Log("a.log", Day(2009, 1, 1), 10)});
+  module.RunAnalysis(&lister, false);
+  EXPECT_TRUE(link.HasMessage("Filtered output file:" + out));
+  EXPECT_EQ(module.filteredOutput, nullptr);
+  const std::string first = logtest::ReadWhole(out);
+  EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 10);
+  module.RunAnalysis(&lister, false);
+  EXPECT_EQ(logtest::ReadWhole(out), first);
+}
+
+TEST_F(RunFixture, FilteredOutputThatCannotBeMadeIsNamedAndTheRunGoesOn) {
+  const std::string blocker = dir.Write("plain-file", "x");
+  module.siteSettings.generateFilteredOutput = true;
+  module.siteSettings.filteredOutputPath = AnsiString(blocker + "/filtered.log");
+  ListLister lister({Log("a.log", Day(2009, 1, 1), 10)});
+  EXPECT_EQ(module.RunAnalysis(&lister, false), 0);
+  EXPECT_TRUE(link.HasMessage("Can not create filtered output file:" + blocker + "/filtered.log"));
+  EXPECT_EQ(module.info.linesProcessed, 10);
+}
+
+// A sort must never see overlapping files as equal: that relation is not
+// transitive. Files that do not overlap keep the comparison's order.
+TEST(FileSpans, CompareAndSortAgree) {
+  struct Case {
+    double f1, l1, f2, l2;
+    int expected;
+  };
+  const Case cases[] = {
+      {1, 2, 3, 4, -1}, {3, 4, 1, 2, 1}, {1, 3, 2, 4, 0}, {1, 2, 2, 3, 0}, {1, 5, 2, 3, 0}, {2, 2, 2, 2, 0},
+  };
+  for (const Case& c : cases) {
+    vOneTempFileSrc a("a", c.f1, c.l1, nullptr, nullptr), b("b", c.f2, c.l2, nullptr, nullptr);
+    EXPECT_EQ(CompareFileSpans(&a, &b), c.expected) << c.f1 << " " << c.l1 << " " << c.f2 << " " << c.l2;
+  }
+
+  // a [1,10] overlaps b [2,3] and c [5,6], which do not overlap each other.
+  vDualList<vOneTempFileSrc> files;
+  files.Add(new vOneTempFileSrc("c", 5, 6, nullptr, nullptr));
+  files.Add(new vOneTempFileSrc("x", 20, 30, nullptr, nullptr));
+  files.Add(new vOneTempFileSrc("b", 2, 3, nullptr, nullptr));
+  files.Add(new vOneTempFileSrc("a", 1, 10, nullptr, nullptr));
+  SortFileSpans(files.itemPtrs);
+  std::string order;
+  for (int i = 0; i < files.count; ++i) order += files.itemPtrs.data[i]->name.c_str();
+  EXPECT_EQ(order, "abcx");
+  for (int i = 0; i < files.count; ++i)
+    for (int j = i + 1; j < files.count; ++j)
+      EXPECT_LE(CompareFileSpans(files.itemPtrs.data[i], files.itemPtrs.data[j]), 0);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// A whole analysis of a generated log against what the generator knows it
+// wrote: hits, traffic, clients, 404s, hours, dates, search phrases, visits.
+// Where the analysis defines a figure its own way, the truth is counted the
+// same way and the rule is named here:
+//  - the default filter leaves robots out, so every figure is over browsers;
+//  - traffic is the size of 200 and 206 responses, GET as outgoing and POST
+//    as incoming (HEAD, 304 and 404 carry none);
+//  - a 404 request is a hit but part of no visit and of no referrer count;
+//  - a request with no body (304) or a partial one (206) brings no referrer,
+//    search phrase or direct request.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "ParseHelperTestSupport.h"
+#include "app/analysis/vAModule.h"
+#include "app/statistics/vCustomCollection.h"
+#include "app/statistics/vIntCollection.h"
+#include "app/statistics/vStrCollection.h"
+#include "app/statistics/vVisitCollection.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/app/analysis/LogTestSupport.h"
+#include "tests/support/LogGenerator.h"
+#include "tests/support/RunCapture.h"
+
+namespace {
+
+using testsupport::LogGenerator;
+using testsupport::LogGenSettings;
+using testsupport::LogTruth;
+
+uint64_t Total(vOneTimeIntervalInterest& interval, int kind) { return interval.CollectionOfKind(kind)->total; }
+
+class TruthCheck : public ::testing::TestWithParam<const char*> {
+protected:
+  void SetUp() override {
+    PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+    module = std::make_unique<vAModule>();
+    LoadParserConfig(module->parseHelper, "");
+    module->siteSettings.SetSiteURL("https://www.example.com/");
+  }
+  void TearDown() override { module.reset(); }
+
+  static LogGenSettings Small() {
+    LogGenSettings s;
+    s.lines = 4000;
+    s.clients = 150;
+    s.days = 3;
+    s.seed = 7;
+    s.ipv6Percent = 20;
+    return s;
+  }
+
+  ScratchRoot scratch;
+  testsupport::CaptureLink link;
+  logtest::ScratchDir dir;
+  std::unique_ptr<vAModule> module;
+};
+
+TEST_P(TruthCheck, StatisticsMatchWhatTheGeneratorWrote) {
+  const LogGenerator gen(Small());
+  const LogTruth& truth = gen.Truth();
+  // The sample must hold what the check is about.
+  ASSERT_EQ(gen.LineCount(), 4000);
+  ASSERT_GT(truth.robotHits, 0);
+  ASSERT_GT(truth.ipv6Clients, 0);
+  ASSERT_GT(truth.notFound, 0);
+  ASSERT_GE(truth.searchPhrases.size(), 5u);
+  ASSERT_EQ(truth.hitsPerDay.size(), 3u);
+
+  const std::string format = GetParam();
+  std::string path;
+  if (format == "apache")
+    ASSERT_TRUE(gen.WriteApache(path = dir.Path("access.log")));
+  else if (format == "gzip")
+    ASSERT_TRUE(gen.WriteApacheGz(path = dir.Path("access.log.gz")));
+  else
+    ASSERT_TRUE(gen.WriteW3C(path = dir.Path("u_ex.log")));
+  testsupport::ListLister lister({path});
+  ASSERT_EQ(module->RunAnalysis(&lister, false), 0);
+
+  vAInfo& info = module->info;
+  vOneTimeIntervalInterest& whole = info.wholeRange;
+  EXPECT_EQ(info.linesProcessed, truth.hits);
+  EXPECT_EQ(Total(whole, 18), uint64_t(truth.hits));
+  EXPECT_EQ(Total(whole, 20), uint64_t(truth.outgoingBytes));
+  EXPECT_EQ(Total(whole, 21), uint64_t(truth.incomingBytes));
+  EXPECT_EQ(Total(whole, 19), uint64_t(truth.directRequests));
+
+  int64_t missing = 0;
+  for (int i = 0; i < whole.missingFiles->rows.count; ++i) missing += whole.missingFiles->rows.itemPtrs.data[i]->count;
+  EXPECT_EQ(missing, truth.notFound);
+
+  std::set<int32_t> addresses;
+  for (int h = 0; h < 24; ++h) {
+    vOneTimeIntervalInterest& hour = *info.hours.itemPtrs.data[h];
+    EXPECT_EQ(Total(hour, 18), uint64_t(truth.hitsPerHour[size_t(h)])) << "hour " << h;
+    for (int k = 0; k < hour.visitorKeys->keys.count; ++k) addresses.insert(hour.visitorKeys->keys.data[k]);
+  }
+  EXPECT_EQ(int(addresses.size()), truth.distinctClients);
+  // IPv6 clients have keys of their own, from 240.0.0.0 up.
+  int ipv6 = 0;
+  for (int32_t a : addresses)
+    if (uint32_t(a) >= 0xF0000000u) ++ipv6;
+  EXPECT_EQ(ipv6, truth.ipv6Clients);
+
+  std::map<int32_t, int64_t> perDay;
+  for (int i = 0; i < info.dates.count; ++i) {
+    vOneTimeIntervalInterest& d = *info.dates.itemPtrs.data[i];
+    if (Total(d, 18)) perDay[int32_t(d.startTime)] = int64_t(Total(d, 18));
+  }
+  EXPECT_EQ(perDay, truth.hitsPerDay);
+
+  std::map<std::string, int64_t> phrases;
+  for (int i = 0; i < whole.searchPhrases->rows.count; ++i) {
+    const vOneStrCollectionItem* row = whole.searchPhrases->rows.itemPtrs.data[i];
+    phrases[row->text.c_str()] += row->count;
+  }
+  EXPECT_EQ(phrases, truth.searchPhrases);
+
+  // The visit search gives up at the first visit, newest first, that has been
+  // quiet for longer than the time-out, so a client whose open visit lies
+  // behind such a one gets a second visit: the count exceeds the true one.
+  // The generator knows both counts; this pins the search as it stands.
+  EXPECT_EQ(whole.visitors->visits.count, truth.visitsNewestFirstScan);
+  EXPECT_GT(truth.visitsNewestFirstScan, truth.visits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TruthCheck, ::testing::Values("apache", "gzip", "w3c"));
+
+// The generator is the same on every machine and every run.
+TEST(LogGenerator, IsDeterministic) {
+  LogGenSettings s;
+  s.lines = 500;
+  s.clients = 40;
+  const LogGenerator a(s), b(s);
+  EXPECT_EQ(a.ApacheText(), b.ApacheText());
+  EXPECT_EQ(a.TruthText(), b.TruthText());
+  s.seed = 2;
+  EXPECT_NE(LogGenerator(s).ApacheText(), a.ApacheText());
+  const std::string w3c = a.W3CText();
+  EXPECT_EQ(std::count(w3c.begin(), w3c.end(), '\n'), 500 + 4);
+}
+
+}  // namespace
