@@ -131,6 +131,22 @@ TEST_P(TruthCheck, StatisticsMatchWhatTheGeneratorWrote) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, TruthCheck, ::testing::Values("apache", "gzip", "w3c"));
 
+// With robots let through, every line is a hit, and each robot's visits
+// land in "Robots".
+TEST_F(TruthCheck, RobotsCountWhenTheFilterKeepsThem) {
+  const LogGenerator gen(Small());
+  const LogTruth& truth = gen.Truth();
+  const std::string path = dir.Path("access.log");
+  ASSERT_TRUE(gen.WriteApache(path));
+  module->filter.skipRobots = false;
+  testsupport::ListLister lister({path});
+  ASSERT_EQ(module->RunAnalysis(&lister, false), 0);
+  vOneTimeIntervalInterest& whole = module->info.wholeRange;
+  EXPECT_EQ(Total(whole, 18), uint64_t(truth.lines));
+  EXPECT_EQ(Total(whole, 18), uint64_t(truth.hits + truth.robotHits));
+  EXPECT_GT(whole.robots->GetCount(), 0);
+}
+
 // The generator is the same on every machine and every run.
 TEST(LogGenerator, IsDeterministic) {
   LogGenSettings s;
