@@ -25,3 +25,10 @@ bench: setup
 
 clean:
 	rm -rf build
+
+# The libFuzzer targets, built with clang in a tree of their own (see fuzz/README.md).
+.PHONY: fuzz
+fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DORVANTA_FUZZ=ON -DORVANTA_TESTS=OFF
+	cmake --build build/fuzz -j $(JOBS)

@@ -46,6 +46,28 @@ struct Range {
   size_t size() const { return end - begin; }
 };
 
+// The closing "}" of every "{" outside quotes (npos for one left open), found
+// in one pass. Every scan of a body starts outside quotes, so one quote flag
+// over the whole body sees what each scan from its own "{" would see; looking
+// for each close separately is quadratic in a text of many open braces.
+std::vector<size_t> MatchBraces(std::string_view text) {
+  std::vector<size_t> closeOf(text.size(), npos);
+  std::vector<size_t> open;
+  bool inQuotes = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsQuote(c)) {
+      inQuotes = !inQuotes;
+    } else if (!inQuotes && c == '{') {
+      open.push_back(i);
+    } else if (!inQuotes && c == '}' && !open.empty()) {
+      closeOf[open.back()] = i;
+      open.pop_back();
+    }
+  }
+  return closeOf;
+}
+
 }  // namespace
 
 // The first fault of one ParseText, at a place in the prepared text.
@@ -125,6 +147,7 @@ bool StructTXTReader::ParseBody(std::string_view text, size_t base, int depth, P
     if (stray != npos) state.Fail(kStructTXTUnbalancedBrace, base + begin + stray, "\"}\" without its opening \"{\"");
   };
 
+  const std::vector<size_t> closeOf = MatchBraces(text);
   size_t pos = 0;
   while (pos < text.size()) {
     const size_t start = pos;
@@ -139,8 +162,8 @@ bool StructTXTReader::ParseBody(std::string_view text, size_t base, int depth, P
       continue;
     }
     if (start > 0) addCut(start - 1);
-    size_t close = 0;
-    if (!RightClose(text, stop + 1, '{', '}', close)) {
+    const size_t close = closeOf[stop];
+    if (close == npos) {
       // Left as ordinary text, as the format has always read it.
       state.Fail(kStructTXTUnbalancedBrace, base + stop, "\"{\" without its closing \"}\"");
       pos = stop + 1;

@@ -178,6 +178,15 @@ struct TFtpClient::Impl {
   // A request made of FTP commands only, on the open connection.
   int Commands(const std::vector<std::string>& commands) {
     if (!conn || !loggedIn) return NotConnected();
+    // A line break in a name would smuggle a command of its own to the server.
+    for (const std::string& cmd : commands) {
+      if (cmd.find_first_of("\r\n") != std::string::npos) {
+        owner->StatusCode = 501;
+        owner->LastResponse = AnsiString();
+        owner->ErrorMessage = "Line break in a command";
+        return 501;
+      }
+    }
     Prepare(conn);
     CurlList quote;
     if (!workDir.empty()) quote.Add("CWD " + workDir);

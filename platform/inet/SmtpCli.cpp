@@ -153,6 +153,12 @@ struct TSmtpCli::Impl {
       error = "No recipient";
       return smtpErrNoRecipient;
     }
+    // A line break in an address would smuggle a command of its own to the server.
+    auto broken = [](const std::string& a) { return a.find_first_of("\r\n") != std::string::npos; };
+    if (broken(m.from) || std::any_of(m.rcpts.begin(), m.rcpts.end(), broken)) {
+      error = "Line break in an address";
+      return 501;
+    }
     std::unique_ptr<CURL, void (*)(CURL*)> h(curl_easy_init(), curl_easy_cleanup);
     if (!h) return smtpErrTransport;
     CURL* e = h.get();

@@ -8,8 +8,6 @@ AnsiString ExceptionMessage(const std::exception_ptr& e) {
     std::rethrow_exception(e);
   } catch (const char* text) {
     return AnsiString(text ? text : "Unknown error");
-  } catch (char* text) {
-    return AnsiString(text ? text : "Unknown error");
   } catch (const AnsiString& text) {
     return text;
   } catch (const std::string& text) {

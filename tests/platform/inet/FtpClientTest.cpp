@@ -142,6 +142,14 @@ TEST_F(FtpClientTest, CwdPwdAndMkdWithTheExistingFolderAnswered550) {
   EXPECT_EQ(client.DirResult, "/logs");
 }
 
+TEST_F(FtpClientTest, ALineBreakInANameIsNotSentAsACommand) {
+  ASSERT_TRUE(client.Connect());
+  client.HostFileName = "img\r\nDELE /logs/error_log";
+  EXPECT_FALSE(client.Mkd());
+  EXPECT_EQ(done.back().second, 501);
+  EXPECT_TRUE(fs::exists(root / "logs" / "error_log"));
+}
+
 TEST_F(FtpClientTest, PutStoresAFileRelativeToTheWorkingFolder) {
   WriteAll(local / "index.html", "<html>report</html>");
   ASSERT_TRUE(client.Connect());

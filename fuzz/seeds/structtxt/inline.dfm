@@ -1,0 +1,6 @@
+ainherited F: TF
+  inline G: TG
+    Text = 'a' +
+      'b'
+  end
+end
