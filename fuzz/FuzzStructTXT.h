@@ -16,8 +16,8 @@
 
 namespace fuzz_structtxt {
 
-// Every plain and typed read a caller may make of one holder, with specs made
-// from what the text holds, so that odd keys and values reach the readers.
+// Every plain and typed read a caller may make of one holder, with "key,default"
+// texts made from what the text holds, so that odd keys and values reach the readers.
 inline void ReadHolder(OBJEQU_HOLDER& holder) {
   std::vector<std::pair<AnsiString, AnsiString>> entries;
   for (auto* n = holder.first; n; n = n->next)
