@@ -73,7 +73,7 @@ protected:
   bool Run(bool save);
 
 private:
-  // Why the name is refused, after asking the user where the options say so; empty when accepted.
+  // Whether the name passes the options' checks, telling or asking the user where they say so.
   bool Accept(const AnsiString& name, bool save);
   AnsiString Complete(AnsiString name) const;
   AnsiString DialogTitle(bool save) const;
