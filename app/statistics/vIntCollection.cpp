@@ -63,7 +63,10 @@ AnsiString vIntCollection::GetItemText(int position) {
   return GetIntKeyName(kind, keys.data[position]);
 }
 
-void vIntCollection::Clear() { keys.SetSize(0); }
+void vIntCollection::Clear() {
+  keys.SetSize(0);
+  InvalidateKeyIndex();
+}
 
 vCustomCollection* vIntCollection::CreateInstance() {
   auto* c = new vIntCollection(module);
@@ -74,6 +77,7 @@ vCustomCollection* vIntCollection::CreateInstance() {
 void vIntCollection::DeleteItems(int first, int last) {
   if (last < first) return;
   keys.Delete(first, last - first + 1);
+  InvalidateKeyIndex();
 }
 
 void vIntCollection::AddItemFrom(vCustomCollection* other, int position) {
@@ -94,10 +98,27 @@ int32_t vIntCollection::GetItemCount(int /*position*/) { return 0; }
 
 int32_t vIntCollection::GetItemCount2(int /*position*/) { return 0; }
 
+void vIntCollection::CatchUpKeyIndex() const {
+  if (keys.count < indexedCount_) InvalidateKeyIndex();
+  for (int32_t i = indexedCount_; i < keys.count; ++i) keyIndex_[keys.data[i]] = i;
+  indexedCount_ = keys.count;
+}
+
 int vIntCollection::FindKey(int32_t key) const {
-  for (int i = keys.count - 1; i >= 0; --i)
-    if (keys.data[i] == key) return i;
-  return -1;
+  if (keys.count < kIndexFrom) {
+    for (int i = keys.count - 1; i >= 0; --i)
+      if (keys.data[i] == key) return i;
+    return -1;
+  }
+  CatchUpKeyIndex();
+  auto it = keyIndex_.find(key);
+  if (it == keyIndex_.end()) return -1;
+  if (it->second < keys.count && keys.data[it->second] == key) return it->second;
+  // Reordered behind our back: index afresh once.
+  InvalidateKeyIndex();
+  CatchUpKeyIndex();
+  it = keyIndex_.find(key);
+  return it == keyIndex_.end() ? -1 : it->second;
 }
 
 void* vIntCollection::AddKey(int32_t key) {
@@ -115,10 +136,14 @@ vIntCollection2::vIntCollection2(vAModule* owner) : vIntCollection(owner) { summ
 
 vIntCollection2::~vIntCollection2() = default;
 
-void vIntCollection2::Sort() { QuickSortPaired(counts.data, counts.count, keys.data); }
+void vIntCollection2::Sort() {
+  QuickSortPaired(counts.data, counts.count, keys.data);
+  InvalidateKeyIndex();
+}
 
 void vIntCollection2::Clear() {
   keys.SetSize(0);
+  InvalidateKeyIndex();
   counts.SetSize(0);
 }
 
@@ -131,6 +156,7 @@ vCustomCollection* vIntCollection2::CreateInstance() {
 void vIntCollection2::DeleteItems(int first, int last) {
   if (last < first) return;
   keys.Delete(first, last - first + 1);
+  InvalidateKeyIndex();
   counts.Delete(first, last - first + 1);
 }
 
@@ -204,6 +230,7 @@ void vIntCollection3::Sort() {
 
 void vIntCollection3::Clear() {
   keys.SetSize(0);
+  InvalidateKeyIndex();
   stats.SetSize(0);
   sortedStats.SetSize(0);
 }
@@ -218,6 +245,7 @@ void vIntCollection3::DeleteItems(int first, int last) {
   if (last < first) return;
   if (sortedStats.count == 0) {
     keys.Delete(first, last - first + 1);
+    InvalidateKeyIndex();
     stats.Delete(first, last - first + 1);
     return;
   }
@@ -231,6 +259,7 @@ void vIntCollection3::DeleteItems(int first, int last) {
   std::sort(doomed.begin(), doomed.end());
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
     keys.Delete(*it, 1);
+    InvalidateKeyIndex();
     stats.Delete(*it, 1);
   }
   Sort();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "QolnLib/core/vArray.h"
 #include "app/statistics/vCustomCollection.h"
@@ -45,6 +46,18 @@ public:
 
   // Position of key, newest first; -1 when absent.
   int FindKey(int32_t key) const;
+
+  // Forgets the position index; called wherever keys are removed or reordered.
+  void InvalidateKeyIndex() const { keyIndex_.clear(); indexedCount_ = 0; }
+
+private:
+  // Address sets take a key per log line, so a big collection keeps a position
+  // index beside its keys. Keys appended straight to `keys` are picked up on
+  // the next look-up; a stale position is caught by comparing the key.
+  static constexpr int kIndexFrom = 16;
+  mutable std::unordered_map<int32_t, int32_t> keyIndex_;
+  mutable int32_t indexedCount_ = 0;
+  void CatchUpKeyIndex() const;
 };
 
 class vIntCollection2 : public vIntCollection {
