@@ -3,6 +3,8 @@
 
 #include "platform/rtl/Utf8.h"
 #include "platform/vcl/Grids.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/Messages.h"
 
 VCL_DEFINE_CLASS_NO_PROPERTIES(TInplaceEdit)
 
