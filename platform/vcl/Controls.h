@@ -22,6 +22,7 @@
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/ControlsMessages.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win32/Input.h"  // the virtual keys of key events
 #include "platform/win32/Win32Types.h"
 #include "platform/win32/Window.h"
 

@@ -34,7 +34,7 @@ const TMainMenuLink& GetMainMenuLink() { return MenuLink(); }
 
 VCL_DEFINE_CLASS_NO_PROPERTIES(TCustomForm)
 
-TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner), canvas_(std::make_unique<TControlCanvas>()) {
+TCustomForm::TCustomForm(TComponent* owner) : TScrollingWinControl(owner), canvas_(std::make_unique<TControlCanvas>()) {
   canvas_->SetControl(this);
   SetVisible(false);
   color_ = clBtnFace;
@@ -78,7 +78,7 @@ void TCustomForm::DoDestroy() {
 }
 
 void TCustomForm::CreateParams(TCreateParams& p) {
-  TWinControl::CreateParams(p);
+  TScrollingWinControl::CreateParams(p);
   p.Style &= ~(WS_CHILD | WS_POPUP | WS_VISIBLE | WS_TABSTOP);
   p.Style |= WS_CLIPCHILDREN;
   // A form placed in another control is a child window there, frame and all.
@@ -116,7 +116,7 @@ void TCustomForm::CreateParams(TCreateParams& p) {
   p.WinClassName = "TForm";
 }
 
-void TCustomForm::CreateWnd() { TWinControl::CreateWnd(); }
+void TCustomForm::CreateWnd() { TScrollingWinControl::CreateWnd(); }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle s) {
   if (s == borderStyle_) return;
@@ -155,7 +155,7 @@ void TCustomForm::SetMenu(TMainMenu* menu) {
 }
 
 void TCustomForm::Notification(TComponent* component, TOperation operation) {
-  TWinControl::Notification(component, operation);
+  TScrollingWinControl::Notification(component, operation);
   if (operation != opRemove) return;
   if (menu_ && MenuLink().AsComponent && MenuLink().AsComponent(menu_) == component) {
     menu_ = nullptr;
@@ -464,7 +464,7 @@ void TCustomForm::Dispatch(TMessage& m) {
     default:
       break;
   }
-  TWinControl::Dispatch(m);
+  TScrollingWinControl::Dispatch(m);
 }
 
 VCL_DEFINE_CLASS(TForm)

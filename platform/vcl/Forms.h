@@ -27,11 +27,109 @@ using TBorderIcons = TSet<TBorderIcon>;
 enum TFormStateFlag { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
 using TFormState = TSet<TFormStateFlag>;
 
+class TScrollingWinControl;
+
+// One scroll bar of a scrolling container: Position is how far the contents
+// are scrolled, Range how far they reach. The window's own bar shows while
+// Range exceeds the client size.
+class TControlScrollBar : public TPersistent {
+  VCL_DECLARE_CLASS(TControlScrollBar, TPersistent)
+
+public:
+  TControlScrollBar(TScrollingWinControl* control, bool horizontal) : control_(control), horizontal_(horizontal) {}
+  bool Horizontal() const { return horizontal_; }
+  // Kept within 0 .. Range - client size; the children move along.
+  int Position() const { return position_; }
+  void SetPosition(int v);
+  int Range() const { return range_; }
+  void SetRange(int v);
+  int Increment() const { return increment_; }
+  void SetIncrement(int v) { increment_ = v > 0 ? v : 1; }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool v);
+  int Margin() const { return margin_; }
+  void SetMargin(int v) { margin_ = v > 0 ? v : 0; }
+  bool Tracking() const { return tracking_; }
+  void SetTracking(bool v) { tracking_ = v; }
+  // The bar is shown: visible and with more to scroll than fits.
+  bool IsScrollBarVisible() const;
+  int MaxPosition() const;
+  void Assign(TPersistent* source) override;
+
+private:
+  friend class TScrollingWinControl;
+  int ClientSize() const;
+  TScrollingWinControl* control_;
+  bool horizontal_;
+  int position_ = 0;
+  int range_ = 0;
+  int increment_ = 8;
+  bool visible_ = true;
+  int margin_ = 0;
+  bool tracking_ = false;
+};
+
+// A windowed container whose contents scroll (forms and scroll boxes).
+class TScrollingWinControl : public TWinControl {
+  VCL_DECLARE_CLASS(TScrollingWinControl, TWinControl)
+
+public:
+  explicit TScrollingWinControl(TComponent* owner);
+  ~TScrollingWinControl() override;
+
+  TControlScrollBar* HorzScrollBar() const { return horz_.get(); }
+  TControlScrollBar* VertScrollBar() const { return vert_.get(); }
+  void SetHorzScrollBar(TControlScrollBar* v) { horz_->Assign(v); }
+  void SetVertScrollBar(TControlScrollBar* v) { vert_->Assign(v); }
+  // With AutoScroll the ranges follow the children's extent.
+  bool AutoScroll() const { return autoScroll_; }
+  void SetAutoScroll(bool v);
+  // Moves every child by dx, dy (the contents scroll).
+  void ScrollBy(int dx, int dy);
+  // Scrolls so that the control is in view.
+  void ScrollInView(TControl* control);
+  // Brings the window's scroll bars in line with the ranges and positions.
+  void UpdateScrollBars();
+
+  void Dispatch(TMessage& message) override;
+
+protected:
+  void AdjustClientRect(TRect& rect) const override;
+  void AlignControls(TControl* control) override;
+  void CreateWnd() override;
+
+private:
+  friend class TControlScrollBar;
+  void CalcAutoRange();
+  void ScrollMessage(TControlScrollBar& bar, WPARAM wParam);
+
+  std::unique_ptr<TControlScrollBar> horz_;
+  std::unique_ptr<TControlScrollBar> vert_;
+  bool autoScroll_ = false;
+  int updatingBars_ = 0;
+};
+
+// A bordered scrolling container.
+class TScrollBox : public TScrollingWinControl {
+  VCL_DECLARE_CLASS(TScrollBox, TScrollingWinControl)
+
+public:
+  explicit TScrollBox(TComponent* owner);
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle s);
+
+protected:
+  void CreateParams(TCreateParams& params) override;
+
+private:
+  TBorderStyle borderStyle_ = bsSingle;
+};
+
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
-class TCustomForm : public TWinControl {
-  VCL_DECLARE_CLASS(TCustomForm, TWinControl)
+class TCustomForm : public TScrollingWinControl {
+  VCL_DECLARE_CLASS(TCustomForm, TScrollingWinControl)
 
 public:
   explicit TCustomForm(TComponent* owner);
@@ -84,8 +182,6 @@ public:
   int PixelsPerInch() const { return 96; }
   bool Scaled() const { return scaled_; }
   void SetScaled(bool v) { scaled_ = v; }
-  bool AutoScroll() const { return autoScroll_; }
-  void SetAutoScroll(bool v) { autoScroll_ = v; }
 
   // Puts the form over the screen's or the main form's centre.
   void CenterOn(const TRect& area);
@@ -145,7 +241,6 @@ private:
   TFormState formState_;
   TMainMenu* menu_ = nullptr;
   bool scaled_ = true;
-  bool autoScroll_ = false;
   bool placed_ = false;
   bool createdCalled_ = false;
   bool destroyCalled_ = false;

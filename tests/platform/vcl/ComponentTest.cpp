@@ -263,8 +263,8 @@ TEST(ClassInfo, NamesAndAncestry) {
 
   std::vector<std::string> chain;
   for (TClass c = form.ClassType(); c; c = c->ClassParent()) chain.push_back(c->ClassName().str());
-  EXPECT_EQ(chain, (std::vector<std::string>{"TMainForm", "TForm", "TCustomForm", "TWinControl", "TControl", "TComponent",
-                                             "TPersistent", "TObject"}));
+  EXPECT_EQ(chain, (std::vector<std::string>{"TMainForm", "TForm", "TCustomForm", "TScrollingWinControl", "TWinControl",
+                                             "TControl", "TComponent", "TPersistent", "TObject"}));
 
   EXPECT_TRUE(IsA<TForm>(&form));
   EXPECT_TRUE(IsA<TCustomForm>(&form));

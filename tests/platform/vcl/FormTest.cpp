@@ -8,6 +8,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Paint.h"
+#include "platform/win32/Scrolling.h"
 #include "platform/win32/Surface.h"
 #include "platform/win32/SysColors.h"
 
@@ -183,6 +184,35 @@ TEST_F(FormTest, AFormCanLieInsideAnotherControl) {
   EXPECT_EQ(GetParentForm(a), &host);
   a->SetFocus();
   EXPECT_TRUE(a->Focused());
+}
+
+TEST_F(FormTest, ScrollBoxMovesItsContentsUnderItsScrollBars) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 400, 300);
+  auto* box = Add<TScrollBox>(&form, 10, 10, 200, 150);
+  box->SetBorderStyle(bsNone);
+  auto* far = Add<TSwatch>(box, 20, 300, 50, 40);
+  form.Show();
+  // The contents reach past the bottom: a vertical bar, no horizontal one.
+  EXPECT_EQ(box->VertScrollBar()->Range(), 340);
+  EXPECT_TRUE(box->VertScrollBar()->IsScrollBarVisible());
+  EXPECT_FALSE(box->HorzScrollBar()->IsScrollBarVisible());
+  EXPECT_TRUE(GetWindowLong(box->Handle(), GWL_STYLE) & WS_VSCROLL);
+  const int client = box->ClientHeight();
+  box->VertScrollBar()->SetPosition(100);
+  EXPECT_EQ(far->Top(), 200);
+  // The position stops where the end of the contents meets the bottom.
+  box->VertScrollBar()->SetPosition(1000);
+  EXPECT_EQ(box->VertScrollBar()->Position(), 340 - client);
+  EXPECT_EQ(far->Top() + far->Height(), client);
+  // The window's bar asks for lines and the top.
+  SendMessage(box->Handle(), WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(far->Top(), 300);
+  SendMessage(box->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(box->VertScrollBar()->Position(), 8);
+  box->VertScrollBar()->SetPosition(0);
+  box->ScrollInView(far);
+  EXPECT_EQ(far->Top() + far->Height(), client);
 }
 
 TEST_F(FormTest, ScreenListsFormsAndCursors) {
