@@ -395,6 +395,15 @@ void TRadioButton::SetAlignment(TLeftRight v) {
   Invalidate();
 }
 
+void TRadioButton::Dispatch(TMessage& message) {
+  // Arrows move within the group here, not through the form's navigation.
+  if (message.Msg == CM_WANTSPECIALKEY && message.WParam >= VK_LEFT && message.WParam <= VK_DOWN) {
+    message.Result = 1;
+    return;
+  }
+  inherited::Dispatch(message);
+}
+
 void TRadioButton::KeyDown(WORD& key, TShiftState shift) {
   inherited::KeyDown(key, shift);
   const bool next = key == VK_DOWN || key == VK_RIGHT;

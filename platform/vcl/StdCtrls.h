@@ -177,6 +177,8 @@ public:
   TLeftRight Alignment() const { return alignment_; }
   void SetAlignment(TLeftRight v);
 
+  void Dispatch(TMessage& message) override;
+
 protected:
   void Activate() override { SetChecked(true); }
   void Paint() override;
@@ -312,7 +314,8 @@ private:
 };
 
 // Several lines of text held in Lines. The caret stands at a line and a byte
-// column; the view scrolls by whole lines (TopLine) and by pixels sideways.
+// column. The view shows rows: one per line, or with WordWrap as many as a
+// line needs; it scrolls by whole rows (TopLine) and by pixels sideways.
 class TCustomMemo : public TCustomControl {
   VCL_DECLARE_CLASS(TCustomMemo, TCustomControl)
 
@@ -329,9 +332,9 @@ public:
   void SetText(const AnsiString& v) override;
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool v) { readOnly_ = v; }
-  // Kept for callers; long lines are clipped, not wrapped.
+  // Long lines are shown on several rows (Lines keep them whole).
   bool WordWrap() const { return wordWrap_; }
-  void SetWordWrap(bool v) { wordWrap_ = v; }
+  void SetWordWrap(bool v);
   TScrollStyle ScrollBars() const { return scrollBars_; }
   void SetScrollBars(TScrollStyle v);
   bool WantReturns() const { return wantReturns_; }
@@ -345,12 +348,14 @@ public:
   bool Modified() const { return modified_; }
   void SetModified(bool v) { modified_ = v; }
 
-  // The first line shown; kept within the lines.
+  // The first row shown; kept within the rows.
   int TopLine() const { return topLine_; }
-  void SetTopLine(int line);
+  void SetTopLine(int row);
   int LeftOffset() const { return scrollX_; }
-  // How many whole lines fit.
+  // How many whole rows fit.
   int VisibleLineCount();
+  // The rows the lines are shown on.
+  int RowCount() { return int(Rows().size()); }
   TPoint CaretPos() const { return TPoint(caretCol_, caretLine_); }
   void SetCaretPos(TPoint p);
   void Clear() { lines_->Clear(); }
@@ -369,6 +374,17 @@ protected:
   bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
 
 private:
+  struct Row {
+    int line;
+    int start;  // byte range of the line shown on the row
+    int end;
+  };
+  const std::vector<Row>& Rows();
+  void RowsChanged() { rowsValid_ = false; }
+  // The row the caret stands on, and the column of a row nearest an x.
+  int CaretRow();
+  int ColumnAt(const Row& row, int x, bool lastOfLine);
+  void MoveToRow(int row);
   int LineHeight();
   TRect TextArea() const;
   void ClampCaret();
@@ -390,8 +406,9 @@ private:
   int caretCol_ = 0;
   int topLine_ = 0;
   int scrollX_ = 0;
-  int lineHeight_ = 0;
   int updating_ = 0;
+  std::vector<Row> rows_;
+  bool rowsValid_ = false;
 };
 
 class TMemo : public TCustomMemo {

@@ -129,6 +129,90 @@ void TCustomMemo::CreateParams(TCreateParams& params) {
 
 int TCustomMemo::LineHeight() { return TFontMeasure(Font()).LineHeight(); }
 
+void TCustomMemo::SetWordWrap(bool v) {
+  if (wordWrap_ == v) return;
+  wordWrap_ = v;
+  scrollX_ = 0;
+  RowsChanged();
+  ClampCaret();
+  ScrollToCaret();
+  Invalidate();
+}
+
+const std::vector<TCustomMemo::Row>& TCustomMemo::Rows() {
+  if (rowsValid_) return rows_;
+  rows_.clear();
+  const int width = TextArea().Width();
+  const bool wrap = wordWrap_ && width > 0;
+  const TFontMeasure measure(Font());
+  for (int i = 0; i < lines_->Count(); ++i) {
+    const std::string& s = (*lines_)[i].str();
+    if (!wrap || s.empty() || measure.TextWidth(s) <= width) {
+      rows_.push_back({i, 0, int(s.size())});
+      continue;
+    }
+    // The longest piece that fits, broken after its last blank when it has one.
+    int start = 0;
+    while (start < int(s.size())) {
+      int end = NextChar(s, start), lastBreak = -1;
+      for (int p = end; p < int(s.size()); p = NextChar(s, p)) {
+        if (measure.TextWidth(std::string_view(s).substr(size_t(start), size_t(NextChar(s, p) - start))) > width)
+          break;
+        end = NextChar(s, p);
+        if (s[size_t(p)] == ' ') lastBreak = end;
+      }
+      if (end < int(s.size()) && lastBreak > start) end = lastBreak;
+      rows_.push_back({i, start, end});
+      start = end;
+    }
+  }
+  rowsValid_ = true;
+  return rows_;
+}
+
+int TCustomMemo::CaretRow() {
+  const auto& rows = Rows();
+  for (int r = 0; r < int(rows.size()); ++r) {
+    const Row& row = rows[size_t(r)];
+    if (row.line != caretLine_) continue;
+    const bool last = r + 1 == int(rows.size()) || rows[size_t(r + 1)].line != row.line;
+    if (caretCol_ < row.end || last) return r;
+  }
+  return 0;
+}
+
+int TCustomMemo::ColumnAt(const Row& row, int x, bool lastOfLine) {
+  const std::string& s = (*lines_)[row.line].str();
+  const TFontMeasure measure(Font());
+  const int left = TextArea().Left - scrollX_;
+  int best = row.start, bestDistance = 1 << 30;
+  for (int p = row.start;; p = NextChar(s, p)) {
+    if (p == row.end && !lastOfLine && p > row.start) break;
+    const int d = std::abs(left + measure.TextWidth(std::string_view(s).substr(size_t(row.start), size_t(p - row.start))) - x);
+    if (d < bestDistance) {
+      best = p;
+      bestDistance = d;
+    }
+    if (p >= row.end) break;
+  }
+  return best;
+}
+
+void TCustomMemo::MoveToRow(int target) {
+  const auto& rows = Rows();
+  if (rows.empty()) return;
+  const int from = CaretRow();
+  const Row& current = rows[size_t(from)];
+  const std::string& s = (*lines_)[current.line].str();
+  const int x = TextArea().Left - scrollX_ +
+                TFontMeasure(Font()).TextWidth(std::string_view(s).substr(size_t(current.start), size_t(caretCol_ - current.start)));
+  target = std::clamp(target, 0, int(rows.size()) - 1);
+  const Row& row = rows[size_t(target)];
+  const bool last = target + 1 == int(rows.size()) || rows[size_t(target + 1)].line != row.line;
+  caretLine_ = row.line;
+  caretCol_ = ColumnAt(row, x, last);
+}
+
 TRect TCustomMemo::TextArea() const {
   const TRect r = ClientRect();
   return TRect(r.Left + kMargin, r.Top + 1, std::max(r.Left + kMargin, r.Right - kMargin), r.Bottom);
@@ -137,8 +221,8 @@ TRect TCustomMemo::TextArea() const {
 int TCustomMemo::VisibleLineCount() { return std::max(1, TextArea().Height() / std::max(1, LineHeight())); }
 
 void TCustomMemo::SetTopLine(int line) {
-  const int last = std::max(0, lines_->Count() - VisibleLineCount());
-  line = std::clamp(line, 0, std::max(0, std::max(last, 0)));
+  const int last = std::max(0, RowCount() - VisibleLineCount());
+  line = std::clamp(line, 0, last);
   if (line == topLine_) return;
   topLine_ = line;
   UpdateScrollBars();
@@ -157,27 +241,29 @@ void TCustomMemo::ClampCaret() {
   const int count = lines_->Count();
   caretLine_ = std::clamp(caretLine_, 0, std::max(0, count - 1));
   caretCol_ = count == 0 ? 0 : SnapChar((*lines_)[caretLine_].str(), caretCol_);
-  topLine_ = std::clamp(topLine_, 0, std::max(0, count - 1));
+  topLine_ = std::clamp(topLine_, 0, std::max(0, RowCount() - 1));
 }
 
 void TCustomMemo::ScrollToCaret() {
   const int visible = VisibleLineCount();
-  if (caretLine_ < topLine_) topLine_ = caretLine_;
-  else if (caretLine_ >= topLine_ + visible) topLine_ = caretLine_ - visible + 1;
+  const int caretRow = CaretRow();
+  if (caretRow < topLine_) topLine_ = caretRow;
+  else if (caretRow >= topLine_ + visible) topLine_ = caretRow - visible + 1;
   const TRect area = TextArea();
-  const std::string line = lines_->Count() ? (*lines_)[caretLine_].str().substr(0, size_t(caretCol_)) : std::string();
+  const int rowStart = Rows().empty() ? 0 : Rows()[size_t(caretRow)].start;
+  const std::string line = lines_->Count() ? (*lines_)[caretLine_].str().substr(size_t(rowStart), size_t(caretCol_ - rowStart)) : std::string();
   const int x = TFontMeasure(Font()).TextWidth(line);
   const int width = std::max(1, area.Width());
   if (x - scrollX_ > width - 1) scrollX_ = x - width + 1;
   else if (x < scrollX_) scrollX_ = std::max(0, x - width / 3);
   UpdateScrollBars();
-  if (HandleAllocated() && Focused()) ::SetCaretPos(area.Left - scrollX_ + x, area.Top + (caretLine_ - topLine_) * LineHeight());
+  if (HandleAllocated() && Focused()) ::SetCaretPos(area.Left - scrollX_ + x, area.Top + (caretRow - topLine_) * LineHeight());
 }
 
 void TCustomMemo::UpdateScrollBars() {
   if (!HandleAllocated() || scrollBars_ == ssNone) return;
   if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) {
-    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, lines_->Count() - 1),
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, RowCount() - 1),
                   UINT(VisibleLineCount()), topLine_, 0};
     SetScrollInfo(Handle(), SB_VERT, &si, TRUE);
   }
@@ -192,6 +278,7 @@ void TCustomMemo::UpdateScrollBars() {
 }
 
 void TCustomMemo::LinesChanged() {
+  RowsChanged();
   if (updating_) return;
   ClampCaret();
   UpdateScrollBars();
@@ -210,6 +297,7 @@ void TCustomMemo::EditLines(const std::function<void()>& edit) {
   lines_->EndUpdate();
   --updating_;
   modified_ = true;
+  RowsChanged();
   ClampCaret();
   ScrollToCaret();
   LinesChanged();
@@ -226,7 +314,7 @@ void TCustomMemo::HandleScroll(int bar, int code, int trackPos) {
       case SB_THUMBTRACK:
       case SB_THUMBPOSITION: SetTopLine(trackPos); break;
       case SB_TOP: SetTopLine(0); break;
-      case SB_BOTTOM: SetTopLine(lines_->Count()); break;
+      case SB_BOTTOM: SetTopLine(RowCount()); break;
       default: break;
     }
   } else {
@@ -274,11 +362,15 @@ void TCustomMemo::Dispatch(TMessage& message) {
       Invalidate();
       break;
     case CM_ENABLEDCHANGED:
-    case CM_FONTCHANGED:
     case CM_COLORCHANGED:
       Invalidate();
       break;
+    case CM_FONTCHANGED:
+      RowsChanged();
+      Invalidate();
+      break;
     case WM_SIZE:
+      RowsChanged();
       UpdateScrollBars();
       break;
     default:
@@ -300,17 +392,25 @@ void TCustomMemo::KeyDown(WORD& key, TShiftState shift) {
       if (caretCol_ < int(line().size())) caretCol_ = NextChar(line(), caretCol_);
       else if (caretLine_ + 1 < count) { ++caretLine_; caretCol_ = 0; }
       break;
-    case VK_UP: --caretLine_; break;
-    case VK_DOWN: ++caretLine_; break;
-    case VK_PRIOR: caretLine_ -= VisibleLineCount(); break;
-    case VK_NEXT: caretLine_ += VisibleLineCount(); break;
+    case VK_UP: MoveToRow(CaretRow() - 1); break;
+    case VK_DOWN: MoveToRow(CaretRow() + 1); break;
+    case VK_PRIOR: MoveToRow(CaretRow() - VisibleLineCount()); break;
+    case VK_NEXT: MoveToRow(CaretRow() + VisibleLineCount()); break;
     case VK_HOME:
-      if (shift.Contains(ssCtrl)) caretLine_ = 0;
-      caretCol_ = 0;
+      if (shift.Contains(ssCtrl)) caretLine_ = caretCol_ = 0;
+      else if (count) caretCol_ = Rows()[size_t(CaretRow())].start;
       break;
     case VK_END:
-      if (shift.Contains(ssCtrl)) caretLine_ = std::max(0, count - 1);
-      caretCol_ = count ? (*lines_)[std::clamp(caretLine_, 0, count - 1)].Length() : 0;
+      if (shift.Contains(ssCtrl)) {
+        caretLine_ = std::max(0, count - 1);
+        caretCol_ = count ? (*lines_)[caretLine_].Length() : 0;
+      } else if (count) {
+        const int r = CaretRow();
+        const Row& row = Rows()[size_t(r)];
+        const bool last = r + 1 == RowCount() || Rows()[size_t(r + 1)].line != row.line;
+        // Before the blank a wrapped row ends with, so the caret stays on this row.
+        caretCol_ = last ? row.end : PrevChar((*lines_)[row.line].str(), row.end);
+      }
       break;
     case VK_DELETE: {
       if (readOnly_ || count == 0) break;
@@ -386,18 +486,14 @@ void TCustomMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y
   if (button == mbLeft) {
     if (!Focused() && CanFocus()) SetFocus();
     const TRect area = TextArea();
-    caretLine_ = topLine_ + std::max(0, (y - area.Top) / std::max(1, LineHeight()));
-    ClampCaret();
-    if (lines_->Count()) {
-      const std::string s = (*lines_)[caretLine_].str();
-      const TFontMeasure measure(Font());
-      int best = 0, bestDistance = 1 << 30;
-      for (int p = 0;; p = NextChar(s, p)) {
-        const int d = std::abs(area.Left - scrollX_ + measure.TextWidth(std::string_view(s).substr(0, size_t(p))) - x);
-        if (d < bestDistance) { best = p; bestDistance = d; }
-        if (p >= int(s.size())) break;
-      }
-      caretCol_ = best;
+    const auto& rows = Rows();
+    if (!rows.empty()) {
+      const int r = std::clamp(topLine_ + std::max(0, (y - area.Top) / std::max(1, LineHeight())), 0,
+                               int(rows.size()) - 1);
+      const Row& row = rows[size_t(r)];
+      const bool last = r + 1 == int(rows.size()) || rows[size_t(r + 1)].line != row.line;
+      caretLine_ = row.line;
+      caretCol_ = ColumnAt(row, x, last);
     }
     ScrollToCaret();
     Invalidate();
@@ -424,15 +520,21 @@ void TCustomMemo::Paint() {
   IntersectClipRect(dc, area.Left, area.Top, area.Right, area.Bottom);
   canvas->Font()->SetColor(Enabled() ? Font()->Color() : clGrayText);
   const unsigned flags = DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | DT_EXPANDTABS | AlignmentToDrawText(alignment_);
-  for (int i = topLine_, y = area.Top; i < lines_->Count() && y < area.Bottom; ++i, y += lineHeight) {
+  const auto& rows = Rows();
+  for (int i = topLine_, y = area.Top; i < int(rows.size()) && y < area.Bottom; ++i, y += lineHeight) {
+    const Row& row = rows[size_t(i)];
     const TRect r(area.Left - scrollX_, y, area.Right, y + lineHeight);
-    PaintControlText(canvas, (*lines_)[i], r, flags, true);
+    PaintControlText(canvas, AnsiString((*lines_)[row.line].str().substr(size_t(row.start), size_t(row.end - row.start))),
+                     r, flags, true);
   }
-  if (Focused() && caretLine_ >= topLine_) {
-    const std::string line =
-        lines_->Count() ? (*lines_)[caretLine_].str().substr(0, size_t(caretCol_)) : std::string();
+  const int caretRow = CaretRow();
+  if (Focused() && caretRow >= topLine_) {
+    const int rowStart = rows.empty() ? 0 : rows[size_t(caretRow)].start;
+    const std::string line = lines_->Count()
+                                 ? (*lines_)[caretLine_].str().substr(size_t(rowStart), size_t(caretCol_ - rowStart))
+                                 : std::string();
     const int x = area.Left - scrollX_ + TFontMeasure(Font()).TextWidth(line);
-    const int y = area.Top + (caretLine_ - topLine_) * lineHeight;
+    const int y = area.Top + (caretRow - topLine_) * lineHeight;
     PaintSolid(canvas, TRect(x, y, x + 1, y + lineHeight), clWindowText);
   }
   dc = canvas->RequiredState(0);

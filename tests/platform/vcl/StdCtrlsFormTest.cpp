@@ -64,8 +64,9 @@ TEST_F(StdCtrlsFormTest, FormWithEveryStandardControlRendersToPng) {
   lowered->SetAlignment(taLeftJustify);
   auto* memo = Add<TMemo>(10, 165, 250, 90);
   memo->SetScrollBars(ssVertical);
+  memo->Lines()->Add("A long first line that the memo shows on more than one row.");
   for (int i = 1; i <= 12; ++i) memo->Lines()->Add(("Memo line " + std::to_string(i)).c_str());
-  memo->SetTopLine(2);
+  memo->SetTopLine(1);
   auto* progress = Add<TProgressBar>(270, 165, 270, 18);
   progress->SetPosition(60);
   auto* smooth = Add<TProgressBar>(270, 190, 270, 18);

@@ -182,6 +182,15 @@ TEST_F(StdCtrlsTest, RadioButtonsOfOneParentExcludeEachOther) {
   EXPECT_FALSE(radios[0]->Checked());
   radios[2]->SetChecked(false);  // unchecking clicks nothing
   EXPECT_EQ(log, (std::vector<std::string>{"click 1", "click 0", "click 2"}));
+  // Arrow keys move along the group, checking as they go, and wrap round.
+  radios[2]->SetChecked(true);
+  radios[2]->SetFocus();
+  Key(VK_DOWN);
+  EXPECT_TRUE(radios[0]->Checked());
+  EXPECT_TRUE(radios[0]->Focused());
+  Key(VK_UP);
+  EXPECT_TRUE(radios[2]->Checked());
+  EXPECT_FALSE(radios[0]->Checked());
 }
 
 TEST_F(StdCtrlsTest, SettingEditTextFiresOnChangeOnlyOnChange) {
@@ -312,6 +321,31 @@ TEST_F(StdCtrlsTest, MemoLinesTypingAndScrolling) {
   const int count = memo->Lines()->Count();
   Type("x");
   EXPECT_EQ(memo->Lines()->Count(), count);
+}
+
+TEST_F(StdCtrlsTest, MemoWrapsLongLinesOnRows) {
+  auto* memo = Add<TMemo>(10, 10, 120, 80);
+  memo->Lines()->Add("Specify elements you want to include or exclude from analyze.");
+  memo->Lines()->Add("short");
+  ASSERT_TRUE(memo->WordWrap());
+  const int rows = memo->RowCount();
+  EXPECT_GE(rows, 4);
+  EXPECT_EQ(memo->Lines()->Count(), 2);  // the lines stay whole
+  ShowForm();
+  const auto wrapped = Pixels(memo);
+  // Text pixels stay inside the memo's client area even for the long line.
+  memo->SetFocus();
+  memo->SetCaretPos(TPoint(0, 0));
+  Key(VK_DOWN);
+  EXPECT_EQ(memo->CaretPos().y, 0);  // the next row of the same line
+  EXPECT_GT(memo->CaretPos().x, 0);
+  Key(VK_END);
+  Type("X");
+  EXPECT_EQ(memo->Lines()->Count(), 2);
+  memo->SetWordWrap(false);
+  Pump();
+  EXPECT_EQ(memo->RowCount(), 2);
+  EXPECT_NE(Pixels(memo), wrapped);
 }
 
 TEST_F(StdCtrlsTest, GroupBoxKeepsChildrenBelowItsCaption) {
