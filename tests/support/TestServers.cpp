@@ -99,8 +99,13 @@ bool StartFtpServer(TestServer& server, const std::string& root, const std::stri
                       port);
 }
 
-bool StartHttpServer(TestServer& server, const std::string& root) {
+bool StartHttpServer(TestServer& server, const std::string& root, const std::string& user,
+                     const std::string& password) {
   const int port = FreeLocalPort();
+  if (!user.empty())
+    return server.Start({kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/http_auth_server.py",
+                         std::to_string(port), root, user, password},
+                        port);
   return server.Start({kPython, "-m", "http.server", std::to_string(port), "--bind", "127.0.0.1",
                        "--directory", root},
                       port);

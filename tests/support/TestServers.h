@@ -35,8 +35,10 @@ bool PortAccepts(int port);
 // pyftpdlib serving root for one user with every permission.
 bool StartFtpServer(TestServer& server, const std::string& root, const std::string& user,
                     const std::string& password);
-// python3 -m http.server serving root.
-bool StartHttpServer(TestServer& server, const std::string& root);
+// python3 -m http.server serving root; with a user name, a server that
+// serves only requests with that basic login and answers others 401.
+bool StartHttpServer(TestServer& server, const std::string& root, const std::string& user = "",
+                     const std::string& password = "");
 // aiosmtpd writing every received message to outDir as <n>.eml, with the
 // envelope in <n>.env; with a user name it requires that login.
 bool StartSmtpServer(TestServer& server, const std::string& outDir, const std::string& user = "",

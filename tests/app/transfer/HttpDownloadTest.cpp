@@ -140,6 +140,23 @@ TEST_F(HttpDownloadTest, NoServerAndAnUnwritableFolderFailTheItem) {
                                "/03-03-2008_09-05_access_log.1");
 }
 
+TEST_F(HttpDownloadTest, CredentialsAreSentAndARefusedLoginFails) {
+  TestServer guarded;
+  ASSERT_TRUE(StartHttpServer(guarded, (base / "www").string(), "bob", "secret"));
+  const std::string address = "http://127.0.0.1:" + std::to_string(guarded.Port()) + "/logs/access_log.1";
+  CaughtShellLink link;
+  item.url = AnsiString(address);
+  item.userName = "bob";
+  item.password = "wrong";
+  // The refusal page is not stored as if it were a log.
+  EXPECT_FALSE(item.FetchLogs());
+  EXPECT_EQ(link.lines[2], "Failed downloading: code 401, Unauthorized");
+  EXPECT_TRUE(Names(base / "local" / "deep").empty());
+  item.password = "secret";
+  EXPECT_TRUE(item.FetchLogs());
+  EXPECT_EQ(ReadAll(base / "local" / "deep" / "03-03-2008_09-05_access_log.1"), "log one\n");
+}
+
 TEST(TimeStampPrefix, GoesBeforeTheFileNamePart) {
   const ClockFunction previous = SetClock(&PinnedClock);
   EXPECT_EQ(AddTimeStampPrefix("/var/logs/access_log.1"), "/var/logs/03-03-2008_09-05_access_log.1");
