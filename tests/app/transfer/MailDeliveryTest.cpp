@@ -150,6 +150,21 @@ TEST_F(MailDeliveryTest, UnreachableServerFails) {
   EXPECT_EQ(shown, (std::vector<std::pair<std::string, int>>{{"Connecting to mail server...", 0}}));
 }
 
+TEST_F(MailDeliveryTest, AServerThatNeverAnswersFailsAfterTheWait) {
+  const int port = FreeLocalPort();
+  ASSERT_TRUE(server.Start({"/usr/bin/python3", "-c",
+                            "import socket,sys,time\n"
+                            "s=socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+                            "s.bind(('127.0.0.1', int(sys.argv[1]))); s.listen(5)\n"
+                            "keep=[]\n"
+                            "while True: keep.append(s.accept())\n",
+                            std::to_string(port)},
+                           port));
+  item->port = AnsiString(std::to_string(port));
+  EXPECT_FALSE(Deliver());
+  EXPECT_EQ(shell.lines.back(), "Failed !");
+}
+
 TEST_F(MailDeliveryTest, NoRecipientIsTheServersRefusal) {
   Serve();
   item->addresses = "nobody here";
