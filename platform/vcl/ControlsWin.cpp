@@ -673,6 +673,14 @@ void TWinControl::Dispatch(TMessage& m) {
     case WM_PAINT:
       PaintHandler(m);
       return;
+    case WM_SETTEXT:
+      // A title set on the window from outside becomes the control's text.
+      DefaultHandler(m);
+      if (const char* text = reinterpret_cast<const char*>(m.LParam); text && text_ != text) {
+        text_ = text;
+        Perform(CM_TEXTCHANGED);
+      }
+      return;
     case WM_ERASEBKGND:
       EraseBackground(HDC(m.WParam));
       m.Result = 1;
@@ -712,7 +720,7 @@ void TWinControl::Dispatch(TMessage& m) {
       WORD key = WORD(m.WParam);
       if (!Enabled()) return;
       if (DoDialogKey(key, m.LParam)) {
-        g_eatNextChar = true;
+        g_eatNextChar = key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_CANCEL;
         return;
       }
       if (DoKeyDown(key, KeyboardStateToShiftState())) return;

@@ -321,6 +321,9 @@ TEST_F(ControlTest, TextChangesReachTheWindowAndSendTextChanged) {
   w->SetText("two");
   EXPECT_EQ(GetWindowTitle(w->Handle()), "two");
   EXPECT_EQ(w->Caption(), "two");
+  SetWindowTextA(w->Handle(), "three");
+  EXPECT_EQ(w->Text(), "three");
+  EXPECT_EQ(w->changes, 3);
 }
 
 TEST_F(ControlTest, CoordinatesConvertBetweenClientAndScreen) {
