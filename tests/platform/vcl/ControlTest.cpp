@@ -355,6 +355,25 @@ TEST_F(ControlTest, ControlsFreedWithTheirParentAndLeavingIt) {
   EXPECT_THROW(form->Controls(0), EListError);
 }
 
+TEST_F(ControlTest, DoubleClickAndContextRequestReachWindowlessControls) {
+  auto* patch = Add<TPatch>(form.get(), 100, 10, 50, 50);
+  patch->OnClick = [&](TObject*) { log.push_back("click"); };
+  patch->OnDblClick = [&](TObject*) { log.push_back("dblclick"); };
+  patch->OnMouseDown = [&](TObject*, TMouseButton b, TShiftState s, int, int) {
+    log.push_back(std::string("down ") + (b == mbRight ? "right" : "left") + (s.Contains(ssDouble) ? " double" : ""));
+  };
+  patch->OnContextPopup = [&](TObject*, TPoint p, bool& handled) {
+    log.push_back("context " + std::to_string(p.x) + "," + std::to_string(p.y));
+    handled = true;
+  };
+  ShowForm();
+  sim.DoubleClick(form->Handle(), 110, 20);
+  sim.Click(form->Handle(), 112, 25, MouseButton::Right);
+  ProcessPendingMessages();
+  EXPECT_EQ(log, (std::vector<std::string>{"down left", "click", "dblclick", "down left double", "down right",
+                                           "context 12,15"}));
+}
+
 TEST_F(ControlTest, ChildrenMadeBeforeTheirParentAreFreedOnce) {
   auto* early = new TSwatch(form.get());
   auto* panel = Add<TWinControl>(form.get(), 0, 0, 100, 100);
