@@ -1,0 +1,51 @@
+// Vclutil: small helpers the controls, the forms and the engines share:
+// a named marker component, combo-box selection by text, system colours,
+// bitmap sizing, program cursors in the screen's cursor table, display-safe
+// text lines, and the library's shift-and-button
+// state in the platform's terms.
+#pragma once
+
+#include <cstdint>
+
+#include "QolnLib/core/vSet.h"
+#include "platform/rtl/AnsiString.h"
+#include "platform/vcl/Classes.h"
+#include "platform/vcl/ControlsMessages.h"
+
+class TCustomComboBox;
+class TBitmap;
+
+// The library's shift-and-button state: members 0 Shift, 1 Alt, 2 Ctrl,
+// 7 left, 9 right, 10 middle button.
+enum vShiftMember { vsShift = 0, vsAlt = 1, vsCtrl = 2, vsLeft = 7, vsRight = 9, vsMiddle = 10 };
+using vShiftState = vSet<vShiftMember, 0, 11>;
+
+// A marker found or created by name under an owner; it has no behaviour.
+class TControlLinker : public TComponent {
+  VCL_DECLARE_CLASS(TControlLinker, TComponent)
+
+public:
+  explicit TControlLinker(TComponent* owner) : TComponent(owner) {}
+
+  int32_t Value = 0;
+};
+
+// "_first" and "_last" pick by position, any other text the first exact match.
+bool SelectComboBoxItem(const AnsiString& text, TCustomComboBox* box);
+AnsiString GetComboBoxText(TCustomComboBox* box);
+
+// A negative colour names a system colour by its low byte.
+int SysColorToRGB(int colour);
+void SetBitmapSize(TBitmap* bitmap, int width, int height);
+
+// The number of the program cursor `name` in the screen's cursor table
+// (stored in the first free number if not there yet); -2 when the table is
+// full. Throws Exception when there is no such cursor.
+int VLoadCursor(const AnsiString& name);
+
+// Shortens an over-long line to head "..." tail and masks control characters.
+AnsiString SafeTxtLineChange(const AnsiString& text, int maxLength, int tailLength);
+
+// Only one button is reported, left before right before middle; `button`
+// stays as it was when none is pressed.
+void vShiftStateToVCL(const vShiftState& state, TMouseButton& button, TShiftState& shift);
