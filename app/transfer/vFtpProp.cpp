@@ -6,6 +6,20 @@
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/StructTXTReader.h"
 #include "app/analysis/vShellLink.h"
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "QolnLib/core/zvar.h"
+#include "QolnLib/services/DirUtils.h"
+#include "QolnLib/services/Wildcard.h"
+#include "app/transfer/vRepTargeter.h"
+#include "app/transfer/vTransferShared.h"
+#include "platform/inet/FtpClient.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/Paths.h"
 
 vFtpProp::vFtpProp() { catalogFile = ExpandPathMacros("%APP_ROOT%") + "/$catalog.txt"; }
 
@@ -57,19 +71,339 @@ AnsiString vFtpProp::GetDescription(bool detail, TCanvas*, int) {
   return detail ? server : Tr("User Name: ") + userName;
 }
 
-// TRANSFERS NOT YET BUILT: the FTP download and upload come with the FTP
-// client. Until then both report that they are not available and fail, so
-// that "Get from sources" and "Build and send report" do not claim success.
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string WithoutTrailingDelimiter(std::string folder) {
+  while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  return folder;
+}
+
+// A listed name is stored as a file of the local folder, so it may name
+// nothing but one entry there.
+bool IsSafeListedName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const unsigned char c : name)
+    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+// The name as a message line can show it: control bytes become "?".
+AnsiString Printable(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return AnsiString(std::move(out));
+}
+
+// The number the port text begins with, as the classic conversion reads it:
+// leading blanks and a sign allowed, 0 without digits.
+AnsiString PortText(const AnsiString& port) {
+  std::string_view v = port.view();
+  size_t i = 0;
+  while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
+  int64_t value = 0;
+  while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i])) && value < 100000000)
+    value = value * 10 + (v[i++] - '0');
+  if (negative) value = -value;
+  return AnsiString(std::to_string(value));
+}
+
+std::string ReadWholeFile(const AnsiString& path) {
+  std::ifstream in(path.str(), std::ios::binary);
+  if (!in) return std::string();
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+void vFtpProp::SetupClient(TFtpClient* client) {
+  client->HostName = server;
+  client->UserName = userName;
+  client->PassWord = password;
+  client->Port = PortText(port);
+  client->Passive = passive;
+  client->OnRequestDone = [this](TFtpClient* sender, TFtpRequest request, int error) {
+    FtpRequestDone(sender, request, error);
+  };
+  client->OnProgress = [this](TFtpClient* sender, int64_t count, bool& abort) { FtpProgress(sender, count, abort); };
+  // Waiting requests keep the window alive, so Stop can be pressed.
+  client->OnIdle = [] { ShellProgress(AnsiString(), -1); };
+}
+
+void vFtpProp::FtpRequestDone(TFtpClient*, TFtpRequest request, int error) {
+  if (error != 0) {
+    // A folder that exists already is what the upload wanted.
+    requestOk = request == TFtpRequest::ftpMkd && error == 550 ? 1 : 0;
+    return;
+  }
+  requestOk = 1;
+  if (!IsFtpListing(request)) return;
+  // One name a line, CR LF ended; the empty last line stays, as the
+  // selection never takes it. Names may hold quotes, so quotes mean nothing.
+  const std::string text = ReadWholeFile(catalogFile);
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      listing.Add(new zvar(text.substr(start)));
+      break;
+    }
+    listing.Add(new zvar(text.substr(start, end - start)));
+    start = end + 2;
+  }
+}
+
+void vFtpProp::FtpProgress(TFtpClient*, int64_t, bool& abort) {
+  ShellProgress(statusText, -2);
+  if (TransferStopRequested()) abort = true;
+}
+
 bool vFtpProp::FetchLogs() {
-  ShellMessage(Tr("Downloading files from FTP") + " " + server + " ...");
-  ShellMessage(Tr("FTP download not available"));
-  ShellMessage(Tr("Downloading from FTP failed."));
-  return false;
+  bool failed = false;
+  auto client = std::make_unique<TFtpClient>();
+  SetupClient(client.get());
+  try {
+    const AnsiString title = Tr("Downloading files from FTP");
+    ShellMessage(title + " " + server + " ...");
+    FOBJLIST<zvar> paths;
+    zvar(remotePath).SplitByCharQuoted(paths, ';');
+    for (int32_t p = 0; p < paths.count; ++p) {
+      std::string path = paths.GetItem(p)->AsAnsiString().str();
+      if (path.empty()) continue;
+      for (char& c : path)
+        if (c == '\\') c = '/';
+      const size_t cut = path.rfind('/');
+      const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
+      const std::string mask = cut == std::string::npos ? path : path.substr(cut + 1);
+      client->HostDirName = AnsiString(folder);
+
+      ShellProgress(Tr("Getting list of files..."), -2);
+      listing.DeleteAll();
+      DeleteFile(catalogFile);
+      client->DisplayFileFlag = false;
+      try {
+        client->HostFileName = AnsiString();
+        client->LocalFileName = catalogFile;
+        client->Binary = false;
+        client->List();
+      } catch (...) {
+        failed = true;
+        break;
+      }
+      if (requestOk == 0) {
+        failed = true;
+        ShellMessage(Tr("FTP file list failed."));
+        break;
+      }
+
+      ShellProgress("Ok.", -2);
+      client->Connect();
+      client->TypeBinary();
+      if (requestOk == 0) failed = true;
+      ShellProgress(title, 5);
+
+      const std::string localFolder = WithoutTrailingDelimiter(ExpandPathMacros(this->localFolder).str());
+      bool refused = false;
+      for (int32_t i = 0; !failed && !mask.empty() && i < listing.count; ++i) {
+        const std::string line = listing.GetItem(i)->AsAnsiString().str();
+        if (line.empty() || !MatchWildcard(std::string_view(mask), std::string_view(line))) continue;
+        if (!IsSafeListedName(line)) {
+          // The other names are still fetched; the item fails at the end.
+          ShellMessage(Tr("Refused file name from the server: ") + Printable(line));
+          refused = true;
+          continue;
+        }
+        ShellProgress(title + " : " + AnsiString(line), -2);
+        statusText = AnsiString(line);
+        const AnsiString remoteFile(folder + "/" + line);
+        ShellMessage(remoteFile);
+        const AnsiString localPath(localFolder + "/" + line);
+        const zvar localDir(localFolder);
+        if (!QOLNS::DirExists(localDir)) ForceDirs(localDir);
+        requestOk = 0;
+        client->HostFileName = remoteFile;
+        client->LocalFileName = AddTimeStampPrefix(localPath);
+        try {
+          client->Get();
+        } catch (...) {
+          ShellMessage(Tr("Failed downloading: ") + remoteFile + Tr(" to ") + localPath);
+          failed = true;
+          break;
+        }
+        if (requestOk == 0) failed = true;
+      }
+      if (refused) failed = true;
+      client->Quit();
+      if (failed) break;
+    }
+  } catch (...) {
+    failed = true;
+  }
+
+  AnsiString closing;
+  if (failed && TransferStopRequested())
+    closing = Tr("User break.");
+  else if (failed)
+    closing = Tr("Downloading from FTP failed.");
+  else
+    closing = Tr("Downloading from FTP finished.");
+  ShellMessage(closing);
+  ShellProgress(closing, 100);
+  DeleteFile(catalogFile);
+  return !failed;
+}
+
+AnsiString vFtpProp::ExtractRemoteFolder(const AnsiString& remotePath) {
+  std::string path = remotePath.str();
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  const size_t cut = path.rfind('/');
+  return AnsiString(cut == std::string::npos ? std::string() : path.substr(0, cut + 1));
+}
+
+bool vFtpProp::RemoteFolderExists(const AnsiString& folder, TFtpClient* client) {
+  client->LocalFileName = AnsiString();
+  client->HostFileName = AnsiString();
+  client->HostDirName = folder;
+  client->Cwd();
+  // A PWD that fails must not answer with an older folder.
+  client->DirResult = AnsiString();
+  client->Pwd();
+  return client->DirResult.str() == folder.str();
+}
+
+bool vFtpProp::CreateRemoteFolders(const AnsiString& remoteRoot, const AnsiString& subFolder, TFtpClient* client) {
+  std::string sub = subFolder.str();
+  for (char& c : sub)
+    if (c == '\\') c = '/';
+  std::vector<std::string> levels;
+  size_t start = 0;
+  while (start <= sub.size()) {
+    size_t end = sub.find('/', start);
+    if (end == std::string::npos) end = sub.size();
+    if (end > start) levels.push_back(sub.substr(start, end - start));
+    start = end + 1;
+  }
+  client->LocalFileName = AnsiString();
+  client->HostFileName = AnsiString();
+  client->HostDirName = remoteRoot;
+  client->Cwd();
+  client->DirResult = AnsiString();
+  client->Pwd();
+  if (requestOk == 0 || client->DirResult.str() != remoteRoot.str()) return false;
+  std::string grown;
+  for (const std::string& level : levels) {
+    grown = grown.empty() ? level : grown + "/" + level;
+    client->HostFileName = AnsiString(grown);
+    client->Mkd();
+    if (requestOk == 0) return false;
+  }
+  return true;
 }
 
 bool vFtpProp::DeliverReport() {
-  ShellMessage(Tr("Uploading files to FTP") + " " + server + " ...");
-  ShellMessage(Tr("FTP upload not available"));
-  ShellMessage(Tr("Uploading to FTP failed."));
-  return false;
+  bool failed = false;
+  auto client = std::make_unique<TFtpClient>();
+  try {
+    SetupClient(client.get());
+  } catch (...) {
+    failed = true;
+  }
+  const AnsiString title = Tr("Uploading files to FTP");
+  ShellMessage(title + " " + server + " ...");
+  ShellProgress(title, 0);
+
+  vRepTargeter* targets = dynamic_cast<vRepTargeter*>(owner);
+  const std::string expandedRoot = ExpandPathMacros(remotePath).str();
+  std::string remoteRoot = expandedRoot;
+  if (!remoteRoot.empty() && remoteRoot.back() == '/') remoteRoot.pop_back();
+  if (expandedRoot.empty() || expandedRoot == "/") failed = true;
+  const std::string folderKey = targets ? WithoutTrailingDelimiter(Lower(targets->GetReportFolder().str())) + "/" : std::string();
+
+  client->Connect();
+  client->TypeBinary();
+  if (requestOk == 0) failed = true;
+
+  if (!failed && !RemoteFolderExists(AnsiString(remoteRoot), client.get())) {
+    ShellMessage(Tr("Error: destination directory not exists on the ftp server:"));
+    ShellMessage(AnsiString(remoteRoot));
+    failed = true;
+  }
+
+  if (!failed) {
+    // Local names keep their case; only what goes to the server is lower case.
+    struct Upload {
+      AnsiString local;
+      std::string remote;
+      std::string subFolder;
+    };
+    std::vector<Upload> uploads;
+    std::vector<std::string> subFolders;
+    const int count = targets ? targets->GetFileCount() : 0;
+    for (int i = 0; i < count; ++i) {
+      Upload u;
+      u.local = targets->GetFileName(i);
+      std::string relative = Lower(u.local.str());
+      for (char& c : relative)
+        if (c == '\\') c = '/';
+      if (relative.starts_with(folderKey))
+        relative.erase(0, folderKey.size());
+      else
+        relative = Lower(ExtractFileName(u.local).str());
+      u.remote = remoteRoot + "/" + relative;
+      const size_t cut = relative.rfind('/');
+      if (cut != std::string::npos) u.subFolder = relative.substr(0, cut);
+      if (!u.subFolder.empty() && std::find(subFolders.begin(), subFolders.end(), u.subFolder) == subFolders.end())
+        subFolders.push_back(u.subFolder);
+      uploads.push_back(std::move(u));
+    }
+
+    ShellProgress(Tr("Creating folders..."), -2);
+    for (const std::string& sub : subFolders) {
+      if (!CreateRemoteFolders(AnsiString(remoteRoot), AnsiString(sub), client.get())) {
+        failed = true;
+        break;
+      }
+    }
+
+    for (size_t i = 0; !failed && i < uploads.size(); ++i) {
+      const Upload& u = uploads[i];
+      client->LocalFileName = u.local;
+      client->HostFileName = AnsiString(u.remote);
+      statusText = Tr("Uploading ") + AnsiString(std::to_string(i)) + ") - " +
+                   AnsiString(Lower(ExtractFileName(u.local).str()));
+      bool raised = false;
+      try {
+        client->Put();
+      } catch (...) {
+        raised = true;
+      }
+      if (raised || requestOk == 0) {
+        ShellMessage(Tr("Failed uploading: ") + u.local + Tr(" to ") + AnsiString(u.remote));
+        failed = true;
+      }
+    }
+  }
+
+  client->Quit();
+  AnsiString closing;
+  if (failed && TransferStopRequested())
+    closing = Tr("User break.");
+  else if (failed)
+    closing = Tr("Uploading to FTP failed.");
+  else
+    closing = Tr("Uploading to FTP finished.");
+  ShellMessage(closing);
+  ShellProgress(closing, 100);
+  return !failed;
 }

@@ -7,6 +7,9 @@
 #include "QolnLib/core/FOBJLIST.h"
 #include "app/transfer/vOneLogSource.h"
 
+class TFtpClient;
+enum class TFtpRequest : uint8_t;
+
 class vFtpProp : public vOneLogSource {
 public:
   // Transfer state, never stored.
@@ -31,8 +34,22 @@ public:
   void ReadSettings(StructTXTReader* object) override;
   AnsiString GetDescription(bool detail, TCanvas* canvas, int maxWidth) override;
   AnsiString GetTypeName() override { return "FTP"; }
-  // Download and upload wait for the FTP client; until then they fail with a
-  // message line.
+  // Source: every file the remote paths' masks select, stored with the
+  // time-stamp prefix. Target: the report folder with its sub-folders, names
+  // in lower case below the remote folder.
   bool FetchLogs() override;
   bool DeliverReport() override;
+
+  // Server, login, port, mode and the two events below, bound to this item.
+  void SetupClient(TFtpClient* client);
+  void FtpRequestDone(TFtpClient* client, TFtpRequest request, int error);
+  // Shows statusText; Stop abandons the running transfer.
+  void FtpProgress(TFtpClient* client, int64_t byteCount, bool& abort);
+
+  // The folder part of a remote path with its trailing delimiter.
+  static AnsiString ExtractRemoteFolder(const AnsiString& remotePath);
+  // True when the server reports exactly folder after entering it.
+  bool RemoteFolderExists(const AnsiString& folder, TFtpClient* client);
+  // Creates every level of subFolder below remoteRoot; existing ones pass.
+  bool CreateRemoteFolders(const AnsiString& remoteRoot, const AnsiString& subFolder, TFtpClient* client);
 };

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "app/transfer/vFtpProp.h"
+#include "app/transfer/vRepTargeter.h"
+#include "app/transfer/vTransferShared.h"
+#include "platform/inet/FtpClient.h"
+#include "tests/app/transfer/TransferTestSupport.h"
+#include "tests/support/TestServers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteAll(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// Every file below folder, relative, sorted.
+std::vector<std::string> Tree(const fs::path& folder) {
+  std::vector<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) names.push_back(fs::relative(e.path(), folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+using Progress = std::vector<std::pair<std::string, int>>;
+
+Progress Steady(const Progress& all) {
+  Progress out;
+  for (const auto& p : all) {
+    if (p.second == -1) continue;
+    if (p.second == -2 && (p.first.empty() || p.first.starts_with("Uploading "))) continue;
+    out.push_back(p);
+  }
+  return out;
+}
+
+// A link that presses Stop as soon as a file's upload reports progress.
+class StoppingLink : public CaughtShellLink {
+public:
+  explicit StoppingLink(volatile uint8_t* stop) : stop_(stop) {}
+  void SetProgress(const AnsiString& text, int percent) override {
+    CaughtShellLink::SetProgress(text, percent);
+    if (text.str().starts_with("Uploading 0) - ")) *stop_ = 1;
+  }
+
+private:
+  volatile uint8_t* stop_;
+};
+
+class FtpUploadTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orv_fulXXXXXX";
+    base = mkdtemp(pattern);
+    root = base / "server";
+    report = base / "Rep_Files";
+    fs::create_directories(root / "www" / "Stats");
+    WriteAll(report / "Index.HTML", "<html>index</html>");
+    WriteAll(report / "Img" / "Bar.GIF", "GIF89a bar");
+    WriteAll(report / "Img" / "Small" / "Dot.png", "png dot");
+    WriteAll(report / "Pages" / "Day.html", "day");
+    targets.reportPath = AnsiString(report.string() + "/");
+    item.owner = &targets;
+    item.SetDefaults();
+    item.userName = "bob";
+    item.password = "secret";
+    item.remotePath = "/www/Stats/";
+  }
+  void TearDown() override {
+    item.owner = nullptr;
+    SetTransferStopFlag(nullptr);
+    server.Stop();
+    fs::remove_all(base);
+  }
+  bool StartServer() {
+    if (!StartFtpServer(server, root.string(), "bob", "secret")) return false;
+    item.server = "127.0.0.1";
+    item.port = AnsiString(std::to_string(server.Port()));
+    return true;
+  }
+
+  fs::path base, root, report;
+  TestServer server;
+  vRepTargeter targets;
+  vFtpProp item;
+};
+
+TEST_F(FtpUploadTest, TheReportArrivesInLowerCaseWithItsSubFolders) {
+  ASSERT_TRUE(StartServer());
+  // One folder exists already: its MKD is answered 550 and passes.
+  fs::create_directories(root / "www" / "Stats" / "img");
+  targets.ListFiles();
+  CaughtShellLink link;
+  EXPECT_TRUE(item.DeliverReport());
+  EXPECT_EQ(link.lines, (std::vector<std::string>{"Uploading files to FTP 127.0.0.1 ...", "Uploading to FTP finished."}));
+  EXPECT_EQ(Tree(root / "www" / "Stats"),
+            (std::vector<std::string>{"img/bar.gif", "img/small/dot.png", "index.html", "pages/day.html"}));
+  EXPECT_EQ(ReadAll(root / "www" / "Stats" / "img" / "small" / "dot.png"), "png dot");
+  const Progress steady = {{"Uploading files to FTP", 0},
+                           {"Creating folders...", -2},
+                           {"Uploading to FTP finished.", 100}};
+  EXPECT_EQ(Steady(link.progress), steady);
+  EXPECT_NE(std::find(link.progress.begin(), link.progress.end(),
+                      std::make_pair(std::string("Uploading 0) - index.html"), -2)),
+            link.progress.end());
+  // The local files keep their names.
+  EXPECT_TRUE(fs::exists(report / "Img" / "Small" / "Dot.png"));
+}
+
+TEST_F(FtpUploadTest, DerivedRemoteNamesAndFolders) {
+  EXPECT_EQ(vFtpProp::ExtractRemoteFolder("/www/stats/img/bar.gif").str(), "/www/stats/img/");
+  EXPECT_EQ(vFtpProp::ExtractRemoteFolder("a\\b.txt").str(), "a/");
+  EXPECT_EQ(vFtpProp::ExtractRemoteFolder("bar.gif").str(), "");
+}
+
+TEST_F(FtpUploadTest, AMissingRemoteFolderIsReportedWithItsName) {
+  ASSERT_TRUE(StartServer());
+  targets.ListFiles();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/www/Missing/", "/www/Missing"},
+      // Relative to the login folder: the server reports the absolute one.
+      {"www/Stats", "www/Stats"},
+      // The server's case is not the setting's.
+      {"/www/stats", "/www/stats"}};
+  for (const auto& [setting, shown] : cases) {
+    CaughtShellLink link;
+    item.remotePath = AnsiString(setting);
+    EXPECT_FALSE(item.DeliverReport()) << setting;
+    EXPECT_EQ(link.lines, (std::vector<std::string>{"Uploading files to FTP 127.0.0.1 ...",
+                                                    "Error: destination directory not exists on the ftp server:",
+                                                    shown, "Uploading to FTP failed."}))
+        << setting;
+  }
+  EXPECT_TRUE(Tree(root).empty());
+}
+
+TEST_F(FtpUploadTest, AnEmptyReportCreatesNothingAndSucceeds) {
+  ASSERT_TRUE(StartServer());
+  fs::remove_all(report);
+  fs::create_directories(report);
+  targets.ListFiles();
+  CaughtShellLink link;
+  EXPECT_TRUE(item.DeliverReport());
+  EXPECT_EQ(link.lines.back(), "Uploading to FTP finished.");
+  EXPECT_TRUE(Tree(root).empty());
+}
+
+TEST_F(FtpUploadTest, ARootSettingFailsWithoutAMessage) {
+  ASSERT_TRUE(StartServer());
+  targets.ListFiles();
+  for (const char* setting : {"", "/"}) {
+    CaughtShellLink link;
+    item.remotePath = setting;
+    EXPECT_FALSE(item.DeliverReport());
+    EXPECT_EQ(link.lines, (std::vector<std::string>{"Uploading files to FTP 127.0.0.1 ...", "Uploading to FTP failed."}));
+  }
+}
+
+TEST_F(FtpUploadTest, StopDuringAFileAbortsTheUploadWithUserBreak) {
+  ASSERT_TRUE(StartServer());
+  WriteAll(report / "Index.HTML", std::string(4 << 20, 'x'));
+  targets.ListFiles();
+  volatile uint8_t stop = 0;
+  SetTransferStopFlag(&stop);
+  StoppingLink link(&stop);
+  EXPECT_FALSE(item.DeliverReport());
+  const std::string local = (report / "Index.HTML").string();
+  EXPECT_EQ(link.lines, (std::vector<std::string>{"Uploading files to FTP 127.0.0.1 ...",
+                                                  "Failed uploading: " + local + " to /www/Stats/index.html",
+                                                  "User break."}));
+  EXPECT_EQ(link.progress.back(), std::make_pair(std::string("User break."), 100));
+  EXPECT_FALSE(fs::exists(root / "www" / "Stats" / "pages" / "day.html"));
+}
+
+TEST_F(FtpUploadTest, AnUnreachableServerFails) {
+  targets.ListFiles();
+  CaughtShellLink link;
+  item.server = "127.0.0.1";
+  item.port = AnsiString(std::to_string(FreeLocalPort()));
+  EXPECT_FALSE(item.DeliverReport());
+  EXPECT_EQ(link.lines, (std::vector<std::string>{"Uploading files to FTP 127.0.0.1 ...", "Uploading to FTP failed."}));
+  EXPECT_EQ(link.progress.back(), std::make_pair(std::string("Uploading to FTP failed."), 100));
+}
+
+}  // namespace
