@@ -508,7 +508,12 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
     const int saved = SaveDC(dc);
     OffsetViewportOrgEx(dc, c->Left(), c->Top(), nullptr);
     IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
-    c->Perform(WM_PAINT, WPARAM(dc), 0);
+    try {
+      c->Perform(WM_PAINT, WPARAM(dc), 0);
+    } catch (...) {
+      RestoreDC(dc, saved);
+      throw;
+    }
     RestoreDC(dc, saved);
   }
 }
@@ -521,13 +526,14 @@ void TWinControl::PaintHandler(TMessage& m) {
     const int saved = SaveDC(dc);
     try {
       PaintWindow(dc);
+      RestoreDC(dc, saved);
+      PaintControls(dc, nullptr);
     } catch (...) {
+      // The paint context goes back even when a control's painting fails.
       RestoreDC(dc, saved);
       if (!m.WParam) EndPaint(handle_, &ps);
       throw;
     }
-    RestoreDC(dc, saved);
-    PaintControls(dc, nullptr);
   }
   if (!m.WParam) EndPaint(handle_, &ps);
 }

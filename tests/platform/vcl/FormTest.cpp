@@ -6,6 +6,7 @@
 
 #include "ControlTestSupport.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/UiService.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Paint.h"
 #include "platform/win32/Scrolling.h"
@@ -213,6 +214,36 @@ TEST_F(FormTest, ScrollBoxMovesItsContentsUnderItsScrollBars) {
   box->VertScrollBar()->SetPosition(0);
   box->ScrollInView(far);
   EXPECT_EQ(far->Top() + far->Height(), client);
+}
+
+TEST_F(FormTest, APaintThatFailsIsShownAndTheFormStillPaints) {
+  class TFaulty : public TGraphicControl {
+  public:
+    using TGraphicControl::TGraphicControl;
+    bool fail = true;
+
+  protected:
+    void Paint() override {
+      if (fail) throw Exception("Picture is broken");
+      Canvas()->Brush()->SetColor(clLime);
+      Canvas()->FillRect(ClientRect());
+    }
+  };
+  ScriptedUiService ui;
+  UiServiceGuard guard(ui);
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 150);
+  auto* faulty = Add<TFaulty>(&form, 10, 10, 30, 30);
+  form.Show();
+  UpdateWindowTree(form.Handle());
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].Text, "Picture is broken.");
+  faulty->fail = false;
+  faulty->Invalidate();
+  UpdateWindowTree(form.Handle());
+  POINT c{15, 15};
+  ClientToScreen(form.Handle(), &c);
+  EXPECT_EQ(PixelOf(form.Handle(), c.x - form.Left(), c.y - form.Top()), RGB(0, 255, 0));
 }
 
 TEST_F(FormTest, ScreenListsFormsAndCursors) {
