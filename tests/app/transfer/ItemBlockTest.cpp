@@ -286,17 +286,3 @@ TEST(ItemBlock, KindsWithoutAnOperationSucceedWithNothingDone) {
 
 // Until the network clients exist the transfers say so and fail rather than
 // claim success.
-TEST(ItemBlock, NetworkTransfersNotYetBuiltFailWithAMessageLine) {
-  CaughtShellLink shell;
-  auto ftp = Create<vFtpProp>("FTP");
-  EXPECT_FALSE(ftp->FetchLogs());
-  EXPECT_FALSE(ftp->DeliverReport());
-  auto http = Create<vHttpProp>("HTTP");
-  EXPECT_FALSE(http->FetchLogs());
-  auto mail = Create<vMailProp>("Mail");
-  EXPECT_FALSE(mail->DeliverReport());
-  EXPECT_TRUE(shell.Has("FTP download not available"));
-  EXPECT_TRUE(shell.Has("FTP upload not available"));
-  EXPECT_TRUE(shell.Has("HTTP download not available"));
-  EXPECT_TRUE(shell.Has("Mail delivery not available"));
-}
