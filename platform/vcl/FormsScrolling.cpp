@@ -160,7 +160,9 @@ void TScrollingWinControl::UpdateScrollBars() {
     if (!HandleAllocated()) continue;
     const int which = bar->horizontal_ ? SB_HORZ : SB_VERT;
     const bool show = bar->IsScrollBarVisible();
-    ShowScrollBar(Handle(), which, show ? TRUE : FALSE);
+    const DWORD flag = bar->horizontal_ ? WS_HSCROLL : WS_VSCROLL;
+    const bool shown = (DWORD(GetWindowLong(Handle(), GWL_STYLE)) & flag) != 0;
+    if (shown != show) ShowScrollBar(Handle(), which, show ? TRUE : FALSE);
     if (show) {
       SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, bar->range_ - 1, UINT(bar->ClientSize()), bar->position_, 0};
       SetScrollInfo(Handle(), which, &info, TRUE);
