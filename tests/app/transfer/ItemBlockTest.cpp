@@ -283,6 +283,3 @@ TEST(ItemBlock, KindsWithoutAnOperationSucceedWithNothingDone) {
   }
   EXPECT_EQ(names.count, 0);
 }
-
-// Until the network clients exist the transfers say so and fail rather than
-// claim success.
