@@ -52,7 +52,6 @@ VCL_DEFINE_CLASS_NO_PROPERTIES(TLabel)
 
 TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
   controlStyle_ << csOpaque;
-  controlStyle_ >> csSetCaption;
   SetBounds(0, 0, 65, 17);
   SetParentColor(true);
   SetAutoSize(true);

@@ -49,12 +49,15 @@ protected:
     ResetInputState();
     DiscardQueuedMessages();
     KillAllTimers();
+    windowsBefore = LiveWindowCount();
     form = std::make_unique<TForm>(nullptr);
     form->SetBounds(40, 40, 420, 320);
   }
   void TearDown() override {
     form.reset();
     ProcessPendingMessages();
+    // Every control's window goes with its form.
+    EXPECT_EQ(LiveWindowCount(), windowsBefore);
     ResetInputState();
     KillAllTimers();
   }
@@ -91,6 +94,7 @@ protected:
 
   std::unique_ptr<TForm> form;
   InputSimulator sim;
+  size_t windowsBefore = 0;
 };
 
 }  // namespace stdcontrols_test
