@@ -42,6 +42,22 @@ int SnapToChar(const std::string& s, int pos) {
   return p;
 }
 
+bool IsWordByte(char c) { return c != ' ' && c != '\t'; }
+
+// The start of the word before pos, and the start of the word after it.
+int PrevWordPos(const std::string& s, int pos) {
+  while (pos > 0 && !IsWordByte(s[size_t(pos - 1)])) --pos;
+  while (pos > 0 && IsWordByte(s[size_t(pos - 1)])) --pos;
+  return pos;
+}
+
+int NextWordPos(const std::string& s, int pos) {
+  const int n = int(s.size());
+  while (pos < n && IsWordByte(s[size_t(pos)])) ++pos;
+  while (pos < n && !IsWordByte(s[size_t(pos)])) ++pos;
+  return pos;
+}
+
 std::string KeyToUtf8(TKeyChar key) {
   std::string s;
   AppendUtf8(s, key);
@@ -313,11 +329,13 @@ void TCustomEdit::KeyDown(WORD& key, TShiftState shift) {
   const bool ctrl = shift.Contains(ssCtrl);
   switch (key) {
     case VK_LEFT:
-      if (!extend && SelLength() > 0) MoveCaret(SelStart(), false);
+      if (ctrl) MoveCaret(PrevWordPos(s, caret_), extend);
+      else if (!extend && SelLength() > 0) MoveCaret(SelStart(), false);
       else MoveCaret(PrevCharPos(s, caret_), extend);
       break;
     case VK_RIGHT:
-      if (!extend && SelLength() > 0) MoveCaret(SelStart() + SelLength(), false);
+      if (ctrl) MoveCaret(NextWordPos(s, caret_), extend);
+      else if (!extend && SelLength() > 0) MoveCaret(SelStart() + SelLength(), false);
       else MoveCaret(NextCharPos(s, caret_), extend);
       break;
     case VK_HOME: MoveCaret(0, extend); break;
@@ -365,7 +383,17 @@ void TCustomEdit::KeyPress(TKeyChar& key) {
 }
 
 void TCustomEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button == mbLeft) {
+  if (button == mbLeft && shift.Contains(ssDouble)) {
+    // A double click selects the word under the pointer.
+    const std::string s = Text().str();
+    const int at = XToPos(x);
+    int start = at, end = at;
+    while (start > 0 && IsWordByte(s[size_t(start - 1)])) --start;
+    while (end < int(s.size()) && IsWordByte(s[size_t(end)])) ++end;
+    anchor_ = start;
+    MoveCaret(end, true);
+    mouseSelecting_ = false;
+  } else if (button == mbLeft) {
     if (!Focused() && CanFocus()) SetFocus();
     MoveCaret(XToPos(x), shift.Contains(ssShift));
     mouseSelecting_ = true;

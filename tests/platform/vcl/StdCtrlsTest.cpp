@@ -232,6 +232,23 @@ TEST_F(StdCtrlsTest, TypingUtf8IntoAnEditAndBackspace) {
   EXPECT_TRUE(edit->Modified());
 }
 
+TEST_F(StdCtrlsTest, EditMovesByWordsAndDoubleClickSelectsAWord) {
+  auto* edit = Add<TEdit>(10, 10, 250, 21);
+  edit->SetText("GMT-06:00 Größe end");
+  ShowForm();
+  edit->SetFocus();
+  Key(VK_HOME);
+  Key(VK_RIGHT, kModCtrl);
+  EXPECT_EQ(edit->CaretPos(), 10);
+  Key(VK_RIGHT, kModCtrl | kModShift);
+  EXPECT_EQ(std::string(edit->SelText().c_str()), "Größe ");
+  Key(VK_LEFT, kModCtrl);
+  EXPECT_EQ(edit->CaretPos(), 10);
+  sim.DoubleClick(edit->Handle(), 20, 10);
+  Pump();
+  EXPECT_EQ(std::string(edit->SelText().c_str()), "GMT-06:00");
+}
+
 TEST_F(StdCtrlsTest, EditRulesForReadOnlyMaxLengthAndDisabled) {
   auto* edit = Add<TEdit>(10, 10, 150, 21);
   ShowForm();
