@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win32/Win32Types.h"
+#include "platform/win32/MessageBoxFlags.h"
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
@@ -51,10 +52,5 @@ constexpr int SM_CYSIZEFRAME = SM_CYFRAME;
 // 0 for an unknown index.
 int GetSystemMetrics(int index);
 
-constexpr UINT MB_OK = 0x00000000;
-constexpr UINT MB_ICONHAND = 0x00000010;
-constexpr UINT MB_ICONQUESTION = 0x00000020;
-constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
-constexpr UINT MB_ICONASTERISK = 0x00000040;
 // Handed to the window driver; the headless one is silent.
 BOOL MessageBeep(UINT type);
