@@ -13,6 +13,7 @@
 #include "app/analysis/vShellLink.h"
 #include "app/analysis/vTextReader.h"
 #include "app/analysis/vWAnalyzer.h"
+#include "app/transfer/vTransferShared.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -56,12 +57,16 @@ vAModule::vAModule() : info(this) {
     format->SetAddressKeys(&addressKeys);
   }
 
+  // Stop reaches the FTP transfers through the same byte.
+  SetTransferStopFlag(&stopRequested);
+
   filter.name = "filter";
   projectFileName = AnsiString();
   siteSettings.CreateRepObjSettings(kReportTypes, info.wholeRange.catalogue.count);
 }
 
 vAModule::~vAModule() {
+  SetTransferStopFlag(nullptr);
   ReleaseGlobalParseHelper(&parseHelper);
   addressKeys.Uninstall();
   CloseFilteredOutput();

@@ -7,6 +7,7 @@
 #include "app/analysis/vTextReader.h"
 #include "app/analysis/vWAnalyzer.h"
 #include "app/statistics/AddressText.h"
+#include "app/transfer/vTransferShared.h"
 #include "tests/app/analysis/LogTestSupport.h"
 
 namespace {
@@ -79,3 +80,11 @@ TEST(Module, ChoosesReaderByNameAndFormatByContent) {
 }
 
 }  // namespace
+
+TEST(ModuleStop, TheTransfersSeeTheModulesStopByte) {
+  vAModule module;
+  EXPECT_FALSE(TransferStopRequested());
+  module.stopRequested = 1;
+  EXPECT_TRUE(TransferStopRequested());
+  module.stopRequested = 0;
+}
