@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "ChartTestSupport.h"
+
+using namespace charttest;
+
+namespace {
+
+// A flat chart on white with plain bars of three colours.
+struct BarChart {
+  TChart chart{nullptr};
+  TBarSeries bars{nullptr};
+  BarChart() {
+    chart.SetColor(clWhite);
+    chart.SetView3D(false);
+    chart.Legend().SetVisible(false);
+    chart.LeftAxis().Grid().Visible = false;
+    bars.Marks().SetVisible(false);
+    bars.SetParentChart(&chart);
+  }
+};
+
+TEST(ChartDraw, BarHeightsFollowValues) {
+  BarChart b;
+  b.bars.Add(10, "a", clRed);
+  b.bars.Add(20, "b", clLime);
+  b.bars.Add(40, "c", clBlue);
+  auto bmp = TeeCreateBitmap(&b.chart, clWhite, TRect(0, 0, 400, 300));
+  Extent red = Find(*bmp, clRed), green = Find(*bmp, clLime), blue = Find(*bmp, clBlue);
+  ASSERT_GT(red.Height(), 10);
+  EXPECT_NEAR(green.Height(), 2 * red.Height(), 3);
+  EXPECT_NEAR(blue.Height(), 4 * red.Height(), 5);
+  // All stand on the same base line, left to right in point order.
+  EXPECT_NEAR(red.bottom, blue.bottom, 1);
+  EXPECT_LT(red.right, green.left);
+  EXPECT_LT(green.right, blue.left);
+  EXPECT_NEAR(b.chart.ChartRect().Bottom, red.bottom, 1);
+}
+
+TEST(ChartDraw, InvertedAxisPutsTheFirstBarOnTop) {
+  TChart chart(nullptr);
+  chart.SetView3D(false);
+  chart.Legend().SetVisible(false);
+  THorizBarSeries h(nullptr);
+  h.SetParentChart(&chart);
+  h.Add(30, "", clRed);
+  h.Add(10, "", clBlue);
+  chart.LeftAxis().SetInverted(true);
+  auto bmp = TeeCreateBitmap(&chart, clWhite, TRect(0, 0, 300, 200));
+  Extent red = Find(*bmp, clRed), blue = Find(*bmp, clBlue);
+  EXPECT_LT(red.bottom, blue.top);
+  EXPECT_NEAR(red.Width(), 3 * blue.Width(), 4);
+}
+
+TEST(ChartDraw, LegendHasOneEntryPerSeries) {
+  TChart chart(nullptr);
+  chart.SetColor(clWhite);
+  chart.SetView3D(false);
+  chart.Legend().SetAlignment(laTop);
+  const TColor colors[] = {clRed, clLime, clBlue};
+  std::vector<std::unique_ptr<TLineSeries>> lines;
+  for (int i = 0; i < 3; ++i) {
+    lines.push_back(std::make_unique<TLineSeries>(nullptr));
+    lines.back()->SetTitle(AnsiString(std::string("line ") + std::to_string(i)));
+    lines.back()->SetSeriesColor(colors[i]);
+    lines.back()->SetParentChart(&chart);
+    for (int x = 0; x < 5; ++x) lines.back()->AddXY(x, x * (i + 1));
+  }
+  lines[1]->SetShowInLegend(false);
+  auto bmp = TeeCreateBitmap(&chart, clWhite, TRect(0, 0, 400, 300));
+  TRect legendArea(0, 0, 400, chart.ChartRect().Top);
+  Extent red = Find(*bmp, clRed, legendArea), blue = Find(*bmp, clBlue, legendArea);
+  EXPECT_GT(red.count, 10);
+  EXPECT_GT(blue.count, 10);
+  EXPECT_EQ(Find(*bmp, clLime, legendArea).count, 0);
+  EXPECT_LT(red.right, blue.left);  // in series order
+  EXPECT_GT(Find(*bmp, clLime).count, 0);  // the line itself is drawn
+}
+
+TEST(ChartDraw, RotatedLabelsFitInsideThePicture) {
+  TChart chart(nullptr);
+  chart.SetColor(clWhite);
+  chart.SetView3D(false);
+  chart.Legend().SetVisible(false);
+  chart.LeftAxis().Grid().Visible = false;
+  TBar3DSeries bars(nullptr);
+  bars.Marks().SetVisible(false);
+  bars.SetParentChart(&chart);
+  for (int i = 0; i < 40; ++i) bars.AddBar(i, 5 + i % 7, "", 0, clBlue);
+  chart.BottomAxis().SetLabelStyle(talText);
+  chart.BottomAxis().SetLabelsAngle(90);
+  chart.BottomAxis().SetLabelsSeparation(1);
+  int calls = 0;
+  chart.OnGetAxisLabel = [&](TChartAxis* axis, TChartSeries* s, int i, AnsiString& text) {
+    if (axis != &chart.BottomAxis()) return;
+    EXPECT_EQ(s, &bars);
+    ++calls;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d Dec 2026", i + 1);
+    text = buf;
+  };
+  TBitmap measure;
+  measure.SetSize(1, 1);
+  measure.Canvas()->SetFont(chart.BottomAxis().LabelsFont());
+  int widest = measure.Canvas()->TextExtent("30 Dec 2026").cx;
+  chart.BottomAxis().SetLabelsSize(widest + 5);
+
+  auto bmp = TeeCreateBitmap(&chart, clWhite, TRect(0, 0, 483, 362));
+  EXPECT_EQ(calls, 40);
+  TRect below(0, chart.ChartRect().Bottom + 5, 483, 362);
+  Extent text = Find(*bmp, clBlack, below);
+  ASSERT_GT(text.count, 0);
+  // Upright text: the labels run down from the axis as far as the widest
+  // label, and stay inside the picture.
+  EXPECT_GE(text.Height(), widest - 2);
+  EXPECT_LT(text.bottom, 362);
+  EXPECT_GE(text.left, 0);
+  SavePng(*bmp, "date_bars_rotated.png");
+}
+
+TEST(ChartDraw, TitleHidesAndShows) {
+  BarChart b;
+  b.bars.Add(1, "", clRed);
+  b.chart.Title().SetCaption("Title text");
+  b.chart.Title().Font()->SetColor(clNavy);
+  auto shown = TeeCreateBitmap(&b.chart, clWhite, TRect(0, 0, 300, 200));
+  EXPECT_GT(Find(*shown, clNavy).count, 0);
+  b.chart.Title().SetVisible(false);
+  auto hidden = TeeCreateBitmap(&b.chart, clWhite, TRect(0, 0, 300, 200));
+  EXPECT_EQ(Find(*hidden, clNavy).count, 0);
+  EXPECT_LT(b.chart.ChartRect().Top, 40);
+}
+
+TEST(ChartDraw, NothingToDrawStillDraws) {
+  TChart chart(nullptr);
+  auto bmp = TeeCreateBitmap(&chart, clWhite, TRect(0, 0, 200, 100));
+  EXPECT_EQ(bmp->Width(), 200);
+  TPieSeries pie(nullptr);
+  pie.SetParentChart(&chart);
+  pie.Add(0, "zero");
+  pie.Add(-3, "negative");
+  bmp = TeeCreateBitmap(&chart, clWhite, TRect(0, 0, 200, 100));
+  EXPECT_EQ(bmp->Height(), 100);
+  auto none = TeeCreateBitmap(&chart, clWhite, TRect(0, 0, 0, 0));
+  EXPECT_TRUE(none->Empty());
+  auto tiny = TeeCreateBitmap(&chart, clWhite, TRect(0, 0, 3, 2));
+  EXPECT_EQ(tiny->Width(), 3);
+}
+
+TEST(ChartDraw, PieSlicesShareTheCircle) {
+  TChart chart(nullptr);
+  chart.SetColor(clWhite);
+  chart.SetView3D(false);
+  chart.Legend().SetVisible(false);
+  TPieSeries pie(nullptr);
+  pie.SetParentChart(&chart);
+  pie.Marks().SetVisible(false);
+  pie.SetCircled(true);
+  pie.Add(75, "a", clRed);
+  pie.Add(25, "b", clBlue);
+  auto bmp = TeeCreateBitmap(&chart, clWhite, TRect(0, 0, 300, 300));
+  Extent red = Find(*bmp, clRed), blue = Find(*bmp, clBlue);
+  ASSERT_GT(blue.count, 100);
+  EXPECT_NEAR(double(red.count) / blue.count, 3.0, 0.3);
+  EXPECT_NEAR(red.Width(), red.Height(), 2);  // circled
+}
+
+}  // namespace
