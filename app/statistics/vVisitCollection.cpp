@@ -13,7 +13,12 @@ constexpr double kDefaultMaxSessionTime = 1.0 / 48;
 
 }  // namespace
 
-vVisitCollection::vVisitCollection(vAModule* owner) : vCustomCollection(owner) {}
+vVisitCollection::vVisitCollection(vAModule* owner) : vCustomCollection(owner) {
+  visits.onAdd = [this](vOneVisit* v) {
+    if (!newestStale) newestOfClient[ClientOf(v->ip, v->clientKey)] = v;
+  };
+  visits.onRemove = [this](vOneVisit*) { newestStale = true; };
+}
 
 vVisitCollection::~vVisitCollection() = default;
 
@@ -121,19 +126,36 @@ double vVisitCollection::MaxSessionTime() const {
   return globalParseHelper ? globalParseHelper->GetMaxSessionTime(module) : kDefaultMaxSessionTime;
 }
 
+void vVisitCollection::RebuildNewestOfClient() const {
+  newestOfClient.clear();
+  for (auto* node = visits.first; node; node = node->next)
+    newestOfClient[ClientOf(node->item->ip, node->item->clientKey)] = node->item;
+  newestStale = false;
+}
+
 vOneVisit* vVisitCollection::FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time) const {
-  const double limit = time - MaxSessionTime();
-  const vArray<vOneVisit*>& index = visits.itemPtrs;
-  for (int i = index.count - 1; i >= 0; --i) {
-    vOneVisit* v = index.data[i];
-    if (limit > v->lastTime) break;
-    if (v->ip == address && v->clientKey == clientKey) {
-      if (outPosition) *outPosition = i;
-      return v;
-    }
-  }
   if (outPosition) *outPosition = -1;
-  return nullptr;
+  if (newestStale) RebuildNewestOfClient();
+  const uint64_t client = ClientOf(address, clientKey);
+  auto it = newestOfClient.find(client);
+  // A visit whose address or client was changed after it was added is filed
+  // under its old key; the list is the truth, so look again from it.
+  if (it != newestOfClient.end() && ClientOf(it->second->ip, it->second->clientKey) != client) {
+    RebuildNewestOfClient();
+    it = newestOfClient.find(client);
+  }
+  if (it == newestOfClient.end()) return nullptr;
+  vOneVisit* v = it->second;
+  if (time - MaxSessionTime() > v->lastTime) return nullptr;
+  if (outPosition) {
+    const vArray<vOneVisit*>& index = visits.itemPtrs;
+    for (int i = index.count - 1; i >= 0; --i)
+      if (index.data[i] == v) {
+        *outPosition = i;
+        break;
+      }
+  }
+  return v;
 }
 
 void vVisitCollection::CalcTotals() {

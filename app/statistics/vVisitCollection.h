@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "QolnLib/core/vDualList.h"
 #include "app/statistics/vCustomCollection.h"
@@ -65,8 +66,9 @@ public:
   vOneVisit* FindByAddress(uint32_t address, int* outPosition = nullptr) const;
   vOneVisit* FindVisit(uint32_t address, int* outPosition = nullptr) const { return FindByAddress(address, outPosition); }
   // The visit of this address and client key that a request at `time` (days)
-  // continues: searched from the newest back, stopping at the first visit that
-  // went quiet before the visit time-out window, since every older one did too.
+  // continues: the client's newest visit, while its last request lies within
+  // the visit time-out. Visits stay in opening order, not in order of their
+  // last request, so a client's open visit may lie behind long-quiet ones.
   vOneVisit* FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time) const;
   // Recomputes the sums of `totals` from every visit.
   void CalcTotals();
@@ -76,5 +78,15 @@ public:
   double MaxSessionTime() const;
 
 private:
+  // Each client's newest visit, so a request finds its visit without a walk
+  // over the list. Kept up to date as visits arrive; any removal marks it
+  // stale and the next search rebuilds it from the list.
+  mutable std::unordered_map<uint64_t, vOneVisit*> newestOfClient;
+  mutable bool newestStale = false;
+
+  static uint64_t ClientOf(uint32_t address, int16_t clientKey) {
+    return uint64_t(address) << 16 | uint16_t(clientKey);
+  }
+  void RebuildNewestOfClient() const;
   void ZeroTotals();
 };

@@ -121,12 +121,9 @@ TEST_P(TruthCheck, StatisticsMatchWhatTheGeneratorWrote) {
   }
   EXPECT_EQ(phrases, truth.searchPhrases);
 
-  // The visit search gives up at the first visit, newest first, that has been
-  // quiet for longer than the time-out, so a client whose open visit lies
-  // behind such a one gets a second visit: the count exceeds the true one.
-  // The generator knows both counts; this pins the search as it stands.
-  EXPECT_EQ(whole.visitors->visits.count, truth.visitsNewestFirstScan);
-  EXPECT_GT(truth.visitsNewestFirstScan, truth.visits);
+  // A client whose open visit lies behind visits that went quiet earlier
+  // still continues it, so the count is the true one.
+  EXPECT_EQ(whole.visitors->visits.count, truth.visits);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TruthCheck, ::testing::Values("apache", "gzip", "w3c"));

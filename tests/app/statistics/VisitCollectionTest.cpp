@@ -105,7 +105,7 @@ TEST(VisitCollectionTest, FindByAddressTakesTheNewestVisitWhateverItsClient) {
 
 // Visits opened in this order went quiet at 10.0, 10.5 and 10.75; the
 // time-out is half a day.
-TEST(VisitCollectionTest, ActiveVisitSearchStopsAtTheFirstStaleVisit) {
+TEST(VisitCollectionTest, ActiveVisitIsTheClientsNewestWithinTheTimeOut) {
   ScopedFakeEngine engine;
   engine.fake.maxSessionTime = 0.5;
   vVisitCollection c(kModule);
@@ -123,9 +123,21 @@ TEST(VisitCollectionTest, ActiveVisitSearchStopsAtTheFirstStaleVisit) {
   // Address and client key must both match.
   EXPECT_EQ(c.FindActiveVisit(Ip(2, 2, 2, 2), 23, nullptr, 11.0), nullptr);
   EXPECT_EQ(c.FindActiveVisit(Ip(2, 2, 2, 3), 22, nullptr, 11.0), nullptr);
-  // Once the third has gone quiet too, nothing older is examined.
+  // A visit opened later but quiet for longer does not hide an open one
+  // behind it.
   AddVisit(c, Ip(4, 4, 4, 4), 44, 0, 0, 9.0);
+  EXPECT_EQ(c.FindActiveVisit(Ip(3, 3, 3, 3), 33, &pos, 10.875), c.Visit(2));
+  EXPECT_EQ(pos, 2);
+  // Only the client's newest visit continues.
+  vOneVisit* newest = AddVisit(c, Ip(3, 3, 3, 3), 33, 0, 0, 10.8);
+  EXPECT_EQ(c.FindActiveVisit(Ip(3, 3, 3, 3), 33, &pos, 10.875), newest);
+  EXPECT_EQ(pos, 4);
+  // Removing visits leaves no stale entry behind.
+  c.DeleteItems(4, 4);
+  EXPECT_EQ(c.FindActiveVisit(Ip(3, 3, 3, 3), 33, &pos, 10.875), c.Visit(2));
+  c.Clear();
   EXPECT_EQ(c.FindActiveVisit(Ip(3, 3, 3, 3), 33, &pos, 10.875), nullptr);
+  EXPECT_EQ(pos, -1);
 }
 
 TEST(VisitCollectionTest, WithoutAnEngineTheTimeOutIsHalfAnHour) {
