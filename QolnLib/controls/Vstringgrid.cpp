@@ -9,6 +9,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Palette.h"
 #include "platform/win32/Clipboard.h"
+#include "platform/win32/DropFiles.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Window.h"
@@ -36,10 +37,14 @@ void TVStringGrid::RegisterProperties(TPropertyRegistrar<TVStringGrid>& r) {
   r.Boolean("AutoResizeColumns", &G::AutoResizeColumns, &G::SetAutoResizeColumns).SetDefault(false);
   r.Integer("ClientCol", &G::ClientCol, &G::SetClientCol).SetDefault(-1);
   r.Boolean("AllowClipboard", &G::AllowClipboard, &G::SetAllowClipboard).SetDefault(true);
+  r.Object("ExtScrollBarHorz", &G::ExtScrollBarHorz, &G::SetHorzScrollBar);
+  r.Object("ExtScrollBarVert", &G::ExtScrollBarVert, &G::SetVertScrollBar);
   r.Event("OnAfterDrawCell");
   r.Event("OnTuneCellAttribs");
   r.Event("OnMouseLeave");
   r.Event("OnMiscChanged");
+  r.Event("OnNotifyAcceptFile");
+  r.Event("OnNotifyAcceptFiles");
 }
 
 namespace Vstringgrid {
@@ -62,7 +67,10 @@ TColor ShiftChannels(int rgb, int delta) {
 
 TVStringGrid::TVStringGrid(TComponent* owner) : TStringGrid(owner) {}
 
-TVStringGrid::~TVStringGrid() = default;
+TVStringGrid::~TVStringGrid() {
+  DetachBar(horzBar_);
+  DetachBar(vertBar_);
+}
 
 // ---- property setters: store, then repaint ----
 
@@ -142,6 +150,8 @@ void TVStringGrid::Notification(TComponent* component, TOperation operation) {
       cellBkImage_ = nullptr;
       Invalidate();
     }
+    if (component == horzBar_.bar) DetachBar(horzBar_);
+    if (component == vertBar_.bar) DetachBar(vertBar_);
     if (component == cellBkImageSel_) {
       cellBkImageSel_ = nullptr;
       Invalidate();
@@ -176,13 +186,92 @@ void TVStringGrid::SetRowState(int row, uint8_t state) {
 // ---- layout ----
 
 void TVStringGrid::CheckResize() {
-  if (!autoResizeColumns_) return;
   const int c = clientCol_ == -1 ? 0 : clientCol_;
-  if (c < 0 || c >= ColCount()) return;
+  if (!autoResizeColumns_ || c < 0 || c >= ColCount()) {
+    UpdateBarPositions();
+    return;
+  }
   int rest = Width();
   for (int i = 0; i < ColCount(); ++i)
     if (i != c) rest -= ColWidths(i) + GridLineWidth();
   SetColWidths(c, rest < 5 ? 1 : rest - 4);
+  UpdateBarPositions();
+}
+
+// ---- external scroll bars ----
+
+void TVStringGrid::DetachBar(AttachedBar& slot) {
+  TScrollBar* bar = slot.bar;
+  if (!bar) return;
+  slot.bar = nullptr;
+  bar->RemoveFreeNotification(this);
+  if (!bar->ComponentState().Contains(csDestroying)) {
+    bar->OnChange = std::move(slot.savedChange);
+    bar->OnEnter = std::move(slot.savedEnter);
+  }
+  slot.savedChange = nullptr;
+  slot.savedEnter = nullptr;
+}
+
+void TVStringGrid::AttachBar(AttachedBar& slot, TScrollBar* bar, bool vertical) {
+  if (slot.bar == bar) return;
+  DetachBar(slot);
+  if (bar) {
+    slot.bar = bar;
+    slot.savedChange = bar->OnChange;
+    slot.savedEnter = bar->OnEnter;
+    if (vertical)
+      bar->OnChange = [this](TObject* sender) { sbVertChange(sender); };
+    else
+      bar->OnChange = [this](TObject* sender) { sbHorzChange(sender); };
+    bar->OnEnter = [this](TObject* sender) { sbScrollBarEnter(sender); };
+    bar->FreeNotification(this);
+  }
+  UpdateBarRanges();
+}
+
+void TVStringGrid::SetHorzScrollBar(TScrollBar* bar) { AttachBar(horzBar_, bar, false); }
+void TVStringGrid::SetVertScrollBar(TScrollBar* bar) { AttachBar(vertBar_, bar, true); }
+
+void TVStringGrid::UpdateBarRanges() {
+  if (vertBar_.bar) vertBar_.bar->SetParams(vertBar_.bar->Position(), FixedRows(), RowCount() - 1);
+  if (horzBar_.bar) horzBar_.bar->SetParams(horzBar_.bar->Position(), FixedCols(), ColCount() - 1);
+}
+
+void TVStringGrid::UpdateBarPositions() {
+  if (vertBar_.bar) {
+    vertBar_.bar->SetPosition(TopRow());
+    vertBar_.bar->SetPageSize(VisibleRowCount());
+  }
+  if (horzBar_.bar) {
+    horzBar_.bar->SetPosition(LeftCol());
+    horzBar_.bar->SetPageSize(VisibleColCount());
+  }
+}
+
+void TVStringGrid::FocusFromBar(TScrollBar* bar) {
+  if (bar && bar->Focused() && CanFocus() && !ComponentState().Contains(csDesigning)) SetFocus();
+}
+
+void TVStringGrid::sbVertChange(TObject*) {
+  if (!vertBar_.bar) return;
+  SetTopRow(vertBar_.bar->Position());
+  FocusFromBar(vertBar_.bar);
+}
+
+void TVStringGrid::sbHorzChange(TObject*) {
+  if (!horzBar_.bar) return;
+  SetLeftCol(horzBar_.bar->Position());
+  FocusFromBar(horzBar_.bar);
+}
+
+void TVStringGrid::sbScrollBarEnter(TObject*) {
+  if (CanFocus() && !ComponentState().Contains(csDesigning)) SetFocus();
+}
+
+void TVStringGrid::TopLeftChanged() {
+  UpdateBarPositions();
+  TStringGrid::TopLeftChanged();
 }
 
 void TVStringGrid::Resize() {
@@ -192,6 +281,7 @@ void TVStringGrid::Resize() {
 
 void TVStringGrid::SizeChanged(int oldColCount, int oldRowCount) {
   TStringGrid::SizeChanged(oldColCount, oldRowCount);
+  UpdateBarRanges();
   CheckResize();
   SyncStates();
 }
@@ -424,9 +514,39 @@ void TVStringGrid::Dispatch(TMessage& message) {
         OnMouseLeave(this, shift, GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
       }
       return;
+    case WM_DROPFILES:
+      if (acceptFiles_) {
+        AcceptDrop(message);
+        return;
+      }
+      TStringGrid::Dispatch(message);
+      return;
     default:
       TStringGrid::Dispatch(message);
   }
+}
+
+// ---- dropped files ----
+
+void TVStringGrid::SignalizeCanFileDragAccept(bool accept) {
+  acceptFiles_ = accept;
+  if (HandleAllocated()) DragAcceptFiles(Handle(), accept);
+}
+
+void TVStringGrid::AcceptDrop(TMessage& message) {
+  const HDROP drop = HDROP(message.WParam);
+  // The drop is released even when a handler throws.
+  struct Finish {
+    HDROP drop;
+    ~Finish() { DragFinish(drop); }
+  } finish{drop};
+  POINT pt{};
+  DragQueryPoint(drop, &pt);
+  TStringList names;
+  for (const std::string& name : DroppedFiles(drop)) names.Add(AnsiString(name));
+  if (OnNotifyAcceptFiles) OnNotifyAcceptFiles(this, TPoint(pt.x, pt.y), names);
+  if (OnNotifyAcceptFile)
+    for (int i = 0; i < names.Count(); ++i) OnNotifyAcceptFile(this, names[i]);
 }
 
 // ---- clipboard ----

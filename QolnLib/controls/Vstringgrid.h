@@ -15,6 +15,7 @@
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Pictures.h"
+#include "platform/vcl/ScrollBar.h"
 
 class TVStringGrid;
 
@@ -23,6 +24,8 @@ using MISCTVSTRINGGRIDITEM = uint8_t;
 
 using TTuneCellAttribsEvent = std::function<void(TVStringGrid* Sender, int ACol, int ARow, TGridDrawState AState)>;
 using TMiscChangedEvent = std::function<void(TVStringGrid* Sender, MISCTVSTRINGGRIDITEM& item)>;
+using TNotifyAcceptFilesEvent = std::function<void(TObject* Sender, TPoint pt, const TStringList& fnames)>;
+using TNotifyAcceptFileEvent = std::function<void(TObject* Sender, const AnsiString& fname)>;
 using TGridMouseLeaveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
 class TVStringGrid : public TStringGrid {
@@ -74,6 +77,18 @@ public:
   bool AllowClipboard() const { return allowClipboard_; }
   void SetAllowClipboard(bool on) { allowClipboard_ = on; }
 
+  // Separate scroll bar controls that follow and drive the grid.
+  TScrollBar* ExtScrollBarHorz() const { return horzBar_.bar; }
+  TScrollBar* ExtScrollBarVert() const { return vertBar_.bar; }
+  void SetHorzScrollBar(TScrollBar* bar);
+  void SetVertScrollBar(TScrollBar* bar);
+  void sbVertChange(TObject* sender);
+  void sbHorzChange(TObject* sender);
+  void sbScrollBarEnter(TObject* sender);
+
+  // Files dropped from the shell reach OnNotifyAcceptFiles and OnNotifyAcceptFile.
+  void SignalizeCanFileDragAccept(bool accept);
+
   // ---- row states (one byte per row while StateImages is set) ----
   uint8_t GetRowState(int row);
   void SetRowState(int row, uint8_t state);
@@ -101,6 +116,8 @@ public:
   TTuneCellAttribsEvent OnTuneCellAttribs;
   TGridMouseLeaveEvent OnMouseLeave;
   TMiscChangedEvent OnMiscChanged;
+  TNotifyAcceptFilesEvent OnNotifyAcceptFiles;
+  TNotifyAcceptFileEvent OnNotifyAcceptFile;
 
   void Dispatch(TMessage& message) override;
 
@@ -111,12 +128,26 @@ protected:
   bool SelectCell(int col, int row) override;
   void Resize() override;
   void SizeChanged(int oldColCount, int oldRowCount) override;
+  void TopLeftChanged() override;
   void KeyDown(WORD& key, TShiftState shift) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
+  // An attached bar and the handlers it had before.
+  struct AttachedBar {
+    TScrollBar* bar = nullptr;
+    TNotifyEvent savedChange;
+    TNotifyEvent savedEnter;
+  };
+  void AttachBar(AttachedBar& slot, TScrollBar* bar, bool vertical);
+  void DetachBar(AttachedBar& slot);
+  void UpdateBarRanges();
+  void UpdateBarPositions();
+  void FocusFromBar(TScrollBar* bar);
+  void AcceptDrop(TMessage& message);
+
   void PaintCells(const TGridDrawInfo& info, int startCol, int startRow, int startX, int startY, int stopX, int stopY,
                   TColor areaColour, bool fixed);
   TColor Shaded(TColor areaColour, int row, bool fixed) const;
@@ -148,6 +179,9 @@ private:
   bool autoResizeColumns_ = false;
   int32_t clientCol_ = -1;
   bool allowClipboard_ = true;
+  bool acceptFiles_ = false;
+  AttachedBar horzBar_;
+  AttachedBar vertBar_;
 
   std::unique_ptr<std::vector<uint8_t>> rowStates_;
   std::unique_ptr<TBitmap> cache_;

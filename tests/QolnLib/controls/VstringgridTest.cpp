@@ -363,6 +363,109 @@ TEST_F(VStringGridTest, RegisteredAndPublished) {
   EXPECT_EQ(grid->DarkenCoef(), -12);
 }
 
+TEST_F(VStringGridTest, ExternalScrollBarFollowsAndDrivesTheGrid) {
+  auto* bar = new TScrollBar(form.get());
+  bar->SetKind(sbVertical);
+  bar->SetParent(form.get());
+  bar->SetBounds(392, 8, 16, 240);
+  int ownChanges = 0;
+  bar->OnChange = [&](TObject*) { ++ownChanges; };
+  grid->SetVertScrollBar(bar);
+  EXPECT_EQ(bar->Min(), grid->FixedRows());
+  EXPECT_EQ(bar->Max(), grid->RowCount() - 1);
+  grid->SetTopRow(5);
+  EXPECT_EQ(bar->Position(), 5);
+  EXPECT_EQ(bar->PageSize(), grid->VisibleRowCount());
+  grid->SetRowCount(40);
+  EXPECT_EQ(bar->Max(), 39);
+  bar->SetPosition(9);
+  EXPECT_EQ(grid->TopRow(), 9);
+  EXPECT_EQ(ownChanges, 0) << "the grid's handler replaced the bar's own";
+  grid->SetVertScrollBar(nullptr);
+  bar->SetPosition(3);
+  EXPECT_EQ(ownChanges, 1) << "detaching gives the bar its handler back";
+  EXPECT_EQ(grid->TopRow(), 9);
+  grid->SetVertScrollBar(bar);
+  delete bar;
+  EXPECT_EQ(grid->ExtScrollBarVert(), nullptr);
+}
+
+TEST_F(VStringGridTest, DroppedFilesReachTheHost) {
+  std::vector<std::string> all, each;
+  TPoint where;
+  grid->OnNotifyAcceptFiles = [&](TObject*, TPoint pt, const TStringList& names) {
+    where = pt;
+    for (int i = 0; i < names.Count(); ++i) all.push_back(names[i].c_str());
+  };
+  grid->OnNotifyAcceptFile = [&](TObject*, const AnsiString& name) { each.push_back(name.c_str()); };
+  grid->SignalizeCanFileDragAccept(true);
+  ASSERT_TRUE(sim.DropFiles(grid->Handle(), 30, 40, {"/tmp/a.log", "/tmp/b.log"}));
+  ProcessPendingMessages();
+  EXPECT_EQ(all, (std::vector<std::string>{"/tmp/a.log", "/tmp/b.log"}));
+  EXPECT_EQ(each, all);
+  EXPECT_EQ(where.x, 30);
+  EXPECT_EQ(where.y, 40);
+  EXPECT_EQ(LiveDropCount(), 0u);
+  grid->SignalizeCanFileDragAccept(false);
+  all.clear();
+  sim.DropFiles(grid->Handle(), 30, 40, {"/tmp/c.log"});
+  ProcessPendingMessages();
+  EXPECT_TRUE(all.empty());
+}
+
+// An 8 x 8 image in one colour.
+int AddSolid(TImageList* list, TColor colour) {
+  TBitmap bitmap;
+  bitmap.SetSize(8, 8);
+  bitmap.Canvas()->Brush()->SetColor(colour);
+  bitmap.Canvas()->FillRect(TRect(0, 0, 8, 8));
+  return list->Add(&bitmap, nullptr);
+}
+
+TEST_F(VStringGridTest, StateImagesAndMarkers) {
+  auto* images = new TImageList(form.get(), 8, 8);
+  AddSolid(images, Rgb(0, 0, 255));  // the focus marker
+  grid->SetStateImages(images);
+  grid->SetStateCol(3);
+  grid->SetFocusDrawingCol(2);
+  grid->SetRow(4);
+  grid->SetRowState(6, 1);
+  grid->Invalidate();
+  grid->Update();
+  HDC dc = GetDC(grid->Handle());
+  TRect focusCell = grid->CellRect(2, 4);
+  EXPECT_EQ(TColor(GetPixel(dc, focusCell.Right - 4, focusCell.Top + 2)), Rgb(0, 0, 255));
+  TRect stateCell = grid->CellRect(3, 6);
+  EXPECT_NE(TColor(GetPixel(dc, stateCell.Right - 2, stateCell.Top + 2)), Rgb(255, 0, 0))
+      << "one image only: no state images";
+  ReleaseDC(grid->Handle(), dc);
+
+  AddSolid(images, Rgb(255, 0, 0));
+  grid->SetHotInsertImageIndex(1);
+  grid->SetMouseHotInsertDrawCellX(1);
+  grid->SetMouseHotInsertDrawCellY(8);
+  grid->Invalidate();
+  grid->Update();
+  dc = GetDC(grid->Handle());
+  EXPECT_EQ(TColor(GetPixel(dc, stateCell.Right - 2, stateCell.Top + 2)), Rgb(255, 0, 0));
+  const TRect hot = grid->CellRect(1, 8);
+  EXPECT_EQ(TColor(GetPixel(dc, hot.Left + 2, hot.Top + 2)), Rgb(255, 0, 0));
+  ReleaseDC(grid->Handle(), dc);
+  SavePicture("vstringgrid_states.png");
+}
+
+TEST_F(VStringGridTest, CachedCellsLookTheSame) {
+  grid->SetColor(clWhite);
+  grid->SetDarkenCoef(-20);
+  const TColor plain = CellPixel(2, 3);
+  grid->SetCacheCellDraw(true);
+  EXPECT_EQ(CellPixel(2, 3), plain);
+  EXPECT_EQ(CellPixel(2, 4), clWhite);
+  SavePicture("vstringgrid_cached.png");
+  grid->SetCacheCellDraw(false);
+  EXPECT_EQ(CellPixel(2, 3), plain);
+}
+
 TEST_F(VStringGridTest, RendersToAPicture) {
   grid->SetColor(clWhite);
   grid->SetDarkenCoef(-24);
