@@ -100,7 +100,7 @@ int32_t vIntCollection::GetItemCount2(int /*position*/) { return 0; }
 
 void vIntCollection::CatchUpKeyIndex() const {
   if (keys.count < indexedCount_) InvalidateKeyIndex();
-  for (int32_t i = indexedCount_; i < keys.count; ++i) keyIndex_[keys.data[i]] = i;
+  for (int32_t i = indexedCount_; i < keys.count; ++i) keyIndex_.Set(uint32_t(keys.data[i]), i);
   indexedCount_ = keys.count;
 }
 
@@ -111,14 +111,14 @@ int vIntCollection::FindKey(int32_t key) const {
     return -1;
   }
   CatchUpKeyIndex();
-  auto it = keyIndex_.find(key);
-  if (it == keyIndex_.end()) return -1;
-  if (it->second < keys.count && keys.data[it->second] == key) return it->second;
+  const int32_t* at = keyIndex_.Find(uint32_t(key));
+  if (!at) return -1;
+  if (*at < keys.count && keys.data[*at] == key) return *at;
   // Reordered behind our back: index afresh once.
   InvalidateKeyIndex();
   CatchUpKeyIndex();
-  it = keyIndex_.find(key);
-  return it == keyIndex_.end() ? -1 : it->second;
+  at = keyIndex_.Find(uint32_t(key));
+  return at ? *at : -1;
 }
 
 void* vIntCollection::AddKey(int32_t key) {

@@ -6,9 +6,9 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 
 #include "QolnLib/core/vArray.h"
+#include "app/statistics/FlatIndex.h"
 #include "app/statistics/vCustomCollection.h"
 
 // The figures of one key of a vIntCollection3. A new record is all zeros.
@@ -48,14 +48,14 @@ public:
   int FindKey(int32_t key) const;
 
   // Forgets the position index; called wherever keys are removed or reordered.
-  void InvalidateKeyIndex() const { keyIndex_.clear(); indexedCount_ = 0; }
+  void InvalidateKeyIndex() const { keyIndex_.Clear(); indexedCount_ = 0; }
 
 private:
   // Address sets take a key per log line, so a big collection keeps a position
   // index beside its keys. Keys appended straight to `keys` are picked up on
   // the next look-up; a stale position is caught by comparing the key.
   static constexpr int kIndexFrom = 16;
-  mutable std::unordered_map<int32_t, int32_t> keyIndex_;
+  mutable FlatIndex<int32_t> keyIndex_;
   mutable int32_t indexedCount_ = 0;
   void CatchUpKeyIndex() const;
 };

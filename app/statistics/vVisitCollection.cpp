@@ -15,7 +15,7 @@ constexpr double kDefaultMaxSessionTime = 1.0 / 48;
 
 vVisitCollection::vVisitCollection(vAModule* owner) : vCustomCollection(owner) {
   visits.onAdd = [this](vOneVisit* v) {
-    if (!newestStale) newestOfClient[ClientOf(v->ip, v->clientKey)] = v;
+    if (!newestStale) newestOfClient.Set(ClientOf(v->ip, v->clientKey), v);
   };
   visits.onRemove = [this](vOneVisit*) { newestStale = true; };
 }
@@ -127,9 +127,9 @@ double vVisitCollection::MaxSessionTime() const {
 }
 
 void vVisitCollection::RebuildNewestOfClient() const {
-  newestOfClient.clear();
+  newestOfClient.Clear();
   for (auto* node = visits.first; node; node = node->next)
-    newestOfClient[ClientOf(node->item->ip, node->item->clientKey)] = node->item;
+    newestOfClient.Set(ClientOf(node->item->ip, node->item->clientKey), node->item);
   newestStale = false;
 }
 
@@ -137,15 +137,15 @@ vOneVisit* vVisitCollection::FindActiveVisit(uint32_t address, int16_t clientKey
   if (outPosition) *outPosition = -1;
   if (newestStale) RebuildNewestOfClient();
   const uint64_t client = ClientOf(address, clientKey);
-  auto it = newestOfClient.find(client);
+  vOneVisit* const* at = newestOfClient.Find(client);
   // A visit whose address or client was changed after it was added is filed
   // under its old key; the list is the truth, so look again from it.
-  if (it != newestOfClient.end() && ClientOf(it->second->ip, it->second->clientKey) != client) {
+  if (at && ClientOf((*at)->ip, (*at)->clientKey) != client) {
     RebuildNewestOfClient();
-    it = newestOfClient.find(client);
+    at = newestOfClient.Find(client);
   }
-  if (it == newestOfClient.end()) return nullptr;
-  vOneVisit* v = it->second;
+  if (!at) return nullptr;
+  vOneVisit* v = *at;
   if (time - MaxSessionTime() > v->lastTime) return nullptr;
   if (outPosition) {
     const vArray<vOneVisit*>& index = visits.itemPtrs;

@@ -9,9 +9,9 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 
 #include "QolnLib/core/vDualList.h"
+#include "app/statistics/FlatIndex.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vOneVisit.h"
 #include "app/statistics/vSpendCollector.h"
@@ -81,7 +81,7 @@ private:
   // Each client's newest visit, so a request finds its visit without a walk
   // over the list. Kept up to date as visits arrive; any removal marks it
   // stale and the next search rebuilds it from the list.
-  mutable std::unordered_map<uint64_t, vOneVisit*> newestOfClient;
+  mutable FlatIndex<vOneVisit*> newestOfClient;
   mutable bool newestStale = false;
 
   static uint64_t ClientOf(uint32_t address, int16_t clientKey) {

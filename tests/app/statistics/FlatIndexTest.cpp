@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "app/statistics/FlatIndex.h"
+
+TEST(FlatIndexTest, EmptyIndexFindsNothing) {
+  FlatIndex<int32_t> index;
+  EXPECT_EQ(index.Find(0), nullptr);
+  EXPECT_EQ(index.Find(uint64_t(1) << 47), nullptr);
+  index.Clear();
+  EXPECT_EQ(index.Size(), 0u);
+}
+
+// Neighbouring keys, as addresses come, through several growths; later
+// values replace earlier ones under the same key.
+TEST(FlatIndexTest, KeepsEveryKeyThroughGrowthAndOverwrites) {
+  FlatIndex<int32_t> index;
+  constexpr int32_t kKeys = 100000;
+  for (int32_t i = 0; i < kKeys; ++i) index.Set(uint64_t(0x0A000000 + i) << 16, i);
+  for (int32_t i = 0; i < kKeys; i += 2) index.Set(uint64_t(0x0A000000 + i) << 16, -i);
+  EXPECT_EQ(index.Size(), uint64_t(kKeys));
+  for (int32_t i = 0; i < kKeys; ++i) {
+    const int32_t* v = index.Find(uint64_t(0x0A000000 + i) << 16);
+    ASSERT_NE(v, nullptr) << i;
+    EXPECT_EQ(*v, i % 2 ? i : -i);
+  }
+  EXPECT_EQ(index.Find(uint64_t(0x0A000000 + kKeys) << 16), nullptr);
+  EXPECT_EQ(index.Find(0), nullptr);
+
+  index.Clear();
+  EXPECT_EQ(index.Size(), 0u);
+  EXPECT_EQ(index.Find(uint64_t(0x0A000000) << 16), nullptr);
+  index.Set(0, 7);
+  ASSERT_NE(index.Find(0), nullptr);
+  EXPECT_EQ(*index.Find(0), 7);
+}
