@@ -11,6 +11,7 @@
 #include "platform/chart/Legend.h"
 #include "platform/chart/Series.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ExtCtrls.h"
 
 using TAxisOnGetLabel =
     std::function<void(TChartAxis* sender, TChartSeries* series, int valueIndex, AnsiString& labelText)>;
@@ -43,6 +44,14 @@ public:
   void SetBackColor(TColor c) { backColor_ = c; }
   TChartGradient& Gradient() { return gradient_; }
   TChartPen& Frame() { return frame_; }
+  TChartZoom& Zoom() { return zoom_; }
+  bool AnimatedZoom() const { return zoom_.Animated; }
+  void SetAnimatedZoom(bool v) { zoom_.Animated = v; }
+  int AnimatedZoomSteps() const { return zoom_.AnimatedSteps; }
+  void SetAnimatedZoomSteps(int v) { zoom_.AnimatedSteps = v < 1 ? 1 : v; }
+  // A raised or lowered edge drawn around the whole chart.
+  TPanelBevel BevelOuter() const { return bevelOuter_; }
+  void SetBevelOuter(TPanelBevel v) { bevelOuter_ = v; }
   // Margins in percent of the chart's size.
   int MarginLeft() const { return margins_[0]; }
   int MarginTop() const { return margins_[1]; }
@@ -103,6 +112,8 @@ private:
   TColor backColor_ = clTeeColor;
   TChartGradient gradient_;
   TChartPen frame_{true, clGray, 1, 0};
+  TChartZoom zoom_;
+  TPanelBevel bevelOuter_ = bvNone;
   int margins_[4] = {3, 4, 3, 4};
   std::vector<TChartSeries*> series_;  // not owned
   TRect chartRect_;

@@ -143,6 +143,15 @@ void TChart::Draw(TCanvas* canvas, const TRect& r) {
     Box(c, r, ColorToRGB(Color()), clNone);
   }
 
+  if (bevelOuter_ == bvRaised || bevelOuter_ == bvLowered) {
+    TColor light = clWhite, dark = clGray;
+    if (bevelOuter_ == bvLowered) std::swap(light, dark);
+    Line(c, r.Left, r.Bottom - 1, r.Left, r.Top, light);
+    Line(c, r.Left, r.Top, r.Right - 1, r.Top, light);
+    Line(c, r.Right - 1, r.Top, r.Right - 1, r.Bottom - 1, dark);
+    Line(c, r.Right - 1, r.Bottom - 1, r.Left - 1, r.Bottom - 1, dark);
+  }
+
   TRect room(r.Left + r.Width() * margins_[0] / 100, r.Top + r.Height() * margins_[1] / 100,
              r.Right - r.Width() * margins_[2] / 100, r.Bottom - r.Height() * margins_[3] / 100);
   DrawTitle(c, *title_, r, room, true);
@@ -199,6 +208,13 @@ void TChart::DrawAxesAndSeries(TCanvas* c, TRect room, const TRect& outer, const
       vmax = std::max({vmax, v, o});
       cmin = std::min(cmin, p);
       cmax = std::max(cmax, p);
+      if (auto* arrows = dynamic_cast<TArrowSeries*>(s)) {
+        double ex = arrows->EndXValues().Value(i), ey = arrows->EndYValues().Value(i);
+        vmin = std::min(vmin, ey);
+        vmax = std::max(vmax, ey);
+        cmin = std::min(cmin, ex);
+        cmax = std::max(cmax, ex);
+      }
     }
   }
   if (bars) {

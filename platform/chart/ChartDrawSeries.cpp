@@ -106,6 +106,22 @@ void DrawLine(Plot& plot, TLineSeries& s, int slot, int slots) {
   }
 }
 
+void DrawArrows(Plot& plot, TArrowSeries& s) {
+  for (int i = 0; i < s.Count(); ++i) {
+    TPoint a = plot.At(s.XValue(i), s.YValue(i));
+    TPoint b = plot.At(s.EndXValues().Value(i), s.EndYValues().Value(i));
+    TColor color = s.ValueColor(i);
+    Line(plot.canvas, a.x, a.y, b.x, b.y, color);
+    double len = std::hypot(double(b.x - a.x), double(b.y - a.y));
+    if (len < 1) continue;
+    double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+    int head = std::max(3, s.Pointer().HorizSize() + 2);
+    TPoint back{b.x - int(std::lround(ux * head * 2)), b.y - int(std::lround(uy * head * 2))};
+    Poly(plot.canvas, {b, {back.x - int(std::lround(uy * head)), back.y + int(std::lround(ux * head))},
+                       {back.x + int(std::lround(uy * head)), back.y - int(std::lround(ux * head))}}, color, color);
+  }
+}
+
 void DrawPoints(Plot& plot, TPointSeries& s) {
   for (int i = 0; i < s.Count(); ++i) {
     TPoint p = plot.At(s.XValue(i), s.YValue(i));
@@ -153,6 +169,8 @@ void DrawSeriesOnAxes(Plot& plot, const std::vector<TChartSeries*>& series) {
     if (auto* bars = dynamic_cast<TBarSeries*>(s)) {
       DrawBars(plot, *bars, slot, slots);
       if (bars->MultiBar() == mbSide) ++slot;
+    } else if (auto* arrows = dynamic_cast<TArrowSeries*>(s)) {
+      DrawArrows(plot, *arrows);
     } else if (auto* points = dynamic_cast<TPointSeries*>(s)) {
       DrawPoints(plot, *points);
     }

@@ -46,6 +46,14 @@ struct TChartGradient {
   TColor EndColor = clSilver;
 };
 
+// How the user may zoom the chart with the mouse.
+struct TChartZoom {
+  bool Allow = true;
+  bool Animated = false;
+  int AnimatedSteps = 8;
+  int MinimumPixels = 16;
+};
+
 struct TView3DOptions {
   int Elevation = 345;
   int Rotation = 345;

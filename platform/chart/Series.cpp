@@ -12,6 +12,7 @@ VCL_DEFINE_CLASS_NO_PROPERTIES(THorizBarSeries)
 VCL_DEFINE_CLASS_NO_PROPERTIES(TPointSeries)
 VCL_DEFINE_CLASS_NO_PROPERTIES(TLineSeries)
 VCL_DEFINE_CLASS_NO_PROPERTIES(TPieSeries)
+VCL_DEFINE_CLASS_NO_PROPERTIES(TArrowSeries)
 
 double TChartValueList::Value(int index) const {
   return index >= 0 && index < Count() ? values_[size_t(index)] : 0.0;
@@ -88,6 +89,10 @@ void TChartSeries::Clear() {
   labels_.clear();
   colors_.clear();
   if (auto* bars = dynamic_cast<TBar3DSeries*>(this)) bars->OffsetValues().values_.clear();
+  if (auto* arrows = dynamic_cast<TArrowSeries*>(this)) {
+    arrows->EndXValues().values_.clear();
+    arrows->EndYValues().values_.clear();
+  }
 }
 
 void TChartSeries::Delete(int index) {
@@ -99,6 +104,10 @@ void TChartSeries::Delete(int index) {
   if (auto* bars = dynamic_cast<TBar3DSeries*>(this)) {
     auto& offsets = bars->OffsetValues().values_;
     if (index < int(offsets.size())) offsets.erase(offsets.begin() + index);
+  }
+  if (auto* arrows = dynamic_cast<TArrowSeries*>(this)) {
+    for (auto* list : {&arrows->EndXValues().values_, &arrows->EndYValues().values_})
+      if (index < int(list->size())) list->erase(list->begin() + index);
   }
 }
 
@@ -208,4 +217,13 @@ std::vector<TPieSeries::Slice> TPieSeries::Slices() const {
   }
   if (anyGathered) out.push_back({gathered, other_.Text(), chartcolor::Resolve(other_.Color(), clGray), true, -1});
   return out;
+}
+
+int TArrowSeries::AddArrow(double x0, double y0, double x1, double y1, const AnsiString& label, TColor color) {
+  int index = AddXY(x0, y0, label, color);
+  endX_.values_.resize(size_t(Count()), 0.0);
+  endY_.values_.resize(size_t(Count()), 0.0);
+  endX_.values_[size_t(index)] = x1;
+  endY_.values_[size_t(index)] = y1;
+  return index;
 }

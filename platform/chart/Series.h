@@ -34,6 +34,7 @@ public:
 private:
   friend class TChartSeries;
   friend class TBar3DSeries;
+  friend class TArrowSeries;
   std::vector<double> values_;
   bool dateTime_ = false;
   TChartListOrder order_ = loNone;
@@ -250,6 +251,23 @@ public:
 private:
   TSeriesPointer pointer_;
   std::unique_ptr<TPen> linePen_;
+};
+
+// Arrows from (x0, y0) to (x1, y1): the start is the point, the end kept beside it.
+class TArrowSeries : public TPointSeries {
+  VCL_DECLARE_CLASS(TArrowSeries, TPointSeries)
+
+public:
+  explicit TArrowSeries(TComponent* owner) : TPointSeries(owner) {}
+  int AddArrow(double x0, double y0, double x1, double y1, const AnsiString& label = "", TColor color = clTeeColor);
+  TChartValueList& EndXValues() { return endX_; }
+  TChartValueList& EndYValues() { return endY_; }
+  const TChartValueList& EndXValues() const { return endX_; }
+  const TChartValueList& EndYValues() const { return endY_; }
+
+private:
+  TChartValueList endX_;
+  TChartValueList endY_;
 };
 
 class TPieOtherSlice {

@@ -120,6 +120,33 @@ TEST(ChartDraw, RotatedLabelsFitInsideThePicture) {
   SavePng(*bmp, "date_bars_rotated.png");
 }
 
+TEST(ChartDraw, BarsHaveDepthIn3D) {
+  BarChart b;
+  b.bars.Add(10, "", clRed);
+  b.chart.SetChart3DPercent(30);
+  auto flat = TeeCreateBitmap(&b.chart, clWhite, TRect(0, 0, 300, 200));
+  EXPECT_EQ(Find(*flat, chartcolor::Shade(clRed, 70)).count, 0);
+  b.chart.SetView3D(true);
+  auto deep = TeeCreateBitmap(&b.chart, clWhite, TRect(0, 0, 300, 200));
+  EXPECT_GT(Find(*deep, chartcolor::Shade(clRed, 70)).count, 20);   // the side face
+  EXPECT_GT(Find(*deep, chartcolor::Shade(clRed, 130)).count, 20);  // the top face
+}
+
+TEST(ChartDraw, ArrowsAndTheChartsOwnCanvas) {
+  TChart chart(nullptr);
+  chart.SetView3D(false);
+  chart.SetBevelOuter(bvRaised);
+  TArrowSeries arrows(nullptr);
+  arrows.SetParentChart(&chart);
+  arrows.AddArrow(0, 0, 10, 10, "", clPurple);
+  auto bmp = TeeCreateBitmap(&chart, clWhite, TRect(0, 0, 200, 200));
+  Extent e = Find(*bmp, clPurple);
+  EXPECT_GT(e.Width(), 50);
+  EXPECT_GT(e.Height(), 50);
+  // Labels are measured in the chart's own canvas before it is ever shown.
+  EXPECT_GT(chart.Canvas()->TextWidth("30 Dec 2026"), chart.Canvas()->TextWidth("1"));
+}
+
 TEST(ChartDraw, TitleHidesAndShows) {
   BarChart b;
   b.bars.Add(1, "", clRed);

@@ -58,6 +58,18 @@ TEST(ChartSeries, KindsPlaceTheirValues) {
   EXPECT_STREQ(l.ClassType()->ClassName().c_str(), "TLineSeries");
 }
 
+TEST(ChartSeries, ArrowsKeepTheirEnds) {
+  TArrowSeries a(nullptr);
+  a.AddArrow(1, 2, 3, 4, "a");
+  a.AddArrow(5, 6, 7, 8);
+  EXPECT_DOUBLE_EQ(a.EndXValues().Value(1), 7);
+  a.Delete(0);
+  EXPECT_EQ(a.Count(), 1);
+  EXPECT_DOUBLE_EQ(a.EndYValues().Value(0), 8);
+  a.Clear();
+  EXPECT_EQ(a.EndXValues().Count(), 0);
+}
+
 TEST(ChartSeries, MarkTextFollowsStyle) {
   TPieSeries p(nullptr);
   p.Add(25, "a");
