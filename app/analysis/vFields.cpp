@@ -291,7 +291,22 @@ int64_t LeadingInteger(std::string_view text) {
 }
 
 void LowerAsciiBytes(char* dest, const char* src, int n) {
-  for (int i = 0; i < n; ++i) {
+  // Every log line is lowered once; eight bytes at a time, each byte's own
+  // sums never carry into its neighbour, and bytes of 0x80 and up stay as
+  // they are.
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, src + i, 8);
+    const uint64_t low7 = w & (0x7F * kOnes);
+    const uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes;
+    const uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * kOnes;
+    const uint64_t upper = (atLeastA ^ pastZ) & ~w & (0x80 * kOnes);
+    w |= upper >> 2;
+    std::memcpy(dest + i, &w, 8);
+  }
+  for (; i < n; ++i) {
     const char c = src[i];
     dest[i] = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
   }
