@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "QolnLib/core/zvar.h"
@@ -135,9 +136,18 @@ template <class Lookup>
 void CountVisitIds(vOneTimeIntervalInterest* interval, vIntCollection2* target, Lookup lookup) {
   if (!target) return;
   target->Clear();
+  // Visits far outnumber the distinct client texts, and each lookup scans the
+  // whole agent list; the texts stay with their visits for this walk.
+  std::unordered_map<std::string_view, int32_t> known;
   ForEachVisit(interval->visitors, [&](vOneVisit* v) {
     const std::string_view client = v->client ? v->client->View() : std::string_view();
-    target->AddKey(globalParseHelper ? lookup(client) : 0);
+    if (!globalParseHelper) {
+      target->AddKey(0);
+      return;
+    }
+    auto [at, isNew] = known.try_emplace(client, 0);
+    if (isNew) at->second = lookup(client);
+    target->AddKey(at->second);
   });
 }
 
