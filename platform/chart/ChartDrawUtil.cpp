@@ -53,7 +53,9 @@ AnsiString FitText(TCanvas* c, const AnsiString& text, int width) {
   if (TextSize(c, text).cx <= width) return text;
   std::string s = text.c_str();
   while (!s.empty()) {
-    s.pop_back();
+    // Whole UTF-8 characters only, so a cut never leaves half a letter.
+    while (!s.empty() && (uint8_t(s.back()) & 0xC0) == 0x80) s.pop_back();
+    if (!s.empty()) s.pop_back();
     if (TextSize(c, AnsiString(s + "..")).cx <= width) return AnsiString(s + "..");
   }
   return AnsiString();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ChartTestSupport.h"
+#include "platform/chart/ChartDrawUtil.h"
 
 using namespace charttest;
 
@@ -192,6 +193,26 @@ TEST(ChartDraw, PieSlicesShareTheCircle) {
   ASSERT_GT(blue.count, 100);
   EXPECT_NEAR(double(red.count) / blue.count, 3.0, 0.3);
   EXPECT_NEAR(red.Width(), red.Height(), 2);  // circled
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChartDrawText, CutTextKeepsWholeCharacters) {
+  TBitmap b;
+  b.SetSize(10, 10);
+  AnsiString cut = chartdraw::FitText(b.Canvas(), "Zürich Zürich Zürich Zürich", 40);
+  std::string s = cut.c_str();
+  ASSERT_GE(s.size(), 2u);
+  EXPECT_EQ(s.substr(s.size() - 2), "..");
+  for (size_t i = 0; i + 2 < s.size(); ++i) {
+    if (uint8_t(s[i]) == 0xC3) {
+      EXPECT_EQ(uint8_t(s[i + 1]) & 0xC0, 0x80);
+    }
+  }
+  EXPECT_NE(uint8_t(s[s.size() - 3]), 0xC3);
+  EXPECT_LE(b.Canvas()->TextWidth(cut), 40);
 }
 
 }  // namespace
