@@ -167,6 +167,23 @@ TEST_F(ImagerTest, PressedButtonShiftsItsPicture) {
   EXPECT_EQ(Pixel(imager, 56, 31), Rgb(0, 150, 0));
 }
 
+TEST_F(ImagerTest, TransparentChildShowsItsParent) {
+  imager->SetImagerShowMode(tismManualPos);
+  imager->SetBkColor(Rgb(200, 30, 30));
+  auto* child = new TImager(form.get());
+  child->SetParent(imager);
+  child->SetBounds(10, 10, 40, 30);
+  child->SetImagerShowMode(tismManualPos);
+  child->SetTransparent(true);
+  MakePicture(child->Picture(), 10, 10, Rgb(0, 0, 180));
+  // The corner pixel names the colour that lets the parent show through.
+  child->Picture()->Bitmap()->Canvas()->SetPixels(0, 9, clWhite);
+  ProcessPendingMessages();
+  EXPECT_EQ(Pixel(child, 2, 2), Rgb(200, 30, 30));
+  EXPECT_EQ(Pixel(child, 20, 15), Rgb(0, 0, 180));
+  EXPECT_EQ(Pixel(child, 15, 19), Rgb(200, 30, 30)) << "the transparent corner";
+}
+
 TEST_F(ImagerTest, DroppedFiles) {
   std::vector<std::string> each;
   int lists = 0;
