@@ -400,6 +400,12 @@ void TImager::Dispatch(TMessage& message) {
   TCustomPanel::Dispatch(message);
 }
 
+// A window made after the request still takes dropped files.
+void TImager::CreateWnd() {
+  TCustomPanel::CreateWnd();
+  if (acceptFiles_) DragAcceptFiles(Handle(), TRUE);
+}
+
 void TImager::SignalizeCanFileDragAccept(bool accept) {
   acceptFiles_ = accept;
   if (HandleAllocated()) DragAcceptFiles(Handle(), accept);

@@ -99,6 +99,7 @@ public:
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;
+  void CreateWnd() override;
   void Paint() override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;

@@ -528,6 +528,12 @@ void TVStringGrid::Dispatch(TMessage& message) {
 
 // ---- dropped files ----
 
+// A window made after the request still takes dropped files.
+void TVStringGrid::CreateWnd() {
+  TStringGrid::CreateWnd();
+  if (acceptFiles_) DragAcceptFiles(Handle(), TRUE);
+}
+
 void TVStringGrid::SignalizeCanFileDragAccept(bool accept) {
   acceptFiles_ = accept;
   if (HandleAllocated()) DragAcceptFiles(Handle(), accept);

@@ -123,6 +123,7 @@ public:
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;
+  void CreateWnd() override;
   void Paint() override;
   void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
   bool SelectCell(int col, int row) override;

@@ -200,6 +200,19 @@ TEST_F(ImagerTest, DroppedFiles) {
   EXPECT_EQ(LiveDropCount(), 0u);
 }
 
+TEST_F(ImagerTest, DropsAskedForBeforeTheWindowExists) {
+  auto* late = new TImager(form.get());
+  late->SignalizeCanFileDragAccept(true);
+  late->SetParent(form.get());
+  late->SetBounds(150, 100, 40, 40);
+  ProcessPendingMessages();
+  int files = 0;
+  late->OnNotifyAcceptFile = [&](TImager*, const AnsiString&) { ++files; };
+  ASSERT_TRUE(sim.DropFiles(late->Handle(), 5, 5, {"x"}));
+  ProcessPendingMessages();
+  EXPECT_EQ(files, 1);
+}
+
 TEST_F(ImagerTest, RegisteredAndReloaded) {
   Imager::Register();
   const auto page = PaletteComponents("Qoln");
