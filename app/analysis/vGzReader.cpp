@@ -43,19 +43,20 @@ bool vGzReader::Open(const char* name) {
 int vGzReader::Read(void* buffer, int n) {
   if (!handle || !buffer || n <= 0 || damaged) return 0;
   const int got = gzread(handle, buffer, unsigned(n));
+  // zlib flags a cut-off stream while it still holds decompressed bytes: a
+  // full read may have more behind it; a short or failed one is the end.
+  if (got == n) return got;
   int errnum = Z_OK;
   const char* why = gzerror(handle, &errnum);
-  // zlib answers a cut-off or corrupt stream with an error, after handing out
-  // what it could decompress; that much is kept and the content ends here.
   if (got < 0 || (errnum != Z_OK && errnum != Z_STREAM_END)) {
     damaged = true;
-    if (reported_) return got > 0 ? got : 0;
-    reported_ = true;
-    AddRunMessage("Damaged or incomplete gzip file, read up to the damage: " + openName_ +
-                  (why && *why ? AnsiString(" (") + why + ")" : AnsiString()));
-    return got > 0 ? got : 0;
+    if (!reported_) {
+      reported_ = true;
+      AddRunMessage("Damaged or incomplete gzip file, read up to the damage: " + openName_ +
+                    (why && *why ? AnsiString(" (") + why + ")" : AnsiString()));
+    }
   }
-  return got;
+  return got > 0 ? got : 0;
 }
 
 void vGzReader::Seek(int64_t position) {

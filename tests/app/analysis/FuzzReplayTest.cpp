@@ -49,15 +49,4 @@ TEST(FuzzReplay, FindingsRunClean) {
   }
 }
 
-// Findings whose fault is not mended yet; the input moves up to its target's
-// folder once it is. gzip-cut-reread: a cut-off gzip log read in small pieces
-// loses what zlib had decompressed before the cut, so reading it again in
-// other pieces gives other bytes.
-TEST(FuzzReplay, DISABLED_PendingFindingsRunClean) {
-  for (const Target& t : kTargets) {
-    SCOPED_TRACE(t.name);
-    ReplayAll(std::string(ORVANTA_FIXTURES "/fuzz/pending/") + t.name, t.entry);
-  }
-}
-
 }  // namespace
