@@ -412,17 +412,8 @@ void TImager::SignalizeCanFileDragAccept(bool accept) {
 }
 
 void TImager::AcceptDrop(TMessage& message) {
-  const HDROP drop = HDROP(message.WParam);
-  // The drop is released even when a handler throws.
-  struct Finish {
-    HDROP drop;
-    ~Finish() { DragFinish(drop); }
-  } finish{drop};
-  POINT pt{};
-  DragQueryPoint(drop, &pt);
-  TStringList names;
-  for (const std::string& name : DroppedFiles(drop)) names.Add(AnsiString(name));
-  if (OnNotifyAcceptFiles) OnNotifyAcceptFiles(this, TPoint(pt.x, pt.y), names);
+  const vDroppedFiles dropped = TakeDroppedFiles(HDROP(message.WParam));
+  if (OnNotifyAcceptFiles) OnNotifyAcceptFiles(this, dropped.pt, dropped.names);
   if (OnNotifyAcceptFile)
-    for (int i = 0; i < names.Count(); ++i) OnNotifyAcceptFile(this, names[i]);
+    for (int i = 0; i < dropped.names.Count(); ++i) OnNotifyAcceptFile(this, dropped.names[i]);
 }

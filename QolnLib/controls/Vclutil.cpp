@@ -100,3 +100,13 @@ void vShiftStateToVCL(const vShiftState& state, TMouseButton& button, TShiftStat
     shift << ssMiddle;
   }
 }
+
+vDroppedFiles TakeDroppedFiles(HDROP drop) {
+  vDroppedFiles dropped;
+  POINT pt{};
+  DragQueryPoint(drop, &pt);
+  dropped.pt = TPoint(pt.x, pt.y);
+  for (const std::string& name : DroppedFiles(drop)) dropped.names.Add(AnsiString(name));
+  DragFinish(drop);
+  return dropped;
+}

@@ -9,6 +9,9 @@
 
 #include "QolnLib/core/vSet.h"
 #include "platform/rtl/AnsiString.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Types.h"
+#include "platform/win32/DropFiles.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/ControlsMessages.h"
 
@@ -49,3 +52,12 @@ AnsiString SafeTxtLineChange(const AnsiString& text, int maxLength, int tailLeng
 // Only one button is reported, left before right before middle; `button`
 // stays as it was when none is pressed.
 void vShiftStateToVCL(const vShiftState& state, TMouseButton& button, TShiftState& shift);
+
+// What a WM_DROPFILES brought: where it landed and the file names (UTF-8).
+// The drop is released before the caller's handlers run, so a throwing
+// handler cannot leak it.
+struct vDroppedFiles {
+  TPoint pt;
+  TStringList names;
+};
+vDroppedFiles TakeDroppedFiles(HDROP drop);
