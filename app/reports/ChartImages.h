@@ -1,0 +1,22 @@
+// Chart pictures of a report: the file name a picture gets for its image
+// kind, and the file itself, written at exactly the asked size.
+#pragma once
+
+#include "platform/rtl/AnsiString.h"
+
+class TChart;
+class vRepRenderer;
+
+// Image kinds, chosen by an image element from its file's extension.
+enum : int { chartImageGif = 0, chartImageJpeg = 1, chartImageBmp = 2 };
+
+// name + ".gif", ".jpg" or ".bmp"; an unknown kind names a GIF.
+AnsiString GetChartImageFileName(vRepRenderer* renderer, const AnsiString& name, int kind);
+
+// Writes chart at width x height pixels to path + the kind's extension,
+// replacing a file of that name, and returns that full name. Nothing is
+// written and the result is empty for an unknown kind. A picture that cannot
+// be drawn or written, whatever its kind, gives one message line and an empty
+// result, so the report goes on without it.
+AnsiString SaveChartImage(vRepRenderer* renderer, TChart* chart, int width, int height, const AnsiString& path,
+                          int kind);
