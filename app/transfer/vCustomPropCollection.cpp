@@ -83,3 +83,22 @@ bool vCustomPropCollection::HoldsPasswords() const {
   }
   return false;
 }
+
+bool vCustomPropCollection::TryEveryItem(const std::function<bool(vOneLogSource&)>& step) {
+  bool allDone = true;
+  for (auto* n = items.first; n; n = n->next) {
+    if (!n->item) continue;
+    bool done = false;
+    try {
+      done = step(*n->item);
+    } catch (const char* text) {
+      ShellMessage(AnsiString(text));
+    } catch (const std::exception& e) {
+      ShellMessage(AnsiString(e.what()));
+    } catch (...) {
+      ShellMessage("Unexpected failure: " + n->item->name);
+    }
+    allDone = done && allDone;
+  }
+  return allDone;
+}

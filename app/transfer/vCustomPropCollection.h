@@ -3,6 +3,8 @@
 // list files (".srcs", ".trgs": the items' blocks alone), and reads both.
 #pragma once
 
+#include <functional>
+
 #include "QolnLib/core/FOBJLIST.h"
 #include "QolnLib/core/vObject.h"
 #include "app/transfer/vOneLogSource.h"
@@ -41,4 +43,10 @@ public:
   // Some item stores a password: files holding the list's text are then
   // written readable by the user alone.
   bool HoldsPasswords() const;
+
+protected:
+  // Runs step on every item. One item's failure, however it shows (false or
+  // an exception, which becomes a message line), never keeps the others from
+  // their turn; the result is true when every item succeeded.
+  bool TryEveryItem(const std::function<bool(vOneLogSource&)>& step);
 };

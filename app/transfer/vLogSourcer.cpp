@@ -36,22 +36,5 @@ AnsiString vLogSourcer::GetFileName(int index) {
 }
 
 bool vLogSourcer::FetchAll() {
-  bool allFetched = true;
-  for (auto* n = items.first; n; n = n->next) {
-    if (!n->item) continue;
-    bool fetched = false;
-    // One item's failure, however it shows, must not keep the others from
-    // fetching.
-    try {
-      fetched = n->item->FetchLogs();
-    } catch (const char* text) {
-      ShellMessage(AnsiString(text));
-    } catch (const std::exception& e) {
-      ShellMessage(AnsiString(e.what()));
-    } catch (...) {
-      ShellMessage("Unexpected failure: " + n->item->name);
-    }
-    allFetched = fetched && allFetched;
-  }
-  return allFetched;
+  return TryEveryItem([](vOneLogSource& item) { return item.FetchLogs(); });
 }

@@ -61,24 +61,7 @@ AnsiString vRepTargeter::GetFileName(int index) {
 
 bool vRepTargeter::DeliverAll() {
   ListFiles();
-  bool allDelivered = true;
-  for (auto* n = items.first; n; n = n->next) {
-    if (!n->item) continue;
-    bool delivered = false;
-    // One target's failure, however it shows, must not keep the others from
-    // receiving the report.
-    try {
-      delivered = n->item->DeliverReport();
-    } catch (const char* text) {
-      ShellMessage(AnsiString(text));
-    } catch (const std::exception& e) {
-      ShellMessage(AnsiString(e.what()));
-    } catch (...) {
-      ShellMessage("Unexpected failure: " + n->item->name);
-    }
-    allDelivered = delivered && allDelivered;
-  }
-  return allDelivered;
+  return TryEveryItem([](vOneLogSource& item) { return item.DeliverReport(); });
 }
 
 AnsiString SeparateTargetListKeys(const AnsiString& text) {
