@@ -1,0 +1,3 @@
+#include "QolnLib/services/Length.h"
+
+int Length(const AnsiString& text) { return text.Length(); }
