@@ -1,0 +1,74 @@
+#include "app/reports/ChartImages.h"
+
+#include <exception>
+
+#include "app/analysis/vShellLink.h"
+#include "platform/chart/ChartExport.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Pictures.h"
+
+namespace {
+
+// A template's "w" and "h" are user text: beyond this a picture would take
+// gigabytes of memory, and no page shows it.
+constexpr int maxImageSide = 10000;
+
+const char* Extension(int kind) {
+  switch (kind) {
+    case chartImageJpeg: return ".jpg";
+    case chartImageBmp: return ".bmp";
+    default: return ".gif";
+  }
+}
+
+void WriteImage(TChart* chart, int width, int height, const AnsiString& fileName, int kind) {
+  const TRect area(0, 0, width, height);
+  switch (kind) {
+    case chartImageGif: {
+      TGIFImage gif;
+      gif.SetColorReduction(rmNone);
+      gif.SetReductionBits(4);
+      gif.SetCompression(gcLZW);
+      std::unique_ptr<TBitmap> bitmap = TeeCreateBitmap(chart, clWhite, area, pf32bit);
+      gif.Assign(bitmap.get());
+      gif.SaveToFile(fileName);
+      break;
+    }
+    case chartImageJpeg: TeeSaveToJPEG(chart, fileName, width, height); break;
+    case chartImageBmp: TeeSaveToBitmap(chart, fileName, area); break;
+  }
+}
+
+}  // namespace
+
+AnsiString GetChartImageFileName(vRepRenderer* /*renderer*/, const AnsiString& name, int kind) {
+  return name + Extension(kind);
+}
+
+AnsiString SaveChartImage(vRepRenderer* /*renderer*/, TChart* chart, int width, int height, const AnsiString& path,
+                          int kind) {
+  if (kind != chartImageGif && kind != chartImageJpeg && kind != chartImageBmp) return AnsiString();
+  const AnsiString fileName = path + Extension(kind);
+  AnsiString reason;
+  if (!chart) {
+    reason = "no chart";
+  } else if (width < 1 || height < 1 || width > maxImageSide || height > maxImageSide) {
+    reason = "size " + AnsiString(std::to_string(width)) + "x" + AnsiString(std::to_string(height)) +
+             " is not between 1 and " + AnsiString(std::to_string(maxImageSide));
+  } else {
+    // Every kind fails the same way: one line, and the page goes on without
+    // the picture instead of the whole report ending.
+    try {
+      WriteImage(chart, width, height, fileName, kind);
+      return fileName;
+    } catch (const std::exception& e) {
+      reason = e.what();
+    } catch (const char* text) {
+      reason = text ? text : "";
+    } catch (...) {
+      reason = "unknown error";
+    }
+  }
+  ShellMessage("Chart image not saved: " + fileName + (reason.IsEmpty() ? AnsiString() : ": " + reason));
+  return AnsiString();
+}

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/analysis/vShellLink.h"
+#include "app/reports/ChartImages.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/Series.h"
+#include "platform/vcl/Pictures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingLink : public vShellLink {
+public:
+  void SetProgress(const AnsiString&, int) override {}
+  void AddLogMessage(const AnsiString& line) override { lines.push_back(line.c_str()); }
+  std::vector<std::string> lines;
+};
+
+class ChartImages : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("orv_chartimages_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    previous = SetShellLink(&link);
+    bars.SetTitle("Hits");
+    bars.SetParentChart(&chart);
+    const int values[] = {3, 8, 20, 44, 61, 70, 66, 58};
+    for (int i = 0; i < 8; ++i) bars.Add(values[i], "", clTeeColor);
+  }
+  void TearDown() override {
+    SetShellLink(previous);
+    fs::remove_all(dir);
+  }
+  AnsiString Path(const std::string& name) const { return AnsiString((dir / name).string()); }
+  static std::string Head(const std::string& file, size_t n) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(n, '\0');
+    in.read(bytes.data(), std::streamsize(n));
+    bytes.resize(size_t(in.gcount()));
+    return bytes;
+  }
+
+  fs::path dir;
+  RecordingLink link;
+  vShellLink* previous = nullptr;
+  TChart chart{nullptr};
+  TBarSeries bars{nullptr};
+};
+
+TEST_F(ChartImages, FileNameTakesTheKindsExtension) {
+  EXPECT_EQ(GetChartImageFileName(nullptr, "img/p12_0_200x300", 0), AnsiString("img/p12_0_200x300.gif"));
+  EXPECT_EQ(GetChartImageFileName(nullptr, "a", 1), AnsiString("a.jpg"));
+  EXPECT_EQ(GetChartImageFileName(nullptr, "a", 2), AnsiString("a.bmp"));
+  EXPECT_EQ(GetChartImageFileName(nullptr, "a", 5), AnsiString("a.gif"));
+  EXPECT_EQ(GetChartImageFileName(nullptr, "a", -1), AnsiString("a.gif"));
+}
+
+TEST_F(ChartImages, EachKindWritesItsFormatAtTheExactSize) {
+  struct Case {
+    int kind;
+    const char* extension;
+    std::string magic;
+  } cases[] = {
+      {0, ".gif", "GIF8"},
+      {1, ".jpg", "\xFF\xD8\xFF"},
+      {2, ".bmp", "BM"},
+  };
+  for (const Case& c : cases) {
+    for (auto [w, h] : {std::pair{300, 200}, std::pair{37, 451}}) {
+      const std::string base = "chart" + std::to_string(c.kind) + "_" + std::to_string(w);
+      const AnsiString written = SaveChartImage(nullptr, &chart, w, h, Path(base), c.kind);
+      ASSERT_EQ(written, Path(base + c.extension)) << c.kind;
+      EXPECT_EQ(Head(written.c_str(), c.magic.size()), c.magic) << c.kind;
+      TPicture picture;
+      picture.LoadFromFile(written);
+      EXPECT_EQ(picture.Width(), w) << c.kind;
+      EXPECT_EQ(picture.Height(), h) << c.kind;
+    }
+  }
+  EXPECT_TRUE(link.lines.empty());
+}
+
+TEST_F(ChartImages, AnExistingFileIsReplaced) {
+  {
+    std::ofstream old((dir / "c.bmp").string(), std::ios::binary);
+    old << std::string(100000, 'x');
+  }
+  ASSERT_EQ(SaveChartImage(nullptr, &chart, 20, 10, Path("c"), 2), Path("c.bmp"));
+  EXPECT_EQ(Head((dir / "c.bmp").string(), 2), "BM");
+  TBitmap bmp;
+  bmp.LoadFromFile(Path("c.bmp"));
+  EXPECT_EQ(bmp.Width(), 20);
+}
+
+TEST_F(ChartImages, AnUnknownKindWritesNothing) {
+  EXPECT_EQ(SaveChartImage(nullptr, &chart, 300, 200, Path("x"), 5), AnsiString());
+  EXPECT_TRUE(fs::is_empty(dir));
+  EXPECT_TRUE(link.lines.empty());
+}
+
+// Tests run as root, so only a folder that is really a file refuses writing.
+TEST_F(ChartImages, AFailedWriteOfAnyKindGivesOneMessageLineAndNoPicture) {
+  { std::ofstream((dir / "plain").string()) << "not a folder"; }
+  for (int kind : {0, 1, 2}) {
+    link.lines.clear();
+    const AnsiString base = Path("plain/chart");
+    EXPECT_EQ(SaveChartImage(nullptr, &chart, 300, 200, base, kind), AnsiString()) << kind;
+    ASSERT_EQ(link.lines.size(), 1u) << kind;
+    const std::string expected = "Chart image not saved: " + std::string(GetChartImageFileName(nullptr, base, kind).c_str());
+    EXPECT_EQ(link.lines[0].rfind(expected, 0), 0u) << link.lines[0];
+  }
+}
+
+TEST_F(ChartImages, AnImpossibleSizeGivesAMessageLine) {
+  for (auto [w, h] : {std::pair{0, 200}, std::pair{300, -1}, std::pair{2000000, 2000000}}) {
+    link.lines.clear();
+    EXPECT_EQ(SaveChartImage(nullptr, &chart, w, h, Path("s"), 0), AnsiString());
+    EXPECT_EQ(link.lines.size(), 1u);
+  }
+  EXPECT_EQ(SaveChartImage(nullptr, nullptr, 10, 10, Path("n"), 1), AnsiString());
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+}  // namespace
