@@ -6,6 +6,7 @@
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vShellLink.h"
+#include "app/statistics/FlatIndex.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vOneVisit.h"
 #include "app/statistics/vStrCollection.h"
@@ -107,68 +108,95 @@ void FinishSearchPhrases(vOneTimeIntervalInterest* interval) {
 
 namespace {
 
-// The collection is filled afresh, so its records are made here with a hash
-// map of positions: hosts are as many as visits, and the collection's own
+// The collection is filled afresh, so its records are made here with a flat
+// index of positions: hosts are as many as visits, and the collection's own
 // look-up scans its keys.
-template <class Key>
-void CountVisitStats(vOneTimeIntervalInterest* interval, vIntCollection3* target, Key key) {
-  if (!target) return;
-  target->Clear();
-  std::unordered_map<int32_t, int32_t> positions;
-  ForEachVisit(interval->visitors, [&](vOneVisit* v) {
-    const int country = globalParseHelper ? globalParseHelper->GetCountryId(v->ip) : 0;
-    const int32_t k = key(v, country);
-    auto [at, added] = positions.try_emplace(k, target->keys.count);
-    if (added) {
-      target->keys.Add(k);
-      target->stats.Add(vIntMultiStat{});
+class StatFiller {
+public:
+  explicit StatFiller(vIntCollection3* target) : target_(target) {
+    if (target_) target_->Clear();
+  }
+  void Add(const vOneVisit* v, int32_t key, int country) {
+    if (!target_) return;
+    // Widened unsigned, so no key can become the index's empty mark.
+    const uint64_t indexKey = uint32_t(key);
+    int32_t position;
+    if (const int32_t* at = positions_.Find(indexKey)) {
+      position = *at;
+    } else {
+      position = target_->keys.count;
+      positions_.Set(indexKey, position);
+      target_->keys.Add(key);
+      target_->stats.Add(vIntMultiStat{});
     }
-    vIntMultiStat* stat = &target->stats.data[at->second];
+    vIntMultiStat* stat = &target_->stats.data[position];
     ++stat->visitors;
     stat->hits += v->hitsTotal;
     stat->outBytes += v->outBytesTotal;
     stat->inBytes += v->inBytesTotal;
     stat->countryId = country;
+  }
+
+private:
+  vIntCollection3* target_;
+  FlatIndex<int32_t> positions_;
+};
+
+int CountryOf(const vOneVisit* v) { return globalParseHelper ? globalParseHelper->GetCountryId(v->ip) : 0; }
+
+// Countries and hosts in one walk over the visits: the walk's cache misses
+// and the country look-up are paid once for both.
+void CountVisitPlaces(vOneTimeIntervalInterest* interval, bool countries, bool hosts) {
+  StatFiller byCountry(countries ? interval->countries : nullptr);
+  StatFiller byHost(hosts ? interval->hosts : nullptr);
+  if (!(countries && interval->countries) && !(hosts && interval->hosts)) return;
+  ForEachVisit(interval->visitors, [&](vOneVisit* v) {
+    const int country = CountryOf(v);
+    byCountry.Add(v, int32_t(country), country);
+    byHost.Add(v, int32_t(v->ip), country);
   });
 }
 
-template <class Lookup>
-void CountVisitIds(vOneTimeIntervalInterest* interval, vIntCollection2* target, Lookup lookup) {
-  if (!target) return;
-  target->Clear();
-  // Visits far outnumber the distinct client texts, and each lookup scans the
-  // whole agent list; the texts stay with their visits for this walk.
-  std::unordered_map<std::string_view, int32_t> known;
+// Browsers and systems in one walk. Visits far outnumber the distinct client
+// texts, and each lookup scans the whole agent list; the texts stay with
+// their visits for this walk.
+void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool systems) {
+  vIntCollection2* browserTarget = browsers ? interval->browsers : nullptr;
+  vIntCollection2* systemTarget = systems ? interval->operatingSystems : nullptr;
+  if (browserTarget) browserTarget->Clear();
+  if (systemTarget) systemTarget->Clear();
+  if (!browserTarget && !systemTarget) return;
+  struct Ids {
+    int32_t browser = 0;
+    int32_t system = 0;
+  };
+  std::unordered_map<std::string_view, Ids> known;
   ForEachVisit(interval->visitors, [&](vOneVisit* v) {
-    const std::string_view client = v->client ? v->client->View() : std::string_view();
     if (!globalParseHelper) {
-      target->AddKey(0);
+      if (browserTarget) browserTarget->AddKey(0);
+      if (systemTarget) systemTarget->AddKey(0);
       return;
     }
-    auto [at, isNew] = known.try_emplace(client, 0);
-    if (isNew) at->second = lookup(client);
-    target->AddKey(at->second);
+    const std::string_view client = v->client ? v->client->View() : std::string_view();
+    auto [at, isNew] = known.try_emplace(client);
+    if (isNew) {
+      if (browserTarget) at->second.browser = globalParseHelper->GetBrowserNumber(client);
+      if (systemTarget) at->second.system = globalParseHelper->GetOSNumber(client);
+    }
+    if (browserTarget) browserTarget->AddKey(at->second.browser);
+    if (systemTarget) systemTarget->AddKey(at->second.system);
   });
 }
 
 }  // namespace
 
-void CountVisitCountries(vOneTimeIntervalInterest* interval) {
-  CountVisitStats(interval, interval->countries, [](vOneVisit*, int country) { return int32_t(country); });
-}
+void CountVisitCountries(vOneTimeIntervalInterest* interval) { CountVisitPlaces(interval, true, false); }
 
-void CountVisitHosts(vOneTimeIntervalInterest* interval) {
-  CountVisitStats(interval, interval->hosts, [](vOneVisit* v, int) { return int32_t(v->ip); });
-}
+void CountVisitHosts(vOneTimeIntervalInterest* interval) { CountVisitPlaces(interval, false, true); }
 
-void CountVisitBrowsers(vOneTimeIntervalInterest* interval) {
-  CountVisitIds(interval, interval->browsers, [](std::string_view c) { return globalParseHelper->GetBrowserNumber(c); });
-}
+void CountVisitBrowsers(vOneTimeIntervalInterest* interval) { CountVisitClients(interval, true, false); }
 
-void CountVisitSystems(vOneTimeIntervalInterest* interval) {
-  CountVisitIds(interval, interval->operatingSystems,
-                [](std::string_view c) { return globalParseHelper->GetOSNumber(c); });
-}
+void CountVisitSystems(vOneTimeIntervalInterest* interval) { CountVisitClients(interval, false, true); }
 
 void SortIntervalCollections(vOneTimeIntervalInterest* interval) {
   for (int k = 0; k < interval->catalogue.count; ++k)
@@ -186,10 +214,8 @@ void FinishInterval(vOneTimeIntervalInterest* interval) {
   if (!interval || interval->finished) return;
   CloseAllVisits(interval->visitors);
   FinishSearchPhrases(interval);
-  CountVisitCountries(interval);
-  CountVisitHosts(interval);
-  CountVisitBrowsers(interval);
-  CountVisitSystems(interval);
+  CountVisitPlaces(interval, true, true);
+  CountVisitClients(interval, true, true);
   SortIntervalCollections(interval);
   interval->finished = true;
 }
