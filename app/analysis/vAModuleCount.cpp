@@ -217,7 +217,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   if (!record) return;
   record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
   record->robotId = record->osId = record->browserId = -1;
-  record->MakeLineLower();
+  record->lineLowerPending = true;
 
   if (!PassesFilter(filter, *record)) return;
   if (filteredOutput) WriteFilteredLine(this, record->line.data);

@@ -50,6 +50,13 @@ void vFieldProvider::MakeLineLower() {
   const int32_t n = LineLength();
   LowerAsciiBytes(lineLower.data, line.data, n);
   lineLower.data[n] = 0;
+  lineLowerPending = false;
+}
+
+std::string_view vFieldProvider::LineLowerView() {
+  if (lineLowerPending) MakeLineLower();
+  if (!lineLower.data || lineLower.count <= 0) return {};
+  return std::string_view(lineLower.data, strnlen(lineLower.data, size_t(lineLower.count)));
 }
 
 void vFieldProvider::DeliverLine(int length, vRecordCatcher* catcher) {

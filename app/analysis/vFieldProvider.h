@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "QolnLib/core/vArray.h"
 #include "app/analysis/vAddressKeys.h"
@@ -63,6 +64,9 @@ public:
   vAModule* owner = nullptr;
   vArray<char> line;
   vArray<char> lineLower;
+  // Set when line holds a record whose lineLower is not made yet: only a
+  // filter on the whole line reads it, so most runs never lower a line.
+  bool lineLowerPending = false;
   // The record.
   uint8_t clientIp[4] = {0, 0, 0, 0};
   uint8_t serverIp[4] = {0, 0, 0, 0};
@@ -107,6 +111,8 @@ public:
   int32_t LineLength() const;
   // lineLower from line: ASCII letters lowered, every other byte (UTF-8 too) kept.
   void MakeLineLower();
+  // lineLower, made first if it is pending.
+  std::string_view LineLowerView();
 
   vAddressKeys* addressKeys = &ownAddressKeys_;
 

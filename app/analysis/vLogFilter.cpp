@@ -50,17 +50,12 @@ std::string_view FoldedValue(std::string_view value, std::string& buffer) {
   return buffer;
 }
 
-std::string_view LineLowerView(const vFieldProvider& r) {
-  if (!r.lineLower.data || r.lineLower.count <= 0) return {};
-  return std::string_view(r.lineLower.data, strnlen(r.lineLower.data, size_t(r.lineLower.count)));
-}
-
-std::string_view TextValue(vLogFilter& f, const vFieldProvider& r, int kind) {
+std::string_view TextValue(vLogFilter& f, vFieldProvider& r, int kind) {
   switch (kind) {
     case kFilterReferrer: return FoldedValue(r.referrerLower.View(), f.foldBuffer);
     case kFilterRequest: return FoldedValue(r.uriLower.View(), f.foldBuffer);
     case kFilterUserName: return r.userName.View();
-    default: return FoldedValue(LineLowerView(r), f.foldBuffer);
+    default: return FoldedValue(r.LineLowerView(), f.foldBuffer);
   }
 }
 
