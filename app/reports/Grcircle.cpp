@@ -8,8 +8,10 @@ TfrmCirc::TfrmCirc(TComponent* owner) : TForm(owner) {
   ch1->SetColor(clWhite);
   ch1->Legend().SetAlignment(laLeft);
   ch1->Legend().SetTextStyle(ltsPlain);
+  // The title keeps its place in the top strip whatever the legend takes.
   ch1->Title().SetLeft(8);
   ch1->Title().SetTop(4);
+  ch1->SetMarginTop(8);
   ch1->BottomAxis().SetVisible(false);
   TChartAxis& left = ch1->LeftAxis();
   left.SetInverted(true);
