@@ -1,0 +1,30 @@
+// Small helpers shared by the report elements, the table sourcers and the
+// table templates: interval labels, link handling, HTML escaping and the
+// reading of one field of a separated text.
+#pragma once
+#include "platform/rtl/AnsiString.h"
+
+class vAInfo;
+class vCustomSiteSettings;
+class vOneTimeIntervalInterest;
+
+AnsiString GetIntervalLabel(const vOneTimeIntervalInterest* interval);
+AnsiString GetShortMonthName(int index);
+AnsiString GetShortDayName(int index);
+// A day label: day, short month and year; the year is left out when it equals
+// skipYear.
+AnsiString FormatDayLabel(double day, int skipYear);
+
+AnsiString MakeLinkAbsolute(const vCustomSiteSettings* settings, const AnsiString& link);
+bool LooksLikeAddress(const AnsiString& text);
+AnsiString UpperFirstChar(const AnsiString& text);
+// Fields split outside quoted sections, empty fields kept.
+AnsiString GetSeparatedField(const AnsiString& text, int index, char separator);
+int CountDaysWithHits(const vAInfo* info);
+
+// Log data reaches report pages as text: & < > " ' become entities, so a
+// hostile path or referrer cannot open markup or leave an attribute.
+AnsiString HtmlEscape(const AnsiString& text);
+// Links taken from log data may only lead to http, https or ftp addresses or
+// stay relative; anything else (javascript:, data:, ...) gives an empty text.
+bool IsSafeLinkAddress(const AnsiString& address);

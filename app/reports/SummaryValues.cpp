@@ -1,0 +1,105 @@
+#include "app/reports/SummaryValues.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "QolnLib/services/Vformat.h"
+#include "app/analysis/vAModule.h"
+#include "app/reports/RepUtils.h"
+#include "app/statistics/vAInfo.h"
+#include "app/statistics/vCustomCollection.h"
+#include "app/statistics/vOneTimeIntervalInterest.h"
+#include "app/statistics/vVisitCollection.h"
+
+namespace {
+
+int LeadingInteger(const AnsiString& text) {
+  const char* p = text.c_str();
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  long long v = 0;
+  while (*p >= '0' && *p <= '9' && v < 1000000000LL) v = v * 10 + (*p++ - '0');
+  return int(negative ? -v : v);
+}
+
+long double VisitValue(vAModule* module, vCustomCollection* collection, const SummaryRequest& r) {
+  vVisitCollection* visits = module->info.wholeRange.visitors;
+  if (!visits) return 0;
+  const long double n = visits->GetCount();
+  const vOneVisit& t = visits->totals;
+  const long double unit = collection->byteUnit ? collection->byteUnit : 1;
+  long double value = 0;
+  if (r.calc == "count") value = n;
+  else if (r.calc == "hits") value = t.hitsTotal;
+  else if (r.calc == "pageviews") value = t.pagesTotal;
+  else if (r.calc == "outg") value = static_cast<long double>(static_cast<uint64_t>(t.outBytesTotal)) / unit;
+  else if (r.calc == "ing") value = static_cast<long double>(static_cast<uint64_t>(t.inBytesTotal)) / unit;
+  else if (r.calc == "timeLen") value = static_cast<long double>(t.lengthTotal) * 86400 / 60;
+
+  if (r.subCalc == "avg") {
+    if (n != 0) value /= n;
+  } else if (r.subCalc == "avgDay") {
+    const int days = CountDaysWithHits(&module->info);
+    if (days != 0) value /= days;
+  }
+  return value;
+}
+
+long double CollectionValue(vAModule* module, vCustomCollection* collection, const SummaryRequest& r) {
+  if (r.calc == "val") return collection->GetSummaryValue();
+  if (r.calc == "count") return collection->GetCount();
+  if (r.calc != "avgDay") return 0;
+  long double sum = 0;
+  int counted = 0;
+  const vIntervalSeries& days = module->info.dates;
+  for (int32_t i = 0; i < days.itemPtrs.count; ++i) {
+    vCustomCollection* day = days.itemPtrs.data[i]->CollectionOfKind(collection->kind);
+    if (!day) continue;
+    const long double v = day->GetSummaryValue();
+    if (v > 0) {
+      sum += v;
+      ++counted;
+    }
+  }
+  return counted ? sum / counted : 0;
+}
+
+}  // namespace
+
+bool IsSafeDoubleFormat(const AnsiString& format) {
+  const std::string_view f(format.c_str(), size_t(format.Length()));
+  int conversions = 0;
+  for (size_t i = 0; i < f.size(); ++i) {
+    if (f[i] != '%') continue;
+    if (++i >= f.size()) return false;
+    if (f[i] == '%') continue;
+    while (i < f.size() && std::strchr("-+ #0", f[i])) ++i;
+    while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) ++i;
+    if (i < f.size() && f[i] == '.') {
+      ++i;
+      while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) ++i;
+    }
+    if (i >= f.size() || !std::strchr("eEfFgG", f[i])) return false;
+    ++conversions;
+  }
+  return conversions == 1;
+}
+
+AnsiString RenderSummaryValue(vAModule* module, const SummaryRequest& request) {
+  if (!module) return AnsiString();
+  vCustomCollection* collection = module->info.wholeRange.CollectionOfKind(LeadingInteger(request.coll));
+  if (!collection) return AnsiString();
+
+  const long double value = request.coll == "vis" ? VisitValue(module, collection, request)
+                                                  : CollectionValue(module, collection, request);
+  const double shown = static_cast<double>(value);
+  if (!std::isfinite(shown)) return AnsiString("0");
+  const AnsiString format =
+      !request.frmt.IsEmpty() && IsSafeDoubleFormat(request.frmt) ? request.frmt : AnsiString("%.0f");
+  AnsiString text = DoubleToStr(shown, format);
+  const std::string_view v(text.c_str(), size_t(text.Length()));
+  if (v.find("NAN") != std::string_view::npos || v.find("INF") != std::string_view::npos) return AnsiString("0");
+  return text;
+}

@@ -1,0 +1,100 @@
+// Interval labels, link handling, escaping and field reading of the report.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/analysis/vAModule.h"
+#include "app/reports/RepUtils.h"
+#include "platform/rtl/DateFormat.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/app/reports/TableSourcerFixture.h"
+
+namespace {
+
+std::string S(const AnsiString& a) { return std::string(a.c_str(), size_t(a.Length())); }
+
+TEST(RepUtils, LooksLikeAddress) {
+  const struct {
+    const char* text;
+    bool address;
+  } cases[] = {
+      {"a/b", true},       {"/", true},           {"www.example.com", true}, {".htaccess", false},
+      {"12.50", false},    {"10.0.0.1", false},   {"plain", false},          {"", false},
+      {"file.tar.gz", true}, {".x/y", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LooksLikeAddress(c.text), c.address) << c.text;
+}
+
+TEST(RepUtils, MakeLinkAbsolute) {
+  vAModule module;
+  module.siteSettings.SetSiteURL("http://www.example.com");
+  EXPECT_EQ(S(MakeLinkAbsolute(&module.siteSettings, "https://other.org/x")), "https://other.org/x");
+  EXPECT_EQ(S(MakeLinkAbsolute(&module.siteSettings, "/index.html")), "http://www.example.com/index.html");
+  EXPECT_EQ(S(MakeLinkAbsolute(&module.siteSettings, "www.example.org")), "http://www.example.org");
+}
+
+TEST(RepUtils, UpperFirstCharChangesOnlyAsciiLowerCase) {
+  EXPECT_EQ(S(UpperFirstChar("pages")), "Pages");
+  EXPECT_EQ(S(UpperFirstChar("")), "");
+  EXPECT_EQ(S(UpperFirstChar("1st")), "1st");
+  EXPECT_EQ(S(UpperFirstChar("übersicht")), "übersicht");
+}
+
+TEST(RepUtils, GetSeparatedField) {
+  EXPECT_EQ(S(GetSeparatedField("", 0, ';')), "");
+  EXPECT_EQ(S(GetSeparatedField("whole", 0, ';')), "whole");
+  EXPECT_EQ(S(GetSeparatedField("whole", 1, ';')), "");
+  EXPECT_EQ(S(GetSeparatedField("a;;c", 1, ';')), "");
+  EXPECT_EQ(S(GetSeparatedField("a;;c", 2, ';')), "c");
+  EXPECT_EQ(S(GetSeparatedField("'x;y';z", 0, ';')), "'x;y'");
+  EXPECT_EQ(S(GetSeparatedField("'x;y';z", 1, ';')), "z");
+  EXPECT_EQ(S(GetSeparatedField("a;b", -1, ';')), "");
+}
+
+TEST(RepUtils, IntervalLabels) {
+  vAModule module;
+  vAInfo& info = module.info;
+  EXPECT_EQ(S(GetIntervalLabel(info.SeriesOf(0)->itemPtrs.data[7])), "7");
+  EXPECT_EQ(S(GetIntervalLabel(info.SeriesOf(1)->itemPtrs.data[0])), S(ShortDayNames[0]));
+  EXPECT_EQ(S(GetIntervalLabel(info.SeriesOf(2)->itemPtrs.data[0])), "1");
+  EXPECT_EQ(S(GetIntervalLabel(info.SeriesOf(3)->itemPtrs.data[11])), S(ShortMonthNames[11]));
+  EXPECT_EQ(S(GetIntervalLabel(&info.wholeRange)), "");
+  EXPECT_EQ(S(GetIntervalLabel(nullptr)), "");
+
+  vOneTimeIntervalInterest day(&module);
+  day.periodType = 4;
+  day.startTime = double(EncodeDate(2009, 3, 5));
+  day.endTime = day.startTime + 1;
+  module.siteSettings.skipCurrentYear = 2009;
+  EXPECT_EQ(S(GetIntervalLabel(&day)), "5 " + S(ShortMonthNames[2]));
+  module.siteSettings.skipCurrentYear = 2010;
+  EXPECT_EQ(S(GetIntervalLabel(&day)), "5 " + S(ShortMonthNames[2]) + " 2009");
+}
+
+TEST(RepUtils, HtmlEscapeCoversTextAndAttributes) {
+  EXPECT_EQ(S(HtmlEscape("a<b>&\"c'")), "a&lt;b&gt;&amp;&quot;c&#39;");
+  EXPECT_EQ(S(HtmlEscape("münchen 東京")), "münchen 東京");
+}
+
+TEST(RepUtils, OnlyWebSchemesOrRelativeAddressesAreSafeLinks) {
+  const struct {
+    const char* address;
+    bool safe;
+  } cases[] = {
+      {"http://a.org/", true},         {"HTTPS://a.org/", true},       {"ftp://files.org/x", true},
+      {"/path/page.html", true},       {"page.html?a=b:c", true},      {"javascript://%0aalert(1)", false},
+      {"javascript:alert(1)", false},  {"data:text/html,<b>", false},  {" javascript:x", false},
+      {"java\tscript:x", false},       {"vbscript:x", false},          {"", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsSafeLinkAddress(c.address), c.safe) << c.address;
+}
+
+TEST(RepUtils, CountDaysWithHits) {
+  vAModule empty;
+  EXPECT_EQ(CountDaysWithHits(&empty.info), 0);
+  reporttest::AnalysedModule m({{"/a.html", "-", 10, 5}, {"/b.html", "-", 10, 7}});
+  ASSERT_GE(m.module.info.dates.count, 3);  // the 6th lies between, without hits
+  EXPECT_EQ(CountDaysWithHits(&m.module.info), 2);
+}
+
+}  // namespace
