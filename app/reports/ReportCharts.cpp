@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/analysis/vAModule.h"
+#include "QolnLib/services/GetSelectedColor2.h"
 #include "app/analysis/vParseHelper.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -30,15 +31,6 @@ TColor PieColor(int index) {
 TColor LineColor(int index) {
   vParseHelper* h = GetGlobalParseHelper();
   return ColorAt(h ? &h->trendChartColors : nullptr, kLineColors, index);
-}
-
-// A contrasting shade for outlines: each channel moved by its step, toward
-// black when that would pass white.
-TColor ContrastShade(TColor c, int dr, int dg, int db) {
-  auto move = [](int v, int d) { return v + d <= 255 ? v + d : std::max(0, v - d); };
-  const uint32_t u = uint32_t(c);
-  const int r = move(int(u & 0xFF), dr), g = move(int((u >> 8) & 0xFF), dg), b = move(int((u >> 16) & 0xFF), db);
-  return TColor(r | (g << 8) | (b << 16));
 }
 
 long double SummaryOf(vOneTimeIntervalInterest* interval, int kind) {
@@ -315,7 +307,8 @@ void SetLineSeriesColor(TLineSeries* series, TColor color) {
   series->SetSeriesColor(color);
   series->Pen()->SetColor(color);
   series->Pointer().Brush()->SetColor(color);
-  const TColor shade = ContrastShade(color, 20, 20, 20);
+  // Outlines in a contrasting shade keep the line visible over its own colour.
+  const TColor shade = TColor(GetSelectedColor2(unsigned(color), 20, 20, 20));
   series->Pointer().Pen()->SetColor(shade);
   series->LinePen()->SetColor(shade);
 }
@@ -329,6 +322,9 @@ AnsiString FormatSliceLabel(const AnsiString& name, double percent, int count, i
 void BuildTopChart(vAInfo* info, TfrmCirc* form, vCustomCollection* c, int flags) {
   if (!form || !c) return;
   form->ResetChart();
+  // The form's reset leaves the title as the last chart had it; a chart after
+  // one without a title would otherwise lose its own.
+  form->ch1->Title().SetVisible(true);
   ApplyChartFlags(form->ch1, flags);
   FillTopChart(info, form, c->topChartBars != 0, c);
   form->ch1->Title().SetCaption(c->title + RenderStatText(" - top chart"));

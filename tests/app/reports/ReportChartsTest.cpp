@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "QolnLib/services/GetSelectedColor2.h"
 #include "app/analysis/vAModule.h"
 #include "app/reports/ReportCharts.h"
 #include "app/statistics/vStrCollection.h"
@@ -168,6 +169,8 @@ TEST_F(TrendChart, TopItemsBecomeLinesOrderedAndColouredByTotal) {
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->Count(), 30);
     EXPECT_EQ(line->SeriesColor(), TColor(lineColors[8 - pos]));
+    EXPECT_EQ(line->Pointer().Brush()->Color(), line->SeriesColor());
+    EXPECT_EQ(line->LinePen()->Color(), TColor(GetSelectedColor2(unsigned(lineColors[8 - pos]), 20, 20, 20)));
     EXPECT_FALSE(line->Pointer().Visible());
     EXPECT_EQ(legend[size_t(pos)].text, line->Title());
   }
@@ -245,6 +248,13 @@ TEST_F(TopChart, BarsPutTheLargestRowOnTopWithoutOther) {
   AnsiString label;
   top.ch1->OnGetAxisLabel(&top.ch1->LeftAxis(), top.serHBars, 4, label);
   EXPECT_EQ(label, "p5_10 ( 10 )");
+}
+
+TEST_F(TopChart, TitleHiddenOnlyForTheChartThatAsksForIt) {
+  BuildTopChart(&info, &top, c, 1);
+  EXPECT_FALSE(top.ch1->Title().Visible());
+  BuildTopChart(&info, &top, c, 0);
+  EXPECT_TRUE(top.ch1->Title().Visible());
 }
 
 TEST_F(ReportCharts, TopChartOfAnEmptyCollectionDrawsNothing) {
