@@ -1,0 +1,268 @@
+#include "app/reports/ReportElements.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "QolnLib/services/DirUtils.h"
+#include "QolnLib/services/StructTXTReader.h"
+#include "QolnLib/services/vChanFilt.h"
+#include "app/analysis/vAModule.h"
+#include "app/analysis/vShellLink.h"
+#include "app/reports/ChartImages.h"
+#include "app/reports/Grbyh.h"
+#include "app/reports/Grcircle.h"
+#include "app/reports/RepUtils.h"
+#include "app/reports/SummaryValues.h"
+#include "app/reports/vHTMRenderer.h"
+#include "app/statistics/PeriodTypes.h"
+#include "app/statistics/vCustomCollection.h"
+#include "platform/rtl/DateFormat.h"
+#include "platform/rtl/DateTime.h"
+
+namespace {
+
+// Pictures larger than this on either side are refused: a template must not
+// make the build allocate gigabytes.
+constexpr int kMaxImageSide = 10000;
+
+AnsiString Translate(const char* text) {
+  return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text);
+}
+
+// The leading integer of a text (optional sign, then digits), 0 without one;
+// saturates instead of overflowing.
+int32_t LeadingInteger(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  int64_t v = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) v = std::min<int64_t>(v * 10 + (s[i] - '0'), INT32_MAX);
+  return int32_t(negative ? -v : v);
+}
+
+std::string Str(const zvar& z) { return std::string(z.View()); }
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  out.clear();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!f) return false;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) out.append(buf, n);
+  return true;
+}
+
+std::string Slashed(std::string s) {
+  std::replace(s.begin(), s.end(), '\\', '/');
+  return s;
+}
+
+// The extension from the last "." after the last folder delimiter or colon.
+size_t ExtensionStart(const std::string& file) {
+  const size_t dot = file.rfind('.');
+  const size_t delim = file.find_last_of("/\\:");
+  if (dot == std::string::npos || (delim != std::string::npos && dot < delim)) return std::string::npos;
+  return dot;
+}
+
+class Attributes {
+public:
+  explicit Attributes(const zvar& text) { reader.ParseText(AnsiString(text.View()), true, false, true); }
+  AnsiString Get(const char* name) { return reader.holder.GetValue(name); }
+  void LoadInt(const char* name, int32_t& value) {
+    value = reader.holder.GetAsIntE(AnsiString(name) + "," + AnsiString(std::to_string(value)));
+  }
+  void LoadText(const char* name, AnsiString& value) {
+    AnsiString v = Get(name);
+    if (v.Length() > 0) value = v;
+  }
+
+private:
+  StructTXTReader reader;
+};
+
+vCustomCollection* WholeRangeCollection(vHTMRenderer* r, int kind) {
+  return r->module ? r->module->info.wholeRange.CollectionOfKind(kind) : nullptr;
+}
+
+AnsiString RenderImage(vHTMRenderer* r, Attributes& a, const AnsiString& outDir) {
+  const std::string file = a.Get("file").str();
+  const size_t extStart = ExtensionStart(file);
+  const std::string ext = extStart == std::string::npos ? std::string() : file.substr(extStart);
+  const int kind = ext == ".jpg" ? chartImageJpeg : ext == ".bmp" ? chartImageBmp : chartImageGif;
+  vTableRendConfig& s = r->settings;
+  a.LoadText("chartType", s.chartType);
+  a.LoadInt("colType", s.colType);
+  a.LoadInt("timeType", s.timeType);
+  const AnsiString pars = a.Get("pars");
+  a.LoadText("flags", r->imageFlags);
+  s.maxRows = 50;
+  const int flagWord = r->imageFlags.str().find("noTopTitle") != std::string::npos ? 1 : 0;
+
+  const bool pie = s.chartType == "pie";
+  if (!pie && !(s.chartType == "timeBased")) return AnsiString();
+  r->currentChart = pie ? r->pieForm->ch1 : r->timeForm->ch1;
+  vCustomCollection* collection = WholeRangeCollection(r, s.colType);
+  if (!collection) return AnsiString();
+  if (auto& draw = ReportElementHooks().drawChart) draw(r, pie, collection, int(uint8_t(s.timeType)), flagWord);
+
+  a.LoadInt("w", r->imageWidth);
+  a.LoadInt("h", r->imageHeight);
+  if (r->imageWidth < 1 || r->imageHeight < 1 || r->imageWidth > kMaxImageSide || r->imageHeight > kMaxImageSide) {
+    ShellMessage(Translate("Chart picture size refused: ") + AnsiString(std::to_string(r->imageWidth)) + "x" +
+                 AnsiString(std::to_string(r->imageHeight)));
+    return AnsiString();
+  }
+
+  const std::string chartName = std::string(1, s.chartType.str()[0]) + std::to_string(s.colType) + "_" +
+                                std::to_string(s.timeType) + "_" + std::to_string(r->imageHeight) + "x" +
+                                std::to_string(r->imageWidth);
+  std::string address = Str(zvar(AnsiString(file)).Replace("%eqText", zvar(AnsiString(chartName)), true));
+  const size_t addrExt = ExtensionStart(address);
+  if (addrExt != std::string::npos) address.erase(addrExt);
+  if (!IsContainedName(address)) {
+    ShellMessage(Translate("Picture outside the report folder refused: ") + AnsiString(file));
+    return AnsiString();
+  }
+  address = GetChartImageFileName(r, AnsiString(address), kind).str();
+
+  const std::string dir = outDir.str().substr(0, outDir.Length() > 0 ? outDir.Length() - 1 : 0);
+  std::string target = dir + "/" + Slashed(address);
+  const size_t slash = target.rfind('/');
+  if (slash != std::string::npos && !QOLNS::DirExists(zvar(AnsiString(target.substr(0, slash)))))
+    ForceDirs(zvar(AnsiString(target.substr(0, slash))));
+  const size_t targetExt = ExtensionStart(target);
+  if (targetExt != std::string::npos) target.erase(targetExt);
+  if (auto& save = ReportElementHooks().saveChart)
+    save(r, r->imageWidth, r->imageHeight, AnsiString(target), kind);
+  else
+    SaveChartImage(r, r->currentChart, r->imageWidth, r->imageHeight, AnsiString(target), kind);
+
+  return AnsiString("<img src=\"") + HtmlEscape(AnsiString(address)) + "\" width=\"" +
+         AnsiString(std::to_string(r->imageWidth)) + "\" height=\"" + AnsiString(std::to_string(r->imageHeight)) +
+         "\" " + pars + ">";
+}
+
+AnsiString RenderTable(vHTMRenderer* r, Attributes& a, zvar& styles) {
+  vTableRendConfig& s = r->settings;
+  const AnsiString repl = a.Get("repl");
+  if (repl.Length() > 0) s.repl = zvar(repl);
+  a.LoadText("tTemplate", r->tableTemplate);
+  a.LoadInt("colType", s.colType);
+  a.LoadInt("timeType", s.timeType);
+  a.LoadInt("subType", s.subType);
+  a.LoadInt("maxRows", s.maxRows);
+
+  const AnsiString percSubst = a.Get("percSubst");
+  if (percSubst.Length() > 0) {
+    FOBJLIST<zvar> pieces;
+    zvar(percSubst).SplitByText(pieces, ";", true, true);
+    for (int i = 0; i < pieces.count; ++i) {
+      const AnsiString piece(pieces.GetItem(i)->View());
+      const int column = LeadingInteger(GetSeparatedField(piece, 0, '=').str());
+      // Columns beyond this are no table's: refusing them keeps a typo from
+      // growing the list without bound.
+      if (column < 0 || column > 1023) continue;
+      s.SetColumnText(column, GetSeparatedField(piece, 1, '='));
+    }
+  }
+
+  if (r->module)
+    if (vRepObjSett* obj = r->module->siteSettings.GetRepObjSett(5, s.colType); obj && obj->tableRowsCount != 0)
+      s.maxRows = obj->tableRowsCount;
+
+  std::string tableText;
+  if (r->tableTemplate.Length() > 0) {
+    if (IsContainedName(r->tableTemplate.str()))
+      ReadWholeFile(r->templateFolder.str() + "/" + Slashed(r->tableTemplate.str()), tableText);
+    else
+      ShellMessage(Translate("Table template outside the template folder refused: ") + r->tableTemplate);
+  }
+
+  FOBJLIST<zvar> pieces;
+  s.repl.SplitByChar(pieces, ';');
+  zvar tmpl{AnsiString(tableText)};
+  for (int i = 0; i < pieces.count; ++i) {
+    const zvar* piece = pieces.GetItem(i);
+    if (piece->Length() == 0) continue;
+    FOBJLIST<zvar> parts;
+    piece->SplitByCharQuoted(parts, '=', false);
+    if (parts.count < 2) continue;
+    tmpl = tmpl.Replace(*parts.GetItem(0), *parts.GetItem(parts.count - 1), false);
+  }
+
+  zvar tableStyles;
+  AnsiString result;
+  if (auto& render = ReportElementHooks().renderTable) result = render(r, s, tmpl, tableStyles);
+  if (tableStyles.Length() > 0) styles = zvar(AnsiString(Str(styles) + Str(tableStyles)));
+  return result;
+}
+
+AnsiString RenderHeadLine(vHTMRenderer* r, Attributes& a) {
+  vTableRendConfig& s = r->settings;
+  FOBJLIST<zvar> words;
+  zvar(a.Get("eqText")).SplitByChar(words, ' ');
+  std::vector<std::string> kept;
+  for (int i = 0; i < words.count; ++i)
+    if (words.GetItem(i)->Length() > 0) kept.push_back(Str(*words.GetItem(i)));
+  if (kept.size() == 3) {
+    s.chartType = AnsiString(kept[0]);
+    s.colType = LeadingInteger(kept[1]);
+    s.timeType = LeadingInteger(kept[2]);
+  }
+  AnsiString title;
+  if (vCustomCollection* c = WholeRangeCollection(r, s.colType)) title = c->title;
+  const AnsiString period = s.timeType >= 0 && s.timeType <= 5 ? GetPeriodTypeName(int8_t(s.timeType), true)
+                                                                 : AnsiString();
+  title = UpperFirstChar(title + " " + period);
+  const zvar withTitle = r->headLineTemplate.Replace("%title", zvar(HtmlEscape(title)), true);
+  return AnsiString(withTitle.Replace("%nm", zvar(a.Get("nm")), false).View());
+}
+
+AnsiString RenderTimeLine(vHTMRenderer* r, Attributes& a) {
+  double lo = 0, hi = 0;
+  if (r->module) {
+    lo = r->module->filter.loDate;
+    hi = r->module->filter.hiDate;
+  }
+  const AnsiString loDate = DateToStr(TDateTime(lo)), hiDate = DateToStr(TDateTime(hi));
+  const AnsiString loTime = TimeToStr(TDateTime(lo)), hiTime = TimeToStr(TDateTime(hi));
+  const AnsiString period = loDate == hiDate ? loDate + " " + loTime + "-" + hiTime
+                                             : loDate + " " + loTime + " - " + hiDate + " " + hiTime;
+  const TDateTime now = Now();
+  zvar text = r->timeLineTemplate;
+  text = text.Replace("%genDate", zvar(DateToStr(now)), true);
+  text = text.Replace("%genTime", zvar(TimeToStr(now)), true);
+  text = text.Replace("%text", zvar(a.Get("%text")), true);
+  text = text.Replace("%period", zvar(period), true);
+  return AnsiString(text.View());
+}
+
+}  // namespace
+
+vReportElementHooks& ReportElementHooks() {
+  static vReportElementHooks hooks;
+  return hooks;
+}
+
+AnsiString RenderRepElement(vHTMRenderer* renderer, const zvar& attributes, const AnsiString& outDir, zvar& styles) {
+  Attributes a(attributes);
+  const AnsiString type = a.Get("type");
+  if (type == "img") return RenderImage(renderer, a, outDir);
+  if (type == "tbl") return RenderTable(renderer, a, styles);
+  if (type == "hdLine") return RenderHeadLine(renderer, a);
+  if (type == "tmLine") return RenderTimeLine(renderer, a);
+  if (type == "summ") {
+    if (!renderer->module) return AnsiString();
+    return RenderSummaryValue(renderer->module, {a.Get("coll"), a.Get("calc"), a.Get("subCalc"), a.Get("frmt")});
+  }
+  return AnsiString();
+}

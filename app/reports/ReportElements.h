@@ -1,0 +1,28 @@
+// The "<REP" elements of a report page: chart image, statistics table,
+// heading line, time line and summary value.
+#pragma once
+
+#include <functional>
+
+#include "QolnLib/core/zvar.h"
+#include "platform/rtl/AnsiString.h"
+
+class vHTMRenderer;
+class vTableRendConfig;
+class vCustomCollection;
+
+// The element's HTML; outDir is the page's output folder with a trailing
+// delimiter, styles collects the page's table style lines.
+AnsiString RenderRepElement(vHTMRenderer* renderer, const zvar& attributes, const AnsiString& outDir, zvar& styles);
+
+// Where the elements reach the table templates and the chart builders. The
+// defaults render no table and draw nothing; the report build installs the
+// real ones, tests install recorders.
+struct vReportElementHooks {
+  std::function<AnsiString(vHTMRenderer*, vTableRendConfig&, const zvar& tableTemplate, zvar& styles)> renderTable;
+  // pie: the top chart on the pie form, else the distribution chart on the time form.
+  std::function<void(vHTMRenderer*, bool pie, vCustomCollection*, int periodType, int flags)> drawChart;
+  // Saves the current chart; returns the written file's name or empty.
+  std::function<AnsiString(vHTMRenderer*, int width, int height, const AnsiString& path, int kind)> saveChart;
+};
+vReportElementHooks& ReportElementHooks();

@@ -1,0 +1,182 @@
+#include "app/reports/vHTMRenderer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "QolnLib/services/DirUtils.h"
+#include "QolnLib/services/vChanFilt.h"
+#include "app/analysis/vAModule.h"
+#include "app/analysis/vShellLink.h"
+#include "app/reports/RepUtils.h"
+#include "app/reports/ReportElements.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kHdLineStart = "<!-- #HDLINE# -->";
+constexpr std::string_view kHdLineEnd = "<!-- #HDLINE END# -->";
+constexpr std::string_view kTmLineStart = "<!-- #TMLINE# -->";
+constexpr std::string_view kTmLineEnd = "<!-- #TMLINE END# -->";
+constexpr std::string_view kStyles = "<!-- #STYLES# -->";
+
+// Only regular files are read, so a folder or device named by a template
+// gives an empty text.
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  out.clear();
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!f) return false;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) out.append(buf, n);
+  return !std::ferror(f.get());
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view text) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fflush(f) == 0 && ok;
+  return std::fclose(f) == 0 && ok;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+AnsiString Translate(const char* text) {
+  return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text);
+}
+
+// Cuts the first start..end block out of text into sub; without both markers
+// nothing changes.
+void CutSubTemplate(std::string& text, std::string_view start, std::string_view end, zvar& sub) {
+  const size_t s = text.find(start);
+  if (s == std::string::npos) return;
+  const size_t e = text.find(end, s + start.size());
+  if (e == std::string::npos) return;
+  sub = zvar(AnsiString(text.substr(s + start.size(), e - s - start.size())));
+  text.erase(s, e + end.size() - s);
+}
+
+std::string ReplaceAll(const std::string& text, std::string_view what, const AnsiString& with, bool skipQuoted) {
+  return std::string(zvar(AnsiString(text)).Replace(zvar(AnsiString(what)), zvar(with), skipQuoted).View());
+}
+
+}  // namespace
+
+std::string ExpandIncludes(std::string_view text, const AnsiString& folder, int depth) {
+  constexpr std::string_view kTag = "<INCLUDE";
+  std::string result;
+  size_t pos = 0;
+  for (;;) {
+    const size_t c = text.find(kTag, pos);
+    if (c == std::string_view::npos) break;
+    result.append(text.substr(pos, c - pos));
+    const size_t g = c + 9 <= text.size() ? text.find('>', c + 9) : std::string_view::npos;
+    if (g == std::string_view::npos) {
+      pos = c + 1;  // only the "<" goes, so the tag cannot match again
+      continue;
+    }
+    const std::string name(text.substr(c + 9, g - c - 9));
+    pos = g + 1;
+    if (depth >= kMaxIncludeDepth) {
+      ShellMessage(Translate("Includes nested too deep: ") + AnsiString(name));
+      continue;
+    }
+    if (!IsContainedName(name)) {
+      ShellMessage(Translate("Include outside the template folder refused: ") + AnsiString(name));
+      continue;
+    }
+    std::string content;
+    if (ReadWholeFile(folder.str() + "/" + name, content)) result += ExpandIncludes(content, folder, depth + 1);
+  }
+  result.append(text.substr(pos));
+  return result;
+}
+
+std::string ApplySubstitutions(std::string_view text, const std::vector<vRepSUBSTElem>& substs) {
+  std::string out;
+  size_t pos = 0;
+  for (const auto& s : substs) {
+    const size_t start = std::min(size_t(s.start), text.size());
+    if (start >= pos) out.append(text.substr(pos, start - pos));
+    out += s.text.str();
+    pos = std::max(pos, std::min(size_t(s.end) + 1, text.size()));
+  }
+  if (pos < text.size()) out.append(text.substr(pos));
+  return out;
+}
+
+int vHTMRenderer::RenderFile(const AnsiString& templateFile, const AnsiString& outputFile) {
+  settings.ClearColumnTexts();
+  const std::string out = outputFile.str();
+  const std::string outFolder = FolderOf(out);
+  if (!QOLNS::DirExists(zvar(AnsiString(outFolder))) && !ForceDirs(zvar(AnsiString(outFolder)))) {
+    ShellMessage(Translate("Cannot create folder: ") + AnsiString(outFolder));
+    return 0;
+  }
+
+  std::string ext = fs::path(templateFile.str()).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+  std::string text;
+  const bool read = ReadWholeFile(templateFile.str(), text);
+  if (ext != ".htm" && ext != ".html") {
+    if (!read) return 1;  // vanished after listing: nothing to copy
+    return WriteWholeFile(out, text) ? 1 : 0;
+  }
+
+  zvar styles;
+  const AnsiString outDir(outFolder + "/");
+  const AnsiString pageFolder(FolderOf(templateFile.str()));
+  text = ExpandIncludes(text, pageFolder);
+  CutSubTemplate(text, kHdLineStart, kHdLineEnd, headLineTemplate);
+  CutSubTemplate(text, kTmLineStart, kTmLineEnd, timeLineTemplate);
+
+  std::vector<vRepSUBSTElem> substs;
+  for (size_t pos = 0;;) {
+    const size_t s = text.find("<REP", pos);
+    if (s == std::string::npos) break;
+    const size_t e = text.find('>', s + 1);
+    if (e == std::string::npos) break;  // an unclosed element stays as text
+    const std::string attrs = s + 5 <= e ? text.substr(s + 5, e - s - 5) : std::string();
+    substs.push_back({int32_t(s), int32_t(e), RenderRepElement(this, zvar(AnsiString(attrs)), outDir, styles)});
+    pos = e;
+  }
+  std::string u = ApplySubstitutions(text, substs);
+
+  if (styles.Length() > 0) u = ReplaceAll(u, kStyles, AnsiString(styles.View()), true);
+  // Site texts are plain text, so they are escaped like any other text put into a page.
+  AnsiString charSet, title, mainTitle;
+  if (module) {
+    charSet = HtmlEscape(module->siteSettings.charSet);
+    title = HtmlEscape(module->siteSettings.title);
+    mainTitle = HtmlEscape(module->siteSettings.mainTitle);
+  }
+  u = ReplaceAll(u, "%charset%", charSet, false);
+  u = ReplaceAll(u, "%title%", title, false);
+  u = ReplaceAll(u, "%maintitle%", mainTitle, false);
+
+  substs.clear();
+  for (size_t pos = 0;;) {
+    const size_t b = u.find("<Z>", pos);
+    if (b == std::string::npos) break;
+    const size_t z = u.find("</Z>", b + 1);
+    if (z == std::string::npos) break;  // an unclosed "<Z>" stays as text
+    const zvar inner(AnsiString(b + 3 <= z ? u.substr(b + 3, z - b - 3) : std::string()));
+    const zvar translated = globalChanFilt ? globalChanFilt->Render(inner) : inner;
+    substs.push_back({int32_t(b), int32_t(z + 3), AnsiString(translated.View())});
+    pos = z;
+  }
+  if (!WriteWholeFile(out, ApplySubstitutions(u, substs))) {
+    ShellMessage(Translate("Cannot write file: ") + AnsiString(out));
+    return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,41 @@
+// The HTML template renderer: includes, the heading-line and time-line
+// sub-templates, "<REP" elements, styles, the site placeholders and the
+// "<Z>" translations of one page.
+#pragma once
+
+#include <cstdint>
+
+#include "app/reports/vRepRenderer.h"
+#include "app/reports/vTableRendConfig.h"
+
+class vHTMRenderer : public vRepRenderer {
+public:
+  vTableRendConfig settings;
+  zvar headLineTemplate;
+  zvar timeLineTemplate;
+  AnsiString tableTemplate;
+  int32_t imageWidth = 300;
+  int32_t imageHeight = 200;
+  AnsiString imageFlags;
+
+  vHTMRenderer() = default;
+  int RenderFile(const AnsiString& templateFile, const AnsiString& outputFile) override;
+};
+
+// Includes may nest this deep; a deeper one (a file that includes itself, say)
+// is dropped with a message line.
+inline constexpr int kMaxIncludeDepth = 16;
+
+// One page's text after its includes are expanded; folder is the page's own
+// folder, where include files are looked up.
+std::string ExpandIncludes(std::string_view text, const AnsiString& folder, int depth = 0);
+
+// One substitution in a text: characters start..end (inclusive) give way to text.
+struct vRepSUBSTElem {
+  int32_t start = 0;
+  int32_t end = 0;
+  AnsiString text;
+};
+
+// The text with its substitutions applied; they are ascending and do not overlap.
+std::string ApplySubstitutions(std::string_view text, const std::vector<vRepSUBSTElem>& substs);

@@ -1,0 +1,142 @@
+#include "app/reports/vRepRenderer.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "QolnLib/services/DirUtils.h"
+#include "QolnLib/services/PathMacros.h"
+#include "QolnLib/services/Wildcard.h"
+#include "QolnLib/services/vChanFilt.h"
+#include "app/analysis/vShellLink.h"
+#include "app/reports/Grbyh.h"
+#include "app/reports/Grcircle.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+AnsiString Translate(const char* text) {
+  return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text);
+}
+
+std::string Lowered(std::string s) {
+  // Only ASCII letters: file names are UTF-8 and their other bytes stay.
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+// Entries of one folder sorted bytewise, so every run renders in one order;
+// symbolic links are left out so no listed file lies outside the folder.
+std::vector<fs::directory_entry> SortedEntries(const fs::path& folder) {
+  std::vector<fs::directory_entry> entries;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code sec;
+    if (it->is_symlink(sec)) continue;
+    entries.push_back(*it);
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.path().filename().string() < b.path().filename().string(); });
+  return entries;
+}
+
+bool Taken(const std::string& name, const std::string& mask) {
+  return !name.empty() && name[0] != '#' && MatchWildcard(mask, Lowered(name));
+}
+
+void ListFolder(const fs::path& folder, const std::string& shown, const std::string& mask, bool filesOnly,
+                FOBJLIST<zvar>& files, int depth) {
+  if (depth > 64) return;
+  for (const auto& e : SortedEntries(folder)) {
+    const std::string name = e.path().filename().string();
+    std::error_code ec;
+    if (e.is_directory(ec)) {
+      if (!filesOnly) ListFolder(e.path(), shown + "/" + name, mask, false, files, depth + 1);
+    } else if (e.is_regular_file(ec) && Taken(name, mask)) {
+      files.AddCopy(zvar(AnsiString(shown + "/" + name)));
+    }
+  }
+}
+
+}  // namespace
+
+bool IsContainedName(std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return false;
+  std::string n(name);
+  std::replace(n.begin(), n.end(), '\\', '/');
+  if (n[0] == '/') return false;
+  if (n.size() >= 2 && n[1] == ':') return false;
+  size_t start = 0;
+  while (start <= n.size()) {
+    size_t slash = n.find('/', start);
+    if (slash == std::string::npos) slash = n.size();
+    if (n.compare(start, slash - start, "..") == 0 && slash - start == 2) return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
+vRepRenderer::vRepRenderer() {
+  pieForm = new TfrmCirc(nullptr);
+  timeForm = new TfrmGrByH(nullptr);
+}
+
+vRepRenderer::~vRepRenderer() {
+  delete timeForm;
+  delete pieForm;
+}
+
+int vRepRenderer::SetTemplate(const AnsiString& path) {
+  files.DeleteAll();
+  std::string p = ExpandPathMacros(path).str();
+  std::replace(p.begin(), p.end(), '\\', '/');
+  const size_t slash = p.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : p.substr(0, slash);
+  std::string mask = slash == std::string::npos ? p : p.substr(slash + 1);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (mask.find_first_of("*?") == std::string::npos) mask += '*';
+  templateFolder = AnsiString(folder);
+  const fs::path root = folder.empty() ? fs::path(".") : fs::path(folder);
+  ListFolder(root, folder, mask, true, files, 0);
+  for (const auto& e : SortedEntries(root)) {
+    std::error_code ec;
+    if (e.is_directory(ec))
+      ListFolder(e.path(), folder + "/" + e.path().filename().string(), mask, false, files, 1);
+  }
+  return 1;
+}
+
+bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
+  std::string out = outputFolder.str();
+  std::replace(out.begin(), out.end(), '\\', '/');
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  // DirectoryClean refuses the root, the home folder and its parents.
+  if (clean && QOLNS::DirExists(zvar(AnsiString(out)))) DirectoryClean(AnsiString(out), "*.*", false);
+  bool allRendered = true;
+  const int n = files.count;
+  const std::string& folder = templateFolder.str();
+  for (int i = 0; i < n; ++i) {
+    const std::string file = files.GetItem(i)->c_str();
+    try {
+      ShellProgress(Translate("Rendering report files... ") + AnsiString(std::to_string(i) + " / " + std::to_string(n)),
+                    int(int64_t(i) * 90 / n));
+      const std::string tail = file.compare(0, folder.size(), folder) == 0 ? file.substr(folder.size()) : "/" + file;
+      if (RenderFile(AnsiString(file), AnsiString(out + tail)) == 1) continue;
+    } catch (const char* e) {
+      ShellMessage(Translate("Error: ") + AnsiString(e));
+    } catch (const std::exception& e) {
+      ShellMessage(Translate("Error: ") + AnsiString(e.what()));
+    } catch (...) {
+    }
+    ShellMessage(Translate("Report file not rendered: ") + AnsiString(file));
+    allRendered = false;
+  }
+  ShellProgress(Translate("Rendering finished"), 100);
+  return allRendered;
+}
+
+int vRepRenderer::RenderFile(const AnsiString&, const AnsiString&) { return 0; }

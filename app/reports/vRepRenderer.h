@@ -1,0 +1,41 @@
+// The template renderer: lists a report template folder and turns it into a
+// report folder, rendering or copying one file at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "QolnLib/core/FOBJLIST.h"
+#include "QolnLib/core/zvar.h"
+#include "platform/rtl/AnsiString.h"
+
+class TfrmCirc;
+class TfrmGrByH;
+class TChart;
+class vAModule;
+
+class vRepRenderer {
+public:
+  TfrmCirc* pieForm = nullptr;    // owned
+  TfrmGrByH* timeForm = nullptr;  // owned
+  vAModule* module = nullptr;     // not owned
+  TChart* currentChart = nullptr; // not owned
+  FOBJLIST<zvar> files;           // full paths, in rendering order
+  AnsiString templateFolder;      // without a trailing delimiter
+
+  vRepRenderer();
+  virtual ~vRepRenderer();
+  vRepRenderer(const vRepRenderer&) = delete;
+  vRepRenderer& operator=(const vRepRenderer&) = delete;
+
+  // path is the template folder, a delimiter and a file mask ("*.*").
+  virtual int SetTemplate(const AnsiString& path);
+  // False when any file failed to render or copy; each failure has its
+  // message line and the other files are still rendered.
+  virtual bool RenderAll(const AnsiString& outputFolder, bool clean);
+  // 1 on success, 0 on failure.
+  virtual int RenderFile(const AnsiString& templateFile, const AnsiString& outputFile);
+};
+
+// A name from a template that must stay inside the folder it is read from or
+// written to: not empty, relative, and without a ".." step. "\" counts as "/".
+bool IsContainedName(std::string_view name);

@@ -1,0 +1,195 @@
+#include "tests/app/reports/RendererTestSupport.h"
+
+#include "QolnLib/services/vChanFilt.h"
+
+using namespace rendertest;
+
+namespace {
+
+std::string FileBytes(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+TEST_F(RendererTest, TemplateTreeBecomesReportTree) {
+  const fs::path basic = fs::path(ORVANTA_FIXTURES) / "templates" / "basic";
+  module.siteSettings.charSet = "utf-8";
+  module.siteSettings.title = "Site";
+  module.siteSettings.mainTitle = "Main";
+  renderer.SetTemplate(AnsiString(basic.string() + "/*.*"));
+  ASSERT_TRUE(renderer.RenderAll(AnsiString(out.string()), true));
+  EXPECT_EQ(FileBytes(out / "index.htm"),
+            "<html><head><meta content=\"text/html; charset=utf-8\"><title>Site</title></head>\n"
+            "<body><div class=\"head\">Report</div><h1>Main</h1></body></html>\n");
+  EXPECT_EQ(FileBytes(out / "css" / "site.css"), FileBytes(basic / "css" / "site.css"));
+  EXPECT_EQ(FileBytes(out / "img" / "dot.gif"), FileBytes(basic / "img" / "dot.gif"));
+  EXPECT_FALSE(fs::exists(out / "README"));  // "*.*" wants a dot
+  EXPECT_FALSE(fs::exists(out / "#head.htm"));
+  EXPECT_FALSE(fs::exists(out / "#table.txt"));
+}
+
+TEST_F(RendererTest, ListingOrderAndMasks) {
+  Write("b.htm", "");
+  Write("a.htm", "");
+  Write("#hidden.htm", "");
+  Write("sub/z.css", "");
+  Write("sub/deeper/y.htm", "");
+  Write("sub/x.htm", "");
+  Write("Upper.HTM", "");
+  renderer.SetTemplate(AnsiString(tpl.string() + "/*.*"));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Upper.HTM", "a.htm", "b.htm", "sub/deeper/y.htm", "sub/x.htm",
+                                                "sub/z.css"}));
+  renderer.SetTemplate(AnsiString(tpl.string() + "/*.HTM"));  // names are lowered before matching
+  EXPECT_TRUE(Listed().empty());
+  renderer.SetTemplate(AnsiString(tpl.string() + "/*.htm"));
+  EXPECT_EQ(Listed().front(), "Upper.HTM");
+  renderer.SetTemplate(AnsiString(tpl.string() + "/a"));  // a plain name lists the names it begins
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"a.htm"}));
+}
+
+TEST_F(RendererTest, Includes) {
+  Write("#one.htm", "[one<INCLUDE #two.htm>]");
+  Write("#two.htm", "two");
+  Write("sub/#local.htm", "local");
+  Write("sub/page.htm", "<INCLUDE #local.htm>|<INCLUDE #one.htm>");
+  struct Case {
+    const char* page;
+    const char* expected;
+  } cases[] = {
+      {"a<INCLUDE #one.htm>b", "a[onetwo]b"},
+      {"a<INCLUDE #missing.htm>b", "ab"},
+      {"a<INCLUDE  #two.htm>b", "ab"},                   // the name then begins with a blank
+      {"a<INCLUDE #two.htm", "aINCLUDE #two.htm"},       // unclosed: only "<" goes
+      {"a<INCLUDE ../secret>b", "ab"},                   // leaves the folder
+      {"a<INCLUDE /etc/hostname>b", "ab"},               // absolute
+      {"a<INCLUDE sub\\..\\..\\x>b", "ab"},
+      {"<INCLUDE sub/#local.htm>", "local"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(tpl / "sub" / "page.htm");
+    EXPECT_EQ(RenderPage(c.page), c.expected) << c.page;
+  }
+  EXPECT_TRUE(link.HasLine("../secret"));
+  EXPECT_TRUE(link.HasLine("/etc/hostname"));
+}
+
+TEST_F(RendererTest, IncludeFromSubFolderReadsThatFolder) {
+  Write("#local.htm", "top");
+  Write("sub/#local.htm", "sub");
+  Write("sub/page.htm", "<INCLUDE #local.htm>");
+  Render();
+  EXPECT_EQ(Read("sub/page.htm"), "sub");
+}
+
+TEST_F(RendererTest, SelfIncludeStopsAtTheNestingLimit) {
+  Write("#loop.htm", "x<INCLUDE #loop.htm>");
+  const std::string page = RenderPage("<INCLUDE #loop.htm>");
+  EXPECT_EQ(page, std::string(kMaxIncludeDepth, 'x'));
+  EXPECT_TRUE(link.HasLine("#loop.htm"));
+}
+
+TEST_F(RendererTest, SubTemplatesCarryOverToLaterFiles) {
+  Write("a.htm", "A<!-- #HDLINE -->x<!-- #HDLINE# --><h2>%title</h2><REP type=summ><!-- #HDLINE END# -->"
+                 "<!-- #TMLINE# -->[%text]<!-- #TMLINE END# -->"
+                 "<!-- #HDLINE# -->second<!-- #HDLINE END# -->");
+  Write("b.htm", "<REP type=hdLine; eqText=\"pie 0 5\">|<REP type=tmLine; %text=hi>");
+  Write("c.htm", "<!-- #TMLINE# -->open only");
+  ASSERT_TRUE(Render());
+  EXPECT_EQ(Read("a.htm"), "A<!-- #HDLINE -->x<!-- #HDLINE# -->second<!-- #HDLINE END# -->");
+  // The element inside the sub-template reaches the page as text.
+  EXPECT_EQ(Read("b.htm"), "<h2>Pages (Populars)</h2><REP type=summ>|[hi]");
+  EXPECT_EQ(Read("c.htm"), "<!-- #TMLINE# -->open only");
+}
+
+TEST_F(RendererTest, StylesPlaceholdersAndQuotes) {
+  module.siteSettings.charSet = "utf-8";
+  module.siteSettings.title = "<script>alert(1)</script>";
+  module.siteSettings.mainTitle = "A & B";
+  tableStyle = ".t{}";
+  const std::string page = RenderPage(
+      "<!-- #STYLES# -->|'<!-- #STYLES# -->'|<meta content='%charset%'>|\"%title%\"|%maintitle%|<REP type=tbl>");
+  EXPECT_EQ(page, ".t{}|'<!-- #STYLES# -->'|<meta content='utf-8'>|\"&lt;script&gt;alert(1)&lt;/script&gt;\"|"
+                  "A &amp; B|[table:]");
+  tableStyle.clear();
+  EXPECT_EQ(RenderPage("<!-- #STYLES# --><REP type=tbl>"), "<!-- #STYLES# -->[table:]");
+}
+
+TEST_F(RendererTest, TranslationsAndUnclosedTags) {
+  const fs::path lang = root / "lang";
+  fs::create_directories(lang);
+  std::ofstream(lang / "deutsch.txt", std::ios::binary)
+      << "<stringSection>\nVisits%=<de>Besuche</de>\nRendering finished%=<de>Fertig</de>\n</stringSection>\n";
+  vChanFilt table;
+  table.RendFolder = lang.string();
+  table.LoadRend("deutsch");
+  table.PrepareStringSection();
+  vChanFilt* savedFilt = globalChanFilt;
+  globalChanFilt = &table;
+  struct Case {
+    const char* page;
+    const char* expected;
+  } cases[] = {
+      {"<Z>Visits</Z>|<Z>Unknown</Z>", "Besuche|Unknown"},
+      {"<Z>Visits", "<Z>Visits"},
+      {"a<REP type=summ", "a<REP type=summ"},
+      {"a<REP>b<REP type=nothing>c", "abc"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RenderPage(c.page), c.expected) << c.page;
+  EXPECT_EQ(link.progress.back(), std::make_pair(std::string("Fertig"), 100));
+  globalChanFilt = savedFilt;
+}
+
+TEST_F(RendererTest, ProgressCountsFiles) {
+  Write("a.htm", "");
+  Write("b.htm", "");
+  Write("c.css", "");
+  ASSERT_TRUE(Render());
+  ASSERT_EQ(link.progress.size(), 4u);
+  EXPECT_EQ(link.progress[0], std::make_pair(std::string("Rendering report files... 0 / 3"), 0));
+  EXPECT_EQ(link.progress[2], std::make_pair(std::string("Rendering report files... 2 / 3"), 60));
+  EXPECT_EQ(link.progress[3], std::make_pair(std::string("Rendering finished"), 100));
+}
+
+TEST_F(RendererTest, FailingFileIsNamedAndTheOthersStillRender) {
+  Write("a.htm", "a");
+  Write("b.htm", "<REP type=tbl; tTemplate=#t.txt>");
+  Write("c.htm", "c");
+  Write("#t.txt", "boom");
+  ReportElementHooks().renderTable = [](vHTMRenderer*, vTableRendConfig&, const zvar&, zvar&) -> AnsiString {
+    throw "Index out of range";
+  };
+  EXPECT_FALSE(Render());
+  EXPECT_EQ(Read("a.htm"), "a");
+  EXPECT_EQ(Read("c.htm"), "c");
+  EXPECT_TRUE(link.HasLine("b.htm"));
+  EXPECT_TRUE(link.HasLine("Index out of range"));
+}
+
+TEST_F(RendererTest, UnwritableOutputFails) {
+  Write("a.htm", "a");
+  Write("b.htm", "b");
+  renderer.SetTemplate(AnsiString(tpl.string() + "/*.*"));
+  fs::create_directories(out / "a.htm");  // a folder where the page should go
+  EXPECT_FALSE(renderer.RenderAll(AnsiString(out.string()), false));
+  EXPECT_TRUE(link.HasLine("a.htm"));
+  EXPECT_EQ(Read("b.htm"), "b");
+}
+
+TEST_F(RendererTest, SavingTruncatesAndCleanEmptiesTheReportFolder) {
+  fs::create_directories(out / "old");
+  std::ofstream(out / "old" / "x.htm") << "old";
+  std::ofstream(out / "page.htm") << "a much longer old page";
+  EXPECT_EQ(RenderPage("new"), "new");
+  EXPECT_FALSE(fs::exists(out / "old"));
+}
+
+TEST(RendererNames, ContainedNames) {
+  for (const char* ok : {"a.htm", "sub/a.htm", "sub\\a.htm", "a..b", "..a", ".x"}) EXPECT_TRUE(IsContainedName(ok)) << ok;
+  for (const char* bad : {"", "/etc/passwd", "\\x", "C:\\x", "..", "a/../b", "a\\..", "../x"})
+    EXPECT_FALSE(IsContainedName(bad)) << bad;
+}
