@@ -1,0 +1,130 @@
+// Table templates filled from the statistics of small logs: cells, rows and
+// their limit, optional columns, links, percent bars, styles, and log texts
+// that are escaped yet reach the page in their own letters.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/reports/TableTemplates.h"
+#include "app/reports/vTableRendConfig.h"
+#include "tests/app/reports/TableSourcerFixture.h"
+
+namespace {
+
+using reporttest::AnalysedModule;
+using reporttest::Hit;
+
+std::string S(const AnsiString& a) { return std::string(a.c_str(), size_t(a.Length())); }
+
+// Pages: /a.html 2 hits, /b.html 1, /c.html 1.
+std::vector<Hit> ThreePages() { return {{"/a.html"}, {"/a.html", "-", 11}, {"/b.html", "-", 12}, {"/c.html", "-", 13}}; }
+
+std::string Render(AnalysedModule& m, vTableRendConfig& config, const std::string& tmpl, std::string* styles = nullptr) {
+  AnsiString collected;
+  const AnsiString out = RenderTableTemplate(&m.module, config, AnsiString(tmpl), collected);
+  if (styles) *styles = S(collected);
+  return S(out);
+}
+
+TEST(TableTemplate, HeaderCellsOfPopularityAndTimeTables) {
+  AnalysedModule m(ThreePages());
+  vTableRendConfig config;
+  // Only the placeholder named first on a line is filled.
+  const std::string tmpl = "<!-- #TABLE BODY# -->\n<th>#ColTitle 1#</th><th>#ColTitle 0#</th>\n<th>#ColTitle 0#</th>\n"
+                           "<th>#ColTitle 9#</th>\n";
+  EXPECT_EQ(Render(m, config, tmpl),
+            "<!-- #TABLE BODY# -->\r\n<th>Pages</th><th>#ColTitle 0#</th>\r\n<th>N</th>\r\n<th>#ColTitle 9#</th>");
+  config.subType = 1;
+  config.timeType = 0;
+  EXPECT_EQ(Render(m, config, tmpl),
+            "<!-- #TABLE BODY# -->\r\n<th>Hits</th><th>#ColTitle 0#</th>\r\n<th>Hour</th>\r\n<th>#ColTitle 9#</th>");
+}
+
+TEST(TableTemplate, RowLimitIndexesAndGrandTotal) {
+  AnalysedModule m(ThreePages());
+  vTableRendConfig config;
+  config.maxRows = 2;
+  const std::string tmpl =
+      "<table> #TableTitle# '#TableTitle#'\n<!-- #TABLE BODY# -->\n<!-- #ROW# -->\n<tr class=r#ind%2#><td>#ind1#</td>"
+      "<td>#v1#</td><td>#v2#</td></tr>\n<!-- #ROW END# -->\n<tr><td>#ColTotal 1#</td>\n<td>#ColTotal 2#</td></tr>\n"
+      "<tr><td>#CoGTotal 1#</td></tr>\n<tr><td>x<!-- #COL 4 --></td></tr>\n<!-- #TABLE BODY END# -->\n</table>\n";
+  EXPECT_EQ(Render(m, config, tmpl),
+            "<!-- #TABLE BODY# -->\r\n"
+            "<tr class=r0><td>1</td><td>/a.html</td><td>#v2#</td></tr>\r\n"
+            "<tr class=r1><td>2</td><td>/c.html</td><td>#v2#</td></tr>\r\n"
+            "<tr><td>Total</td>\r\n<td>3</td></tr>\r\n"
+            "<tr><td>Grand Total (3)</td></tr>");
+  config.maxRows = 50;
+  const std::string all = Render(m, config, tmpl);
+  EXPECT_EQ(all.find("Grand Total"), std::string::npos);
+  EXPECT_NE(all.find("<td>3</td><td>/b.html</td>"), std::string::npos) << all;
+}
+
+TEST(TableTemplate, OptionalColumnsStylesAndLineEnds) {
+  AnalysedModule m(ThreePages());
+  vTableRendConfig config;
+  std::string styles;
+  const std::string tmpl =
+      "first<!-- #ST# -->\r\n.t{color:red}<!-- #ST# -->\r\n<!-- #TABLE BODY# -->\r\n\r\n<th>#ColTitle 3#</th><!-- #COL 3 -->\r\n"
+      "<th>#ColTitle 4#</th><!-- #COL 4 -->\r\n";
+  EXPECT_EQ(Render(m, config, tmpl, &styles), "<!-- #TABLE BODY# --> \r\n \r\n<th>%</th>");
+  EXPECT_EQ(styles, ".t{color:red}");  // the first line, with no line feed before it, adds nothing
+}
+
+TEST(TableTemplate, PercentBars) {
+  EXPECT_EQ(S(MakePercentBar("bmps/p100_05_", 12)), "<img src=\"bmps/p100_05_10.gif\">");
+  EXPECT_EQ(S(MakePercentBar("bmps/p100_05_", 100)), "<img src=\"bmps/p100_05_100.gif\">");
+  EXPECT_EQ(S(MakePercentBar("bmps/p100_05_", 250)), "<img src=\"bmps/p100_05_100.gif\">");
+  EXPECT_EQ(S(MakePercentBar("bmps/p100_00_", 12)), "");
+  EXPECT_EQ(S(MakePercentBar("nobar", 12)), "");
+  EXPECT_EQ(S(MakePercentBar("b/x", 12)), "");
+
+  AnalysedModule m(ThreePages());
+  vTableRendConfig config;
+  config.SetColumnText(3, "bmps/p100_05_");
+  const std::string out = Render(m, config, "<!-- #ROW# -->\n<td>#v3#</td>\n<!-- #ROW END# -->\n");
+  EXPECT_EQ(out, "<td><img src=\"bmps/p100_05_50.gif\"> 50%</td>\r\n<td><img src=\"bmps/p100_05_25.gif\"> 25%</td>\r\n"
+                 "<td><img src=\"bmps/p100_05_25.gif\"> 25%</td>");
+}
+
+TEST(TableTemplate, LogTextsAreEscapedAndLinksKeepWebSchemes) {
+  AnalysedModule m({{"/%D0%BF%D1%80%D0%B8%D0%B2%D0%B5%D1%82.html"},
+                    {"/a.html", "http://evil.example/%22%3E%3Cscript%3E<b>x", 11},
+                    {"/a.html", "https://www.google.de/search?q=M%C3%BCnchen+Stra%C3%9Fe", 12, 5, 1000, 2},
+                    {"/a.html", "https://www.google.co.jp/search?q=%E6%9D%B1%E4%BA%AC", 13, 5, 1000, 3}});
+  vTableRendConfig config;
+  const std::string linked = "<!-- #LINKDEF=<a href=\"#fullPath\">#v</a>-->\n<!-- #ROW# -->\n<td>#l1#</td>\n"
+                             "<!-- #ROW END# -->\n";
+  config.colType = 6;  // referring urls
+  const std::string referrers = Render(m, config, linked);
+  EXPECT_EQ(referrers.find("<script"), std::string::npos) << referrers;
+  EXPECT_EQ(referrers.find("<b>"), std::string::npos) << referrers;
+  EXPECT_NE(referrers.find("<a href=\"http://evil.example/%22%3E%3Cscript%3E&lt;b&gt;x\">"
+                           "evil.example/&quot;&gt;&lt;script&gt;&lt;b&gt;x</a>"),
+            std::string::npos)
+      << referrers;
+
+  config.colType = 0;  // pages: the path is shown decoded, linked as it was logged
+  const std::string pages = Render(m, config, linked);
+  EXPECT_NE(pages.find("<a href=\"http://www.example.com/%D0%BF%D1%80%D0%B8%D0%B2%D0%B5%D1%82.html\">/привет.html</a>"),
+            std::string::npos)
+      << pages;
+
+  config.colType = 9;  // search phrases
+  const std::string phrases = Render(m, config, "<!-- #ROW# -->\n<td>#v1#</td>\n<!-- #ROW END# -->\n");
+  EXPECT_NE(phrases.find("<td>münchen straße</td>"), std::string::npos) << phrases;
+  EXPECT_NE(phrases.find("<td>東京</td>"), std::string::npos) << phrases;
+}
+
+TEST(TableTemplate, UnknownCollectionOrPeriodRendersNothing) {
+  AnalysedModule m(ThreePages());
+  vTableRendConfig config;
+  config.colType = 31;
+  EXPECT_EQ(Render(m, config, "<!-- #TABLE BODY# -->\nx\n"), "");
+  config.colType = 0;
+  config.subType = 1;
+  config.timeType = 5;
+  EXPECT_EQ(Render(m, config, "<!-- #TABLE BODY# -->\nx\n"), "");
+}
+
+}  // namespace
