@@ -1,0 +1,119 @@
+#include "app/shell/ProjectFile.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "QolnLib/services/SafeSave.h"
+#include "QolnLib/services/StructTXTReader.h"
+#include "QolnLib/services/vChanFilt.h"
+#include "app/analysis/vCustomSiteSettings.h"
+#include "app/analysis/vLogFilter.h"
+#include "app/transfer/vRepTargeter.h"
+#include "platform/rtl/FileSystem.h"
+
+namespace {
+
+AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text); }
+
+// Every object of the file ends its line, whether or not its own text does.
+AnsiString EndedLine(AnsiString text) {
+  if (!text.IsEmpty() && text[text.Length()] != '\n') text += '\n';
+  return text;
+}
+
+AnsiString JoinPath(const AnsiString& folder, const char* name) {
+  if (folder.IsEmpty()) return AnsiString(name);
+  const char last = folder[folder.Length()];
+  return (last == '/' || last == '\\') ? folder + name : folder + "/" + name;
+}
+
+}  // namespace
+
+AnsiString GetFilterText(vLogFilter* filter) { return filter ? GetFilterAsText(*filter) : AnsiString(); }
+
+AnsiString GetSiteSettingsText(vCustomSiteSettings* settings) {
+  return settings ? EndedLine(settings->GetCfgText()) : AnsiString();
+}
+
+AnsiString GetProjectText(vAModule* module) {
+  if (!module) return AnsiString();
+  AnsiString text = EndedLine(module->logSourcer.GetAsText());
+  text += ";\n";
+  text += EndedLine(module->repTargeter.GetAsText());
+  text += ";\n";
+  text += EndedLine(GetFilterText(&module->filter));
+  text += ";\n";
+  text += GetSiteSettingsText(&module->siteSettings);
+  text += ";\n";
+  return text;
+}
+
+bool ReadSavedText(const AnsiString& fileName, AnsiString& text) {
+  text = AnsiString();
+  if (fileName.IsEmpty()) return false;
+  std::ifstream in(OsPath(SafeFileToRead(fileName)), std::ios::binary);
+  if (!in) return false;
+  text = AnsiString(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  return !in.bad();
+}
+
+bool ApplyProjectText(vAModule& module, const AnsiString& text, AnsiString& message) {
+  message = AnsiString();
+  StructTXTReader root;
+  // Older projects joined the target list's two keys into one statement.
+  if (root.ParseText(SeparateTargetListKeys(text), true, false, true) != kStructTXTOk) {
+    message = Tr("The project file is damaged, nothing was loaded") + " (" + root.ErrorText() + ")";
+    return false;
+  }
+  StructTXTReader* sources = root.FindObjectStruct(module.logSourcer.name);
+  StructTXTReader* targets = root.FindObjectStruct(module.repTargeter.name);
+  StructTXTReader* filter = root.FindObjectStruct(module.filter.name);
+  StructTXTReader* cfg = root.FindObjectStruct(module.siteSettings.name);
+  if (!sources && !targets && !filter && !cfg) {
+    if (root.children.count == 0 && root.holder.count == 0) return true;
+    message = Tr("The file is not a project, nothing was loaded");
+    return false;
+  }
+  if (sources) module.logSourcer.LoadItems(sources);
+  if (targets) module.repTargeter.LoadItems(targets);
+  if (filter) LoadFilterText(module.filter, *filter);
+  if (cfg) module.siteSettings.LoadCfg(cfg);
+  return true;
+}
+
+bool LoadProjectFile(vAModule& module, const AnsiString& fileName, AnsiString& message) {
+  message = AnsiString();
+  AnsiString text;
+  ReadSavedText(fileName, text);
+  if (!ApplyProjectText(module, text, message)) {
+    message = message + ": " + fileName;
+    return false;
+  }
+  module.projectFileName = fileName;
+  return true;
+}
+
+bool SaveProjectFile(vAModule& module, const AnsiString& fileName) {
+  module.projectFileName = fileName;
+  const bool secret = module.logSourcer.HoldsPasswords() || module.repTargeter.HoldsPasswords();
+  return SaveFileSafely(fileName, GetProjectText(&module).view(), secret);
+}
+
+bool SaveEasyModeFiles(vAModule& module, const AnsiString& folder) {
+  ForceDirectories(folder);
+  const bool filterSaved = SaveFileSafely(JoinPath(folder, "emode.filt"), GetFilterText(&module.filter).view());
+  const bool cfgSaved =
+      SaveFileSafely(JoinPath(folder, "emode.cfg"), GetSiteSettingsText(&module.siteSettings).view());
+  return filterSaved && cfgSaved;
+}
+
+bool LoadSiteSettingsFile(vCustomSiteSettings& settings, const AnsiString& fileName) {
+  AnsiString text;
+  if (!ReadSavedText(fileName, text)) return false;
+  StructTXTReader root;
+  root.ParseText(text, true, false, true);
+  StructTXTReader* cfg = root.FindObjectStruct(settings.name);
+  if (!cfg) return false;
+  settings.LoadCfg(cfg);
+  return true;
+}

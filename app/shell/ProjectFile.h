@@ -1,0 +1,49 @@
+// The project file (".prj") and the two easy-mode files: the texts the
+// analysis module's four objects are stored as, and their safe reading and
+// writing. The main window's project commands are built on these.
+//
+// A project is the source list "LS ... logSrc", the target list
+// "RT ... repTrg", the filter "FILTER ... filter" and the site settings
+// "CFG ... cfg", each followed by a line holding ";" alone.
+#pragma once
+
+#include "app/analysis/vAModule.h"
+#include "platform/rtl/AnsiString.h"
+
+class vCustomSiteSettings;
+class vLogFilter;
+
+// The whole project file text.
+AnsiString GetProjectText(vAModule* module);
+// The filter object: also the body of a filter set and of "projects/emode.filt".
+AnsiString GetFilterText(vLogFilter* filter);
+// The site-settings object: also the body of "projects/emode.cfg".
+AnsiString GetSiteSettingsText(vCustomSiteSettings* settings);
+
+// Reads a file whole; falls back to its ".bak" when the file itself is missing
+// (a save cut off between its renames). False when neither can be read.
+bool ReadSavedText(const AnsiString& fileName, AnsiString& text);
+
+// Applies a project text to the module: each of the four objects found by
+// name replaces its part, an absent one leaves its part as it was. A text the
+// reader cannot take in whole, or a non-empty text without any of the four
+// objects, changes nothing: the result is false and message says why.
+bool ApplyProjectText(vAModule& module, const AnsiString& text, AnsiString& message);
+
+// Opens a project file. A missing file loads nothing but still becomes the
+// project's file name (a new project that will be saved there). A damaged or
+// foreign file changes nothing, not even the file name, so that a later save
+// cannot write over it; the result is then false with the reason in message.
+bool LoadProjectFile(vAModule& module, const AnsiString& fileName, AnsiString& message);
+
+// Writes the project text safely; readable by the user alone when a source or
+// target stores a password. The module's file name becomes fileName.
+bool SaveProjectFile(vAModule& module, const AnsiString& fileName);
+
+// The easy-mode files in folder: "emode.filt" (the filter) and "emode.cfg"
+// (the site settings), both saved safely so that a failed write keeps the
+// previous settings.
+bool SaveEasyModeFiles(vAModule& module, const AnsiString& folder);
+// Reads the site settings from a file holding an object named "cfg"; false,
+// and the settings unchanged, when there is no such file or object.
+bool LoadSiteSettingsFile(vCustomSiteSettings& settings, const AnsiString& fileName);

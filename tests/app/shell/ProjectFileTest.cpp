@@ -1,0 +1,212 @@
+// The project file: written and read back, old files, damaged files, the safe
+// save and the easy-mode files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "app/analysis/vAModule.h"
+#include "app/shell/ProjectFile.h"
+#include "app/transfer/vDiskProp.h"
+#include "app/transfer/vFtpProp.h"
+#include "tests/app/shell/ShellTestSupport.h"
+
+namespace {
+
+using shelltest::ReadBytes;
+using shelltest::WriteBytes;
+
+class ProjectFile : public shelltest::TempFolder {};
+
+// A project that differs from a new module in every part.
+void FillProject(vAModule& m) {
+  auto* disk = dynamic_cast<vDiskProp*>(CreateSourceProperties("Disk", &m.logSourcer));
+  ASSERT_NE(disk, nullptr);
+  disk->pathOrMasks = "/var/log/apache2/access.log";
+  m.logSourcer.items.Add(disk);
+  m.repTargeter.reportPath = "/srv/www/report";
+  m.repTargeter.templateName = "blue";
+  m.filter.Item(2).SetIncludeTexts({"/index.html", "/a;b"});
+  m.filter.Item(6).SetExcludeTexts({"10.0.0.1"});
+  m.filter.Item(6).caseSens = false;
+  m.filter.useFilterEnabFlag = (1 << 2) | (1 << 6);
+  m.filter.customLoDate = 45000.25;
+  m.filter.customHiDate = 45010.5;
+  m.filter.SetTimeRangeMode(1);
+  m.siteSettings.SetSiteURL("http://www.example.com/");
+  m.siteSettings.title = "Stats \"of\" {site}; 1";
+  m.siteSettings.maxPopularItems = 12;
+  m.siteSettings.GetRepObjSett(3, 1)->tableRowsCount = 25;
+}
+
+TEST_F(ProjectFile, TextHoldsTheFourObjectsEachFollowedBySemicolonLine) {
+  vAModule m;
+  const std::string text = GetProjectText(&m).str();
+  const size_t ls = text.find("LS {");
+  const size_t rt = text.find("} repTrg;\n;\n");
+  const size_t filter = text.find("FILTER {\n");
+  const size_t cfg = text.find("CFG {");
+  EXPECT_EQ(ls, 0u);
+  EXPECT_NE(text.find("} logSrc;\n;\nRT {"), std::string::npos);
+  EXPECT_LT(rt, filter);
+  EXPECT_NE(text.find("} filter;\n;\nCFG {"), std::string::npos);
+  EXPECT_LT(filter, cfg);
+  ASSERT_GE(text.size(), 10u);
+  EXPECT_EQ(text.substr(text.size() - 10), ";} cfg;\n;\n");
+}
+
+TEST_F(ProjectFile, WrittenAndReadBackGivesTheSameProject) {
+  vAModule a;
+  FillProject(a);
+  const AnsiString file = Path("site.prj");
+  ASSERT_TRUE(SaveProjectFile(a, file));
+  EXPECT_EQ(a.projectFileName, file);
+  EXPECT_EQ(ReadBytes(file), GetProjectText(&a).str());
+
+  vAModule b;
+  AnsiString message;
+  ASSERT_TRUE(LoadProjectFile(b, file, message)) << message.c_str();
+  EXPECT_TRUE(message.IsEmpty());
+  EXPECT_EQ(b.projectFileName, file);
+  ASSERT_EQ(b.logSourcer.items.count, 1);
+  auto* disk = dynamic_cast<vDiskProp*>(b.logSourcer.items.first->item);
+  ASSERT_NE(disk, nullptr);
+  EXPECT_EQ(disk->pathOrMasks, AnsiString("/var/log/apache2/access.log"));
+  EXPECT_EQ(b.repTargeter.reportPath, AnsiString("/srv/www/report"));
+  EXPECT_EQ(b.repTargeter.templateName, AnsiString("blue"));
+  ASSERT_EQ(b.filter.Item(2).pos.count, 2);
+  EXPECT_FALSE(b.filter.Item(6).caseSens);
+  EXPECT_EQ(b.filter.timeRangeInd, 1);
+  EXPECT_EQ(b.filter.useFilterEnabFlag, a.filter.useFilterEnabFlag);
+  EXPECT_EQ(b.siteSettings.GetSiteURL(), AnsiString("http://www.example.com/"));
+  EXPECT_EQ(b.siteSettings.title, a.siteSettings.title);
+  EXPECT_EQ(b.siteSettings.maxPopularItems, 12);
+  EXPECT_EQ(b.siteSettings.GetRepObjSett(3, 1)->tableRowsCount, 25);
+  EXPECT_EQ(GetProjectText(&b), GetProjectText(&a));
+}
+
+TEST_F(ProjectFile, OldProjectWithJoinedTargetKeysStillReads) {
+  vAModule a;
+  FillProject(a);
+  std::string text = GetProjectText(&a).str();
+  const std::string joined = "diskTargetRepPath='/srv/www/report';activeReportTemplateName=";
+  const size_t at = text.find(joined);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, joined.size(), "diskTargetRepPath='/srv/www/report'activeReportTemplateName=");
+  WriteBytes(Path("old.prj"), text);
+
+  vAModule b;
+  AnsiString message;
+  ASSERT_TRUE(LoadProjectFile(b, Path("old.prj"), message)) << message.c_str();
+  EXPECT_EQ(b.repTargeter.reportPath, AnsiString("/srv/www/report"));
+  EXPECT_EQ(b.repTargeter.templateName, AnsiString("blue"));
+  EXPECT_EQ(b.siteSettings.maxPopularItems, 12);
+}
+
+TEST_F(ProjectFile, DamagedOrForeignFileChangesNothingAndSaysWhy) {
+  vAModule a;
+  FillProject(a);
+  const std::string good = GetProjectText(&a).str();
+  const std::string damaged[] = {
+      good.substr(0, good.size() / 2),              // cut off inside the filter
+      good.substr(0, good.find("} cfg;")),          // the last object never closed
+      "LS {\nDISK { path='/x; } d;\n;} logSrc;\n",  // a quote that never ends
+      "someKey=1;\nother=2;\n",                     // holds none of the four objects
+  };
+  for (const std::string& text : damaged) {
+    SCOPED_TRACE(text.substr(0, 60));
+    vAModule m;
+    FillProject(m);
+    m.projectFileName = "/p/current.prj";
+    const AnsiString before = GetProjectText(&m);
+    WriteBytes(Path("bad.prj"), text);
+    AnsiString message;
+    EXPECT_FALSE(LoadProjectFile(m, Path("bad.prj"), message));
+    EXPECT_FALSE(message.IsEmpty());
+    EXPECT_NE(message.Pos(Path("bad.prj")), 0);
+    EXPECT_EQ(GetProjectText(&m), before);
+    EXPECT_EQ(m.projectFileName, AnsiString("/p/current.prj"));
+    EXPECT_EQ(ReadBytes(Path("bad.prj")), text);
+  }
+}
+
+TEST_F(ProjectFile, MissingFileLoadsNothingButBecomesTheProjectName) {
+  vAModule m;
+  FillProject(m);
+  const AnsiString before = GetProjectText(&m);
+  AnsiString message;
+  EXPECT_TRUE(LoadProjectFile(m, Path("new.prj"), message));
+  EXPECT_TRUE(message.IsEmpty());
+  EXPECT_EQ(m.projectFileName, Path("new.prj"));
+  EXPECT_EQ(GetProjectText(&m), before);
+}
+
+TEST_F(ProjectFile, AbsentObjectLeavesItsPartAsItWas) {
+  vAModule m;
+  FillProject(m);
+  const std::string filterOnly = "FILTER {\ntimeRangeInd=0;\n} filter;\n;\n";
+  WriteBytes(Path("part.prj"), filterOnly);
+  AnsiString message;
+  ASSERT_TRUE(LoadProjectFile(m, Path("part.prj"), message)) << message.c_str();
+  EXPECT_EQ(m.filter.timeRangeInd, 0);
+  EXPECT_EQ(m.filter.Item(2).pos.count, 0);
+  EXPECT_EQ(m.repTargeter.templateName, AnsiString("blue"));
+  EXPECT_EQ(m.siteSettings.maxPopularItems, 12);
+  EXPECT_EQ(m.logSourcer.items.count, 1);
+}
+
+TEST_F(ProjectFile, ProjectWithPasswordIsPrivate) {
+  vAModule m;
+  auto* ftp = dynamic_cast<vFtpProp*>(CreateSourceProperties("FTP", &m.logSourcer));
+  ASSERT_NE(ftp, nullptr);
+  ftp->password = "secret";
+  m.logSourcer.items.Add(ftp);
+  const AnsiString file = Path("ftp.prj");
+  WriteBytes(file, "old");
+  ::chmod(file.c_str(), 0644);
+  ASSERT_TRUE(SaveProjectFile(m, file));
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadBytes(file).find("secret"), std::string::npos);
+}
+
+TEST_F(ProjectFile, SaveDropsBakAfterGoodWriteAndReaderFallsBackToBak) {
+  vAModule a;
+  FillProject(a);
+  const AnsiString file = Path("site.prj");
+  WriteBytes(file, "previous");
+  ASSERT_TRUE(SaveProjectFile(a, file));
+  EXPECT_FALSE(shelltest::fs::exists((file + ".bak").c_str()));
+
+  // A save cut off between its renames leaves only the ".bak".
+  shelltest::fs::rename(file.c_str(), (file + ".bak").c_str());
+  vAModule b;
+  AnsiString message;
+  ASSERT_TRUE(LoadProjectFile(b, file, message)) << message.c_str();
+  EXPECT_EQ(GetProjectText(&b), GetProjectText(&a));
+  EXPECT_EQ(b.projectFileName, file);
+}
+
+TEST_F(ProjectFile, EasyModeFilesHoldTheFilterAndTheSiteSettings) {
+  vAModule a;
+  FillProject(a);
+  const AnsiString folder = Path("projects");
+  ASSERT_TRUE(SaveEasyModeFiles(a, folder));
+  EXPECT_EQ(ReadBytes(folder + "/emode.filt"), GetFilterText(&a.filter).str());
+  EXPECT_EQ(ReadBytes(folder + "/emode.cfg"), GetSiteSettingsText(&a.siteSettings).str());
+
+  vAModule b;
+  ASSERT_TRUE(LoadSiteSettingsFile(b.siteSettings, folder + "/emode.cfg"));
+  EXPECT_EQ(b.siteSettings.GetSiteURL(), AnsiString("http://www.example.com/"));
+  EXPECT_EQ(b.siteSettings.GetRepObjSett(3, 1)->tableRowsCount, 25);
+  ASSERT_TRUE(LoadFilterFromFile(b.filter, folder + "/emode.filt"));
+  EXPECT_EQ(GetFilterText(&b.filter), GetFilterText(&a.filter));
+
+  vAModule c;
+  c.siteSettings.maxPopularItems = 9;
+  EXPECT_FALSE(LoadSiteSettingsFile(c.siteSettings, folder + "/missing.cfg"));
+  EXPECT_FALSE(LoadSiteSettingsFile(c.siteSettings, folder + "/emode.filt"));
+  EXPECT_EQ(c.siteSettings.maxPopularItems, 9);
+}
+
+}  // namespace
