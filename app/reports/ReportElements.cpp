@@ -17,6 +17,7 @@
 #include "app/reports/Grbyh.h"
 #include "app/reports/Grcircle.h"
 #include "app/reports/RepUtils.h"
+#include "app/reports/ReportCharts.h"
 #include "app/reports/SummaryValues.h"
 #include "app/reports/vHTMRenderer.h"
 #include "app/statistics/PeriodTypes.h"
@@ -112,7 +113,13 @@ AnsiString RenderImage(vHTMRenderer* r, Attributes& a, const AnsiString& outDir)
   r->currentChart = pie ? r->pieForm->ch1 : r->timeForm->ch1;
   vCustomCollection* collection = WholeRangeCollection(r, s.colType);
   if (!collection) return AnsiString();
-  if (auto& draw = ReportElementHooks().drawChart) draw(r, pie, collection, int(uint8_t(s.timeType)), flagWord);
+  const int period = int(uint8_t(s.timeType));
+  if (auto& draw = ReportElementHooks().drawChart)
+    draw(r, pie, collection, period, flagWord);
+  else if (pie)
+    BuildTopChart(&r->module->info, r->pieForm, collection, flagWord);
+  else
+    BuildDistributionChart(&r->module->info, r->timeForm, collection, period, flagWord);
 
   a.LoadInt("w", r->imageWidth);
   a.LoadInt("h", r->imageHeight);

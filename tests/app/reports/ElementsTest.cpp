@@ -1,0 +1,128 @@
+#include "tests/app/reports/RendererTestSupport.h"
+
+#include "app/statistics/vCustomCollection.h"
+#include "platform/rtl/DateTime.h"
+
+using namespace rendertest;
+
+namespace {
+
+using ElementsTest = RendererTest;
+
+TDateTime FixedNow() { return EncodeDate(2026, 3, 4) + EncodeTime(5, 6, 7, 0); }
+
+}  // namespace
+
+TEST_F(ElementsTest, ImageSettingsCarryOver) {
+  const std::string page = RenderPage(
+      "<REP type=img; file=\"img/%eqText.gif\"; chartType=pie; colType=12; timeType=0>\n"
+      "<REP type=img; file=\"b.GIF\"; w=10; h=20; pars=\"class='x'\">\n"
+      "<REP type=img; file=c.jpg; chartType=timeBased; timeType=3; flags=noTopTitle>\n"
+      "<REP type=img; file=d.bmp>\n"
+      "<REP type=img; file=e.gif; flags=plain>\n"
+      "<REP type=img; file=f.gif; chartType=bars>|");
+  EXPECT_EQ(page,
+            "<img src=\"img/p12_0_200x300.gif\" width=\"300\" height=\"200\" >\n"
+            "<img src=\"b.gif\" width=\"10\" height=\"20\" class='x'>\n"
+            "<img src=\"c.jpg\" width=\"10\" height=\"20\" >\n"
+            "<img src=\"d.bmp\" width=\"10\" height=\"20\" >\n"
+            "<img src=\"e.gif\" width=\"10\" height=\"20\" >\n|");
+  EXPECT_EQ(charts, (std::vector<std::string>{"pie/0/0", "pie/0/0", "time/3/1", "time/3/1", "time/3/0"}));
+  const std::string o = out.string();
+  EXPECT_EQ(saves, (std::vector<std::string>{o + "/img/p12_0_200x300|300x200|0", o + "/b|10x20|0", o + "/c|10x20|1",
+                                             o + "/d|10x20|2", o + "/e|10x20|0"}));
+  EXPECT_TRUE(fs::is_directory(out / "img"));
+  EXPECT_EQ(renderer.settings.maxRows, 50);
+}
+
+TEST_F(ElementsTest, ImagePathsStayInTheReportFolderAndAreEscaped) {
+  struct Case {
+    const char* element;
+    const char* expected;
+  } cases[] = {
+      {"<REP type=img; chartType=pie; file=\"../x.gif\">", ""},
+      {"<REP type=img; chartType=pie; file=\"/tmp/x.gif\">", ""},
+      {"<REP type=img; chartType=pie; file=\"a\\\\..\\\\..\\\\x.gif\">", ""},
+      {"<REP type=img; chartType=pie; file=\"a<b&c.gif\">",
+       "<img src=\"a&lt;b&amp;c.gif\" width=\"300\" height=\"200\" >"},
+      {"<REP type=img; chartType=pie; file=q.gif; w=0>", ""},
+      {"<REP type=img; chartType=pie; file=q.gif; w=100000; h=100000>", ""},
+  };
+  for (const auto& c : cases) {
+    saves.clear();
+    EXPECT_EQ(RenderPage(c.element), c.expected) << c.element;
+    EXPECT_EQ(saves.size(), std::string(c.expected).empty() ? 0u : 1u) << c.element;
+    renderer.imageWidth = 300;
+    renderer.imageHeight = 200;
+  }
+  EXPECT_TRUE(link.HasLine("../x.gif"));
+  EXPECT_TRUE(link.HasLine("100000x100000"));
+}
+
+TEST_F(ElementsTest, RealChartPictureIsWritten) {
+  ReportElementHooks().drawChart = nullptr;
+  ReportElementHooks().saveChart = nullptr;
+  EXPECT_EQ(RenderPage("<REP type=img; chartType=pie; colType=0; file=pics/p.bmp; w=40; h=30>"),
+            "<img src=\"pics/p.bmp\" width=\"40\" height=\"30\" >");
+  EXPECT_TRUE(fs::is_regular_file(out / "pics" / "p.bmp"));
+}
+
+TEST_F(ElementsTest, TableRowsColumnsAndTemplates) {
+  module.siteSettings.GetRepObjSett(5, 3)->tableRowsCount = 7;
+  Write("#t.txt", "AA-C-'AA'");
+  Write("a.htm",
+        "<REP type=tbl; maxRows=10; subType=1; colType=2; percSubst=\"2=#bar_;5=x;20=y;-1=z;7\">"
+        "<REP type=img; file=x.gif>"
+        "<REP type=tbl; tTemplate=#t.txt; repl=\"AA=bb;=x;C=D=E\">"
+        "<REP type=tbl; colType=3>");
+  Write("b.htm", "<REP type=tbl; tTemplate=\"../a.htm\">");
+  Write("sub/c.htm", "<REP type=tbl; tTemplate=#t.txt>");
+  Render();
+  ASSERT_EQ(tables.size(), 5u);
+  EXPECT_EQ(tables[0].maxRows, 10);
+  EXPECT_EQ(tables[0].subType, 1);
+  ASSERT_EQ(tables[0].columns.size(), 21u);
+  EXPECT_EQ(tables[0].columns[2], "#bar_");
+  EXPECT_EQ(tables[0].columns[5], "x");
+  EXPECT_EQ(tables[0].columns[20], "y");
+  EXPECT_EQ(tables[0].columns[7], "");
+  EXPECT_EQ(tables[1].maxRows, 50);  // the image element reset it
+  EXPECT_EQ(tables[1].subType, 1);
+  EXPECT_EQ(tables[1].columns[2], "#bar_");  // still the same page
+  EXPECT_EQ(tables[2].maxRows, 7);           // the report object's row count
+  EXPECT_EQ(tables[3].columns[2], "");       // a new page
+  EXPECT_EQ(Read("a.htm"), "[table:][table:bb-E-'bb'][table:bb-E-'bb']");
+  EXPECT_EQ(Read("b.htm"), "[table:]");  // a refused name reads no template
+  EXPECT_TRUE(link.HasLine("../a.htm"));
+  EXPECT_EQ(Read("sub/c.htm"), "[table:bb-E-'bb']");  // read from the template folder itself
+}
+
+TEST_F(ElementsTest, HeadingLineSetsTheChartForLaterElements) {
+  vCustomCollection* countries = module.info.wholeRange.CollectionOfKind(12);
+  ASSERT_NE(countries, nullptr);
+  const std::string page = RenderPage(
+      "<!-- #HDLINE# --><a name=\"%nm\" title=\"%title\">%title</a><!-- #HDLINE END# -->"
+      "<REP type=hdLine; eqText=\"timeBased 12x 3\"; nm=n1>|<REP type=img; file=i.gif>|"
+      "<REP type=hdLine; eqText=\"pie 0\">|<REP type=hdLine; eqText=\"pie 0 9\">");
+  const std::string title = countries->title.str() + " (By month)";
+  EXPECT_EQ(page, "<a name=\"n1\" title=\"%title\">" + title + "</a>|<img src=\"i.gif\" width=\"300\" height=\"200\" >|"
+                  "<a name=\"\" title=\"%title\">" + title + "</a>|<a name=\"\" title=\"%title\">" +
+                  module.info.wholeRange.CollectionOfKind(0)->title.str() + " </a>");
+  EXPECT_EQ(charts, (std::vector<std::string>{"time/3/0"}));
+}
+
+TEST_F(ElementsTest, TimeLine) {
+  const ClockFunction savedClock = SetClock(&FixedNow);
+  const std::string tmpl = "<!-- #TMLINE# -->%period|%genDate %genTime|%text|'%text'<!-- #TMLINE END# -->";
+  module.filter.loDate = EncodeDate(2026, 1, 2) + EncodeTime(1, 2, 3, 0);
+  module.filter.hiDate = EncodeDate(2026, 1, 2) + EncodeTime(23, 0, 0, 0);
+  EXPECT_EQ(RenderPage(tmpl + "<REP type=tmLine; %text=\"Hello world\">"),
+            "02.01.2026 01:02:03-23:00:00|04.03.2026 05:06:07|Hello world|'%text'");
+  module.filter.hiDate = EncodeDate(2026, 1, 5);
+  EXPECT_EQ(RenderPage("<REP type=tmLine>"), "02.01.2026 01:02:03 - 05.01.2026 00:00:00|04.03.2026 05:06:07||'%text'");
+  SetClock(savedClock);
+}
+
+TEST_F(ElementsTest, SummaryValue) {
+  EXPECT_EQ(RenderPage("<REP type=summ; coll=99; calc=count>|<REP type=summ; coll=0; calc=count; frmt=\"%n\">"), "|0");
+}
