@@ -140,6 +140,33 @@ TEST_F(ProjectFile, MissingFileLoadsNothingButBecomesTheProjectName) {
   EXPECT_EQ(GetProjectText(&m), before);
 }
 
+TEST_F(ProjectFile, EmptyFileLoadsNothingWithoutComplaint) {
+  for (const char* text : {"", "\n\n", "   \n"}) {
+    vAModule m;
+    FillProject(m);
+    const AnsiString before = GetProjectText(&m);
+    WriteBytes(Path("empty.prj"), text);
+    AnsiString message;
+    EXPECT_TRUE(LoadProjectFile(m, Path("empty.prj"), message));
+    EXPECT_TRUE(message.IsEmpty());
+    EXPECT_EQ(GetProjectText(&m), before);
+  }
+}
+
+TEST_F(ProjectFile, OnlyReportObjectEntriesEndWithCarriageReturn) {
+  vAModule m;
+  FillProject(m);
+  const std::string text = GetProjectText(&m).str();
+  EXPECT_NE(text.find("RepObj{tableRowsCount=25;x=3;y=1;}repObj_1_3;\r\n"), std::string::npos);
+  size_t crs = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\r') {
+      ++crs;
+      EXPECT_EQ(text[i + 1], '\n');
+    }
+  EXPECT_EQ(crs, 1u);
+}
+
 TEST_F(ProjectFile, AbsentObjectLeavesItsPartAsItWas) {
   vAModule m;
   FillProject(m);
