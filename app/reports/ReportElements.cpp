@@ -19,6 +19,7 @@
 #include "app/reports/RepUtils.h"
 #include "app/reports/ReportCharts.h"
 #include "app/reports/SummaryValues.h"
+#include "app/reports/TableTemplates.h"
 #include "app/reports/vHTMRenderer.h"
 #include "app/statistics/PeriodTypes.h"
 #include "app/statistics/vCustomCollection.h"
@@ -208,7 +209,10 @@ AnsiString RenderTable(vHTMRenderer* r, Attributes& a, zvar& styles) {
 
   zvar tableStyles;
   AnsiString result;
-  if (auto& render = ReportElementHooks().renderTable) result = render(r, s, tmpl, tableStyles);
+  if (auto& render = ReportElementHooks().renderTable)
+    result = render(r, s, tmpl, tableStyles);
+  else
+    result = RenderTableTemplate(r, s, tmpl, tableStyles);
   if (tableStyles.Length() > 0) styles = zvar(AnsiString(Str(styles) + Str(tableStyles)));
   return result;
 }

@@ -16,8 +16,8 @@ class vCustomCollection;
 AnsiString RenderRepElement(vHTMRenderer* renderer, const zvar& attributes, const AnsiString& outDir, zvar& styles);
 
 // Where the elements reach the table templates and the chart pictures. An
-// empty hook means the real one (chart builders, picture files); no table is
-// rendered until the table templates are installed. Tests install recorders.
+// empty hook means the real one (table templates, chart builders, picture
+// files); tests install recorders.
 struct vReportElementHooks {
   std::function<AnsiString(vHTMRenderer*, vTableRendConfig&, const zvar& tableTemplate, zvar& styles)> renderTable;
   // pie: the top chart on the pie form, else the distribution chart on the time form.

@@ -126,3 +126,10 @@ TEST_F(ElementsTest, TimeLine) {
 TEST_F(ElementsTest, SummaryValue) {
   EXPECT_EQ(RenderPage("<REP type=summ; coll=99; calc=count>|<REP type=summ; coll=0; calc=count; frmt=\"%n\">"), "|0");
 }
+
+TEST_F(ElementsTest, RealTableTemplate) {
+  ReportElementHooks().renderTable = nullptr;
+  Write("#t.txt", "<!-- #TABLE BODY# -->\n<b>#TableTitle#</b>\n");
+  EXPECT_EQ(RenderPage("<REP type=tbl; colType=0; tTemplate=#t.txt>"),
+            "<!-- #TABLE BODY# -->\r\n<b>" + module.info.wholeRange.CollectionOfKind(0)->title.str() + "</b>");
+}
