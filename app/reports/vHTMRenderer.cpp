@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -71,7 +72,23 @@ std::string ReplaceAll(const std::string& text, std::string_view what, const Ans
 
 }  // namespace
 
-std::string ExpandIncludes(std::string_view text, const AnsiString& folder, int depth) {
+namespace {
+
+// A page that includes one file many times at every level would grow
+// exponentially within the nesting limit; past this size includes are dropped.
+constexpr size_t kMaxExpandedPage = size_t(64) << 20;
+
+// Every include also costs a fixed amount, so a chain of tiny files that
+// include each other many times ends as soon as a large page would.
+constexpr size_t kIncludeCost = 1024;
+
+struct IncludeState {
+  size_t budget = kMaxExpandedPage;
+  std::map<std::string, std::string> files;  // read once per page
+  bool tooLarge = false;
+};
+
+std::string ExpandIncludesWithin(std::string_view text, const AnsiString& folder, int depth, IncludeState& state) {
   constexpr std::string_view kTag = "<INCLUDE";
   std::string result;
   size_t pos = 0;
@@ -94,11 +111,27 @@ std::string ExpandIncludes(std::string_view text, const AnsiString& folder, int 
       ShellMessage(Translate("Include outside the template folder refused: ") + AnsiString(name));
       continue;
     }
-    std::string content;
-    if (ReadWholeFile(folder.str() + "/" + name, content)) result += ExpandIncludes(content, folder, depth + 1);
+    auto [it, fresh] = state.files.try_emplace(name);
+    if (fresh) ReadWholeFile(folder.str() + "/" + name, it->second);
+    const std::string& content = it->second;
+    if (content.size() + kIncludeCost > state.budget) {
+      if (!state.tooLarge) ShellMessage(Translate("Included text too large: ") + AnsiString(name));
+      state.tooLarge = true;
+      state.budget = 0;
+      continue;
+    }
+    state.budget -= content.size() + kIncludeCost;
+    result += ExpandIncludesWithin(content, folder, depth + 1, state);
   }
   result.append(text.substr(pos));
   return result;
+}
+
+}  // namespace
+
+std::string ExpandIncludes(std::string_view text, const AnsiString& folder, int depth) {
+  IncludeState state;
+  return ExpandIncludesWithin(text, folder, depth, state);
 }
 
 std::string ApplySubstitutions(std::string_view text, const std::vector<vRepSUBSTElem>& substs) {

@@ -27,7 +27,8 @@ public:
 inline constexpr int kMaxIncludeDepth = 16;
 
 // One page's text after its includes are expanded; folder is the page's own
-// folder, where include files are looked up.
+// folder, where include files are looked up. At most 64 MiB of included text
+// is taken in; further includes are dropped with a message line.
 std::string ExpandIncludes(std::string_view text, const AnsiString& folder, int depth = 0);
 
 // One substitution in a text: characters start..end (inclusive) give way to text.

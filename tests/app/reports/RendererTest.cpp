@@ -92,6 +92,16 @@ TEST_F(RendererTest, SelfIncludeStopsAtTheNestingLimit) {
   EXPECT_TRUE(link.HasLine("#loop.htm"));
 }
 
+TEST_F(RendererTest, IncludesThatMultiplyStopAtTheSizeLimit) {
+  // Each level includes the next one four times: 4^16 copies if unchecked.
+  Write("#x.htm", std::string(1 << 20, 'x') + "<INCLUDE #m.htm>");
+  Write("#m.htm", "<INCLUDE #m.htm><INCLUDE #m.htm><INCLUDE #m.htm><INCLUDE #m.htm>");
+  const std::string page = RenderPage("<INCLUDE #x.htm><INCLUDE #x.htm><INCLUDE #x.htm><INCLUDE #x.htm>"
+                                      "<INCLUDE #x.htm><INCLUDE #x.htm><INCLUDE #x.htm><INCLUDE #x.htm>");
+  EXPECT_LE(page.size(), size_t(64) << 20);
+  EXPECT_TRUE(link.HasLine("Included text too large"));
+}
+
 TEST_F(RendererTest, SubTemplatesCarryOverToLaterFiles) {
   Write("a.htm", "A<!-- #HDLINE -->x<!-- #HDLINE# --><h2>%title</h2><REP type=summ><!-- #HDLINE END# -->"
                  "<!-- #TMLINE# -->[%text]<!-- #TMLINE END# -->"
