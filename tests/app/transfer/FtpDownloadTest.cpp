@@ -96,8 +96,9 @@ protected:
   }
   // A server whose listings also name files that are not there.
   bool StartListingServer(const std::vector<std::string>& extraNames) {
-    const fs::path script =
-        fs::path(__FILE__).parent_path().parent_path().parent_path() / "support" / "ftp_listing_server.py";
+    // The source path comes from the build, not __FILE__, which a compiler
+    // cache may have made relative.
+    const fs::path script = fs::path(ORVANTA_FIXTURES).parent_path() / "support" / "ftp_listing_server.py";
     const int port = FreeLocalPort();
     std::vector<std::string> argv = {"/usr/bin/python3", script.string(), std::to_string(port), root.string(),
                                      "bob", "secret"};
