@@ -120,6 +120,17 @@ void BuildDistributionChart(vAInfo* info, TfrmGrByH* form, vCustomCollection* c,
   AnsiString bottomTitle;
   bool bottomTitleShown = true;
   int first = 0, last = -1;
+  // Weekdays and months: the summary as bars with their values, else the trend of the top items.
+  const auto MarkedBarsOrTrend = [&] {
+    if (c->summaryChart) {
+      FindNonZeroRange(series, c, first, last);
+      form->labelOffset = first;
+      AddIntervalBars(form, series, c, first, last);
+      AddValueMarks(form, series, c, first, last);
+    } else {
+      BuildTrendChart(info, c, series, form);
+    }
+  };
   switch (periodType) {
     case 0:
       suffix = RenderStatText(" by hours");
@@ -143,28 +154,14 @@ void BuildDistributionChart(vAInfo* info, TfrmGrByH* form, vCustomCollection* c,
       suffix = RenderStatText(" by Day Of Week");
       form->weekdayLabels = true;
       form->ser1M->SetActive(true);
-      if (c->summaryChart) {
-        FindNonZeroRange(series, c, first, last);
-        form->labelOffset = first;
-        AddIntervalBars(form, series, c, first, last);
-        AddValueMarks(form, series, c, first, last);
-      } else {
-        BuildTrendChart(info, c, series, form);
-      }
+      MarkedBarsOrTrend();
       bottomTitleShown = false;
       break;
     case 3:
       suffix = RenderStatText(" by Months");
       form->ser1M->SetActive(true);
       form->FillAxisLabels(series, 2);
-      if (c->summaryChart) {
-        FindNonZeroRange(series, c, first, last);
-        form->labelOffset = first;
-        AddIntervalBars(form, series, c, first, last);
-        AddValueMarks(form, series, c, first, last);
-      } else {
-        BuildTrendChart(info, c, series, form);
-      }
+      MarkedBarsOrTrend();
       bottomTitleShown = false;
       break;
     case 2:
