@@ -13,7 +13,7 @@ using StructTXTScan::IsQuote;
 
 namespace {
 
-// A typed specification: the non-empty pieces of "key,default"; pieces past
+// A typed request: the non-empty pieces of "key,default"; pieces past
 // the second are ignored rather than failing the read.
 struct Spec {
   AnsiString key;

@@ -54,7 +54,7 @@ public:
   // 255 when neither the key nor the default after the comma gives a text.
   int GetAsColorE(const AnsiString& spec);
 
-  // Typed loads: the stored value, else the specification's default, else the
+  // Typed loads: the stored value, else the request's default, else the
   // caller's current value, which record mode then stores under the key.
   int LoadAsInt(const AnsiString& spec, int current);
   double LoadAsFloat(const AnsiString& spec, double current);
