@@ -139,6 +139,18 @@ void DumpSeries(vIntervalSeries* series, int periodType, std::string& out, unsig
   for (auto* node = series->first; node; node = node->next) DumpInterval(*node->item, out, flags);
 }
 
+// The four figures of a row or of the totals line, in one fixed form.
+void AppendFigures(std::string& out, int64_t count, int64_t count2, int64_t outBytes, int64_t inBytes) {
+  out += " count=";
+  AppendInt(out, count);
+  out += " count2=";
+  AppendInt(out, count2);
+  out += " out=";
+  AppendInt(out, outBytes);
+  out += " in=";
+  AppendInt(out, inBytes);
+}
+
 }  // namespace
 
 void DumpCollection(vCustomCollection& c, std::string& out) {
@@ -186,14 +198,7 @@ void DumpCollection(vCustomCollection& c, std::string& out) {
     AppendInt(out, i);
     out += ' ';
     AppendQuoted(out, c.GetItemText(i).view());
-    out += " count=";
-    AppendInt(out, count);
-    out += " count2=";
-    AppendInt(out, count2);
-    out += " out=";
-    AppendInt(out, outBytes);
-    out += " in=";
-    AppendInt(out, inBytes);
+    AppendFigures(out, count, count2, outBytes, inBytes);
     out += " info=";
     AppendQuoted(out, c.GetItemInfo(i).view());
     if (texts) AppendSubKeys(out, *texts->Item(i));
@@ -202,14 +207,8 @@ void DumpCollection(vCustomCollection& c, std::string& out) {
     }
     out += '\n';
   }
-  out += "  totals count=";
-  AppendInt(out, sumCount);
-  out += " count2=";
-  AppendInt(out, sumCount2);
-  out += " out=";
-  AppendInt(out, sumOut);
-  out += " in=";
-  AppendInt(out, sumIn);
+  out += "  totals";
+  AppendFigures(out, sumCount, sumCount2, sumOut, sumIn);
   out += '\n';
 }
 
