@@ -1,0 +1,120 @@
+// TfrmMain: the main window and the owner of the program's running state
+// (analysis module, list editors, project flags). Every long operation runs on
+// the GUI thread and reports through SetProgress / AddLogMessage.
+//
+// The class is implemented across several files, one per concern:
+//   TfrmMain.cpp            layout, construction, start-up, destruction
+//   TfrmMainProgress.cpp    progress, busy state, message lines
+//   TfrmMainSettings.cpp    program settings file on the window
+//   TfrmMainRoads.cpp       analyse, preview, build and send, fetch, filtered output
+//   TfrmMainCommandLine.cpp command line and tray icon
+//   TfrmMainProject.cpp     new, open, save, ask to save, caption
+//   TfrmMainEvents.cpp      easy mode, idle work, dropped files, close and keys
+#pragma once
+
+#include <memory>
+
+#include "app/analysis/vShellLink.h"
+#include "app/shell/vCustomProgSettings.h"
+#include "platform/rtl/AnsiString.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/vcl/Forms.h"
+
+class vAModule;
+class TfrmLogLoc;
+class TImager;
+class TLabel;
+class TEdit;
+class TSpeedButton;
+class TPageControl;
+class TTabSheet;
+class TPanel;
+class TProgressBar;
+class TMemo;
+class TListBox;
+class TComboBox;
+class TCheckBox;
+class TMainMenu;
+class TMenuItem;
+class TPopupMenu;
+class TTrayIcon;
+class TApplicationEvents;
+
+class TfrmMain : public TForm, public vShellLink {
+public:
+  explicit TfrmMain(TComponent* owner);
+  ~TfrmMain() override;
+
+  // ---- Layout, construction, start-up, destruction (TfrmMain.cpp) ----------
+  // Controls are owned by the form (component ownership); these are views.
+  TImager* pnlTop = nullptr;
+  TSpeedButton* sbOpenLog = nullptr;
+  TLabel* Label7 = nullptr;
+  TEdit* edDomainName = nullptr;
+  TSpeedButton* sbAnalyze = nullptr;
+  TSpeedButton* sbStopAnalyze = nullptr;
+  TSpeedButton* sbSendToTargs = nullptr;
+  TSpeedButton* sbEasyMode = nullptr;
+  TPageControl* pcMain = nullptr;
+  TTabSheet* ts1 = nullptr;
+  TImager* pnlSrc = nullptr;
+  TTabSheet* tsTimeRange = nullptr;
+  TTabSheet* tsFilter = nullptr;
+  TTabSheet* tsReports = nullptr;
+  TImager* pnlRp = nullptr;
+  TComboBox* cbReportAvailTemplates = nullptr;
+  TTabSheet* tsResult = nullptr;
+  TTabSheet* tsInfo = nullptr;
+  TPanel* pnlBot = nullptr;
+  TPageControl* pcBot = nullptr;
+  TTabSheet* tsLog = nullptr;
+  TLabel* lbMess = nullptr;
+  TProgressBar* pbbar = nullptr;
+  TMemo* memoLog = nullptr;
+  TTabSheet* tsLogList = nullptr;
+  TListBox* lbFilesToAnalyze = nullptr;
+  TSpeedButton* sbPrepareLogFiles = nullptr;
+  TMainMenu* MainMenu1 = nullptr;
+  TApplicationEvents* ApplicationEvents1 = nullptr;
+  TTrayIcon* ti1 = nullptr;
+  TPopupMenu* popmFiltOutputMenu = nullptr;
+  TPopupMenu* popmZones = nullptr;
+
+  // Own members.
+  bool deferredEdits = false;
+  TfrmLogLoc* srcFrame = nullptr;  // owned; deleted at destroy
+  TfrmLogLoc* trgFrame = nullptr;  // owned; deleted at destroy
+  vAModule* aModule = nullptr;     // made at start-up, lives until the process ends
+  bool projectModified = false;
+  AnsiString programTitle;
+  vCustomProgSettings progSettings;
+  bool commandLineRun = false;
+  bool previewSuppressed = false;
+  bool downloadFailed = false;
+  bool sendingFailed = false;
+  TDateTime dropGuardTime = 0;
+
+  int StartUp();
+  void FormDestroy(TObject* sender);
+
+  // ---- Progress, busy state, message lines (TfrmMainProgress.cpp) ----------
+  void SetProgress(const AnsiString& status, int percent) override;
+  void AddLogMessage(const AnsiString& line) override;
+  void SetBusy(bool busy);
+  void sbStopAnalyzeClick(TObject* sender);
+
+  // ---- Program settings on the window (TfrmMainSettings.cpp) ---------------
+  void SaveProgramSettings();
+
+  // ---- Roads (TfrmMainRoads.cpp) --------------------------------------------
+
+  // ---- Command line and tray icon (TfrmMainCommandLine.cpp) ----------------
+
+  // ---- Project files (TfrmMainProject.cpp) ----------------------------------
+
+  // ---- Easy mode, idle work, window events (TfrmMainEvents.cpp) ------------
+};
+
+// The one main window; the engines, the renderer and the transfers reach it
+// through this pointer (or through the shell link it installs).
+extern TfrmMain* frmMain;
