@@ -107,12 +107,32 @@ public:
   void SaveProgramSettings();
 
   // ---- Roads (TfrmMainRoads.cpp) --------------------------------------------
+  int AnalyseSources(bool detectOnly);
+  void BuildReport(const AnsiString& templateName);
+  void sbAnalyzeClick(TObject* sender);
+  void miPreviewReportClick(TObject* sender);
+  void miBuildReportsAndSendClick(TObject* sender);
+  void sbSendToTargsClick(TObject* sender);
+  void miGetLogsFromSourcesClick(TObject* sender);
 
   // ---- Command line and tray icon (TfrmMainCommandLine.cpp) ----------------
+  bool ProcessCommandLine();
+  void ti1MouseDown(TObject* sender);
+  // What a run without a window ends with (0 success; see the exit codes).
+  int commandLineExitCode = 0;
 
   // ---- Project files (TfrmMainProject.cpp) ----------------------------------
+  bool OpenProject(const AnsiString& path);
+  void ShowProject();
+  void UpdateCaption();
 
   // ---- Easy mode, idle work, window events (TfrmMainEvents.cpp) ------------
+  bool SetEasyMode(bool easy, bool initial);
+  bool IsEasyMode();
+  void SetModified(bool modified);
+  bool IsModified();
+  void ListItemSelected(TfrmLogLoc* editor);
+  void AcceptDroppedFiles(bool accept);
 };
 
 // The one main window; the engines, the renderer and the transfers reach it
