@@ -1,0 +1,100 @@
+#include "app/shell/CommandLineArgs.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "QolnLib/services/PathMacros.h"
+
+namespace {
+
+std::optional<std::vector<std::string>>& ParameterOverride() {
+  static std::optional<std::vector<std::string>> params;
+  return params;
+}
+
+bool IsDelimiter(char c) { return c == '/' || c == '\\'; }
+
+}  // namespace
+
+bool HasDrivePart(const AnsiString& path) {
+  const std::string& s = path.str();
+  if (!s.empty() && IsDelimiter(s[0])) return true;
+  for (size_t i = 0; i + 1 < s.size(); ++i)
+    if (s[i] == ':' && IsDelimiter(s[i + 1])) return true;
+  return false;
+}
+
+AnsiString LowerFileExtension(const AnsiString& path) {
+  const std::string& s = path.str();
+  const size_t nameStart = s.find_last_of("/\\");
+  const size_t dot = s.find_last_of('.');
+  if (dot == std::string::npos || (nameStart != std::string::npos && dot < nameStart)) return AnsiString();
+  return AnsiString(s.substr(dot)).LowerCase();
+}
+
+AnsiString AddDefaultFolder(const AnsiString& path, AnsiString* extension) {
+  const AnsiString ext = LowerFileExtension(path);
+  if (extension) *extension = ext;
+  if (HasDrivePart(path)) return path;
+  const char* folder = nullptr;
+  if (ext.IsEmpty() || ext == ".prj")
+    folder = "%PROJECTS%";
+  else if (ext == ".filt")
+    folder = "%FILTERS%";
+  else if (ext == ".srcs" || ext == ".trgs")
+    folder = "%SRCS%";
+  if (!folder) return path;
+  return ExpandPathMacros(folder) + "/" + path;
+}
+
+CommandLineRequest ClassifyCommandLine(const std::vector<std::string>& params) {
+  CommandLineRequest request;
+  for (const std::string& param : params) {
+    if (param == "silent") {
+      request.silent = true;
+    } else if (param == "showreport") {
+      request.showReport = true;
+    } else if (param == "download") {
+      request.download = true;
+    } else if (param == "upload") {
+      request.upload = true;
+    } else {
+      AnsiString ext;
+      const AnsiString path = AddDefaultFolder(AnsiString(param), &ext);
+      if (ext.IsEmpty()) {
+        request.projectPath = path + ".prj";
+      } else if (ext == ".prj") {
+        // The file system tells letter cases apart, so "Site.PRJ" is kept as
+        // named rather than rewritten to a name that may not exist.
+        request.projectPath = path;
+      } else if (ext == ".filt") {
+        request.filterPath = path;
+      } else if (ext == ".srcs") {
+        request.sourcesPath = path;
+      } else if (ext == ".trgs") {
+        request.targetsPath = path;
+      } else {
+        request.skipped.push_back(AnsiString(param));
+      }
+    }
+  }
+  return request;
+}
+
+std::vector<std::string> ProgramParameters() {
+  if (ParameterOverride()) return *ParameterOverride();
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> params;
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    params.emplace_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  if (!params.empty()) params.erase(params.begin());
+  return params;
+}
+
+void SetProgramParameters(std::optional<std::vector<std::string>> params) { ParameterOverride() = std::move(params); }
