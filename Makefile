@@ -5,7 +5,7 @@ SRC := $(CURDIR)
 export CCACHE_BASEDIR := $(SRC)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: test build setup bench clean
+.PHONY: test build setup bench clean sample
 
 setup:
 	scripts/setup
@@ -18,6 +18,11 @@ test: setup
 build: setup
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build/release -j $(JOBS)
+
+# The main job: the sample project analysed unattended, its report delivered
+# into the run-time tree; the report's path is printed at the end.
+sample: build
+	scripts/sample build/release/root
 
 bench: setup
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_BENCH=ON

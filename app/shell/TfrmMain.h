@@ -107,18 +107,33 @@ public:
   void SaveProgramSettings();
 
   // ---- Roads (TfrmMainRoads.cpp) --------------------------------------------
+  // The run's result: 1 when no log file was found, 0 otherwise.
   int AnalyseSources(bool detectOnly);
-  void BuildReport(const AnsiString& templateName);
+  // False when the template is missing or a file of it failed to render or
+  // copy; each failure has its message line.
+  bool BuildReport(const AnsiString& templateName);
   void sbAnalyzeClick(TObject* sender);
+  void sbOpenLogClick(TObject* sender);
   void miPreviewReportClick(TObject* sender);
   void miBuildReportsAndSendClick(TObject* sender);
   void sbSendToTargsClick(TObject* sender);
   void miGetLogsFromSourcesClick(TObject* sender);
+  void sbViewFiltOutClick(TObject* sender);
+  void miCreateandview1Click(TObject* sender);
+  void miViewlastoutputClick(TObject* sender);
+  void miOpenexplorerClick(TObject* sender);
+  // Starts the site's report viewer on report.html of the report folder;
+  // without a display nothing starts and a message line says where the report is.
+  bool OpenReportViewer();
+  // A command-line run remembers why it failed; the first reason is kept.
+  void NoteRunFailure(int exitCode);
 
   // ---- Command line and tray icon (TfrmMainCommandLine.cpp) ----------------
   bool ProcessCommandLine();
   void ti1MouseDown(TObject* sender);
-  // What a run without a window ends with (0 success; see the exit codes).
+  // What a run without a window ends with: 0 success, 2 a named file is
+  // missing, 3 a download failed, 4 a delivery failed, 5 the analysis or the
+  // report failed.
   int commandLineExitCode = 0;
 
   // ---- Project files (TfrmMainProject.cpp) ----------------------------------

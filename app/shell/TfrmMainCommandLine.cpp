@@ -1,6 +1,129 @@
 // The unattended run: command-line words and files, then download, analysis,
 // report and delivery; the tray icon turns it into interactive use.
-#include "app/shell/TfrmMain.h"
+//
+// A command-line run never waits for anyone: boxes go through the UI service
+// (the headless one writes them to stderr), message lines to stdout, and the
+// outcome is left in commandLineExitCode for the program's exit status.
+#include <exception>
+#include <string>
+#include <vector>
 
-bool TfrmMain::ProcessCommandLine() { return false; }
-void TfrmMain::ti1MouseDown(TObject*) {}
+#include "QolnLib/services/MessageBoxes.h"
+#include "QolnLib/services/vChanFilt.h"
+#include "app/analysis/vAModule.h"
+#include "app/analysis/vLogFilter.h"
+#include "app/shell/CommandLineArgs.h"
+#include "app/shell/TfrmLogLoc.h"
+#include "app/shell/TfrmMain.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/vcl/TrayIcon.h"
+
+namespace {
+
+AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text); }
+
+void AppendLine(AnsiString& text, const AnsiString& line) {
+  if (!text.IsEmpty()) text += "\n";
+  text += line;
+}
+
+}  // namespace
+
+bool TfrmMain::ProcessCommandLine() {
+  const std::vector<std::string> params = ProgramParameters();
+  if (params.empty()) {
+    commandLineRun = false;
+    return false;
+  }
+  SetProgress(Tr("Processing command line..."), 0);
+  commandLineRun = true;
+  previewSuppressed = true;
+  commandLineExitCode = 0;
+  if (ti1) {
+    if (!ti1->OnClick) ti1->OnClick = [this](TObject* sender) { ti1MouseDown(sender); };
+    ti1->SetVisible(true);
+  }
+
+  const CommandLineRequest request = ClassifyCommandLine(params);
+  if (request.showReport) previewSuppressed = false;
+  for (const AnsiString& ignored : request.skipped) AddLogMessage(Tr("Ignored parameter: ") + ignored);
+
+  AnsiString errors;
+  const AnsiString missing = Tr("File not exists: ");
+  if (!request.projectPath.IsEmpty() && FileExists(request.projectPath)) {
+    // Going on with whatever project was open before would analyse the wrong
+    // logs and deliver to the wrong place.
+    if (!OpenProject(request.projectPath)) AppendLine(errors, Tr("Cannot open project: ") + request.projectPath);
+  } else {
+    AppendLine(errors, missing + request.projectPath);
+  }
+  if (!request.sourcesPath.IsEmpty()) {
+    if (!FileExists(request.sourcesPath))
+      AppendLine(errors, missing + request.sourcesPath);
+    else if (srcFrame)
+      srcFrame->LoadFromFile(request.sourcesPath);
+    else
+      aModule->logSourcer.LoadFromFile(request.sourcesPath);
+  }
+  if (!request.targetsPath.IsEmpty()) {
+    if (!FileExists(request.targetsPath))
+      AppendLine(errors, missing + request.targetsPath);
+    else if (trgFrame)
+      trgFrame->LoadFromFile(request.targetsPath);
+    else
+      aModule->repTargeter.LoadFromFile(request.targetsPath);
+  }
+  if (!request.filterPath.IsEmpty()) {
+    if (FileExists(request.filterPath))
+      LoadFilterFromFile(aModule->filter, request.filterPath);
+    else
+      AppendLine(errors, missing + request.filterPath);
+  }
+
+  if (!errors.IsEmpty()) {
+    NoteRunFailure(2);
+    if (!request.silent) WarnMessage(errors, "Warning");
+    return true;
+  }
+
+  downloadFailed = false;
+  sendingFailed = false;
+  try {
+    if (request.download) miGetLogsFromSourcesClick(nullptr);
+    if (downloadFailed) {
+      if (!request.silent) WarnMessage(Tr("Failed to download log files"), "Orvanta");
+    } else if (request.upload) {
+      SetBusy(true);
+      struct BusyEnd {
+        TfrmMain* window;
+        ~BusyEnd() { window->SetBusy(false); }
+      } busyEnd{this};
+      miBuildReportsAndSendClick(nullptr);
+      // The preview builds the report once more; pointless when the delivery
+      // road already found no log file or could not build it.
+      if (!previewSuppressed && commandLineExitCode != 5) miPreviewReportClick(nullptr);
+      if (sendingFailed && !request.silent) WarnMessage(Tr("Failed to send reports to output"), "Orvanta");
+    } else {
+      sbAnalyzeClick(nullptr);
+    }
+  } catch (const char* e) {
+    AddLogMessage(Tr("Error: ") + AnsiString(e));
+    NoteRunFailure(5);
+  } catch (const std::exception& e) {
+    AddLogMessage(Tr("Error: ") + AnsiString(e.what()));
+    NoteRunFailure(5);
+  } catch (...) {
+    AddLogMessage(Tr("Error: ") + Tr("the run ended unexpectedly."));
+    NoteRunFailure(5);
+  }
+  return true;
+}
+
+void TfrmMain::ti1MouseDown(TObject*) {
+  if (ti1) ti1->SetVisible(false);
+  Show();
+  commandLineRun = false;
+  // From here on the program is in a user's hands; its exit says nothing of the run.
+  commandLineExitCode = 0;
+  previewSuppressed = true;
+}

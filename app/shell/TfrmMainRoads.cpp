@@ -1,11 +1,236 @@
 // The commands that do the program's work: analyse, preview, build and send,
 // fetch the logs, the filtered output.
-#include "app/shell/TfrmMain.h"
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
 
-int TfrmMain::AnalyseSources(bool) { return 0; }
-void TfrmMain::BuildReport(const AnsiString&) {}
-void TfrmMain::sbAnalyzeClick(TObject*) {}
-void TfrmMain::miPreviewReportClick(TObject*) {}
-void TfrmMain::miBuildReportsAndSendClick(TObject*) {}
-void TfrmMain::sbSendToTargsClick(TObject*) {}
-void TfrmMain::miGetLogsFromSourcesClick(TObject*) {}
+#include "QolnLib/services/MessageBoxes.h"
+#include "QolnLib/services/PathMacros.h"
+#include "QolnLib/services/Processes.h"
+#include "QolnLib/services/vChanFilt.h"
+#include "app/analysis/vAModule.h"
+#include "app/analysis/vParseHelper.h"
+#include "app/reports/vHTMRenderer.h"
+#include "app/shell/TfrmLogLoc.h"
+#include "app/shell/TfrmMain.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/Paths.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/UiService.h"
+#include "platform/win32/Input.h"
+
+namespace {
+
+AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text); }
+
+// A road called with a sender owns the busy state; the state ends however the
+// road ends, an escaping exception included, so the window never stays locked.
+class BusyScope {
+public:
+  BusyScope(TfrmMain& window, bool own) : window_(window), own_(own) {
+    if (own_) window_.SetBusy(true);
+  }
+  ~BusyScope() {
+    if (own_) window_.SetBusy(false);
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+  TfrmMain& window_;
+  bool own_;
+};
+
+// A template name is one folder below the templates folder, never a path.
+bool IsPlainTemplateName(const AnsiString& name) {
+  return IsContainedName(name.view()) && name.view().find_first_of("/\\") == std::string_view::npos;
+}
+
+// Files larger than this are not handed to a text editor.
+constexpr int64_t kMaxViewedOutputBytes = 15728640;
+
+}  // namespace
+
+void TfrmMain::NoteRunFailure(int exitCode) {
+  if (commandLineRun && commandLineExitCode == 0) commandLineExitCode = exitCode;
+}
+
+int TfrmMain::AnalyseSources(bool detectOnly) {
+  // Read again before every run, so edits of the user configuration count.
+  LoadParserConfig(aModule->parseHelper, AnsiString());
+  return aModule->RunAnalysis(&aModule->logSourcer, detectOnly);
+}
+
+bool TfrmMain::BuildReport(const AnsiString& templateName) {
+  SetProgress(Tr("Preparing report files..."), 5);
+  auto renderer = std::make_unique<vHTMRenderer>();
+  renderer->module = aModule;
+  const AnsiString folder = ExpandPathMacros("%REP_TEMPLATES%") + "/" + templateName;
+  AddLogMessage(Tr("Creating report using template: ") + templateName);
+  bool built = false;
+  if (!IsPlainTemplateName(templateName)) {
+    AddLogMessage(Tr("Not a report template name: ") + templateName);
+  } else {
+    renderer->SetTemplate(folder + "/*.*");
+    // A missing or empty template would empty the report folder and leave
+    // nothing in its place; the last good report stays instead.
+    if (renderer->files.count == 0)
+      AddLogMessage(Tr("Report template not found: ") + folder);
+    else
+      built = renderer->RenderAll(ExpandPathMacros("%REP_FOLDER%"), true);
+  }
+  if (built) {
+    AddLogMessage(Tr("Done"));
+    SetProgress(Tr("Finished."), 100);
+  } else {
+    AddLogMessage(Tr("The report could not be built."));
+    SetProgress(Tr("Report failed."), 100);
+    NoteRunFailure(5);
+  }
+  return built;
+}
+
+void TfrmMain::sbAnalyzeClick(TObject* sender) {
+  const auto started = std::chrono::steady_clock::now();
+  BusyScope busy(*this, true);
+  int result = AnalyseSources(false);
+  if (result == 1) {
+    if (commandLineRun) {
+      // Nobody is there to answer a dialog in an unattended run.
+      AddLogMessage(Tr("No log file found."));
+      NoteRunFailure(5);
+    } else {
+      if (srcFrame) srcFrame->sbBrowseClick(sender);
+      result = AnalyseSources(false);
+    }
+  }
+  if (result == 0 && !previewSuppressed) miPreviewReportClick(nullptr);
+
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  char secondsText[32];
+  std::snprintf(secondsText, sizeof secondsText, "%.0f", seconds);
+  const int32_t lines = aModule->info.linesProcessed;
+  if (lines != 0) {
+    AddLogMessage(Tr("Total log lines processed:") + AnsiString(lines) + Tr(" during ") + secondsText +
+                  Tr(" seconds"));
+  } else {
+    AddLogMessage(Tr("No lines processed. Check your date range and filter settings."));
+    NoteRunFailure(5);
+  }
+}
+
+void TfrmMain::sbOpenLogClick(TObject* sender) {
+  if (srcFrame) srcFrame->sbBrowseClick(sender);
+}
+
+void TfrmMain::miPreviewReportClick(TObject* sender) {
+  if (aModule->info.linesProcessed == 0 && sender) {
+    sbAnalyzeClick(sender);
+    return;
+  }
+  BusyScope busy(*this, sender != nullptr);
+  if (BuildReport(aModule->repTargeter.templateName)) OpenReportViewer();
+}
+
+bool TfrmMain::OpenReportViewer() {
+  const AnsiString report = ExpandPathMacros("%REP_FOLDER%") + "/report.html";
+  if (!GetUiService().HasDisplay()) {
+    AddLogMessage(Tr("No display: the report viewer was not started. The report is ") + report);
+    return false;
+  }
+  // The viewer comes from the project file: it is run as a program with its
+  // own words and the report as one more argument, never as shell code.
+  AnsiString viewer = aModule->siteSettings.repViewer.Trim();
+  if (viewer.IsEmpty()) viewer = "explorer";
+  std::vector<std::string> argv = SplitCommandLine(viewer.view());
+  argv.push_back(report.str());
+  return StartProcess(MapShellProgram(std::move(argv))).started;
+}
+
+void TfrmMain::miBuildReportsAndSendClick(TObject* sender) {
+  BusyScope busy(*this, sender != nullptr);
+  // An empty report delivered over a good one loses the good one: without
+  // any log file there is nothing worth sending.
+  if (AnalyseSources(false) == 1) {
+    AddLogMessage(Tr("No log file found: no report was built and nothing was delivered."));
+    sendingFailed = true;
+    NoteRunFailure(5);
+    return;
+  }
+  if (aModule->info.linesProcessed == 0) {
+    AddLogMessage(Tr("No lines processed. Check your date range and filter settings."));
+    NoteRunFailure(5);
+  }
+  if (!BuildReport(aModule->repTargeter.templateName)) {
+    AddLogMessage(Tr("The report was not delivered, since it could not be built."));
+    sendingFailed = true;
+    return;
+  }
+  sendingFailed = !aModule->repTargeter.DeliverAll();
+  if (sendingFailed) NoteRunFailure(4);
+}
+
+void TfrmMain::sbSendToTargsClick(TObject* sender) { miBuildReportsAndSendClick(sender); }
+
+void TfrmMain::miGetLogsFromSourcesClick(TObject* sender) {
+  BusyScope busy(*this, sender != nullptr);
+  downloadFailed = !aModule->logSourcer.FetchAll();
+  if (downloadFailed) NoteRunFailure(3);
+}
+
+void TfrmMain::sbViewFiltOutClick(TObject*) {
+  if (!popmFiltOutputMenu) return;
+  POINT at{};
+  GetCursorPos(&at);
+  popmFiltOutputMenu->Popup(at.x, at.y);
+}
+
+void TfrmMain::miCreateandview1Click(TObject* sender) {
+  // Restored rather than cleared: a command-line run or a tray click keeps
+  // the preview suppressed for good.
+  const bool wasSuppressed = previewSuppressed;
+  previewSuppressed = true;
+  try {
+    sbAnalyzeClick(sender);
+    miViewlastoutputClick(sender);
+  } catch (const char* e) {
+    AddLogMessage(Tr("Error: ") + AnsiString(e));
+  } catch (const std::exception& e) {
+    AddLogMessage(Tr("Error: ") + AnsiString(e.what()));
+  } catch (...) {
+    AddLogMessage(Tr("Error: ") + Tr("the filtered output could not be made."));
+  }
+  previewSuppressed = wasSuppressed;
+}
+
+void TfrmMain::miViewlastoutputClick(TObject* sender) {
+  const AnsiString file =
+      AnsiString(MakeAppPathAbsolute(zvar(ExpandPathMacros(aModule->siteSettings.filteredOutputPath))).c_str());
+  if (!FileExists(file)) {
+    AddLogMessage(Tr("File not exists."));
+    return;
+  }
+  if (sender) {
+    if (FileSizeByName(file) > kMaxViewedOutputBytes) {
+      WarnMessage("File is too big to view", "Warning");
+      return;
+    }
+    if (!GetUiService().HasDisplay()) {
+      AddLogMessage(Tr("No display: the text editor was not started for ") + file);
+      return;
+    }
+    StartProcess(MapShellProgram({"notepad", file.str()}));
+    return;
+  }
+  const AnsiString folder = ExtractFilePath(file);
+  if (!GetUiService().HasDisplay()) {
+    AddLogMessage(Tr("No display: the folder was not opened: ") + folder);
+    return;
+  }
+  ShellOpen(folder, "explore");
+}
+
+void TfrmMain::miOpenexplorerClick(TObject*) { miViewlastoutputClick(nullptr); }
