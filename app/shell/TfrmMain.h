@@ -13,6 +13,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/analysis/vShellLink.h"
 #include "app/shell/vCustomProgSettings.h"
@@ -39,6 +41,11 @@ class TMenuItem;
 class TPopupMenu;
 class TTrayIcon;
 class TApplicationEvents;
+class TOpenDialog;
+class TSaveDialog;
+class TfrmMenuTune;
+template <class TPanelType>
+class MaxCoolMovingControl;
 
 class TfrmMain : public TForm, public vShellLink {
 public:
@@ -79,6 +86,39 @@ public:
   TTrayIcon* ti1 = nullptr;
   TPopupMenu* popmFiltOutputMenu = nullptr;
   TPopupMenu* popmZones = nullptr;
+  TLabel* lbUseFormat = nullptr;  // "Use format:" beside the template box
+  TMenuItem* miPrjs = nullptr;
+  TMenuItem* miNewProject = nullptr;
+  TMenuItem* miOpenProject = nullptr;
+  TMenuItem* miSaveProject = nullptr;
+  TMenuItem* miSettings = nullptr;
+  TMenuItem* miExit = nullptr;
+  TMenuItem* miLogFilesMenu = nullptr;
+  TMenuItem* miOpenSrcList = nullptr;
+  TMenuItem* miSaveSrcList = nullptr;
+  TMenuItem* miGetLogsFromSources = nullptr;
+  TMenuItem* miFilter = nullptr;
+  TMenuItem* miOpenFList = nullptr;
+  TMenuItem* miSaveFList = nullptr;
+  TMenuItem* miReports = nullptr;
+  TMenuItem* miOpenRepList = nullptr;
+  TMenuItem* miSaveRepList = nullptr;
+  TMenuItem* miPreviewReport = nullptr;
+  TMenuItem* miBuildReportsAndSend = nullptr;
+  TMenuItem* miHelpMenu = nullptr;
+  TMenuItem* miHelp = nullptr;
+  TMenuItem* miAbout = nullptr;
+  TMenuItem* miSettingsHlp = nullptr;
+  TMenuItem* miTellAFriend = nullptr;
+  TMenuItem* miLanguage = nullptr;
+  TOpenDialog* dlgOpenPrj = nullptr;
+  TSaveDialog* dlgSavePrj = nullptr;
+  TOpenDialog* dlgOpenFSrcs = nullptr;
+  TSaveDialog* dlgSaveFSrcs = nullptr;
+  TOpenDialog* dlgOpenSrcs = nullptr;
+  TSaveDialog* dlgSaveSrcs = nullptr;
+  TOpenDialog* dlgOpenTargs = nullptr;
+  TSaveDialog* dlgSaveTargs = nullptr;
 
   // Own members.
   bool deferredEdits = false;
@@ -93,17 +133,57 @@ public:
   bool downloadFailed = false;
   bool sendingFailed = false;
   TDateTime dropGuardTime = 0;
+  TfrmMenuTune* menuTune = nullptr;                    // owned; deleted at destroy
+  MaxCoolMovingControl<TPanel>* movingControl = nullptr;  // owned; deleted at destroy
+  // The start-up steps in the order they ran, one name each.
+  std::vector<std::string> startupTrace;
 
   int StartUp();
   void FormDestroy(TObject* sender);
+
+  // Start-up calls into the language menu, the developer, time-range,
+  // filter and reports tabs; these do what start-up needs of them.
+  void BuildLanguageMenu(TMenuItem* menu, int tag);
+  void SwitchLanguage(const AnsiString& name, bool askRestart);
+  void FillReportObjectBoxes();
+  void FillRangeVariants();
+  void FillFilterKinds();
+  void pcMainChange(TObject* sender);
+  void cbReportAvailTemplatesDropDown(TObject* sender);
+  // The link installed before this window's, put back when it goes.
+  vShellLink* previousLink_ = nullptr;
 
   // ---- Progress, busy state, message lines (TfrmMainProgress.cpp) ----------
   void SetProgress(const AnsiString& status, int percent) override;
   void AddLogMessage(const AnsiString& line) override;
   void SetBusy(bool busy);
+  // True between the outermost SetBusy(true) and its SetBusy(false): whatever
+  // would free what the running work uses must stop the run first.
+  bool IsBusy() const { return busyDepth > 0; }
   void sbStopAnalyzeClick(TObject* sender);
+  // What a status handler shows with SetProgress(text, -2): the translated
+  // key, then the event's own text as it came.
+  void ftpConnect(TObject* sender);
+  void ftpConnectionFailed(TObject* sender);
+  void ftpDisconnect(TObject* sender);
+  void ftpError(TObject* sender, int errorNumber, const AnsiString& errorText);
+  void ftpFailure(TObject* sender, int commandType);
+  void ftpHostResolved(TObject* sender);
+  void ftpInvalidHost(TObject* sender);
+  void ftpPacketSent(TObject* sender);
+  void ftpStatus(TObject* sender, const AnsiString& status);
+  void ftpSuccess(TObject* sender);
+  void ftpPacketRecvd(TObject* sender);
+  void ftpListItem(TObject* sender, const AnsiString& item);
+  void httpConnectionFailed(TObject* sender);
+  void httpAuthenticationNeeded(TObject* sender);
+  void httpStatus(TObject* sender, const AnsiString& status);
+  // SetBusy calls nest; only the outermost pair changes the window.
+  int busyDepth = 0;
 
   // ---- Program settings on the window (TfrmMainSettings.cpp) ---------------
+  // Reads "settings.t" into progSettings and applies the saved bounds.
+  void ReadProgramSettings();
   void SaveProgramSettings();
 
   // ---- Roads (TfrmMainRoads.cpp) --------------------------------------------

@@ -1,0 +1,105 @@
+// Progress, the busy state and message lines of the main window, and the
+// status texts of the unused network components.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "QolnLib/services/vChanFilt.h"
+#include "app/analysis/vAModule.h"
+#include "app/shell/TfrmMain.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ComCtrlsBars.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/StdLists.h"
+#include "platform/vcl/TrayIcon.h"
+
+namespace {
+
+AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text); }
+
+// The tray icon takes no hint of this length or more.
+constexpr int kTrayHintLimit = 64;
+
+}  // namespace
+
+void TfrmMain::SetProgress(const AnsiString& status, int percent) {
+  if (percent == -1) {
+    Application->ProcessMessages();
+    return;
+  }
+  if (percent == -2) {
+    percent = pbbar->Position() + 1;
+    if (percent > 100) percent = 0;
+  }
+  const int shown = std::abs(percent);
+  if (percent >= 0 && pcBot->ActivePage() != tsLog) pcBot->SetActivePage(tsLog);
+  if (!status.IsEmpty() && status != lbMess->Caption()) lbMess->SetCaption(status);
+  pbbar->SetPosition(shown);
+
+  const AnsiString value = Tr("Working: ") + AnsiString(shown) + Tr("% done");
+  AnsiString hint = value + "\n" + lbMess->Caption();
+  if (hint.Length() >= kTrayHintLimit) hint = value;
+  ti1->SetHint(hint);
+
+  Application->ProcessMessages();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void TfrmMain::AddLogMessage(const AnsiString& line) {
+  memoLog->Lines()->Add(line);
+  // Nobody sees the hidden window of a command-line run: its lines go to stdout.
+  if (commandLineRun) {
+    std::fwrite(line.c_str(), 1, size_t(line.Length()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+}
+
+void TfrmMain::SetBusy(bool busy) {
+  if (busy) {
+    if (busyDepth++ > 0) return;
+    memoLog->Lines()->Clear();
+    sbAnalyze->SetVisible(false);
+    sbStopAnalyze->SetVisible(true);
+  } else {
+    if (busyDepth == 0 || --busyDepth > 0) return;
+    sbStopAnalyze->SetVisible(false);
+    sbAnalyze->SetVisible(true);
+    SetProgress(Tr("Finished."), -100);
+    if (aModule) aModule->stopRequested = 0;
+  }
+  const bool enabled = !busy;
+  for (TControl* control : std::initializer_list<TControl*>{sbSendToTargs, sbEasyMode, sbOpenLog,
+                                                             cbReportAvailTemplates, edDomainName,
+                                                             sbPrepareLogFiles, tsTimeRange, tsFilter, tsReports, ts1})
+    control->SetEnabled(enabled);
+  for (TMenuItem* item : std::initializer_list<TMenuItem*>{miNewProject, miOpenProject, miExit, miOpenSrcList,
+                                                             miGetLogsFromSources, miOpenFList, miOpenRepList,
+                                                             miPreviewReport, miBuildReportsAndSend})
+    item->SetEnabled(enabled);
+}
+
+void TfrmMain::sbStopAnalyzeClick(TObject*) {
+  if (aModule) aModule->stopRequested = 1;
+}
+
+void TfrmMain::ftpConnect(TObject*) { SetProgress(Tr("Connected"), -2); }
+void TfrmMain::ftpConnectionFailed(TObject*) { SetProgress(Tr("Connection failed"), -2); }
+void TfrmMain::ftpDisconnect(TObject*) { SetProgress(Tr("Disconnected"), -2); }
+void TfrmMain::ftpError(TObject*, int, const AnsiString& errorText) { SetProgress(Tr("Error:") + errorText, -2); }
+void TfrmMain::ftpFailure(TObject*, int commandType) {
+  SetProgress(Tr("Failure to do:") + AnsiString(commandType), -2);
+}
+void TfrmMain::ftpHostResolved(TObject*) { SetProgress(Tr("Host resolved"), -2); }
+void TfrmMain::ftpInvalidHost(TObject*) { SetProgress(Tr("Invalid host"), -2); }
+void TfrmMain::ftpPacketSent(TObject*) { SetProgress(Tr("Packed sent"), -2); }
+void TfrmMain::ftpStatus(TObject*, const AnsiString& status) { SetProgress(Tr("Status=") + status, -2); }
+void TfrmMain::ftpSuccess(TObject*) { SetProgress(Tr("Success"), -2); }
+void TfrmMain::ftpPacketRecvd(TObject*) {}
+void TfrmMain::ftpListItem(TObject*, const AnsiString&) {}
+void TfrmMain::httpConnectionFailed(TObject*) { SetProgress(Tr("Failed"), -2); }
+void TfrmMain::httpAuthenticationNeeded(TObject*) { SetProgress(Tr("AuthenticationNeeded"), -2); }
+void TfrmMain::httpStatus(TObject*, const AnsiString& status) { AddLogMessage(status); }
