@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/transfer/vPageExchange.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/WideString.h"
 #include "platform/vcl/Controls.h"
@@ -40,7 +41,9 @@ class vCustomPropCollection;
 class vOneLogSource;
 template <class T> class FOBJLIST;
 
-class TfrmLogLoc : public TForm {
+// The controls the item kinds exchange their settings with are the page's
+// (vLogLocPage): edDiskPath, edFtpServer, memoMailBody and the others.
+class TfrmLogLoc : public TForm, public vLogLocPage {
 public:
   // The main window passes no owner and deletes the frame itself.
   explicit TfrmLogLoc(TComponent* owner = nullptr);
@@ -61,55 +64,30 @@ public:
   TImage* imgDn = nullptr;
 
   TPanel* pnlDiskProp = nullptr;
-  TLabel* lbDiskLabel = nullptr;
-  TEdit* edDiskPath = nullptr;
   TSpeedButton* sbBrowse = nullptr;
-  TCheckBox* cbDiskIcludeSubDirs = nullptr;
 
   TPanel* pnlFtpProp = nullptr;
   TLabel* lbFtpServer = nullptr;
-  TEdit* edFtpServer = nullptr;
-  TLabel* lbFtpPath = nullptr;
-  TEdit* edFtpFilePath = nullptr;
   TLabel* lbFtpPort = nullptr;
-  TEdit* edFtpPort = nullptr;
-  TCheckBox* cbFtpPassive = nullptr;
   TLabel* lbFtpUserName = nullptr;
-  TEdit* edFtpUserName = nullptr;
   TLabel* lbFtpPassw = nullptr;
-  TEdit* edFtpPassw = nullptr;
-  TLabel* lbFtpStoreToFold = nullptr;
-  TEdit* edFtpDiskFold = nullptr;
 
   TPanel* pnlHttpProp = nullptr;
   TLabel* lbHttpUrl = nullptr;
-  TEdit* edHttpUrl = nullptr;
   TLabel* lbHttpUserName = nullptr;
-  TEdit* edHttpUserName = nullptr;
   TLabel* lbHttpUserNote = nullptr;
   TLabel* lbHttpPassw = nullptr;
-  TEdit* edHttpPassw = nullptr;
   TLabel* lbHttpPasswNote = nullptr;
   TLabel* lbHttpStoreToFold = nullptr;
-  TEdit* edHttpDiskFold = nullptr;
 
   TPanel* pnlMailProp = nullptr;
   TLabel* lbMailAddress = nullptr;
-  TEdit* edMailAddress = nullptr;
   TLabel* lbMailServerName = nullptr;
-  TEdit* edMailServerName = nullptr;
   TLabel* lbMailPort = nullptr;
-  TEdit* edMailPort = nullptr;
   TLabel* lbMailUserName = nullptr;
-  TEdit* edMailUserName = nullptr;
   TLabel* lbMailPassw = nullptr;
-  TEdit* edMailPassw = nullptr;
   TLabel* lbMailSubject = nullptr;
-  TEdit* edMailSubject = nullptr;
   TLabel* lbMailFrom = nullptr;
-  TEdit* edMailFrom = nullptr;
-  TMemo* memoMailBody = nullptr;
-  TCheckBox* cbMailZip = nullptr;
 
   TPopupMenu* popmSourceSel = nullptr;
   TMenuItem* Diskfile1 = nullptr;
@@ -192,12 +170,16 @@ private:
   void HookPropertyEvents();
   void MarkPageEdited();
   void RemoveInsertionLine();
+  void FitColumns();
   TImage* KindIcon(const AnsiString& kind) const;
+  bool IsListItem(const vOneLogSource* item) const;
 
   // Row i shows item i of the collection (the grid's cell objects cannot
   // hold list items, so the rows keep them here).
   std::vector<vOneLogSource*> rowItems_;
   std::unique_ptr<TBitmap> cellPicture_;
+  // The item whose values the page holds.
+  vOneLogSource* shownItem_ = nullptr;
   // While an item fills the page its controls' notifications are not edits.
   int showingItem_ = 0;
   int32_t pressRow_ = -1;

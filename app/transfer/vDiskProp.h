@@ -18,6 +18,7 @@ public:
   void ReadSettings(StructTXTReader* object) override;
   AnsiString GetDescription(bool detail, TCanvas* canvas, int maxWidth) override;
   AnsiString GetTypeName() override { return "Disk"; }
+  void ExchangeWithPage(TfrmLogLoc* form, bool toPage) override;
   // Copies the target list's report files, sub-folders included, into the folder.
   bool DeliverReport() override;
   // ListDiskFiles: the full names of the files the pieces of the text name.

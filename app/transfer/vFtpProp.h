@@ -34,6 +34,7 @@ public:
   void ReadSettings(StructTXTReader* object) override;
   AnsiString GetDescription(bool detail, TCanvas* canvas, int maxWidth) override;
   AnsiString GetTypeName() override { return "FTP"; }
+  void ExchangeWithPage(TfrmLogLoc* form, bool toPage) override;
   // Source: every file the remote paths' masks select, stored with the
   // time-stamp prefix. Target: the report folder with its sub-folders, names
   // in lower case below the remote folder.

@@ -17,6 +17,7 @@ public:
   void ReadSettings(StructTXTReader* object) override;
   AnsiString GetDescription(bool detail, TCanvas* canvas, int maxWidth) override;
   AnsiString GetTypeName() override { return "HTTP"; }
+  void ExchangeWithPage(TfrmLogLoc* form, bool toPage) override;
   // Every address into the local folder, named by the time-stamp prefix and
   // the address's last segment; after a failure the remaining addresses are
   // still asked for but nothing more is stored.

@@ -29,6 +29,7 @@ public:
   void ReadSettings(StructTXTReader* object) override;
   AnsiString GetDescription(bool detail, TCanvas* canvas, int maxWidth) override;
   AnsiString GetTypeName() override { return "Mail"; }
+  void ExchangeWithPage(TfrmLogLoc* form, bool toPage) override;
   // Mails the report files of the owning target list, one by one or packed
   // into one "report.zip"; true when the server took the mail.
   bool DeliverReport() override;

@@ -1,0 +1,149 @@
+// List files written and read back through the list editor, and pictures of
+// the frame with a disk and an FTP item on the property panel.
+#include "LogLocTestSupport.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "app/transfer/vDiskProp.h"
+#include "app/transfer/vFtpProp.h"
+#include "app/transfer/vMailProp.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace {
+
+using logloctest::LogLocFixture;
+
+class LogLocFiles : public LogLocFixture {
+protected:
+  void SetUp() override {
+    LogLocFixture::SetUp();
+    dir = std::filesystem::temp_directory_path() /
+          ("orv_logloc_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+           std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    LogLocFixture::TearDown();
+    std::filesystem::remove_all(dir);
+  }
+  AnsiString PathOf(const char* name) { return AnsiString((dir / name).string()); }
+  static std::string Read(const AnsiString& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::filesystem::path dir;
+};
+
+TEST_F(LogLocFiles, ASavedSourceListLoadsBackTheSame) {
+  TfrmLogLoc* f = Place();
+  f->edDiskPath->SetText("/var/log/apache2/access.log;/var/log/apache2/*.gz");
+  AddKind(f->FTP1);
+  f->edFtpServer->SetText("ftp.example.org");
+  f->edFtpPassw->SetText("top'secret");
+  AddKind(f->miHTTP);
+  const AnsiString file = PathOf("mine.srcs");
+  ASSERT_TRUE(f->SaveToFile(file));  // applies the pending FTP edit first
+  const AnsiString saved = f->collection->GetItemsText();
+  EXPECT_EQ(Read(file), saved.str());
+  EXPECT_EQ(Read(file).find("top'secret"), std::string::npos) << "the password is not stored readable";
+  EXPECT_FALSE(std::filesystem::exists(file.str() + ".bak"));
+  struct stat st{};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "a list holding a password is the user's alone";
+
+  f->LoadFromFile(AnsiString());
+  EXPECT_EQ(NamesInOrder(), "s0");
+  f->LoadFromFile(file);
+  EXPECT_EQ(f->collection->GetItemsText(), saved);
+  EXPECT_EQ(f->sg1->RowCount(), 3);
+  SelectRow(1);
+  EXPECT_EQ(f->edFtpServer->Text(), "ftp.example.org");
+  EXPECT_EQ(f->edFtpPassw->Text(), "top'secret");
+}
+
+TEST_F(LogLocFiles, ATargetListRoundTripKeepsMailSettings) {
+  TfrmLogLoc* f = Place(false);
+  AddKind(f->miMail);
+  f->edMailAddress->SetText("ops@example.org");
+  f->memoMailBody->SetText("Line 1\r\nLine 2");
+  f->cbMailZip->SetChecked(false);
+  f->pageEdited = true;
+  const AnsiString file = PathOf("mine.trgs");
+  ASSERT_TRUE(f->SaveToFile(file));
+  const AnsiString saved = f->collection->GetItemsText();
+  f->LoadFromFile(file);
+  EXPECT_EQ(f->collection->GetItemsText(), saved);
+  auto* mail = dynamic_cast<vMailProp*>(f->collection->items.GetItem(1));
+  ASSERT_NE(mail, nullptr);
+  EXPECT_EQ(mail->addresses, "ops@example.org");
+  EXPECT_EQ(mail->body, "Line 1\r\nLine 2\r\n");
+  EXPECT_TRUE(mail->archiveType.IsEmpty());
+}
+
+TEST_F(LogLocFiles, AMissingOrEmptyListFileLoadsTheDefaultItem) {
+  TfrmLogLoc* f = Place();
+  AddKind(f->FTP1);
+  f->LoadFromFile(PathOf("missing.srcs"));
+  EXPECT_EQ(NamesInOrder(), "s0");
+  std::ofstream(PathOf("empty.srcs").c_str()) << "no objects here";
+  AddKind(f->FTP1);
+  f->LoadFromFile(PathOf("empty.srcs"));
+  EXPECT_EQ(NamesInOrder(), "s0");
+  EXPECT_EQ(f->GetSelectedItem()->GetTypeName(), "Disk");
+}
+
+TEST_F(LogLocFiles, AListOfUnknownKindsShowsOneEmptyRow) {
+  TfrmLogLoc* f = Place();
+  std::ofstream(PathOf("odd.srcs").c_str()) << "Floppy {x=1;} s1;\n";
+  f->LoadFromFile(PathOf("odd.srcs"));
+  EXPECT_EQ(f->collection->items.count, 0);
+  EXPECT_EQ(f->sg1->RowCount(), 1);
+  EXPECT_EQ(f->GetSelectedItem(), nullptr);
+  f->pageEdited = true;
+  f->ApplyChanges();  // nothing to apply to
+  host->Update();
+  f->sg1->Repaint();
+}
+
+TEST_F(LogLocFiles, SaveFailureIsReportedAndKeepsTheList) {
+  TfrmLogLoc* f = Place();
+  EXPECT_FALSE(f->SaveToFile(PathOf("no/such/folder/x.srcs")));
+  EXPECT_EQ(f->collection->items.count, 1);
+}
+
+// ---- pictures -----------------------------------------------------------------
+
+TEST_F(LogLocFiles, PicturesOfTheFrameWithDiskAndFtpItems) {
+  TfrmLogLoc* f = Place();
+  f->edDiskPath->SetText("/var/log/apache2/very/deep/folder/structure/for/logs/access.log");
+  f->ApplyChanges();
+  AddKind(f->FTP1);
+  AddKind(f->miHTTP);
+  f->sbMoreInfoClick(nullptr);
+  SelectRow(0);
+  host->Update();
+  ProcessPendingMessages();
+  const std::filesystem::path shots = ScreenshotFolder();
+  std::string error;
+  ASSERT_TRUE(SaveWindowToPng(host->Handle(), (shots / "logloc_disk.png").string(), &error)) << error;
+  SelectRow(1);
+  host->Update();
+  ProcessPendingMessages();
+  ASSERT_TRUE(SaveWindowToPng(host->Handle(), (shots / "logloc_ftp.png").string(), &error)) << error;
+  EXPECT_GT(std::filesystem::file_size(shots / "logloc_ftp.png"), 1000u);
+
+  // The selected row wears its colour; a row below it the shading of its parity.
+  HDC dc = GetDC(f->sg1->Handle());
+  const TRect current = f->sg1->CellRect(1, 1);
+  EXPECT_EQ(TColor(GetPixel(dc, current.Left + 3, current.Top + 3)), TColor(0xF3DFBE));
+  const TRect even = f->sg1->CellRect(1, 2);
+  EXPECT_EQ(TColor(GetPixel(dc, even.Left + 3, even.Top + 3)), TColor(0xF3F7F8));
+  ReleaseDC(f->sg1->Handle(), dc);
+}
+
+}  // namespace
