@@ -149,8 +149,8 @@ void TfrmLogLoc::BuildMailPanel() {
   pnlMailProp = NewPanel(this, pnlProp, "pnlMailProp");
   TWinControl* p = pnlMailProp;
   // Label left, field right: the mail page has the most fields.
-  constexpr int kFieldLeft = kMargin + 108;
-  constexpr int kWidth = kFieldWidth - 108;
+  constexpr int kFieldLeft = kMargin + 122;
+  constexpr int kWidth = kFieldWidth - 122;
   int y = kMargin;
   auto row = [&](const char* labelName, const char* caption, const char* editName, const char* text, TLabel*& label,
                  TEdit*& edit, bool password = false) {

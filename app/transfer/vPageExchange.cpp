@@ -3,7 +3,6 @@
 #include <limits>
 #include <utility>
 
-#include "QolnLib/services/vChanFilt.h"
 #include "app/transfer/vDiskProp.h"
 #include "app/transfer/vFtpProp.h"
 #include "app/transfer/vHttpProp.h"
@@ -81,8 +80,6 @@ namespace {
 
 bool InSourceList(const vOneLogSource& item) { return dynamic_cast<vLogSourcer*>(item.owner) != nullptr; }
 bool InTargetList(const vOneLogSource& item) { return dynamic_cast<vRepTargeter*>(item.owner) != nullptr; }
-
-AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text); }
 
 // What the FTP page offers until the user types a real path.
 constexpr const char* kExampleRemoteLog = "/logs/access_log.1.gz";

@@ -146,4 +146,20 @@ TEST_F(LogLocFiles, PicturesOfTheFrameWithDiskAndFtpItems) {
   ReleaseDC(f->sg1->Handle(), dc);
 }
 
+TEST_F(LogLocFiles, PictureOfTheTargetFrameWithAMailItem) {
+  TfrmLogLoc* f = Place(false);
+  AddKind(f->miMail);
+  f->sbMoreInfoClick(nullptr);
+  host->Update();
+  ProcessPendingMessages();
+  std::string error;
+  ASSERT_TRUE(SaveWindowToPng(host->Handle(), (ScreenshotFolder() / "logloc_mail.png").string(), &error)) << error;
+  // Every field of the mail page lies inside the panel.
+  const TRect page = f->pnlMailProp->ClientRect();
+  for (TControl* c : std::initializer_list<TControl*>{f->edMailAddress, f->edMailFrom, f->memoMailBody, f->cbMailZip}) {
+    EXPECT_LE(c->Left() + c->Width(), page.Right);
+    EXPECT_LE(c->Top() + c->Height(), page.Bottom);
+  }
+}
+
 }  // namespace

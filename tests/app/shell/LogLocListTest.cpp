@@ -93,6 +93,28 @@ TEST_F(LogLocList, OpeningTheMenuWithoutAChoiceStillMarksTheList) {
   EXPECT_TRUE(f->listModified);
 }
 
+TEST_F(LogLocList, ChoosingFtpFromTheAddNewMenuAddsAndShowsAnFtpItem) {
+  TfrmLogLoc* f = Place();
+  const TPoint button = f->sbAddSrc->ClientToScreen(TPoint(10, 10));
+  sim.MoveTo(POINT{button.x, button.y});
+  sim.Press();
+  sim.Release();
+  ProcessPendingMessages();
+  TMenuWindow* menu = f->popmSourceSel->Window();
+  ASSERT_NE(menu, nullptr);
+  const RECT mail = menu->ItemRect(3);
+  EXPECT_EQ(mail.right - mail.left, 0) << "Mail is hidden here";
+  std::string error;
+  ASSERT_TRUE(SaveWindowToPng(menu->Handle(), (ScreenshotFolder() / "logloc_add_menu.png").string(), &error)) << error;
+  const RECT ftp = menu->ItemRect(1);
+  sim.Click(menu->Handle(), (ftp.left + ftp.right) / 2, (ftp.top + ftp.bottom) / 2);
+  ProcessPendingMessages();
+  EXPECT_EQ(NamesInOrder(), "s0,s1");
+  EXPECT_EQ(f->GetSelectedItem()->GetTypeName(), "FTP");
+  EXPECT_TRUE(f->pnlFtpProp->Visible());
+  EXPECT_TRUE(f->listModified);
+}
+
 TEST_F(LogLocList, DeleteKeyAsksAndNoKeepsTheItem) {
   TfrmLogLoc* f = Place();
   AddKind(f->FTP1);
