@@ -55,7 +55,12 @@ AnsiString GetIntervalLabel(const vOneTimeIntervalInterest* interval) {
 AnsiString MakeLinkAbsolute(const vCustomSiteSettings* settings, const AnsiString& link) {
   const std::string_view v = View(link);
   if (v.find("://") != std::string_view::npos) return link;
-  if (!v.empty() && v[0] == '/') return (settings ? settings->GetSiteURL() : AnsiString()) + link;
+  if (!v.empty() && v[0] == '/') {
+    // A site address is usually typed with its closing "/"; the path brings its own.
+    std::string site = settings ? settings->GetSiteURL().str() : std::string();
+    while (!site.empty() && site.back() == '/') site.pop_back();
+    return AnsiString(site) + link;
+  }
   return AnsiString("http://") + link;
 }
 

@@ -31,6 +31,10 @@ TEST(RepUtils, MakeLinkAbsolute) {
   EXPECT_EQ(S(MakeLinkAbsolute(&module.siteSettings, "https://other.org/x")), "https://other.org/x");
   EXPECT_EQ(S(MakeLinkAbsolute(&module.siteSettings, "/index.html")), "http://www.example.com/index.html");
   EXPECT_EQ(S(MakeLinkAbsolute(&module.siteSettings, "www.example.org")), "http://www.example.org");
+  // The closing "/" of a site address does not double the path's first one.
+  module.siteSettings.SetSiteURL("https://www.example.com/");
+  EXPECT_EQ(S(MakeLinkAbsolute(&module.siteSettings, "/index.html")), "https://www.example.com/index.html");
+  EXPECT_EQ(S(MakeLinkAbsolute(&module.siteSettings, "/")), "https://www.example.com/");
 }
 
 TEST(RepUtils, UpperFirstCharChangesOnlyAsciiLowerCase) {

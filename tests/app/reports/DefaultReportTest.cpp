@@ -1,0 +1,305 @@
+// The default report template end to end: a generated log of several days,
+// with a few hand-written lines that bring a German and a Japanese search
+// phrase and a Cyrillic path, is analysed and the template of the run-time
+// tree is rendered into report_sample/ beside that tree, where it stays for a
+// look in a browser. The checks are what a site owner would notice first:
+// every page of the menu is there, nothing on a page points to a missing
+// file, texts in any script arrive intact, the summary tells the truth and
+// no template markup is left over.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/analysis/vAModule.h"
+#include "app/analysis/vParseHelper.h"
+#include "app/reports/vHTMRenderer.h"
+#include "app/statistics/CollectionCatalogue.h"
+#include "app/statistics/vCustomCollection.h"
+#include "app/statistics/vVisitCollection.h"
+#include "tests/support/LogGenerator.h"
+#include "tests/support/RunCapture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRuntime = ORVANTA_RUNTIME_DIR;
+const fs::path kTemplate = kRuntime / "templates" / "default";
+
+// What the hand-written lines bring in.
+const std::string kGermanPhrase = "grüße aus münchen";
+const std::string kJapanesePhrase = "京都 旅館";
+const std::string kCyrillicPath = "/статьи/новости.html";
+const std::string kCyrillicRequest =
+    "/%D1%81%D1%82%D0%B0%D1%82%D1%8C%D0%B8/%D0%BD%D0%BE%D0%B2%D0%BE%D1%81%D1%82%D0%B8.html";
+constexpr int kCyrillicReaders = 12;
+constexpr int kHandWrittenHits = 2 + kCyrillicReaders;
+
+// A day after the generated ones (6 to 9 May 2024), so the lines stay in time
+// order: two searches, then readers enough to put the Cyrillic page among the
+// pages a table shows.
+std::string HandWrittenLines() {
+  const std::string firefox = "\"Mozilla/5.0 (X11; Linux x86_64; rv:125.0) Gecko/20100101 Firefox/125.0\"";
+  const std::string safari =
+      "\"Mozilla/5.0 (iPhone; CPU iPhone OS 17_4_1 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+      "Version/17.4.1 Mobile/15E148 Safari/604.1\"";
+  std::string lines =
+      "203.0.113.77 - - [10/May/2024:09:30:00 +0200] \"GET /products/item-001.html HTTP/1.1\" 200 5120 "
+      "\"https://www.google.com/search?q=gr%C3%BC%C3%9Fe+aus+m%C3%BCnchen&hl=de\" " + firefox + "\n" +
+      "198.51.100.23 - - [10/May/2024:09:31:00 +0200] \"GET /about.html HTTP/1.1\" 200 4096 "
+      "\"https://www.google.com/search?q=%E4%BA%AC%E9%83%BD+%E6%97%85%E9%A4%A8&hl=ja\" " + safari + "\n";
+  for (int i = 0; i < kCyrillicReaders; ++i)
+    lines += "203.0.113." + std::to_string(100 + i) + " - - [10/May/2024:09:" + std::to_string(40 + i) +
+             ":00 +0200] \"GET " + kCyrillicRequest + " HTTP/1.1\" 200 3000 \"https://www.example.com/about.html\" " +
+             (i % 2 ? safari : firefox) + "\n";
+  return lines;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The program finds its parser configuration and country databases in the
+// run-time tree, as it does when it runs from there.
+class RootIsRuntimeTree {
+public:
+  RootIsRuntimeTree() {
+    if (const char* old = std::getenv("ORVANTA_ROOT")) old_ = old, hadOld_ = true;
+    setenv("ORVANTA_ROOT", kRuntime.c_str(), 1);
+  }
+  ~RootIsRuntimeTree() {
+    if (hadOld_)
+      setenv("ORVANTA_ROOT", old_.c_str(), 1);
+    else
+      unsetenv("ORVANTA_ROOT");
+  }
+
+private:
+  std::string old_;
+  bool hadOld_ = false;
+};
+
+// A log analysed and the default template rendered from it.
+struct Rendered {
+  std::unique_ptr<vAModule> module = std::make_unique<vAModule>();
+  testsupport::LogTruth truth;
+  bool rendered = false;
+  std::vector<std::string> messages;
+};
+
+void AnalyseAndRender(bool skipRobots, const fs::path& out, Rendered& r) {
+  RootIsRuntimeTree root;
+  testsupport::CaptureLink link;
+  testsupport::LogGenSettings settings;
+  settings.lines = 3000;
+  settings.clients = 160;
+  settings.days = 4;
+  settings.seed = 21;
+  const testsupport::LogGenerator gen(settings);
+  r.truth = gen.Truth();
+
+  fs::create_directories(out.parent_path());
+  const fs::path log = out.parent_path() / (out.filename().string() + ".log");
+  std::ofstream(log, std::ios::binary) << gen.ApacheText() << HandWrittenLines();
+
+  ASSERT_TRUE(LoadParserConfig(r.module->parseHelper, ""));
+  r.module->siteSettings.SetSiteURL("https://www.example.com/");
+  r.module->filter.skipRobots = skipRobots;
+  testsupport::ListLister lister({log.string()});
+  ASSERT_EQ(r.module->RunAnalysis(&lister, false), 0);
+
+  vHTMRenderer renderer;
+  renderer.module = r.module.get();
+  renderer.SetTemplate(AnsiString((kTemplate / "*.*").string()));
+  r.rendered = renderer.RenderAll(AnsiString(out.string()), true);
+  r.messages = link.messages;
+  fs::remove(log);
+}
+
+// Every src and href value of a page.
+std::vector<std::string> Addresses(const std::string& html) {
+  static const std::regex attr(R"re(\b(?:src|href)\s*=\s*"([^"]*)")re", std::regex::icase);
+  std::vector<std::string> found;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), attr); it != std::sregex_iterator(); ++it)
+    found.push_back((*it)[1].str());
+  return found;
+}
+
+// An address that points into the report folder itself.
+bool IsRelative(const std::string& a) {
+  if (a.empty() || a[0] == '#' || a[0] == '/') return false;
+  const size_t colon = a.find(':');
+  const size_t stop = a.find_first_of("/?#");
+  return colon == std::string::npos || (stop != std::string::npos && stop < colon);
+}
+
+std::string Unescaped(std::string s) {
+  for (size_t p; (p = s.find("&amp;")) != std::string::npos;) s.replace(p, 5, "&");
+  return s;
+}
+
+// The text inside <span class="v"> of the figure with this id.
+std::string Figure(const std::string& page, const std::string& id) {
+  const std::regex figure("id=\"" + id + "\"><span class=\"v\">([^<]*)</span>");
+  std::smatch m;
+  return std::regex_search(page, m, figure) ? m[1].str() : "(missing)";
+}
+
+// Beside the run-time tree, so a person can open report.html after a test run.
+fs::path SampleFolder() { return kRuntime.parent_path() / "report_sample"; }
+
+std::vector<fs::path> Pages(const fs::path& folder) {
+  std::vector<fs::path> pages;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.path().extension() == ".html") pages.push_back(e.path());
+  return pages;
+}
+
+void CheckEveryPageIsThereAndNothingPointsNowhere(const fs::path& folder) {
+  // Parts and table templates stay behind.
+  EXPECT_FALSE(fs::exists(folder / "#pop.htm"));
+  EXPECT_FALSE(fs::exists(folder / "#top.htm"));
+
+  const std::string summary = ReadFile(folder / "report.html");
+  const size_t nav = summary.find("<nav id=\"nav\"");
+  ASSERT_NE(nav, std::string::npos);
+  std::set<std::string> menu;
+  for (const std::string& a : Addresses(summary.substr(nav, summary.find("</nav>", nav) - nav))) menu.insert(a);
+  const std::set<std::string> expected = {
+      "report.html",   "hours.html",    "weekdays.html", "monthdays.html", "months.html",   "dates.html",
+      "pages.html",    "files.html",    "images.html",   "folders.html",   "filetypes.html", "missing.html",
+      "entries.html",  "exits.html",    "paths.html",    "referrers.html", "sites.html",    "engines.html",
+      "phrases.html",  "keywords.html", "countries.html", "hosts.html",    "os.html",       "browsers.html",
+      "robots.html"};
+  EXPECT_EQ(menu, expected);
+  for (const std::string& page : menu) EXPECT_TRUE(fs::is_regular_file(folder / page)) << page;
+
+  int images = 0;
+  for (const fs::path& page : Pages(folder)) {
+    const std::string html = ReadFile(page);
+    EXPECT_NE(html.find("<link rel=\"stylesheet\" href=\"style.css\">"), std::string::npos) << page;
+    for (const std::string& a : Addresses(html)) {
+      if (!IsRelative(a)) continue;
+      const std::string file = Unescaped(a.substr(0, a.find_first_of("?#")));
+      EXPECT_TRUE(fs::is_regular_file(page.parent_path() / file)) << page.filename() << ": " << a;
+      if (file.ends_with(".gif")) ++images;
+    }
+  }
+  // Charts and percent bars were drawn and found.
+  EXPECT_GT(images, 50);
+}
+
+void CheckNoTemplateMarkupIsLeft(const fs::path& folder) {
+  const std::regex placeholder(R"(#(v|l|ColTitle |ColTotal |CoGTotal )\d+#|#ind1?#|#ind%2#|#TableTitle#)");
+  for (const fs::path& page : Pages(folder)) {
+    const std::string html = ReadFile(page);
+    for (const char* markup : {"<Z>", "</Z>", "<REP", "<INCLUDE", "%charset%", "%title%", "%maintitle%", "%period",
+                               "%genDate", "#TMLINE", "#HDLINE", "#ROW", "#COL ", "#LINKDEF", "%eqText"})
+      EXPECT_EQ(html.find(markup), std::string::npos) << page.filename() << " holds " << markup;
+    EXPECT_FALSE(std::regex_search(html, placeholder)) << page.filename();
+    EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos) << page.filename();
+  }
+}
+
+void CheckTextsInAnyScriptArriveIntact(const fs::path& folder) {
+  const std::string phrases = ReadFile(folder / "phrases.html");
+  EXPECT_NE(phrases.find(kGermanPhrase), std::string::npos);
+  EXPECT_NE(phrases.find(kJapanesePhrase), std::string::npos);
+  // The phrases of the generated log in other scripts as well.
+  EXPECT_NE(phrases.find("погода москва"), std::string::npos);
+  EXPECT_NE(ReadFile(folder / "keywords.html").find("münchen"), std::string::npos);
+  const std::string pages = ReadFile(folder / "pages.html");
+  EXPECT_NE(pages.find(">" + kCyrillicPath + "<"), std::string::npos);
+  // The link keeps the address as the server saw it.
+  EXPECT_NE(pages.find("href=\"https://www.example.com" + kCyrillicRequest + "\""), std::string::npos);
+  EXPECT_NE(ReadFile(folder / "folders.html").find(">/статьи<"), std::string::npos);
+  // Names are shown as text, even where they hold a "/" or a ".", and are never made links.
+  for (const char* page : {"countries.html", "os.html", "browsers.html", "phrases.html", "keywords.html", "hosts.html"})
+    EXPECT_EQ(ReadFile(folder / page).find("rel=\"nofollow"), std::string::npos) << page;
+}
+
+void CheckTheSummaryShowsTheStatistics(const fs::path& folder, const Rendered& r) {
+  const std::string summary = ReadFile(folder / "report.html");
+  vOneTimeIntervalInterest& whole = r.module->info.wholeRange;
+  const uint64_t hits = whole.CollectionOfKind(ckHits)->total;
+  EXPECT_EQ(hits, uint64_t(r.truth.hits + kHandWrittenHits));
+  EXPECT_EQ(Figure(summary, "sum-hits"), std::to_string(hits));
+  EXPECT_EQ(Figure(summary, "sum-visits"), std::to_string(whole.visitors->GetCount()));
+  EXPECT_EQ(Figure(summary, "sum-visitors"), std::to_string(whole.CollectionOfKind(ckHosts)->GetCount()));
+  EXPECT_EQ(Figure(summary, "sum-pageviews"), std::to_string(whole.visitors->totals.pagesTotal));
+  EXPECT_GT(whole.visitors->GetCount(), 100);
+  // The period names the first and the last day analysed.
+  EXPECT_NE(summary.find("06.05.2024"), std::string::npos);
+  EXPECT_NE(summary.find("10.05.2024"), std::string::npos);
+}
+
+void CheckTheRobotsPageSaysHowToSeeRobots(const fs::path& folder) {
+  const std::string robots = ReadFile(folder / "robots.html");
+  EXPECT_NE(robots.find("id=\"robots-off\""), std::string::npos);
+  EXPECT_NE(robots.find("Skip robots"), std::string::npos);
+  // Skipped robots leave the table without rows.
+  EXPECT_EQ(robots.find("<td class=\"rank\">1</td>"), std::string::npos);
+}
+
+TEST(DefaultReport, TheTemplateIsInTheRuntimeTree) {
+  EXPECT_TRUE(fs::exists(kTemplate / "report.html"));
+  EXPECT_TRUE(fs::exists(kTemplate / "style.css"));
+  for (int p = 0; p <= 100; p += 2)
+    EXPECT_TRUE(fs::exists(kTemplate / "bmps" / ("p100_02_" + std::to_string(p) + ".gif"))) << p;
+}
+
+// One test renders the sample folder, so parallel test runs never write it at once.
+TEST(DefaultReport, AGeneratedLogGivesACompleteReport) {
+  Rendered r;
+  AnalyseAndRender(true, SampleFolder(), r);
+  ASSERT_TRUE(r.rendered);
+  for (const auto& m : r.messages) EXPECT_EQ(m.find("not rendered"), std::string::npos) << m;
+  {
+    SCOPED_TRACE("pages and links");
+    CheckEveryPageIsThereAndNothingPointsNowhere(SampleFolder());
+  }
+  {
+    SCOPED_TRACE("template markup");
+    CheckNoTemplateMarkupIsLeft(SampleFolder());
+  }
+  {
+    SCOPED_TRACE("texts in any script");
+    CheckTextsInAnyScriptArriveIntact(SampleFolder());
+  }
+  {
+    SCOPED_TRACE("summary");
+    CheckTheSummaryShowsTheStatistics(SampleFolder(), r);
+  }
+  {
+    SCOPED_TRACE("robots");
+    CheckTheRobotsPageSaysHowToSeeRobots(SampleFolder());
+  }
+}
+
+TEST(DefaultReportRobots, WithTheRobotSwitchOffTheRobotsAreListed) {
+  const fs::path out = fs::temp_directory_path() / ("orv_default_robots_" + std::to_string(::getpid()));
+  Rendered r;
+  AnalyseAndRender(false, out, r);
+  ASSERT_TRUE(r.rendered);
+  const std::string robots = ReadFile(out / "robots.html");
+  const int listed = r.module->info.wholeRange.CollectionOfKind(ckRobots)->GetCount();
+  ASSERT_GT(listed, 0);
+  EXPECT_NE(robots.find("<td class=\"rank\">" + std::to_string(listed) + "</td>"), std::string::npos);
+  EXPECT_EQ(robots.find("<td class=\"rank\">" + std::to_string(listed + 1) + "</td>"), std::string::npos);
+  fs::remove_all(out);
+}
+
+}  // namespace
