@@ -182,6 +182,7 @@ void TfrmLogLoc::UpdateAddMenu() {
 }
 
 void TfrmLogLoc::LoadFromFile(const AnsiString& name) {
+  ForgetShownItem();
   if (collection) collection->LoadFromFile(name);
   RefreshList();
 }
@@ -191,7 +192,17 @@ bool TfrmLogLoc::SaveToFile(const AnsiString& name) {
   return collection && collection->SaveToFile(name);
 }
 
-void TfrmLogLoc::RefreshList() { RebuildRows(); }
+void TfrmLogLoc::RefreshList() {
+  // The list may hold other items now (a project was read into it): an edit
+  // still pending on the page belonged to the list that was.
+  ForgetShownItem();
+  RebuildRows();
+}
+
+void TfrmLogLoc::ForgetShownItem() {
+  shownItem_ = nullptr;
+  pageEdited = false;
+}
 
 void TfrmLogLoc::RebuildRows() {
   rowItems_.clear();

@@ -170,6 +170,8 @@ private:
   void HookPropertyEvents();
   void MarkPageEdited();
   void RemoveInsertionLine();
+  // The page no longer stands for any item; a pending edit is dropped.
+  void ForgetShownItem();
   void FitColumns();
   TImage* KindIcon(const AnsiString& kind) const;
   bool IsListItem(const vOneLogSource* item) const;

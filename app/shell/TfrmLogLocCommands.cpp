@@ -47,7 +47,10 @@ void TfrmLogLoc::sg1KeyDown(TObject*, WORD& key, TShiftState) {
   if (!AskYesNo("Delete from list ?", "Stop")) return;
   if (collection) {
     const int row = sg1->Row();
-    if (row >= 0 && row < int(rowItems_.size())) collection->items.Delete(row);
+    if (row >= 0 && row < int(rowItems_.size())) {
+      if (rowItems_[size_t(row)] == shownItem_) ForgetShownItem();
+      collection->items.Delete(row);
+    }
     if (collection->items.count > 0)
       RebuildRows();
     else

@@ -15,6 +15,7 @@
 #include "QolnLib/services/PathMacros.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win32/MessageBoxFlags.h"
 
 namespace {
 
@@ -293,6 +294,32 @@ TEST_F(LogLocPages, AnEditNotYetAppliedStaysWithItsItemWhenTheSelectionMoves) {
   EXPECT_EQ(f->pnlFtpProp->Visible(), true);
   f->ApplyChanges();
   EXPECT_EQ(dynamic_cast<vFtpProp*>(f->collection->items.GetItem(1))->server, "ftp.your-site.example");
+}
+
+TEST_F(LogLocPages, AnEditPendingWhenTheListIsReplacedIsDropped) {
+  TfrmLogLoc* f = Place();
+  f->edDiskPath->SetText("/typed/before/the/reload.log");
+  ASSERT_TRUE(f->pageEdited);
+  f->LoadFromFile(AnsiString());
+  EXPECT_FALSE(f->pageEdited);
+  EXPECT_EQ(dynamic_cast<vDiskProp*>(f->GetSelectedItem())->pathOrMasks, "%APP_ROOT%/examples/*.log");
+
+  // A project read straight into the list, then shown again.
+  f->edDiskPath->SetText("/typed/again.log");
+  f->collection->LoadFromFile(AnsiString());
+  f->RefreshList();
+  f->ApplyChanges();
+  EXPECT_EQ(dynamic_cast<vDiskProp*>(f->GetSelectedItem())->pathOrMasks, "%APP_ROOT%/examples/*.log");
+}
+
+TEST_F(LogLocPages, DeletingTheItemWithAPendingEditDropsTheEdit) {
+  TfrmLogLoc* f = Place();
+  AddKind(f->FTP1);
+  f->edFtpServer->SetText("never.applied.example");
+  ui.Answer(IDYES);
+  f->sbRemoveClick(nullptr);
+  EXPECT_EQ(NamesInOrder(), "s0");
+  EXPECT_FALSE(f->pageEdited);
 }
 
 // ---- Browse and dropped files ---------------------------------------------------
