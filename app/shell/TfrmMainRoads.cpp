@@ -1,5 +1,6 @@
 // The commands that do the program's work: analyse, preview, build and send,
 // fetch the logs, the filtered output.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -207,8 +208,10 @@ void TfrmMain::miCreateandview1Click(TObject* sender) {
 }
 
 void TfrmMain::miViewlastoutputClick(TObject* sender) {
-  const AnsiString file =
-      AnsiString(MakeAppPathAbsolute(zvar(ExpandPathMacros(aModule->siteSettings.filteredOutputPath))).c_str());
+  // A path stored on Windows names its folders with "\"; other programs get "/".
+  std::string path = MakeAppPathAbsolute(zvar(ExpandPathMacros(aModule->siteSettings.filteredOutputPath))).c_str();
+  std::replace(path.begin(), path.end(), '\\', '/');
+  const AnsiString file(path);
   if (!FileExists(file)) {
     AddLogMessage(Tr("File not exists."));
     return;
