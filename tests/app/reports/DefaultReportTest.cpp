@@ -44,6 +44,8 @@ const std::string kCyrillicRequest =
     "/%D1%81%D1%82%D0%B0%D1%82%D1%8C%D0%B8/%D0%BD%D0%BE%D0%B2%D0%BE%D1%81%D1%82%D0%B8.html";
 constexpr int kCyrillicReaders = 12;
 constexpr int kHandWrittenHits = 2 + kCyrillicReaders;
+// Each hand-written line comes from an address of its own and is one visit.
+constexpr int kHandWrittenClients = 2 + kCyrillicReaders;
 
 // A day after the generated ones (6 to 9 May 2024), so the lines stay in time
 // order: two searches, then readers enough to put the Cyrillic page among the
@@ -241,6 +243,9 @@ void CheckTheSummaryShowsTheStatistics(const fs::path& folder, const Rendered& r
   EXPECT_EQ(Figure(summary, "sum-visitors"), std::to_string(whole.CollectionOfKind(ckHosts)->GetCount()));
   EXPECT_EQ(Figure(summary, "sum-pageviews"), std::to_string(whole.visitors->totals.pagesTotal));
   EXPECT_GT(whole.visitors->GetCount(), 100);
+  // And they are what the generator knows it wrote.
+  EXPECT_EQ(Figure(summary, "sum-visitors"), std::to_string(r.truth.distinctClients + kHandWrittenClients));
+  EXPECT_EQ(Figure(summary, "sum-visits"), std::to_string(r.truth.visits + kHandWrittenClients));
   // The period names the first and the last day analysed.
   EXPECT_NE(summary.find("06.05.2024"), std::string::npos);
   EXPECT_NE(summary.find("10.05.2024"), std::string::npos);
