@@ -89,6 +89,16 @@ TEST_F(Roads, TemplateNamesThatArePathsAreRefused) {
   EXPECT_TRUE(fs::exists(dir / "rep_files" / "report.html"));
 }
 
+TEST_F(Roads, AnalyseWithoutLogFilesOffersBrowseOnceThenStops) {
+  ui.Display = true;
+  w->sbAnalyzeClick(w);
+  EXPECT_EQ(FileDialogs(), 1);
+  EXPECT_EQ(MemoCount("Found 0 log file(s)."), 2);
+  EXPECT_TRUE(MemoHas("No lines processed. Check your date range and filter settings."));
+  EXPECT_FALSE(fs::exists(dir / "rep_files" / "report.html"));
+  EXPECT_FALSE(w->IsBusy());
+}
+
 TEST_F(Roads, AnalyseWithoutLogFilesInACommandLineRunOpensNoDialog) {
   w->commandLineRun = true;
   w->sbAnalyzeClick(nullptr);
