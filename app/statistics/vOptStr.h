@@ -4,6 +4,7 @@
 // log record keeps its text fields this way.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -40,3 +41,5 @@ public:
 
 // The sign-extended 16-bit GetHashCode of a text's bytes; 0 for an empty text.
 int32_t StatTextHash(std::string_view text);
+// GetHashCode of n bytes, long texts 16 bytes at a time.
+uint16_t RotateXorHash16(const char* text, size_t n);

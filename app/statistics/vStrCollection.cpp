@@ -11,8 +11,6 @@ namespace {
 // most collections of a run (date intervals, sub-tables) stay that small.
 constexpr int32_t kLookupMinRows = 32;
 
-inline uint32_t TextCode(std::string_view text) { return uint32_t(std::hash<std::string_view>()(text)); }
-
 inline bool InRows(int position, int count) { return position >= 0 && position < count; }
 
 }  // namespace
@@ -116,7 +114,19 @@ AnsiString vStrCollection::GetItemInfo(int position) {
   return r->info ? *r->info : AnsiString();
 }
 
+uint32_t vStrCollection::TextCode(std::string_view text) { return uint32_t(std::hash<std::string_view>()(text)); }
+
+vStrCollection::Key vStrCollection::MakeKey(std::string_view text) {
+  return Key{text, StatTextHash(text), TextCode(text)};
+}
+
 vOneStrCollectionItem* vStrCollection::FindItem(std::string_view text, int32_t hash, int* outPosition) {
+  return FindItem(Key{text, hash, rows.itemPtrs.count < kLookupMinRows ? 0u : TextCode(text)}, outPosition);
+}
+
+vOneStrCollectionItem* vStrCollection::FindItem(const Key& key, int* outPosition) {
+  const std::string_view text = key.text;
+  const int32_t hash = key.hash;
   vOneStrCollectionItem** items = rows.itemPtrs.data;
   const int32_t n = rows.itemPtrs.count;
   if (!UseLookup()) {
@@ -131,7 +141,7 @@ vOneStrCollectionItem* vStrCollection::FindItem(std::string_view text, int32_t h
   }
   // The first matching position, as the scan would give it: equal texts are
   // not kept apart by the table, so every candidate in the probe run counts.
-  const uint32_t code = TextCode(text);
+  const uint32_t code = key.code;
   const size_t mask = lookup_.size() - 1;
   int32_t best = -1;
   for (size_t s = code & mask;; s = (s + 1) & mask) {
@@ -148,12 +158,16 @@ vOneStrCollectionItem* vStrCollection::FindItem(std::string_view text, int32_t h
 
 vOneStrCollectionItem* vStrCollection::CountItem(std::string_view text, int32_t by) {
   if (text.empty()) return nullptr;
-  const int32_t h = StatTextHash(text);
-  if (vOneStrCollectionItem* r = FindItem(text, h)) {
+  return CountItem(MakeKey(text), by);
+}
+
+vOneStrCollectionItem* vStrCollection::CountItem(const Key& key, int32_t by) {
+  if (key.text.empty()) return nullptr;
+  if (vOneStrCollectionItem* r = FindItem(key)) {
     r->count += by;
     return r;
   }
-  auto* r = new vOneStrCollectionItem(AnsiString(text), h, by);
+  auto* r = new vOneStrCollectionItem(AnsiString(key.text), key.hash, by);
   rows.Add(r);
   return r;
 }

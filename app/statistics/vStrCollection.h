@@ -68,6 +68,17 @@ public:
   // whose text equals text byte for byte; its position goes to outPosition
   // when given. Null (outPosition untouched) when none matches.
   vOneStrCollectionItem* FindItem(std::string_view text, int32_t hash, int* outPosition = nullptr);
+  // A text with the two hashes that finding it needs, made once when the same
+  // text is counted into several collections.
+  struct Key {
+    std::string_view text;
+    int32_t hash = 0;   // StatTextHash
+    uint32_t code = 0;  // TextCode
+  };
+  static Key MakeKey(std::string_view text);
+  static uint32_t TextCode(std::string_view text);
+  vOneStrCollectionItem* FindItem(const Key& key, int* outPosition = nullptr);
+  vOneStrCollectionItem* CountItem(const Key& key, int32_t by = 1);
   // Counts one occurrence of text: the found row's count + by, or a new row
   // appended with count by. Null for an empty text, which makes no row.
   vOneStrCollectionItem* CountItem(std::string_view text, int32_t by = 1);

@@ -64,3 +64,15 @@ TEST(OptStrTest, HashOfATextIsSignExtended) {
     EXPECT_EQ(StatTextHash(t), int32_t(int16_t(uint16_t(raw))));
   }
 }
+
+TEST(OptStrTest, LongTextsHashAsTheByteByByteHash) {
+  std::string text;
+  uint32_t seed = 77;
+  for (size_t n = 0; n < 200; ++n) {
+    seed = seed * 1103515245u + 12345u;
+    text.push_back(char(seed >> 16));
+    const unsigned raw = GetHashCode(text.data(), unsigned(text.size())) & 0xFFFF;
+    EXPECT_EQ(RotateXorHash16(text.data(), text.size()), raw) << n;
+    EXPECT_EQ(StatTextHash(text), int32_t(int16_t(uint16_t(raw)))) << n;
+  }
+}

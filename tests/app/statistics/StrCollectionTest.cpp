@@ -293,3 +293,27 @@ TEST(StrCollectionTest, RowAccessorsOutsideTheRowsReadAsEmpty) {
   EXPECT_EQ(c.GetItemCount(-1), 0);
   EXPECT_EQ(c.GetItemCount2(3), 0);
 }
+
+TEST(StrCollectionTest, AKeyMadeOnceCountsAsItsText) {
+  // Small and large collections (the large ones look up through their table).
+  for (int rows : {5, 300}) {
+    vStrCollection byText(nullptr), byKey(nullptr);
+    for (int round = 0; round < 3; ++round)
+      for (int i = 0; i < rows; ++i) {
+        const std::string text = "/page/" + std::to_string(i % (rows / 2 + 1));
+        byText.CountItem(text);
+        const vStrCollection::Key key = vStrCollection::MakeKey(text);
+        EXPECT_EQ(key.hash, StatTextHash(text));
+        byKey.CountItem(key, 1);
+      }
+    ASSERT_EQ(byText.GetCount(), byKey.GetCount());
+    for (int i = 0; i < byText.GetCount(); ++i) {
+      EXPECT_EQ(byText.GetItemText(i), byKey.GetItemText(i));
+      EXPECT_EQ(byText.GetItemCount(i), byKey.GetItemCount(i));
+      EXPECT_EQ(byText.Item(i)->hash, byKey.Item(i)->hash);
+    }
+    EXPECT_EQ(byKey.CountItem(vStrCollection::MakeKey("")), nullptr);
+    EXPECT_NE(byKey.FindItem(vStrCollection::MakeKey("/page/1")), nullptr);
+    EXPECT_EQ(byKey.FindItem(vStrCollection::MakeKey("/nowhere")), nullptr);
+  }
+}
