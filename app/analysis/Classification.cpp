@@ -203,10 +203,18 @@ bool vParseHelper::IsAudioUrl(const vOptStr& url) { return url.length >= 4 && En
 
 bool vParseHelper::EndsWithAny(const vOptStr& url, vDualList<zvar>& suffixes) {
   const std::string_view u = url.View();
+  if (u.empty()) {
+    for (int i = 0; i < suffixes.itemPtrs.count; ++i)
+      if (suffixes.itemPtrs.data[i]->Length() <= 0) return true;
+    return false;
+  }
+  const char lastByte = u.back();
   for (int i = 0; i < suffixes.itemPtrs.count; ++i) {
     const zvar& s = *suffixes.itemPtrs.data[i];
     const int n = s.Length();
     if (n > int(u.size())) continue;
+    // Most suffixes differ from the URL in their last byte already.
+    if (n > 0 && s.c_str()[n - 1] != lastByte) continue;
     if (EqualBytes(u.data() + u.size() - size_t(n), s.c_str(), n)) return true;
   }
   return false;

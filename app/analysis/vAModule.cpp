@@ -131,6 +131,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   filter.UpdateMasks();
   stopRequested = 0;
   info.Clear();
+  robotIds_.Clear();
   addressKeys.Clear();
   addressKeys.Install();
 

@@ -15,6 +15,7 @@
 
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/services/Dfile.h"
+#include "app/analysis/AgentIdCache.h"
 #include "app/analysis/vAddressKeys.h"
 #include "app/analysis/vCommonTxtSource.h"
 #include "app/analysis/vCustomSiteSettings.h"
@@ -70,12 +71,15 @@ public:
 
   // One parsed line: filtered, written to the filtered output, counted.
   void CatchRecord(vFieldProvider* record) override;
+  bool TakesRecordCopies() const override { return true; }
   // End of the input: the statistics' final pass.
   void Finish() override;
 
 private:
   // Owns the file that filteredOutput points at during a run.
   dFile filteredOutputFile_;
+  // Robot ids by agent text for the run's robot test.
+  AgentIdCache robotIds_;
   void OpenFilteredOutput();
   void CloseFilteredOutput();
 };

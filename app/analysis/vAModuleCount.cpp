@@ -65,8 +65,32 @@ vStrCollection* ReferringUrlsOfKind(vOneTimeIntervalInterest* interval, int page
   }
 }
 
+// The texts a record is counted by, with their look-up hashes, made once for
+// the whole range and the day that both count the record.
+struct HitKeys {
+  vStrCollection::Key uri;
+  vStrCollection::Key ext;
+  vStrCollection::Key folder;
+  bool extCounts = false;
+  // The referrer's, made when the first interval counts it.
+  bool referrerMade = false;
+  vStrCollection::Key referrer;
+  vStrCollection::Key referringSite;
+};
+
+HitKeys MakeHitKeys(const vFieldProvider* record) {
+  HitKeys keys;
+  const std::string_view uri = record->uri.View();
+  keys.uri = vStrCollection::MakeKey(uri);
+  const std::string_view ext = ExtensionOf(uri);
+  keys.extCounts = ext.size() <= kMaxExtensionChars;
+  if (keys.extCounts) keys.ext = vStrCollection::MakeKey(ext);
+  keys.folder = vStrCollection::MakeKey(FolderOf(uri));
+  return keys;
+}
+
 // Counts a referrer key; a new row remembers the request that brought it.
-void CountReferrerRow(vStrCollection* rows, std::string_view key, const vOptStr& uri, int pageKind) {
+void CountReferrerRow(vStrCollection* rows, const vStrCollection::Key& key, const vOptStr& uri, int pageKind) {
   if (!rows) return;
   vOneStrCollectionItem* row = rows->CountItem(key);
   if (row && !row->info) {
@@ -75,14 +99,19 @@ void CountReferrerRow(vStrCollection* rows, std::string_view key, const vOptStr&
   }
 }
 
-void CountOtherSiteReferrer(vOneTimeIntervalInterest* interval, vFieldProvider* record) {
-  const std::string_view key = ReferrerKey(record->referrer.View());
+void CountOtherSiteReferrer(vOneTimeIntervalInterest* interval, vFieldProvider* record, HitKeys& keys) {
+  if (!keys.referrerMade) {
+    keys.referrerMade = true;
+    const std::string_view key = ReferrerKey(record->referrer.View());
+    const size_t slash = key.find('/');
+    keys.referrer = vStrCollection::MakeKey(key);
+    keys.referringSite = vStrCollection::MakeKey(slash == std::string_view::npos ? key : key.substr(0, slash));
+  }
   const int pageKind = GetPageKind(record);
-  if (key.empty()) return;
-  CountReferrerRow(interval->referringUrls, key, record->uri, pageKind);
-  CountReferrerRow(ReferringUrlsOfKind(interval, pageKind), key, record->uri, pageKind);
-  const size_t slash = key.find('/');
-  interval->referringSites->CountItem(slash == std::string_view::npos ? key : key.substr(0, slash));
+  if (keys.referrer.text.empty()) return;
+  CountReferrerRow(interval->referringUrls, keys.referrer, record->uri, pageKind);
+  CountReferrerRow(ReferringUrlsOfKind(interval, pageKind), keys.referrer, record->uri, pageKind);
+  interval->referringSites->CountItem(keys.referringSite);
 }
 
 void AddTotal(vOneTimeIntervalInterest* interval, int64_t traffic) {
@@ -157,11 +186,12 @@ void WriteFilteredLine(vAModule* module, const char* line) {
   if (module && module->filteredOutput) module->filteredOutput->WrLog(line ? line : "");
 }
 
-void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record) {
-  if (!interval || !record) return;
+namespace {
+
+void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record, HitKeys& keys) {
   const vOptStr& uri = record->uri;
   if (record->status == 404) {
-    vOneStrCollectionItem* row = interval->missingFiles->CountItem(uri.View());
+    vOneStrCollectionItem* row = interval->missingFiles->CountItem(keys.uri);
     if (row && !row->info) {
       const std::string_view referrer = record->referrer.View();
       // A log without a referrer field names the client, as "-" does.
@@ -183,18 +213,16 @@ void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvid
   }
   visit->robotId = int16_t(record->robotId);
 
-  const std::string_view ext = ExtensionOf(uri.View());
-  if (ext.size() <= kMaxExtensionChars) interval->fileTypes->CountItem(ext);
+  if (keys.extCounts) interval->fileTypes->CountItem(keys.ext);
 
   if (!partial) {
-    if (vOneStrCollectionItem* folder = interval->folders->CountItem(FolderOf(uri.View())))
-      folder->bytes += record->bytesSent;
+    if (vOneStrCollectionItem* folder = interval->folders->CountItem(keys.folder)) folder->bytes += record->bytesSent;
     if (isPage) {
-      interval->pages->CountItem(uri.View());
+      interval->pages->CountItem(keys.uri);
     } else if (IsFileRequest(*record)) {
-      if (vOneStrCollectionItem* row = interval->files->CountItem(uri.View())) row->bytes += record->bytesSent;
+      if (vOneStrCollectionItem* row = interval->files->CountItem(keys.uri)) row->bytes += record->bytesSent;
     } else if (IsImageRequest(*record)) {
-      if (vOneStrCollectionItem* row = interval->images->CountItem(uri.View())) row->bytes += record->bytesSent;
+      if (vOneStrCollectionItem* row = interval->images->CountItem(keys.uri)) row->bytes += record->bytesSent;
     }
   }
 
@@ -206,11 +234,19 @@ void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvid
       ++interval->directRequests->total;
       break;
     case kReferrerOtherSite:
-      CountOtherSiteReferrer(interval, record);
+      CountOtherSiteReferrer(interval, record, keys);
       break;
     default:
       break;
   }
+}
+
+}  // namespace
+
+void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record) {
+  if (!interval || !record) return;
+  HitKeys keys = MakeHitKeys(record);
+  CountHitKeyed(interval, address, record, keys);
 }
 
 void vAModule::CatchRecord(vFieldProvider* record) {
@@ -218,6 +254,11 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
   record->robotId = record->osId = record->browserId = -1;
   record->lineLowerPending = true;
+  // The filter's robot test, answered once per distinct agent text.
+  if (filter.skipRobots) {
+    vParseHelper* h = filter.Helper();
+    record->robotId = robotIds_.Get(record->userAgent.View(), uint16_t(record->userAgent.hash), [&] { return h ? h->DetectRobot(record->userAgent) : 0; });
+  }
 
   if (!PassesFilter(filter, *record)) return;
   if (filteredOutput) WriteFilteredLine(this, record->line.data);
@@ -270,11 +311,12 @@ void vAModule::CatchRecord(vFieldProvider* record) {
 
   const uint32_t address = record->ClientAddress();
   const uint64_t directBefore = info.wholeRange.directRequests->total;
-  CountHit(&info.wholeRange, address, record);
+  HitKeys keys = MakeHitKeys(record);
+  CountHitKeyed(&info.wholeRange, address, record, keys);
   if (periods) {
     if (info.wholeRange.directRequests->total != directBefore)
       for (vOneTimeIntervalInterest* p : period) ++p->directRequests->total;
     for (vOneTimeIntervalInterest* p : period) p->visitorKeys->AddKey(int32_t(address));
   }
-  if (info.curDate) CountHit(info.curDate, address, record);
+  if (info.curDate) CountHitKeyed(info.curDate, address, record, keys);
 }

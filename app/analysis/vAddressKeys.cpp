@@ -16,6 +16,16 @@ vAddressKeys::~vAddressKeys() { Uninstall(); }
 uint32_t vAddressKeys::KeyFor(std::string_view text) {
   if (text.empty() || text == "-") return 0;
   if (text.size() > kMaxAddressText) text = text.substr(0, kMaxAddressText);
+  std::lock_guard lock(mutex_);
+  // A client writes its address the same way on every line: its text as
+  // written finds its key without reading the address again.
+  if (auto seen = spelled_.find(text); seen != spelled_.end()) return seen->second;
+  const uint32_t key = KeyOfNewSpelling(text);
+  if (spelled_.size() < kMaxKeys) spelled_.emplace(std::string(text), key);
+  return key;
+}
+
+uint32_t vAddressKeys::KeyOfNewSpelling(std::string_view text) {
   std::string canonical;
   char buffer[INET6_ADDRSTRLEN + 1];
   in6_addr address6;
@@ -42,6 +52,7 @@ uint32_t vAddressKeys::KeyFor(std::string_view text) {
 
 bool vAddressKeys::GetAddressText(uint32_t key, AnsiString& text) {
   if (key < kFirstKey) return false;
+  std::lock_guard lock(mutex_);
   const uint32_t index = key - kFirstKey;
   if (index >= texts_.size()) return false;
   text = AnsiString(texts_[index]);
@@ -49,8 +60,10 @@ bool vAddressKeys::GetAddressText(uint32_t key, AnsiString& text) {
 }
 
 void vAddressKeys::Clear() {
+  std::lock_guard lock(mutex_);
   keys_.clear();
   texts_.clear();
+  spelled_.clear();
 }
 
 void vAddressKeys::Install() { globalAddressTextProvider = this; }

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,13 +32,27 @@ public:
   bool GetAddressText(uint32_t key, AnsiString& text) override;
   // Forgets every key (a new run).
   void Clear();
-  int32_t Count() const { return int32_t(texts_.size()); }
+  int32_t Count() const {
+    std::lock_guard lock(mutex_);
+    return int32_t(texts_.size());
+  }
 
   // Makes this table the one that address texts are shown from.
   void Install();
   void Uninstall();
 
 private:
+  // Lines are parsed (and keys made) on a thread of their own while the
+  // counting shows texts of keys made so far.
+  mutable std::mutex mutex_;
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  // With the lock held: the key of a text not met before as written.
+  uint32_t KeyOfNewSpelling(std::string_view text);
   std::unordered_map<std::string, uint32_t> keys_;
+  // Keys by the text as the log wrote it.
+  std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> spelled_;
   std::vector<std::string> texts_;
 };

@@ -1,6 +1,7 @@
 #include "app/analysis/vApAnalyzer.h"
 
 #include <cstring>
+#include <typeinfo>
 
 vApAnalyzer::vApAnalyzer(vAModule* ownerModule) : vFieldProvider(ownerModule) { SetApacheCombinedLayout(); }
 
@@ -14,6 +15,16 @@ void vApAnalyzer::SetApacheCombinedLayout() {
 
 bool vApAnalyzer::ParseLine(const char* text) {
   ParseFields(*this, text);
+  return true;
+}
+
+// A kind derived from this one may parse its own way; only this kind's lines
+// are known to parse the same into another record.
+bool vApAnalyzer::ParsesIntoOtherRecords() const { return typeid(*this) == typeid(vApAnalyzer); }
+
+bool vApAnalyzer::ParseLineInto(vFieldProvider& record, const char* text) {
+  GiveLayoutTo(record);
+  ParseFields(record, text);
   return true;
 }
 

@@ -9,6 +9,8 @@ public:
   explicit vApAnalyzer(vAModule* owner = nullptr);
 
   bool ParseLine(const char* line) override;
+  bool ParsesIntoOtherRecords() const override;
+  bool ParseLineInto(vFieldProvider& record, const char* line) override;
   // The bracketed time of the text's first opening bracket.
   double GetLineTime(const char* text) override;
   bool IsOwnFormat(const char* sample, int n) override;

@@ -39,7 +39,17 @@ vFieldProvider::vFieldProvider(vAModule* ownerModule) : owner(ownerModule) {
     PrepareTextField(*field);
 }
 
+vFieldProvider::vFieldProvider(vAModule* ownerModule, RecordOnly) : owner(ownerModule) { PrepareLineBuffer(line); }
+
 vFieldProvider::~vFieldProvider() = default;
+
+void vFieldProvider::GiveLayoutTo(vFieldProvider& record) const {
+  if (record.layout.count == layout.count &&
+      (layout.count == 0 || std::memcmp(record.layout.data, layout.data, size_t(layout.count) * sizeof(vFields)) == 0))
+    return;
+  record.layout.SetSize(layout.count);
+  if (layout.count > 0) std::memcpy(record.layout.data, layout.data, size_t(layout.count) * sizeof(vFields));
+}
 
 int32_t vFieldProvider::LineLength() const {
   return line.data ? int32_t(strnlen(line.data, size_t(line.count))) : 0;
@@ -66,6 +76,7 @@ void vFieldProvider::DeliverLine(int length, vRecordCatcher* catcher) {
 
 bool vFieldProvider::ReadLogLines(vCommonTxtSource* reader, vRecordCatcher* catcher) {
   if (!reader) return true;
+  if (catcher && catcher->TakesRecordCopies() && ParsesIntoOtherRecords()) return ReadLogLinesAhead(reader, catcher);
   if (line.count < kLineBufferBytes) PrepareLineBuffer(line);
   reader->Seek(0);
   auto block = std::make_unique_for_overwrite<char[]>(kReadBlockBytes);

@@ -1,8 +1,9 @@
 // The base of the line formats. One object reads a log file line by line
 // through a reader and hands each parsed line to a record catcher, finds the
 // times of a file's first and last lines, and is itself the parsed record of
-// the current line: the record is never copied, and it is valid only during
-// vRecordCatcher::CatchRecord.
+// the current line, valid only during vRecordCatcher::CatchRecord. A catcher
+// that takes record copies gets records that a second thread parsed ahead
+// instead, so reading and parsing overlap the counting.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,20 @@ public:
   // The time of the line that the zero-terminated text starts with; 0 when none.
   virtual double GetLineTime(const char* /*text*/) { return 0; }
   virtual bool IsOwnFormat(const char* /*sample*/, int /*n*/) { return false; }
+  // A format that can parse a line into another record object and get the
+  // same record answers true here; ReadLogLines then parses ahead on a thread
+  // of its own for catchers that take such records, while the catcher counts
+  // the records before. Only a format whose every line writes the same fields
+  // can: a field that a line leaves alone must keep the line before's value.
+  virtual bool ParsesIntoOtherRecords() const { return false; }
+  // Like ParseLine, with `record` as the record; directives still set this
+  // format's layout. Runs on the parsing thread.
+  virtual bool ParseLineInto(vFieldProvider& /*record*/, const char* /*line*/) { return false; }
+
+  // A record for ParseLineInto: only its line buffer is made now, its text
+  // fields when first written.
+  struct RecordOnly {};
+  vFieldProvider(vAModule* owner, RecordOnly);
 
   // Where non-IPv4 client texts get their keys; the module points every
   // format at its one table so that a client keeps its key across files.
@@ -113,12 +128,16 @@ public:
   void MakeLineLower();
   // lineLower, made first if it is pending.
   std::string_view LineLowerView();
+  // The record takes this format's layout.
+  void GiveLayoutTo(vFieldProvider& record) const;
 
   vAddressKeys* addressKeys = &ownAddressKeys_;
 
 private:
   // Hands the line gathered so far to ParseLine and the catcher.
   void DeliverLine(int length, vRecordCatcher* catcher);
+  // ReadLogLines with the reading and parsing on a second thread.
+  bool ReadLogLinesAhead(vCommonTxtSource* reader, vRecordCatcher* catcher);
 
   vAddressKeys ownAddressKeys_;
 };

@@ -90,33 +90,7 @@ void ReadAddressField(vFieldProvider& r, const char*& c, bool client) {
 
 }  // namespace
 
-uint16_t TextHash16(const char* text, size_t n) {
-  // The hash rotates left by 5 within 16 bits and XORs in each byte, so byte i
-  // ends up rotated by 5 * (n - 1 - i) bits, a rotation that repeats every 16
-  // bytes: XOR the text in 16-byte strips first, then rotate 16 sums.
-  if (n < 32) {
-    uint32_t h = 0;
-    for (size_t k = 0; k < n; ++k) h = (((h << 5) | (h >> 11)) & 0xFFFF) ^ static_cast<unsigned char>(text[k]);
-    return uint16_t(h);
-  }
-  uint64_t strip[2] = {0, 0};
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    uint64_t w[2];
-    std::memcpy(w, text + i, 16);
-    strip[0] ^= w[0];
-    strip[1] ^= w[1];
-  }
-  unsigned char sums[16];
-  std::memcpy(sums, strip, 16);
-  for (size_t m = 0; i < n; ++i, ++m) sums[m] ^= static_cast<unsigned char>(text[i]);
-  // Fed through the same rotate-and-XOR in the order that ends with the strip
-  // slot of the last byte, each sum gets its own rotation.
-  const unsigned last = unsigned((n - 1) & 15);
-  uint32_t h = 0;
-  for (unsigned j = 1; j <= 16; ++j) h = (((h << 5) | (h >> 11)) & 0xFFFF) ^ sums[(last + j) & 15];
-  return uint16_t(h);
-}
+uint16_t TextHash16(const char* text, size_t n) { return RotateXorHash16(text, n); }
 
 void SkipSpaces(const char*& cursor) {
   const char* p = cursor;

@@ -408,6 +408,13 @@ TEST(UrlKinds, SuffixesCompareByteForByteAndTheRecordCachesEachTest) {
   EXPECT_TRUE(h.IsImageUrl(vOptStr(".png")));
   EXPECT_TRUE(h.IsImageUrl(vOptStr("a.png")));
   EXPECT_FALSE(h.IsFileUrl(vOptStr("/file.zip")));
+  // A suffix list with an empty suffix takes every URL of four bytes or more.
+  h.fileExts.Add(new zvar(""));
+  EXPECT_TRUE(h.IsFileUrl(vOptStr("/file.zip")));
+  EXPECT_FALSE(h.IsFileUrl(vOptStr("/ab")));
+  vOptStr empty;
+  EXPECT_TRUE(vParseHelper::EndsWithAny(empty, h.fileExts));
+  EXPECT_FALSE(vParseHelper::EndsWithAny(empty, h.imageExts));
 
   RegisterGlobalParseHelper(&h);
   vFieldProvider record;

@@ -1,0 +1,176 @@
+// Records parsed ahead on a second thread for a catcher that takes record
+// copies: the same records in the same order as the format's own, the stop
+// flag still ending at a line end, and formats that parse their own way kept
+// on one thread. Also the agent-id cache that the robot test goes through.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LogTestSupport.h"
+#include "app/analysis/AgentIdCache.h"
+#include "app/analysis/vApAnalyzer.h"
+#include "app/analysis/vGzReader.h"
+#include "app/analysis/vTextReader.h"
+#include "tests/support/LogGenerator.h"
+
+using namespace logtest;
+
+namespace {
+
+class CopyTakingCatcher : public RecordingCatcher {
+public:
+  bool TakesRecordCopies() const override { return true; }
+};
+
+void ExpectSameRecords(const std::vector<Caught>& a, const std::vector<Caught>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(a[i].line, b[i].line);
+    EXPECT_EQ(a[i].client, b[i].client);
+    EXPECT_EQ(a[i].clientText, b[i].clientText);
+    EXPECT_EQ(a[i].time, b[i].time);
+    EXPECT_EQ(a[i].method, b[i].method);
+    EXPECT_EQ(a[i].uri, b[i].uri);
+    EXPECT_EQ(a[i].uriLower, b[i].uriLower);
+    EXPECT_EQ(a[i].userName, b[i].userName);
+    EXPECT_EQ(a[i].host, b[i].host);
+    EXPECT_EQ(a[i].protocol, b[i].protocol);
+    EXPECT_EQ(a[i].referrer, b[i].referrer);
+    EXPECT_EQ(a[i].userAgent, b[i].userAgent);
+    EXPECT_EQ(a[i].status, b[i].status);
+    EXPECT_EQ(a[i].bytesSent, b[i].bytesSent);
+  }
+}
+
+std::string GeneratedLog(const ScratchDir& dir, bool gz) {
+  testsupport::LogGenSettings s;
+  s.lines = 3000;  // many batches of records, the last one part full
+  s.clients = 200;
+  testsupport::LogGenerator gen(s);
+  const std::string path = dir.Path(gz ? "gen.log.gz" : "gen.log");
+  EXPECT_TRUE(gz ? gen.WriteApacheGz(path) : gen.WriteApache(path));
+  return path;
+}
+
+}  // namespace
+
+TEST(RecordCopies, ParsedAheadTheRecordsEqualTheFormatsOwnInOrder) {
+  ScratchDir dir;
+  for (bool gz : {false, true}) {
+    SCOPED_TRACE(gz);
+    const std::string path = GeneratedLog(dir, gz);
+    vGzReader gzReader;
+    vTextReader textReader;
+    vCommonTxtSource& reader = gz ? static_cast<vCommonTxtSource&>(gzReader) : textReader;
+    RecordingCatcher own;
+    CopyTakingCatcher copies;
+    vApAnalyzer first, second;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    first.ReadLogLines(&reader, &own);
+    second.ReadLogLines(&reader, &copies);
+    reader.Open(nullptr);
+    EXPECT_EQ(own.records.size(), 3000u);
+    ExpectSameRecords(own.records, copies.records);
+  }
+}
+
+TEST(RecordCopies, ALastLineWithoutLineEndAndOverlongLinesReadAsOnOneThread) {
+  ScratchDir dir;
+  std::string content;
+  for (int i = 0; i < 300; ++i) {
+    content += "10.0.0." + std::to_string(i % 250) + " - - [10/Oct/2000:13:55:36 -0700] \"GET /p" +
+               std::to_string(i) + (i == 7 ? std::string(9000, 'x') : std::string()) +
+               " HTTP/1.0\" 200 " + std::to_string(i) + " \"-\" \"agent " + std::to_string(i % 3) + "\"";
+    content += i % 2 ? "\r\n" : "\n";
+  }
+  content += "\n\n10.0.0.1 - - [10/Oct/2000:13:55:37 -0700] \"GET /last HTTP/1.0\" 200 1 \"-\" \"z\"";
+  const std::string path = dir.Write("edge.log", content);
+  vTextReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  RecordingCatcher own;
+  CopyTakingCatcher copies;
+  vApAnalyzer first, second;
+  first.ReadLogLines(&reader, &own);
+  second.ReadLogLines(&reader, &copies);
+  ExpectSameRecords(own.records, copies.records);
+  ASSERT_FALSE(copies.records.empty());
+  EXPECT_EQ(copies.records.back().uri, "/last");
+}
+
+TEST(RecordCopies, TheStopFlagEndsTheCatchingAtTheNextRecord) {
+  ScratchDir dir;
+  const std::string path = GeneratedLog(dir, false);
+  class StoppingCatcher : public vRecordCatcher {
+  public:
+    uint8_t stop = 0;
+    int seen = 0;
+    bool TakesRecordCopies() const override { return true; }
+    void CatchRecord(vFieldProvider*) override {
+      if (++seen == 500) stop = 1;
+    }
+  } catcher;
+  vApAnalyzer format;
+  format.stopFlag = &catcher.stop;
+  vTextReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  EXPECT_TRUE(format.ReadLogLines(&reader, &catcher));
+  EXPECT_EQ(catcher.seen, 500);
+}
+
+TEST(RecordCopies, AFormatThatParsesItsOwnWayHandsOverItself) {
+  class OwnWay : public vApAnalyzer {
+  public:
+    int parsed = 0;
+    bool ParseLine(const char* line) override {
+      ++parsed;
+      return vApAnalyzer::ParseLine(line);
+    }
+  } format;
+  class Checker : public vRecordCatcher {
+  public:
+    const vFieldProvider* expected = nullptr;
+    int records = 0;
+    bool TakesRecordCopies() const override { return true; }
+    void CatchRecord(vFieldProvider* r) override {
+      EXPECT_EQ(r, expected);
+      ++records;
+    }
+  } catcher;
+  catcher.expected = &format;
+  EXPECT_FALSE(format.ParsesIntoOtherRecords());
+  EXPECT_TRUE(vApAnalyzer().ParsesIntoOtherRecords());
+  ScratchDir dir;
+  vTextReader reader;
+  ASSERT_TRUE(reader.Open(GeneratedLog(dir, false).c_str()));
+  format.ReadLogLines(&reader, &catcher);
+  EXPECT_EQ(catcher.records, 3000);
+  EXPECT_EQ(format.parsed, 3000);
+}
+
+TEST(AgentIdCacheTest, EachDistinctTextIsLookedUpOnce) {
+  AgentIdCache cache;
+  int lookUps = 0;
+  auto get = [&](std::string_view text, uint32_t hash, int id) {
+    return cache.Get(text, hash, [&] {
+      ++lookUps;
+      return id;
+    });
+  };
+  EXPECT_EQ(get("Mozilla/5.0", 7, 3), 3);
+  EXPECT_EQ(get("Mozilla/5.0", 7, 99), 3);
+  EXPECT_EQ(lookUps, 1);
+  // The same hash and length do not make two texts one.
+  EXPECT_EQ(get("Mozilla/5.1", 7, 4), 4);
+  EXPECT_EQ(get("", 0, 0), 0);
+  EXPECT_EQ(get("", 0, 5), 0);
+  EXPECT_EQ(lookUps, 3);
+  // Many texts: the table grows and keeps every one.
+  for (int i = 0; i < 5000; ++i) get("agent " + std::to_string(i), uint32_t(i % 17), i);
+  for (int i = 0; i < 5000; ++i) EXPECT_EQ(get("agent " + std::to_string(i), uint32_t(i % 17), -1), i);
+  EXPECT_EQ(lookUps, 5003);
+  cache.Clear();
+  EXPECT_EQ(get("Mozilla/5.0", 7, 8), 8);
+  EXPECT_EQ(lookUps, 5004);
+}
