@@ -217,17 +217,61 @@ public:
   int commandLineExitCode = 0;
 
   // ---- Project files (TfrmMainProject.cpp) ----------------------------------
+  void NewProject();
+  // False, with the project and its file name untouched, when the file is
+  // damaged or not a project (the user is told which file).
   bool OpenProject(const AnsiString& path);
-  void ShowProject();
+  // An empty path: the easy-mode files in easy mode, else the project's own
+  // file (asked for when it has none). False when nothing was written.
+  bool SaveProject(const AnsiString& path);
+  bool AskSaveProject();
   void UpdateCaption();
+  void ShowProject();
+  void ApplyPendingEdits();
+  void miNewProjectClick(TObject* sender);
+  void miOpenProjectClick(TObject* sender);
+  void miSaveProjectClick(TObject* sender);
+  void edDomainNameChange(TObject* sender);
+  // The save dialog for a project; false when cancelled.
+  bool AskProjectFileName(AnsiString& name);
+  // "%APP_ROOT%/projects": where the easy-mode files live.
+  AnsiString EasyModeFolder();
+  // Least stand-ins for the filter and time-range tabs until those exist.
+  void ExchangeFilterPage(bool toControls);
+  void ShowTimeRange();
+  void ApplyRangeVariant();
 
   // ---- Easy mode, idle work, window events (TfrmMainEvents.cpp) ------------
   bool SetEasyMode(bool easy, bool initial);
   bool IsEasyMode();
+  void sbEasyModeClick(TObject* sender);
+  void SetDeferred(int action);
+  void RunDeferred();
+  void ApplicationEvents1Idle(TObject* sender, bool& done);
   void SetModified(bool modified);
   bool IsModified();
   void ListItemSelected(TfrmLogLoc* editor);
   void AcceptDroppedFiles(bool accept);
+  void DropWindowProc(TMessage& message);
+  void FormClose(TObject* sender, TCloseAction& action);
+  void FormKeyDown(TObject* sender, WORD& key, TShiftState shift);
+  void cbGenerateFilteredOutputClick(TObject* sender);
+  void cbGenerateFilteredOutputKeyPress(TObject* sender, TKeyChar& key);
+  void edFilteredOutputToFileChange(TObject* sender);
+  void pnlTopDblClick(TObject* sender);
+  void pnlNLastDblClick(TObject* sender);
+  void pnlTimeRangeCustomDblClick(TObject* sender);
+  // Connects the handlers above (and the project commands) to the window's
+  // events and controls, leaving any handler already set alone.
+  void HookWindowEvents();
+  // A close asked for while busy: the run was told to stop, and the window
+  // closes once the run has ended (at the next idle time).
+  bool closeAfterRun = false;
+  // The window procedure that was in place before the drop handler.
+  TWndMethod formWindowProc;
+  // Files dropped while busy: the running work may be using the source
+  // items, so the names reach the source editor once it has ended.
+  std::vector<WideString> droppedWhileBusy;
 };
 
 // The one main window; the engines, the renderer and the transfers reach it
