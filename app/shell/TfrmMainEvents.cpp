@@ -62,7 +62,12 @@ bool TfrmMain::SetEasyMode(bool easy, bool initial) {
 bool TfrmMain::IsEasyMode() { return progSettings.easyMode; }
 
 void TfrmMain::sbEasyModeClick(TObject*) {
-  if (!sbEasyMode || IsBusy()) return;
+  if (!sbEasyMode) return;
+  // Switching opens another project, which the running work must not lose.
+  if (IsBusy()) {
+    sbEasyMode->SetDown(IsEasyMode());
+    return;
+  }
   SetEasyMode(sbEasyMode->Down(), false);
 }
 

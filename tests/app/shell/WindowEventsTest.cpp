@@ -241,6 +241,22 @@ TEST_F(WindowEvents, NoIdleWorkWhileBusy) {
   EXPECT_TRUE(w->IsModified());
 }
 
+TEST_F(WindowEvents, NothingSwitchesTheProjectWhileBusy) {
+  TfrmMain* w = Start("easyMode=false;");
+  const AnsiString path = OpenNamedProject(w, "busy.prj");
+  w->SetModified(true);
+  w->SetBusy(true);
+  w->miNewProjectClick(w);
+  w->miOpenProjectClick(w);
+  w->sbEasyMode->SetDown(true);
+  w->sbEasyModeClick(w);
+  EXPECT_EQ(w->aModule->projectFileName, path);
+  EXPECT_FALSE(w->IsEasyMode());
+  EXPECT_FALSE(w->sbEasyMode->Down());
+  EXPECT_TRUE(ui.Calls.empty());
+  w->SetBusy(false);
+}
+
 // ---- the selected source and dropped files ---------------------------------------
 
 TEST_F(WindowEvents, OpenLogFileShowsOnlyForADiskSource) {
