@@ -337,7 +337,9 @@ TEST_F(WindowEvents, CtrlSAndCtrlF4SaveTheNamedProject) {
     Keys(c.vk, c.modifiers);
     EXPECT_EQ(fs::exists(dir / "keys.prj"), c.saves) << int(c.vk) << " " << c.modifiers;
     EXPECT_EQ(w->IsModified(), !c.saves) << int(c.vk) << " " << c.modifiers;
-    if (c.saves) EXPECT_EQ(w->lbMess->Caption(), "Project file saved.");
+    if (c.saves) {
+      EXPECT_EQ(w->lbMess->Caption(), "Project file saved.");
+    }
   }
   EXPECT_TRUE(ui.Calls.empty());
   // Ctrl+S types no control character into the focused edit.
