@@ -68,6 +68,8 @@ struct MenuCase {
   bool mailShown;
 };
 
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << (c.sourceList ? "source frame" : "target frame"); }
+
 class LogLocMenus : public LogLocFixture, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(LogLocMenus, TheFrameLeavesOutItsHiddenKind) {
@@ -217,6 +219,8 @@ struct PressCase {
   double secondsApart;
   bool toggles;
 };
+
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.secondsApart << " s apart"; }
 
 class LogLocDoublePress : public LogLocFixture, public ::testing::WithParamInterface<PressCase> {};
 

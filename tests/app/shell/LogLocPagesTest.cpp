@@ -30,6 +30,8 @@ struct IntCase {
   int32_t value;
 };
 
+void PrintTo(const IntCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class LeadingNumber : public ::testing::TestWithParam<IntCase> {};
 
 TEST_P(LeadingNumber, ReadsBlanksThenDigits) {
@@ -93,6 +95,8 @@ struct FieldCase {
   const char* sample;
   const char* other;
 };
+
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.kind << " " << c.field; }
 
 template <class Item>
 Item* As(vOneLogSource* item) {
