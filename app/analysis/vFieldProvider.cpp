@@ -39,7 +39,12 @@ vFieldProvider::vFieldProvider(vAModule* ownerModule) : owner(ownerModule) {
     PrepareTextField(*field);
 }
 
-vFieldProvider::vFieldProvider(vAModule* ownerModule, RecordOnly) : owner(ownerModule) { PrepareLineBuffer(line); }
+vFieldProvider::vFieldProvider(vAModule* ownerModule, RecordOnly) : owner(ownerModule) {
+  // Left unfilled: a line writes its own bytes and zero, and pages that no
+  // line reaches are never touched.
+  line.SetSize(kLineBufferBytes);
+  line.data[0] = 0;
+}
 
 vFieldProvider::~vFieldProvider() = default;
 

@@ -17,8 +17,8 @@ namespace {
 
 // Enough records in flight to even out slow lines on either side; few enough
 // that their line buffers stay small beside the statistics.
-constexpr int kBatchRecords = 128;
-constexpr int kBatches = 4;
+constexpr int kBatchRecords = 64;
+constexpr int kBatches = 3;
 
 struct RecordBatch {
   std::vector<std::unique_ptr<vFieldProvider>> records;
