@@ -66,6 +66,17 @@ std::vector<string> SplitDroppingEmpty(const string& text) {
   return cells;
 }
 
+// Row cells hold log texts, where a lone quote (a phrase like don't) is
+// common, so every TAB splits; an empty cell keeps its column.
+std::vector<string> SplitAtEveryTab(const string& text) {
+  std::vector<string> cells;
+  size_t start = 0;
+  for (size_t p; (p = text.find('\t', start)) != string::npos; start = p + 1)
+    cells.push_back(text.substr(start, p - start));
+  cells.push_back(text.substr(start));
+  return cells;
+}
+
 std::vector<string> SplitKeepingEmpty(const string& text) {
   std::vector<string> cells;
   string cell;
@@ -278,7 +289,7 @@ AnsiString RenderTableTemplate(vAModule* module, vTableRendConfig& config, const
         const string row = Str(table->GetRowText(k));
         if (row.empty()) break;
         if (row == "#" || k >= config.maxRows) continue;
-        const std::vector<string> cells = SplitDroppingEmpty(row);
+        const std::vector<string> cells = SplitAtEveryTab(row);
         for (const string& rowLine : rowTemplate)
           if (!rowLine.empty()) RenderRowLine(context, rowLine, k, cells, out);
       }

@@ -22,14 +22,15 @@ struct Hit {
   int day = 5;  // of March 2009
   int bytes = 1000;
   int client = 1;
+  int status = 200;
 };
 
 inline std::string ApacheLine(const Hit& h) {
   char line[2048];
   std::snprintf(line, sizeof line,
-                "10.0.0.%d - - [%02d/Mar/2009:%02d:%02d:00 +0000] \"GET %s HTTP/1.1\" 200 %d \"%s\" "
+                "10.0.0.%d - - [%02d/Mar/2009:%02d:%02d:00 +0000] \"GET %s HTTP/1.1\" %d %d \"%s\" "
                 "\"Mozilla/5.0 (X11; Linux x86_64; rv:125.0) Gecko/20100101 Firefox/125.0\"\n",
-                h.client, h.day, h.hour, h.client % 60, h.path.c_str(), h.bytes, h.referrer.c_str());
+                h.client, h.day, h.hour, h.client % 60, h.path.c_str(), h.status, h.bytes, h.referrer.c_str());
   return line;
 }
 

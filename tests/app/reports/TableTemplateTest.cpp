@@ -7,6 +7,7 @@
 
 #include "app/reports/TableTemplates.h"
 #include "app/reports/vTableRendConfig.h"
+#include "app/statistics/vStrCollection.h"
 #include "tests/app/reports/TableSourcerFixture.h"
 
 namespace {
@@ -114,6 +115,42 @@ TEST(TableTemplate, LogTextsAreEscapedAndLinksKeepWebSchemes) {
   const std::string phrases = Render(m, config, "<!-- #ROW# -->\n<td>#v1#</td>\n<!-- #ROW END# -->\n");
   EXPECT_NE(phrases.find("<td>münchen straße</td>"), std::string::npos) << phrases;
   EXPECT_NE(phrases.find("<td>東京</td>"), std::string::npos) << phrases;
+}
+
+// Missing files: /gone.html twice, first from a page of the site, and
+// /lost.html once, whose info (the referrer, else the host) is emptied here as
+// it is for a request that brought neither.
+TEST(TableTemplate, EmptyCellsKeepTheirColumns) {
+  AnalysedModule m({{"/gone.html", "http://www.example.com/a.html", 10, 5, 0, 1, 404},
+                    {"/gone.html", "-", 11, 5, 0, 2, 404},
+                    {"/lost.html", "-", 12, 5, 0, 3, 404}});
+  auto* missing = static_cast<vStrCollection*>(m.Whole(22));
+  for (int i = 0; i < missing->rows.itemPtrs.count; ++i)
+    if (missing->rows.itemPtrs.data[i]->text == "/lost.html") missing->rows.itemPtrs.data[i]->info.reset();
+  vTableRendConfig config;
+  config.colType = 22;  // missing files
+  const std::string tmpl = "<!-- #ROW# -->\n<td>#v1#</td>\n<td>#v3#</td>\n<td>#v2#</td>\n<!-- #ROW END# -->\n";
+  const std::string last = Render(m, config, tmpl);
+  EXPECT_EQ(last, "<td>/gone.html</td>\r\n<td>http://www.example.com/a.html</td>\r\n<td>2</td>\r\n"
+                  "<td>/lost.html</td>\r\n<td></td>\r\n<td>1</td>") << last;
+
+  // The info column placed between the text and the counter: the counter
+  // stays in its own column.
+  missing->columns.SetSize(0);
+  for (const VTABCOLS code : {VTABCOLS(11), VTABCOLS(1), VTABCOLS(10), VTABCOLS(2)}) missing->columns.Add(code);
+  const std::string middle = Render(m, config, "<!-- #ROW# -->\n<td>#v2#</td>\n<td>#v3#</td>\n<!-- #ROW END# -->\n");
+  EXPECT_EQ(middle, "<td>http://www.example.com/a.html</td>\r\n<td>2</td>\r\n<td></td>\r\n<td>1</td>") << middle;
+}
+
+// A quote in a log text is a plain letter there: it does not join the cells
+// after it.
+TEST(TableTemplate, QuotesInRowTextsDoNotJoinCells) {
+  AnalysedModule m({{"/a.html", "https://www.google.com/search?q=don%27t+panic"},
+                    {"/a.html", "https://www.google.com/search?q=don%27t+panic", 11, 5, 1000, 2}});
+  vTableRendConfig config;
+  config.colType = 9;  // search phrases
+  const std::string out = Render(m, config, "<!-- #ROW# -->\n<td>#v1#</td>\n<td>#v2#</td>\n<!-- #ROW END# -->\n");
+  EXPECT_EQ(out, "<td>don&#39;t panic</td>\r\n<td>2</td>") << out;
 }
 
 TEST(TableTemplate, UnknownCollectionOrPeriodRendersNothing) {
