@@ -1,0 +1,176 @@
+// The unattended run inside the main window: loading the named files, the
+// roads it takes, the boxes it shows, its exit code, and the tray icon.
+#include <gtest/gtest.h>
+
+#include "app/shell/CommandLineArgs.h"
+#include "app/shell/ProjectFile.h"
+#include "platform/vcl/TrayIcon.h"
+#include "tests/app/shell/RoadsTestSupport.h"
+
+namespace shelltest {
+namespace {
+
+class CommandLineRun : public RoadsFixture {
+protected:
+  // The window's current lists and template saved as projects/site.prj.
+  void SaveSiteProject() { ASSERT_TRUE(SaveProjectFile(*w->aModule, Path("projects/site.prj"))); }
+
+  bool Run(std::vector<std::string> params) {
+    SetProgramParameters(std::move(params));
+    const bool had = w->ProcessCommandLine();
+    return had;
+  }
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : ui.Boxes()) texts.push_back(box.Caption.str() + ": " + box.Text.str());
+    return texts;
+  }
+};
+
+TEST_F(CommandLineRun, NoParametersIsNoRun) {
+  EXPECT_FALSE(Run({}));
+  EXPECT_FALSE(w->commandLineRun);
+}
+
+TEST_F(CommandLineRun, UploadAnalysesBuildsAndDelivers) {
+  WriteLog();
+  SaveSiteProject();
+  UseTarget(Path("elsewhere"));  // the project's own target must be used
+  EXPECT_TRUE(Run({"site", "upload"}));
+  EXPECT_TRUE(w->commandLineRun);
+  EXPECT_EQ(w->commandLineExitCode, 0);
+  EXPECT_TRUE(fs::exists(dir / "out" / "report.html"));
+  EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_FALSE(w->IsBusy());
+  EXPECT_TRUE(w->ti1->Visible());
+}
+
+TEST_F(CommandLineRun, MissingFilesAreListedOneALineAndNothingRuns) {
+  WriteLog();
+  SaveSiteProject();
+  EXPECT_TRUE(Run({"site.prj", "in.srcs", "C:\\data\\week.filt", "upload"}));
+  EXPECT_EQ(w->commandLineExitCode, 2);
+  const std::string expected = "Warning: File not exists: " + std::string(Path("sources").c_str()) +
+                               "/in.srcs\nFile not exists: C:\\data\\week.filt";
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{expected});
+  EXPECT_FALSE(fs::exists(dir / "out"));
+  EXPECT_FALSE(MemoHasPrefix("Found "));
+}
+
+TEST_F(CommandLineRun, ADamagedProjectStopsTheRun) {
+  WriteLog();
+  WriteBytes(Path("projects/bad.prj"), "this is { not a project");
+  EXPECT_TRUE(Run({"bad", "upload"}));
+  EXPECT_EQ(w->commandLineExitCode, 2);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Warning: Cannot open project: " +
+                                                 std::string(Path("projects").c_str()) + "/bad.prj"});
+  EXPECT_FALSE(MemoHasPrefix("Found "));
+  EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+TEST_F(CommandLineRun, AProjectIsRequired) {
+  EXPECT_TRUE(Run({"upload"}));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Warning: File not exists: "});
+  EXPECT_EQ(w->commandLineExitCode, 2);
+}
+
+TEST_F(CommandLineRun, SilentAloneShowsNothingAndFails) {
+  EXPECT_TRUE(Run({"silent"}));
+  EXPECT_TRUE(ui.Calls.empty());
+  EXPECT_EQ(w->commandLineExitCode, 2);
+}
+
+TEST_F(CommandLineRun, SilentInCapitalsNamesAProject) {
+  EXPECT_TRUE(Run({"SILENT"}));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Warning: File not exists: " +
+                                                 std::string(Path("projects").c_str()) + "/SILENT.prj"});
+}
+
+TEST_F(CommandLineRun, ATargetListFromTheCommandLineReplacesTheProjects) {
+  WriteLog();
+  SaveSiteProject();
+  // A target list of its own: the report goes there instead.
+  vRepTargeter other;
+  UseDisk(other, Path("listed"));
+  fs::create_directories(dir / "sources");
+  ASSERT_TRUE(other.SaveToFile(Path("sources/out.trgs")));
+  EXPECT_TRUE(Run({"site", "out.trgs", "upload", "silent"}));
+  EXPECT_EQ(w->commandLineExitCode, 0);
+  EXPECT_TRUE(fs::exists(dir / "listed" / "report.html"));
+  EXPECT_FALSE(fs::exists(dir / "out"));
+  // The source list is still the project's.
+  ASSERT_EQ(w->aModule->logSourcer.items.count, 1);
+}
+
+TEST_F(CommandLineRun, NoLogFilesWithoutUploadOpensNoDialogAndFails) {
+  SaveSiteProject();
+  EXPECT_TRUE(Run({"site"}));
+  EXPECT_EQ(FileDialogs(), 0);
+  EXPECT_TRUE(MemoHas("No log file found."));
+  EXPECT_EQ(w->commandLineExitCode, 5);
+}
+
+TEST_F(CommandLineRun, NoLogFilesWithUploadDeliversNothing) {
+  SaveSiteProject();
+  fs::create_directories(dir / "out");
+  WriteBytes(Path("out/report.html"), "the good report");
+  EXPECT_TRUE(Run({"site", "upload", "showreport"}));
+  EXPECT_EQ(ReadBytes(Path("out/report.html")), "the good report");
+  EXPECT_EQ(w->commandLineExitCode, 5);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Orvanta: Failed to send reports to output"});
+  EXPECT_FALSE(fs::exists(dir / "rep_files" / "report.html"));
+}
+
+TEST_F(CommandLineRun, AFailedDeliveryIsReportedWithItsCode) {
+  WriteLog();
+  // A target folder that cannot be made: a file stands in its way.
+  WriteBytes(Path("blocked"), "");
+  UseTarget(Path("blocked") + "/report");
+  SaveSiteProject();
+  EXPECT_TRUE(Run({"site", "upload"}));
+  EXPECT_TRUE(w->sendingFailed);
+  EXPECT_EQ(w->commandLineExitCode, 4);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Orvanta: Failed to send reports to output"});
+}
+
+TEST_F(CommandLineRun, AFailedDownloadAnalysesNothing) {
+  WriteLog();
+  auto& list = w->aModule->logSourcer;
+  list.items.DeleteAll();
+  list.items.Add(CreateSourceProperties("HTTP", &list));  // no address
+  SaveSiteProject();
+  EXPECT_TRUE(Run({"site", "download", "upload"}));
+  EXPECT_TRUE(w->downloadFailed);
+  EXPECT_EQ(w->commandLineExitCode, 3);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Orvanta: Failed to download log files"});
+  EXPECT_FALSE(MemoHasPrefix("Found "));
+  EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+TEST_F(CommandLineRun, UploadWithShowReportBuildsTwiceAndOpensOnce) {
+  WriteLog();
+  w->aModule->siteSettings.repViewer = RecordingProgram("viewer.sh", "viewed");
+  SaveSiteProject();
+  ui.Display = true;
+  EXPECT_TRUE(Run({"site", "upload", "showreport"}));
+  WaitForLastStart();
+  EXPECT_EQ(MemoCount("Creating report using template: tiny"), 2);
+  EXPECT_EQ(ReadBytes(Path("viewed")), std::string(Path("rep_files").c_str()) + "/report.html\n");
+  EXPECT_EQ(w->commandLineExitCode, 0);
+}
+
+TEST_F(CommandLineRun, TrayClickTurnsTheRunIntoInteractiveUse) {
+  SaveSiteProject();
+  EXPECT_TRUE(Run({"site"}));  // no log file: the run failed
+  ASSERT_TRUE(w->ti1->Visible());
+  w->ti1->Click();
+  EXPECT_FALSE(w->ti1->Visible());
+  EXPECT_FALSE(w->commandLineRun);
+  EXPECT_TRUE(w->previewSuppressed);
+  EXPECT_TRUE(w->Visible());
+  EXPECT_EQ(w->commandLineExitCode, 0);
+}
+
+}  // namespace
+}  // namespace shelltest
