@@ -72,6 +72,8 @@ public:
   // One parsed line: filtered, written to the filtered output, counted.
   void CatchRecord(vFieldProvider* record) override;
   bool TakesRecordCopies() const override { return true; }
+  // The robot test and the record's look-up keys.
+  void PrepareRecord(vFieldProvider* record) override;
   // End of the input: the statistics' final pass.
   void Finish() override;
 

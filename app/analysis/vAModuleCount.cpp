@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -66,7 +67,8 @@ vStrCollection* ReferringUrlsOfKind(vOneTimeIntervalInterest* interval, int page
 }
 
 // The texts a record is counted by, with their look-up hashes, made once for
-// the whole range and the day that both count the record.
+// the whole range and the day that both count the record (or made ahead by
+// PrepareRecord).
 struct HitKeys {
   vStrCollection::Key uri;
   vStrCollection::Key ext;
@@ -78,14 +80,25 @@ struct HitKeys {
   vStrCollection::Key referringSite;
 };
 
+void MakeUriKeys(std::string_view uri, vStrCollection::Key& uriKey, vStrCollection::Key& extKey,
+                 vStrCollection::Key& folderKey, bool& extCounts) {
+  uriKey = vStrCollection::MakeKey(uri);
+  const std::string_view ext = ExtensionOf(uri);
+  extCounts = ext.size() <= kMaxExtensionChars;
+  extKey = extCounts ? vStrCollection::MakeKey(ext) : vStrCollection::Key{};
+  folderKey = vStrCollection::MakeKey(FolderOf(uri));
+}
+
 HitKeys MakeHitKeys(const vFieldProvider* record) {
   HitKeys keys;
-  const std::string_view uri = record->uri.View();
-  keys.uri = vStrCollection::MakeKey(uri);
-  const std::string_view ext = ExtensionOf(uri);
-  keys.extCounts = ext.size() <= kMaxExtensionChars;
-  if (keys.extCounts) keys.ext = vStrCollection::MakeKey(ext);
-  keys.folder = vStrCollection::MakeKey(FolderOf(uri));
+  if (record->prepared) {
+    keys.uri = record->uriKey;
+    keys.ext = record->extensionKey;
+    keys.folder = record->folderKey;
+    keys.extCounts = record->extensionCounts;
+  } else {
+    MakeUriKeys(record->uri.View(), keys.uri, keys.ext, keys.folder, keys.extCounts);
+  }
   return keys;
 }
 
@@ -245,19 +258,44 @@ void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldP
 
 void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record) {
   if (!interval || !record) return;
-  HitKeys keys = MakeHitKeys(record);
+  HitKeys keys;
+  MakeUriKeys(record->uri.View(), keys.uri, keys.ext, keys.folder, keys.extCounts);
   CountHitKeyed(interval, address, record, keys);
+}
+
+void vAModule::PrepareRecord(vFieldProvider* record) {
+  if (!record) return;
+  record->robotId = -1;
+  if (filter.skipRobots) {
+    vParseHelper* h = filter.Helper();
+    record->robotId = robotIds_.Get(record->userAgent.View(), uint16_t(record->userAgent.hash),
+                                    [&] { return h ? h->DetectRobot(record->userAgent) : 0; });
+  }
+  // The URI as counting will see it, cut at its query when the site says so.
+  std::string_view uri = record->uri.View();
+  if (siteSettings.truncateQuestionMark) uri = uri.substr(0, std::min(uri.find('?'), uri.size()));
+  MakeUriKeys(uri, record->uriKey, record->extensionKey, record->folderKey, record->extensionCounts);
+  record->prepared = true;
 }
 
 void vAModule::CatchRecord(vFieldProvider* record) {
   if (!record) return;
+  // What PrepareRecord made serves this one catching only.
+  struct Unprepare {
+    vFieldProvider* record;
+    ~Unprepare() { record->prepared = false; }
+  } unprepare{record};
   record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
-  record->robotId = record->osId = record->browserId = -1;
+  record->osId = record->browserId = -1;
   record->lineLowerPending = true;
-  // The filter's robot test, answered once per distinct agent text.
-  if (filter.skipRobots) {
-    vParseHelper* h = filter.Helper();
-    record->robotId = robotIds_.Get(record->userAgent.View(), uint16_t(record->userAgent.hash), [&] { return h ? h->DetectRobot(record->userAgent) : 0; });
+  if (!record->prepared) {
+    record->robotId = -1;
+    // The filter's robot test, answered once per distinct agent text.
+    if (filter.skipRobots) {
+      vParseHelper* h = filter.Helper();
+      record->robotId = robotIds_.Get(record->userAgent.View(), uint16_t(record->userAgent.hash),
+                                      [&] { return h ? h->DetectRobot(record->userAgent) : 0; });
+    }
   }
 
   if (!PassesFilter(filter, *record)) return;

@@ -15,6 +15,7 @@
 #include "app/analysis/vFields.h"
 #include "app/analysis/vRecordCatcher.h"
 #include "app/statistics/vOptStr.h"
+#include "app/statistics/vStrKey.h"
 
 class vAModule;
 
@@ -112,6 +113,16 @@ public:
   int64_t bytesSent = 0;
   int64_t bytesReceived = 0;
   int32_t timeTaken = 0;
+
+  // What the catcher worked out on the parsing thread (vRecordCatcher::
+  // PrepareRecord), valid while `prepared` is set: the robot id and the
+  // look-up keys of the URI (as the catcher will cut it), its extension and
+  // its folder.
+  bool prepared = false;
+  bool extensionCounts = false;
+  vStrKey uriKey;
+  vStrKey extensionKey;
+  vStrKey folderKey;
 
   // The client address as one number a.b.c.d = a * 2^24 + b * 2^16 + c * 2^8 + d.
   uint32_t ClientAddress() const {

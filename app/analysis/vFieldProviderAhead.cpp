@@ -125,7 +125,7 @@ const char* FindLineEnd(const char* p, const char* end) {
 
 // The parsing thread: the reader's content cut into lines, each parsed into
 // the next free record.
-void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, BatchQueue& queue) {
+void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher* catcher, BatchQueue& queue) {
   try {
     RecordBatch* batch = queue.TakeEmpty();
     if (!batch) return queue.Done(nullptr);
@@ -139,6 +139,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, BatchQueue& qu
       const bool parsed = length > 0 && format.ParseLineInto(*record, out);
       length = 0;
       if (!parsed) return true;
+      catcher->PrepareRecord(record);
       if (++batch->count == kBatchRecords) {
         queue.PutFull(batch);
         batch = queue.TakeEmpty();
@@ -199,7 +200,7 @@ bool vFieldProvider::ReadLogLinesAhead(vCommonTxtSource* reader, vRecordCatcher*
   }
 
   {
-    std::thread parser(ParseAhead, std::ref(*this), reader, std::ref(queue));
+    std::thread parser(ParseAhead, std::ref(*this), reader, catcher, std::ref(queue));
     // However the catching ends, the parser is told and waited for before the
     // batches go.
     struct Joiner {

@@ -12,6 +12,10 @@ public:
   // True when the catcher relies on nothing but the record's fields, so a
   // record parsed ahead into an object other than the format serves as well.
   virtual bool TakesRecordCopies() const { return false; }
+  // Called on the parsing thread for each record parsed ahead, before the
+  // record is handed to CatchRecord: work that needs only the record and
+  // settings that do not change during a run.
+  virtual void PrepareRecord(vFieldProvider* /*record*/) {}
   // End of the input.
   virtual void Finish() {}
 };

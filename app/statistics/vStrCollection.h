@@ -21,6 +21,7 @@
 #include "QolnLib/core/vDualList.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vIntCollection.h"
+#include "app/statistics/vStrKey.h"
 
 class vOneStrCollectionItem {
 public:
@@ -68,13 +69,7 @@ public:
   // whose text equals text byte for byte; its position goes to outPosition
   // when given. Null (outPosition untouched) when none matches.
   vOneStrCollectionItem* FindItem(std::string_view text, int32_t hash, int* outPosition = nullptr);
-  // A text with the two hashes that finding it needs, made once when the same
-  // text is counted into several collections.
-  struct Key {
-    std::string_view text;
-    int32_t hash = 0;   // StatTextHash
-    uint32_t code = 0;  // TextCode
-  };
+  using Key = vStrKey;
   static Key MakeKey(std::string_view text);
   static uint32_t TextCode(std::string_view text);
   vOneStrCollectionItem* FindItem(const Key& key, int* outPosition = nullptr);

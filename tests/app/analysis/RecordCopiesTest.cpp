@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "LogTestSupport.h"
+#include "ParseHelperTestSupport.h"
 #include "app/analysis/AgentIdCache.h"
+#include "app/analysis/vAModule.h"
 #include "app/analysis/vApAnalyzer.h"
 #include "app/analysis/vGzReader.h"
 #include "app/analysis/vTextReader.h"
+#include "app/statistics/StatisticsDump.h"
 #include "tests/support/LogGenerator.h"
+#include "tests/support/RunCapture.h"
 
 using namespace logtest;
 
@@ -147,6 +151,61 @@ TEST(RecordCopies, AFormatThatParsesItsOwnWayHandsOverItself) {
   format.ReadLogLines(&reader, &catcher);
   EXPECT_EQ(catcher.records, 3000);
   EXPECT_EQ(format.parsed, 3000);
+}
+
+// A module counts the same whether its records were parsed ahead (and made
+// ready by PrepareRecord) or handed over one by one as the format's own.
+TEST(RecordCopies, AModuleCountsTheSameFromRecordsParsedAhead) {
+  ScratchRoot scratch;
+  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  testsupport::CaptureLink link;
+  ScratchDir dir;
+  testsupport::LogGenSettings settings;
+  settings.lines = 6000;
+  settings.clients = 250;
+  settings.days = 3;
+  settings.seed = 11;
+  testsupport::LogGenerator gen(settings);
+  const std::string path = dir.Path("both.log");
+  ASSERT_TRUE(gen.WriteApache(path));
+
+  // Passes every record on one by one, so the module gets the format itself.
+  class OneByOne : public vRecordCatcher {
+  public:
+    explicit OneByOne(vAModule& m) : module(m) {}
+    void CatchRecord(vFieldProvider* record) override { module.CatchRecord(record); }
+    vAModule& module;
+  };
+  for (bool cutQueries : {true, false}) {
+    SCOPED_TRACE(cutQueries);
+    std::string dumps[2];
+    for (int ahead = 0; ahead < 2; ++ahead) {
+      vAModule module;
+      LoadParserConfig(module.parseHelper, "");
+      module.siteSettings.SetSiteURL("https://www.example.com/");
+      module.siteSettings.truncateQuestionMark = cutQueries;
+      module.filter.skipRobots = true;
+      vApAnalyzer format(&module);
+      format.SetAddressKeys(&module.addressKeys);
+      vTextReader reader;
+      ASSERT_TRUE(reader.Open(path.c_str()));
+      double first = 0, last = 0;
+      ASSERT_TRUE(format.ReadFileTimeSpan(&reader, &first, &last));
+      module.info.Clear();
+      module.filter.loDate = first;
+      module.filter.hiDate = last;
+      CreateDayIntervals(&module.info, first, last);
+      OneByOne oneByOne(module);
+      if (ahead)
+        format.ReadLogLines(&reader, &module);
+      else
+        format.ReadLogLines(&reader, &oneByOne);
+      module.Finish();
+      DumpStatistics(module.info, dumps[ahead]);
+      EXPECT_GT(module.info.linesProcessed, 4000);
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+  }
 }
 
 TEST(AgentIdCacheTest, EachDistinctTextIsLookedUpOnce) {
