@@ -30,6 +30,8 @@ TSize MeasureTabText(TFont* font, const AnsiString& text) {
 
 VCL_DEFINE_CLASS(TTabSheet)
 void TTabSheet::RegisterProperties(TPropertyRegistrar<TTabSheet>& r) {
+  // Form translation finds tab captions through this.
+  r.String("Caption", &TTabSheet::Caption, &TTabSheet::SetCaption);
   r.Integer("ImageIndex", &TTabSheet::ImageIndex, &TTabSheet::ImageIndex).SetDefault(-1);
   r.Integer("PageIndex", &TTabSheet::PageIndex, &TTabSheet::SetPageIndex);
   r.Boolean("TabVisible", &TTabSheet::TabVisible, &TTabSheet::SetTabVisible).SetDefault(true);

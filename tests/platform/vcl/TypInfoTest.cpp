@@ -7,6 +7,7 @@
 
 #include "platform/rtl/WideString.h"
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TypInfo.h"
 
@@ -296,3 +297,11 @@ TEST(PropertyValues, DefaultsAndEnumNames) {
 }
 
 }  // namespace
+
+TEST(PropertyRegistry, TabSheetCaptionIsPublishedForTranslation) {
+  TTabSheet sheet(nullptr);
+  TPropInfo* caption = GetPropInfo(TTabSheet::StaticClass(), "Caption");
+  ASSERT_NE(caption, nullptr);
+  SetStrProp(&sheet, caption, "2)  Time range");
+  EXPECT_EQ(sheet.Caption(), "2)  Time range");
+}
