@@ -66,6 +66,8 @@ vAModule::vAModule() : info(this) {
 }
 
 vAModule::~vAModule() {
+  // A failure of a day's finishing has nobody left to tell.
+  if (dayFinisher_.joinable()) dayFinisher_.join();
   SetTransferStopFlag(nullptr);
   ReleaseGlobalParseHelper(&parseHelper);
   addressKeys.Uninstall();
@@ -130,6 +132,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   if (siteSettings.generateFilteredOutput && !detectOnly) OpenFilteredOutput();
   filter.UpdateMasks();
   stopRequested = 0;
+  WaitForDayFinish();
   info.Clear();
   robotIds_.Clear();
   addressKeys.Clear();
@@ -199,6 +202,14 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   ShellProgress("Ok", 2);
 
   const int count = sorted.count;
+  finishDaysAside_ = true;
+  struct AsideEnds {
+    vAModule* module;
+    ~AsideEnds() {
+      module->finishDaysAside_ = false;
+      if (module->dayFinisher_.joinable()) module->dayFinisher_.join();
+    }
+  } asideEnds{this};
   for (int k = 0; k < count && !stopRequested; ++k) {
     vOneTempFileSrc* file = sorted.data[k];
     if (SpanOverlaps(file->firstTime, file->lastTime, filter.loDate, filter.hiDate)) {
@@ -216,6 +227,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   }
 
   ShellProgress(Tr("Sorting data..."), 95);
+  WaitForDayFinish();
   if (!stopRequested) Finish();
   ShellProgress(Tr("Finished."), 100);
   CloseFilteredOutput();

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <thread>
 
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/services/Dfile.h"
@@ -82,6 +84,18 @@ private:
   dFile filteredOutputFile_;
   // Robot ids by agent text for the run's robot test.
   AgentIdCache robotIds_;
+  // A day that the counting has left is finished on a thread of its own while
+  // the counting goes on into the next: a day's finishing touches only that
+  // day. At most one is in flight; it is waited for before its day is counted
+  // again, before the final pass and whenever a run ends.
+  // Only a run finishes days aside; a caller that counts records itself sees
+  // each day finished as soon as the counting leaves it.
+  bool finishDaysAside_ = false;
+  std::thread dayFinisher_;
+  vOneTimeIntervalInterest* finishingDay_ = nullptr;
+  std::exception_ptr dayFinishFailure_;
+  void FinishDayAside(vOneTimeIntervalInterest* day);
+  void WaitForDayFinish();
   void OpenFilteredOutput();
   void CloseFilteredOutput();
 };

@@ -322,8 +322,9 @@ void vAModule::CatchRecord(vFieldProvider* record) {
 
   const int before = info.curDateIndex;
   const int found = FindDateIntervalIndex(&info, time);
-  if (before != -1 && found != before && info.curDate) FinishInterval(info.curDate);
+  if (before != -1 && found != before && info.curDate) FinishDayAside(info.curDate);
   info.curDate = found >= 0 ? info.dates.itemPtrs.data[found] : nullptr;
+  if (info.curDate && info.curDate == finishingDay_) WaitForDayFinish();
   // Files whose spans overlap come back to a day already finished: it opens
   // again and is finished once more at the end, so its new visits are closed.
   if (info.curDate && info.curDate->finished) {

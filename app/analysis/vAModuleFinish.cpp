@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <string_view>
 #include <unordered_map>
 
@@ -233,4 +234,30 @@ void FinishStatistics(vAInfo* info) {
   if (info->wholeRange.visitors) info->wholeRange.visitors->CalcTotals();
 }
 
-void vAModule::Finish() { FinishStatistics(&info); }
+void vAModule::FinishDayAside(vOneTimeIntervalInterest* day) {
+  WaitForDayFinish();
+  if (!finishDaysAside_) {
+    FinishInterval(day);
+    return;
+  }
+  if (!day || day->finished) return;
+  finishingDay_ = day;
+  dayFinisher_ = std::thread([this, day] {
+    try {
+      FinishInterval(day);
+    } catch (...) {
+      dayFinishFailure_ = std::current_exception();
+    }
+  });
+}
+
+void vAModule::WaitForDayFinish() {
+  if (dayFinisher_.joinable()) dayFinisher_.join();
+  finishingDay_ = nullptr;
+  if (std::exception_ptr failure = std::exchange(dayFinishFailure_, nullptr)) std::rethrow_exception(failure);
+}
+
+void vAModule::Finish() {
+  WaitForDayFinish();
+  FinishStatistics(&info);
+}

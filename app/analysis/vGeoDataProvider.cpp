@@ -108,7 +108,10 @@ int vGeoDataProvider::FindCountryId(const AnsiString& text) {
 
 int vGeoDataProvider::GetCountryByNumber(uint32_t address) const {
   if (!handle) return 0;
-  return CheckedId(GeoIP_id_by_ipnum(handle, static_cast<unsigned long>(address)));
+  // The look-up state stays on the stack: days are finished on a thread of
+  // their own while counting goes on.
+  GeoIPLookup lookup{};
+  return CheckedId(GeoIP_id_by_ipnum_gl(handle, static_cast<unsigned long>(address), &lookup));
 }
 
 int vGeoDataProvider::GetCountryByText(const char* text) const {
@@ -118,7 +121,8 @@ int vGeoDataProvider::GetCountryByText(const char* text) const {
     if (!handleV6 || inet_pton(AF_INET6, text, &a6) != 1) return 0;
     geoipv6_t v6;
     std::memcpy(&v6, &a6, sizeof v6);
-    return CheckedId(GeoIP_id_by_ipnum_v6(handleV6, v6));
+    GeoIPLookup lookup{};
+    return CheckedId(GeoIP_id_by_ipnum_v6_gl(handleV6, v6, &lookup));
   }
   in_addr a4{};
   if (inet_pton(AF_INET, text, &a4) != 1) return 0;

@@ -192,6 +192,7 @@ TEST(RecordCopies, AModuleCountsTheSameFromRecordsParsedAhead) {
       double first = 0, last = 0;
       ASSERT_TRUE(format.ReadFileTimeSpan(&reader, &first, &last));
       module.info.Clear();
+      module.addressKeys.Install();
       module.filter.loDate = first;
       module.filter.hiDate = last;
       CreateDayIntervals(&module.info, first, last);
@@ -204,7 +205,23 @@ TEST(RecordCopies, AModuleCountsTheSameFromRecordsParsedAhead) {
       DumpStatistics(module.info, dumps[ahead]);
       EXPECT_GT(module.info.linesProcessed, 4000);
     }
-    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_TRUE(dumps[0] == dumps[1]);
+    // A whole run also finishes each day on a thread of its own while it
+    // counts the next.
+    vAModule module;
+    LoadParserConfig(module.parseHelper, "");
+    module.siteSettings.SetSiteURL("https://www.example.com/");
+    module.siteSettings.truncateQuestionMark = cutQueries;
+    module.filter.skipRobots = true;
+    testsupport::ListLister lister;
+    lister.names.push_back(path);
+    ASSERT_EQ(module.RunAnalysis(&lister, false), 0);
+    ASSERT_GE(module.info.dates.count, 3);
+    for (int d = 0; d < module.info.dates.count; ++d) EXPECT_TRUE(module.info.dates.itemPtrs.data[d]->finished);
+    std::string run;
+    DumpStatistics(module.info, run);
+    // Not EXPECT_EQ: a difference would print both dumps whole.
+    EXPECT_TRUE(run == dumps[0]);
   }
 }
 
