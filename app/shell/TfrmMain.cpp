@@ -338,6 +338,7 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   DecimalSeparator = '.';
   // 6.
   previousLink_ = SetShellLink(this);
+  HookWindowEvents();
   AcceptDroppedFiles(true);
   // 7.
   movingControl = new MaxCoolMovingControl<TPanel>();

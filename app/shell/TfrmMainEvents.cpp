@@ -140,9 +140,6 @@ void TfrmMain::AcceptDroppedFiles(bool accept) {
   if (!formWindowProc) {
     formWindowProc = WindowProc;
     WindowProc = [this](TMessage& message) { DropWindowProc(message); };
-    // The constructor installs the window procedure once the controls exist;
-    // the window's own handlers go in with it.
-    HookWindowEvents();
   }
   if (accept || HandleAllocated()) DragAcceptFiles(Handle(), accept ? TRUE : FALSE);
 }
