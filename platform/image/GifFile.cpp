@@ -78,10 +78,18 @@ std::vector<Box> MedianCut(std::vector<ColorCount>& colors) {
 IndexedImage IndexColors(const PixelView& view) {
   IndexedImage result;
   if (!view.Valid()) return result;
+  // Pictures such as charts are long runs of one colour: each run is looked
+  // up once.
   std::unordered_map<uint32_t, uint32_t> histogram;
   for (int32_t y = 0; y < view.height; ++y) {
     const uint32_t* row = view.Row(y);
-    for (int32_t x = 0; x < view.width; ++x) ++histogram[row[x] & 0xFFFFFF];
+    for (int32_t x = 0; x < view.width;) {
+      const uint32_t rgb = row[x] & 0xFFFFFF;
+      int32_t end = x + 1;
+      while (end < view.width && (row[end] & 0xFFFFFF) == rgb) ++end;
+      histogram[rgb] += uint32_t(end - x);
+      x = end;
+    }
   }
 
   std::vector<ColorCount> colors;
@@ -115,7 +123,16 @@ IndexedImage IndexColors(const PixelView& view) {
   size_t at = 0;
   for (int32_t y = 0; y < view.height; ++y) {
     const uint32_t* row = view.Row(y);
-    for (int32_t x = 0; x < view.width; ++x) result.indices[at++] = slot[row[x] & 0xFFFFFF];
+    uint32_t last = 0;
+    uint8_t lastSlot = 0;
+    for (int32_t x = 0; x < view.width; ++x) {
+      const uint32_t rgb = row[x] & 0xFFFFFF;
+      if (x == 0 || rgb != last) {
+        last = rgb;
+        lastSlot = slot[rgb];
+      }
+      result.indices[at++] = lastSlot;
+    }
   }
   return result;
 }

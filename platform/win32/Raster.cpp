@@ -51,17 +51,73 @@ struct Ellipse {
   }
 };
 
-double Norm(double a) {
-  a = std::fmod(a, kTwoPi);
-  return a < 0 ? a + kTwoPi : a;
-}
+// Whether a direction lies in the counter-clockwise sweep from the radial
+// through start to the radial through end, both radials included. Directions
+// are y-up vectors from the centre; the sides are told by cross products
+// against the two edge vectors, which is exact for pixel centres and needs
+// no trigonometry per pixel. A zero vector counts as pointing along +x.
+class SweepTest {
+public:
+  SweepTest(const Ellipse& e, POINT start, POINT end) {
+    Direction(start.x - e.cx, e.cy - start.y, &sx_, &sy_);
+    Direction(end.x - e.cx, e.cy - end.y, &ex_, &ey_);
+    const double turn = Cross(sx_, sy_, ex_, ey_);
+    if (turn > 0) kind_ = kUnderHalf;
+    else if (turn < 0) kind_ = kOverHalf;
+    else kind_ = sx_ * ex_ + sy_ * ey_ > 0 ? kWhole : kHalf;  // equal radials: the whole ellipse
+  }
+  bool Whole() const { return kind_ == kWhole; }
+  bool Contains(double px, double py) const {
+    if (px == 0 && py == 0) px = 1;
+    switch (kind_) {
+      case kWhole: return true;
+      case kUnderHalf: return Cross(sx_, sy_, px, py) >= 0 && Cross(px, py, ex_, ey_) >= 0;
+      case kHalf: return Cross(sx_, sy_, px, py) >= 0;
+      default: return !(Cross(ex_, ey_, px, py) > 0 && Cross(px, py, sx_, sy_) > 0);  // outside the gap
+    }
+  }
 
-bool InSweep(const Ellipse& e, POINT start, POINT end, double px, double py) {
-  double as = e.Angle(start.x, start.y);
-  double ae = e.Angle(end.x, end.y);
-  double sweep = Norm(ae - as);
-  if (sweep == 0) return true;  // equal radials: the whole ellipse
-  return Norm(e.Angle(px, py) - as) <= sweep;
+private:
+  enum Kind { kWhole, kUnderHalf, kHalf, kOverHalf };
+  static double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+  static void Direction(double x, double y, double* dx, double* dy) {
+    *dx = x == 0 && y == 0 ? 1 : x;
+    *dy = y;
+  }
+  double sx_ = 1, sy_ = 0, ex_ = 1, ey_ = 0;
+  Kind kind_ = kWhole;
+};
+
+// The pixels that can hold the part of the ellipse swept from start to end
+// (with the centre for a pie): the arc's ends, the axis ends it passes and
+// one pixel more on every side for rounding.
+RECT SweepBounds(const Ellipse& e, const SweepTest& sweep, POINT start, POINT end, bool withCentre) {
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  bool any = false;
+  auto take = [&](double x, double y) {
+    if (!any) {
+      minX = maxX = x;
+      minY = maxY = y;
+      any = true;
+    }
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  };
+  double ux, uy;
+  e.OnEllipse(e.Angle(start.x, start.y), &ux, &uy);
+  take(ux, uy);
+  e.OnEllipse(e.Angle(end.x, end.y), &ux, &uy);
+  take(ux, uy);
+  if (sweep.Contains(1, 0)) take(e.rx, 0);
+  if (sweep.Contains(0, 1)) take(0, e.ry);
+  if (sweep.Contains(-1, 0)) take(-e.rx, 0);
+  if (sweep.Contains(0, -1)) take(0, -e.ry);
+  if (withCentre) take(0, 0);
+  auto clampInt = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
+  return RECT{clampInt(std::floor(e.cx + minX - 0.5)) - 1, clampInt(std::floor(e.cy - maxY - 0.5)) - 1,
+              clampInt(std::ceil(e.cx + maxX + 0.5)) + 1, clampInt(std::ceil(e.cy - minY + 0.5)) + 1};
 }
 
 }  // namespace
@@ -209,7 +265,9 @@ ShapeMask ShapeMask::Blank(const RECT& extent) {
 }
 
 ShapeMask ShapeMask::Rect(const RECT& box, const RECT* limit) {
-  return ShapeMask(Extent(box, limit), [](int, int) { return true; });
+  ShapeMask mask = Blank(Extent(box, limit));
+  std::fill(mask.bits_.begin(), mask.bits_.end(), uint8_t(1));
+  return mask;
 }
 
 ShapeMask ShapeMask::Ellipse(const RECT& box, const RECT* limit) {
@@ -246,23 +304,43 @@ ShapeMask ShapeMask::RoundRect(const RECT& box, int ellipseWidth, int ellipseHei
 
 ShapeMask ShapeMask::Sector(const RECT& box, POINT start, POINT end, bool chord, const RECT* limit) {
   ::Ellipse e(box);
+  const SweepTest sweep(e, start, end);
   RECT extent = Extent(box, limit);
-  if (!chord)
-    return ShapeMask(extent, [&](int x, int y) { return e.Inside(x, y) && InSweep(e, start, end, x + 0.5, y + 0.5); });
-  double sx, sy, ex, ey;
-  e.OnEllipse(e.Angle(start.x, start.y), &sx, &sy);
-  e.OnEllipse(e.Angle(end.x, end.y), &ex, &ey);
-  return ShapeMask(extent, [&](int x, int y) {
-    if (!e.Inside(x, y)) return false;
-    double px = x + 0.5 - e.cx, py = e.cy - (y + 0.5);
-    double cross = (ex - sx) * (py - sy) - (ey - sy) * (px - sx);
-    return cross <= 0;
-  });
+  // Only the pixels the sweep can reach are looked at; the mask's box then
+  // holds every set pixel with room around it, so outlines come out the same.
+  if (!sweep.Whole() && !IntersectRects(extent, SweepBounds(e, sweep, start, end, !chord), &extent))
+    extent = RECT{0, 0, 0, 0};
+  ShapeMask mask = Blank(extent);
+  if (mask.bits_.empty() || e.rx <= 0 || e.ry <= 0) return mask;
+  double sx = 0, sy = 0, ex = 0, ey = 0;
+  if (chord) {
+    e.OnEllipse(e.Angle(start.x, start.y), &sx, &sy);
+    e.OnEllipse(e.Angle(end.x, end.y), &ex, &ey);
+  }
+  const int w = mask.box_.right - mask.box_.left;
+  for (int y = mask.box_.top; y < mask.box_.bottom; ++y) {
+    const double dy = (y + 0.5 - e.cy) / e.ry;
+    if (dy * dy > 1.0) continue;
+    const double half = e.rx * std::sqrt(1.0 - dy * dy);
+    const int x0 = std::max<int>(int(std::ceil(e.cx - half - 0.5)), mask.box_.left);
+    const int x1 = std::min<int>(int(std::floor(e.cx + half - 0.5)) + 1, mask.box_.right);
+    const double py = e.cy - (y + 0.5);
+    const double dy2 = dy * dy;
+    uint8_t* row = mask.bits_.data() + size_t(y - mask.box_.top) * size_t(w);
+    for (int x = x0; x < x1; ++x) {
+      const double px = x + 0.5 - e.cx;
+      const double dx = px / e.rx;
+      if (dx * dx + dy2 > 1.0) continue;  // the test of Ellipse::Inside with the row's part kept
+      const bool in = chord ? (ex - sx) * (py - sy) - (ey - sy) * (px - sx) <= 0 : sweep.Contains(px, py);
+      if (in) row[x - mask.box_.left] = 1;
+    }
+  }
+  return mask;
 }
 
 bool ShapeMask::InArc(const RECT& box, POINT start, POINT end, int x, int y) {
   ::Ellipse e(box);
-  return InSweep(e, start, end, x + 0.5, y + 0.5);
+  return SweepTest(e, start, end).Contains(x + 0.5 - e.cx, e.cy - (y + 0.5));
 }
 
 bool ShapeMask::Get(int x, int y) const {
@@ -284,11 +362,15 @@ ShapeMask ShapeMask::Border(int width) const {
   for (int step = 0; step < std::max(width, 1) && !inner.bits_.empty(); ++step) {
     next.assign(inner.bits_.size(), 0);
     const uint8_t* b = inner.bits_.data();
-    for (int y = 1; y + 1 < h; ++y)
-      for (int x = 1; x + 1 < w; ++x) {
-        size_t i = size_t(y) * size_t(w) + size_t(x);
-        next[i] = b[i] && b[i - 1] && b[i + 1] && b[i - size_t(w)] && b[i + size_t(w)];
-      }
+    uint8_t* n = next.data();
+    for (int y = 1; y + 1 < h; ++y) {
+      const size_t at = size_t(y) * size_t(w);
+      const uint8_t* up = b + at - size_t(w);
+      const uint8_t* row = b + at;
+      const uint8_t* down = b + at + size_t(w);
+      for (int x = 1; x + 1 < w; ++x)
+        n[at + size_t(x)] = row[x] && row[x - 1] && row[x + 1] && up[x] && down[x];
+    }
     inner.bits_.swap(next);
   }
   return Minus(inner);
@@ -298,7 +380,9 @@ ShapeMask ShapeMask::Minus(const ShapeMask& other) const {
   if (other.box_.left == box_.left && other.box_.top == box_.top && other.box_.right == box_.right &&
       other.box_.bottom == box_.bottom) {
     ShapeMask out = *this;
-    for (size_t i = 0; i < out.bits_.size(); ++i) out.bits_[i] = out.bits_[i] && !other.bits_[i];
+    uint8_t* bits = out.bits_.data();
+    const uint8_t* cut = other.bits_.data();
+    for (size_t i = 0, n = out.bits_.size(); i < n; ++i) bits[i] = uint8_t(bits[i] & (cut[i] ^ 1u));
     return out;
   }
   return ShapeMask(box_, [&](int x, int y) { return Get(x, y) && !other.Get(x, y); });
@@ -393,8 +477,14 @@ void FillMaskWithColor(Painter& p, const ShapeMask& mask, COLORREF color) {
   p.ForEachVisible(b, [&](const RECT& part) {
     for (int y = part.top; y < part.bottom; ++y) {
       uint32_t* row = p.Target()->Row(y);
-      for (int x = part.left; x < part.right; ++x)
-        if (mask.Get(x, y)) row[x] = 0xFF000000u | ApplyRop2(rop, pen, row[x] & 0xFFFFFFu);
+      const uint8_t* on = mask.Row(y);
+      if (rop == R2_COPYPEN) {
+        for (int x = part.left; x < part.right; ++x)
+          if (on[x - b.left]) row[x] = 0xFF000000u | pen;
+      } else {
+        for (int x = part.left; x < part.right; ++x)
+          if (on[x - b.left]) row[x] = 0xFF000000u | ApplyRop2(rop, pen, row[x] & 0xFFFFFFu);
+      }
     }
   });
 }

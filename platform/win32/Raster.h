@@ -77,6 +77,8 @@ public:
   static bool InArc(const RECT& box, POINT start, POINT end, int x, int y);
 
   bool Get(int x, int y) const;
+  // The flags of row y from the box's left edge; y must lie inside the box.
+  const uint8_t* Row(int y) const { return bits_.data() + size_t(y - box_.top) * size_t(box_.right - box_.left); }
   void Set(int x, int y, bool on);
   const RECT& Box() const { return box_; }
   // The pixels within width of the outside (4-neighbour distance).
