@@ -3,6 +3,7 @@
 // (and with it the statistics, the progress and the messages) stays on the
 // calling thread; the parsing thread touches only the reader, this format's
 // layout, its records and the address keys, which lock for themselves.
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -25,37 +26,64 @@ struct RecordBatch {
   int count = 0;
 };
 
-class BatchQueue {
+// A block of a compressed log's content, decompressed on a thread of its own.
+struct ByteBlock {
+  std::unique_ptr<char[]> bytes;
+  int count = 0;
+};
+
+// Decompressed blocks in flight: enough that the parser rarely waits.
+constexpr int kByteBlocks = 3;
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// Items handed from one thread to the next in order, and back again empty.
+template <class Item>
+class HandOver {
 public:
-  // The parser's next batch to fill; null once the catcher gave up.
-  RecordBatch* TakeEmpty() {
+  // The producer's next item to fill; null once the taker gave up.
+  Item* TakeEmpty() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return abandoned_ || !empty_.empty(); });
     if (abandoned_) return nullptr;
-    RecordBatch* batch = empty_.back();
+    Item* item = empty_.back();
     empty_.pop_back();
-    return batch;
+    return item;
   }
-  void PutFull(RecordBatch* batch) {
+  void PutFull(Item* item) {
     {
       std::lock_guard lock(mutex_);
-      full_.push_back(batch);
+      full_.push_back(item);
+      puts_.fetch_add(1, std::memory_order_release);
     }
     changed_.notify_all();
   }
-  // The catcher's next batch in parsing order; null when the parser is done
-  // and every batch was taken.
-  RecordBatch* TakeFull() {
+  // The next item in order; null when the producer is done and every item
+  // was taken. A short spin first: a thread put to sleep under load may wait
+  // long for a processor once woken.
+  Item* TakeFull() {
+    uint32_t seen;
+    {
+      std::lock_guard lock(mutex_);
+      if (nextFull_ < full_.size()) return full_[nextFull_++];
+      if (done_) return nullptr;
+      seen = puts_.load(std::memory_order_relaxed);
+    }
+    for (int spin = 0; spin < kSpins && puts_.load(std::memory_order_acquire) == seen; ++spin) Pause();
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return done_ || nextFull_ < full_.size(); });
     if (nextFull_ == full_.size()) return nullptr;
     return full_[nextFull_++];
   }
-  void PutEmpty(RecordBatch* batch) {
-    batch->count = 0;
+  void PutEmpty(Item* item) {
+    item->count = 0;
     {
       std::lock_guard lock(mutex_);
-      empty_.push_back(batch);
+      empty_.push_back(item);
       if (nextFull_ == full_.size()) {
         full_.clear();
         nextFull_ = 0;
@@ -68,6 +96,7 @@ public:
       std::lock_guard lock(mutex_);
       done_ = true;
       failure_ = failure;
+      puts_.fetch_add(1, std::memory_order_release);
     }
     changed_.notify_all();
   }
@@ -82,18 +111,40 @@ public:
     std::lock_guard lock(mutex_);
     return failure_;
   }
-  void Seed(RecordBatch* batch) { empty_.push_back(batch); }
+  void Seed(Item* item) { empty_.push_back(item); }
 
 private:
+  static constexpr int kSpins = 4000;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<RecordBatch*> empty_;
-  std::vector<RecordBatch*> full_;
+  std::vector<Item*> empty_;
+  std::vector<Item*> full_;
   size_t nextFull_ = 0;
   bool done_ = false;
   bool abandoned_ = false;
   std::exception_ptr failure_;
+  std::atomic<uint32_t> puts_{0};
 };
+
+using BatchQueue = HandOver<RecordBatch>;
+using BlockQueue = HandOver<ByteBlock>;
+
+// The reading thread of a compressed log: the reader's content block by block.
+void ReadAhead(vCommonTxtSource* reader, BlockQueue& blocks) {
+  try {
+    for (;;) {
+      ByteBlock* block = blocks.TakeEmpty();
+      if (!block) break;
+      const int n = reader->Read(block->bytes.get(), kReadBlockBytes);
+      block->count = n > 0 ? n : 0;
+      blocks.PutFull(block);
+      if (n < kReadBlockBytes) break;
+    }
+    blocks.Done(nullptr);
+  } catch (...) {
+    blocks.Done(std::current_exception());
+  }
+}
 
 // The parts of a record that counting reads, fetched before its turn: the
 // parsing thread wrote them on another core.
@@ -149,12 +200,43 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
       out = record->line.data;
       return true;
     };
-    auto block = std::make_unique_for_overwrite<char[]>(kReadBlockBytes);
+    // Compressed content is decompressed on a third thread, plain content
+    // read here: a read from the page cache costs less than the hand-over.
+    const bool readAside = reader->GetSize() == kUnknownLogSize;
+    std::vector<ByteBlock> blockStore(readAside ? kByteBlocks : 0);
+    BlockQueue blocks;
+    std::thread readerThread;
+    for (ByteBlock& b : blockStore) {
+      b.bytes = std::make_unique_for_overwrite<char[]>(kReadBlockBytes);
+      blocks.Seed(&b);
+    }
+    if (readAside) readerThread = std::thread(ReadAhead, reader, std::ref(blocks));
+    struct ReaderJoiner {
+      BlockQueue& blocks;
+      std::thread& thread;
+      ~ReaderJoiner() {
+        blocks.Abandon();
+        if (thread.joinable()) thread.join();
+      }
+    } readerJoiner{blocks, readerThread};
+    auto ownBlock = std::make_unique_for_overwrite<char[]>(readAside ? 1 : kReadBlockBytes);
     bool going = true;
     for (;;) {
-      int n = reader->Read(block.get(), kReadBlockBytes);
-      if (n < 0) n = 0;
-      const char* p = block.get();
+      ByteBlock* taken = nullptr;
+      int n = 0;
+      const char* p = ownBlock.get();
+      if (readAside) {
+        taken = blocks.TakeFull();
+        if (taken) {
+          n = taken->count;
+          p = taken->bytes.get();
+        } else if (std::exception_ptr failure = blocks.Failure()) {
+          std::rethrow_exception(failure);
+        }
+      } else {
+        n = reader->Read(ownBlock.get(), kReadBlockBytes);
+        if (n < 0) n = 0;
+      }
       const char* const end = p + n;
       while (p < end) {
         const char* q = FindLineEnd(p, end);
@@ -170,6 +252,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
         }
         p = q + 1;
       }
+      if (taken) blocks.PutEmpty(taken);
       if (!going || n < kReadBlockBytes) break;
     }
     if (going && length > 0 && !(stop && *stop)) going = deliver();
