@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/analysis/vFieldProvider.h"
+#include "app/analysis/vRunMessages.h"
 
 namespace {
 
@@ -130,7 +131,8 @@ using BatchQueue = HandOver<RecordBatch>;
 using BlockQueue = HandOver<ByteBlock>;
 
 // The reading thread of a compressed log: the reader's content block by block.
-void ReadAhead(vCommonTxtSource* reader, BlockQueue& blocks) {
+void ReadAhead(vCommonTxtSource* reader, BlockQueue& blocks, vRunMessageQueue& messages) {
+  vRunMessageQueue::Capture capture(messages);
   try {
     for (;;) {
       ByteBlock* block = blocks.TakeEmpty();
@@ -176,7 +178,9 @@ const char* FindLineEnd(const char* p, const char* end) {
 
 // The parsing thread: the reader's content cut into lines, each parsed into
 // the next free record.
-void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher* catcher, BatchQueue& queue) {
+void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher* catcher, BatchQueue& queue,
+                vRunMessageQueue& messages) {
+  vRunMessageQueue::Capture capture(messages);
   try {
     RecordBatch* batch = queue.TakeEmpty();
     if (!batch) return queue.Done(nullptr);
@@ -210,7 +214,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
       b.bytes = std::make_unique_for_overwrite<char[]>(kReadBlockBytes);
       blocks.Seed(&b);
     }
-    if (readAside) readerThread = std::thread(ReadAhead, reader, std::ref(blocks));
+    if (readAside) readerThread = std::thread(ReadAhead, reader, std::ref(blocks), std::ref(messages));
     struct ReaderJoiner {
       BlockQueue& blocks;
       std::thread& thread;
@@ -270,6 +274,8 @@ bool vFieldProvider::ReadLogLinesAhead(vCommonTxtSource* reader, vRecordCatcher*
   reader->Seek(0);
   std::vector<RecordBatch> batches(kBatches);
   BatchQueue queue;
+  // What the reader says on the other threads (a damaged file) is shown here.
+  vRunMessageQueue messages;
   for (RecordBatch& batch : batches) {
     batch.records.reserve(kBatchRecords);
     for (int i = 0; i < kBatchRecords; ++i) {
@@ -283,7 +289,7 @@ bool vFieldProvider::ReadLogLinesAhead(vCommonTxtSource* reader, vRecordCatcher*
   }
 
   {
-    std::thread parser(ParseAhead, std::ref(*this), reader, catcher, std::ref(queue));
+    std::thread parser(ParseAhead, std::ref(*this), reader, catcher, std::ref(queue), std::ref(messages));
     // However the catching ends, the parser is told and waited for before the
     // batches go.
     struct Joiner {
@@ -310,8 +316,10 @@ bool vFieldProvider::ReadLogLinesAhead(vCommonTxtSource* reader, vRecordCatcher*
         catcher->CatchRecord(batch->records[size_t(i)].get());
       }
       queue.PutEmpty(batch);
+      messages.Flush();
     }
   }
+  messages.Flush();
   if (std::exception_ptr failure = queue.Failure()) std::rethrow_exception(failure);
   return true;
 }

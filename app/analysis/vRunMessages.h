@@ -6,6 +6,9 @@
 // and tests that want to see them.
 #pragma once
 
+#include <mutex>
+#include <vector>
+
 #include "app/analysis/vShellLink.h"
 #include "platform/rtl/AnsiString.h"
 
@@ -21,3 +24,28 @@ public:
 // there before the first sink.
 vRunMessageSink* SetRunMessageSink(vRunMessageSink* sink);
 void AddRunMessage(const AnsiString& line);
+
+// Message lines that the reading and parsing threads of a run give, kept until
+// the thread that runs the analysis (and owns the shell) shows them. While a
+// Capture lives, AddRunMessage on its thread adds to the queue.
+class vRunMessageQueue {
+public:
+  class Capture {
+  public:
+    explicit Capture(vRunMessageQueue& queue);
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+  private:
+    vRunMessageQueue* previous_;
+  };
+
+  void Add(const AnsiString& line);
+  // Shows the kept lines in the order they came, on the calling thread.
+  void Flush();
+
+private:
+  std::mutex mutex_;
+  std::vector<AnsiString> lines_;
+};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LogTestSupport.h"
@@ -101,6 +102,35 @@ TEST(RecordCopies, ALastLineWithoutLineEndAndOverlongLinesReadAsOnOneThread) {
   ExpectSameRecords(own.records, copies.records);
   ASSERT_FALSE(copies.records.empty());
   EXPECT_EQ(copies.records.back().uri, "/last");
+}
+
+TEST(RecordCopies, ADamagedCompressedLogIsToldOnTheCatchingThread) {
+  ScratchDir dir;
+  const std::string whole = ReadWhole(GeneratedLog(dir, true));
+  const std::string path = dir.Write("cut.log.gz", whole.substr(0, whole.size() / 2));
+  class ThreadNoting : public vRunMessageSink {
+  public:
+    ThreadNoting() { previous_ = SetRunMessageSink(this); }
+    ~ThreadNoting() override { SetRunMessageSink(previous_); }
+    void AddRunMessage(const AnsiString& line) override {
+      lines.push_back(line.str());
+      threads.push_back(std::this_thread::get_id());
+    }
+    std::vector<std::string> lines;
+    std::vector<std::thread::id> threads;
+
+  private:
+    vRunMessageSink* previous_ = nullptr;
+  } sink;
+  vGzReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  CopyTakingCatcher copies;
+  vApAnalyzer format;
+  format.ReadLogLines(&reader, &copies);
+  EXPECT_GT(copies.records.size(), 100u);
+  ASSERT_EQ(sink.lines.size(), 1u);
+  EXPECT_NE(sink.lines[0].find("Damaged or incomplete gzip file"), std::string::npos);
+  EXPECT_EQ(sink.threads[0], std::this_thread::get_id());
 }
 
 TEST(RecordCopies, TheStopFlagEndsTheCatchingAtTheNextRecord) {
