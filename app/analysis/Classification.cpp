@@ -192,17 +192,24 @@ template int vParseHelper::FindAgentBySubstring<vBOT>(std::string_view, vDualLis
 template int vParseHelper::FindAgentIdByName<vAG>(std::string_view, vDualList<vAG>&);
 template int vParseHelper::FindAgentIdByName<vBOT>(std::string_view, vDualList<vBOT>&);
 
-bool vParseHelper::IsPageUrl(const vOptStr& url) {
-  if (url.View() == "/") return true;
-  return url.length >= 4 && EndsWithAny(url, pageExts);
-}
-bool vParseHelper::IsImageUrl(const vOptStr& url) { return url.length >= 4 && EndsWithAny(url, imageExts); }
-bool vParseHelper::IsFileUrl(const vOptStr& url) { return url.length >= 4 && EndsWithAny(url, fileExts); }
-bool vParseHelper::IsVideoUrl(const vOptStr& url) { return url.length >= 4 && EndsWithAny(url, videoExts); }
-bool vParseHelper::IsAudioUrl(const vOptStr& url) { return url.length >= 4 && EndsWithAny(url, audioExts); }
+bool vParseHelper::IsPageUrl(const vOptStr& url) { return IsPageUrl(url.View()); }
+bool vParseHelper::IsImageUrl(const vOptStr& url) { return IsImageUrl(url.View()); }
+bool vParseHelper::IsFileUrl(const vOptStr& url) { return IsFileUrl(url.View()); }
+bool vParseHelper::IsVideoUrl(const vOptStr& url) { return IsVideoUrl(url.View()); }
+bool vParseHelper::IsAudioUrl(const vOptStr& url) { return IsAudioUrl(url.View()); }
 
-bool vParseHelper::EndsWithAny(const vOptStr& url, vDualList<zvar>& suffixes) {
-  const std::string_view u = url.View();
+bool vParseHelper::IsPageUrl(std::string_view url) {
+  if (url == "/") return true;
+  return url.size() >= 4 && EndsWithAny(url, pageExts);
+}
+bool vParseHelper::IsImageUrl(std::string_view url) { return url.size() >= 4 && EndsWithAny(url, imageExts); }
+bool vParseHelper::IsFileUrl(std::string_view url) { return url.size() >= 4 && EndsWithAny(url, fileExts); }
+bool vParseHelper::IsVideoUrl(std::string_view url) { return url.size() >= 4 && EndsWithAny(url, videoExts); }
+bool vParseHelper::IsAudioUrl(std::string_view url) { return url.size() >= 4 && EndsWithAny(url, audioExts); }
+
+bool vParseHelper::EndsWithAny(const vOptStr& url, vDualList<zvar>& suffixes) { return EndsWithAny(url.View(), suffixes); }
+
+bool vParseHelper::EndsWithAny(std::string_view u, vDualList<zvar>& suffixes) {
   if (u.empty()) {
     for (int i = 0; i < suffixes.itemPtrs.count; ++i)
       if (suffixes.itemPtrs.data[i]->Length() <= 0) return true;

@@ -275,6 +275,16 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
   std::string_view uri = record->uri.View();
   if (siteSettings.truncateQuestionMark) uri = uri.substr(0, std::min(uri.find('?'), uri.size()));
   MakeUriKeys(uri, record->uriKey, record->extensionKey, record->folderKey, record->extensionCounts);
+  // The URL kinds of the cut URI, as counting would ask them.
+  record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
+  if (vParseHelper* h = GetGlobalParseHelper()) {
+    auto answer = [](bool yes) { return yes ? kTestYes : kTestNo; };
+    record->pageTest = answer(h->IsPageUrl(uri));
+    record->fileTest = answer(h->IsFileUrl(uri));
+    record->imageTest = answer(h->IsImageUrl(uri));
+    record->videoTest = answer(h->IsVideoUrl(uri));
+    record->audioTest = answer(h->IsAudioUrl(uri));
+  }
   record->prepared = true;
 }
 
@@ -285,10 +295,10 @@ void vAModule::CatchRecord(vFieldProvider* record) {
     vFieldProvider* record;
     ~Unprepare() { record->prepared = false; }
   } unprepare{record};
-  record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
   record->osId = record->browserId = -1;
   record->lineLowerPending = true;
   if (!record->prepared) {
+    record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
     record->robotId = -1;
     // The filter's robot test, answered once per distinct agent text.
     if (filter.skipRobots) {

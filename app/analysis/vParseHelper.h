@@ -107,6 +107,13 @@ public:
   bool IsVideoUrl(const vOptStr& url);
   bool IsAudioUrl(const vOptStr& url);
   static bool EndsWithAny(const vOptStr& url, vDualList<zvar>& suffixes);
+  // The same tests of a URL text.
+  bool IsPageUrl(std::string_view url);
+  bool IsImageUrl(std::string_view url);
+  bool IsFileUrl(std::string_view url);
+  bool IsVideoUrl(std::string_view url);
+  bool IsAudioUrl(std::string_view url);
+  static bool EndsWithAny(std::string_view url, vDualList<zvar>& suffixes);
   static bool EqualBytes(const void* a, const void* b, int count);
 };
 
