@@ -48,7 +48,11 @@ double ReadSessionTime(OBJEQU_HOLDER& holder) {
   const auto [end, ec] = std::from_chars(begin, begin + stored.Length(), value);
   if (ec != std::errc() || end == begin || !std::isfinite(value) || value <= 0)
     return vCustomSiteSettings::kAbsentMaxSessionTime;
-  return value;
+  // The stored text has nine decimals of a day, so 30 minutes reads back as
+  // 1799.99997 s and a pause of exactly 30 minutes would split a visit. The
+  // time-out is set in whole seconds: round back to them.
+  const double seconds = std::round(value * 86400.0);
+  return seconds >= 1 ? seconds / 86400.0 : value;
 }
 
 }  // namespace

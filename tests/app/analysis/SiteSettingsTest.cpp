@@ -244,3 +244,20 @@ TEST(SiteSettings, PlainCharSetNames) {
 }
 
 }  // namespace
+
+TEST(SiteSettings, StoredTimeOutReadsBackInWholeSeconds) {
+  struct Case {
+    const char* stored;
+    double seconds;
+  };
+  const Case cases[] = {{".020833333", 1800}, {".020833334", 1800}, {".041666667", 3600}, {".000011574", 1}};
+  for (const Case& c : cases) {
+    vCustomSiteSettings loaded;
+    ASSERT_TRUE(loaded.LoadCfgText(AnsiString("CFG {\nmaxSessionTime=") + c.stored + ";\n;} cfg;\n"));
+    EXPECT_EQ(loaded.maxSessionTime * 86400.0, c.seconds) << c.stored;
+  }
+  // What a new project writes reads back as exactly the default.
+  vCustomSiteSettings fresh, loaded;
+  ASSERT_TRUE(loaded.LoadCfgText(fresh.GetCfgText() + "\n"));
+  EXPECT_EQ(loaded.maxSessionTime, fresh.maxSessionTime);
+}
