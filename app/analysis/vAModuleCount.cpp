@@ -344,6 +344,22 @@ void vAModule::CatchRecord(vFieldProvider* record) {
     visits.UpdateIndex(visits.itemPtrs);
   }
 
+  // This record's look-ups miss the cache; asked for all at once their waits
+  // overlap instead of following one another.
+  const uint32_t clientAddress = record->ClientAddress();
+  for (vOneTimeIntervalInterest* interval : {&info.wholeRange, info.curDate}) {
+    if (!interval) continue;
+    if (interval->visitors) interval->visitors->PrefetchClient(clientAddress, record->userAgent.hash);
+    if (record->prepared && record->status != 404) {
+      if (record->extensionCounts && interval->fileTypes) interval->fileTypes->Prefetch(record->extensionKey);
+      if (interval->folders) interval->folders->Prefetch(record->folderKey);
+      if (record->pageTest == kTestYes && interval->pages) interval->pages->Prefetch(record->uriKey);
+    }
+  }
+  if (periods)
+    for (vOneTimeIntervalInterest* p : {info.curHour, info.curDayOfWeek, info.curMonth, info.curDayOfMonth})
+      if (p->visitorKeys) p->visitorKeys->PrefetchKey(int32_t(clientAddress));
+
   const bool countsTraffic = record->status == 200 || record->status == 206;
   // Methods other than GET, HEAD and POST send their response once, as GET does.
   const int sign = record->method == kMethodOther ? 1 : record->method;

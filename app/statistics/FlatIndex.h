@@ -43,6 +43,11 @@ public:
 
   uint64_t Size() const { return used_; }
 
+  // Starts loading the slot where a look-up of key begins.
+  void Prefetch(uint64_t key) const {
+    if (slots_) __builtin_prefetch(&slots_[Home(key)]);
+  }
+
 private:
   // Keys here are at most 48 bits wide, so all ones never names one.
   static constexpr uint64_t kEmpty = ~uint64_t(0);

@@ -74,6 +74,10 @@ public:
   static uint32_t TextCode(std::string_view text);
   vOneStrCollectionItem* FindItem(const Key& key, int* outPosition = nullptr);
   vOneStrCollectionItem* CountItem(const Key& key, int32_t by = 1);
+  // Starts loading the table slot where a look-up of key begins.
+  void Prefetch(const Key& key) const {
+    if (lookupValid_ && !lookup_.empty()) __builtin_prefetch(&lookup_[key.code & (lookup_.size() - 1)]);
+  }
   // Counts one occurrence of text: the found row's count + by, or a new row
   // appended with count by. Null for an empty text, which makes no row.
   vOneStrCollectionItem* CountItem(std::string_view text, int32_t by = 1);

@@ -70,6 +70,8 @@ public:
   // the visit time-out. Visits stay in opening order, not in order of their
   // last request, so a client's open visit may lie behind long-quiet ones.
   vOneVisit* FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time) const;
+  // Starts loading what FindActiveVisit reads first.
+  void PrefetchClient(uint32_t address, int16_t clientKey) const { newestOfClient.Prefetch(ClientOf(address, clientKey)); }
   // Recomputes the sums of `totals` from every visit.
   void CalcTotals();
 
