@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/reports/Grbyh.h"
 #include "app/reports/Grcircle.h"
 #include "platform/chart/ChartExport.h"
 #include "platform/vcl/Pictures.h"
@@ -53,6 +54,27 @@ void BM_PieSlice(benchmark::State& state) {
   for (auto _ : state) c->Pie(180, 10, 580, 310, 380, 0, 600, 160);
 }
 BENCHMARK(BM_PieSlice)->Unit(benchmark::kMicrosecond);
+
+// The hours chart: 24 three-dimensional bars.
+void BM_HoursChart(benchmark::State& state) {
+  TfrmGrByH form(nullptr);
+  form.ResetChart();
+  form.ch1->SetView3D(true);
+  for (int h = 0; h < 24; ++h) form.ser1->AddBar(h, 40 + (h * 37) % 90, AnsiString(std::to_string(h).c_str()), 0);
+  for (auto _ : state) benchmark::DoNotOptimize(TeeCreateBitmap(form.ch1, clWhite, TRect(0, 0, kWidth, kHeight)));
+}
+BENCHMARK(BM_HoursChart)->Unit(benchmark::kMillisecond);
+
+// The top chart drawn as twelve horizontal gradient bars.
+void BM_TopBarsChart(benchmark::State& state) {
+  TfrmCirc form(nullptr);
+  form.ResetChart();
+  form.ch1->SetView3D(false);
+  form.serHBars->SetActive(true);
+  for (int i = 0; i < 12; ++i) form.serHBars->Add(400 - 30 * i, "");
+  for (auto _ : state) benchmark::DoNotOptimize(TeeCreateBitmap(form.ch1, clWhite, TRect(0, 0, kWidth, kHeight)));
+}
+BENCHMARK(BM_TopBarsChart)->Unit(benchmark::kMillisecond);
 
 void BM_PieChart3DAsGif(benchmark::State& state) {
   TfrmCirc form(nullptr);

@@ -5,6 +5,7 @@
 // text table read tables only through this interface.
 #pragma once
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "app/statistics/vAInfo.h"
@@ -35,7 +36,8 @@ public:
 
 class vCustomTableSourcer {
 public:
-  std::vector<VTABCOLS> columns{tcKey, tcFirstCount, tcSecondCount};
+  static constexpr VTABCOLS kDefaultColumns[3] = {tcKey, tcFirstCount, tcSecondCount};
+  std::vector<VTABCOLS> columns = std::vector<VTABCOLS>(std::begin(kDefaultColumns), std::end(kDefaultColumns));
   AnsiString nameTitle;  // title of column 1; empty: the collection's title
   int periodIndex = 0;
   vCustomCollection* collection = nullptr;  // not owned

@@ -488,3 +488,35 @@ void FillMaskWithColor(Painter& p, const ShapeMask& mask, COLORREF color) {
     }
   });
 }
+
+void FillMaskWithOutline(Painter& p, const ShapeMask& mask, const LOGBRUSH& brush, COLORREF penColor) {
+  if (!p.Valid()) return;
+  const RECT& b = mask.Box();
+  const int w = b.right - b.left;
+  const int rop = p.DC().state.rop2;
+  const uint32_t pen = RgbOf(penColor);
+  const bool solid = brush.lbStyle == BS_SOLID;
+  const uint32_t fill = RgbOf(brush.lbColor);
+  p.ForEachVisible(b, [&](const RECT& part) {
+    for (int y = part.top; y < part.bottom; ++y) {
+      uint32_t* row = p.Target()->Row(y);
+      const uint8_t* on = mask.Row(y);
+      // Outside the box counts as outside the shape, as in Border.
+      const uint8_t* up = y > b.top ? mask.Row(y - 1) : nullptr;
+      const uint8_t* down = y + 1 < b.bottom ? mask.Row(y + 1) : nullptr;
+      for (int x = part.left; x < part.right; ++x) {
+        const int i = x - b.left;
+        if (!on[i]) continue;
+        const bool outline =
+            !up || !down || i == 0 || i == w - 1 || !on[i - 1] || !on[i + 1] || !up[i] || !down[i];
+        uint32_t color = outline ? pen : fill;
+        if (!outline && !solid) {
+          COLORREF c;
+          if (!BrushColorAt(brush, p.DC(), x, y, &c)) continue;
+          color = RgbOf(c);
+        }
+        row[x] = 0xFF000000u | ApplyRop2(rop, color, row[x] & 0xFFFFFFu);
+      }
+    }
+  });
+}

@@ -99,6 +99,9 @@ std::vector<Region::Span> PolygonSpans(const POINT* points, const INT* counts, i
 // Paints a mask with the DC's brush or pen colour through ROP2.
 void FillMaskWithBrush(Painter& p, const ShapeMask& mask, const LOGBRUSH& brush);
 void FillMaskWithColor(Painter& p, const ShapeMask& mask, COLORREF color);
+// The same as filling the mask less its one-pixel Border with the brush and
+// that border with the pen colour, in one pass over the mask.
+void FillMaskWithOutline(Painter& p, const ShapeMask& mask, const LOGBRUSH& brush, COLORREF pen);
 
 // Strokes the line a -> b (device pixels) with the DC's pen through ROP2,
 // leaving out b for a one-pixel pen. phase carries the dash pattern across

@@ -39,6 +39,10 @@ struct ShapeContext {
       FillMaskWithBrush(painter, shape, brush);
       return;
     }
+    if (width == 1) {
+      FillMaskWithOutline(painter, shape, brush, pen.lopnColor);
+      return;
+    }
     ShapeMask border = shape.Border(width);
     FillMaskWithBrush(painter, shape.Minus(border), brush);
     FillMaskWithColor(painter, border, pen.lopnColor);
