@@ -67,6 +67,27 @@ public:
     else kind_ = sx_ * ex_ + sy_ * ey_ > 0 ? kWhole : kHalf;  // equal radials: the whole ellipse
   }
   bool Whole() const { return kind_ == kWhole; }
+  // For a sweep of at most half a turn the inside of a row is one run; this
+  // narrows the px (y-up, around the centre) that can hold it, a pixel wide
+  // on both sides so rounding never cuts it. False for wider sweeps.
+  bool RowRange(double py, double* lo, double* hi) const {
+    if (kind_ != kUnderHalf && kind_ != kHalf) return false;
+    *lo = -HUGE_VAL;
+    *hi = HUGE_VAL;
+    // Start side: sy * px <= sx * py.
+    if (sy_ > 0) *hi = std::min(*hi, sx_ * py / sy_);
+    else if (sy_ < 0) *lo = std::max(*lo, sx_ * py / sy_);
+    else if (sx_ * py < 0) *lo = HUGE_VAL;
+    // End side: ey * px >= ex * py.
+    if (kind_ == kUnderHalf) {
+      if (ey_ > 0) *lo = std::max(*lo, ex_ * py / ey_);
+      else if (ey_ < 0) *hi = std::min(*hi, ex_ * py / ey_);
+      else if (ex_ * py > 0) *lo = HUGE_VAL;
+    }
+    *lo -= 1;
+    *hi += 1;
+    return true;
+  }
   bool Contains(double px, double py) const {
     if (px == 0 && py == 0) px = 1;
     switch (kind_) {
@@ -326,8 +347,15 @@ ShapeMask ShapeMask::Sector(const RECT& box, POINT start, POINT end, bool chord,
     const int x1 = std::min<int>(int(std::floor(e.cx + half - 0.5)) + 1, mask.box_.right);
     const double py = e.cy - (y + 0.5);
     const double dy2 = dy * dy;
+    int from = x0, to = x1;
+    double lo, hi;
+    if (!chord && sweep.RowRange(py, &lo, &hi)) {
+      // px = x + 0.5 - cx, so the run lies within these columns.
+      from = int(std::clamp(std::ceil(lo + e.cx - 0.5), double(x0), double(x1)));
+      to = int(std::clamp(std::floor(hi + e.cx - 0.5) + 1, double(x0), double(x1)));
+    }
     uint8_t* row = mask.bits_.data() + size_t(y - mask.box_.top) * size_t(w);
-    for (int x = x0; x < x1; ++x) {
+    for (int x = from; x < to; ++x) {
       const double px = x + 0.5 - e.cx;
       const double dx = px / e.rx;
       if (dx * dx + dy2 > 1.0) continue;  // the test of Ellipse::Inside with the row's part kept
