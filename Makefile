@@ -16,7 +16,7 @@ test: setup
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
 build: setup
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
 
 # The main job: the sample project analysed unattended, its report delivered
@@ -25,7 +25,7 @@ sample: build
 	scripts/sample build/release/root
 
 bench: setup
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_BENCH=ON
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_BENCH=ON -DORVANTA_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
 
 clean:
