@@ -135,6 +135,8 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   WaitForDayFinish();
   info.Clear();
   robotIds_.Clear();
+  urlKinds_.Clear();
+  urlKindTail_ = 0;
   addressKeys.Clear();
   addressKeys.Install();
 

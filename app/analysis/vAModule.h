@@ -84,6 +84,10 @@ private:
   dFile filteredOutputFile_;
   // Robot ids by agent text for the run's robot test.
   AgentIdCache robotIds_;
+  // The five URL kinds of a URI (one bit each) by its last bytes: as many as
+  // the longest configured suffix has, and at least four, which decide alone.
+  AgentIdCache urlKinds_;
+  size_t urlKindTail_ = 0;
   // A day that the counting has left is finished on a thread of its own while
   // the counting goes on into the next: a day's finishing touches only that
   // day. At most one is in flight; it is waited for before its day is counted

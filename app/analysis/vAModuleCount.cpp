@@ -263,6 +263,20 @@ void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvid
   CountHitKeyed(interval, address, record, keys);
 }
 
+namespace {
+
+// How many last bytes of a URI decide its URL kinds: those of the longest
+// suffix, and at least four, since shorter URIs answer no to every suffix.
+size_t UrlKindTail(vParseHelper& h) {
+  size_t longest = 4;
+  for (vDualList<zvar>* list : {&h.pageExts, &h.fileExts, &h.imageExts, &h.videoExts, &h.audioExts})
+    for (int i = 0; i < list->itemPtrs.count; ++i)
+      if (size_t(list->itemPtrs.data[i]->Length()) > longest) longest = size_t(list->itemPtrs.data[i]->Length());
+  return longest;
+}
+
+}  // namespace
+
 void vAModule::PrepareRecord(vFieldProvider* record) {
   if (!record) return;
   record->robotId = -1;
@@ -278,12 +292,18 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
   // The URL kinds of the cut URI, as counting would ask them.
   record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
   if (vParseHelper* h = GetGlobalParseHelper()) {
-    auto answer = [](bool yes) { return yes ? kTestYes : kTestNo; };
-    record->pageTest = answer(h->IsPageUrl(uri));
-    record->fileTest = answer(h->IsFileUrl(uri));
-    record->imageTest = answer(h->IsImageUrl(uri));
-    record->videoTest = answer(h->IsVideoUrl(uri));
-    record->audioTest = answer(h->IsAudioUrl(uri));
+    if (urlKindTail_ == 0) urlKindTail_ = UrlKindTail(*h);
+    const std::string_view tail = uri.size() > urlKindTail_ ? uri.substr(uri.size() - urlKindTail_) : uri;
+    const int kinds = urlKinds_.Get(tail, RotateXorHash16(tail.data(), tail.size()), [&] {
+      return int(h->IsPageUrl(uri)) | int(h->IsFileUrl(uri)) << 1 | int(h->IsImageUrl(uri)) << 2 |
+             int(h->IsVideoUrl(uri)) << 3 | int(h->IsAudioUrl(uri)) << 4;
+    });
+    auto answer = [kinds](int bit) { return kinds & (1 << bit) ? kTestYes : kTestNo; };
+    record->pageTest = answer(0);
+    record->fileTest = answer(1);
+    record->imageTest = answer(2);
+    record->videoTest = answer(3);
+    record->audioTest = answer(4);
   }
   record->prepared = true;
 }
