@@ -149,6 +149,7 @@ private:
   void DeliverLine(int length, vRecordCatcher* catcher);
   // ReadLogLines with the reading and parsing on a second thread.
   bool ReadLogLinesAhead(vCommonTxtSource* reader, vRecordCatcher* catcher);
+  bool ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher);
 
   vAddressKeys ownAddressKeys_;
 };

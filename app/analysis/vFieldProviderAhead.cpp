@@ -3,6 +3,8 @@
 // (and with it the statistics, the progress and the messages) stays on the
 // calling thread; the parsing thread touches only the reader, this format's
 // layout, its records and the address keys, which lock for themselves.
+#include <malloc.h>
+
 #include <atomic>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -283,7 +285,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
 
 }  // namespace
 
-bool vFieldProvider::ReadLogLinesAhead(vCommonTxtSource* reader, vRecordCatcher* catcher) {
+bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher) {
   reader->Seek(0);
   std::vector<RecordBatch> batches(kBatches);
   BatchQueue queue;
@@ -335,4 +337,12 @@ bool vFieldProvider::ReadLogLinesAhead(vCommonTxtSource* reader, vRecordCatcher*
   messages.Flush();
   if (std::exception_ptr failure = queue.Failure()) std::rethrow_exception(failure);
   return true;
+}
+
+bool vFieldProvider::ReadLogLinesAhead(vCommonTxtSource* reader, vRecordCatcher* catcher) {
+  const bool result = ReadLogLinesAheadOnce(reader, catcher);
+  // The records and blocks went back to the other threads' heaps; their
+  // pages go back to the system rather than stay counted for the run.
+  malloc_trim(0);
+  return result;
 }
