@@ -79,7 +79,14 @@ public:
       if (done_) return nullptr;
       seen = puts_.load(std::memory_order_relaxed);
     }
-    for (int spin = 0; spin < kSpins && puts_.load(std::memory_order_acquire) == seen; ++spin) Pause();
+    // Pauses first; then yields, in case the producer waits for this very
+    // processor.
+    for (int spin = 0; spin < kSpins && puts_.load(std::memory_order_acquire) == seen; ++spin) {
+      if (spin < kSpins / 2)
+        Pause();
+      else
+        std::this_thread::yield();
+    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return done_ || nextFull_ < full_.size(); });
     if (nextFull_ == full_.size()) return nullptr;
@@ -120,7 +127,7 @@ public:
   void Seed(Item* item) { empty_.push_back(item); }
 
 private:
-  static constexpr int kSpins = 4000;
+  static constexpr int kSpins = 2000;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Item*> empty_;

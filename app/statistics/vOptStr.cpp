@@ -7,8 +7,9 @@
 uint16_t RotateXorHash16(const char* text, size_t n) {
   // The hash rotates left by 5 within 16 bits and XORs in each byte, so byte i
   // ends up rotated by 5 * (n - 1 - i) bits, a rotation that repeats every 16
-  // bytes: XOR the text in 16-byte strips first, then rotate 16 sums.
-  if (n < 32) return uint16_t(GetHashCode(text, unsigned(n)));
+  // bytes: XOR the text in 16-byte strips, then rotate each of the 16 sums by
+  // its own amount; the rotations do not wait on one another.
+  if (n == 0) return 0;
   uint64_t strip[2] = {0, 0};
   size_t i = 0;
   for (; i + 16 <= n; i += 16) {
@@ -20,11 +21,13 @@ uint16_t RotateXorHash16(const char* text, size_t n) {
   unsigned char sums[16];
   std::memcpy(sums, strip, 16);
   for (size_t m = 0; i < n; ++i, ++m) sums[m] ^= static_cast<unsigned char>(text[i]);
-  // Fed through the same rotate-and-XOR in the order that ends with the strip
-  // slot of the last byte, each sum gets its own rotation.
   const unsigned last = unsigned((n - 1) & 15);
   uint32_t h = 0;
-  for (unsigned j = 1; j <= 16; ++j) h = (((h << 5) | (h >> 11)) & 0xFFFF) ^ sums[(last + j) & 15];
+  for (unsigned m = 0; m < 16; ++m) {
+    const unsigned r = (5 * ((last - m) & 15)) & 15;
+    const uint32_t b = sums[m];
+    h ^= ((b << r) | (b >> (16 - r))) & 0xFFFF;
+  }
   return uint16_t(h);
 }
 
