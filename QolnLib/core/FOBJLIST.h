@@ -237,6 +237,26 @@ public:
     }
   }
 
+  // Moves the node at index from. to = from + 1 or from - 1 exchanges it with
+  // that neighbour; otherwise it goes before the node that stood at index to,
+  // or to the end when to is past the last. Nothing for a from outside the
+  // list, a negative to or to = from. The position cache is reset.
+  void MoveItem(int32_t from, int32_t to) {
+    if (from < 0 || from >= count || to < 0 || to == from) return;
+    if (to == from + 1 && to >= count) return;
+    Node* moving = NodeAt(from);
+    Node* before = to == from + 1 ? moving->next->next : (to >= count ? nullptr : NodeAt(to));
+    if (to == from - 1) before = moving->prev;
+    // Unlink without deleting, then link in front of before (or at the end).
+    (moving->prev ? moving->prev->next : first) = moving->next;
+    (moving->next ? moving->next->prev : last) = moving->prev;
+    moving->prev = before ? before->prev : last;
+    moving->next = before;
+    (moving->prev ? moving->prev->next : first) = moving;
+    (before ? before->prev : last) = moving;
+    ResetCache();
+  }
+
   // Removes the nodes from index from to index to, both included. A range
   // reaching past either end is cut to the list. No cursor remains.
   void DeleteRange(int32_t from, int32_t to) {
@@ -399,6 +419,13 @@ protected:
     cachedNode = n;
     cachedIndex = n ? i : kNoCache;
     return n ? n->item : nullptr;
+  }
+
+  // The node at index i (0 <= i < count), found by walking from first.
+  Node* NodeAt(int32_t i) const {
+    Node* n = first;
+    while (i-- > 0 && n) n = n->next;
+    return n;
   }
 
   static Node* MakeNode(T* item) {

@@ -59,29 +59,6 @@ AnsiString ShortenPath(TCanvas* canvas, const AnsiString& path, int width) {
   return shortest;
 }
 
-// The list's move of one item: to = from + 1 or from - 1 exchanges the
-// neighbours; otherwise the item goes before the one that stood at index
-// to, or to the end when to is past the last. Nothing for a from outside
-// the list, a negative to or to = from. The items change places; the nodes
-// (and the list's cursor and position cache) stay.
-void MoveItem(FOBJLIST<vOneLogSource>& list, int from, int to) {
-  if (from < 0 || from >= list.count || to < 0 || to == from) return;
-  std::vector<FLISTOBJECT<vOneLogSource>*> nodes;
-  for (auto* n = list.first; n; n = n->next) nodes.push_back(n);
-  if (to == from + 1 || to == from - 1) {
-    if (to >= int(nodes.size())) return;
-    std::swap(nodes[size_t(from)]->item, nodes[size_t(to)]->item);
-    return;
-  }
-  std::vector<vOneLogSource*> items;
-  for (auto* n : nodes) items.push_back(n->item);
-  vOneLogSource* moving = items[size_t(from)];
-  items.erase(items.begin() + from);
-  const int target = to >= int(nodes.size()) ? int(items.size()) : (to > from ? to - 1 : to);
-  items.insert(items.begin() + target, moving);
-  for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->item = items[i];
-}
-
 // A 32 x 32 picture drawn on the colour that stays transparent.
 TImage* NewIcon(TComponent* owner, TWinControl* parent, const char* name) {
   auto* image = new TImage(owner);
@@ -333,7 +310,7 @@ void TfrmLogLoc::sg1MouseUp(TObject*, TMouseButton button, TShiftState, int x, i
   if (Moved(pressX_, pressY_, x, y)) {
     const int line = sg1->InsertionLinePos();
     if (line >= 0 && collection) {
-      MoveItem(collection->items, pressRow_, line);
+      collection->items.MoveItem(pressRow_, line);
       RebuildRows();
       sg1->Invalidate();
       listModified = true;

@@ -427,3 +427,41 @@ TEST_F(FobjList, NodeOwnsWhatItHolds) {
   }
   EXPECT_EQ(listtest::liveItems, 1);  // kept is still alive
 }
+
+TEST_F(FobjList, MoveItemRelinksTheNodeAndKeepsTheEndsRight) {
+  struct Case {
+    int from, to;
+    Strings expected;
+  };
+  // Four items named as Fill names them; see the first row for the start order.
+  FOBJLIST<Item> probe;
+  Fill(probe, 4);
+  const Strings start = Names(probe);
+  probe.DeleteAll();
+  auto order = [&](std::initializer_list<int> idx) {
+    Strings s;
+    for (int i : idx) s.push_back(start[size_t(i)]);
+    return s;
+  };
+  const Case cases[] = {
+      {0, 0, order({0, 1, 2, 3})},   // to = from: nothing
+      {0, 1, order({1, 0, 2, 3})},   // next neighbour: exchange
+      {3, 4, order({0, 1, 2, 3})},   // last with "next": nothing
+      {2, 1, order({0, 2, 1, 3})},   // previous neighbour: exchange
+      {0, 3, order({1, 2, 0, 3})},   // before the node that stood at 3
+      {3, 0, order({3, 0, 1, 2})},   // to the front
+      {1, 9, order({0, 2, 3, 1})},   // past the end: appended
+      {-1, 2, order({0, 1, 2, 3})},  // from outside: nothing
+      {4, 0, order({0, 1, 2, 3})},
+      {1, -1, order({0, 1, 2, 3})},  // negative to: nothing
+  };
+  for (const Case& c : cases) {
+    FOBJLIST<Item> list;
+    Fill(list, 4);
+    list.GetItem(2);  // a cache that a move must not leave stale
+    list.MoveItem(c.from, c.to);
+    EXPECT_EQ(Names(list), c.expected) << c.from << " -> " << c.to;
+    EXPECT_TRUE(Consistent(list)) << c.from << " -> " << c.to;
+    EXPECT_STREQ(NameAt(list, 2), c.expected[2].c_str());
+  }
+}
