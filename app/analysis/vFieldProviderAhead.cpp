@@ -201,7 +201,7 @@ const char* FindLineEnd(const char* p, const char* end) {
 // The parsing thread: the reader's content cut into lines, each parsed into
 // the next free record.
 void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher* catcher, BatchQueue& queue,
-                vRunMessageQueue& messages) {
+                vRunMessageQueue& messages, const std::atomic<bool>& stop) {
   vRunMessageQueue::Capture capture(messages);
   try {
     RecordBatch* batch = queue.TakeEmpty();
@@ -209,7 +209,6 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
     vFieldProvider* record = batch->records[0].get();
     char* out = record->line.data;
     int length = 0;
-    const volatile uint8_t* stop = format.stopFlag;
     // A finished line to its record; false when the catcher gave up.
     auto deliver = [&]() -> bool {
       out[length] = 0;
@@ -272,7 +271,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
         std::memcpy(out + length, p, take);
         length += int(take);
         if (q == end) break;
-        if ((stop && *stop) || !deliver()) {
+        if (stop.load(std::memory_order_relaxed) || !deliver()) {
           going = false;
           break;
         }
@@ -281,7 +280,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
       if (taken) blocks.PutEmpty(taken);
       if (!going || n < kReadBlockBytes) break;
     }
-    if (going && length > 0 && !(stop && *stop)) going = deliver();
+    if (going && length > 0 && !stop.load(std::memory_order_relaxed)) going = deliver();
     if (going && batch->count > 0)
       queue.PutFull(batch);
     queue.Done(nullptr);
@@ -298,12 +297,14 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
   BatchQueue queue;
   // What the reader says on the other threads (a damaged file) is shown here.
   vRunMessageQueue messages;
+  // The stop flag is the calling thread's; the parser learns of it through
+  // this one.
+  std::atomic<bool> stopParsing{false};
   for (RecordBatch& batch : batches) {
     batch.records.reserve(kBatchRecords);
     for (int i = 0; i < kBatchRecords; ++i) {
       auto record = std::make_unique<vFieldProvider>(owner, RecordOnly{});
       record->addressKeys = addressKeys;
-      record->stopFlag = stopFlag;
       GiveLayoutTo(*record);
       batch.records.push_back(std::move(record));
     }
@@ -311,7 +312,8 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
   }
 
   {
-    std::thread parser(ParseAhead, std::ref(*this), reader, catcher, std::ref(queue), std::ref(messages));
+    std::thread parser(ParseAhead, std::ref(*this), reader, catcher, std::ref(queue), std::ref(messages),
+                       std::cref(stopParsing));
     // However the catching ends, the parser is told and waited for before the
     // batches go.
     struct Joiner {
@@ -331,6 +333,7 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
         // The stop flag ends the catching at a line end, as the one-thread
         // reading does; lines parsed ahead of it are dropped.
         if (stopFlag && *stopFlag) {
+          stopParsing.store(true, std::memory_order_relaxed);
           stopped = true;
           break;
         }
