@@ -3,30 +3,13 @@
 #include <cstring>
 #include <memory>
 
+#include "app/analysis/LineEnd.h"
+
 namespace {
 
 void PrepareLineBuffer(vArray<char>& buffer) {
   buffer.SetSize(kLineBufferBytes);
   std::memset(buffer.data, 0, kLineBufferBytes);
-}
-
-inline bool IsLineEnd(unsigned char c) { return c <= '\r' && (c == '\n' || c == '\r' || c == 0); }
-
-// Nonzero when one of the eight bytes is zero (the classic bit trick).
-inline uint64_t HasZeroByte(uint64_t v) { return (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull; }
-
-// The first LF, CR or zero byte in [p, end), or end; eight bytes at a time,
-// since lines are long and line ends rare.
-const char* FindLineEnd(const char* p, const char* end) {
-  constexpr uint64_t kLF = 0x0A0A0A0A0A0A0A0Aull, kCR = 0x0D0D0D0D0D0D0D0Dull;
-  while (end - p >= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    if (HasZeroByte(w) | HasZeroByte(w ^ kLF) | HasZeroByte(w ^ kCR)) break;
-    p += 8;
-  }
-  while (p < end && !IsLineEnd(static_cast<unsigned char>(*p))) ++p;
-  return p;
 }
 
 }  // namespace

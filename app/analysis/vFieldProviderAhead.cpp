@@ -6,9 +6,6 @@
 #include <malloc.h>
 
 #include <atomic>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -17,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/analysis/LineEnd.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/analysis/vRunMessages.h"
 
@@ -170,32 +168,6 @@ void PrefetchRecord(const vFieldProvider* r) {
       __builtin_prefetch(field->chars.data);
       __builtin_prefetch(field->chars.data + 64);
     }
-}
-
-inline bool IsLineEnd(unsigned char c) { return c <= '\r' && (c == '\n' || c == '\r' || c == 0); }
-
-inline uint64_t HasZeroByte(uint64_t v) { return (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull; }
-
-const char* FindLineEnd(const char* p, const char* end) {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time against the three line ends.
-  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
-  while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, zero));
-    if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(unsigned(mask));
-    p += 16;
-  }
-#endif
-  constexpr uint64_t kLF = 0x0A0A0A0A0A0A0A0Aull, kCR = 0x0D0D0D0D0D0D0D0Dull;
-  while (end - p >= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    if (HasZeroByte(w) | HasZeroByte(w ^ kLF) | HasZeroByte(w ^ kCR)) break;
-    p += 8;
-  }
-  while (p < end && !IsLineEnd(static_cast<unsigned char>(*p))) ++p;
-  return p;
 }
 
 // The parsing thread: the reader's content cut into lines, each parsed into

@@ -1,0 +1,42 @@
+// Where a line of a log ends: the first LF, CR or zero byte. Both the reading
+// on one thread and the parsing thread cut lines with it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace line_end_detail {
+
+inline bool IsLineEnd(unsigned char c) { return c <= '\r' && (c == '\n' || c == '\r' || c == 0); }
+
+// Nonzero when one of the eight bytes is zero (the classic bit trick).
+inline uint64_t HasZeroByte(uint64_t v) { return (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull; }
+
+}  // namespace line_end_detail
+
+// The first line end in [p, end), or end. Lines are long and line ends rare,
+// so the bytes are tested sixteen (or eight) at a time.
+inline const char* FindLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, zero));
+    if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(unsigned(mask));
+    p += 16;
+  }
+#endif
+  using line_end_detail::HasZeroByte;
+  constexpr uint64_t kLF = 0x0A0A0A0A0A0A0A0Aull, kCR = 0x0D0D0D0D0D0D0D0Dull;
+  while (end - p >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (HasZeroByte(w) | HasZeroByte(w ^ kLF) | HasZeroByte(w ^ kCR)) break;
+    p += 8;
+  }
+  while (p < end && !line_end_detail::IsLineEnd(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
