@@ -135,6 +135,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   WaitForDayFinish();
   info.Clear();
   robotIds_.Clear();
+  agentTexts_.Clear();
   urlKinds_.Clear();
   urlKindTail_ = 0;
   addressKeys.Clear();

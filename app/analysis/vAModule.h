@@ -25,6 +25,7 @@
 #include "app/analysis/vLogFilter.h"
 #include "app/analysis/vParseHelper.h"
 #include "app/analysis/vRecordCatcher.h"
+#include "app/statistics/SharedTextPool.h"
 #include "app/statistics/vAInfo.h"
 #include "app/statistics/vOneTimeIntervalInterest.h"
 #include "app/statistics/vOptStr.h"
@@ -84,6 +85,8 @@ private:
   dFile filteredOutputFile_;
   // Robot ids by agent text for the run's robot test.
   AgentIdCache robotIds_;
+  // One copy of each agent text of the run, shared by the visits that name it.
+  SharedTextPool agentTexts_;
   // The five URL kinds of a URI (one bit each) by its last bytes: as many as
   // the longest configured suffix has, and at least four, which decide alone.
   AgentIdCache urlKinds_;

@@ -78,6 +78,10 @@ struct HitKeys {
   bool referrerMade = false;
   vStrCollection::Key referrer;
   vStrCollection::Key referringSite;
+  // The shared copy of the record's agent text, fetched when a visit first
+  // needs it; from the pool when there is one.
+  SharedTextPool* agentTexts = nullptr;
+  std::shared_ptr<const vOptStr> agent;
 };
 
 void MakeUriKeys(std::string_view uri, vStrCollection::Key& uriKey, vStrCollection::Key& extKey,
@@ -221,8 +225,10 @@ void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldP
   if (!visit) return;
   // Most requests come from the client the visit already names.
   if (!visit->client || !visit->client->Equals(record->userAgent)) {
-    if (!visit->client) visit->client = std::make_unique<vOptStr>();
-    visit->client->CopyFrom(record->userAgent);
+    if (!keys.agent)
+      keys.agent = keys.agentTexts ? keys.agentTexts->Get(record->userAgent)
+                                   : std::make_shared<const vOptStr>(record->userAgent);
+    visit->client = keys.agent;
   }
   visit->robotId = int16_t(record->robotId);
 
@@ -397,6 +403,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   const uint32_t address = record->ClientAddress();
   const uint64_t directBefore = info.wholeRange.directRequests->total;
   HitKeys keys = MakeHitKeys(record);
+  keys.agentTexts = &agentTexts_;
   CountHitKeyed(&info.wholeRange, address, record, keys);
   if (periods) {
     if (info.wholeRange.directRequests->total != directBefore)

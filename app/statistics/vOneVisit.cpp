@@ -17,15 +17,11 @@ void vOneVisit::CopyFrom(const vOneVisit& src) {
   lastTime = src.lastTime;
   entryPage = src.entryPage;
   exitPage = src.exitPage;
-  if (src.client)
-    client = std::make_unique<vOptStr>(*src.client);
-  else
-    client.reset();
+  client = src.client;
   robotId = src.robotId;
   owner = src.owner;
 }
 
 void vOneVisit::SetClient(std::string_view text) {
-  if (!client) client = std::make_unique<vOptStr>();
-  client->Assign(text);
+  client = std::make_shared<const vOptStr>(text);
 }

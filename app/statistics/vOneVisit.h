@@ -33,13 +33,15 @@ public:
   double lastTime = 0.0;      // days; latest request
   AnsiString entryPage;
   AnsiString exitPage;
-  std::unique_ptr<vOptStr> client;  // the client text; null until the engine stores it
+  // The client text, null until the engine stores it. Never changed in
+  // place: visits of one client may share it.
+  std::shared_ptr<const vOptStr> client;
   int16_t robotId = -1;       // -1 not looked up yet, 0 not a robot
   vVisitCollection* owner = nullptr;  // not owned
 
   vOneVisit() = default;
-  // Copies are deep: the copy owns a client text of its own and keeps naming
-  // the source's owner.
+  // The copy shares the source's client text and keeps naming the source's
+  // owner.
   vOneVisit(const vOneVisit& src) { CopyFrom(src); }
   vOneVisit& operator=(const vOneVisit& src) {
     if (this != &src) CopyFrom(src);
@@ -48,6 +50,6 @@ public:
   ~vOneVisit() = default;
 
   void CopyFrom(const vOneVisit& src);
-  // Stores the client text, in the visit's own vOptStr made on first use.
+  // Stores the client text as a new copy; visits that shared the old one keep it.
   void SetClient(std::string_view text);
 };

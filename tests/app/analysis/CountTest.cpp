@@ -3,7 +3,9 @@
 // dump of the whole range and the days (ORVANTA_UPDATE_GOLDEN=1 rewrites it).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "ParseHelperTestSupport.h"
@@ -158,6 +160,27 @@ TEST_F(CountRun, VisitsTimeOutAgentsRobotsCountriesAndEveryDayFinished) {
   for (int i = 0; i < w.countries->GetCount(); ++i)
     if (GetIntKeyName(12, w.countries->RowKey(i)).str() == "United States") us = true;
   EXPECT_TRUE(us);
+}
+
+// The visits of the whole range and of the days that name one agent text
+// share one copy of it, with the text and hash the log gave.
+TEST_F(CountRun, VisitsNamingOneAgentShareOneCopyOfIt) {
+  ASSERT_EQ(Run({CountLog("day.log")}), 0);
+  std::map<std::pair<std::string, int16_t>, std::set<const vOptStr*>> copies;
+  int named = 0;
+  auto collect = [&](vOneTimeIntervalInterest& interval) {
+    for (int i = 0; i < interval.visitors->GetCount(); ++i)
+      if (const vOneVisit* v = interval.visitors->Visit(i); v->client) {
+        ++named;
+        EXPECT_EQ(v->client->hash, int16_t(StatTextHash(v->client->View())));
+        EXPECT_EQ(v->clientKey, v->client->hash);
+        copies[{std::string(v->client->View()), v->client->hash}].insert(v->client.get());
+      }
+  };
+  collect(Whole());
+  for (int d = 0; d < module->info.dates.count; ++d) collect(Date(d));
+  ASSERT_GT(named, int(copies.size()));
+  for (const auto& [text, pointers] : copies) EXPECT_EQ(pointers.size(), 1u) << text.first;
 }
 
 TEST_F(CountRun, GoldenDumpOfTheWholeRangeAndTheDays) {

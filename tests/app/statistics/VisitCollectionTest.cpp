@@ -305,8 +305,9 @@ TEST(VisitCollectionTest, CreateInstanceIsEmptyUnlinkedAndOfTheSameKind) {
 }
 
 // The merged collection of a trend chart outlives nothing it copied from:
-// every text of a copied visit is its own.
-TEST(VisitCollectionTest, AddItemFromCopiesEveryFieldAndOwnsItsClientText) {
+// a copied visit holds on to every text it names, and the client text, never
+// changed in place, is shared rather than copied.
+TEST(VisitCollectionTest, AddItemFromCopiesEveryFieldAndKeepsItsClientText) {
   std::unique_ptr<vCustomCollection> merged;
   vOneVisit expected;
   {
@@ -328,7 +329,7 @@ TEST(VisitCollectionTest, AddItemFromCopiesEveryFieldAndOwnsItsClientText) {
     v->robotId = 3;
     AddVisit(*source, Ip(10, 9, 9, 9));  // no client text
     expected = *v;
-    EXPECT_NE(expected.client.get(), v->client.get());
+    EXPECT_EQ(expected.client.get(), v->client.get());
 
     merged.reset(source->CreateInstance());
     merged->AddItemFrom(source.get(), 0);
@@ -340,7 +341,7 @@ TEST(VisitCollectionTest, AddItemFromCopiesEveryFieldAndOwnsItsClientText) {
     ASSERT_EQ(merged->GetCount(), 2);
     auto* m = static_cast<vVisitCollection*>(merged.get());
     EXPECT_NE(m->Visit(0), v);
-    EXPECT_NE(m->Visit(0)->client.get(), v->client.get());
+    EXPECT_EQ(m->Visit(0)->client.get(), v->client.get());
     EXPECT_EQ(m->Visit(0)->owner, source.get());  // still names the source
     EXPECT_EQ(m->Visit(1)->client, nullptr);
   }  // the source and its visits are gone
@@ -404,4 +405,16 @@ TEST(VisitCollectionTest, ADeletedCollectionTakesItsVisitsAndClientTextsWithIt) 
   visits->totals.SetClient("totals have a client text only by accident");
   EXPECT_EQ(c->GetCount(), 300);
   c.reset();  // through the base: the sanitizer reports any leak
+}
+
+// Visits that share a client text never see each other's new one.
+TEST(VisitCollectionTest, SetClientOnACopyLeavesTheSourcesText) {
+  vOneVisit source;
+  source.SetClient("Mozilla/5.0 (X11)");
+  vOneVisit copy = source;
+  copy.SetClient("curl/8");
+  EXPECT_EQ(source.client->View(), "Mozilla/5.0 (X11)");
+  EXPECT_EQ(source.client->hash, int16_t(StatTextHash("Mozilla/5.0 (X11)")));
+  EXPECT_EQ(copy.client->View(), "curl/8");
+  EXPECT_EQ(copy.client->hash, int16_t(StatTextHash("curl/8")));
 }
