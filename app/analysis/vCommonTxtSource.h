@@ -24,6 +24,13 @@ public:
   virtual int Read(void* /*buffer*/, int /*n*/) { return 0; }
   // Position counted from the start of the content.
   virtual void Seek(int64_t /*position*/) {}
+  // The last up to n bytes of the open file's content into tail, when an
+  // earlier read of the same unchanged file found them: their count, or -1.
+  // For content that must be read whole to reach its end.
+  virtual int RememberedTail(char* /*tail*/, int /*n*/) { return -1; }
+  // The last n bytes of the open file's content, just read to its end
+  // keeping a window of `window` bytes.
+  virtual void RememberTail(const char* /*tail*/, int /*n*/, int /*window*/) {}
 };
 
 // Each looks at the first n - 1 bytes: the text searches stop at the first

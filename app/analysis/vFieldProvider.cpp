@@ -113,23 +113,27 @@ bool vFieldProvider::ReadFileTimeSpan(vCommonTxtSource* reader, double* first, d
   const int64_t size = reader->GetSize();
   if (size == kUnknownLogSize) {
     // The size of compressed content is not known: read on to its end and keep
-    // a window of its last bytes.
-    std::memcpy(tail, head, size_t(headCount));
-    tailLength = headCount;
-    auto chunk = std::make_unique_for_overwrite<char[]>(kGzTailChunkBytes);
-    for (;;) {
-      int got = reader->Read(chunk.get(), kGzTailChunkBytes);
-      if (got < 0) got = 0;
-      if (got >= kTimeSpanHeadBytes) {
-        std::memcpy(tail, chunk.get() + got - kTimeSpanHeadBytes, kTimeSpanHeadBytes);
-        tailLength = kTimeSpanHeadBytes;
-      } else if (got > 0) {
-        const int keep = tailLength + got > kTimeSpanHeadBytes ? kTimeSpanHeadBytes - got : tailLength;
-        std::memmove(tail, tail + tailLength - keep, size_t(keep));
-        std::memcpy(tail + keep, chunk.get(), size_t(got));
-        tailLength = keep + got;
+    // a window of its last bytes, unless an earlier run did so.
+    tailLength = reader->RememberedTail(tail, kTimeSpanHeadBytes);
+    if (tailLength < 0) {
+      std::memcpy(tail, head, size_t(headCount));
+      tailLength = headCount;
+      auto chunk = std::make_unique_for_overwrite<char[]>(kGzTailChunkBytes);
+      for (;;) {
+        int got = reader->Read(chunk.get(), kGzTailChunkBytes);
+        if (got < 0) got = 0;
+        if (got >= kTimeSpanHeadBytes) {
+          std::memcpy(tail, chunk.get() + got - kTimeSpanHeadBytes, kTimeSpanHeadBytes);
+          tailLength = kTimeSpanHeadBytes;
+        } else if (got > 0) {
+          const int keep = tailLength + got > kTimeSpanHeadBytes ? kTimeSpanHeadBytes - got : tailLength;
+          std::memmove(tail, tail + tailLength - keep, size_t(keep));
+          std::memcpy(tail + keep, chunk.get(), size_t(got));
+          tailLength = keep + got;
+        }
+        if (got < kGzTailChunkBytes) break;
       }
-      if (got < kGzTailChunkBytes) break;
+      reader->RememberTail(tail, tailLength, kTimeSpanHeadBytes);
     }
   } else {
     const int64_t known = size < 0 ? 0 : size;

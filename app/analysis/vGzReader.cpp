@@ -1,6 +1,10 @@
 #include "app/analysis/vGzReader.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 
 #include "app/analysis/vRunMessages.h"
 #include "platform/rtl/Paths.h"
@@ -33,6 +37,11 @@ bool vGzReader::Open(const char* name) {
   damaged = false;
   reported_ = false;
   if (!name) return true;
+  // Stamped before the opening, so a change while it opens still shows.
+  openStamped_ = StampOf(name, openStamp_);
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  openedAt_ = int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
   handle = gzopen(name, "rb");
   openName_ = name;
   // Lines are read in 1 MB blocks; a larger input buffer saves system calls.
@@ -64,4 +73,34 @@ void vGzReader::Seek(int64_t position) {
   damaged = false;
   gzclearerr(handle);
   gzseek(handle, z_off_t(position), SEEK_SET);
+}
+
+bool vGzReader::StampOf(const char* name, FileStamp& stamp) {
+  struct stat st {};
+  if (stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  stamp.device = uint64_t(st.st_dev);
+  stamp.inode = uint64_t(st.st_ino);
+  stamp.size = int64_t(st.st_size);
+  stamp.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return true;
+}
+
+int vGzReader::RememberedTail(char* tail, int n) {
+  if (!handle || !openStamped_ || !tail || n <= 0) return -1;
+  const auto known = knownTails_.find(openName_.str());
+  if (known == knownTails_.end() || known->second.window != n || !(known->second.stamp == openStamp_)) return -1;
+  std::memcpy(tail, known->second.tail.data(), known->second.tail.size());
+  return int(known->second.tail.size());
+}
+
+void vGzReader::RememberTail(const char* tail, int n, int window) {
+  if (!handle || damaged || !openStamped_ || !tail || n < 0 || n > window) return;
+  // Only a file that stayed as it was from before its opening to now, and
+  // that had settled when it was opened.
+  if (openedAt_ - openStamp_.changed < settleNanoseconds || openedAt_ - openStamp_.modified < settleNanoseconds) return;
+  FileStamp now;
+  if (!StampOf(openName_.c_str(), now) || !(now == openStamp_)) return;
+  if (knownTails_.size() >= kMaxRememberedTails) knownTails_.clear();
+  knownTails_[openName_.str()] = KnownTail{openStamp_, std::string(tail, size_t(n)), window};
 }

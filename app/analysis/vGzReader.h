@@ -5,6 +5,10 @@
 
 #include <zlib.h>
 
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
 #include "app/analysis/vCommonTxtSource.h"
 #include "platform/rtl/AnsiString.h"
 
@@ -19,10 +23,38 @@ public:
   int Read(void* buffer, int n) override;
   void Seek(int64_t position) override;
 
+  // Finding a compressed log's last line means decompressing all of it; the
+  // next run over the same unchanged file takes the tail from here.
+  int RememberedTail(char* tail, int n) override;
+  void RememberTail(const char* tail, int n, int window) override;
+
   // True once a read of the open file met damaged or missing data.
   bool damaged = false;
+  // A tail is remembered only for a file that had not been changed for this
+  // long when it was opened: a later change then shows in its change time
+  // even where the clock that stamps files runs a little behind.
+  int64_t settleNanoseconds = 2000000000;
+  // Beyond this many files the remembered tails start afresh.
+  static constexpr size_t kMaxRememberedTails = 512;
 
 private:
+  // What tells the same unchanged file.
+  struct FileStamp {
+    uint64_t device = 0, inode = 0;
+    int64_t size = -1, modified = 0, changed = 0;  // times in nanoseconds
+    bool operator==(const FileStamp&) const = default;
+  };
+  struct KnownTail {
+    FileStamp stamp;
+    std::string tail;
+    int window = 0;  // the n it answers
+  };
+  static bool StampOf(const char* name, FileStamp& stamp);
+
   AnsiString openName_;
   bool reported_ = false;  // one message per opened file, however often it is re-read
+  FileStamp openStamp_;
+  bool openStamped_ = false;
+  int64_t openedAt_ = 0;   // nanoseconds since 1970
+  std::unordered_map<std::string, KnownTail> knownTails_;
 };

@@ -10,6 +10,7 @@
 
 #include "ParseHelperTestSupport.h"
 #include "app/analysis/vAModule.h"
+#include "app/analysis/vGzReader.h"
 #include "app/statistics/StatisticsDump.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vStrCollection.h"
@@ -191,6 +192,29 @@ TEST_F(CountRun, GoldenDumpOfTheWholeRangeAndTheDays) {
   const std::string golden = std::string(ORVANTA_FIXTURES) + "/golden/count_day.txt";
   if (std::getenv("ORVANTA_UPDATE_GOLDEN")) WriteWholeFile(golden, dump);
   EXPECT_EQ(dump, ReadWholeFile(golden));
+}
+
+// The second run over an unchanged compressed log takes its last line from
+// what the first remembered, and both count what the plain log counts.
+TEST_F(CountRun, RunsOverAnUnchangedCompressedLogCountAsThePlainOne) {
+  const std::string path = dir.WriteGz("day.log.gz", ReadWholeFile(CountLog("day.log")));
+  vGzReader* gz = nullptr;
+  for (int i = 0; i < module->readers.count && !gz; ++i) gz = dynamic_cast<vGzReader*>(module->readers.itemPtrs.data[i]);
+  ASSERT_NE(gz, nullptr);
+  gz->settleNanoseconds = -10000000000;  // every file counts as settled
+  const std::string golden = ReadWholeFile(std::string(ORVANTA_FIXTURES) + "/golden/count_day.txt");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_EQ(Run({path}), 0);
+    std::string dump;
+    DumpInterval(Whole(), dump, kDumpSkipEmpty);
+    for (int d = 0; d < module->info.dates.count; ++d) DumpInterval(Date(d), dump, kDumpSkipEmpty);
+    EXPECT_EQ(dump, golden);
+  }
+  ASSERT_TRUE(gz->Open(path.c_str()));
+  char tail[kTimeSpanHeadBytes];
+  EXPECT_GT(gz->RememberedTail(tail, kTimeSpanHeadBytes), 0);
+  gz->Open(nullptr);
 }
 
 TEST_F(CountRun, FilteredOutputHoldsEachPassingLineAsReadWithCrLf) {

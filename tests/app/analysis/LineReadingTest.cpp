@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -203,6 +204,89 @@ TEST(ReadFileTimeSpan, FirstAndLastLineTimes) {
     EXPECT_TRUE(span(big, gz, first, last));
     EXPECT_EQ(first, 1);
     EXPECT_EQ(last, lastNumber);
+  }
+}
+
+// A compressed log is read whole to find its last line; a later reading of
+// the same unchanged file by the same reader takes the tail it remembered and
+// finds the same times. A changed file is read again.
+TEST(ReadFileTimeSpan, ACompressedLogsTailIsRememberedUntilTheFileChanges) {
+  ScratchDir dir;
+  LineFormat format;
+  vGzReader reader;
+  reader.settleNanoseconds = -10000000000;  // every file counts as settled
+  const std::string pad(40, ' ');
+  std::string big;
+  for (int i = 1; big.size() < 1024 * 1024; ++i) big += std::to_string(i) + pad + "\n";
+  const double bigLast = std::atof(big.substr(big.rfind('\n', big.size() - 2) + 1).c_str());
+  auto span = [&](const std::string& path, double& first, double& last) {
+    EXPECT_TRUE(reader.Open(path.c_str()));
+    first = last = -1;
+    return format.ReadFileTimeSpan(&reader, &first, &last);
+  };
+  struct Case {
+    const char* name;
+    std::string content;
+    double first, last;
+  };
+  const Case cases[] = {{"small.gz", "100" + pad + "\n200" + pad + "\n300 short line\r\n", 100, 200},
+                        {"big.gz", big, 1, bigLast}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.WriteGz(c.name, c.content);
+    double first, last;
+    ASSERT_TRUE(span(path, first, last));
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    char tail[kTimeSpanHeadBytes];
+    const size_t expected = std::min(c.content.size(), size_t(kTimeSpanHeadBytes));
+    ASSERT_EQ(reader.RememberedTail(tail, kTimeSpanHeadBytes), int(expected));
+    EXPECT_EQ(std::string(tail, expected), c.content.substr(c.content.size() - expected));
+    EXPECT_EQ(reader.RememberedTail(tail, kTimeSpanHeadBytes - 1), -1);  // kept for another window
+    ASSERT_TRUE(span(path, first, last));
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
+  }
+  // Changed: one line more.
+  const std::string path = dir.WriteGz("big.gz", big + "7777" + pad + "\n");
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  char tail[kTimeSpanHeadBytes];
+  EXPECT_EQ(reader.RememberedTail(tail, kTimeSpanHeadBytes), -1);
+  double first, last;
+  ASSERT_TRUE(span(path, first, last));
+  EXPECT_EQ(last, 7777);
+}
+
+// Nothing is remembered of a file changed too recently to tell a later
+// change by its time, nor of a damaged one (whose reading says so each time).
+TEST(ReadFileTimeSpan, FreshOrDamagedCompressedLogsAreNotRemembered) {
+  ScratchDir dir;
+  LineFormat format;
+  const std::string pad(40, ' ');
+  std::string content;
+  for (int i = 1; i < 2000; ++i) content += std::to_string(i) + pad + "\n";
+  char tail[kTimeSpanHeadBytes];
+  double first = 0, last = 0;
+  {
+    vGzReader reader;
+    const std::string path = dir.WriteGz("fresh.gz", content);
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    ASSERT_TRUE(format.ReadFileTimeSpan(&reader, &first, &last));
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    EXPECT_EQ(reader.RememberedTail(tail, kTimeSpanHeadBytes), -1);
+  }
+  {
+    vGzReader reader;
+    reader.settleNanoseconds = -10000000000;
+    const std::string whole = ReadWhole(dir.WriteGz("whole.gz", content));
+    const std::string path = dir.Write("cut.gz", whole.substr(0, whole.size() / 2));
+    MessageRecorder messages;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    ASSERT_TRUE(format.ReadFileTimeSpan(&reader, &first, &last));
+    EXPECT_TRUE(reader.damaged);
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    EXPECT_EQ(reader.RememberedTail(tail, kTimeSpanHeadBytes), -1);
   }
 }
 
