@@ -159,8 +159,8 @@ void CountVisitPlaces(vOneTimeIntervalInterest* interval, bool countries, bool h
 }
 
 // Browsers and systems in one walk. Visits far outnumber the distinct client
-// texts, and each lookup scans the whole agent list; the texts stay with
-// their visits for this walk.
+// texts, and each lookup scans the whole agent list; the texts and their
+// copies stay with their visits for this walk.
 void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool systems) {
   vIntCollection2* browserTarget = browsers ? interval->browsers : nullptr;
   vIntCollection2* systemTarget = systems ? interval->operatingSystems : nullptr;
@@ -172,20 +172,27 @@ void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool s
     int32_t system = 0;
   };
   std::unordered_map<std::string_view, Ids> known;
+  // Visits of one client mostly share one copy of its text: its address
+  // answers them without hashing the characters.
+  std::unordered_map<const vOptStr*, Ids> knownCopies;
   ForEachVisit(interval->visitors, [&](vOneVisit* v) {
     if (!globalParseHelper) {
       if (browserTarget) browserTarget->AddKey(0);
       if (systemTarget) systemTarget->AddKey(0);
       return;
     }
-    const std::string_view client = v->client ? v->client->View() : std::string_view();
-    auto [at, isNew] = known.try_emplace(client);
-    if (isNew) {
-      if (browserTarget) at->second.browser = globalParseHelper->GetBrowserNumber(client);
-      if (systemTarget) at->second.system = globalParseHelper->GetOSNumber(client);
+    auto [copy, isNewCopy] = knownCopies.try_emplace(v->client.get());
+    if (isNewCopy) {
+      const std::string_view client = v->client ? v->client->View() : std::string_view();
+      auto [at, isNew] = known.try_emplace(client);
+      if (isNew) {
+        if (browserTarget) at->second.browser = globalParseHelper->GetBrowserNumber(client);
+        if (systemTarget) at->second.system = globalParseHelper->GetOSNumber(client);
+      }
+      copy->second = at->second;
     }
-    if (browserTarget) browserTarget->AddKey(at->second.browser);
-    if (systemTarget) systemTarget->AddKey(at->second.system);
+    if (browserTarget) browserTarget->AddKey(copy->second.browser);
+    if (systemTarget) systemTarget->AddKey(copy->second.system);
   });
 }
 
