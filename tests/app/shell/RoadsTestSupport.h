@@ -13,6 +13,7 @@
 
 #include "QolnLib/services/Processes.h"
 #include "app/analysis/vAModule.h"
+#include "app/shell/TfrmLogLoc.h"
 #include "app/shell/TfrmMain.h"
 #include "app/transfer/vDiskProp.h"
 #include "platform/vcl/StdCtrls.h"
@@ -78,8 +79,15 @@ protected:
     disk->name = "s0";
     list.items.Add(disk);
   }
-  void UseSources(const AnsiString& masks) { UseDisk(w->aModule->logSourcer, masks); }
-  void UseTarget(const AnsiString& folder) { UseDisk(w->aModule->repTargeter, folder); }
+  // The editors show the lists' items: refresh them after replacing those.
+  void UseSources(const AnsiString& masks) {
+    UseDisk(w->aModule->logSourcer, masks);
+    if (w->srcFrame) w->srcFrame->RefreshList();
+  }
+  void UseTarget(const AnsiString& folder) {
+    UseDisk(w->aModule->repTargeter, folder);
+    if (w->trgFrame) w->trgFrame->RefreshList();
+  }
 
   std::vector<std::string> Memo() const {
     std::vector<std::string> lines;
