@@ -119,7 +119,9 @@ void ReadTextField(vOptStr& field, const char*& cursor, bool stopAtBlank, bool n
   d[n] = 0;
   cursor = p + n;
   field.length = int16_t(n);
-  if (!noHash) field.hash = n > 0 ? int16_t(TextHash16(d, size_t(n))) : 0;
+  // Hashed from the line, not the copy: reading back bytes just stored in
+  // wide overlapping moves stalls on store forwarding.
+  if (!noHash) field.hash = n > 0 ? int16_t(TextHash16(p, size_t(n))) : 0;
 }
 
 void ReplaceChar(vOptStr& field, char from, char to) {

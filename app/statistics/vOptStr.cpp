@@ -2,7 +2,60 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "QolnLib/core/Optimum.h"
+
+namespace {
+
+uint64_t Load64(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+uint32_t Load32(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// The first n (< 16) bytes of text in the low bytes of lo, then hi, the rest
+// zero: a few overlapping word loads instead of a byte loop. Overlapping
+// pieces carry the same bytes at the same places, so they are simply ORed.
+void LoadShort(const char* text, size_t n, uint64_t& lo, uint64_t& hi) {
+  lo = hi = 0;
+  if (n >= 8) {
+    lo = Load64(text);
+    if (n > 8) hi = Load64(text + n - 8) >> (8 * (16 - n));
+  } else if (n >= 4) {
+    lo = uint64_t(Load32(text)) | uint64_t(Load32(text + n - 4)) << (8 * (n - 4));
+  } else if (n > 0) {
+    lo = uint64_t(uint8_t(text[0])) | uint64_t(uint8_t(text[n / 2])) << (8 * (n / 2)) |
+         uint64_t(uint8_t(text[n - 1])) << (8 * (n - 1));
+  }
+}
+
+#if defined(__SSE2__)
+// For each position of the last byte within its strip, 2^r of the rotation
+// r that each of the 16 strip sums needs.
+struct RotationFactors {
+  alignas(16) uint16_t of[16][16];
+};
+
+constexpr RotationFactors MakeRotationFactors() {
+  RotationFactors f{};
+  for (unsigned last = 0; last < 16; ++last)
+    for (unsigned m = 0; m < 16; ++m) f.of[last][m] = uint16_t(1u << ((5 * ((last - m) & 15)) & 15));
+  return f;
+}
+
+constexpr RotationFactors kRotationFactors = MakeRotationFactors();
+#endif
+
+}  // namespace
 
 uint16_t RotateXorHash16(const char* text, size_t n) {
   // The hash rotates left by 5 within 16 bits and XORs in each byte, so byte i
@@ -10,25 +63,41 @@ uint16_t RotateXorHash16(const char* text, size_t n) {
   // bytes: XOR the text in 16-byte strips, then rotate each of the 16 sums by
   // its own amount; the rotations do not wait on one another.
   if (n == 0) return 0;
-  uint64_t strip[2] = {0, 0};
+  uint64_t lo = 0, hi = 0;
   size_t i = 0;
   for (; i + 16 <= n; i += 16) {
-    uint64_t w[2];
-    std::memcpy(w, text + i, 16);
-    strip[0] ^= w[0];
-    strip[1] ^= w[1];
+    lo ^= Load64(text + i);
+    hi ^= Load64(text + i + 8);
   }
-  unsigned char sums[16];
-  std::memcpy(sums, strip, 16);
-  for (size_t m = 0; i < n; ++i, ++m) sums[m] ^= static_cast<unsigned char>(text[i]);
+  uint64_t tailLo, tailHi;
+  LoadShort(text + i, n - i, tailLo, tailHi);
+  lo ^= tailLo;
+  hi ^= tailHi;
   const unsigned last = unsigned((n - 1) & 15);
+#if defined(__SSE2__)
+  // Widened to 16-bit lanes, a sum times 2^r holds the rotated sum split
+  // across the product's low and high halves.
+  const __m128i sums = _mm_set_epi64x(int64_t(hi), int64_t(lo));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i a = _mm_unpacklo_epi8(sums, zero);
+  const __m128i b = _mm_unpackhi_epi8(sums, zero);
+  const __m128i fa = _mm_load_si128(reinterpret_cast<const __m128i*>(kRotationFactors.of[last]));
+  const __m128i fb = _mm_load_si128(reinterpret_cast<const __m128i*>(kRotationFactors.of[last] + 8));
+  __m128i x = _mm_xor_si128(_mm_or_si128(_mm_mullo_epi16(a, fa), _mm_mulhi_epu16(a, fa)),
+                            _mm_or_si128(_mm_mullo_epi16(b, fb), _mm_mulhi_epu16(b, fb)));
+  x = _mm_xor_si128(x, _mm_srli_si128(x, 8));
+  x = _mm_xor_si128(x, _mm_srli_si128(x, 4));
+  x = _mm_xor_si128(x, _mm_srli_si128(x, 2));
+  return uint16_t(_mm_cvtsi128_si32(x));
+#else
   uint32_t h = 0;
   for (unsigned m = 0; m < 16; ++m) {
     const unsigned r = (5 * ((last - m) & 15)) & 15;
-    const uint32_t b = sums[m];
+    const uint32_t b = uint32_t((m < 8 ? lo >> (8 * m) : hi >> (8 * (m - 8))) & 0xFF);
     h ^= ((b << r) | (b >> (16 - r))) & 0xFFFF;
   }
   return uint16_t(h);
+#endif
 }
 
 int32_t StatTextHash(std::string_view text) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "QolnLib/core/Optimum.h"
@@ -74,5 +75,20 @@ TEST(OptStrTest, LongTextsHashAsTheByteByByteHash) {
     const unsigned raw = GetHashCode(text.data(), unsigned(text.size())) & 0xFFFF;
     EXPECT_EQ(RotateXorHash16(text.data(), text.size()), raw) << n;
     EXPECT_EQ(StatTextHash(text), int32_t(int16_t(uint16_t(raw)))) << n;
+  }
+}
+
+TEST(OptStrTest, HashReadsNoByteOutsideTheText) {
+  // Each text fills a heap block of exactly its size, so a word load past
+  // either end shows under the address sanitizer.
+  uint32_t seed = 5;
+  for (size_t n = 1; n < 48; ++n) {
+    std::unique_ptr<char[]> block(new char[n]);
+    for (size_t i = 0; i < n; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      block[i] = char(seed >> 16);
+    }
+    const unsigned raw = GetHashCode(block.get(), unsigned(n)) & 0xFFFF;
+    EXPECT_EQ(RotateXorHash16(block.get(), n), raw) << n;
   }
 }
