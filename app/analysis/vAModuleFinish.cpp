@@ -1,7 +1,9 @@
 #include <string>
-#include <utility>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "QolnLib/core/zvar.h"
 #include "app/analysis/VisitCounting.h"
@@ -266,5 +268,33 @@ void vAModule::WaitForDayFinish() {
 
 void vAModule::Finish() {
   WaitForDayFinish();
+  // The days still open (the last one read, days that overlapping files came
+  // back to) are finished on the side while the whole range is finished here:
+  // as during counting, a day and the whole range share no figures.
+  std::vector<vOneTimeIntervalInterest*> openDays;
+  if (finishDaysAside_)
+    for (int i = 0; i < info.dates.itemPtrs.count; ++i)
+      if (!info.dates.itemPtrs.data[i]->finished) openDays.push_back(info.dates.itemPtrs.data[i]);
+  if (!openDays.empty()) {
+    dayFinisher_ = std::thread([this, openDays] {
+      try {
+        for (vOneTimeIntervalInterest* day : openDays) FinishInterval(day);
+      } catch (...) {
+        dayFinishFailure_ = std::current_exception();
+      }
+    });
+    {
+      // Whatever the whole range's finishing does, the days' thread ends here.
+      struct Joiner {
+        std::thread& finisher;
+        ~Joiner() {
+          if (finisher.joinable()) finisher.join();
+        }
+      } joiner{dayFinisher_};
+      FinishInterval(&info.wholeRange);
+    }
+    WaitForDayFinish();
+  }
+  // Whatever is finished already is passed over.
   FinishStatistics(&info);
 }
