@@ -82,6 +82,11 @@ struct HitKeys {
   // needs it; from the pool when there is one.
   SharedTextPool* agentTexts = nullptr;
   std::shared_ptr<const vOptStr> agent;
+  // A stored client text found equal to the record's agent text. Client texts
+  // are never changed in place and the visit holding it outlives the record's
+  // counting, so the next interval's visit that names the same copy needs no
+  // compare of the characters.
+  const vOptStr* sameAgent = nullptr;
 };
 
 void MakeUriKeys(std::string_view uri, vStrCollection::Key& uriKey, vStrCollection::Key& extKey,
@@ -224,12 +229,15 @@ void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldP
                                            isPage, record->recordTime);
   if (!visit) return;
   // Most requests come from the client the visit already names.
-  if (!visit->client || !visit->client->Equals(record->userAgent)) {
+  const vOptStr* client = visit->client.get();
+  if (!client || (client != keys.sameAgent && !client->Equals(record->userAgent))) {
     if (!keys.agent)
       keys.agent = keys.agentTexts ? keys.agentTexts->Get(record->userAgent)
                                    : std::make_shared<const vOptStr>(record->userAgent);
     visit->client = keys.agent;
+    client = keys.agent.get();
   }
+  keys.sameAgent = client;
   visit->robotId = int16_t(record->robotId);
 
   if (keys.extCounts) interval->fileTypes->CountItem(keys.ext);
