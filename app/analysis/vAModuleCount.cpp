@@ -302,6 +302,7 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
   // The URI as counting will see it, cut at its query when the site says so.
   std::string_view uri = record->uri.View();
   if (siteSettings.truncateQuestionMark) uri = uri.substr(0, std::min(uri.find('?'), uri.size()));
+  record->preparedUriLength = int32_t(uri.size());
   MakeUriKeys(uri, record->uriKey, record->extensionKey, record->folderKey, record->extensionCounts);
   // The URL kinds of the cut URI, as counting would ask them.
   record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
@@ -405,8 +406,15 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   if (info.curDate) AddTotal(info.curDate, traffic);
   AddTotal(&info.wholeRange, traffic);
 
-  if (siteSettings.truncateQuestionMark && record->uri.chars.data && record->uri.length > 0)
-    record->uri.length = int16_t(CutAtQuery(record->uri.chars.data));
+  if (siteSettings.truncateQuestionMark && record->uri.chars.data && record->uri.length > 0) {
+    // The parsing thread found the cut already; the text is not searched again.
+    if (record->prepared && record->preparedUriLength < record->uri.length) {
+      record->uri.chars.data[record->preparedUriLength] = '\0';
+      record->uri.length = int16_t(record->preparedUriLength);
+    } else if (!record->prepared) {
+      record->uri.length = int16_t(CutAtQuery(record->uri.chars.data));
+    }
+  }
 
   const uint32_t address = record->ClientAddress();
   const uint64_t directBefore = info.wholeRange.directRequests->total;

@@ -123,6 +123,8 @@ public:
   vStrKey uriKey;
   vStrKey extensionKey;
   vStrKey folderKey;
+  // The length of the URI as the catcher will cut it.
+  int32_t preparedUriLength = 0;
 
   // The client address as one number a.b.c.d = a * 2^24 + b * 2^16 + c * 2^8 + d.
   uint32_t ClientAddress() const {
