@@ -40,3 +40,16 @@ inline const char* FindLineEnd(const char* p, const char* end) {
   while (p < end && !line_end_detail::IsLineEnd(static_cast<unsigned char>(*p))) ++p;
   return p;
 }
+
+// Appends the characters of [p, end) up to the next line end to the line
+// being gathered in out (length characters so far); characters after the
+// maxChars-th of a line are dropped up to its end. Returns that line end, or
+// end when the line goes on in the next block.
+inline const char* GatherLinePart(const char* p, const char* end, char* out, int& length, int maxChars) {
+  const char* q = FindLineEnd(p, end);
+  size_t take = size_t(q - p);
+  if (take > size_t(maxChars - length)) take = size_t(maxChars - length);
+  std::memcpy(out + length, p, take);
+  length += int(take);
+  return q;
+}

@@ -76,12 +76,7 @@ bool vFieldProvider::ReadLogLines(vCommonTxtSource* reader, vRecordCatcher* catc
     const char* p = block.get();
     const char* const end = p + n;
     while (p < end) {
-      const char* q = FindLineEnd(p, end);
-      // Characters after the 8192nd of a line are dropped up to its end.
-      size_t take = size_t(q - p);
-      if (take > size_t(kMaxLineChars - length)) take = size_t(kMaxLineChars - length);
-      std::memcpy(out + length, p, take);
-      length += int(take);
+      const char* q = GatherLinePart(p, end, out, length, kMaxLineChars);
       if (q == end) break;
       if (stopFlag && *stopFlag) return true;
       DeliverLine(length, catcher);

@@ -236,12 +236,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
       }
       const char* const end = p + n;
       while (p < end) {
-        const char* q = FindLineEnd(p, end);
-        // Characters after the 8192nd of a line are dropped up to its end.
-        size_t take = size_t(q - p);
-        if (take > size_t(kMaxLineChars - length)) take = size_t(kMaxLineChars - length);
-        std::memcpy(out + length, p, take);
-        length += int(take);
+        const char* q = GatherLinePart(p, end, out, length, kMaxLineChars);
         if (q == end) break;
         if (stop.load(std::memory_order_relaxed) || !deliver()) {
           going = false;
