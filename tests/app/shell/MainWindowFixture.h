@@ -16,6 +16,7 @@
 #include "app/shell/TfrmMain.h"
 #include "platform/rtl/FloatFormat.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/UiService.h"
 #include "tests/app/shell/ShellTestSupport.h"
 
 namespace shelltest {
@@ -72,6 +73,24 @@ protected:
     MakeWindow();
     form->StartUp();
     return form.get();
+  }
+};
+
+// The same with scripted answers to every box and dialog, and a projects folder.
+class ScriptedWindowFixture : public MainWindowFixture {
+protected:
+  ScriptedUiService ui;
+  std::unique_ptr<UiServiceGuard> guard;
+
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    guard = std::make_unique<UiServiceGuard>(ui);
+    fs::create_directories(dir / "projects");
+  }
+  void TearDown() override {
+    form.reset();
+    guard.reset();
+    MainWindowFixture::TearDown();
   }
 };
 

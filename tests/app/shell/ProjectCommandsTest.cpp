@@ -19,21 +19,9 @@
 namespace shelltest {
 namespace {
 
-class ProjectCommands : public MainWindowFixture {
+class ProjectCommands : public ScriptedWindowFixture {
 protected:
-  ScriptedUiService ui;
-  std::unique_ptr<UiServiceGuard> guard;
 
-  void SetUp() override {
-    MainWindowFixture::SetUp();
-    guard = std::make_unique<UiServiceGuard>(ui);
-    fs::create_directories(dir / "projects");
-  }
-  void TearDown() override {
-    form.reset();
-    guard.reset();
-    MainWindowFixture::TearDown();
-  }
 
   // A window outside easy mode with a fresh project and no questions asked yet.
   TfrmMain* StartProjectWindow() {

@@ -30,22 +30,10 @@
 namespace shelltest {
 namespace {
 
-class WindowEvents : public MainWindowFixture {
+class WindowEvents : public ScriptedWindowFixture {
 protected:
-  ScriptedUiService ui;
-  std::unique_ptr<UiServiceGuard> guard;
   InputSimulator sim;
 
-  void SetUp() override {
-    MainWindowFixture::SetUp();
-    guard = std::make_unique<UiServiceGuard>(ui);
-    fs::create_directories(dir / "projects");
-  }
-  void TearDown() override {
-    form.reset();
-    guard.reset();
-    MainWindowFixture::TearDown();
-  }
 
   TfrmMain* Start(const std::string& settings) {
     WriteSettings(settings);
