@@ -61,10 +61,45 @@ const vCustomSiteSettings& vParseHelper::SiteSettingsOf(const vFieldProvider& re
 }
 
 int vParseHelper::ClassifyReferrer(vFieldProvider& record, vStrCollection* phrases, vIntCollection2* engines) {
+  int engine = -1, pathAt = -1;
+  const int kind = ReferrerKindOf(record, engine, pathAt);
+  if (kind == kReferrerSearchEngine) CountSearchEngineReferrer(record, engine, pathAt, phrases, engines);
+  return kind;
+}
+
+int vParseHelper::ReferrerKindOf(vFieldProvider& record, int& engine, int& pathAt) {
+  engine = pathAt = -1;
   if (IsOwnSiteReferrer(record)) return kReferrerOwnSite;
   if (IsEmptyReferrer(record.referrer)) return kReferrerNone;
-  if (MatchSearchEngine(record, phrases, engines)) return kReferrerSearchEngine;
+  vOptStr& ref = record.referrer;
+  if (ref.length <= 0 || !ref.chars.data) return kReferrerOtherSite;
+  const char* text = ref.chars.data;
+  const int len = ref.length;
+  const int start = std::min(SchemeLength(std::string_view(text, size_t(len))), len);
+  const char* host = text + start;
+  const char* slash = static_cast<const char*>(std::memchr(host, '/', size_t(len - start)));
+  const std::string_view hostPart(host, slash ? size_t(slash - host) : size_t(len - start));
+  // A referrer without a host names no engine, whatever the masks say.
+  if (hostPart.empty()) return kReferrerOtherSite;
+  for (int e = 0; e < engineList.itemPtrs.count; ++e) {
+    const vSE& se = *engineList.itemPtrs.data[e];
+    for (int m = 0; m < se.hosts.itemPtrs.count; ++m) {
+      const zvar& mask = *se.hosts.itemPtrs.data[m];
+      if (mask.IsEmpty() || !MatchWildcard(mask.View(), hostPart)) continue;
+      engine = e;
+      pathAt = slash ? int(slash - text) : -1;
+      return kReferrerSearchEngine;
+    }
+  }
   return kReferrerOtherSite;
+}
+
+void vParseHelper::CountSearchEngineReferrer(vFieldProvider& record, int engine, int pathAt, vStrCollection* phrases,
+                                             vIntCollection2* engines) {
+  if (engine < 0 || engine >= engineList.itemPtrs.count || pathAt < 0 || !phrases) return;
+  if (pathAt >= record.referrer.length || !record.referrer.chars.data) return;
+  CountSearchPhrase(record, engine, record.referrer.chars.data + pathAt, phrases, *engineList.itemPtrs.data[engine]);
+  if (engines) engines->AddKey(engine);
 }
 
 bool vParseHelper::IsOwnSiteReferrer(const vFieldProvider& record) const {

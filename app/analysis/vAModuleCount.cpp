@@ -78,6 +78,10 @@ struct HitKeys {
   bool referrerMade = false;
   vStrCollection::Key referrer;
   vStrCollection::Key referringSite;
+  // The referrer's kind, worked out when the first interval counts it.
+  int referrerKind = -1;
+  int referrerEngine = -1;
+  int referrerPathAt = -1;
   // The shared copy of the record's agent text, fetched when a visit first
   // needs it; from the pool when there is one.
   SharedTextPool* agentTexts = nullptr;
@@ -256,12 +260,17 @@ void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldP
   if (visitBytes == 0) return;
   vParseHelper* helper = GetGlobalParseHelper();
   if (!helper) return;
-  switch (helper->ClassifyReferrer(*record, interval->searchPhrases, interval->searchEngines)) {
+  if (keys.referrerKind < 0) keys.referrerKind = helper->ReferrerKindOf(*record, keys.referrerEngine, keys.referrerPathAt);
+  switch (keys.referrerKind) {
     case kReferrerNone:
       ++interval->directRequests->total;
       break;
     case kReferrerOtherSite:
       CountOtherSiteReferrer(interval, record, keys);
+      break;
+    case kReferrerSearchEngine:
+      helper->CountSearchEngineReferrer(*record, keys.referrerEngine, keys.referrerPathAt, interval->searchPhrases,
+                                        interval->searchEngines);
       break;
     default:
       break;

@@ -82,6 +82,13 @@ public:
   bool IsOwnSiteReferrer(const vFieldProvider& record) const;
   static bool IsEmptyReferrer(const vOptStr& referrer);
   bool MatchSearchEngine(vFieldProvider& record, vStrCollection* phrases, vIntCollection2* engines);
+  // ClassifyReferrer in two steps, so that a record counted in several
+  // intervals has its referrer matched once: the kind with, for a search
+  // engine, its index and the offset of the path (-1 for none); then the
+  // counting of the engine and its phrase into one interval's collections.
+  int ReferrerKindOf(vFieldProvider& record, int& engine, int& pathAt);
+  void CountSearchEngineReferrer(vFieldProvider& record, int engine, int pathAt, vStrCollection* phrases,
+                                 vIntCollection2* engines);
   void CountSearchPhrase(vFieldProvider& record, int engineId, char* pathText, vStrCollection* phrases,
                          const vSE& engine);
   static char* FindQueryParam(char* text, const char* name);
