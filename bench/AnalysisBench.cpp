@@ -4,7 +4,9 @@
 // own, so the peak (ru_maxrss) is the analysis's alone, not the generator's.
 //
 //   AnalysisBench [--lines N] [--clients N] [--days N] [--dir FOLDER] [--keep]
-//   AnalysisBench --analyse FILE     (one run in this process, for a profiler)
+//   AnalysisBench --analyse FILE [--dump OUT]
+//                                    (one run in this process, for a profiler;
+//                                    OUT gets the statistics, to compare builds)
 //
 // The generator's true figures are written beside the logs (truth.txt) and
 // each run prints its hits, so a gross counting fault shows here as well.
@@ -22,6 +24,7 @@
 
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vShellLink.h"
+#include "app/statistics/StatisticsDump.h"
 #include "app/statistics/vCustomCollection.h"
 #include "tests/support/LogGenerator.h"
 #include "tests/support/RunCapture.h"
@@ -36,6 +39,7 @@ struct Options {
   bool keep = false;
   // Analyse this one file in this process and stop (for profilers).
   std::string analyse;
+  std::string dump;
 };
 
 struct RunResult {
@@ -71,7 +75,7 @@ long RunInChild(Fn fn, RunResult* result) {
 
 // A run as the program makes one: the shipped parser configuration, the
 // site's own address, the default filter (robots left out).
-RunResult Analyse(const std::string& file) {
+RunResult Analyse(const std::string& file, const std::string& dumpTo = {}) {
   testsupport::CaptureLink quiet;
   vAModule module;
   LoadParserConfig(module.parseHelper, "");
@@ -84,6 +88,14 @@ RunResult Analyse(const std::string& file) {
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.linesProcessed = module.info.linesProcessed;
   if (vCustomCollection* hits = module.info.wholeRange.CollectionOfKind(18)) r.hits = hits->total;
+  if (!dumpTo.empty()) {
+    std::string text;
+    DumpStatistics(module.info, text);
+    if (FILE* out = std::fopen(dumpTo.c_str(), "wb")) {
+      std::fwrite(text.data(), 1, text.size(), out);
+      std::fclose(out);
+    }
+  }
   return r;
 }
 
@@ -101,6 +113,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.dir = argv[++i];
     else if (a == "--analyse" && hasValue)
       o.analyse = argv[++i];
+    else if (a == "--dump" && hasValue)
+      o.dump = argv[++i];
     else if (a == "--keep")
       o.keep = true;
     else
@@ -114,14 +128,14 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!ParseOptions(argc, argv, o)) {
-    std::fprintf(stderr, "usage: %s [--lines N] [--clients N] [--days N] [--dir FOLDER] [--keep] | --analyse FILE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--lines N] [--clients N] [--days N] [--dir FOLDER] [--keep] | --analyse FILE [--dump OUT]\n", argv[0]);
     return 2;
   }
 #ifdef ORVANTA_RUNTIME_DIR
   setenv("ORVANTA_ROOT", ORVANTA_RUNTIME_DIR, 0);
 #endif
   if (!o.analyse.empty()) {
-    const RunResult r = Analyse(o.analyse);
+    const RunResult r = Analyse(o.analyse, o.dump);
     std::printf("%lld records in %.2f s\n", (long long)r.linesProcessed, r.seconds);
     return 0;
   }

@@ -83,8 +83,9 @@ inline void CheckLowerCopy(const vOptStr& lower, const vOptStr& field) {
   FUZZ_CHECK(lower.length == field.length);
 }
 
-// What any record must look like, whatever line it came from.
-inline void CheckRecord(const vFieldProvider& r) {
+// What any record must look like, whatever line it came from. The lowered
+// copies are made on demand, so asking for them is part of the check.
+inline void CheckRecord(vFieldProvider& r) {
   FUZZ_CHECK(r.line.data != nullptr);
   FUZZ_CHECK(r.line.count >= kLineBufferBytes);
   FUZZ_CHECK(std::memchr(r.line.data, 0, size_t(kMaxLineChars) + 1) != nullptr);
@@ -101,6 +102,8 @@ inline void CheckRecord(const vFieldProvider& r) {
   CheckText(r.cookie, true);
   CheckText(r.statusText, false);
   CheckText(r.scratch, false);
+  r.UriLowerView();
+  r.ReferrerLowerView();
   CheckLowerCopy(r.uriLower, r.uri);
   CheckLowerCopy(r.referrerLower, r.referrer);
   for (int32_t i = 0; i < r.layout.count; ++i) {

@@ -134,10 +134,10 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   stopRequested = 0;
   WaitForDayFinish();
   info.Clear();
-  robotIds_.Clear();
+  agents_.Clear();
   agentTexts_.Clear();
   urlKinds_.Clear();
-  urlKindTail_ = 0;
+  urlKindTail_.store(0, std::memory_order_relaxed);
   addressKeys.Clear();
   addressKeys.Install();
 

@@ -11,13 +11,16 @@
 // intervals in vAModuleDays.cpp.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <thread>
 
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/services/Dfile.h"
-#include "app/analysis/AgentIdCache.h"
+#include "app/analysis/HitKeys.h"
+#include "app/analysis/SharedTextTable.h"
 #include "app/analysis/vAddressKeys.h"
 #include "app/analysis/vCommonTxtSource.h"
 #include "app/analysis/vCustomSiteSettings.h"
@@ -77,20 +80,34 @@ public:
   bool TakesRecordCopies() const override { return true; }
   // The robot test and the record's look-up keys.
   void PrepareRecord(vFieldProvider* record) override;
+  // The day's counting of each record, on a thread of its own during a run.
+  bool BeginTail() override;
+  void CatchRecordTail(vFieldProvider* record) override;
+  void EndTail() override;
   // End of the input: the statistics' final pass.
   void Finish() override;
 
 private:
   // Owns the file that filteredOutput points at during a run.
   dFile filteredOutputFile_;
-  // Robot ids by agent text for the run's robot test.
-  AgentIdCache robotIds_;
-  // One copy of each agent text of the run, shared by the visits that name it.
+  // Each agent text of the run: one copy shared by the records and visits
+  // that name it, and its robot id once the robot test asked for it.
+  struct AgentFacts {
+    static constexpr int kNotAsked = -2;
+    std::shared_ptr<const vOptStr> text;
+    mutable std::atomic<int> robotId{kNotAsked};
+  };
+  SharedTextTable<AgentFacts> agents_;
+  // Agent copies for visits when the table above is full, as many texts as
+  // a log brings: one copy each all the same.
   SharedTextPool agentTexts_;
   // The five URL kinds of a URI (one bit each) by its last bytes: as many as
   // the longest configured suffix has, and at least four, which decide alone.
-  AgentIdCache urlKinds_;
-  size_t urlKindTail_ = 0;
+  SharedTextTable<int> urlKinds_;
+  std::atomic<size_t> urlKindTail_{0};
+  // The agent facts of the record (null when the table is full) and its robot
+  // id when the filter leaves robots out; any thread.
+  void LookUpAgent(vFieldProvider* record);
   // A day that the counting has left is finished on a thread of its own while
   // the counting goes on into the next: a day's finishing touches only that
   // day. At most one is in flight; it is waited for before its day is counted
@@ -101,6 +118,11 @@ private:
   std::thread dayFinisher_;
   vOneTimeIntervalInterest* finishingDay_ = nullptr;
   std::exception_ptr dayFinishFailure_;
+  // Set while the days are counted on the second stage (BeginTail..EndTail):
+  // from then the day state below (info.curDate, the day finishing) is that
+  // thread's.
+  bool tailActive_ = false;
+  void CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys);
   void FinishDayAside(vOneTimeIntervalInterest* day);
   void WaitForDayFinish();
   void OpenFilteredOutput();

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/analysis/HitKeys.h"
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vShellLink.h"
@@ -66,39 +67,12 @@ vStrCollection* ReferringUrlsOfKind(vOneTimeIntervalInterest* interval, int page
   }
 }
 
-// The texts a record is counted by, with their look-up hashes, made once for
-// the whole range and the day that both count the record (or made ahead by
-// PrepareRecord).
-struct HitKeys {
-  vStrCollection::Key uri;
-  vStrCollection::Key ext;
-  vStrCollection::Key folder;
-  bool extCounts = false;
-  // The referrer's, made when the first interval counts it.
-  bool referrerMade = false;
-  vStrCollection::Key referrer;
-  vStrCollection::Key referringSite;
-  // The referrer's kind, worked out when the first interval counts it.
-  int referrerKind = -1;
-  int referrerEngine = -1;
-  int referrerPathAt = -1;
-  // The shared copy of the record's agent text, fetched when a visit first
-  // needs it; from the pool when there is one.
-  SharedTextPool* agentTexts = nullptr;
-  std::shared_ptr<const vOptStr> agent;
-  // A stored client text found equal to the record's agent text. Client texts
-  // are never changed in place and the visit holding it outlives the record's
-  // counting, so the next interval's visit that names the same copy needs no
-  // compare of the characters.
-  const vOptStr* sameAgent = nullptr;
-};
-
-void MakeUriKeys(std::string_view uri, vStrCollection::Key& uriKey, vStrCollection::Key& extKey,
-                 vStrCollection::Key& folderKey, bool& extCounts) {
+void MakeUriKeys(std::string_view uri, vStrKey& uriKey, vStrKey& extKey,
+                 vStrKey& folderKey, bool& extCounts) {
   uriKey = vStrCollection::MakeKey(uri);
   const std::string_view ext = ExtensionOf(uri);
   extCounts = ext.size() <= kMaxExtensionChars;
-  extKey = extCounts ? vStrCollection::MakeKey(ext) : vStrCollection::Key{};
+  extKey = extCounts ? vStrCollection::MakeKey(ext) : vStrKey{};
   folderKey = vStrCollection::MakeKey(FolderOf(uri));
 }
 
@@ -116,7 +90,7 @@ HitKeys MakeHitKeys(const vFieldProvider* record) {
 }
 
 // Counts a referrer key; a new row remembers the request that brought it.
-void CountReferrerRow(vStrCollection* rows, const vStrCollection::Key& key, const vOptStr& uri, int pageKind) {
+void CountReferrerRow(vStrCollection* rows, const vStrKey& key, const vOptStr& uri, int pageKind) {
   if (!rows) return;
   vOneStrCollectionItem* row = rows->CountItem(key);
   if (row && !row->info) {
@@ -232,11 +206,14 @@ void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldP
   vOneVisit* visit = FindOrOpenVisitOfPage(interval->visitors, address, record->userAgent.hash, visitBytes, &uri,
                                            isPage, record->recordTime);
   if (!visit) return;
-  // Most requests come from the client the visit already names.
+  // Most requests come from the client the visit already names, and most
+  // of those in the very copy the record names.
   const vOptStr* client = visit->client.get();
-  if (!client || (client != keys.sameAgent && !client->Equals(record->userAgent))) {
+  const vOptStr* shared = record->agentText ? record->agentText->get() : nullptr;
+  if (!client || (client != shared && client != keys.sameAgent && !client->Equals(record->userAgent))) {
     if (!keys.agent)
-      keys.agent = keys.agentTexts ? keys.agentTexts->Get(record->userAgent)
+      keys.agent = shared ? *record->agentText
+                 : keys.agentTexts ? keys.agentTexts->Get(record->userAgent)
                                    : std::make_shared<const vOptStr>(record->userAgent);
     visit->client = keys.agent;
     client = keys.agent.get();
@@ -281,6 +258,8 @@ void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldP
 
 void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record) {
   if (!interval || !record) return;
+  // Outside a catcher the record's shared agent copy may be gone with it.
+  record->agentText = nullptr;
   HitKeys keys;
   MakeUriKeys(record->uri.View(), keys.uri, keys.ext, keys.folder, keys.extCounts);
   CountHitKeyed(interval, address, record, keys);
@@ -300,14 +279,31 @@ size_t UrlKindTail(vParseHelper& h) {
 
 }  // namespace
 
+void vAModule::LookUpAgent(vFieldProvider* record) {
+  const vOptStr& agent = record->userAgent;
+  const SharedTextTable<AgentFacts>::Entry* entry = agents_.Get(
+      agent.View(), uint16_t(agent.hash), [&] { return AgentFacts{std::make_shared<const vOptStr>(agent)}; });
+  record->agentText = entry ? &entry->value.text : nullptr;
+  record->robotId = -1;
+  if (!filter.skipRobots) return;
+  // The filter's robot test, answered once per distinct agent text; two
+  // threads that ask at once both get the same answer.
+  vParseHelper* h = filter.Helper();
+  if (!entry) {
+    record->robotId = h ? h->DetectRobot(agent) : 0;
+    return;
+  }
+  int robot = entry->value.robotId.load(std::memory_order_relaxed);
+  if (robot == AgentFacts::kNotAsked) {
+    robot = h ? h->DetectRobot(agent) : 0;
+    entry->value.robotId.store(robot, std::memory_order_relaxed);
+  }
+  record->robotId = robot;
+}
+
 void vAModule::PrepareRecord(vFieldProvider* record) {
   if (!record) return;
-  record->robotId = -1;
-  if (filter.skipRobots) {
-    vParseHelper* h = filter.Helper();
-    record->robotId = robotIds_.Get(record->userAgent.View(), uint16_t(record->userAgent.hash),
-                                    [&] { return h ? h->DetectRobot(record->userAgent) : 0; });
-  }
+  LookUpAgent(record);
   // The URI as counting will see it, cut at its query when the site says so.
   std::string_view uri = record->uri.View();
   if (siteSettings.truncateQuestionMark) uri = uri.substr(0, std::min(uri.find('?'), uri.size()));
@@ -316,12 +312,18 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
   // The URL kinds of the cut URI, as counting would ask them.
   record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
   if (vParseHelper* h = GetGlobalParseHelper()) {
-    if (urlKindTail_ == 0) urlKindTail_ = UrlKindTail(*h);
-    const std::string_view tail = uri.size() > urlKindTail_ ? uri.substr(uri.size() - urlKindTail_) : uri;
-    const int kinds = urlKinds_.Get(tail, RotateXorHash16(tail.data(), tail.size()), [&] {
+    size_t tailBytes = urlKindTail_.load(std::memory_order_relaxed);
+    if (tailBytes == 0) {
+      tailBytes = UrlKindTail(*h);
+      urlKindTail_.store(tailBytes, std::memory_order_relaxed);
+    }
+    const std::string_view tail = uri.size() > tailBytes ? uri.substr(uri.size() - tailBytes) : uri;
+    auto kindsOf = [&] {
       return int(h->IsPageUrl(uri)) | int(h->IsFileUrl(uri)) << 1 | int(h->IsImageUrl(uri)) << 2 |
              int(h->IsVideoUrl(uri)) << 3 | int(h->IsAudioUrl(uri)) << 4;
-    });
+    };
+    const auto* known = urlKinds_.Get(tail, RotateXorHash16(tail.data(), tail.size()), kindsOf);
+    const int kinds = known ? known->value : kindsOf();
     auto answer = [kinds](int bit) { return kinds & (1 << bit) ? kTestYes : kTestNo; };
     record->pageTest = answer(0);
     record->fileTest = answer(1);
@@ -341,15 +343,10 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   } unprepare{record};
   record->osId = record->browserId = -1;
   record->lineLowerPending = true;
+  record->tailPending = false;
   if (!record->prepared) {
     record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
-    record->robotId = -1;
-    // The filter's robot test, answered once per distinct agent text.
-    if (filter.skipRobots) {
-      vParseHelper* h = filter.Helper();
-      record->robotId = robotIds_.Get(record->userAgent.View(), uint16_t(record->userAgent.hash),
-                                      [&] { return h ? h->DetectRobot(record->userAgent) : 0; });
-    }
+    LookUpAgent(record);
   }
 
   if (!PassesFilter(filter, *record)) return;
@@ -374,24 +371,13 @@ void vAModule::CatchRecord(vFieldProvider* record) {
     info.curMonth->year = year;
   }
 
-  const int before = info.curDateIndex;
   const int found = FindDateIntervalIndex(&info, time);
-  if (before != -1 && found != before && info.curDate) FinishDayAside(info.curDate);
-  info.curDate = found >= 0 ? info.dates.itemPtrs.data[found] : nullptr;
-  if (info.curDate && info.curDate == finishingDay_) WaitForDayFinish();
-  // Files whose spans overlap come back to a day already finished: it opens
-  // again and is finished once more at the end, so its new visits are closed.
-  if (info.curDate && info.curDate->finished) {
-    info.curDate->finished = false;
-    // Finishing sorted the visits; the time-out scan needs them in opening order.
-    vDualList<vOneVisit>& visits = info.curDate->visitors->visits;
-    visits.UpdateIndex(visits.itemPtrs);
-  }
+  vOneTimeIntervalInterest* const date = found >= 0 ? info.dates.itemPtrs.data[found] : nullptr;
 
   // This record's look-ups miss the cache; asked for all at once their waits
   // overlap instead of following one another.
   const uint32_t clientAddress = record->ClientAddress();
-  for (vOneTimeIntervalInterest* interval : {&info.wholeRange, info.curDate}) {
+  for (vOneTimeIntervalInterest* interval : {&info.wholeRange, tailActive_ ? nullptr : date}) {
     if (!interval) continue;
     if (interval->visitors) interval->visitors->PrefetchClient(clientAddress, record->userAgent.hash);
     if (record->prepared && record->status != 404) {
@@ -412,10 +398,12 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   vOneTimeIntervalInterest* period[4] = {info.curHour, info.curDayOfWeek, info.curMonth, info.curDayOfMonth};
   if (periods)
     for (vOneTimeIntervalInterest* p : period) AddTotal(p, traffic);
-  if (info.curDate) AddTotal(info.curDate, traffic);
   AddTotal(&info.wholeRange, traffic);
 
   if (siteSettings.truncateQuestionMark && record->uri.chars.data && record->uri.length > 0) {
+    // A format that keeps a field a line leaves out keeps its lowered copy
+    // as it was read, before the cut.
+    if (!record->prepared) record->UriLowerView();
     // The parsing thread found the cut already; the text is not searched again.
     if (record->prepared && record->preparedUriLength < record->uri.length) {
       record->uri.chars.data[record->preparedUriLength] = '\0';
@@ -435,5 +423,48 @@ void vAModule::CatchRecord(vFieldProvider* record) {
       for (vOneTimeIntervalInterest* p : period) ++p->directRequests->total;
     for (vOneTimeIntervalInterest* p : period) p->visitorKeys->AddKey(int32_t(address));
   }
-  if (info.curDate) CountHitKeyed(info.curDate, address, record, keys);
+  if (tailActive_) {
+    // The day is counted on the second stage; the agent copy found for the
+    // whole range is this thread's to compare with.
+    keys.sameAgent = nullptr;
+    record->tailDay = date;
+    record->tailTraffic = traffic;
+    record->tailKeys = std::move(keys);
+    record->tailPending = true;
+  } else {
+    CountDay(record, date, traffic, keys);
+  }
 }
+
+void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys) {
+  // The day the counting leaves is finished on the side.
+  if (info.curDate && day != info.curDate) FinishDayAside(info.curDate);
+  info.curDate = day;
+  if (!day) return;
+  if (day == finishingDay_) WaitForDayFinish();
+  // Files whose spans overlap come back to a day already finished: it opens
+  // again and is finished once more at the end, so its new visits are closed.
+  if (day->finished) {
+    day->finished = false;
+    // Finishing sorted the visits; the time-out scan needs them in opening order.
+    vDualList<vOneVisit>& visits = day->visitors->visits;
+    visits.UpdateIndex(visits.itemPtrs);
+  }
+  AddTotal(day, traffic);
+  CountHitKeyed(day, record->ClientAddress(), record, keys);
+}
+
+bool vAModule::BeginTail() {
+  // Only a run finishes days aside, and only then does a day's counting need
+  // nothing from the thread that reads the records.
+  tailActive_ = finishDaysAside_;
+  return tailActive_;
+}
+
+void vAModule::CatchRecordTail(vFieldProvider* record) {
+  if (!record || !record->tailPending) return;
+  record->tailPending = false;
+  CountDay(record, record->tailDay, record->tailTraffic, record->tailKeys);
+}
+
+void vAModule::EndTail() { tailActive_ = false; }

@@ -1,9 +1,10 @@
+#include <atomic>
 #include <cmath>
 #include <new>
 
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
-#include "app/analysis/vShellLink.h"
+#include "app/analysis/vRunMessages.h"
 #include "app/statistics/vOneVisit.h"
 #include "app/statistics/vVisitCollection.h"
 
@@ -11,7 +12,8 @@ const char* const kVisitMemoryMessage = "Not enough memory to process log files,
 
 namespace {
 
-int failAllocations = 0;
+// The whole range and the days count visits on threads of their own.
+std::atomic<int> failAllocations{0};
 
 bool IsPageUri(const vOptStr* uri) {
   vParseHelper* helper = GetGlobalParseHelper();
@@ -42,7 +44,7 @@ void StartVisit(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes
 // A visit that belongs to no list: what the request gets after the visit list
 // had to be given up for lack of memory, so its other counts still go on.
 vOneVisit& DetachedVisit() {
-  static vOneVisit detached;
+  thread_local vOneVisit detached;
   return detached;
 }
 
@@ -114,10 +116,10 @@ vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int
   }
   std::unique_ptr<vOneVisit> visit;
   try {
-    if (failAllocations > 0) {
-      --failAllocations;
-      throw std::bad_alloc();
+    int left = failAllocations.load(std::memory_order_relaxed);
+    while (left > 0 && !failAllocations.compare_exchange_weak(left, left - 1)) {
     }
+    if (left > 0) throw std::bad_alloc();
     visit = std::make_unique<vOneVisit>();
     visit->ip = address;
     visit->clientKey = clientKey;
@@ -131,7 +133,8 @@ vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int
   } catch (const std::bad_alloc&) {
     visit.reset();
     visits->visits.DeleteAll();
-    ShellMessage(kVisitMemoryMessage);
+    // From a counting thread the line waits for the run's own thread.
+    AddRunMessage(kVisitMemoryMessage);
     vOneVisit& detached = DetachedVisit();
     detached = vOneVisit();
     detached.ip = address;

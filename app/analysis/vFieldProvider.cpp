@@ -57,6 +57,18 @@ std::string_view vFieldProvider::LineLowerView() {
   return std::string_view(lineLower.data, strnlen(lineLower.data, size_t(lineLower.count)));
 }
 
+std::string_view vFieldProvider::UriLowerView() {
+  if (uriLowerPending) LowerCopy(uriLower, uri);
+  uriLowerPending = false;
+  return uriLower.View();
+}
+
+std::string_view vFieldProvider::ReferrerLowerView() {
+  if (referrerLowerPending) LowerCopy(referrerLower, referrer);
+  referrerLowerPending = false;
+  return referrerLower.View();
+}
+
 void vFieldProvider::DeliverLine(int length, vRecordCatcher* catcher) {
   line.data[length] = 0;
   if (length > 0 && ParseLine(line.data) && catcher) catcher->CatchRecord(this);

@@ -7,17 +7,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "QolnLib/core/vArray.h"
 #include "app/analysis/vAddressKeys.h"
 #include "app/analysis/vCommonTxtSource.h"
+#include "app/analysis/HitKeys.h"
 #include "app/analysis/vFields.h"
 #include "app/analysis/vRecordCatcher.h"
 #include "app/statistics/vOptStr.h"
 #include "app/statistics/vStrKey.h"
 
 class vAModule;
+class vOneTimeIntervalInterest;
 
 // Characters of a line that are used; the line buffer holds one more and the zero.
 constexpr int kMaxLineChars = 8192;
@@ -36,6 +39,10 @@ constexpr int8_t kMethodGet = 1;
 constexpr int8_t kMethodHead = 0;
 constexpr int8_t kMethodPost = -1;
 constexpr int8_t kMethodOther = 2;
+
+// How many threads parse records beside the one that reads them, when a
+// catcher takes record copies; -1 (the default) leaves it to the machine.
+void SetAheadParseThreads(int n);
 
 class vFieldProvider {
 public:
@@ -61,6 +68,8 @@ public:
   // of its own for catchers that take such records, while the catcher counts
   // the records before. Only a format whose every line writes the same fields
   // can: a field that a line leaves alone must keep the line before's value.
+  // Such a format's ParseLineInto may run on several threads at once, each
+  // with records of its own.
   virtual bool ParsesIntoOtherRecords() const { return false; }
   // Like ParseLine, with `record` as the record; directives still set this
   // format's layout. Runs on the parsing thread.
@@ -83,6 +92,10 @@ public:
   // Set when line holds a record whose lineLower is not made yet: only a
   // filter on the whole line reads it, so most runs never lower a line.
   bool lineLowerPending = false;
+  // Set when uri or referrer was written and its lowered copy is not made
+  // yet: only a filter on the request or the referrer reads them.
+  bool uriLowerPending = false;
+  bool referrerLowerPending = false;
   // The record.
   uint8_t clientIp[4] = {0, 0, 0, 0};
   uint8_t serverIp[4] = {0, 0, 0, 0};
@@ -125,6 +138,18 @@ public:
   vStrKey folderKey;
   // The length of the URI as the catcher will cut it.
   int32_t preparedUriLength = 0;
+  // The catcher's shared copy of userAgent, null when it has none: equal
+  // agent texts of a run come with the same copy.
+  const std::shared_ptr<const vOptStr>* agentText = nullptr;
+
+  // What CatchRecord leaves for the catcher's second stage
+  // (vRecordCatcher::CatchRecordTail): set when the record passed the filter
+  // and its day is still to be counted, with that day (null outside every
+  // day), its traffic and the keys the whole range made.
+  bool tailPending = false;
+  vOneTimeIntervalInterest* tailDay = nullptr;
+  int64_t tailTraffic = 0;
+  HitKeys tailKeys;
 
   // The client address as one number a.b.c.d = a * 2^24 + b * 2^16 + c * 2^8 + d.
   uint32_t ClientAddress() const {
@@ -141,10 +166,24 @@ public:
   void MakeLineLower();
   // lineLower, made first if it is pending.
   std::string_view LineLowerView();
+  // uriLower and referrerLower, made first if they are pending.
+  std::string_view UriLowerView();
+  std::string_view ReferrerLowerView();
   // The record takes this format's layout.
   void GiveLayoutTo(vFieldProvider& record) const;
 
   vAddressKeys* addressKeys = &ownAddressKeys_;
+  // Set on records that several threads parse at once: a client text that
+  // needs a key is left in pendingClient (a view into line), and the key is
+  // taken in line order by ResolvePendingClient, so keys do not depend on
+  // which thread came first.
+  bool deferClientKeys = false;
+  std::string_view pendingClient;
+  void ResolvePendingClient() {
+    if (pendingClient.empty()) return;
+    SetClientAddress(addressKeys->KeyFor(pendingClient));
+    pendingClient = {};
+  }
 
 private:
   // Hands the line gathered so far to ParseLine and the catcher.

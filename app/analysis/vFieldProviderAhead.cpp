@@ -1,10 +1,16 @@
-// Reading and parsing on a second thread: the parsing thread fills batches of
-// record objects, the calling thread hands them to the catcher. The catcher
-// (and with it the statistics, the progress and the messages) stays on the
-// calling thread; the parsing thread touches only the reader, this format's
-// layout, its records and the address keys, which lock for themselves.
+// Reading and parsing ahead of the counting. The splitting thread reads the
+// log and cuts it into lines, each into the next free record of a batch; the
+// batch is parsed there, or, on a machine with processors to spare, by
+// parsing threads that take batches as they come. The calling thread hands
+// the parsed batches in line order to the catcher. The catcher (and with it
+// the statistics, the progress and the messages) stays on the calling thread;
+// the other threads touch only the reader, this format's layout, their
+// records, and the catcher's PrepareRecord, which is safe for that. A catcher
+// with a second stage gets each caught batch once more on a thread of its
+// own, which then hands the batch back to be filled again.
 #include <malloc.h>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -24,10 +30,47 @@ namespace {
 // that their line buffers stay small beside the statistics.
 constexpr int kBatchRecords = 64;
 constexpr int kBatches = 3;
+// Each thread a batch passes holds one or two: with a second catching stage
+// and parsing threads a batch passes four or five.
+constexpr int kBatchesWithTail = 5;
+constexpr int kBatchesWithParsers = 8;
 
 struct RecordBatch {
   std::vector<std::unique_ptr<vFieldProvider>> records;
   int count = 0;
+  // Which records became records (a line may not parse); set when ready.
+  std::array<bool, kBatchRecords> parsed{};
+  // Set once the batch is parsed; the calling thread waits for it.
+  std::atomic<bool> ready{false};
+};
+
+// Parsing threads beside the splitting one, when the machine has processors
+// for them beside the reading, counting and second-stage threads.
+int parseThreadsWanted = -1;
+
+int ParseThreads() {
+  if (parseThreadsWanted >= 0) return parseThreadsWanted;
+  return std::thread::hardware_concurrency() >= 5 ? 2 : 0;
+}
+
+// A failure on a parsing thread, kept for the calling thread.
+class ParseFailure {
+public:
+  void Set(std::exception_ptr failure) {
+    std::lock_guard lock(mutex_);
+    if (!failure_) failure_ = failure;
+    failed_.store(true, std::memory_order_release);
+  }
+  bool Failed() const { return failed_.load(std::memory_order_acquire); }
+  std::exception_ptr Get() {
+    std::lock_guard lock(mutex_);
+    return failure_;
+  }
+
+private:
+  std::mutex mutex_;
+  std::exception_ptr failure_;
+  std::atomic<bool> failed_{false};
 };
 
 // A block of a compressed log's content, decompressed on a thread of its own.
@@ -73,7 +116,7 @@ public:
     uint32_t seen;
     {
       std::lock_guard lock(mutex_);
-      if (nextFull_ < full_.size()) return full_[nextFull_++];
+      if (nextFull_ < full_.size()) return NextFullLocked();
       if (done_) return nullptr;
       seen = puts_.load(std::memory_order_relaxed);
     }
@@ -88,17 +131,13 @@ public:
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return done_ || nextFull_ < full_.size(); });
     if (nextFull_ == full_.size()) return nullptr;
-    return full_[nextFull_++];
+    return NextFullLocked();
   }
   void PutEmpty(Item* item) {
     item->count = 0;
     {
       std::lock_guard lock(mutex_);
       empty_.push_back(item);
-      if (nextFull_ == full_.size()) {
-        full_.clear();
-        nextFull_ = 0;
-      }
     }
     changed_.notify_all();
   }
@@ -125,6 +164,16 @@ public:
   void Seed(Item* item) { empty_.push_back(item); }
 
 private:
+  // The next full item; the list starts over once every item was taken, so
+  // it stays short however many pass.
+  Item* NextFullLocked() {
+    Item* item = full_[nextFull_++];
+    if (nextFull_ == full_.size()) {
+      full_.clear();
+      nextFull_ = 0;
+    }
+    return item;
+  }
   static constexpr int kSpins = 2000;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -173,23 +222,44 @@ void PrefetchRecord(const vFieldProvider* r) {
 // The parsing thread: the reader's content cut into lines, each parsed into
 // the next free record.
 void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher* catcher, BatchQueue& queue,
-                vRunMessageQueue& messages, const std::atomic<bool>& stop) {
+                BatchQueue* parseQueue, vRunMessageQueue& messages, const std::atomic<bool>& stop) {
   vRunMessageQueue::Capture capture(messages);
+  // However the splitting ends, the parsing threads run out of batches.
+  struct ParsersEnder {
+    BatchQueue* parseQueue;
+    ~ParsersEnder() {
+      if (parseQueue) parseQueue->Done(nullptr);
+    }
+  } parsersEnder{parseQueue};
   try {
     RecordBatch* batch = queue.TakeEmpty();
     if (!batch) return queue.Done(nullptr);
     vFieldProvider* record = batch->records[0].get();
     char* out = record->line.data;
     int length = 0;
+    // A full batch to the calling thread, and to be parsed when the parsing
+    // threads parse it; the calling thread waits until it is ready.
+    auto hand = [&] {
+      batch->ready.store(parseQueue == nullptr, std::memory_order_relaxed);
+      queue.PutFull(batch);
+      if (parseQueue) parseQueue->PutFull(batch);
+    };
     // A finished line to its record; false when the catcher gave up.
     auto deliver = [&]() -> bool {
       out[length] = 0;
-      const bool parsed = length > 0 && format.ParseLineInto(*record, out);
-      length = 0;
-      if (!parsed) return true;
-      catcher->PrepareRecord(record);
+      if (parseQueue) {
+        const bool any = length > 0;
+        length = 0;
+        if (!any) return true;
+      } else {
+        const bool parsed = length > 0 && format.ParseLineInto(*record, out);
+        length = 0;
+        if (!parsed) return true;
+        catcher->PrepareRecord(record);
+        batch->parsed[size_t(batch->count)] = true;
+      }
       if (++batch->count == kBatchRecords) {
-        queue.PutFull(batch);
+        hand();
         batch = queue.TakeEmpty();
         if (!batch) return false;
       }
@@ -248,19 +318,88 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
       if (!going || n < kReadBlockBytes) break;
     }
     if (going && length > 0 && !stop.load(std::memory_order_relaxed)) going = deliver();
-    if (going && batch->count > 0)
-      queue.PutFull(batch);
+    if (going && batch->count > 0) hand();
     queue.Done(nullptr);
   } catch (...) {
     queue.Done(std::current_exception());
   }
 }
 
+// A parsing thread: whole batches, as the splitting thread hands them out.
+// A batch is always marked ready, whatever happened, so that the calling
+// thread never waits for it in vain.
+void ParseBatches(vFieldProvider& format, vRecordCatcher* catcher, BatchQueue& parseQueue,
+                  vRunMessageQueue& messages, ParseFailure& failure) {
+  vRunMessageQueue::Capture capture(messages);
+  while (RecordBatch* batch = parseQueue.TakeFull()) {
+    for (int i = 0; i < batch->count; ++i) {
+      vFieldProvider* record = batch->records[size_t(i)].get();
+      bool parsed = false;
+      if (!failure.Failed()) {
+        try {
+          parsed = format.ParseLineInto(*record, record->line.data);
+          if (parsed) catcher->PrepareRecord(record);
+        } catch (...) {
+          failure.Set(std::current_exception());
+          parsed = false;
+        }
+      }
+      batch->parsed[size_t(i)] = parsed;
+    }
+    batch->ready.store(true, std::memory_order_release);
+    batch->ready.notify_all();
+  }
+}
+
+// Waits until the batch is parsed: a short spin first, since a parsing
+// thread is usually about to finish it.
+void WaitUntilReady(RecordBatch* batch) {
+  for (int spin = 0; spin < 4000; ++spin) {
+    if (batch->ready.load(std::memory_order_acquire)) return;
+    Pause();
+  }
+  batch->ready.wait(false, std::memory_order_acquire);
+}
+
+// The catcher's second stage: each batch the calling thread has caught, in
+// order, then back to the parser. After a failure the batches still go back,
+// uncounted, so the parser is never left waiting.
+void CatchTail(vRecordCatcher* catcher, BatchQueue& tail, BatchQueue& queue, vRunMessageQueue& messages,
+               std::atomic<bool>& failed, std::exception_ptr& failure) {
+  vRunMessageQueue::Capture capture(messages);
+  while (RecordBatch* batch = tail.TakeFull()) {
+    if (!failed.load(std::memory_order_relaxed)) {
+      try {
+        for (int i = 0; i < batch->count; ++i) {
+          if (!batch->parsed[size_t(i)]) continue;
+          if (i + 1 < batch->count) PrefetchRecord(batch->records[size_t(i) + 1].get());
+          catcher->CatchRecordTail(batch->records[size_t(i)].get());
+        }
+      } catch (...) {
+        failure = std::current_exception();
+        failed.store(true, std::memory_order_release);
+      }
+    }
+    queue.PutEmpty(batch);
+  }
+}
+
 }  // namespace
+
+void SetAheadParseThreads(int n) { parseThreadsWanted = n < 0 ? -1 : n; }
 
 bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher) {
   reader->Seek(0);
-  std::vector<RecordBatch> batches(kBatches);
+  const bool withTail = catcher->BeginTail();
+  struct TailEnder {
+    vRecordCatcher* catcher;
+    bool active;
+    ~TailEnder() {
+      if (active) catcher->EndTail();
+    }
+  } tailEnder{catcher, withTail};
+  const int parseThreads = ParseThreads();
+  std::vector<RecordBatch> batches(parseThreads > 0 ? kBatchesWithParsers : withTail ? kBatchesWithTail : kBatches);
   BatchQueue queue;
   // What the reader says on the other threads (a damaged file) is shown here.
   vRunMessageQueue messages;
@@ -272,6 +411,7 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     for (int i = 0; i < kBatchRecords; ++i) {
       auto record = std::make_unique<vFieldProvider>(owner, RecordOnly{});
       record->addressKeys = addressKeys;
+      record->deferClientKeys = parseThreads > 0;
       GiveLayoutTo(*record);
       batch.records.push_back(std::move(record));
     }
@@ -279,8 +419,24 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
   }
 
   {
-    std::thread parser(ParseAhead, std::ref(*this), reader, catcher, std::ref(queue), std::ref(messages),
-                       std::cref(stopParsing));
+    // The parsing threads, if any, take batches from parseQueue.
+    BatchQueue parseQueue;
+    ParseFailure parseFailure;
+    std::vector<std::thread> parsers;
+    struct ParsersJoiner {
+      BatchQueue& parseQueue;
+      std::vector<std::thread>& parsers;
+      ~ParsersJoiner() {
+        parseQueue.Done(nullptr);
+        for (std::thread& t : parsers) t.join();
+      }
+    } parsersJoiner{parseQueue, parsers};
+    for (int i = 0; i < parseThreads; ++i)
+      parsers.emplace_back(ParseBatches, std::ref(*this), catcher, std::ref(parseQueue), std::ref(messages),
+                           std::ref(parseFailure));
+
+    std::thread parser(ParseAhead, std::ref(*this), reader, catcher, std::ref(queue),
+                       parseThreads > 0 ? &parseQueue : nullptr, std::ref(messages), std::cref(stopParsing));
     // However the catching ends, the parser is told and waited for before the
     // batches go.
     struct Joiner {
@@ -292,24 +448,56 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       }
     } joiner{queue, parser};
 
+    // The second stage, ended and waited for before the parser is.
+    BatchQueue tail;
+    std::atomic<bool> tailFailed{false};
+    std::exception_ptr tailFailure;
+    std::thread tailThread;
+    if (withTail)
+      tailThread = std::thread(CatchTail, catcher, std::ref(tail), std::ref(queue), std::ref(messages),
+                               std::ref(tailFailed), std::ref(tailFailure));
+    struct TailJoiner {
+      BatchQueue& tail;
+      std::thread& thread;
+      ~TailJoiner() {
+        tail.Done(nullptr);
+        if (thread.joinable()) thread.join();
+      }
+    } tailJoiner{tail, tailThread};
+
     bool stopped = false;
     while (!stopped) {
       RecordBatch* batch = queue.TakeFull();
       if (!batch) break;
-      for (int i = 0; i < batch->count; ++i) {
+      WaitUntilReady(batch);
+      int caught = 0;
+      for (; caught < batch->count; ++caught) {
         // The stop flag ends the catching at a line end, as the one-thread
         // reading does; lines parsed ahead of it are dropped.
-        if (stopFlag && *stopFlag) {
+        if ((stopFlag && *stopFlag) || tailFailed.load(std::memory_order_relaxed) || parseFailure.Failed()) {
           stopParsing.store(true, std::memory_order_relaxed);
           stopped = true;
           break;
         }
-        if (i + 1 < batch->count) PrefetchRecord(batch->records[size_t(i) + 1].get());
-        catcher->CatchRecord(batch->records[size_t(i)].get());
+        if (!batch->parsed[size_t(caught)]) continue;
+        vFieldProvider* record = batch->records[size_t(caught)].get();
+        if (caught + 1 < batch->count) PrefetchRecord(batch->records[size_t(caught) + 1].get());
+        record->ResolvePendingClient();
+        catcher->CatchRecord(record);
       }
-      queue.PutEmpty(batch);
+      if (withTail) {
+        // Only what was caught here goes on to the second stage.
+        batch->count = caught;
+        tail.PutFull(batch);
+      } else {
+        queue.PutEmpty(batch);
+      }
       messages.Flush();
     }
+    tail.Done(nullptr);
+    if (tailThread.joinable()) tailThread.join();
+    if (tailFailure) std::rethrow_exception(tailFailure);
+    if (std::exception_ptr failure = parseFailure.Get()) std::rethrow_exception(failure);
   }
   messages.Flush();
   if (std::exception_ptr failure = queue.Failure()) std::rethrow_exception(failure);

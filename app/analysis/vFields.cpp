@@ -81,6 +81,11 @@ void ReadAddressField(vFieldProvider& r, const char*& c, bool client) {
   const char* end = TokenEnd(c);
   const std::string_view text(c, size_t(end - c));
   c = end;
+  if (client && r.deferClientKeys) {
+    r.pendingClient = text;
+    std::memset(dest, 0, 4);
+    return;
+  }
   const uint32_t key = client ? r.addressKeys->KeyFor(text) : 0;
   dest[0] = uint8_t(key >> 24);
   dest[1] = uint8_t(key >> 16);
@@ -300,6 +305,7 @@ void LowerCopy(vOptStr& dest, const vOptStr& src) {
 
 bool ParseFields(vFieldProvider& r, const char* line) {
   r.recordTime = 0;
+  r.pendingClient = {};
   const char* c = line;
   const int32_t count = r.layout.count;
   const vFields* codes = r.layout.data;
@@ -330,7 +336,7 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         break;
       case kFieldUriStem:
         ReadTextField(r.uri, c, true, false);
-        LowerCopy(r.uriLower, r.uri);
+        r.uriLowerPending = true;
         break;
       case kFieldStatus:
         ReadTextField(r.statusText, c, true, true);
@@ -363,7 +369,7 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         break;
       case kFieldReferrer:
         ReadQuotedOrToken(r.referrer, c);
-        LowerCopy(r.referrerLower, r.referrer);
+        r.referrerLowerPending = true;
         break;
       case kFieldApacheTime:
         if (*c == '[') {

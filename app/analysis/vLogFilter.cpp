@@ -52,8 +52,8 @@ std::string_view FoldedValue(std::string_view value, std::string& buffer) {
 
 std::string_view TextValue(vLogFilter& f, vFieldProvider& r, int kind) {
   switch (kind) {
-    case kFilterReferrer: return FoldedValue(r.referrerLower.View(), f.foldBuffer);
-    case kFilterRequest: return FoldedValue(r.uriLower.View(), f.foldBuffer);
+    case kFilterReferrer: return FoldedValue(r.ReferrerLowerView(), f.foldBuffer);
+    case kFilterRequest: return FoldedValue(r.UriLowerView(), f.foldBuffer);
     case kFilterUserName: return r.userName.View();
     default: return FoldedValue(r.LineLowerView(), f.foldBuffer);
   }

@@ -16,6 +16,14 @@ public:
   // record is handed to CatchRecord: work that needs only the record and
   // settings that do not change during a run.
   virtual void PrepareRecord(vFieldProvider* /*record*/) {}
+  // A catcher may count part of each record on a thread of its own. A
+  // reader that parses ahead asks BeginTail before its first record; when it
+  // answers true, CatchRecordTail is called on one other thread with every
+  // record given to CatchRecord, in the same order, after CatchRecord has
+  // returned, and EndTail once the last has been.
+  virtual bool BeginTail() { return false; }
+  virtual void CatchRecordTail(vFieldProvider* /*record*/) {}
+  virtual void EndTail() {}
   // End of the input.
   virtual void Finish() {}
 };

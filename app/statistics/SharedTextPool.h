@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -19,10 +20,17 @@ public:
   // endless distinct agents cannot grow the pool without bound.
   static constexpr size_t kMaxTexts = 65536;
 
-  // The shared copy of text: the same characters, length and hash.
+  // The shared copy of text: the same characters, length and hash. The whole
+  // range and the days are counted on threads of their own; both ask here.
   std::shared_ptr<const vOptStr> Get(const vOptStr& text);
-  void Clear() { texts_.clear(); }
-  size_t Size() const { return texts_.size(); }
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    texts_.clear();
+  }
+  size_t Size() const {
+    std::lock_guard lock(mutex_);
+    return texts_.size();
+  }
 
 private:
   // Texts are told apart by their stored hash as well, so a copy keeps the
@@ -39,6 +47,7 @@ private:
       return size_t(h ^ h >> 29);
     }
   };
+  mutable std::mutex mutex_;
   // The keys' views point into the texts they map to.
   std::unordered_map<Key, std::shared_ptr<const vOptStr>, KeyHash> texts_;
 };

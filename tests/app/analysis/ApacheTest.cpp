@@ -33,7 +33,7 @@ TEST(ApacheFormat, ExampleLineGivesItsExactFieldsAndTime) {
   EXPECT_NEAR(r.recordTime, double(EncodeDate(2000, 10, 10) + EncodeTime(20, 55, 36, 0)), 1e-9);
   EXPECT_EQ(r.method, kMethodGet);
   EXPECT_EQ(r.uri.View(), "/apache_pb.gif");
-  EXPECT_EQ(r.uriLower.View(), "/apache_pb.gif");
+  EXPECT_EQ(r.UriLowerView(), "/apache_pb.gif");
   EXPECT_EQ(r.protocol.View(), "HTTP/1.0");
   EXPECT_EQ(r.statusText.View(), "200");
   EXPECT_EQ(r.status, 200);
@@ -53,7 +53,7 @@ TEST(ApacheFormat, CommonLinesAndOddRequests) {
   r.ParseLine("10.0.0.8 - - [10/Oct/2000:16:45:59 +0000] \"HEAD /Robots.TXT HTTP/1.0\" 404 209");
   EXPECT_EQ(r.method, kMethodHead);
   EXPECT_EQ(r.uri.View(), "/Robots.TXT");
-  EXPECT_EQ(r.uriLower.View(), "/robots.txt");
+  EXPECT_EQ(r.UriLowerView(), "/robots.txt");
   EXPECT_EQ(r.status, 404);
   EXPECT_EQ(r.referrer.length, 0);
   EXPECT_EQ(r.referrer.hash, 0);

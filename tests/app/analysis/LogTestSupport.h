@@ -78,7 +78,7 @@ public:
     c.time = r->recordTime;
     c.method = r->method;
     c.uri = std::string(r->uri.View());
-    c.uriLower = std::string(r->uriLower.View());
+    c.uriLower = std::string(r->UriLowerView());
     c.userName = std::string(r->userName.View());
     c.host = std::string(r->host.View());
     c.protocol = std::string(r->protocol.View());

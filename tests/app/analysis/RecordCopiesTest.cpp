@@ -1,16 +1,19 @@
 // Records parsed ahead on a second thread for a catcher that takes record
 // copies: the same records in the same order as the format's own, the stop
 // flag still ending at a line end, and formats that parse their own way kept
-// on one thread. Also the agent-id cache that the robot test goes through.
+// on one thread. Also the table of distinct texts that the robot test and the
+// URL kinds go through.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "LogTestSupport.h"
 #include "ParseHelperTestSupport.h"
-#include "app/analysis/AgentIdCache.h"
+#include "app/analysis/SharedTextTable.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vApAnalyzer.h"
 #include "app/analysis/vGzReader.h"
@@ -198,6 +201,16 @@ TEST(RecordCopies, AModuleCountsTheSameFromRecordsParsedAhead) {
   testsupport::LogGenerator gen(settings);
   const std::string path = dir.Path("both.log");
   ASSERT_TRUE(gen.WriteApache(path));
+  // The first client of the log that is not an IPv4 address takes the first key.
+  std::string firstOtherClient;
+  {
+    std::ifstream in(path);
+    for (std::string line; firstOtherClient.empty() && std::getline(in, line);) {
+      const std::string client = line.substr(0, line.find(' '));
+      if (client.find(':') != std::string::npos) firstOtherClient = client;
+    }
+  }
+  ASSERT_FALSE(firstOtherClient.empty());
 
   // Passes every record on one by one, so the module gets the format itself.
   class OneByOne : public vRecordCatcher {
@@ -236,33 +249,46 @@ TEST(RecordCopies, AModuleCountsTheSameFromRecordsParsedAhead) {
       EXPECT_GT(module.info.linesProcessed, 4000);
     }
     EXPECT_TRUE(dumps[0] == dumps[1]);
-    // A whole run also finishes each day on a thread of its own while it
-    // counts the next.
-    vAModule module;
-    LoadParserConfig(module.parseHelper, "");
-    module.siteSettings.SetSiteURL("https://www.example.com/");
-    module.siteSettings.truncateQuestionMark = cutQueries;
-    module.filter.skipRobots = true;
-    testsupport::ListLister lister;
-    lister.names.push_back(path);
-    ASSERT_EQ(module.RunAnalysis(&lister, false), 0);
-    ASSERT_GE(module.info.dates.count, 3);
-    for (int d = 0; d < module.info.dates.count; ++d) EXPECT_TRUE(module.info.dates.itemPtrs.data[d]->finished);
-    std::string run;
-    DumpStatistics(module.info, run);
-    // Not EXPECT_EQ: a difference would print both dumps whole.
-    EXPECT_TRUE(run == dumps[0]);
+    // A whole run also counts each day on a thread of its own and finishes
+    // it on another while it counts the next; lines are parsed by the
+    // reading thread or by parsing threads beside it. Client keys are taken
+    // in line order all the same.
+    for (int parseThreads : {0, 1, 3}) {
+      SCOPED_TRACE(parseThreads);
+      SetAheadParseThreads(parseThreads);
+      struct Reset {
+        ~Reset() { SetAheadParseThreads(-1); }
+      } reset;
+      vAModule module;
+      LoadParserConfig(module.parseHelper, "");
+      module.siteSettings.SetSiteURL("https://www.example.com/");
+      module.siteSettings.truncateQuestionMark = cutQueries;
+      module.filter.skipRobots = true;
+      testsupport::ListLister lister;
+      lister.names.push_back(path);
+      ASSERT_EQ(module.RunAnalysis(&lister, false), 0);
+      ASSERT_GE(module.info.dates.count, 3);
+      for (int d = 0; d < module.info.dates.count; ++d) EXPECT_TRUE(module.info.dates.itemPtrs.data[d]->finished);
+      std::string run;
+      DumpStatistics(module.info, run);
+      // Not EXPECT_EQ: a difference would print both dumps whole.
+      EXPECT_TRUE(run == dumps[0]);
+      AnsiString text;
+      ASSERT_TRUE(module.addressKeys.GetAddressText(vAddressKeys::kFirstKey, text));
+      EXPECT_EQ(text, firstOtherClient);
+    }
   }
 }
 
-TEST(AgentIdCacheTest, EachDistinctTextIsLookedUpOnce) {
-  AgentIdCache cache;
+TEST(SharedTextTableTest, EachDistinctTextIsLookedUpOnce) {
+  SharedTextTable<int> table;
   int lookUps = 0;
   auto get = [&](std::string_view text, uint32_t hash, int id) {
-    return cache.Get(text, hash, [&] {
+    const auto* entry = table.Get(text, hash, [&] {
       ++lookUps;
       return id;
     });
+    return entry ? entry->value : -100;
   };
   EXPECT_EQ(get("Mozilla/5.0", 7, 3), 3);
   EXPECT_EQ(get("Mozilla/5.0", 7, 99), 3);
@@ -272,11 +298,43 @@ TEST(AgentIdCacheTest, EachDistinctTextIsLookedUpOnce) {
   EXPECT_EQ(get("", 0, 0), 0);
   EXPECT_EQ(get("", 0, 5), 0);
   EXPECT_EQ(lookUps, 3);
-  // Many texts: the table grows and keeps every one.
+  // Many texts, many of one hash: every one is kept.
   for (int i = 0; i < 5000; ++i) get("agent " + std::to_string(i), uint32_t(i % 17), i);
   for (int i = 0; i < 5000; ++i) EXPECT_EQ(get("agent " + std::to_string(i), uint32_t(i % 17), -1), i);
   EXPECT_EQ(lookUps, 5003);
-  cache.Clear();
+  table.Clear();
   EXPECT_EQ(get("Mozilla/5.0", 7, 8), 8);
   EXPECT_EQ(lookUps, 5004);
+}
+
+TEST(SharedTextTableTest, AFullTableAnswersNullAndKeepsWhatItHas) {
+  SharedTextTable<int> table;
+  for (size_t i = 0; i < SharedTextTable<int>::kMaxTexts; ++i)
+    ASSERT_NE(table.Get("t" + std::to_string(i), uint32_t(i), [&] { return int(i); }), nullptr);
+  EXPECT_EQ(table.Get("one more", 1, [] { return 1; }), nullptr);
+  const auto* kept = table.Get("t42", 42, [] { return -1; });
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->value, 42);
+}
+
+TEST(SharedTextTableTest, ThreadsThatMeetATextAtOnceShareOneEntry) {
+  SharedTextTable<int> table;
+  std::atomic<int> made{0};
+  constexpr int kTexts = 3000;
+  std::vector<std::vector<const SharedTextTable<int>::Entry*>> seen(4, std::vector<const SharedTextTable<int>::Entry*>(kTexts));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kTexts; ++i) {
+        const std::string text = "agent " + std::to_string(i);
+        seen[size_t(t)][size_t(i)] = table.Get(text, uint32_t(i % 31), [&] { return made.fetch_add(1) >= 0 ? i : 0; });
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(made.load(), kTexts);
+  for (int i = 0; i < kTexts; ++i) {
+    ASSERT_NE(seen[0][size_t(i)], nullptr);
+    EXPECT_EQ(seen[0][size_t(i)]->value, i);
+    for (int t = 1; t < 4; ++t) EXPECT_EQ(seen[size_t(t)][size_t(i)], seen[0][size_t(i)]);
+  }
 }

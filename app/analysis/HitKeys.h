@@ -1,0 +1,36 @@
+// The texts a record is counted by, with their look-up hashes, made once for
+// the whole range and the day that both count the record (or made ahead on
+// the parsing thread), and what the first interval worked out of the
+// referrer and the agent.
+#pragma once
+
+#include <memory>
+
+#include "app/statistics/vOptStr.h"
+#include "app/statistics/vStrKey.h"
+
+class SharedTextPool;
+
+struct HitKeys {
+  vStrKey uri;
+  vStrKey ext;
+  vStrKey folder;
+  bool extCounts = false;
+  // The referrer's, made when the first interval counts it.
+  bool referrerMade = false;
+  vStrKey referrer;
+  vStrKey referringSite;
+  // The referrer's kind, worked out when the first interval counts it.
+  int referrerKind = -1;
+  int referrerEngine = -1;
+  int referrerPathAt = -1;
+  // The shared copy of the record's agent text, fetched when a visit first
+  // needs it; from the pool when there is one.
+  SharedTextPool* agentTexts = nullptr;
+  std::shared_ptr<const vOptStr> agent;
+  // A stored client text found equal to the record's agent text. Client texts
+  // are never changed in place and the visit holding it outlives the record's
+  // counting, so the next interval's visit that names the same copy needs no
+  // compare of the characters. Only within one thread.
+  const vOptStr* sameAgent = nullptr;
+};
