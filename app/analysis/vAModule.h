@@ -119,10 +119,12 @@ private:
   vOneTimeIntervalInterest* finishingDay_ = nullptr;
   std::exception_ptr dayFinishFailure_;
   // Set while the days are counted on the second stage (BeginTail..EndTail):
-  // from then the day state below (info.curDate, the day finishing) is that
-  // thread's.
+  // from then the periods and the day state below (info.curDate, the day
+  // finishing) are that thread's.
   bool tailActive_ = false;
   void CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys);
+  // The hour, weekday, month and day of month of a record.
+  void CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t address, int64_t traffic, bool direct);
   void FinishDayAside(vOneTimeIntervalInterest* day);
   void WaitForDayFinish();
   void OpenFilteredOutput();

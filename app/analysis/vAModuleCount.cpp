@@ -67,6 +67,22 @@ vStrCollection* ReferringUrlsOfKind(vOneTimeIntervalInterest* interval, int page
   }
 }
 
+// The date, hour and weekday of a time; month 0 when the time lies outside
+// the calendar.
+vFieldProvider::Calendar CalendarOf(double time) {
+  uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+  DecodeDateTime(TDateTime(time), year, month, day, hour, minute, second, msec);
+  const int weekday = DayOfWeek(TDateTime(time));
+  vFieldProvider::Calendar c;
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour >= 24 || weekday < 1 || weekday > 7) return c;
+  c.year = year;
+  c.month = uint8_t(month);
+  c.day = uint8_t(day);
+  c.hour = uint8_t(hour);
+  c.weekday = uint8_t(weekday);
+  return c;
+}
+
 void MakeUriKeys(std::string_view uri, vStrKey& uriKey, vStrKey& extKey,
                  vStrKey& folderKey, bool& extCounts) {
   uriKey = vStrCollection::MakeKey(uri);
@@ -77,16 +93,20 @@ void MakeUriKeys(std::string_view uri, vStrKey& uriKey, vStrKey& extKey,
 }
 
 HitKeys MakeHitKeys(const vFieldProvider* record) {
+  if (record->prepared) return record->preparedKeys;
   HitKeys keys;
-  if (record->prepared) {
-    keys.uri = record->uriKey;
-    keys.ext = record->extensionKey;
-    keys.folder = record->folderKey;
-    keys.extCounts = record->extensionCounts;
-  } else {
-    MakeUriKeys(record->uri.View(), keys.uri, keys.ext, keys.folder, keys.extCounts);
-  }
+  MakeUriKeys(record->uri.View(), keys.uri, keys.ext, keys.folder, keys.extCounts);
   return keys;
+}
+
+// The look-up keys of a referrer from another site: the referrer without
+// its scheme and "www.", and its host.
+void MakeReferrerKeys(const vFieldProvider* record, HitKeys& keys) {
+  keys.referrerMade = true;
+  const std::string_view key = ReferrerKey(record->referrer.View());
+  const size_t slash = key.find('/');
+  keys.referrer = vStrCollection::MakeKey(key);
+  keys.referringSite = vStrCollection::MakeKey(slash == std::string_view::npos ? key : key.substr(0, slash));
 }
 
 // Counts a referrer key; a new row remembers the request that brought it.
@@ -100,13 +120,7 @@ void CountReferrerRow(vStrCollection* rows, const vStrKey& key, const vOptStr& u
 }
 
 void CountOtherSiteReferrer(vOneTimeIntervalInterest* interval, vFieldProvider* record, HitKeys& keys) {
-  if (!keys.referrerMade) {
-    keys.referrerMade = true;
-    const std::string_view key = ReferrerKey(record->referrer.View());
-    const size_t slash = key.find('/');
-    keys.referrer = vStrCollection::MakeKey(key);
-    keys.referringSite = vStrCollection::MakeKey(slash == std::string_view::npos ? key : key.substr(0, slash));
-  }
+  if (!keys.referrerMade) MakeReferrerKeys(record, keys);
   const int pageKind = GetPageKind(record);
   if (keys.referrer.text.empty()) return;
   CountReferrerRow(interval->referringUrls, keys.referrer, record->uri, pageKind);
@@ -308,7 +322,10 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
   std::string_view uri = record->uri.View();
   if (siteSettings.truncateQuestionMark) uri = uri.substr(0, std::min(uri.find('?'), uri.size()));
   record->preparedUriLength = int32_t(uri.size());
-  MakeUriKeys(uri, record->uriKey, record->extensionKey, record->folderKey, record->extensionCounts);
+  HitKeys& keys = record->preparedKeys;
+  keys = HitKeys();
+  MakeUriKeys(uri, keys.uri, keys.ext, keys.folder, keys.extCounts);
+  record->calendar = CalendarOf(record->recordTime);
   // The URL kinds of the cut URI, as counting would ask them.
   record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
   if (vParseHelper* h = GetGlobalParseHelper()) {
@@ -330,6 +347,10 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
     record->imageTest = answer(2);
     record->videoTest = answer(3);
     record->audioTest = answer(4);
+    // Where the referrer comes from, asked of every record here since the
+    // counting threads have less time to spare.
+    keys.referrerKind = h->ReferrerKindOf(*record, keys.referrerEngine, keys.referrerPathAt);
+    if (keys.referrerKind == kReferrerOtherSite) MakeReferrerKeys(record, keys);
   }
   record->prepared = true;
 }
@@ -355,21 +376,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   if (++info.linesProcessed % 1000 == 0) ShellProgress(AnsiString(), -1);
 
   const double time = record->recordTime;
-  uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
-  DecodeDateTime(TDateTime(time), year, month, day, hour, minute, second, msec);
-  const int weekday = DayOfWeek(TDateTime(time));
-  // A time outside the calendar has no hour, weekday, month or day; it still
-  // counts in the whole range.
-  const bool periods = month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour < 24 && weekday >= 1 &&
-                       weekday <= 7 && info.hours.itemPtrs.count == 24 && info.daysOfWeek.itemPtrs.count == 7 &&
-                       info.months.itemPtrs.count == 12 && info.daysOfMonth.itemPtrs.count == 31;
-  if (periods) {
-    info.curHour = info.hours.itemPtrs.data[hour];
-    info.curDayOfWeek = info.daysOfWeek.itemPtrs.data[weekday - 1];
-    info.curMonth = info.months.itemPtrs.data[month - 1];
-    info.curDayOfMonth = info.daysOfMonth.itemPtrs.data[day - 1];
-    info.curMonth->year = year;
-  }
+  const vFieldProvider::Calendar calendar = record->prepared ? record->calendar : CalendarOf(time);
 
   const int found = FindDateIntervalIndex(&info, time);
   vOneTimeIntervalInterest* const date = found >= 0 ? info.dates.itemPtrs.data[found] : nullptr;
@@ -381,23 +388,18 @@ void vAModule::CatchRecord(vFieldProvider* record) {
     if (!interval) continue;
     if (interval->visitors) interval->visitors->PrefetchClient(clientAddress, record->userAgent.hash);
     if (record->prepared && record->status != 404) {
-      if (record->extensionCounts && interval->fileTypes) interval->fileTypes->Prefetch(record->extensionKey);
-      if (interval->folders) interval->folders->Prefetch(record->folderKey);
-      if (record->pageTest == kTestYes && interval->pages) interval->pages->Prefetch(record->uriKey);
+      const HitKeys& prepared = record->preparedKeys;
+      if (prepared.extCounts && interval->fileTypes) interval->fileTypes->Prefetch(prepared.ext);
+      if (interval->folders) interval->folders->Prefetch(prepared.folder);
+      if (record->pageTest == kTestYes && interval->pages) interval->pages->Prefetch(prepared.uri);
     }
   }
-  if (periods)
-    for (vOneTimeIntervalInterest* p : {info.curHour, info.curDayOfWeek, info.curMonth, info.curDayOfMonth})
-      if (p->visitorKeys) p->visitorKeys->PrefetchKey(int32_t(clientAddress));
 
   const bool countsTraffic = record->status == 200 || record->status == 206;
   // Methods other than GET, HEAD and POST send their response once, as GET does.
   const int sign = record->method == kMethodOther ? 1 : record->method;
   const int64_t traffic = countsTraffic ? record->bytesSent * sign : 0;
 
-  vOneTimeIntervalInterest* period[4] = {info.curHour, info.curDayOfWeek, info.curMonth, info.curDayOfMonth};
-  if (periods)
-    for (vOneTimeIntervalInterest* p : period) AddTotal(p, traffic);
   AddTotal(&info.wholeRange, traffic);
 
   if (siteSettings.truncateQuestionMark && record->uri.chars.data && record->uri.length > 0) {
@@ -418,21 +420,42 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   HitKeys keys = MakeHitKeys(record);
   keys.agentTexts = &agentTexts_;
   CountHitKeyed(&info.wholeRange, address, record, keys);
-  if (periods) {
-    if (info.wholeRange.directRequests->total != directBefore)
-      for (vOneTimeIntervalInterest* p : period) ++p->directRequests->total;
-    for (vOneTimeIntervalInterest* p : period) p->visitorKeys->AddKey(int32_t(address));
-  }
+  const bool direct = info.wholeRange.directRequests->total != directBefore;
   if (tailActive_) {
-    // The day is counted on the second stage; the agent copy found for the
-    // whole range is this thread's to compare with.
+    // The periods and the day are counted on the second stage; the agent
+    // copy found for the whole range is this thread's to compare with.
     keys.sameAgent = nullptr;
+    record->calendar = calendar;
+    record->tailDirect = direct;
     record->tailDay = date;
     record->tailTraffic = traffic;
     record->tailKeys = std::move(keys);
     record->tailPending = true;
   } else {
+    CountPeriods(calendar, address, traffic, direct);
     CountDay(record, date, traffic, keys);
+  }
+}
+
+void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t address, int64_t traffic,
+                            bool direct) {
+  // A time outside the calendar has no hour, weekday, month or day; it still
+  // counts in the whole range.
+  if (calendar.month < 1 || info.hours.itemPtrs.count != 24 || info.daysOfWeek.itemPtrs.count != 7 ||
+      info.months.itemPtrs.count != 12 || info.daysOfMonth.itemPtrs.count != 31)
+    return;
+  info.curHour = info.hours.itemPtrs.data[calendar.hour];
+  info.curDayOfWeek = info.daysOfWeek.itemPtrs.data[calendar.weekday - 1];
+  info.curMonth = info.months.itemPtrs.data[calendar.month - 1];
+  info.curDayOfMonth = info.daysOfMonth.itemPtrs.data[calendar.day - 1];
+  info.curMonth->year = calendar.year;
+  vOneTimeIntervalInterest* const period[4] = {info.curHour, info.curDayOfWeek, info.curMonth, info.curDayOfMonth};
+  for (vOneTimeIntervalInterest* p : period)
+    if (p->visitorKeys) p->visitorKeys->PrefetchKey(int32_t(address));
+  for (vOneTimeIntervalInterest* p : period) {
+    AddTotal(p, traffic);
+    if (direct) ++p->directRequests->total;
+    p->visitorKeys->AddKey(int32_t(address));
   }
 }
 
@@ -464,6 +487,7 @@ bool vAModule::BeginTail() {
 void vAModule::CatchRecordTail(vFieldProvider* record) {
   if (!record || !record->tailPending) return;
   record->tailPending = false;
+  CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
   CountDay(record, record->tailDay, record->tailTraffic, record->tailKeys);
 }
 

@@ -128,14 +128,18 @@ public:
   int32_t timeTaken = 0;
 
   // What the catcher worked out on the parsing thread (vRecordCatcher::
-  // PrepareRecord), valid while `prepared` is set: the robot id and the
-  // look-up keys of the URI (as the catcher will cut it), its extension and
-  // its folder.
+  // PrepareRecord), valid while `prepared` is set: the robot id, the look-up
+  // keys of the URI (as the catcher will cut it), its extension and its
+  // folder, the referrer's kind and keys, and the record's calendar.
   bool prepared = false;
-  bool extensionCounts = false;
-  vStrKey uriKey;
-  vStrKey extensionKey;
-  vStrKey folderKey;
+  HitKeys preparedKeys;
+  struct Calendar {
+    uint16_t year = 0;
+    uint8_t month = 0;    // 1..12, 0 outside the calendar
+    uint8_t day = 0;      // 1..31
+    uint8_t hour = 0;     // 0..23
+    uint8_t weekday = 0;  // 1 = Sunday .. 7
+  } calendar;
   // The length of the URI as the catcher will cut it.
   int32_t preparedUriLength = 0;
   // The catcher's shared copy of userAgent, null when it has none: equal
@@ -144,9 +148,10 @@ public:
 
   // What CatchRecord leaves for the catcher's second stage
   // (vRecordCatcher::CatchRecordTail): set when the record passed the filter
-  // and its day is still to be counted, with that day (null outside every
-  // day), its traffic and the keys the whole range made.
+  // and its periods and day are still to be counted, with that day (null
+  // outside every day), its traffic and the keys the whole range made.
   bool tailPending = false;
+  bool tailDirect = false;  // counted as a direct request
   vOneTimeIntervalInterest* tailDay = nullptr;
   int64_t tailTraffic = 0;
   HitKeys tailKeys;

@@ -50,7 +50,7 @@ int parseThreadsWanted = -1;
 
 int ParseThreads() {
   if (parseThreadsWanted >= 0) return parseThreadsWanted;
-  return std::thread::hardware_concurrency() >= 5 ? 2 : 0;
+  return std::thread::hardware_concurrency() >= 6 ? 3 : std::thread::hardware_concurrency() >= 5 ? 2 : 0;
 }
 
 // A failure on a parsing thread, kept for the calling thread.
