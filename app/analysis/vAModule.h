@@ -183,6 +183,9 @@ void AccumulateVisit(vOneVisit* visit);
 // ---- finishing ----
 void FinishStatistics(vAInfo* info);
 void FinishInterval(vOneTimeIntervalInterest* interval);
+// Tests: intervals with at least this many visits are finished on several
+// threads; 0 puts back the usual number.
+void SetSideBySideFinishVisits(int visits);
 void CloseAllVisits(vVisitCollection* visits);
 void FinishSearchPhrases(vOneTimeIntervalInterest* interval);
 void CountVisitCountries(vOneTimeIntervalInterest* interval);

@@ -1,3 +1,4 @@
+#include <exception>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -77,13 +78,21 @@ void CountKeywords(vStrCollection* keywords, const vOneStrCollectionItem* row) {
 
 }  // namespace
 
-void CloseAllVisits(vVisitCollection* visits) {
-  ForEachVisit(visits, [](vOneVisit* v) {
+namespace {
+
+// CloseAllVisits, which also lists the visits in list order when asked.
+void CloseVisitsListing(vVisitCollection* visits, std::vector<vOneVisit*>* listed) {
+  ForEachVisit(visits, [listed](vOneVisit* v) {
     // A visit closed before keeps no open request; closing it again would
     // count it twice.
     if (v->openHits != 0) UpdateVisit(v, nullptr, 0, kClosingTime);
+    if (listed) listed->push_back(v);
   });
 }
+
+}  // namespace
+
+void CloseAllVisits(vVisitCollection* visits) { CloseVisitsListing(visits, nullptr); }
 
 void FinishSearchPhrases(vOneTimeIntervalInterest* interval) {
   vStrCollection* phrases = interval->searchPhrases;
@@ -162,8 +171,10 @@ void CountVisitPlaces(vOneTimeIntervalInterest* interval, bool countries, bool h
 
 // Browsers and systems in one walk. Visits far outnumber the distinct client
 // texts, and each lookup scans the whole agent list; the texts and their
-// copies stay with their visits for this walk.
-void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool systems) {
+// copies stay with their visits for this walk. `visits`, when given, holds
+// the visits in list order.
+void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool systems,
+                       const std::vector<vOneVisit*>* visits = nullptr) {
   vIntCollection2* browserTarget = browsers ? interval->browsers : nullptr;
   vIntCollection2* systemTarget = systems ? interval->operatingSystems : nullptr;
   if (browserTarget) browserTarget->Clear();
@@ -177,7 +188,7 @@ void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool s
   // Visits of one client mostly share one copy of its text: its address
   // answers them without hashing the characters.
   std::unordered_map<const vOptStr*, Ids> knownCopies;
-  ForEachVisit(interval->visitors, [&](vOneVisit* v) {
+  auto count = [&](vOneVisit* v) {
     if (!globalParseHelper) {
       if (browserTarget) browserTarget->AddKey(0);
       if (systemTarget) systemTarget->AddKey(0);
@@ -195,10 +206,83 @@ void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool s
     }
     if (browserTarget) browserTarget->AddKey(copy->second.browser);
     if (systemTarget) systemTarget->AddKey(copy->second.system);
+  };
+  if (!visits) return ForEachVisit(interval->visitors, count);
+  for (size_t i = 0; i < visits->size(); ++i) {
+    if (i + 8 < visits->size()) __builtin_prefetch((*visits)[i + 8]);
+    count((*visits)[i]);
+  }
+}
+
+// Runs `beside` on a thread of its own while `here` runs on this one; the
+// first failure of either is thrown once both have ended.
+template <class Beside, class Here>
+void SideBySide(Beside&& beside, Here&& here) {
+  std::exception_ptr besideFailure;
+  std::thread thread([&] {
+    try {
+      beside();
+    } catch (...) {
+      besideFailure = std::current_exception();
+    }
   });
+  std::exception_ptr hereFailure;
+  try {
+    here();
+  } catch (...) {
+    hereFailure = std::current_exception();
+  }
+  thread.join();
+  if (hereFailure) std::rethrow_exception(hereFailure);
+  if (besideFailure) std::rethrow_exception(besideFailure);
+}
+
+// An interval with this many visits (the whole range of a large log) is
+// finished on several threads: its visits' countries, their clients and the
+// phrases, then hosts and countries, then the sorting of its collections, go
+// side by side. `visits` holds them in list order.
+constexpr int kSideBySideVisits = 16384;
+int sideBySideVisits = kSideBySideVisits;
+
+void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, const std::vector<vOneVisit*>& visits) {
+  std::vector<int> countryOf(visits.size());
+  auto lookUp = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      if (i + 8 < to) __builtin_prefetch(visits[i + 8]);
+      countryOf[i] = CountryOf(visits[i]);
+    }
+  };
+  const size_t half = visits.size() / 2;
+  SideBySide(
+      [&] {
+        FinishSearchPhrases(interval);
+        CountVisitClients(interval, true, true, &visits);
+      },
+      [&] { SideBySide([&] { lookUp(half, visits.size()); }, [&] { lookUp(0, half); }); });
+  auto fill = [&](vIntCollection3* target, bool byHost) {
+    StatFiller filler(target);
+    if (!target) return;
+    for (size_t i = 0; i < visits.size(); ++i) {
+      if (i + 8 < visits.size()) __builtin_prefetch(visits[i + 8]);
+      filler.Add(visits[i], byHost ? int32_t(visits[i]->ip) : int32_t(countryOf[i]), countryOf[i]);
+    }
+  };
+  SideBySide([&] { fill(interval->hosts, true); }, [&] { fill(interval->countries, false); });
+  // The collections are sorted each on its own: the visits beside the rest.
+  vArray<vCustomCollection*>& all = interval->catalogue;
+  vCustomCollection* visitors = interval->visitors;
+  auto sortRest = [&] {
+    for (int k = 0; k < all.count; ++k)
+      if (vCustomCollection* c = all.data[k]; c && c != visitors) c->Sort();
+  };
+  bool visitorsListed = false;
+  for (int k = 0; k < all.count; ++k) visitorsListed = visitorsListed || all.data[k] == visitors;
+  SideBySide([&] { if (visitorsListed) visitors->Sort(); }, sortRest);
 }
 
 }  // namespace
+
+void SetSideBySideFinishVisits(int visits) { sideBySideVisits = visits > 0 ? visits : kSideBySideVisits; }
 
 void CountVisitCountries(vOneTimeIntervalInterest* interval) { CountVisitPlaces(interval, true, false); }
 
@@ -222,11 +306,18 @@ void SortIntervalRobots(vOneTimeIntervalInterest* interval) {
 // anything twice.
 void FinishInterval(vOneTimeIntervalInterest* interval) {
   if (!interval || interval->finished) return;
-  CloseAllVisits(interval->visitors);
-  FinishSearchPhrases(interval);
-  CountVisitPlaces(interval, true, true);
-  CountVisitClients(interval, true, true);
-  SortIntervalCollections(interval);
+  if (interval->visitors && interval->visitors->visits.count >= sideBySideVisits) {
+    std::vector<vOneVisit*> visits;
+    visits.reserve(size_t(interval->visitors->visits.count));
+    CloseVisitsListing(interval->visitors, &visits);
+    FinishDerivedSideBySide(interval, visits);
+  } else {
+    CloseAllVisits(interval->visitors);
+    FinishSearchPhrases(interval);
+    CountVisitPlaces(interval, true, true);
+    CountVisitClients(interval, true, true);
+    SortIntervalCollections(interval);
+  }
   interval->finished = true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <vector>
 
 #include "app/statistics/AddressText.h"
 
@@ -34,10 +35,24 @@ AnsiString vVisitCollection::GetItemText(int position) {
 void vVisitCollection::Sort() {
   vArray<vOneVisit*>& index = visits.itemPtrs;
   if (index.count < 2) return;
-  std::sort(index.data, index.data + index.count, [](const vOneVisit* a, const vOneVisit* b) {
-    if (a->hitsTotal != b->hitsTotal) return a->hitsTotal < b->hitsTotal;
-    return a->pagesTotal > b->pagesTotal;
+  // Sorted by copies of the two figures, so the sort does not chase every
+  // visit through memory; the same comparisons give the same order.
+  struct Keyed {
+    int32_t hits;
+    int32_t pages;
+    vOneVisit* visit;
+  };
+  std::vector<Keyed> keyed(size_t(index.count));
+  for (int32_t i = 0; i < index.count; ++i) {
+    if (i + 8 < index.count) __builtin_prefetch(index.data[i + 8]);
+    const vOneVisit* v = index.data[i];
+    keyed[size_t(i)] = Keyed{v->hitsTotal, v->pagesTotal, index.data[i]};
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.hits != b.hits) return a.hits < b.hits;
+    return a.pages > b.pages;
   });
+  for (int32_t i = 0; i < index.count; ++i) index.data[i] = keyed[size_t(i)].visit;
 }
 
 void vVisitCollection::ZeroTotals() {

@@ -12,6 +12,7 @@
 #include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
 #include "tests/app/analysis/LogTestSupport.h"
+#include "tests/support/LogGenerator.h"
 #include "tests/support/RunCapture.h"
 
 namespace {
@@ -115,3 +116,32 @@ TEST_F(Finishing, AStoppedRunKeepsOnlyTheDaysItMovedPastFinished) {
 }
 
 }  // namespace
+
+TEST_F(Finishing, ALargeIntervalFinishedOnSeveralThreadsComesOutTheSame) {
+  testsupport::LogGenSettings settings;
+  settings.lines = 4000;
+  settings.clients = 600;
+  settings.days = 3;
+  settings.seed = 5;
+  testsupport::LogGenerator gen(settings);
+  const std::string log = dir.Path("many.log");
+  ASSERT_TRUE(gen.WriteApache(log));
+  std::string dumps[2];
+  for (int wide = 0; wide < 2; ++wide) {
+    // 1: every interval with a visit counts as large.
+    SetSideBySideFinishVisits(wide ? 1 : 1 << 30);
+    struct Reset {
+      ~Reset() { SetSideBySideFinishVisits(0); }
+    } reset;
+    // The old module goes first: its parse helper is the global one until then.
+    module.reset();
+    module = std::make_unique<vAModule>();
+    LoadParserConfig(module->parseHelper, "");
+    ASSERT_EQ(Run({log}), 0);
+    ASSERT_GT(module->info.wholeRange.visitors->GetCount(), 300);
+    EXPECT_TRUE(AllClosed(module->info.wholeRange.visitors));
+    DumpStatistics(module->info, dumps[wide]);
+  }
+  // Not EXPECT_EQ: a difference would print both dumps whole.
+  EXPECT_TRUE(dumps[0] == dumps[1]);
+}
