@@ -25,6 +25,17 @@ uint32_t vAddressKeys::KeyFor(std::string_view text) {
   return key;
 }
 
+bool vAddressKeys::KnownKey(std::string_view text, uint32_t& key) {
+  key = 0;
+  if (text.empty() || text == "-") return true;
+  if (text.size() > kMaxAddressText) text = text.substr(0, kMaxAddressText);
+  std::lock_guard lock(mutex_);
+  const auto seen = spelled_.find(text);
+  if (seen == spelled_.end()) return false;
+  key = seen->second;
+  return true;
+}
+
 uint32_t vAddressKeys::KeyOfNewSpelling(std::string_view text) {
   std::string canonical;
   char buffer[INET6_ADDRSTRLEN + 1];

@@ -29,6 +29,9 @@ public:
   // without ASCII case. An empty text or "-" answers 0 (no address); so does a
   // full table.
   uint32_t KeyFor(std::string_view text);
+  // The key KeyFor gave this text as written, if it gave one; never a new
+  // key, so threads that parse side by side can ask it in any order.
+  bool KnownKey(std::string_view text, uint32_t& key);
   bool GetAddressText(uint32_t key, AnsiString& text) override;
   // Forgets every key (a new run).
   void Clear();

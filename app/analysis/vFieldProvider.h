@@ -179,8 +179,8 @@ public:
 
   vAddressKeys* addressKeys = &ownAddressKeys_;
   // Set on records that several threads parse at once: a client text that
-  // needs a key is left in pendingClient (a view into line), and the key is
-  // taken in line order by ResolvePendingClient, so keys do not depend on
+  // has no key yet is left in pendingClient (a view into line), and its key
+  // is taken in line order by ResolvePendingClient, so keys do not depend on
   // which thread came first.
   bool deferClientKeys = false;
   std::string_view pendingClient;

@@ -81,12 +81,14 @@ void ReadAddressField(vFieldProvider& r, const char*& c, bool client) {
   const char* end = TokenEnd(c);
   const std::string_view text(c, size_t(end - c));
   c = end;
-  if (client && r.deferClientKeys) {
+  uint32_t key = 0;
+  if (client && r.deferClientKeys && !r.addressKeys->KnownKey(text, key)) {
+    // A new text gets its key in line order, on the thread that counts.
     r.pendingClient = text;
     std::memset(dest, 0, 4);
     return;
   }
-  const uint32_t key = client ? r.addressKeys->KeyFor(text) : 0;
+  if (client && !r.deferClientKeys) key = r.addressKeys->KeyFor(text);
   dest[0] = uint8_t(key >> 24);
   dest[1] = uint8_t(key >> 16);
   dest[2] = uint8_t(key >> 8);

@@ -36,6 +36,28 @@ TEST(AddressKeys, OneKeyPerDistinctAddressWithItsText) {
   EXPECT_FALSE(keys.GetAddressText(a, text));
 }
 
+TEST(AddressKeys, AKnownKeyIsOnlyAnsweredNeverMade) {
+  vAddressKeys keys;
+  uint32_t key = 7;
+  EXPECT_FALSE(keys.KnownKey("2001:db8::1", key));
+  EXPECT_EQ(keys.Count(), 0);
+  const uint32_t a = keys.KeyFor("2001:db8::1");
+  ASSERT_TRUE(keys.KnownKey("2001:db8::1", key));
+  EXPECT_EQ(key, a);
+  // Only the spelling KeyFor met: another one waits for KeyFor, which then
+  // gives the same key.
+  EXPECT_FALSE(keys.KnownKey("2001:DB8::1", key));
+  EXPECT_EQ(keys.KeyFor("2001:DB8::1"), a);
+  ASSERT_TRUE(keys.KnownKey("2001:DB8::1", key));
+  EXPECT_EQ(key, a);
+  // No address is known as no key.
+  ASSERT_TRUE(keys.KnownKey("-", key));
+  EXPECT_EQ(key, 0u);
+  ASSERT_TRUE(keys.KnownKey("", key));
+  EXPECT_EQ(key, 0u);
+  EXPECT_EQ(keys.Count(), 1);
+}
+
 TEST(AddressKeys, InstalledTableShowsRealTexts) {
   {
     vAddressKeys keys;
