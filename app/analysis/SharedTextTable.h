@@ -34,7 +34,6 @@ public:
   SharedTextTable() = default;
   SharedTextTable(const SharedTextTable&) = delete;
   SharedTextTable& operator=(const SharedTextTable&) = delete;
-  ~SharedTextTable() { delete[] slots_.load(std::memory_order_relaxed); }
 
   // The entry of text, its value made by make() when the text is new; null
   // when the table is full. `hash` is any hash of the text the caller has at
@@ -42,29 +41,24 @@ public:
   template <class Make>
   const Entry* Get(std::string_view text, uint32_t hash, Make&& make) {
     const uint32_t mixed = Mix(hash, text.size());
-    if (const Entry* found = Find(slots_.load(std::memory_order_acquire), text, mixed)) return found;
+    if (const Entry* found = Find(table_.load(std::memory_order_acquire), text, mixed)) return found;
     std::lock_guard lock(mutex_);
-    Slot* slots = slots_.load(std::memory_order_relaxed);
+    Table* table = table_.load(std::memory_order_relaxed);
     // Another thread may have added it since the look-up above.
-    if (const Entry* found = Find(slots, text, mixed)) return found;
+    if (const Entry* found = Find(table, text, mixed)) return found;
     if (entries_.size() >= kMaxTexts) return nullptr;
-    if (!slots) {
-      slots = new Slot[kSlots];
-      slots_.store(slots, std::memory_order_release);
-    }
+    if (!table || (entries_.size() + 1) * 2 > table->size) table = Grow(table);
     // Made in place: a value may hold atomics, which do not move.
     std::unique_ptr<Entry> entry(new Entry{mixed, std::string(text), make()});
-    size_t i = mixed & kMask;
-    while (slots[i].load(std::memory_order_relaxed)) i = (i + 1) & kMask;
-    slots[i].store(entry.get(), std::memory_order_release);
+    Place(*table, entry.get());
     entries_.push_back(std::move(entry));
     return entries_.back().get();
   }
 
   void Clear() {
     std::lock_guard lock(mutex_);
-    if (Slot* slots = slots_.load(std::memory_order_relaxed))
-      for (size_t i = 0; i < kSlots; ++i) slots[i].store(nullptr, std::memory_order_relaxed);
+    table_.store(nullptr, std::memory_order_relaxed);
+    tables_.clear();
     entries_.clear();
   }
 
@@ -75,9 +69,14 @@ public:
 
 private:
   using Slot = std::atomic<const Entry*>;
-  // Twice the most texts, so a probe stays short.
-  static constexpr size_t kSlots = kMaxTexts * 2;
-  static constexpr size_t kMask = kSlots - 1;
+  // A table of slots; a fuller one replaces it, and the ones before stay
+  // until Clear, since a reader may still be looking into them (it finds
+  // nothing new there and asks again under the lock).
+  struct Table {
+    size_t size;
+    std::unique_ptr<Slot[]> slots;
+  };
+  static constexpr size_t kFirstSlots = 1024;
 
   static uint32_t Mix(uint32_t hash, size_t length) {
     uint32_t h = (hash & 0xFFFFu) ^ uint32_t(length) << 16;
@@ -86,16 +85,35 @@ private:
     h ^= h >> 12;
     return h;
   }
-  static const Entry* Find(const Slot* slots, std::string_view text, uint32_t mixed) {
-    if (!slots) return nullptr;
-    for (size_t i = mixed & kMask;; i = (i + 1) & kMask) {
-      const Entry* e = slots[i].load(std::memory_order_acquire);
+  static const Entry* Find(const Table* table, std::string_view text, uint32_t mixed) {
+    if (!table) return nullptr;
+    const size_t mask = table->size - 1;
+    for (size_t i = mixed & mask;; i = (i + 1) & mask) {
+      const Entry* e = table->slots[i].load(std::memory_order_acquire);
       if (!e) return nullptr;
       if (e->mixed == mixed && e->text == text) return e;
     }
   }
+  static void Place(Table& table, const Entry* entry) {
+    const size_t mask = table.size - 1;
+    size_t i = entry->mixed & mask;
+    while (table.slots[i].load(std::memory_order_relaxed)) i = (i + 1) & mask;
+    table.slots[i].store(entry, std::memory_order_release);
+  }
+  // With the lock held: a table four times the size holding every entry,
+  // published once it is filled.
+  Table* Grow(const Table* old) {
+    auto table = std::make_unique<Table>();
+    table->size = old ? old->size * 4 : kFirstSlots;
+    table->slots = std::make_unique<Slot[]>(table->size);
+    for (const std::unique_ptr<Entry>& e : entries_) Place(*table, e.get());
+    tables_.push_back(std::move(table));
+    table_.store(tables_.back().get(), std::memory_order_release);
+    return tables_.back().get();
+  }
 
-  std::atomic<Slot*> slots_{nullptr};
+  std::atomic<Table*> table_{nullptr};
   std::mutex mutex_;
+  std::vector<std::unique_ptr<Table>> tables_;
   std::vector<std::unique_ptr<Entry>> entries_;
 };

@@ -40,15 +40,23 @@ inline const char* TokenEnd(const char* p) {
 
 inline int32_t Clamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
 
-void EnsureCapacity(vOptStr& field) {
-  if (field.chars.count < kFieldCapacity) {
-    const int16_t hash = field.hash;
-    const int16_t length = field.length;
-    field.chars.SetSize(kFieldCapacity);
-    field.hash = hash;
-    field.length = length < kFieldCapacity ? length : 0;
-    field.chars.data[field.length] = 0;
-  }
+// The smallest buffer a written field gets; most fields of a line fit, and
+// the records parsed ahead are many.
+constexpr int kFirstFieldCapacity = 256;
+
+// Room for `bytes` bytes (the text and its zero), at most kFieldCapacity: a
+// field grows when a longer text comes, and keeps its text and hash.
+void EnsureCapacity(vOptStr& field, int bytes) {
+  if (field.chars.count >= bytes || field.chars.count >= kFieldCapacity) return;
+  int capacity = field.chars.count < kFirstFieldCapacity ? kFirstFieldCapacity : field.chars.count;
+  while (capacity < bytes && capacity < kFieldCapacity) capacity *= 2;
+  if (capacity > kFieldCapacity) capacity = kFieldCapacity;
+  const int16_t hash = field.hash;
+  const int16_t length = field.length;
+  field.chars.SetSize(capacity);
+  field.hash = hash;
+  field.length = length < capacity ? length : 0;
+  field.chars.data[field.length] = 0;
 }
 
 // Quoted text (the quotes dropped) or a token.
@@ -113,15 +121,13 @@ void PrepareTextField(vOptStr& field) {
 }
 
 void ReadTextField(vOptStr& field, const char*& cursor, bool stopAtBlank, bool noHash) {
-  EnsureCapacity(field);
-  const int limit = field.chars.count - 2;
   const char* p = cursor;
-  char* d = field.chars.data;
-  int n = 0;
   // The C library's scanners look at many bytes at a time and stop at the
   // terminating zero like the rest of this parser.
   const size_t span = stopAtBlank ? std::strcspn(p, " \"") : size_t(strchrnul(p, '"') - p);
-  n = span < size_t(limit) ? int(span) : limit;
+  const int n = span < size_t(kMaxFieldText) ? int(span) : kMaxFieldText;
+  EnsureCapacity(field, n + 2);
+  char* d = field.chars.data;
   std::memcpy(d, p, size_t(n));
   d[n] = 0;
   cursor = p + n;
@@ -296,8 +302,8 @@ void LowerAsciiBytes(char* dest, const char* src, int n) {
 }
 
 void LowerCopy(vOptStr& dest, const vOptStr& src) {
-  EnsureCapacity(dest);
   int n = src.length > 0 ? src.length : 0;
+  EnsureCapacity(dest, n + 2);
   if (n > dest.chars.count - 1) n = dest.chars.count - 1;
   if (n > 0 && src.chars.data) LowerAsciiBytes(dest.chars.data, src.chars.data, n);
   dest.chars.data[n] = 0;

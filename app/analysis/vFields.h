@@ -45,10 +45,10 @@ bool ParseFields(vFieldProvider& record, const char* line);
 
 // Past blanks (byte 32); stays put when only blanks are left before the end.
 void SkipSpaces(const char*& cursor);
-// Copies one field into a record text field (capacity kFieldCapacity): up to a
-// double quote, the end, or with stopAtBlank a blank, and at most
-// kMaxFieldText bytes; the stopping byte is not consumed. Unless noHash the
-// field's hash becomes that of its text.
+// Copies one field into a record text field (grown as its texts need, up to
+// kFieldCapacity): up to a double quote, the end, or with stopAtBlank a
+// blank, and at most kMaxFieldText bytes; the stopping byte is not consumed.
+// Unless noHash the field's hash becomes that of its text.
 void ReadTextField(vOptStr& field, const char*& cursor, bool stopAtBlank, bool noHash);
 void ReplaceChar(vOptStr& field, char from, char to);
 // Sizes a text field to its capacity, empty, hash 0.
