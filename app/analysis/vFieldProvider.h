@@ -41,7 +41,8 @@ constexpr int8_t kMethodPost = -1;
 constexpr int8_t kMethodOther = 2;
 
 // How many threads parse records beside the one that reads them, when a
-// catcher takes record copies; -1 (the default) leaves it to the machine.
+// catcher takes record copies, with the catcher's second stage always on;
+// -1 (the default) leaves both to the machine's processors.
 void SetAheadParseThreads(int n);
 
 class vFieldProvider {

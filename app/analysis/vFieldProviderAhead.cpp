@@ -9,6 +9,7 @@
 // with a second stage gets each caught batch once more on a thread of its
 // own, which then hands the batch back to be filled again.
 #include <malloc.h>
+#include <sched.h>
 
 #include <array>
 #include <atomic>
@@ -45,13 +46,32 @@ struct RecordBatch {
 };
 
 // Parsing threads beside the splitting one, when the machine has processors
-// for them beside the reading, counting and second-stage threads.
+// for them beside the reading, counting and second-stage threads; set by
+// tests, which then always get the second stage too.
 int parseThreadsWanted = -1;
+
+// The processors this process may run on (a CPU set or affinity mask may
+// allow fewer than the machine has).
+int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return int(std::thread::hardware_concurrency());
+}
+
+int Processors() {
+  static const int processors = UsableProcessors();
+  return processors;
+}
 
 int ParseThreads() {
   if (parseThreadsWanted >= 0) return parseThreadsWanted;
-  return std::thread::hardware_concurrency() >= 6 ? 3 : std::thread::hardware_concurrency() >= 5 ? 2 : 0;
+  return Processors() >= 6 ? 3 : Processors() >= 5 ? 2 : 0;
 }
+
+// A second catching stage only pays where it has a processor of its own:
+// with fewer, the threads would wait for each other's turn.
+bool TailWanted() { return parseThreadsWanted >= 0 || Processors() >= 4; }
 
 // A failure on a parsing thread, kept for the calling thread.
 class ParseFailure {
@@ -390,7 +410,7 @@ void SetAheadParseThreads(int n) { parseThreadsWanted = n < 0 ? -1 : n; }
 
 bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher) {
   reader->Seek(0);
-  const bool withTail = catcher->BeginTail();
+  const bool withTail = TailWanted() && catcher->BeginTail();
   struct TailEnder {
     vRecordCatcher* catcher;
     bool active;
