@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QolnLib/core/zvar.h"
+#include "app/analysis/SideBySide.h"
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vShellLink.h"
@@ -212,29 +213,6 @@ void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool s
     if (i + 8 < visits->size()) __builtin_prefetch((*visits)[i + 8]);
     count((*visits)[i]);
   }
-}
-
-// Runs `beside` on a thread of its own while `here` runs on this one; the
-// first failure of either is thrown once both have ended.
-template <class Beside, class Here>
-void SideBySide(Beside&& beside, Here&& here) {
-  std::exception_ptr besideFailure;
-  std::thread thread([&] {
-    try {
-      beside();
-    } catch (...) {
-      besideFailure = std::current_exception();
-    }
-  });
-  std::exception_ptr hereFailure;
-  try {
-    here();
-  } catch (...) {
-    hereFailure = std::current_exception();
-  }
-  thread.join();
-  if (hereFailure) std::rethrow_exception(hereFailure);
-  if (besideFailure) std::rethrow_exception(besideFailure);
 }
 
 // An interval with this many visits (the whole range of a large log) is

@@ -140,10 +140,10 @@ public:
       if (done_) return nullptr;
       seen = puts_.load(std::memory_order_relaxed);
     }
-    // Pauses first; then yields, in case the producer waits for this very
-    // processor.
+    // Pauses first; then a few yields, in case the producer waits for this
+    // very processor. Yields are system calls: only a few.
     for (int spin = 0; spin < kSpins && puts_.load(std::memory_order_acquire) == seen; ++spin) {
-      if (spin < kSpins / 2)
+      if (spin < kSpins - 10)
         Pause();
       else
         std::this_thread::yield();

@@ -1,0 +1,29 @@
+// Runs two pieces of work at once: one on a thread of its own, one on the
+// calling thread. Used where finishing a large interval splits into parts
+// that touch different collections.
+#pragma once
+
+#include <exception>
+#include <thread>
+
+// The first failure of either is thrown once both have ended.
+template <class Beside, class Here>
+void SideBySide(Beside&& beside, Here&& here) {
+  std::exception_ptr besideFailure;
+  std::thread thread([&] {
+    try {
+      beside();
+    } catch (...) {
+      besideFailure = std::current_exception();
+    }
+  });
+  std::exception_ptr hereFailure;
+  try {
+    here();
+  } catch (...) {
+    hereFailure = std::current_exception();
+  }
+  thread.join();
+  if (hereFailure) std::rethrow_exception(hereFailure);
+  if (besideFailure) std::rethrow_exception(besideFailure);
+}
