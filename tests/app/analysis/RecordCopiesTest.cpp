@@ -62,25 +62,37 @@ std::string GeneratedLog(const ScratchDir& dir, bool gz) {
   return path;
 }
 
+// Records parsed by the reading thread alone, then by parsing threads beside it.
+constexpr int kParseThreadCounts[] = {0, 3};
+
+class ParseThreads {
+public:
+  explicit ParseThreads(int n) { SetAheadParseThreads(n); }
+  ~ParseThreads() { SetAheadParseThreads(-1); }
+};
+
 }  // namespace
 
 TEST(RecordCopies, ParsedAheadTheRecordsEqualTheFormatsOwnInOrder) {
   ScratchDir dir;
-  for (bool gz : {false, true}) {
-    SCOPED_TRACE(gz);
-    const std::string path = GeneratedLog(dir, gz);
-    vGzReader gzReader;
-    vTextReader textReader;
-    vCommonTxtSource& reader = gz ? static_cast<vCommonTxtSource&>(gzReader) : textReader;
-    RecordingCatcher own;
-    CopyTakingCatcher copies;
-    vApAnalyzer first, second;
-    ASSERT_TRUE(reader.Open(path.c_str()));
-    first.ReadLogLines(&reader, &own);
-    second.ReadLogLines(&reader, &copies);
-    reader.Open(nullptr);
-    EXPECT_EQ(own.records.size(), 3000u);
-    ExpectSameRecords(own.records, copies.records);
+  for (int threads : kParseThreadCounts) {
+    ParseThreads parseThreads(threads);
+    for (bool gz : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "gz " << gz << ", parsing threads " << threads);
+      const std::string path = GeneratedLog(dir, gz);
+      vGzReader gzReader;
+      vTextReader textReader;
+      vCommonTxtSource& reader = gz ? static_cast<vCommonTxtSource&>(gzReader) : textReader;
+      RecordingCatcher own;
+      CopyTakingCatcher copies;
+      vApAnalyzer first, second;
+      ASSERT_TRUE(reader.Open(path.c_str()));
+      first.ReadLogLines(&reader, &own);
+      second.ReadLogLines(&reader, &copies);
+      reader.Open(nullptr);
+      EXPECT_EQ(own.records.size(), 3000u);
+      ExpectSameRecords(own.records, copies.records);
+    }
   }
 }
 
@@ -95,16 +107,20 @@ TEST(RecordCopies, ALastLineWithoutLineEndAndOverlongLinesReadAsOnOneThread) {
   }
   content += "\n\n10.0.0.1 - - [10/Oct/2000:13:55:37 -0700] \"GET /last HTTP/1.0\" 200 1 \"-\" \"z\"";
   const std::string path = dir.Write("edge.log", content);
-  vTextReader reader;
-  ASSERT_TRUE(reader.Open(path.c_str()));
-  RecordingCatcher own;
-  CopyTakingCatcher copies;
-  vApAnalyzer first, second;
-  first.ReadLogLines(&reader, &own);
-  second.ReadLogLines(&reader, &copies);
-  ExpectSameRecords(own.records, copies.records);
-  ASSERT_FALSE(copies.records.empty());
-  EXPECT_EQ(copies.records.back().uri, "/last");
+  for (int threads : kParseThreadCounts) {
+    SCOPED_TRACE(threads);
+    ParseThreads parseThreads(threads);
+    vTextReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    RecordingCatcher own;
+    CopyTakingCatcher copies;
+    vApAnalyzer first, second;
+    first.ReadLogLines(&reader, &own);
+    second.ReadLogLines(&reader, &copies);
+    ExpectSameRecords(own.records, copies.records);
+    ASSERT_FALSE(copies.records.empty());
+    EXPECT_EQ(copies.records.back().uri, "/last");
+  }
 }
 
 TEST(RecordCopies, ADamagedCompressedLogIsToldOnTheCatchingThread) {
@@ -124,16 +140,21 @@ TEST(RecordCopies, ADamagedCompressedLogIsToldOnTheCatchingThread) {
 
   private:
     vRunMessageSink* previous_ = nullptr;
-  } sink;
-  vGzReader reader;
-  ASSERT_TRUE(reader.Open(path.c_str()));
-  CopyTakingCatcher copies;
-  vApAnalyzer format;
-  format.ReadLogLines(&reader, &copies);
-  EXPECT_GT(copies.records.size(), 100u);
-  ASSERT_EQ(sink.lines.size(), 1u);
-  EXPECT_NE(sink.lines[0].find("Damaged or incomplete gzip file"), std::string::npos);
-  EXPECT_EQ(sink.threads[0], std::this_thread::get_id());
+  };
+  for (int threads : kParseThreadCounts) {
+    SCOPED_TRACE(threads);
+    ParseThreads parseThreads(threads);
+    ThreadNoting sink;
+    vGzReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    CopyTakingCatcher copies;
+    vApAnalyzer format;
+    format.ReadLogLines(&reader, &copies);
+    EXPECT_GT(copies.records.size(), 100u);
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_NE(sink.lines[0].find("Damaged or incomplete gzip file"), std::string::npos);
+    EXPECT_EQ(sink.threads[0], std::this_thread::get_id());
+  }
 }
 
 TEST(RecordCopies, TheStopFlagEndsTheCatchingAtTheNextRecord) {
@@ -147,13 +168,18 @@ TEST(RecordCopies, TheStopFlagEndsTheCatchingAtTheNextRecord) {
     void CatchRecord(vFieldProvider*) override {
       if (++seen == 500) stop = 1;
     }
-  } catcher;
-  vApAnalyzer format;
-  format.stopFlag = &catcher.stop;
-  vTextReader reader;
-  ASSERT_TRUE(reader.Open(path.c_str()));
-  EXPECT_TRUE(format.ReadLogLines(&reader, &catcher));
-  EXPECT_EQ(catcher.seen, 500);
+  };
+  for (int threads : kParseThreadCounts) {
+    SCOPED_TRACE(threads);
+    ParseThreads parseThreads(threads);
+    StoppingCatcher catcher;
+    vApAnalyzer format;
+    format.stopFlag = &catcher.stop;
+    vTextReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    EXPECT_TRUE(format.ReadLogLines(&reader, &catcher));
+    EXPECT_EQ(catcher.seen, 500);
+  }
 }
 
 TEST(RecordCopies, AFormatThatParsesItsOwnWayHandsOverItself) {
