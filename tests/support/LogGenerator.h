@@ -31,6 +31,16 @@ struct LogGenSettings {
   int robotPercent = 8;
 };
 
+// Settings of a log of the given size, the rest as the defaults.
+inline LogGenSettings SizedLog(int64_t lines, int clients, int days, uint64_t seed) {
+  LogGenSettings s;
+  s.lines = lines;
+  s.clients = clients;
+  s.days = days;
+  s.seed = seed;
+  return s;
+}
+
 // The figures over the requests of browsers; robots are counted apart.
 struct LogTruth {
   int64_t lines = 0;          // every line written

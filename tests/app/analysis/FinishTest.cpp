@@ -118,12 +118,7 @@ TEST_F(Finishing, AStoppedRunKeepsOnlyTheDaysItMovedPastFinished) {
 }  // namespace
 
 TEST_F(Finishing, ALargeIntervalFinishedOnSeveralThreadsComesOutTheSame) {
-  testsupport::LogGenSettings settings;
-  settings.lines = 4000;
-  settings.clients = 600;
-  settings.days = 3;
-  settings.seed = 5;
-  testsupport::LogGenerator gen(settings);
+  testsupport::LogGenerator gen(testsupport::SizedLog(4000, 600, 3, 5));
   const std::string log = dir.Path("many.log");
   ASSERT_TRUE(gen.WriteApache(log));
   std::string dumps[2];

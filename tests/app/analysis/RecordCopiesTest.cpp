@@ -219,12 +219,7 @@ TEST(RecordCopies, AModuleCountsTheSameFromRecordsParsedAhead) {
   PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
   testsupport::CaptureLink link;
   ScratchDir dir;
-  testsupport::LogGenSettings settings;
-  settings.lines = 6000;
-  settings.clients = 250;
-  settings.days = 3;
-  settings.seed = 11;
-  testsupport::LogGenerator gen(settings);
+  testsupport::LogGenerator gen(testsupport::SizedLog(6000, 250, 3, 11));
   const std::string path = dir.Path("both.log");
   ASSERT_TRUE(gen.WriteApache(path));
   // The first client of the log that is not an IPv4 address takes the first key.
