@@ -83,8 +83,7 @@ vFieldProvider::Calendar CalendarOf(double time) {
   return c;
 }
 
-void MakeUriKeys(std::string_view uri, vStrKey& uriKey, vStrKey& extKey,
-                 vStrKey& folderKey, bool& extCounts) {
+void MakeUriKeys(std::string_view uri, vStrKey& uriKey, vStrKey& extKey, vStrKey& folderKey, bool& extCounts) {
   uriKey = vStrCollection::MakeKey(uri);
   const std::string_view ext = ExtensionOf(uri);
   extCounts = ext.size() <= kMaxExtensionChars;
