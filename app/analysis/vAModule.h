@@ -80,7 +80,8 @@ public:
   bool TakesRecordCopies() const override { return true; }
   // The robot test and the record's look-up keys.
   void PrepareRecord(vFieldProvider* record) override;
-  // The day's counting of each record, on a thread of its own during a run.
+  // The counting of each record's periods and day, on a thread of its own
+  // during a run.
   bool BeginTail() override;
   void CatchRecordTail(vFieldProvider* record) override;
   void EndTail() override;
@@ -98,8 +99,8 @@ private:
     mutable std::atomic<int> robotId{kNotAsked};
   };
   SharedTextTable<AgentFacts> agents_;
-  // Agent copies for visits when the table above is full, as many texts as
-  // a log brings: one copy each all the same.
+  // Agent copies for visits when the table above is full (a log of endless
+  // distinct agents).
   SharedTextPool agentTexts_;
   // The five URL kinds of a URI (one bit each) by its last bytes: as many as
   // the longest configured suffix has, and at least four, which decide alone.
