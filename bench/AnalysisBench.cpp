@@ -4,7 +4,7 @@
 // own, so the peak (ru_maxrss) is the analysis's alone, not the generator's.
 //
 //   AnalysisBench [--lines N] [--clients N] [--days N] [--dir FOLDER] [--keep]
-//   AnalysisBench --analyse FILE [--dump OUT]
+//   AnalysisBench --analyse FILE [--analyse FILE...] [--dump OUT]
 //                                    (one run in this process, for a profiler;
 //                                    OUT gets the statistics, to compare builds)
 //
@@ -38,7 +38,7 @@ struct Options {
   std::string dir;
   bool keep = false;
   // Analyse this one file in this process and stop (for profilers).
-  std::string analyse;
+  std::vector<std::string> analyse;
   std::string dump;
 };
 
@@ -75,16 +75,16 @@ long RunInChild(Fn fn, RunResult* result) {
 
 // A run as the program makes one: the shipped parser configuration, the
 // site's own address, the default filter (robots left out).
-RunResult Analyse(const std::string& file, const std::string& dumpTo = {}) {
+RunResult Analyse(const std::vector<std::string>& files, const std::string& dumpTo = {}) {
   testsupport::CaptureLink quiet;
   vAModule module;
   LoadParserConfig(module.parseHelper, "");
   module.siteSettings.SetSiteURL("https://www.example.com/");
   testsupport::ListLister lister;
-  if (!file.empty()) lister.names.push_back(file);
+  lister.names = files;
   RunResult r;
   const auto start = std::chrono::steady_clock::now();
-  if (!file.empty()) module.RunAnalysis(&lister, false);
+  if (!files.empty()) module.RunAnalysis(&lister, false);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.linesProcessed = module.info.linesProcessed;
   if (vCustomCollection* hits = module.info.wholeRange.CollectionOfKind(18)) r.hits = hits->total;
@@ -112,7 +112,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else if (a == "--dir" && hasValue)
       o.dir = argv[++i];
     else if (a == "--analyse" && hasValue)
-      o.analyse = argv[++i];
+      o.analyse.push_back(argv[++i]);
     else if (a == "--dump" && hasValue)
       o.dump = argv[++i];
     else if (a == "--keep")
@@ -128,7 +128,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!ParseOptions(argc, argv, o)) {
-    std::fprintf(stderr, "usage: %s [--lines N] [--clients N] [--days N] [--dir FOLDER] [--keep] | --analyse FILE [--dump OUT]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--lines N] [--clients N] [--days N] [--dir FOLDER] [--keep] | --analyse FILE... [--dump OUT]\n", argv[0]);
     return 2;
   }
 #ifdef ORVANTA_RUNTIME_DIR
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
               (dir / "truth.txt").c_str());
 
   RunResult idle;
-  const long basePeak = RunInChild([] { return Analyse(""); }, &idle);
+  const long basePeak = RunInChild([] { return Analyse({}); }, &idle);
   std::printf("%-14s %12s %12s %10s %14s %12s\n", "log", "lines/s", "seconds", "peak MiB", "over idle MiB",
               "hits");
   std::printf("%-14s %12s %12s %10.1f %14s %12s\n", "(module only)", "-", "-", basePeak / 1024.0, "-", "-");
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (const auto& run : runs) {
     RunResult r;
-    const long peak = RunInChild([&] { return Analyse(run.path); }, &r);
+    const long peak = RunInChild([&] { return Analyse({run.path}); }, &r);
     if (peak < 0) {
       std::printf("%-14s failed\n", run.name);
       ++failures;

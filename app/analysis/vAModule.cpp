@@ -31,12 +31,6 @@ bool SpanOverlaps(double first, double last, double lo, double hi) {
          IsBetween(hi, first, last);
 }
 
-// Closes the reader whatever way the detection of one file ends.
-struct ReaderCloser {
-  vCommonTxtSource* reader;
-  ~ReaderCloser() { reader->Open(nullptr); }
-};
-
 }  // namespace
 
 vAModule::vAModule() : info(this) {
@@ -151,20 +145,11 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   }
 
   vDualList<vOneTempFileSrc> files;
-  for (int i = 0; i < lister->GetFileCount() && !stopRequested; ++i) {
-    const AnsiString name = lister->GetFileName(i);
-    if (name.LowerCase().Pos("error_log") > 0) continue;
-    vCommonTxtSource* reader = ChooseReader(name.c_str());
-    if (!reader) continue;
-    ReaderCloser closer{reader};
-    if (!reader->Open(name.c_str())) continue;
-    vFieldProvider* format = ChooseLineFormat(reader);
-    if (!format) continue;
-    double first = 0, last = 0;
-    format->ReadFileTimeSpan(reader, &first, &last);
-    if (first == 0 || last == 0) continue;
-    if (!filter.autoDetectTimeRange && !SpanOverlaps(first, last, filter.loDate, filter.hiDate)) continue;
-    files.Add(new vOneTempFileSrc(name, first, last, reader, format));
+  for (vDetectedFile& file : DetectFiles(lister)) {
+    file.messages->Flush();
+    if (!file.format || file.first == 0 || file.last == 0) continue;
+    if (!filter.autoDetectTimeRange && !SpanOverlaps(file.first, file.last, filter.loDate, filter.hiDate)) continue;
+    files.Add(new vOneTempFileSrc(file.name, file.first, file.last, file.reader, file.format));
   }
 
   if (files.count == 0) {

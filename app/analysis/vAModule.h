@@ -16,6 +16,7 @@
 #include <exception>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/services/Dfile.h"
@@ -28,6 +29,7 @@
 #include "app/analysis/vLogFilter.h"
 #include "app/analysis/vParseHelper.h"
 #include "app/analysis/vRecordCatcher.h"
+#include "app/analysis/vRunMessages.h"
 #include "app/statistics/SharedTextPool.h"
 #include "app/statistics/vAInfo.h"
 #include "app/statistics/vOneTimeIntervalInterest.h"
@@ -40,6 +42,21 @@
 
 class vOneVisit;
 class vVisitCollection;
+
+// One listed file as the detection of a run found it: its reader and format
+// (null when it is no log the run can read), the times its lines span (0
+// when not found), and the message lines its reading gave, shown in the
+// lister's order.
+struct vDetectedFile {
+  AnsiString name;
+  vCommonTxtSource* reader = nullptr;  // not owned
+  vFieldProvider* format = nullptr;    // not owned
+  double first = 0;
+  double last = 0;
+  // A reader of its own when the span is read beside other files' spans.
+  std::unique_ptr<vCommonTxtSource> asideReader;
+  std::unique_ptr<vRunMessageQueue> messages = std::make_unique<vRunMessageQueue>();
+};
 
 class vAModule : public vRecordCatcher {
 public:
@@ -74,6 +91,10 @@ public:
   vCommonTxtSource* ChooseReader(const char* name);
   // The first format whose sniff test accepts the open reader's content.
   vFieldProvider* ChooseLineFormat(vCommonTxtSource* reader);
+  // The lister's files with their readers, formats and time spans; stops
+  // early when Stop is asked. Compressed logs are read to their ends side
+  // by side.
+  std::vector<vDetectedFile> DetectFiles(vSourceFilesLister* lister);
 
   // One parsed line: filtered, written to the filtered output, counted.
   void CatchRecord(vFieldProvider* record) override;
@@ -184,6 +205,9 @@ void AccumulateVisit(vOneVisit* visit);
 // ---- finishing ----
 void FinishStatistics(vAInfo* info);
 void FinishInterval(vOneTimeIntervalInterest* interval);
+// Tests: how many threads read compressed logs to their ends during the
+// detection (0 or 1: one after the other); -1 puts back the processors.
+void SetSideBySideDetection(int threads);
 // Tests: intervals with at least this many visits are finished on several
 // threads; 0 puts back the usual number.
 void SetSideBySideFinishVisits(int visits);

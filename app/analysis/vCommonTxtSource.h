@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 
 // GetSize's answer when the size of the content is not known in advance.
 constexpr int64_t kUnknownLogSize = INT_MAX;
@@ -31,6 +32,10 @@ public:
   // The last n bytes of the open file's content, just read to its end
   // keeping a window of `window` bytes.
   virtual void RememberTail(const char* /*tail*/, int /*n*/, int /*window*/) {}
+  // A reader of the same kind that may read another file on another thread
+  // at the same time, sharing what this one remembers; null when there is
+  // none.
+  virtual std::unique_ptr<vCommonTxtSource> NewSibling() { return nullptr; }
 };
 
 // Each looks at the first n - 1 bytes: the text searches stop at the first

@@ -9,7 +9,6 @@
 // with a second stage gets each caught batch once more on a thread of its
 // own, which then hands the batch back to be filled again.
 #include <malloc.h>
-#include <sched.h>
 
 #include <array>
 #include <atomic>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "app/analysis/LineEnd.h"
+#include "app/analysis/Processors.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/analysis/vRunMessages.h"
 
@@ -50,28 +50,14 @@ struct RecordBatch {
 // tests, which then always get the second stage too.
 int parseThreadsWanted = -1;
 
-// The processors this process may run on (a CPU set or affinity mask may
-// allow fewer than the machine has).
-int UsableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-  return int(std::thread::hardware_concurrency());
-}
-
-int Processors() {
-  static const int processors = UsableProcessors();
-  return processors;
-}
-
 int ParseThreads() {
   if (parseThreadsWanted >= 0) return parseThreadsWanted;
-  return Processors() >= 6 ? 3 : Processors() >= 5 ? 2 : 0;
+  return UsableProcessors() >= 6 ? 3 : UsableProcessors() >= 5 ? 2 : 0;
 }
 
 // A second catching stage only pays where it has a processor of its own:
 // with fewer, the threads would wait for each other's turn.
-bool TailWanted() { return parseThreadsWanted >= 0 || Processors() >= 4; }
+bool TailWanted() { return parseThreadsWanted >= 0 || UsableProcessors() >= 4; }
 
 // A failure on a parsing thread, kept for the calling thread.
 class ParseFailure {

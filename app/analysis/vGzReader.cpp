@@ -86,10 +86,19 @@ bool vGzReader::StampOf(const char* name, FileStamp& stamp) {
   return true;
 }
 
+std::unique_ptr<vCommonTxtSource> vGzReader::NewSibling() {
+  auto sibling = std::make_unique<vGzReader>();
+  sibling->settleNanoseconds = settleNanoseconds;
+  sibling->knownTails_ = knownTails_;
+  return sibling;
+}
+
 int vGzReader::RememberedTail(char* tail, int n) {
   if (!handle || !openStamped_ || !tail || n <= 0) return -1;
-  const auto known = knownTails_.find(openName_.str());
-  if (known == knownTails_.end() || known->second.window != n || !(known->second.stamp == openStamp_)) return -1;
+  std::lock_guard lock(knownTails_->mutex);
+  auto& tails = knownTails_->byName;
+  const auto known = tails.find(openName_.str());
+  if (known == tails.end() || known->second.window != n || !(known->second.stamp == openStamp_)) return -1;
   std::memcpy(tail, known->second.tail.data(), known->second.tail.size());
   return int(known->second.tail.size());
 }
@@ -101,6 +110,8 @@ void vGzReader::RememberTail(const char* tail, int n, int window) {
   if (openedAt_ - openStamp_.changed < settleNanoseconds || openedAt_ - openStamp_.modified < settleNanoseconds) return;
   FileStamp now;
   if (!StampOf(openName_.c_str(), now) || !(now == openStamp_)) return;
-  if (knownTails_.size() >= kMaxRememberedTails) knownTails_.clear();
-  knownTails_[openName_.str()] = KnownTail{openStamp_, std::string(tail, size_t(n)), window};
+  std::lock_guard lock(knownTails_->mutex);
+  auto& tails = knownTails_->byName;
+  if (tails.size() >= kMaxRememberedTails) tails.clear();
+  tails[openName_.str()] = KnownTail{openStamp_, std::string(tail, size_t(n)), window};
 }

@@ -6,6 +6,8 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -27,6 +29,8 @@ public:
   // next run over the same unchanged file takes the tail from here.
   int RememberedTail(char* tail, int n) override;
   void RememberTail(const char* tail, int n, int window) override;
+  // Shares the remembered tails and the settling time.
+  std::unique_ptr<vCommonTxtSource> NewSibling() override;
 
   // True once a read of the open file met damaged or missing data.
   bool damaged = false;
@@ -56,5 +60,10 @@ private:
   FileStamp openStamp_;
   bool openStamped_ = false;
   int64_t openedAt_ = 0;   // nanoseconds since 1970
-  std::unordered_map<std::string, KnownTail> knownTails_;
+  // Shared with the siblings, which remember on other threads.
+  struct KnownTails {
+    std::mutex mutex;
+    std::unordered_map<std::string, KnownTail> byName;
+  };
+  std::shared_ptr<KnownTails> knownTails_ = std::make_shared<KnownTails>();
 };

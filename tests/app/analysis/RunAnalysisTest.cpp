@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/analysis/vAModule.h"
+#include "app/statistics/StatisticsDump.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/app/analysis/LogTestSupport.h"
 #include "tests/support/RunCapture.h"
@@ -113,6 +114,45 @@ TEST_F(RunFixture, SameStartFileIsNotParsedButNamedAndCountsForTheRange) {
   EXPECT_EQ(link.MessagesStartingWith("Skipped").size(), 1u);
   EXPECT_NE(link.MessagesStartingWith("Skipped")[0].find(twin), std::string::npos);
   EXPECT_NEAR(module.filter.hiDate, Day(2009, 1, 1) + 95.0 / 24, 1e-6);
+}
+
+// Compressed logs are read to their ends side by side; what the run reads,
+// counts and says is the same as one after the other, in the lister's order.
+TEST_F(RunFixture, CompressedLogsDetectedSideBySideAsOneAfterTheOther) {
+  std::vector<std::string> names;
+  for (int k = 0; k < 5; ++k)
+    names.push_back(dir.WriteGz("access.log." + std::to_string(5 - k) + ".gz",
+                                ApacheLines(Day(2009, 1, 1) + k, 300, 4)));
+  names.push_back(Log("access.log", Day(2009, 1, 6), 100));
+  // Cut off halfway: read up to the damage, and said so.
+  const std::string whole = logtest::ReadWhole(dir.WriteGz("whole.gz", ApacheLines(Day(2009, 1, 7), 300, 4)));
+  names.push_back(dir.Write("cut.log.gz", whole.substr(0, whole.size() / 2)));
+  std::vector<std::string> messages[2];
+  std::vector<std::string> parsed[2];
+  std::string dumps[2];
+  for (int sideBySide = 0; sideBySide < 2; ++sideBySide) {
+    SetSideBySideDetection(sideBySide ? 4 : 0);
+    struct Reset {
+      ~Reset() { SetSideBySideDetection(-1); }
+    } reset;
+    vAModule runModule;
+    CaptureLink runLink;
+    ListLister lister(names);
+    ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+    messages[sideBySide] = runLink.messages;
+    for (const auto& m : runLink.MessagesStartingWith("Parsing ")) parsed[sideBySide].push_back(m.substr(8));
+    DumpStatistics(runModule.info, dumps[sideBySide]);
+    EXPECT_GT(runModule.info.linesProcessed, 5 * 300 + 100);
+  }
+  EXPECT_EQ(messages[0], messages[1]);
+  EXPECT_EQ(parsed[0], parsed[1]);
+  EXPECT_EQ(parsed[0].size(), 7u);
+  EXPECT_TRUE(dumps[0] == dumps[1]);
+  ASSERT_FALSE(messages[0].empty());
+  const auto damaged = std::find_if(messages[0].begin(), messages[0].end(), [](const std::string& m) {
+    return m.find("Damaged or incomplete gzip file") != std::string::npos;
+  });
+  ASSERT_NE(damaged, messages[0].end());
 }
 
 TEST_F(RunFixture, OverlappingFilesAreAllRead) {

@@ -1,0 +1,88 @@
+// The files of a run and the times their lines span. A compressed log must
+// be decompressed whole to reach its last line; several such logs are read
+// side by side, each on a thread of its own, while what each file says goes
+// out in the lister's order.
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "app/analysis/Processors.h"
+#include "app/analysis/vAModule.h"
+
+namespace {
+
+// Threads for reading compressed logs to their ends; -1: the processors.
+int detectionThreadsWanted = -1;
+
+// Closes the reader whatever way the detection of one file ends.
+struct ReaderCloser {
+  vCommonTxtSource* reader;
+  ~ReaderCloser() { reader->Open(nullptr); }
+};
+
+// A compressed log whose format finds a line's time without any state of
+// its own (its lines parse apart from each other) has its span read by a
+// reader of its own, beside the others.
+bool SpanReadsAside(vCommonTxtSource* reader, vFieldProvider* format) {
+  if (reader->GetSize() != kUnknownLogSize || !format->ParsesIntoOtherRecords()) return false;
+  char tail[kTimeSpanHeadBytes];
+  return reader->RememberedTail(tail, kTimeSpanHeadBytes) < 0;
+}
+
+}  // namespace
+
+void SetSideBySideDetection(int threads) { detectionThreadsWanted = threads < 0 ? -1 : threads; }
+
+std::vector<vDetectedFile> vAModule::DetectFiles(vSourceFilesLister* lister) {
+  std::vector<vDetectedFile> detected;
+  for (int i = 0; i < lister->GetFileCount() && !stopRequested; ++i) {
+    const AnsiString name = lister->GetFileName(i);
+    if (name.LowerCase().Pos("error_log") > 0) continue;
+    vCommonTxtSource* reader = ChooseReader(name.c_str());
+    if (!reader) continue;
+    vDetectedFile& file = detected.emplace_back();
+    file.name = name;
+    vRunMessageQueue::Capture capture(*file.messages);
+    ReaderCloser closer{reader};
+    if (!reader->Open(name.c_str())) continue;
+    vFieldProvider* format = ChooseLineFormat(reader);
+    if (!format) continue;
+    file.reader = reader;
+    file.format = format;
+    if (SpanReadsAside(reader, format)) file.asideReader = reader->NewSibling();
+    if (!file.asideReader) format->ReadFileTimeSpan(reader, &file.first, &file.last);
+  }
+
+  std::vector<vDetectedFile*> aside;
+  for (vDetectedFile& file : detected)
+    if (file.asideReader) aside.push_back(&file);
+  if (aside.empty()) return detected;
+  std::atomic<size_t> next{0};
+  std::mutex failureMutex;
+  std::exception_ptr failure;
+  auto work = [&] {
+    try {
+      for (size_t k; (k = next.fetch_add(1)) < aside.size();) {
+        vDetectedFile& file = *aside[k];
+        vRunMessageQueue::Capture capture(*file.messages);
+        vCommonTxtSource* reader = file.asideReader.get();
+        ReaderCloser closer{reader};
+        if (reader->Open(file.name.c_str())) file.format->ReadFileTimeSpan(reader, &file.first, &file.last);
+      }
+    } catch (...) {
+      std::lock_guard lock(failureMutex);
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  const int wanted = detectionThreadsWanted >= 0 ? detectionThreadsWanted : UsableProcessors();
+  const size_t threads = std::min(aside.size(), size_t(std::max(1, wanted)));
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& t : helpers) t.join();
+  if (failure) std::rethrow_exception(failure);
+  return detected;
+}
