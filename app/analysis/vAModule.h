@@ -7,7 +7,8 @@
 //
 // The counting (CatchRecord, CountHit and their helpers), the visits and the
 // finishing live in their own files (vAModuleCount.cpp, vAModuleVisits.cpp,
-// vAModuleFinish.cpp); the run and the construction in vAModule.cpp; the day
+// vAModuleFinish.cpp); the run and the construction in vAModule.cpp; the
+// detection of the files and their time spans in vAModuleDetect.cpp; the day
 // intervals in vAModuleDays.cpp.
 #pragma once
 
