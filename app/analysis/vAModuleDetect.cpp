@@ -6,6 +6,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -80,7 +81,11 @@ std::vector<vDetectedFile> vAModule::DetectFiles(vSourceFilesLister* lister) {
   const int wanted = detectionThreadsWanted >= 0 ? detectionThreadsWanted : UsableProcessors();
   const size_t threads = std::min(aside.size(), size_t(std::max(1, wanted)));
   std::vector<std::thread> helpers;
-  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  try {
+    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads read the rest; this one always does.
+  }
   work();
   for (std::thread& t : helpers) t.join();
   if (failure) std::rethrow_exception(failure);
