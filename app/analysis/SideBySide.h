@@ -4,19 +4,28 @@
 #pragma once
 
 #include <exception>
+#include <system_error>
 #include <thread>
 
-// The first failure of either is thrown once both have ended.
+// The first failure of either is thrown once both have ended. Without a
+// thread to be had, both run here, one after the other.
 template <class Beside, class Here>
 void SideBySide(Beside&& beside, Here&& here) {
   std::exception_ptr besideFailure;
-  std::thread thread([&] {
-    try {
-      beside();
-    } catch (...) {
-      besideFailure = std::current_exception();
-    }
-  });
+  std::thread thread;
+  try {
+    thread = std::thread([&] {
+      try {
+        beside();
+      } catch (...) {
+        besideFailure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    beside();
+    here();
+    return;
+  }
   std::exception_ptr hereFailure;
   try {
     here();
