@@ -31,6 +31,22 @@ void ForEachVisit(vVisitCollection* visits, F f) {
     if (node->item) f(node->item);
 }
 
+// f(visit, position in list order) for each visit of the collection, from
+// `listed` when the caller listed them already (a walk over an array, with
+// the next visits fetched ahead), else from the list.
+template <class F>
+void ForEachListedVisit(vVisitCollection* visits, const std::vector<vOneVisit*>* listed, F f) {
+  if (!listed) {
+    size_t at = 0;
+    ForEachVisit(visits, [&](vOneVisit* v) { f(v, at++); });
+    return;
+  }
+  for (size_t i = 0; i < listed->size(); ++i) {
+    if (i + 8 < listed->size()) __builtin_prefetch((*listed)[i + 8]);
+    f((*listed)[i], i);
+  }
+}
+
 bool KeepsPhraseCase(const vOneTimeIntervalInterest* interval) {
   if (interval->module) return interval->module->siteSettings.caseSensitiveKeywords;
   vParseHelper* helper = GetGlobalParseHelper();
@@ -158,13 +174,17 @@ private:
 int CountryOf(const vOneVisit* v) { return globalParseHelper ? globalParseHelper->GetCountryId(v->ip) : 0; }
 
 // Countries and hosts in one walk over the visits: the walk's cache misses
-// and the country look-up are paid once for both.
-void CountVisitPlaces(vOneTimeIntervalInterest* interval, bool countries, bool hosts) {
+// and the country look-up are paid once for both. `visits` and `countryOf`,
+// when given, hold the visits in list order and their countries, looked up
+// before.
+void CountVisitPlaces(vOneTimeIntervalInterest* interval, bool countries, bool hosts,
+                      const std::vector<vOneVisit*>* visits = nullptr,
+                      const std::vector<int>* countryOf = nullptr) {
   StatFiller byCountry(countries ? interval->countries : nullptr);
   StatFiller byHost(hosts ? interval->hosts : nullptr);
   if (!(countries && interval->countries) && !(hosts && interval->hosts)) return;
-  ForEachVisit(interval->visitors, [&](vOneVisit* v) {
-    const int country = CountryOf(v);
+  ForEachListedVisit(interval->visitors, visits, [&](vOneVisit* v, size_t at) {
+    const int country = countryOf ? (*countryOf)[at] : CountryOf(v);
     byCountry.Add(v, int32_t(country), country);
     byHost.Add(v, int32_t(v->ip), country);
   });
@@ -189,7 +209,7 @@ void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool s
   // Visits of one client mostly share one copy of its text: its address
   // answers them without hashing the characters.
   std::unordered_map<const vOptStr*, Ids> knownCopies;
-  auto count = [&](vOneVisit* v) {
+  ForEachListedVisit(interval->visitors, visits, [&](vOneVisit* v, size_t) {
     if (!globalParseHelper) {
       if (browserTarget) browserTarget->AddKey(0);
       if (systemTarget) systemTarget->AddKey(0);
@@ -207,12 +227,7 @@ void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool s
     }
     if (browserTarget) browserTarget->AddKey(copy->second.browser);
     if (systemTarget) systemTarget->AddKey(copy->second.system);
-  };
-  if (!visits) return ForEachVisit(interval->visitors, count);
-  for (size_t i = 0; i < visits->size(); ++i) {
-    if (i + 8 < visits->size()) __builtin_prefetch((*visits)[i + 8]);
-    count((*visits)[i]);
-  }
+  });
 }
 
 // An interval with this many visits (the whole range of a large log) is
@@ -237,15 +252,8 @@ void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, const std::vect
         CountVisitClients(interval, true, true, &visits);
       },
       [&] { SideBySide([&] { lookUp(half, visits.size()); }, [&] { lookUp(0, half); }); });
-  auto fill = [&](vIntCollection3* target, bool byHost) {
-    StatFiller filler(target);
-    if (!target) return;
-    for (size_t i = 0; i < visits.size(); ++i) {
-      if (i + 8 < visits.size()) __builtin_prefetch(visits[i + 8]);
-      filler.Add(visits[i], byHost ? int32_t(visits[i]->ip) : int32_t(countryOf[i]), countryOf[i]);
-    }
-  };
-  SideBySide([&] { fill(interval->hosts, true); }, [&] { fill(interval->countries, false); });
+  SideBySide([&] { CountVisitPlaces(interval, false, true, &visits, &countryOf); },
+             [&] { CountVisitPlaces(interval, true, false, &visits, &countryOf); });
   // The collections are sorted each on its own: the visits beside the rest.
   vArray<vCustomCollection*>& all = interval->catalogue;
   vCustomCollection* visitors = interval->visitors;
