@@ -402,14 +402,14 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   AddTotal(&info.wholeRange, traffic);
 
   if (siteSettings.truncateQuestionMark && record->uri.chars.data && record->uri.length > 0) {
-    // A format that keeps a field a line leaves out keeps its lowered copy
-    // as it was read, before the cut.
-    if (!record->prepared) record->UriLowerView();
     // The parsing thread found the cut already; the text is not searched again.
     if (record->prepared && record->preparedUriLength < record->uri.length) {
       record->uri.chars.data[record->preparedUriLength] = '\0';
       record->uri.length = int16_t(record->preparedUriLength);
-    } else if (!record->prepared) {
+    } else if (!record->prepared && std::memchr(record->uri.chars.data, '?', size_t(record->uri.length))) {
+      // A format that keeps a field a line leaves out keeps its lowered copy
+      // as it was read, before the cut.
+      record->UriLowerView();
       record->uri.length = int16_t(CutAtQuery(record->uri.chars.data));
     }
   }
