@@ -1,6 +1,7 @@
 // The clip region of a device context. It is kept in device coordinates (the
 // DC's own pixels, before its place on the surface), as GDI keeps it.
 #include "platform/win32/DeviceContext.h"
+#include "platform/win32/GdiCallLog.h"
 #include "platform/win32/Raster.h"
 #include "platform/win32/Regions.h"
 
@@ -36,7 +37,10 @@ int SetClip(DeviceContext& d, Region clip) {
 
 }  // namespace
 
-int SelectClipRgn(HDC dc, HRGN rgn) { return ExtSelectClipRgn(dc, rgn, RGN_COPY); }
+int SelectClipRgn(HDC dc, HRGN rgn) {
+  GdiLogCall("SelectClipRgn", {dc, rgn});
+  return ExtSelectClipRgn(dc, rgn, RGN_COPY);
+}
 
 int ExtSelectClipRgn(HDC dc, HRGN rgn, int mode) {
   DeviceContext* d = DCFromHandle(dc);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/win32/Bitmaps.h"
+#include "platform/win32/GdiCallLog.h"
 #include "platform/win32/Raster.h"
 #include "platform/win32/SystemMetrics.h"
 #include "platform/win32/WindowDC.h"
@@ -26,7 +27,7 @@ DCState DefaultState(bool memory) {
 
 template <class T>
 const T& LogOf(HGDIOBJ handle, DWORD type, int stockIndex) {
-  if (auto* object = Table().Find(handle); object && object->Type() == type)
+  if (auto* object = Table().FindSelected(handle); object && object->Type() == type)
     return *static_cast<const T*>(object->Record());
   return *static_cast<const T*>(Table().Find(GetStockObject(stockIndex))->Record());
 }
@@ -46,6 +47,7 @@ bool TakeBitmap(DeviceContext& dc, HBITMAP bitmap) {
 
 }  // namespace
 
+// Stock tools are never destroyed, so the default state needs no selection count.
 DeviceContext::DeviceContext() : GdiObject(OBJ_MEMDC), state(DefaultState(true)) {}
 
 DeviceContext::DeviceContext(Surface* surface, POINT deviceOrigin, std::optional<Region> visible)
@@ -53,6 +55,7 @@ DeviceContext::DeviceContext(Surface* surface, POINT deviceOrigin, std::optional
       visible_(visible) {}
 
 DeviceContext::~DeviceContext() {
+  for (HGDIOBJ tool : {state.pen, state.brush, state.font}) Table().NoteDeselected(tool);
   if (GdiBitmap* bitmap = BitmapFromHandle(state.bitmap); bitmap && bitmap->selectedInto == handle)
     bitmap->selectedInto = 0;
 }
@@ -160,6 +163,8 @@ BOOL RestoreDC(HDC dc, int level) {
   d->saved.resize(size_t(index));
   HBITMAP bitmap = restored.bitmap;
   HBITMAP current = d->state.bitmap;
+  for (HGDIOBJ tool : {restored.pen, restored.brush, restored.font}) Table().NoteSelected(tool);
+  for (HGDIOBJ tool : {d->state.pen, d->state.brush, d->state.font}) Table().NoteDeselected(tool);
   d->state = std::move(restored);
   d->state.bitmap = current;
   // The saved bitmap may have gone or moved to another DC meanwhile.
@@ -168,24 +173,30 @@ BOOL RestoreDC(HDC dc, int level) {
   return TRUE;
 }
 
+namespace {
+
+// Swaps a pen, brush or font into its slot, keeping the selection counts
+// that let a tool deleted while selected live until it is let go.
+HGDIOBJ SwapTool(HGDIOBJ& slot, HGDIOBJ object) {
+  HGDIOBJ old = slot;
+  Table().NoteSelected(object);
+  slot = object;
+  Table().NoteDeselected(old);
+  return old;
+}
+
+}  // namespace
+
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  GdiLogCall("SelectObject", {dc, object});
   DeviceContext* d = DCFromHandle(dc);
   GdiObject* found = Table().Find(object);
   if (!d || !found) return 0;
   HGDIOBJ old = 0;
   switch (found->Type()) {
-    case OBJ_PEN:
-      old = d->state.pen;
-      d->state.pen = object;
-      return old;
-    case OBJ_BRUSH:
-      old = d->state.brush;
-      d->state.brush = object;
-      return old;
-    case OBJ_FONT:
-      old = d->state.font;
-      d->state.font = object;
-      return old;
+    case OBJ_PEN: return SwapTool(d->state.pen, object);
+    case OBJ_BRUSH: return SwapTool(d->state.brush, object);
+    case OBJ_FONT: return SwapTool(d->state.font, object);
     case OBJ_BITMAP:
       if (!d->IsMemoryDC()) return 0;
       old = d->state.bitmap;
@@ -236,14 +247,17 @@ int SetROP2(HDC dc, int mode) {
 }
 int GetROP2(HDC dc) { return GetField(dc, 0, [](DCState& s) { return s.rop2; }); }
 int SetBkMode(HDC dc, int mode) {
+  GdiLogCall("SetBkMode", {dc, mode});
   return SetField(dc, 0, [](DCState& s) -> int& { return s.bkMode; }, mode, mode == TRANSPARENT || mode == OPAQUE);
 }
 int GetBkMode(HDC dc) { return GetField(dc, 0, [](DCState& s) { return s.bkMode; }); }
 COLORREF SetBkColor(HDC dc, COLORREF color) {
+  GdiLogCall("SetBkColor", {dc, color});
   return SetField(dc, CLR_INVALID, [](DCState& s) -> COLORREF& { return s.bkColor; }, color & 0xFFFFFFu);
 }
 COLORREF GetBkColor(HDC dc) { return GetField(dc, CLR_INVALID, [](DCState& s) { return s.bkColor; }); }
 COLORREF SetTextColor(HDC dc, COLORREF color) {
+  GdiLogCall("SetTextColor", {dc, color});
   return SetField(dc, CLR_INVALID, [](DCState& s) -> COLORREF& { return s.textColor; }, color & 0xFFFFFFu);
 }
 COLORREF GetTextColor(HDC dc) { return GetField(dc, CLR_INVALID, [](DCState& s) { return s.textColor; }); }
@@ -253,6 +267,7 @@ UINT SetTextAlign(HDC dc, UINT align) {
 }
 UINT GetTextAlign(HDC dc) { return GetField(dc, UINT(0xFFFFFFFF), [](DCState& s) { return s.textAlign; }); }
 int SetTextCharacterExtra(HDC dc, int extra) {
+  GdiLogCall("SetTextCharacterExtra", {dc, extra});
   return SetField(dc, int(0x80000000), [](DCState& s) -> int& { return s.charExtra; }, extra);
 }
 int GetTextCharacterExtra(HDC dc) { return GetField(dc, int(0x80000000), [](DCState& s) { return s.charExtra; }); }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/win32/Drawing.h"
+#include "platform/win32/GdiCallLog.h"
 #include "platform/win32/Raster.h"
 #include "platform/win32/SysColors.h"
 
@@ -61,6 +62,7 @@ void Line(Painter& p, int x0, int y0, int x1, int y1, COLORREF color) {
 }  // namespace
 
 int FillRect(HDC dc, const RECT* r, HBRUSH brush) {
+  if (r) GdiLogCall("FillRect", {dc, r->left, r->top, r->right, r->bottom, brush});
   DeviceContext* d = DCFromHandle(dc);
   const LOGBRUSH* log = BrushLog(brush);
   if (!d || !r || !log) return 0;
@@ -84,6 +86,7 @@ int FrameRect(HDC dc, const RECT* r, HBRUSH brush) {
 }
 
 BOOL InvertRect(HDC dc, const RECT* r) {
+  if (r) GdiLogCall("InvertRect", {dc, r->left, r->top, r->right, r->bottom});
   DeviceContext* d = DCFromHandle(dc);
   if (!d || !r) return FALSE;
   Painter p(*d);

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "platform/win32/FontMap.h"
+#include "platform/win32/TestFixedFont.h"
 
 namespace {
 
@@ -75,11 +76,12 @@ int CachedFont::Width(std::string_view utf8) const {
 
 std::shared_ptr<const CachedFont> FontFor(const LOGFONTA& lf) {
   std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-  std::string family = MapFontFace(face);
-  bool bold = lf.lfWeight >= FW_SEMIBOLD;
-  bool italic = lf.lfItalic != 0;
+  const bool fixed = IsTestFixedFace(face);
+  std::string family = fixed ? std::string(kTestFixedFace) : MapFontFace(face);
+  bool bold = !fixed && lf.lfWeight >= FW_SEMIBOLD;
+  bool italic = !fixed && lf.lfItalic != 0;
   // Heights beyond any screen are cut, so a wild record cannot ask FreeType for a giant font.
-  int height = std::clamp<int>(lf.lfHeight, -2000, 2000);
+  int height = fixed ? -kTestFixedHeight : std::clamp<int>(lf.lfHeight, -2000, 2000);
 
   Key key{family, bold, italic, height};
   Cache& c = TheCache();
@@ -88,7 +90,7 @@ std::shared_ptr<const CachedFont> FontFor(const LOGFONTA& lf) {
   if (auto it = cache.find(key); it != cache.end()) return it->second;
 
   double size = height < 0 ? -height : height == 0 ? kDefaultEm : height;
-  cairo_scaled_font_t* scaled = MakeScaled(family, bold, italic, size);
+  cairo_scaled_font_t* scaled = fixed ? MakeTestFixedScaledFont() : MakeScaled(family, bold, italic, size);
   cairo_font_extents_t fe;
   cairo_scaled_font_extents(scaled, &fe);
   if (height > 0 && fe.ascent + fe.descent > 0) {

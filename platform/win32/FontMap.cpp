@@ -27,19 +27,18 @@ constexpr std::array<std::pair<std::string_view, const char*>, 13> kFaces = {{
 
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-// Windows matches face names without regard to case.
-bool SameFace(std::string_view a, std::string_view b) {
+}  // namespace
+
+bool SameFontFace(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
   return true;
 }
 
-}  // namespace
-
 std::string MapFontFace(std::string_view face) {
   if (face.empty()) return kSans;
   for (const auto& [windowsFace, family] : kFaces)
-    if (SameFace(face, windowsFace)) return family;
+    if (SameFontFace(face, windowsFace)) return family;
   return std::string(face);
 }

@@ -23,6 +23,12 @@ HGDIOBJ GdiHandleTable::Add(std::unique_ptr<GdiObject> object, bool stock) {
 GdiObject* GdiHandleTable::Find(HGDIOBJ handle) const {
   std::lock_guard lock(mutex_);
   auto it = slots_.find(handle);
+  return it == slots_.end() || it->second.deleted ? nullptr : it->second.object.get();
+}
+
+GdiObject* GdiHandleTable::FindSelected(HGDIOBJ handle) const {
+  std::lock_guard lock(mutex_);
+  auto it = slots_.find(handle);
   return it == slots_.end() ? nullptr : it->second.object.get();
 }
 
@@ -32,12 +38,33 @@ bool GdiHandleTable::IsStock(HGDIOBJ handle) const {
   return it != slots_.end() && it->second.stock;
 }
 
+void GdiHandleTable::NoteSelected(HGDIOBJ handle) {
+  std::lock_guard lock(mutex_);
+  if (auto it = slots_.find(handle); it != slots_.end() && !it->second.stock) ++it->second.selections;
+}
+
+void GdiHandleTable::NoteDeselected(HGDIOBJ handle) {
+  std::unique_ptr<GdiObject> doomed;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = slots_.find(handle);
+    if (it == slots_.end() || it->second.stock || it->second.selections == 0) return;
+    if (--it->second.selections > 0 || !it->second.deleted) return;
+    doomed = std::move(it->second.object);
+    slots_.erase(it);
+  }
+}
+
 bool GdiHandleTable::Remove(HGDIOBJ handle) {
   std::unique_ptr<GdiObject> doomed;
   {
     std::lock_guard lock(mutex_);
     auto it = slots_.find(handle);
-    if (it == slots_.end() || it->second.stock) return false;
+    if (it == slots_.end() || it->second.stock || it->second.deleted) return false;
+    if (it->second.selections > 0) {
+      it->second.deleted = true;
+      return true;
+    }
     doomed = std::move(it->second.object);
     slots_.erase(it);
   }

@@ -50,6 +50,9 @@ public:
   HGDIOBJ Add(std::unique_ptr<GdiObject> object, bool stock = false);
   // Null for 0, unknown and deleted handles.
   GdiObject* Find(HGDIOBJ handle) const;
+  // As Find, and also an object deleted while selected into a device context,
+  // which the contexts holding it still draw with.
+  GdiObject* FindSelected(HGDIOBJ handle) const;
   // Null unless the handle is live and of the given kind.
   template <class T>
   T* FindAs(HGDIOBJ handle, DWORD type) const {
@@ -58,7 +61,14 @@ public:
   }
   bool IsStock(HGDIOBJ handle) const;
   // Destroys a live non-stock object. False for 0, unknown, deleted and stock handles.
+  // An object still selected into a device context goes only once it is
+  // deselected everywhere; its handle is invalid from now on all the same.
   bool Remove(HGDIOBJ handle);
+  // Device contexts report each pen, brush or font they take and let go, so
+  // a deleted one is destroyed when the last of them lets go. Unknown handles
+  // are ignored.
+  void NoteSelected(HGDIOBJ handle);
+  void NoteDeselected(HGDIOBJ handle);
   // Live objects other than stock ones, of one kind or (type 0) of every kind.
   size_t LiveCount(DWORD type = 0) const;
 
@@ -68,6 +78,8 @@ private:
   struct Slot {
     std::unique_ptr<GdiObject> object;
     bool stock = false;
+    bool deleted = false;  // waiting for its last device context to let go
+    int selections = 0;
   };
   mutable std::mutex mutex_;
   std::unordered_map<HGDIOBJ, Slot> slots_;

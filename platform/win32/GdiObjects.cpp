@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/win32/GdiCallLog.h"
+
 namespace {
 
 GdiHandleTable& Table() { return GdiHandleTable::Instance(); }
@@ -54,6 +56,7 @@ StockTable MakeStockObjects() {
 
 HPEN CreatePenIndirect(const LOGPEN* lp) {
   if (!lp) return 0;
+  GdiLogCall("CreatePenIndirect", {lp->lopnStyle, lp->lopnWidth.x, lp->lopnColor});
   // Geometric pens with end and join styles are not made from a plain LOGPEN.
   if (lp->lopnStyle > PS_INSIDEFRAME) return 0;
   return Table().Add(std::make_unique<GdiPen>(*lp));
@@ -80,6 +83,7 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCo
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
   if (!lb) return 0;
+  GdiLogCall("CreateBrushIndirect", {lb->lbStyle, lb->lbColor});
   switch (lb->lbStyle) {
     case BS_SOLID:
     case BS_NULL:
@@ -100,6 +104,7 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 
 HFONT CreateFontIndirectA(const LOGFONTA* lf) {
   if (!lf) return 0;
+  GdiLogCall("CreateFontIndirectA", {lf->lfHeight, lf->lfWeight, lf->lfItalic, lf->lfUnderline});
   LOGFONTA copy = *lf;
   // A face name that fills all 32 bytes is cut rather than read past its end.
   copy.lfFaceName[LF_FACESIZE - 1] = 0;
@@ -107,6 +112,7 @@ HFONT CreateFontIndirectA(const LOGFONTA* lf) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
+  GdiLogCall("DeleteObject", {object});
   if (Table().IsStock(object)) return TRUE;
   const GdiObject* found = Table().Find(object);
   if (found && !found->Deletable()) return FALSE;

@@ -182,7 +182,8 @@ inline HFONT CreateFontIndirect(const LOGFONTA* lf) { return CreateFontIndirectA
 
 // FALSE for 0, unknown and already deleted handles, a bitmap still selected
 // into a DC and a DC (DeleteDC ends those); stock objects are left alone (TRUE).
-// A pen, brush or font may go while selected: the DC then draws with the default.
+// A pen, brush or font deleted while selected loses its handle at once, and
+// the contexts holding it draw with it until they let it go; then it goes.
 BOOL DeleteObject(HGDIOBJ object);
 // Copies the object's record (at most size bytes) into buffer and returns the
 // bytes copied; with a null buffer returns the record's size; 0 for a bad handle.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/win32/Drawing.h"
+#include "platform/win32/GdiCallLog.h"
 #include "platform/win32/Raster.h"
 
 namespace {
@@ -166,6 +167,7 @@ COLORREF GetPixel(HDC dc, int x, int y) {
 }
 
 BOOL MoveToEx(HDC dc, int x, int y, POINT* old) {
+  GdiLogCall("MoveToEx", {dc, x, y});
   DeviceContext* d = DCFromHandle(dc);
   if (!d) return FALSE;
   if (old) *old = d->state.position;
@@ -174,6 +176,7 @@ BOOL MoveToEx(HDC dc, int x, int y, POINT* old) {
 }
 
 BOOL LineTo(HDC dc, int x, int y) {
+  GdiLogCall("LineTo", {dc, x, y});
   DeviceContext* d = DCFromHandle(dc);
   if (!d) return FALSE;
   Painter p(*d);

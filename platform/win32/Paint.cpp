@@ -1,5 +1,6 @@
 #include "platform/win32/Paint.h"
 
+#include "platform/win32/GdiCallLog.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Regions.h"
 #include "platform/win32/WindowDriver.h"
@@ -268,6 +269,7 @@ HDC GetWindowDC(HWND hwnd) {
 }
 
 HDC GetDC(HWND hwnd) {
+  GdiLogCall("GetDC", {hwnd});
   if (hwnd == 0) hwnd = Desktop();
   if (!Find(hwnd)) return 0;
   const auto& hooks = GetWindowSurfaceHooks();
@@ -275,6 +277,7 @@ HDC GetDC(HWND hwnd) {
 }
 
 int ReleaseDC(HWND hwnd, HDC dc) {
+  GdiLogCall("ReleaseDC", {hwnd, dc});
   if (hwnd == 0) hwnd = Desktop();
   WindowObject* w = Find(hwnd);
   const auto& hooks = GetWindowSurfaceHooks();

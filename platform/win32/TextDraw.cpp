@@ -11,6 +11,7 @@
 
 #include "platform/rtl/Utf8.h"
 #include "platform/win32/FontCache.h"
+#include "platform/win32/GdiCallLog.h"
 #include "platform/win32/Raster.h"
 #include "platform/win32/SymbolFont.h"
 
@@ -244,6 +245,10 @@ std::vector<std::string> SplitLines(const std::string& s, bool single) {
 }  // namespace
 
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* r, const char* text, UINT count, const INT*) {
+  if (r)
+    GdiLogCall("ExtTextOutA", {dc, x, y, options, count, r->left, r->top, r->right, r->bottom});
+  else
+    GdiLogCall("ExtTextOutA", {dc, x, y, options, count});
   DeviceContext* d = DCFromHandle(dc);
   if (!d || (count > 0 && !text)) return FALSE;
   std::string s = TextOf(text, int(std::min<UINT>(count, 0x7FFFFFFF)), d->Font());
@@ -351,10 +356,12 @@ int DrawTextA(HDC dc, const char* text, int count, RECT* r, UINT format) {
 }
 
 int DrawTextExA(HDC dc, char* text, int count, RECT* r, UINT format, void*) {
+  GdiLogCall("DrawTextExA", {dc, count, format});
   return DrawTextA(dc, text, count, r, format);
 }
 
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size) {
+  GdiLogCall("GetTextExtentPoint32A", {dc, count});
   DeviceContext* d = DCFromHandle(dc);
   if (!d || !size || count < 0 || (count > 0 && !text)) return FALSE;
   std::string s = TextOf(text, count, d->Font());
@@ -395,6 +402,7 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* tm) {
 }
 
 BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, INT* widths) {
+  GdiLogCall("GetCharWidth32A", {dc, first, last});
   DeviceContext* d = DCFromHandle(dc);
   if (!d || !widths || last < first || last - first > 0x10000) return FALSE;
   auto font = FontFor(d->Font());

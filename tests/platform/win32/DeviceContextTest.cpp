@@ -47,14 +47,44 @@ TEST(DeviceContexts, SelectObjectReturnsThePreviousObject) {
   EXPECT_EQ(SelectObject(canvas.dc, GetStockObject(BLACK_PEN)), pen);
   EXPECT_EQ(SelectObject(canvas.dc, 123456), 0u);
   EXPECT_EQ(SelectObject(0, pen), 0u);
-  // A deleted pen leaves the DC drawing with the default.
-  SelectObject(canvas.dc, pen);
+  SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
   DeleteObject(pen);
+  DeleteObject(brush);
+}
+
+TEST(DeviceContexts, AToolDeletedWhileSelectedLivesUntilItIsLetGo) {
+  GdiTestCanvas canvas(4, 2);
+  GdiTestCanvas other(4, 2);
+  const size_t pens = GdiLiveObjectCount(OBJ_PEN);
+  const size_t fonts = GdiLiveObjectCount(OBJ_FONT);
+  HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+  SelectObject(canvas.dc, pen);
+  SelectObject(other.dc, pen);
+  EXPECT_EQ(DeleteObject(pen), TRUE);
+  // The handle is dead at once for every call...
+  EXPECT_EQ(GetObjectType(pen), 0u);
+  EXPECT_EQ(DeleteObject(pen), FALSE);
+  GdiTestCanvas third(2, 2);
+  EXPECT_EQ(SelectObject(third.dc, pen), 0u);
+  // ...while the contexts holding the pen still draw with it.
   MoveToEx(canvas.dc, 0, 0, nullptr);
   LineTo(canvas.dc, 2, 0);
-  EXPECT_EQ(canvas.At(0, 0), kBlack);
-  SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
-  DeleteObject(brush);
+  EXPECT_EQ(canvas.At(0, 0), kRed);
+  EXPECT_EQ(GdiLiveObjectCount(OBJ_PEN), pens + 1);
+  SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+  EXPECT_EQ(GdiLiveObjectCount(OBJ_PEN), pens + 1) << "the other context still holds the pen";
+  // Deleting the context lets go of what it holds.
+  HDC extra = CreateCompatibleDC(0);
+  LOGFONTA lf{};
+  lf.lfHeight = -11;
+  HFONT font = CreateFontIndirectA(&lf);
+  SelectObject(extra, font);
+  DeleteObject(font);
+  EXPECT_EQ(GdiLiveObjectCount(OBJ_FONT), fonts + 1);
+  DeleteDC(extra);
+  EXPECT_EQ(GdiLiveObjectCount(OBJ_FONT), fonts);
+  SelectObject(other.dc, GetStockObject(BLACK_PEN));
+  EXPECT_EQ(GdiLiveObjectCount(OBJ_PEN), pens);
 }
 
 TEST(Bitmaps, ABitmapSitsInOneDCAtATimeAndCannotBeDeletedThere) {
