@@ -15,10 +15,14 @@ vPen& vPen::operator=(const vPen& src) {
   style = src.style;
   width = src.width;
   VPenToVLOGPEN(this, &logPen);
+  CreateHandleFromLog();
+  return *this;
+}
+
+void vPen::CreateHandleFromLog() {
   HPEN fresh = CreatePenIndirect(&logPen);
   DeleteHandle();
   handle = fresh;
-  return *this;
 }
 
 BOOL vPen::DeleteHandle() {

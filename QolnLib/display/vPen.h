@@ -21,6 +21,8 @@ public:
   ~vPen();
   vPen& operator=(const vPen& src);
 
+  // Makes a new handle from logPen as it stands, then drops the old one.
+  void CreateHandleFromLog();
   // DeleteObject's result, or 0 when there was no handle.
   BOOL DeleteHandle();
 };

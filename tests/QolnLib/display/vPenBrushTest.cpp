@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/win32/GdiTestCanvas.h"
+
 namespace {
 
 template <class Record>
@@ -128,4 +130,29 @@ TEST(vBrush, DeleteHandleAndNullConverters) {
     EXPECT_EQ(b.handle, 0u);
   }
   EXPECT_EQ(GdiLiveObjectCount(), live);
+}
+
+TEST(vPenBrush, AReadPenDrawsOldUntilRebuiltAReadBrushDrawsNewAtOnce) {
+  GdiTestCanvas canvas(10, 4);
+  vPen pen;
+  LOGPEN red{PS_SOLID, {1, 0}, kRed};
+  VLOGPENToVPen(&red, &pen);
+  SelectObject(canvas.dc, pen.handle);
+  MoveToEx(canvas.dc, 0, 0, nullptr);
+  LineTo(canvas.dc, 10, 0);
+  EXPECT_EQ(canvas.At(5, 0), kBlack);
+  VPenToVLOGPEN(&pen, &pen.logPen);
+  pen.CreateHandleFromLog();
+  SelectObject(canvas.dc, pen.handle);
+  MoveToEx(canvas.dc, 0, 1, nullptr);
+  LineTo(canvas.dc, 10, 1);
+  EXPECT_EQ(canvas.At(5, 1), kRed);
+
+  vBrush brush;
+  LOGBRUSH blue{BS_SOLID, kBlue, 0};
+  VLOGBRUSHToVBrush(&blue, &brush);
+  RECT r{0, 2, 10, 4};
+  FillRect(canvas.dc, &r, brush.handle);
+  EXPECT_EQ(canvas.At(5, 3), kBlue);
+  SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
 }

@@ -1,0 +1,71 @@
+// Writes a picture of the frame styles, progress bars and preset fonts for a
+// person to look at: build/test/screenshots/display_sampler.png.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "QolnLib/display/VCLDisplayDriver.h"
+#include "platform/win32/TestFixedFont.h"
+#include "tests/QolnLib/display/DriverTestSupport.h"
+
+namespace fs = std::filesystem;
+
+TEST(DisplaySampler, WritesThePicture) {
+  constexpr int kWidth = 420, kHeight = 330;
+  DriverOnBitmap d(kWidth, kHeight);
+  VCLDisplayDriver& drv = d.driver;
+  drv.ApplyBrush(8);
+  drv.FillRect(0, 0, kWidth, kHeight);
+  drv.SetTextFlags(TRANSPARENT);
+
+  // The fifteen frame styles, filled with the light grey brush, five to a row.
+  for (int style = 0; style < 15; ++style) {
+    drv.OriginX = 10 + (style % 5) * 80;
+    drv.OriginY = 10 + (style / 5) * 40;
+    drv.ApplyBrush(13);
+    drv.DrawRect(vRect<int>(0, 0, 60, 26), vFrameStyle(style), true);
+    const std::string label = std::to_string(style);
+    drv.ApplyFont(0);
+    drv.TextOutA(64, 8, label.c_str());
+  }
+
+  // Progress bars at 0, 25, 50, 75 and 100 percent.
+  drv.OriginX = 10;
+  drv.OriginY = 135;
+  for (int i = 0; i <= 4; ++i) {
+    drv.DrawProgressBar100(0, i * 16, 200, 12, false, i * 25);
+    const std::string label = std::to_string(i * 25) + " %";
+    drv.ApplyFont(0);
+    drv.TextOutA(208, i * 16, label.c_str());
+  }
+
+  // A line in each preset font; the white ones on a dark band.
+  drv.OriginX = 10;
+  drv.OriginY = 220;
+  for (int n = 0; n < 8; ++n) {
+    const int y = n * 13;
+    if (n == 3 || n == 6) {
+      drv.ApplyBrush(7);
+      drv.FillRect(0, y, 260, y + 13);
+    }
+    drv.ApplyFont(n);
+    const std::string text = "Font " + std::to_string(n) + ": Orvanta draws through its driver";
+    drv.TextOutA(2, y, text.c_str());
+  }
+  // And the tests' fixed-metrics face.
+  vFont fixed;
+  fixed.faceName = kTestFixedFace;
+  fixed = vFont(fixed);
+  drv.ApplyFont(fixed);
+  drv.TextOutA(280, 0, "Fixed face");
+  drv.OriginX = drv.OriginY = 0;
+
+  const fs::path folder = fs::path(ORVANTA_RUNTIME_DIR).parent_path() / "screenshots";
+  fs::create_directories(folder);
+  const fs::path file = folder / "display_sampler.png";
+  std::string error;
+  ASSERT_TRUE(SaveSurfaceToPng(*GetDCSurface(d.canvas.dc), file.string(), &error)) << error;
+  EXPECT_GT(fs::file_size(file), 1000u);
+  SelectObject(d.canvas.dc, GetStockObject(SYSTEM_FONT));
+}
