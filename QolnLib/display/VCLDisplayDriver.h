@@ -75,6 +75,8 @@ private:
   bool CurrentFont(HDC dc, LOGFONTA& lf);
   // Selects font 0's freshly made handle after a ChangeFont* edit.
   void SelectWorkingFont(HDC dc, vFont& f0, int32_t activeFont);
+  // Italic or underline on or off; italic also resets the character extra.
+  void ChangeFontFlag(uint8_t bit, bool on);
   // Forgets clip levels made on another context than dc (one since released).
   void DropStaleClips(HDC dc);
   void DeleteClipRegions();

@@ -48,41 +48,26 @@ void VCLDisplayDriver::ChangeFontBold(bool on) {
   SelectWorkingFont(dc, *f0, -1);
 }
 
-namespace {
-
-void SetStyleBit(vFont& f, uint8_t bit, bool on) {
+void VCLDisplayDriver::ChangeFontFlag(uint8_t bit, bool on) {
+  HDC dc = GetHandle();
+  vFont* f0 = FontPreset(0);
+  LOGFONTA lf;
+  if (!f0 || !CurrentFont(dc, lf)) return;
+  const bool italic = bit == vfsItalic;
+  if (italic) SetTextCharacterExtra(0);
+  if ((italic ? lf.lfItalic : lf.lfUnderline) == BYTE(on ? 1 : 0)) return;
+  VLOGFONTToVFont(&lf, f0, true);
   if (on)
-    f.style |= bit;
+    f0->style |= bit;
   else
-    f.style &= uint8_t(~bit);
-}
-
-}  // namespace
-
-void VCLDisplayDriver::ChangeFontItalic(bool on) {
-  HDC dc = GetHandle();
-  vFont* f0 = FontPreset(0);
-  LOGFONTA lf;
-  if (!f0 || !CurrentFont(dc, lf)) return;
-  SetTextCharacterExtra(0);
-  if (lf.lfItalic == BYTE(on ? 1 : 0)) return;
-  VLOGFONTToVFont(&lf, f0, true);
-  SetStyleBit(*f0, vfsItalic, on);
+    f0->style &= uint8_t(~bit);
   VFontToVLOGFONT(f0, &f0->logFont);
   SelectWorkingFont(dc, *f0, -1);
 }
 
-void VCLDisplayDriver::ChangeFontUnderline(bool on) {
-  HDC dc = GetHandle();
-  vFont* f0 = FontPreset(0);
-  LOGFONTA lf;
-  if (!f0 || !CurrentFont(dc, lf)) return;
-  if (lf.lfUnderline == BYTE(on ? 1 : 0)) return;
-  VLOGFONTToVFont(&lf, f0, true);
-  SetStyleBit(*f0, vfsUnderline, on);
-  VFontToVLOGFONT(f0, &f0->logFont);
-  SelectWorkingFont(dc, *f0, -1);
-}
+void VCLDisplayDriver::ChangeFontItalic(bool on) { ChangeFontFlag(vfsItalic, on); }
+
+void VCLDisplayDriver::ChangeFontUnderline(bool on) { ChangeFontFlag(vfsUnderline, on); }
 
 void VCLDisplayDriver::ChangeFontSize(int32_t size) {
   HDC dc = GetHandle();

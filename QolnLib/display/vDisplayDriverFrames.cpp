@@ -26,15 +26,18 @@ void vDisplayDriver<TCanvasType>::DrawRect(const vRect<T>& r, vFrameStyle style,
     if (fill) FillRect(l, t, rr, b);
   };
   switch (uint8_t(style)) {
-    case 0:  // raised 3-D frame
-      ApplyPen(kLight);
+    case 0:    // raised 3-D frame
+    case 5: {  // sunken frame
+      const bool raised = style == 0;
+      ApplyPen(raised ? kLight : kShadow);
       Line(R, T0, L, T0);
       LineTo(L, B);
-      ApplyPen(kShadow);
+      ApplyPen(raised ? kShadow : kGrid);
       LineTo(R, B);
       LineTo(R, T0 - 1);
       fillIf(L + 1, T0 + 1, R, B);
       break;
+    }
     case 1:  // a plain frame in the caller's pen
       Line(R, T0, L, T0);
       LineTo(L, B);
@@ -62,15 +65,6 @@ void vDisplayDriver<TCanvasType>::DrawRect(const vRect<T>& r, vFrameStyle style,
       Line(L, B, R, B);
       LineTo(R, T0 - 1);
       fillIf(L, T0, R, B);
-      break;
-    case 5:  // sunken frame
-      ApplyPen(kShadow);
-      Line(R, T0, L, T0);
-      LineTo(L, B);
-      ApplyPen(kGrid);
-      LineTo(R, B);
-      LineTo(R, T0 - 1);
-      fillIf(L + 1, T0 + 1, R, B);
       break;
     case 6:  // bottom line only
       ApplyPen(kGrid);

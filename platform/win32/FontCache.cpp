@@ -19,9 +19,8 @@ namespace {
 constexpr int kDefaultEm = 12;  // lfHeight 0: the usual dialog text size
 constexpr size_t kCacheLimit = 64;
 
-cairo_scaled_font_t* MakeScaled(const std::string& family, bool bold, bool italic, double size) {
-  cairo_font_face_t* face = cairo_toy_font_face_create(family.c_str(), italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                                                       bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+// Takes over the face's reference.
+cairo_scaled_font_t* ScaleFace(cairo_font_face_t* face, double size) {
   cairo_matrix_t matrix, ctm;
   cairo_matrix_init_scale(&matrix, size, size);
   cairo_matrix_init_identity(&ctm);
@@ -33,6 +32,12 @@ cairo_scaled_font_t* MakeScaled(const std::string& family, bool bold, bool itali
   cairo_font_options_destroy(options);
   cairo_font_face_destroy(face);
   return scaled;
+}
+
+cairo_scaled_font_t* MakeScaled(const std::string& family, bool bold, bool italic, double size) {
+  return ScaleFace(cairo_toy_font_face_create(family.c_str(), italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                                              bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL),
+                   size);
 }
 
 using Key = std::tuple<std::string, bool, bool, int>;
@@ -90,7 +95,8 @@ std::shared_ptr<const CachedFont> FontFor(const LOGFONTA& lf) {
   if (auto it = cache.find(key); it != cache.end()) return it->second;
 
   double size = height < 0 ? -height : height == 0 ? kDefaultEm : height;
-  cairo_scaled_font_t* scaled = fixed ? MakeTestFixedScaledFont() : MakeScaled(family, bold, italic, size);
+  cairo_scaled_font_t* scaled =
+      fixed ? ScaleFace(MakeTestFixedFontFace(), kTestFixedHeight) : MakeScaled(family, bold, italic, size);
   cairo_font_extents_t fe;
   cairo_scaled_font_extents(scaled, &fe);
   if (height > 0 && fe.ascent + fe.descent > 0) {

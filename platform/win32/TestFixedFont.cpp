@@ -33,18 +33,9 @@ cairo_status_t RenderGlyph(cairo_scaled_font_t*, unsigned long glyph, cairo_t* c
 
 bool IsTestFixedFace(std::string_view face) { return SameFontFace(face, kTestFixedFace); }
 
-cairo_scaled_font_t* MakeTestFixedScaledFont() {
+cairo_font_face_t* MakeTestFixedFontFace() {
   cairo_font_face_t* face = cairo_user_font_face_create();
   cairo_user_font_face_set_init_func(face, InitFace);
   cairo_user_font_face_set_render_glyph_func(face, RenderGlyph);
-  cairo_matrix_t matrix, ctm;
-  cairo_matrix_init_scale(&matrix, kEm, kEm);
-  cairo_matrix_init_identity(&ctm);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-  cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &matrix, &ctm, options);
-  cairo_font_options_destroy(options);
-  cairo_font_face_destroy(face);
-  return scaled;
+  return face;
 }

@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-typedef struct _cairo_scaled_font cairo_scaled_font_t;
+typedef struct _cairo_font_face cairo_font_face_t;
 
 inline constexpr const char* kTestFixedFace = "Orvanta Test Fixed";
 inline constexpr int kTestFixedAdvance = 8;
@@ -21,5 +21,6 @@ inline constexpr int kTestFixedAscent = 13;
 // True for the test face's name in any letter case, as Windows matches faces.
 bool IsTestFixedFace(std::string_view face);
 
-// The scaled cairo font behind the face; the caller owns the reference.
-cairo_scaled_font_t* MakeTestFixedScaledFont();
+// The cairo face behind it, in units of one cell height (scale it by
+// kTestFixedHeight); the caller owns the reference.
+cairo_font_face_t* MakeTestFixedFontFace();
