@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "QolnLib/services/IntFormat.h"
+#include "QolnLib/services/CheckedFormat.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/FindFile.h"
 
@@ -19,9 +19,9 @@ int GetNumFilesInDir(const AnsiString&, const AnsiString& pattern) {
 }
 
 AnsiString GetUniqueFileNameInDir(const AnsiString& folder, const AnsiString& pattern, int32_t maxAttempts) {
-  if (CountIntConversions(pattern.view(), false) != 1) return AnsiString();
+  if (!IsOneConversionFormat(pattern.view(), fcInteger)) return AnsiString();
   for (int32_t i = 0; i < maxAttempts; ++i) {
-    const std::optional<std::string> name = FormatIntegers(pattern.view(), {i});
+    const std::optional<std::string> name = FormatChecked(pattern.view(), fcInteger, {i});
     if (!name) return AnsiString();
     // lstat: a dangling link also takes the name.
     struct stat st;

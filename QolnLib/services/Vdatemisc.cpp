@@ -3,7 +3,7 @@
 #include <ctime>
 #include <limits>
 
-#include "QolnLib/services/IntFormat.h"
+#include "QolnLib/services/CheckedFormat.h"
 #include "QolnLib/services/SStrings.h"
 #include "QolnLib/services/Vformat.h"
 #include "platform/rtl/DateFormat.h"
@@ -62,9 +62,9 @@ zvar Write(int64_t unixTime, const zvar& format, const char* defaultFormat, int 
   qunixtodos(unixTime, &d, &t);
   auto fill = [&](std::string_view f) {
     switch (which) {
-      case 0: return FormatIntegers(f, {d.day, d.month, d.year, t.hour, t.minute, t.second});
-      case 1: return FormatIntegers(f, {t.hour, t.minute, t.second});
-      default: return FormatIntegers(f, {d.day, d.month, d.year});
+      case 0: return FormatChecked(f, fcInteger | fcChar, {d.day, d.month, d.year, t.hour, t.minute, t.second});
+      case 1: return FormatChecked(f, fcInteger | fcChar, {t.hour, t.minute, t.second});
+      default: return FormatChecked(f, fcInteger | fcChar, {d.day, d.month, d.year});
     }
   };
   std::optional<std::string> text;

@@ -1,14 +1,15 @@
 // Number reading and writing of Vformat.
 #include <cctype>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <locale.h>
 #include <string>
 #include <string_view>
 
+#include "QolnLib/services/CheckedFormat.h"
 #include "QolnLib/services/Vformat.h"
 #include "platform/rtl/FloatFormat.h"
 #include "platform/rtl/SysUtils.h"
@@ -69,39 +70,6 @@ bool IsHexText(const char* text) {
 locale_t CLocale() {
   static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
   return c;
-}
-
-// A printf format fit for one double: literal text, "%%", and exactly one
-// conversion of f, F, e, E, g, G, a or A with flags, a width and a precision
-// of at most three digits each, and no "*" or length modifier.
-bool IsOneDoubleFormat(std::string_view f) {
-  int conversions = 0;
-  for (size_t i = 0; i < f.size(); ++i) {
-    if (f[i] != '%') continue;
-    if (++i >= f.size()) return false;
-    if (f[i] == '%') continue;
-    while (i < f.size() && (f[i] == '-' || f[i] == '+' || f[i] == ' ' || f[i] == '#' || f[i] == '0')) ++i;
-    int digits = 0;
-    while (i < f.size() && IsDigit(f[i])) ++i, ++digits;
-    if (digits > 3) return false;
-    if (i < f.size() && f[i] == '.') {
-      ++i;
-      digits = 0;
-      while (i < f.size() && IsDigit(f[i])) ++i, ++digits;
-      if (digits > 3) return false;
-    }
-    if (i >= f.size() || std::string_view("fFeEgGaA").find(f[i]) == std::string_view::npos) return false;
-    ++conversions;
-  }
-  return conversions == 1;
-}
-
-AnsiString FormatOne(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  AnsiString out = FormatV(format, args);
-  va_end(args);
-  return out;
 }
 
 // The run-time library writes DecimalSeparator; these texts always carry ".".
@@ -182,9 +150,11 @@ AnsiString DoubleToStrAsIs(const double value, int) {
 
 AnsiString DoubleToStr(const double value, const AnsiString& format, bool trim) {
   AnsiString out;
-  if (!format.IsEmpty() && IsOneDoubleFormat(format.view())) {
-    // Our printf writes "." already; a comma here is the format's own text.
-    out = FormatOne(format.c_str(), value);
+  // A comma in the output is the format's own text: numbers come with ".".
+  std::optional<std::string> formatted;
+  if (IsOneConversionFormat(format.view(), fcFloating)) formatted = FormatChecked(format.view(), fcFloating, {value});
+  if (formatted) {
+    out = AnsiString(std::move(*formatted));
   } else {
     out = value >= 1 ? FloatToStrF(value, ffGeneral, 9, 4) : FloatToStrF(value, ffGeneral, 6, 7);
     PointAsDecimal(out.str());

@@ -17,7 +17,7 @@ bool vVariableValueSourcer::SendCommandArg(int, void*) { return true; }
 
 bool vVariableValueSourcer::GetAnswer(AnsiString&) { return true; }
 
-int vVariableValueSourcer::GetPacket(const AnsiString&) { return 0; }
+FPACK* vVariableValueSourcer::GetPacket(const AnsiString&) { return nullptr; }
 
 long double vVariableValueSourcer::GetVarAsFloat(const AnsiString& name, bool* exists) {
   const AnsiString text = GetVarValue(name, exists, false);

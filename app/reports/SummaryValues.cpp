@@ -1,10 +1,9 @@
 #include "app/reports/SummaryValues.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 
+#include "QolnLib/services/CheckedFormat.h"
 #include "QolnLib/services/Vformat.h"
 #include "app/analysis/vAModule.h"
 #include "app/reports/RepUtils.h"
@@ -68,25 +67,6 @@ long double CollectionValue(vAModule* module, vCustomCollection* collection, con
 
 }  // namespace
 
-bool IsSafeDoubleFormat(const AnsiString& format) {
-  const std::string_view f(format.c_str(), size_t(format.Length()));
-  int conversions = 0;
-  for (size_t i = 0; i < f.size(); ++i) {
-    if (f[i] != '%') continue;
-    if (++i >= f.size()) return false;
-    if (f[i] == '%') continue;
-    while (i < f.size() && std::strchr("-+ #0", f[i])) ++i;
-    while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) ++i;
-    if (i < f.size() && f[i] == '.') {
-      ++i;
-      while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) ++i;
-    }
-    if (i >= f.size() || !std::strchr("eEfFgG", f[i])) return false;
-    ++conversions;
-  }
-  return conversions == 1;
-}
-
 AnsiString RenderSummaryValue(vAModule* module, const SummaryRequest& request) {
   if (!module) return AnsiString();
   vCustomCollection* collection = module->info.wholeRange.CollectionOfKind(LeadingInteger(request.coll));
@@ -97,7 +77,8 @@ AnsiString RenderSummaryValue(vAModule* module, const SummaryRequest& request) {
   const double shown = static_cast<double>(value);
   if (!std::isfinite(shown)) return AnsiString("0");
   const AnsiString format =
-      !request.frmt.IsEmpty() && IsSafeDoubleFormat(request.frmt) ? request.frmt : AnsiString("%.0f");
+      !request.frmt.IsEmpty() && IsOneConversionFormat(request.frmt.view(), fcFloating) ? request.frmt
+                                                                                : AnsiString("%.0f");
   AnsiString text = DoubleToStr(shown, format);
   const std::string_view v(text.c_str(), size_t(text.Length()));
   if (v.find("NAN") != std::string_view::npos || v.find("INF") != std::string_view::npos) return AnsiString("0");

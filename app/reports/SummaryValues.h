@@ -15,7 +15,3 @@ struct SummaryRequest {
 
 // Empty when "coll" names no whole-range collection.
 AnsiString RenderSummaryValue(vAModule* module, const SummaryRequest& request);
-
-// Whether a template's format is literal text around exactly one
-// floating-point conversion (with "%%" allowed), so it is safe to hand to printf.
-bool IsSafeDoubleFormat(const AnsiString& format);

@@ -6,7 +6,6 @@
 
 #include "QolnLib/services/FileNames.h"
 #include "QolnLib/services/FileTypeRegistration.h"
-#include "QolnLib/services/IntFormat.h"
 #include "platform/rtl/FileSystem.h"
 #include "tests/platform/rtl/TempFolder.h"
 
@@ -56,31 +55,6 @@ TEST(UsefullibFiles, UniqueNamesGiveUpAfterTheCap) {
   EXPECT_EQ(GetUniqueFileNameInDir(tmp.path() + "/", "f%d.log", 6), "f5.log");
   EXPECT_EQ(GetUniqueFileNameInDir(tmp.path() + "/", "f%d.log", 0), "");
   EXPECT_GT(kMaxUniqueNameAttempts, 1000);
-}
-
-TEST(IntFormat, AcceptsOnlyIntegerConversions) {
-  EXPECT_EQ(CountIntConversions(""), 0);
-  EXPECT_EQ(CountIntConversions("plain %% text"), 0);
-  EXPECT_EQ(CountIntConversions("%d"), 1);
-  EXPECT_EQ(CountIntConversions("%-+ #08.3lld|%hhx|%X|%o|%u|%i|%c"), 7);
-  EXPECT_EQ(CountIntConversions("%2.2d.%2.2d.%4.4d %2.2d:%2.2d:%2.2d"), 6);
-  EXPECT_EQ(CountIntConversions("%c", false), -1);
-  EXPECT_EQ(CountIntConversions("%d", false), 1);
-  for (const char* bad : {"%", "abc%", "%s", "%f", "%p", "%n", "%*d", "%.*d", "%1$d", "%Lf", "%zd", "%jd", "%2000d",
-                          "%.2000d"})
-    EXPECT_EQ(CountIntConversions(bad), -1) << bad;
-}
-
-TEST(IntFormat, FillsValuesInOrder) {
-  EXPECT_EQ(FormatIntegers("%2.2d.%2.2d.%4.4d", {8, 9, 2001}), "08.09.2001");
-  EXPECT_EQ(FormatIntegers("%x-%X-%o-%u", {255, 255, 8, 7}), "ff-FF-10-7");
-  EXPECT_EQ(FormatIntegers("%d%%", {-5}), "-5%");
-  EXPECT_EQ(FormatIntegers("%lld", {int64_t(1) << 40}), "1099511627776");
-  EXPECT_EQ(FormatIntegers("[%5d][%-5d]", {42, 42}), "[   42][42   ]");
-  EXPECT_EQ(FormatIntegers("no numbers", {1, 2}), "no numbers");
-  EXPECT_EQ(FormatIntegers("%d %d", {1}), std::nullopt);
-  EXPECT_EQ(FormatIntegers("%s", {1}), std::nullopt);
-  EXPECT_EQ(FormatIntegers("%1024d", {1})->size(), 1024u);
 }
 
 TEST(FileTypeRegistration, EntriesAndNoRegistry) {
