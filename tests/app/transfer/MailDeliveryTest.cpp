@@ -143,7 +143,10 @@ TEST_F(MailDeliveryTest, UnreachableServerFails) {
   item->port = AnsiString(std::to_string(FreeLocalPort()));
   EXPECT_FALSE(Deliver());
   EXPECT_EQ(shell.lines.back(), "Failed !");
-  EXPECT_EQ(shell.lines.size(), 2u);
+  // The reason is libcurl's own text, on the line before.
+  ASSERT_EQ(shell.lines.size(), 3u);
+  EXPECT_EQ(shell.lines[1].rfind("Reason: ", 0), 0u) << shell.lines[1];
+  EXPECT_NE(shell.lines[1].find("connect"), std::string::npos) << shell.lines[1];
   std::vector<std::pair<std::string, int>> shown;
   for (const auto& p : shell.progress)
     if (p.second != -1) shown.push_back(p);
