@@ -168,6 +168,20 @@ TEST_F(MailDeliveryTest, AServerThatNeverAnswersFailsAfterTheWait) {
   EXPECT_EQ(shell.lines.back(), "Failed !");
 }
 
+TEST_F(MailDeliveryTest, AnErrorAnswerToQuitFailsTheDeliveryWithItsReason) {
+  SmtpServerOptions options;
+  options.quitReply = "554 5.3.0 Not leaving";
+  ASSERT_TRUE(StartSmtpServer(server, (base / "mail").string(), options));
+  item->port = AnsiString(std::to_string(server.Port()));
+  EXPECT_FALSE(Deliver());
+  // The mail went out; the failed QUIT still fails the delivery.
+  EXPECT_TRUE(fs::exists(base / "mail" / "1.eml"));
+  EXPECT_EQ(shell.lines.back(), "Failed !");
+  ASSERT_EQ(shell.lines.size(), 3u);
+  EXPECT_EQ(shell.lines[1].rfind("Reason: ", 0), 0u);
+  EXPECT_NE(shell.lines[1].find("554"), std::string::npos) << shell.lines[1];
+}
+
 TEST_F(MailDeliveryTest, NoRecipientIsTheServersRefusal) {
   Serve();
   item->addresses = "nobody here";

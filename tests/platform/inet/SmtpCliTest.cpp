@@ -81,6 +81,31 @@ TEST_F(SmtpCliTest, MailWithAnAttachmentArrivesWithEnvelopeAndHeaders) {
   EXPECT_NE(msg.find("second line"), std::string::npos);
 }
 
+TEST_F(SmtpCliTest, QuitIsAnsweredByTheServerAndAnErrorAnswerFailsIt) {
+  SmtpServerOptions options;
+  options.quitReply = "554 5.3.0 Not leaving";
+  ASSERT_TRUE(StartSmtpServer(server, (base / "mail").string(), options));
+  client.Port = AnsiString(std::to_string(server.Port()));
+  client.RcptName = {"a@example.org"};
+  client.Open();
+  EXPECT_EQ(Wait(), 0);
+  client.Mail();
+  EXPECT_EQ(Wait(), 0);
+  client.Quit();
+  EXPECT_EQ(Wait(), 554);
+  EXPECT_EQ(done.back().first, TSmtpRequest::smtpQuit);
+  EXPECT_EQ(client.StatusCode, 554);
+  EXPECT_FALSE(client.ErrorMessage.IsEmpty());
+  // The mail itself went out before.
+  EXPECT_TRUE(fs::exists(base / "mail" / "1.eml"));
+
+  // Without a mail before it, QUIT still reaches the server on a connection of its own.
+  client.Open();
+  EXPECT_EQ(Wait(), 0);
+  client.Quit();
+  EXPECT_EQ(Wait(), 554);
+}
+
 TEST_F(SmtpCliTest, LoginWhenAUserNameIsSet) {
   Serve("bob", "secret");
   client.RcptName = {"a@example.org"};
