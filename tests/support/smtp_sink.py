@@ -19,7 +19,8 @@ from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
 warnings.simplefilter("ignore")
-logging.getLogger("mail.log").setLevel(logging.ERROR)
+# A refused handshake is what some tests want; its traceback is noise.
+logging.getLogger("mail.log").setLevel(logging.CRITICAL)
 options = dict(a[2:].split("=", 1) for a in sys.argv[1:] if a.startswith("--"))
 args = [a for a in sys.argv[1:] if not a.startswith("--")]
 port, outdir = int(args[0]), args[1]
