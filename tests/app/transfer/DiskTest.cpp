@@ -98,6 +98,22 @@ TEST_F(DiskListing, SourceListDropsNamesThatTwoPiecesFound) {
   EXPECT_EQ(list.GetFileName(1), AnsiString(L("access.log.1")));
 }
 
+TEST_F(DiskListing, TheSourceListTellsWhereItSearches) {
+  vLogSourcer list;
+  EXPECT_EQ(list.DescribeSearch(), AnsiString());
+  list.items.Add(CreateSourceProperties("HTTP", &list));  // fetches, searches no folder
+  EXPECT_EQ(list.DescribeSearch(), AnsiString());
+  auto* first = static_cast<vDiskProp*>(CreateSourceProperties("Disk", &list));
+  first->pathOrMasks = "%LOG_FOLDER%/*.log;;/var/log/apache2/access.log";
+  list.items.Add(first);
+  auto* second = static_cast<vDiskProp*>(CreateSourceProperties("Disk", &list));
+  second->pathOrMasks = "%LOG_FOLDER%\\old\\";
+  second->includeSubDirs = true;
+  list.items.Add(second);
+  EXPECT_EQ(list.DescribeSearch().str(),
+            L("*.log") + "; /var/log/apache2/access.log; " + L("old/") + " (with sub-folders)");
+}
+
 namespace {
 
 // A report folder "Report" with index.html, Stats.HTML and img/Bar.GIF, and a
