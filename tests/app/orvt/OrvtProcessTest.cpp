@@ -27,12 +27,16 @@
 #include "app/transfer/vHttpProp.h"
 #include "app/transfer/vMailProp.h"
 #include "platform/rtl/FolderLock.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/LogGenerator.h"
 #include "tests/support/TestServers.h"
 
 extern char** environ;
 
 namespace {
+
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 namespace fs = std::filesystem;
 
@@ -41,16 +45,6 @@ struct RunResult {
   std::string out;
   std::string err;
 };
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 bool HasLine(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
