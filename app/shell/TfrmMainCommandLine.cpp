@@ -51,7 +51,8 @@ bool TfrmMain::ProcessCommandLine() {
   // A word like "--help" names no project: say what the program takes.
   if (!request.unknownOptions.empty()) {
     AnsiString text;
-    for (const AnsiString& option : request.unknownOptions) AppendLine(text, Tr("Unknown command-line word: ") + option);
+    for (const AnsiString& option : request.unknownOptions)
+      AppendLine(text, Tr("Unknown command-line word: ") + option);
     AppendLine(text, Tr("The program understands: ") + Tr(CommandLineUsage()));
     NoteRunFailure(2);
     if (!request.silent) WarnMessage(text, "Warning");

@@ -185,8 +185,9 @@ bool vMailProp::DeliverReport() {
   ShellMessage(Tr("Sending mail to ") + addresses + " ...");
   client_ = client.get();
   failed = archiveBroken ? 1 : 0;
-  failureReason = archiveBroken ? Tr("the report archive could not be written: ") + ExpandPathMacros("%REP_FOLDER%") + "/report.zip"
-                                : AnsiString();
+  failureReason = AnsiString();
+  if (archiveBroken)
+    failureReason = Tr("the report archive could not be written: ") + ExpandPathMacros("%REP_FOLDER%") + "/report.zip";
   if (!archiveBroken) {
     try {
       client->SignOn = userName;
