@@ -98,3 +98,43 @@ AnsiString SafeFileToRead(const AnsiString& name) {
   const AnsiString backup = name + ".bak";
   return FileExists(backup) ? backup : name;
 }
+
+bool CopyFileWhole(const AnsiString& source, const AnsiString& name, std::string& error) {
+  error.clear();
+  const auto fail = [&error](int code) {
+    error = std::strerror(code);
+    return false;
+  };
+  const std::string target = OsPath(name);
+  const int in = open(OsPath(source).c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return fail(errno);
+  struct stat old;
+  const bool hadOld = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  std::string tempName;
+  const int out = CreateTemporary(target, 0666, tempName);
+  if (out < 0) {
+    const int code = errno;
+    close(in);
+    return fail(code);
+  }
+  if (hadOld) fchmod(out, old.st_mode & 07777);
+  int code = 0;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) code = errno;
+    if (n <= 0) break;
+    errno = 0;
+    if (!WriteAll(out, std::string_view(buffer, size_t(n)))) {
+      code = errno ? errno : EIO;
+      break;
+    }
+  }
+  close(in);
+  if (close(out) != 0 && code == 0) code = errno;
+  if (code == 0 && rename(tempName.c_str(), target.c_str()) != 0) code = errno;
+  if (code == 0) return true;
+  unlink(tempName.c_str());
+  return fail(code);
+}

@@ -8,6 +8,7 @@
 // ".bak" when the file itself is missing (a save cut off between the renames).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/rtl/AnsiString.h"
@@ -19,3 +20,10 @@ bool SaveFileSafely(const AnsiString& name, std::string_view bytes, bool private
 
 // name when that file exists; else its ".bak" when that exists; else name.
 AnsiString SafeFileToRead(const AnsiString& name);
+
+// Replaces name with a copy of the file source: the copy is written beside it
+// and renamed over it, so a reader of name sees the old file or the whole new
+// one, never a part. The copy keeps the mode of the file it replaces. False
+// when anything failed, with the system's error text in error; name is then
+// as it was and no temporary file is left.
+bool CopyFileWhole(const AnsiString& source, const AnsiString& name, std::string& error);

@@ -112,7 +112,7 @@ vRepObjSett* vCustomSiteSettings::GetRepObjSett(int32_t type, int32_t collection
 }
 
 AnsiString vCustomSiteSettings::GetCfgText() {
-  AnsiString text = "CFG {\n";
+  AnsiString text = "CFG {";
   text += "smallImageLimit=" + AnsiString(smallImageLimit) + ";\n";
   text += "filterIndex=" + AnsiString(filterIndex) + ";\n";
   text += "maxSessionTime=" + DoubleToStrAsIs(maxSessionTime) + ";\n";

@@ -30,6 +30,8 @@ void SignalOtherInstances(const char* mutexName, const char* messageName) {
 constexpr int kStartUpFailed = 1;
 
 int WinMain() {
+  // Before the main window makes the program's folder the current one.
+  RememberLaunchFolder();
   auto chanFilt = std::make_unique<vChanFilt>();
   chanFilt->CollectUnrendered = true;
   globalChanFilt = chanFilt.get();

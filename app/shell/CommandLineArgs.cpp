@@ -1,15 +1,22 @@
 #include "app/shell/CommandLineArgs.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "QolnLib/services/PathMacros.h"
+#include "platform/rtl/FileSystem.h"
 
 namespace {
 
 std::optional<std::vector<std::string>>& ParameterOverride() {
   static std::optional<std::vector<std::string>> params;
   return params;
+}
+
+std::optional<std::string>& NotedLaunchFolder() {
+  static std::optional<std::string> folder;
+  return folder;
 }
 
 bool IsDelimiter(char c) { return c == '/' || c == '\\'; }
@@ -36,6 +43,11 @@ AnsiString AddDefaultFolder(const AnsiString& path, AnsiString* extension) {
   const AnsiString ext = LowerFileExtension(path);
   if (extension) *extension = ext;
   if (HasDrivePart(path)) return path;
+  if (path.view().find('/') != std::string_view::npos) {
+    if (ext.IsEmpty() || ext == ".prj" || ext == ".filt" || ext == ".srcs" || ext == ".trgs")
+      return AnsiString((std::filesystem::path(LaunchFolder().str()) / path.str()).lexically_normal().string());
+    return path;
+  }
   const char* folder = nullptr;
   if (ext.IsEmpty() || ext == ".prj")
     folder = "%PROJECTS%";
@@ -58,6 +70,8 @@ CommandLineRequest ClassifyCommandLine(const std::vector<std::string>& params) {
       request.download = true;
     } else if (param == "upload") {
       request.upload = true;
+    } else if (param.starts_with('-')) {
+      request.unknownOptions.emplace_back(param);
     } else {
       AnsiString ext;
       const AnsiString path = AddDefaultFolder(AnsiString(param), &ext);
@@ -98,3 +112,17 @@ std::vector<std::string> ProgramParameters() {
 }
 
 void SetProgramParameters(std::optional<std::vector<std::string>> params) { ParameterOverride() = std::move(params); }
+
+const char* CommandLineUsage() {
+  return "silent, showreport, download, upload; a project file (.prj or no extension), a filter set (.filt), "
+         "a source list (.srcs), a target list (.trgs)";
+}
+
+AnsiString LaunchFolder() {
+  if (NotedLaunchFolder()) return AnsiString(*NotedLaunchFolder());
+  return GetCurrentDir();
+}
+
+void RememberLaunchFolder() { NotedLaunchFolder() = GetCurrentDir().str(); }
+
+void SetLaunchFolder(std::optional<std::string> folder) { NotedLaunchFolder() = std::move(folder); }

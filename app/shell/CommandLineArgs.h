@@ -19,13 +19,23 @@ bool HasDrivePart(const AnsiString& path);
 AnsiString LowerFileExtension(const AnsiString& path);
 
 // The path to use for a file argument: unchanged when it has a drive part or
-// an extension of no known kind; otherwise below its kind's folder (".prj" and
+// an extension of no known kind; relative to the folder the program was
+// started in when it holds a "/" (as a shell user means "sub/site.prj" or
+// "./site.prj"); otherwise, a bare name, below its kind's folder (".prj" and
 // none: %PROJECTS%; ".filt": %FILTERS%; ".srcs" and ".trgs": %SRCS%), the macro
 // expanded. extension, when given, receives the lower-cased extension.
 AnsiString AddDefaultFolder(const AnsiString& path, AnsiString* extension = nullptr);
 
+// The folder the program was started in. The main window makes the program's
+// own folder the current one, so the program notes the first before that.
+AnsiString LaunchFolder();
+void RememberLaunchFolder();
+// Tests put their own in place; nullopt gives back the noted (or current) one.
+void SetLaunchFolder(std::optional<std::string> folder);
+
 // What one command line asks for. The switches are the exact words "silent",
-// "showreport", "download" and "upload"; any other parameter is a file,
+// "showreport", "download" and "upload"; a parameter that begins with "-" is
+// an option the program does not know; any other parameter is a file,
 // classified by its extension; a later file of a kind replaces an earlier one.
 struct CommandLineRequest {
   bool silent = false;
@@ -37,7 +47,11 @@ struct CommandLineRequest {
   AnsiString sourcesPath;
   AnsiString targetsPath;
   std::vector<AnsiString> skipped;  // file arguments of no known kind
+  std::vector<AnsiString> unknownOptions;  // parameters beginning with "-"
 };
+
+// The words and files the program understands, for a user who typed another.
+const char* CommandLineUsage();
 
 CommandLineRequest ClassifyCommandLine(const std::vector<std::string>& params);
 

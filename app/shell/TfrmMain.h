@@ -23,6 +23,7 @@
 #include "platform/vcl/Forms.h"
 
 class vAModule;
+class TFolderLock;
 class TfrmLogLoc;
 class TImager;
 class TLabel;
@@ -132,6 +133,9 @@ public:
   bool previewSuppressed = false;
   bool downloadFailed = false;
   bool sendingFailed = false;
+  // The last "Build and send" stopped before delivering (no file, no line,
+  // a page not built): nothing went out, and no target failed.
+  bool deliverySkipped = false;
   TDateTime dropGuardTime = 0;
   TfrmMenuTune* menuTune = nullptr;                    // owned; deleted at destroy
   MaxCoolMovingControl<TPanel>* movingControl = nullptr;  // owned; deleted at destroy
@@ -207,6 +211,9 @@ public:
   bool OpenReportViewer();
   // A command-line run remembers why it failed; the first reason is kept.
   void NoteRunFailure(int exitCode);
+  // Takes the report folder for this run, waiting (with a message line) while
+  // another run holds it; false when Stop ended the wait.
+  bool LockReportFolder(TFolderLock& lock);
 
   // ---- Command line and tray icon (TfrmMainCommandLine.cpp) ----------------
   bool ProcessCommandLine();

@@ -48,6 +48,17 @@ bool TfrmMain::ProcessCommandLine() {
   if (request.showReport) previewSuppressed = false;
   for (const AnsiString& ignored : request.skipped) AddLogMessage(Tr("Ignored parameter: ") + ignored);
 
+  // A word like "--help" names no project: say what the program takes.
+  if (!request.unknownOptions.empty()) {
+    AnsiString text;
+    for (const AnsiString& option : request.unknownOptions)
+      AppendLine(text, Tr("Unknown command-line word: ") + option);
+    AppendLine(text, Tr("The program understands: ") + Tr(CommandLineUsage()));
+    NoteRunFailure(2);
+    if (!request.silent) WarnMessage(text, "Warning");
+    return true;
+  }
+
   AnsiString errors;
   const AnsiString missing = Tr("File not exists: ");
   if (!request.projectPath.IsEmpty() && FileExists(request.projectPath)) {
@@ -102,7 +113,11 @@ bool TfrmMain::ProcessCommandLine() {
       // The preview builds the report once more; pointless when the delivery
       // road already found no log file or could not build it.
       if (!previewSuppressed && commandLineExitCode != 5) miPreviewReportClick(nullptr);
-      if (sendingFailed && !request.silent) WarnMessage(Tr("Failed to send reports to output"), "Orvanta");
+      // A run that stopped before delivering did not fail at any target.
+      if (sendingFailed && !request.silent)
+        WarnMessage(deliverySkipped ? Tr("No report was sent: the run stopped before delivering it.")
+                                    : Tr("Failed to send reports to output"),
+                    "Orvanta");
     } else {
       sbAnalyzeClick(nullptr);
     }

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "QolnLib/services/MessageBoxes.h"
@@ -18,6 +19,7 @@
 #include "app/shell/TfrmLogLoc.h"
 #include "app/shell/TfrmMain.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/FolderLock.h"
 #include "platform/rtl/Paths.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/UiService.h"
@@ -62,7 +64,37 @@ void TfrmMain::NoteRunFailure(int exitCode) {
 int TfrmMain::AnalyseSources(bool detectOnly) {
   // Read again before every run, so edits of the user configuration count.
   LoadParserConfig(aModule->parseHelper, AnsiString());
-  return aModule->RunAnalysis(&aModule->logSourcer, detectOnly);
+  const int result = aModule->RunAnalysis(&aModule->logSourcer, detectOnly);
+  // "Found 0" alone leaves the user guessing which folders were looked in.
+  if (result == 1) {
+    const AnsiString searched = aModule->logSourcer.DescribeSearch();
+    AddLogMessage(Tr("Searched for log files in: ") + (searched.IsEmpty() ? Tr("no path or mask is set") : searched));
+  }
+  return result;
+}
+
+bool TfrmMain::LockReportFolder(TFolderLock& lock) {
+  const AnsiString folder = ExpandPathMacros("%REP_FOLDER%");
+  std::string error;
+  TFolderLock::Outcome outcome = lock.TryLock(folder, &error);
+  if (outcome == TFolderLock::Outcome::Busy) {
+    AddLogMessage(Tr("Another run is using the report folder; waiting until it is done: ") + folder);
+    SetProgress(Tr("Waiting for the report folder..."), 0);
+    while ((outcome = lock.TryLock(folder, &error)) == TFolderLock::Outcome::Busy) {
+      if (aModule->stopRequested) {
+        AddLogMessage(Tr("User break."));
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      SetProgress(AnsiString(), -1);
+    }
+    if (outcome == TFolderLock::Outcome::Locked) AddLogMessage(Tr("The other run is done; going on."));
+  }
+  // A folder that cannot even be locked will not take the report either;
+  // the build says so in its own words.
+  if (outcome == TFolderLock::Outcome::Failed)
+    AddLogMessage(Tr("The report folder could not be locked: ") + folder + ": " + AnsiString(error));
+  return true;
 }
 
 bool TfrmMain::BuildReport(const AnsiString& templateName) {
@@ -133,6 +165,8 @@ void TfrmMain::miPreviewReportClick(TObject* sender) {
     return;
   }
   BusyScope busy(*this, sender != nullptr);
+  TFolderLock staging;
+  if (!LockReportFolder(staging)) return;
   if (BuildReport(aModule->repTargeter.templateName)) OpenReportViewer();
 }
 
@@ -153,21 +187,37 @@ bool TfrmMain::OpenReportViewer() {
 
 void TfrmMain::miBuildReportsAndSendClick(TObject* sender) {
   BusyScope busy(*this, sender != nullptr);
-  // An empty report delivered over a good one loses the good one: without
-  // any log file there is nothing worth sending.
+  sendingFailed = false;
+  deliverySkipped = false;
+  // A report of nothing delivered over a good one loses the good one: a run
+  // that found no file, read no line or could not build every page sends
+  // nothing, and every target keeps the report it has.
+  const auto skipDelivery = [this] {
+    sendingFailed = true;
+    deliverySkipped = true;
+    NoteRunFailure(5);
+  };
   if (AnalyseSources(false) == 1) {
     AddLogMessage(Tr("No log file found: no report was built and nothing was delivered."));
-    sendingFailed = true;
-    NoteRunFailure(5);
+    skipDelivery();
     return;
   }
   if (aModule->info.linesProcessed == 0) {
     AddLogMessage(Tr("No lines processed. Check your date range and filter settings."));
-    NoteRunFailure(5);
+    AddLogMessage(Tr("No report was built and nothing was delivered."));
+    skipDelivery();
+    return;
+  }
+  // The report folder is this run's from the rendering to the end of the
+  // delivery: another run's report never mixes into it.
+  TFolderLock staging;
+  if (!LockReportFolder(staging)) {
+    skipDelivery();
+    return;
   }
   if (!BuildReport(aModule->repTargeter.templateName)) {
     AddLogMessage(Tr("The report was not delivered, since it could not be built."));
-    sendingFailed = true;
+    skipDelivery();
     return;
   }
   sendingFailed = !aModule->repTargeter.DeliverAll();

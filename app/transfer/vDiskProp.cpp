@@ -1,12 +1,16 @@
 #include "app/transfer/vDiskProp.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "QolnLib/services/Dfile.h"
 #include "QolnLib/services/DirListing.h"
 #include "QolnLib/services/DirUtils.h"
 #include "QolnLib/services/PathMacros.h"
+#include "QolnLib/services/SafeSave.h"
 #include "QolnLib/services/StructTXTReader.h"
 #include "app/analysis/vShellLink.h"
 #include "app/transfer/vCustomPropCollection.h"
@@ -43,13 +47,29 @@ AnsiString vDiskProp::GetDescription(bool detail, TCanvas*, int) {
 
 void vDiskProp::AddDiskFile(const AnsiString& path) { fileList.Add(new zvar(path)); }
 
-void vDiskProp::ListFiles(vDualList<zvar>& list) {
+std::vector<AnsiString> vDiskProp::SearchedPaths() {
   vDualList<zvar> pieces;
   zvar(pathOrMasks).SplitByChar(pieces, ';');
-  for (auto* p = pieces.first; p; p = p->next) {
-    if (!p->item || p->item->IsEmpty()) continue;
+  std::vector<AnsiString> paths;
+  for (auto* p = pieces.first; p; p = p->next)
+    if (p->item && !p->item->IsEmpty())
+      paths.emplace_back(NormalizeSeparators(ExpandPathMacros(p->item->AsAnsiString()).view()));
+  return paths;
+}
+
+AnsiString vDiskProp::DescribeSearch() {
+  AnsiString text;
+  for (const AnsiString& path : SearchedPaths()) {
+    if (!text.IsEmpty()) text += "; ";
+    text += path;
+    if (includeSubDirs) text += Tr(" (with sub-folders)");
+  }
+  return text;
+}
+
+void vDiskProp::ListFiles(vDualList<zvar>& list) {
+  for (const AnsiString& path : SearchedPaths()) {
     fileList.DeleteAll();
-    const AnsiString path(NormalizeSeparators(ExpandPathMacros(p->item->AsAnsiString()).view()));
     const AnsiString folder = ExcludeTrailingPathDelimiter(ExtractFilePath(path));
     AnsiString mask = ExtractFileName(path);
     bool isMask = HasWildcards(mask.view());
@@ -85,19 +105,6 @@ bool SameFile(const AnsiString& a, const AnsiString& b) {
   return std::filesystem::equivalent(OsPath(a), OsPath(b), ec) && !ec;
 }
 
-// The whole source into the emptied destination; false when any step failed.
-bool CopyOneFile(const AnsiString& from, const AnsiString& to) {
-  dFile source;
-  if (source.Assign(from) != 0) return false;
-  dFile dest;
-  if (dest.Create(to, 0) != 0) return false;
-  bool ok = source.CopyTo(dest, ~uint64_t(0)) == 0;
-  ok = dest.Flush() == 0 && ok;
-  ok = dest.Close() == 0 && ok;
-  source.Close();
-  return ok;
-}
-
 }  // namespace
 
 bool vDiskProp::DeliverReport() {
@@ -115,7 +122,9 @@ bool vDiskProp::DeliverReport() {
     return false;
   }
   const AnsiString prefix = IncludeTrailingPathDelimiter(sourceFolder);
-  bool allCopied = true;
+  // The first failure is told in full; a report of a hundred files that all
+  // fail the same way gets one more line with the count, not a hundred.
+  int failures = 0;
   const int count = targets->GetFileCount();
   for (int i = 0; i < count; ++i) {
     const AnsiString file = targets->GetFileName(i);
@@ -125,15 +134,23 @@ bool vDiskProp::DeliverReport() {
     const AnsiString relative = file.SubString(prefix.Length() + 1, file.Length() - prefix.Length()).LowerCase();
     const AnsiString dest = JoinPath(destFolder, relative);
     const AnsiString destDir = ExtractFileDir(dest);
-    if (!ForceDirs(zvar(destDir)) || !DirectoryExists(destDir)) return false;
+    if (!ForceDirs(zvar(destDir)) || !DirectoryExists(destDir)) {
+      ShellMessage(Tr("Cannot create the folder: ") + destDir + ": " + AnsiString(std::strerror(errno)));
+      return false;
+    }
     if (!FileExists(file)) continue;
     // Copying a file onto itself would empty it first.
     if (SameFile(file, dest)) continue;
-    if (!CopyOneFile(file, dest)) {
-      ShellMessage(Tr("Failed copying: ") + file + Tr(" to ") + dest);
-      allCopied = false;
-    }
+    // Each page is written beside its old copy and renamed over it, so
+    // a reader of the target never sees half a page.
+    std::string reason;
+    if (!CopyFileWhole(file, dest, reason) && ++failures == 1)
+      ShellMessage(Tr("Failed copying: ") + file + Tr(" to ") + dest + ": " + AnsiString(reason));
+  }
+  if (failures > 0) {
+    ShellMessage(Tr("Report files not copied: ") + IntToStr(failures) + Tr(" of ") + IntToStr(count));
+    return false;
   }
   ShellMessage(Tr("Done"));
-  return allCopied;
+  return true;
 }

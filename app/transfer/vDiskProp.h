@@ -2,6 +2,8 @@
 // the folder into which the finished report is copied (in the target list).
 #pragma once
 
+#include <vector>
+
 #include "app/transfer/vOneLogSource.h"
 
 class vDiskProp : public vOneLogSource {
@@ -23,6 +25,10 @@ public:
   bool DeliverReport() override;
   // ListDiskFiles: the full names of the files the pieces of the text name.
   void ListFiles(vDualList<zvar>& list) override;
+  // The pieces of the text the listing searches, each expanded as it uses it.
+  std::vector<AnsiString> SearchedPaths();
+  // Those pieces, "; " between them, each marked when sub-folders count.
+  AnsiString DescribeSearch();
 
 private:
   void AddDiskFile(const AnsiString& path);

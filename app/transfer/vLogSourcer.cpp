@@ -5,6 +5,7 @@
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/StructTXTReader.h"
 #include "app/analysis/vShellLink.h"
+#include "app/transfer/vDiskProp.h"
 
 vLogSourcer::vLogSourcer() {
   name = "logSrc";
@@ -37,4 +38,16 @@ AnsiString vLogSourcer::GetFileName(int index) {
 
 bool vLogSourcer::FetchAll() {
   return TryEveryItem([](vOneLogSource& item) { return item.FetchLogs(); });
+}
+
+AnsiString vLogSourcer::DescribeSearch() {
+  AnsiString text;
+  for (auto* n = items.first; n; n = n->next) {
+    auto* disk = dynamic_cast<vDiskProp*>(n->item);
+    const AnsiString searched = disk ? disk->DescribeSearch() : AnsiString();
+    if (searched.IsEmpty()) continue;
+    if (!text.IsEmpty()) text += "; ";
+    text += searched;
+  }
+  return text;
 }

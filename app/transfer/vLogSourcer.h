@@ -29,4 +29,8 @@ public:
 
   // Every item fetches, whatever the others did; true when all succeeded.
   bool FetchAll();
+
+  // The paths and masks the disk items search, expanded, "; " between them,
+  // for a run that found nothing; empty when no item names any.
+  AnsiString DescribeSearch();
 };

@@ -4,6 +4,7 @@
 #include "app/analysis/vShellLink.h"
 
 #include <chrono>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -101,9 +102,10 @@ bool ReadWhole(const AnsiString& path, std::string& bytes) {
 
 }  // namespace
 
-void vMailProp::SmtpRequestDone(TSmtpCli*, TSmtpRequest, int error) {
+void vMailProp::SmtpRequestDone(TSmtpCli* client, TSmtpRequest, int error) {
   failed = error != 0 ? 1 : 0;
   requestDone = 1;
+  if (error != 0 && failureReason.IsEmpty() && client) failureReason = client->ErrorMessage;
 }
 
 bool vMailProp::WaitRequestDone() {
@@ -114,6 +116,7 @@ bool vMailProp::WaitRequestDone() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ShellProgress(AnsiString(), -1);
   }
+  if (!requestDone && failureReason.IsEmpty()) failureReason = Tr("the mail server did not answer in time");
   return failed == 0;
 }
 
@@ -182,6 +185,9 @@ bool vMailProp::DeliverReport() {
   ShellMessage(Tr("Sending mail to ") + addresses + " ...");
   client_ = client.get();
   failed = archiveBroken ? 1 : 0;
+  failureReason = AnsiString();
+  if (archiveBroken)
+    failureReason = Tr("the report archive could not be written: ") + ExpandPathMacros("%REP_FOLDER%") + "/report.zip";
   if (!archiveBroken) {
     try {
       client->SignOn = userName;
@@ -197,11 +203,16 @@ bool vMailProp::DeliverReport() {
           ShellProgress("...", -2);
         }
       }
+    } catch (const std::exception& e) {
+      failed = 1;
+      if (failureReason.IsEmpty()) failureReason = AnsiString(e.what());
     } catch (...) {
       failed = 1;
     }
   }
   client_ = nullptr;
+  // The reason first: the verdict stays the last line of the delivery.
+  if (failed && !failureReason.IsEmpty()) ShellMessage(Tr("Reason: ") + failureReason);
   ShellMessage(failed ? Tr("Failed !") : Tr("Done"));
   return failed == 0;
 }

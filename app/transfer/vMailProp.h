@@ -11,6 +11,8 @@ public:
   // Request state of the delivery, never stored.
   uint8_t failed = 0;
   uint8_t requestDone = 0;
+  // Why the delivery failed: the first failing step's error text.
+  AnsiString failureReason;
 
   AnsiString serverName;
   AnsiString port;        // a service name or a number

@@ -1,8 +1,33 @@
 #include "platform/inet/CurlGlobal.h"
 
-#include <curl/curl.h>
-
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+
+namespace {
+
+bool ReadWhole(const char* path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// The system's bundle, read once: an authority given as a blob replaces the
+// bundle file libcurl would read, so the blob carries both.
+const std::string& SystemBundle(CURL* handle) {
+  static std::once_flag once;
+  static std::string bundle;
+  std::call_once(once, [handle] {
+    char* path = nullptr;
+    if (curl_easy_getinfo(handle, CURLINFO_CAINFO, &path) == CURLE_OK && path) ReadWhole(path, bundle);
+    if (!bundle.empty() && bundle.back() != '\n') bundle += '\n';
+  });
+  return bundle;
+}
+
+}  // namespace
 
 void EnsureCurlGlobal() {
   static std::once_flag once;
@@ -27,4 +52,17 @@ std::string EscapeUrlPath(const std::string& path) {
     start = slash + 1;
   }
   return out;
+}
+
+void ApplyTrustSettings(CURL* handle) {
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  const char* extra = std::getenv(kExtraAuthorityVariable);
+  if (!extra || !*extra) return;
+  std::string authority;
+  // An unreadable file adds nothing: the system's authorities still decide.
+  if (!ReadWhole(extra, authority) || authority.empty()) return;
+  const std::string trusted = SystemBundle(handle) + authority;
+  curl_blob blob{const_cast<char*>(trusted.data()), trusted.size(), CURL_BLOB_COPY};
+  curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
 }

@@ -1,5 +1,8 @@
-// libcurl's process-wide set-up, done once before the first handle is made.
+// libcurl's process-wide set-up, done once before the first handle is made,
+// and what every handle shares: how servers' certificates are trusted.
 #pragma once
+
+#include <curl/curl.h>
 
 #include <string>
 
@@ -7,3 +10,12 @@ void EnsureCurlGlobal();
 // The text of one path for an FTP or HTTP address: every segment escaped, the
 // "/" between them kept.
 std::string EscapeUrlPath(const std::string& path);
+
+// The environment variable naming a PEM file of one more certificate
+// authority to trust, beside the system's (a company's own authority).
+inline constexpr const char* kExtraAuthorityVariable = "ORVANTA_CA_FILE";
+
+// Certificates and host names are always verified; the system's authorities
+// are trusted, and the one kExtraAuthorityVariable names as well. Called after
+// every curl_easy_reset, which forgets these settings.
+void ApplyTrustSettings(CURL* handle);

@@ -140,6 +140,7 @@ struct TFtpClient::Impl {
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, seconds);
     curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    ApplyTrustSettings(h);
     curl_easy_setopt(h, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
     curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     if (!c->Passive) curl_easy_setopt(h, CURLOPT_FTPPORT, "-");

@@ -54,15 +54,37 @@ struct TSmtpCli::Impl {
   std::optional<std::pair<TSmtpRequest, int>> finished;  // completion not yet delivered
   bool running = false;
   bool opened = false;
+  // The mail's connection, kept by this handle so that Quit ends that very
+  // session; made by Mail (or Quit), freed by Quit and the destructor.
+  CURL* session = nullptr;
   // What the running request reports back, written by the worker only.
   int status = 0;
   std::string error;
 
   explicit Impl(TSmtpCli* o) : owner(o) { EnsureCurlGlobal(); }
 
+  ~Impl() { CloseSession(); }
+
   void Join() {
     if (worker.joinable()) worker.join();
   }
+
+  void CloseSession() {
+    if (session) curl_easy_cleanup(session);
+    session = nullptr;
+  }
+
+  // The session handle, made fresh or reset for the next request; reset
+  // keeps the live connection.
+  CURL* Session() {
+    if (session)
+      curl_easy_reset(session);
+    else
+      session = curl_easy_init();
+    return session;
+  }
+
+  static size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
   std::string Url() const {
     std::string host = owner->Host.str();
@@ -87,6 +109,7 @@ struct TSmtpCli::Impl {
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    ApplyTrustSettings(h);
     if (!owner->Username.IsEmpty()) {
       curl_easy_setopt(h, CURLOPT_USERNAME, owner->Username.c_str());
       curl_easy_setopt(h, CURLOPT_PASSWORD, owner->Password.c_str());
@@ -159,9 +182,8 @@ struct TSmtpCli::Impl {
       error = "Line break in an address";
       return 501;
     }
-    std::unique_ptr<CURL, void (*)(CURL*)> h(curl_easy_init(), curl_easy_cleanup);
-    if (!h) return smtpErrTransport;
-    CURL* e = h.get();
+    CURL* e = Session();
+    if (!e) return smtpErrTransport;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Common(e, errorBuffer);
     curl_easy_setopt(e, CURLOPT_MAIL_FROM, ("<" + m.from + ">").c_str());
@@ -187,7 +209,24 @@ struct TSmtpCli::Impl {
       curl_mime_encoder(part, "base64");
     }
     curl_easy_setopt(e, CURLOPT_MIMEPOST, mime.get());
-    return Outcome(e, curl_easy_perform(e), errorBuffer);
+    const int code = Outcome(e, curl_easy_perform(e), errorBuffer);
+    // The handle keeps pointers into the lists and parts freed on return.
+    curl_easy_reset(e);
+    return code;
+  }
+
+  // QUIT on the mail's connection (a new one when the server has closed it),
+  // so the server's answer to it decides, as the greeting's and the mail's do.
+  int DoQuit() {
+    CURL* e = Session();
+    if (!e) return smtpErrTransport;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    Common(e, errorBuffer);
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "QUIT");
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::Discard);
+    const int code = Outcome(e, curl_easy_perform(e), errorBuffer);
+    CloseSession();
+    return code;
   }
 
   void Finish(TSmtpRequest request, int code) {
@@ -249,8 +288,15 @@ void TSmtpCli::Quit() {
   if (!m.Start(TSmtpRequest::smtpQuit)) return;
   const bool wasOpen = m.opened;
   m.opened = false;
-  if (!wasOpen) m.error = "Not connected";
-  m.Finish(TSmtpRequest::smtpQuit, wasOpen ? 0 : smtpErrNotConnected);
+  if (!wasOpen) {
+    m.error = "Not connected";
+    m.Finish(TSmtpRequest::smtpQuit, smtpErrNotConnected);
+    return;
+  }
+  m.worker = std::thread([&m] {
+    const int code = m.DoQuit();
+    m.Finish(TSmtpRequest::smtpQuit, code);
+  });
 }
 
 bool TSmtpCli::ProcessEvents() {

@@ -5,12 +5,12 @@
 // reply code or one of the transport codes below).
 //
 // Open connects, greets with EHLO SignOn, switches to TLS when the server
-// offers STARTTLS (certificates verified) and logs in when Username is set.
-// Mail delivers the message in one session of its own (libcurl speaks a whole
-// transaction at a time): MAIL FROM, one RCPT TO per recipient, DATA with the
-// headers, the text and every file of EmailFiles as a base64 attachment.
-// Quit ends that session; libcurl does not show the QUIT reply, so it only
-// fails when no Open preceded it.
+// offers STARTTLS (certificates verified, see ApplyTrustSettings) and logs in
+// when Username is set. Mail delivers the message in one session of its own
+// (libcurl speaks a whole transaction at a time): MAIL FROM, one RCPT TO per
+// recipient, DATA with the headers, the text and every file of EmailFiles as
+// a base64 attachment. Quit sends QUIT on that session and fails when the
+// server answers it with an error, does not answer, or no Open preceded it.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "tests/support/TestServers.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -91,12 +94,73 @@ void TestServer::Stop() {
   pid_ = -1;
 }
 
+namespace {
+
+// Runs a program to its end with no input or output; true when it exited 0.
+bool RunQuietly(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+constexpr const char* kOpenssl = "/usr/bin/openssl";
+
+bool MakeAuthority(const std::string& base, const std::string& name) {
+  return RunQuietly({kOpenssl, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                     "-nodes", "-keyout", base + ".key", "-out", base + ".pem", "-days", "3", "-subj",
+                     "/CN=" + name});
+}
+
+bool MakeServer(const std::string& base, const std::string& authority, const std::string& extensions) {
+  return RunQuietly({kOpenssl, "req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                     "-nodes", "-keyout", base + ".key", "-out", base + ".csr", "-subj", "/CN=127.0.0.1"}) &&
+         RunQuietly({kOpenssl, "x509", "-req", "-in", base + ".csr", "-CA", authority + ".pem", "-CAkey",
+                     authority + ".key", "-CAcreateserial", "-out", base + ".pem", "-days", "3", "-extfile",
+                     extensions});
+}
+
+}  // namespace
+
+bool MakeTestCertificates(const std::string& folder, TestCertificates& made) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string extensions = folder + "/server.ext";
+  std::ofstream(extensions) << "basicConstraints=CA:FALSE\n"
+                               "keyUsage=critical,digitalSignature,keyEncipherment\n"
+                               "extendedKeyUsage=serverAuth\n"
+                               "subjectAltName=IP:127.0.0.1,DNS:localhost\n";
+  const std::string authority = folder + "/authority", stranger = folder + "/stranger";
+  if (!MakeAuthority(authority, "Orvanta Test Authority") || !MakeAuthority(stranger, "Stranger Authority") ||
+      !MakeServer(folder + "/server", authority, extensions) ||
+      !MakeServer(folder + "/stranger-server", stranger, extensions))
+    return false;
+  made.authority = authority + ".pem";
+  made.signedServer = {folder + "/server.pem", folder + "/server.key"};
+  made.strangerServer = {folder + "/stranger-server.pem", folder + "/stranger-server.key"};
+  return true;
+}
+
 bool StartFtpServer(TestServer& server, const std::string& root, const std::string& user,
-                    const std::string& password) {
+                    const std::string& password, const TlsFiles* tls) {
   const int port = FreeLocalPort();
-  return server.Start({kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/ftp_server.py",
-                       std::to_string(port), root, user, password},
-                      port);
+  std::vector<std::string> argv = {kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/ftp_server.py",
+                                   std::to_string(port), root, user, password};
+  if (tls) {
+    argv.push_back(tls->cert);
+    argv.push_back(tls->key);
+  }
+  return server.Start(argv, port);
 }
 
 bool StartHttpServer(TestServer& server, const std::string& root, const std::string& user,
@@ -111,14 +175,33 @@ bool StartHttpServer(TestServer& server, const std::string& root, const std::str
                       port);
 }
 
+bool StartHttpsServer(TestServer& server, const std::string& root, const TlsFiles& tls) {
+  const int port = FreeLocalPort();
+  return server.Start({kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/https_server.py", std::to_string(port),
+                       root, tls.cert, tls.key},
+                      port);
+}
+
 bool StartSmtpServer(TestServer& server, const std::string& outDir, const std::string& user,
                      const std::string& password) {
+  SmtpServerOptions options;
+  options.user = user;
+  options.password = password;
+  return StartSmtpServer(server, outDir, options);
+}
+
+bool StartSmtpServer(TestServer& server, const std::string& outDir, const SmtpServerOptions& options) {
   const int port = FreeLocalPort();
   std::vector<std::string> argv = {kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/smtp_sink.py",
                                    std::to_string(port), outDir};
-  if (!user.empty()) {
-    argv.push_back(user);
-    argv.push_back(password);
+  if (!options.user.empty()) {
+    argv.push_back(options.user);
+    argv.push_back(options.password);
   }
+  if (options.tls) {
+    argv.push_back("--cert=" + options.tls->cert);
+    argv.push_back("--key=" + options.tls->key);
+  }
+  if (!options.quitReply.empty()) argv.push_back("--quit-reply=" + options.quitReply);
   return server.Start(argv, port);
 }

@@ -32,14 +32,44 @@ int FreeLocalPort();
 // True when 127.0.0.1:port accepts a connection.
 bool PortAccepts(int port);
 
-// pyftpdlib serving root for one user with every permission.
+// A server's certificate and key, both PEM files.
+struct TlsFiles {
+  std::string cert;
+  std::string key;
+};
+
+// What MakeTestCertificates makes: a certificate authority of the test, a
+// server certificate it signed for 127.0.0.1 and localhost, and one for the
+// same names signed by a stranger authority nobody trusts.
+struct TestCertificates {
+  std::string authority;  // the test authority's certificate, to trust
+  TlsFiles signedServer;
+  TlsFiles strangerServer;
+};
+
+// Makes them in folder (created) with the openssl program; false when any
+// step failed.
+bool MakeTestCertificates(const std::string& folder, TestCertificates& made);
+
+// pyftpdlib serving root for one user with every permission; with tls, only
+// over TLS (AUTH TLS required, data connections protected).
 bool StartFtpServer(TestServer& server, const std::string& root, const std::string& user,
-                    const std::string& password);
+                    const std::string& password, const TlsFiles* tls = nullptr);
 // python3 -m http.server serving root; with a user name, a server that
 // serves only requests with that basic login and answers others 401.
 bool StartHttpServer(TestServer& server, const std::string& root, const std::string& user = "",
                      const std::string& password = "");
+// http.server serving root over https only.
+bool StartHttpsServer(TestServer& server, const std::string& root, const TlsFiles& tls);
+
+struct SmtpServerOptions {
+  std::string user;      // with a user name the server requires that login
+  std::string password;
+  const TlsFiles* tls = nullptr;  // STARTTLS offered and required before anything else
+  std::string quitReply;          // the answer to QUIT when not the usual "221 Bye"
+};
 // aiosmtpd writing every received message to outDir as <n>.eml, with the
 // envelope in <n>.env; with a user name it requires that login.
 bool StartSmtpServer(TestServer& server, const std::string& outDir, const std::string& user = "",
                      const std::string& password = "");
+bool StartSmtpServer(TestServer& server, const std::string& outDir, const SmtpServerOptions& options);

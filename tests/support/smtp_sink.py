@@ -1,13 +1,17 @@
-# SMTP server for the tests: smtp_sink.py PORT OUTDIR [USER PASSWORD]
+# SMTP server for the tests: smtp_sink.py PORT OUTDIR [USER PASSWORD] [OPTIONS]
 # Writes each message to OUTDIR/<n>.eml and its envelope (sender, then one
 # recipient a line) to OUTDIR/<n>.env, and each attachment to
 # OUTDIR/<n>.parts/<file name>. With USER it requires that login
 # (plain connections are allowed to log in, as there is no certificate here).
+# Options: --cert=FILE --key=FILE offer STARTTLS and require it before
+# anything else (the login then needs TLS too); --quit-reply=TEXT answers
+# QUIT with TEXT instead of "221 Bye".
 import asyncio
 import email
 import email.policy
 import logging
 import os
+import ssl
 import sys
 import warnings
 
@@ -15,10 +19,13 @@ from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
 warnings.simplefilter("ignore")
-logging.getLogger("mail.log").setLevel(logging.ERROR)
-port, outdir = int(sys.argv[1]), sys.argv[2]
-user = sys.argv[3] if len(sys.argv) > 3 else None
-password = sys.argv[4] if len(sys.argv) > 4 else None
+# A refused handshake is what some tests want; its traceback is noise.
+logging.getLogger("mail.log").setLevel(logging.CRITICAL)
+options = dict(a[2:].split("=", 1) for a in sys.argv[1:] if a.startswith("--"))
+args = [a for a in sys.argv[1:] if not a.startswith("--")]
+port, outdir = int(args[0]), args[1]
+user = args[2] if len(args) > 2 else None
+password = args[3] if len(args) > 3 else None
 
 
 class Sink:
@@ -44,6 +51,9 @@ class Sink:
                 f.write(part.get_payload(decode=True))
         return "250 OK"
 
+    async def handle_QUIT(self, server, session, envelope):
+        return options.get("quit-reply", "221 Bye")
+
 
 def authenticator(server, session, envelope, mechanism, auth_data):
     ok = isinstance(auth_data, LoginPassword) and auth_data.login.decode() == user \
@@ -52,8 +62,13 @@ def authenticator(server, session, envelope, mechanism, auth_data):
 
 
 kwargs = {}
+tls = "cert" in options
 if user:
-    kwargs = dict(authenticator=authenticator, auth_required=True, auth_require_tls=False)
+    kwargs = dict(authenticator=authenticator, auth_required=True, auth_require_tls=tls)
+if tls:
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(options["cert"], options["key"])
+    kwargs.update(tls_context=context, require_starttls=True)
 controller = Controller(Sink(), hostname="127.0.0.1", port=port, **kwargs)
 controller.start()
 try:

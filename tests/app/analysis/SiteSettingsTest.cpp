@@ -99,7 +99,7 @@ TEST(SiteSettings, CfgTextOfANewObject) {
   s.GetRepObjSett(5, 3)->tableRowsCount = 12;
   s.GetRepObjSett(0, 1)->tableRowsCount = 7;
   const AnsiString text = s.GetCfgText();
-  const std::string expected = std::string("CFG {\n") +
+  const std::string expected = std::string("CFG {") +
                                "smallImageLimit=2048;\n"
                                "filterIndex=0;\n"
                                "maxSessionTime=.020833333;\n"

@@ -9,24 +9,34 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/analysis/vAModule.h"
 #include "app/shell/ProjectFile.h"
 #include "app/transfer/vDiskProp.h"
+#include "app/transfer/vFtpProp.h"
 #include "app/transfer/vHttpProp.h"
+#include "app/transfer/vMailProp.h"
+#include "platform/rtl/FolderLock.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/LogGenerator.h"
 #include "tests/support/TestServers.h"
 
 extern char** environ;
 
 namespace {
+
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 namespace fs = std::filesystem;
 
@@ -35,16 +45,6 @@ struct RunResult {
   std::string out;
   std::string err;
 };
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 bool HasLine(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
@@ -75,13 +75,14 @@ protected:
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  void WriteLog(const fs::path& path) {
+  void WriteLog(const fs::path& path, int lines = 1200) {
     testsupport::LogGenSettings settings;
-    settings.lines = 1200;
+    settings.lines = lines;
     settings.clients = 60;
     settings.days = 2;
     const testsupport::LogGenerator generator(settings);
     truth = generator.Truth();
+    fs::create_directories(path.parent_path());
     ASSERT_TRUE(generator.WriteApache(path.string()));
   }
 
@@ -92,9 +93,11 @@ protected:
     list.items.Add(disk);
   }
 
-  // projects/<name>.prj: sources as given, the tiny template, a disk target.
+  // projects/<name>.prj: sources as given, the tiny template, a disk target
+  // (dir/<target>); adjust may change the rest before it is saved.
   void WriteProject(const std::string& name, const std::vector<std::string>& diskSources,
-                    const std::string& httpUrl = "") {
+                    const std::string& httpUrl = "", const std::function<void(vAModule&)>& adjust = {},
+                    const std::string& target = "out") {
     vAModule module;
     module.logSourcer.items.DeleteAll();
     if (!httpUrl.empty()) {
@@ -106,12 +109,21 @@ protected:
     }
     for (const std::string& source : diskSources) AddDisk(module.logSourcer, source);
     module.repTargeter.items.DeleteAll();
-    AddDisk(module.repTargeter, (dir / "out").string());
+    AddDisk(module.repTargeter, (dir / target).string());
     module.repTargeter.templateName = "tiny";
+    if (adjust) adjust(module);
     ASSERT_TRUE(SaveProjectFile(module, AnsiString((root / "projects" / (name + ".prj")).string())));
   }
 
-  RunResult Run(const std::vector<std::string>& params) {
+  // A started orvt: its own files for stdout and stderr.
+  struct Running {
+    pid_t pid = -1;
+    fs::path out, err;
+  };
+
+  // Starts orvt in cwd (the test's folder when empty) with the test's root and home.
+  Running Start(const std::vector<std::string>& params, const std::string& tag = "run",
+                const fs::path& cwd = fs::path()) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string item = *e;
@@ -135,22 +147,33 @@ protected:
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
 
-    const fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+    Running running;
+    running.out = dir / (tag + ".stdout.txt");
+    running.err = dir / (tag + ".stderr.txt");
+    const std::string workDir = (cwd.empty() ? dir : cwd).string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    RunResult result;
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_addopen(&actions, 1, running.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, running.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    if (posix_spawn(&running.pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) running.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return result;
+    return running;
+  }
+
+  static RunResult Finish(const Running& running) {
+    RunResult result;
+    if (running.pid <= 0) return result;
     int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    result.out = ReadAll(outFile);
-    result.err = ReadAll(errFile);
+    if (waitpid(running.pid, &status, 0) == running.pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    result.out = ReadAll(running.out);
+    result.err = ReadAll(running.err);
     return result;
+  }
+
+  RunResult Run(const std::vector<std::string>& params, const fs::path& cwd = fs::path()) {
+    return Finish(Start(params, "run", cwd));
   }
 
   std::string HitsFigure(const fs::path& page) {
@@ -208,13 +231,152 @@ TEST_F(OrvtProcess, NoLogFilesFailsAndDeliversNothing) {
   const RunResult upload = Run({"site", "upload"});
   EXPECT_EQ(upload.exitCode, 5) << upload.out << upload.err;
   EXPECT_TRUE(HasLine(upload.out, "No log file found: no report was built and nothing was delivered.")) << upload.out;
-  EXPECT_EQ(upload.err, "Orvanta: Failed to send reports to output\n");
+  EXPECT_TRUE(HasLine(upload.out, "Searched for log files in: " + (root / "logs" / "*.log").string())) << upload.out;
+  EXPECT_EQ(upload.err, "Orvanta: No report was sent: the run stopped before delivering it.\n");
   EXPECT_EQ(ReadAll(dir / "out" / "report.html"), "the good report");
 
   // Without "upload" the analysis alone runs: no dialog is waited for.
   const RunResult analyse = Run({"site"});
   EXPECT_EQ(analyse.exitCode, 5) << analyse.out << analyse.err;
   EXPECT_TRUE(HasLine(analyse.out, "No log file found.")) << analyse.out;
+}
+
+// A log that gives no report: empty, binary junk, or every line outside the
+// project's range. Nothing goes to a disk folder, an FTP server or a mail
+// box; each keeps what it has. A good log, last, reaches all three.
+TEST_F(OrvtProcess, ARunWithoutAReportDeliversToNoTargetOfAnyKind) {
+  TestServer ftp, smtp;
+  fs::create_directories(dir / "ftp" / "www");
+  fs::create_directories(dir / "mail");
+  ASSERT_TRUE(StartFtpServer(ftp, (dir / "ftp").string(), "bob", "secret"));
+  ASSERT_TRUE(StartSmtpServer(smtp, (dir / "mail").string()));
+  const auto targets = [&](vAModule& m, bool outOfRange) {
+    auto* f = dynamic_cast<vFtpProp*>(CreateSourceProperties("FTP", &m.repTargeter));
+    f->server = "127.0.0.1";
+    f->port = AnsiString(std::to_string(ftp.Port()));
+    f->userName = "bob";
+    f->password = "secret";
+    f->remotePath = "/www";
+    f->name = "f0";
+    m.repTargeter.items.Add(f);
+    auto* mail = dynamic_cast<vMailProp*>(CreateSourceProperties("Mail", &m.repTargeter));
+    mail->serverName = "127.0.0.1";
+    mail->port = AnsiString(std::to_string(smtp.Port()));
+    mail->userName = "";
+    mail->from = "Reports <reports@example.org>";
+    mail->addresses = "admin@example.org";
+    mail->archiveType = "";
+    mail->name = "m0";
+    m.repTargeter.items.Add(mail);
+    if (outOfRange) {
+      // Years before the log.
+      m.filter.customLoDate = 40000;
+      m.filter.customHiDate = 40001;
+      m.filter.SetTimeRangeMode(9);
+      m.filter.autoDetectTimeRange = false;
+      m.filter.loDate = 40000;
+      m.filter.hiDate = 40001;
+    }
+  };
+  struct Case {
+    const char* name;
+    std::string log;  // "generated" for a real log
+    bool outOfRange;
+    bool delivered;
+  };
+  std::string junk;
+  for (int i = 0; i < 5000; ++i) junk += char((i * 7919 + 13) % 256);
+  const Case cases[] = {
+      {"empty", "", false, false},
+      {"junk", junk, false, false},
+      {"filtered", "generated", true, false},
+      {"good", "generated", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root / "logs");
+    fs::create_directories(root / "logs");
+    if (c.log == "generated")
+      WriteLog(root / "logs" / "access.log");
+    else
+      WriteAll(root / "logs" / "access.log", c.log);
+    WriteProject("site", {(root / "logs" / "*.log").string()}, "",
+                 [&](vAModule& m) { targets(m, c.outOfRange); });
+    fs::create_directories(dir / "out");
+    WriteAll(dir / "out" / "report.html", "the good report");
+    WriteAll(dir / "ftp" / "www" / "report.html", "the good report");
+
+    const RunResult r = Run({"site", "upload"});
+    if (!c.delivered) {
+      EXPECT_EQ(r.exitCode, 5) << r.out << r.err;
+      EXPECT_TRUE(HasLine(r.out, "Found 1 log file(s).")) << r.out;
+      EXPECT_TRUE(HasLine(r.out, "No lines processed. Check your date range and filter settings.")) << r.out;
+      EXPECT_TRUE(HasLine(r.out, "No report was built and nothing was delivered.")) << r.out;
+      EXPECT_EQ(r.err, "Orvanta: No report was sent: the run stopped before delivering it.\n");
+      EXPECT_EQ(ReadAll(dir / "out" / "report.html"), "the good report");
+      EXPECT_FALSE(fs::exists(dir / "out" / "style.css"));
+      EXPECT_EQ(ReadAll(dir / "ftp" / "www" / "report.html"), "the good report");
+      EXPECT_FALSE(fs::exists(dir / "ftp" / "www" / "style.css"));
+      EXPECT_TRUE(fs::is_empty(dir / "mail"));
+    } else {
+      EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(HitsFigure(dir / "out" / "report.html"), std::to_string(truth.hits));
+      EXPECT_EQ(HitsFigure(dir / "ftp" / "www" / "report.html"), std::to_string(truth.hits));
+      EXPECT_EQ(HitsFigure(dir / "mail" / "1.parts" / "report.html"), std::to_string(truth.hits));
+    }
+  }
+}
+
+// Two scheduled projects started together share the run-time tree. Another
+// holder keeps the report folder until both say they wait for it; then each
+// run in turn renders and delivers its own whole report.
+TEST_F(OrvtProcess, TwoRunsSideBySideEachDeliverTheirOwnWholeReport) {
+  WriteLog(root / "logs1" / "a.log", 1200);
+  const testsupport::LogTruth first = truth;
+  WriteLog(root / "logs2" / "b.log", 700);
+  const testsupport::LogTruth second = truth;
+  ASSERT_NE(first.hits, second.hits);
+  WriteProject("one", {(root / "logs1" / "*.log").string()}, "", {}, "out1");
+  WriteProject("two", {(root / "logs2" / "*.log").string()}, "", {}, "out2");
+
+  TFolderLock holder;
+  ASSERT_EQ(holder.TryLock(AnsiString((root / "rep_files").string())), TFolderLock::Outcome::Locked);
+  const Running one = Start({"one", "upload"}, "one");
+  const Running two = Start({"two", "upload"}, "two");
+  const std::string waiting =
+      "Another run is using the report folder; waiting until it is done: " + (root / "rep_files").string();
+  for (int i = 0; i < 1200 && !(HasLine(ReadAll(one.out), waiting) && HasLine(ReadAll(two.out), waiting)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  holder.Unlock();
+  const RunResult r1 = Finish(one), r2 = Finish(two);
+
+  for (const auto& [r, out, t] : {std::tuple{r1, "out1", first}, std::tuple{r2, "out2", second}}) {
+    SCOPED_TRACE(out);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(HasLine(r.out, waiting)) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "The other run is done; going on.")) << r.out;
+    EXPECT_EQ(HitsFigure(dir / out / "report.html"), std::to_string(t.hits));
+    EXPECT_TRUE(fs::exists(dir / out / "style.css"));
+  }
+}
+
+TEST_F(OrvtProcess, AWordBeginningWithADashIsRefusedWithExitTwo) {
+  const RunResult r = Run({"--help"});
+  EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+  EXPECT_NE(r.err.find("Unknown command-line word: --help"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("The program understands: silent, showreport, download, upload"), std::string::npos) << r.err;
+}
+
+// As a shell user writes it: relative to the folder orvt is started in.
+TEST_F(OrvtProcess, AProjectPathWithASlashCountsFromTheCurrentFolder) {
+  WriteLog(root / "logs" / "access.log");
+  WriteProject("site", {(root / "logs" / "*.log").string()});
+  fs::create_directories(dir / "work" / "sites");
+  fs::rename(root / "projects" / "site.prj", dir / "work" / "sites" / "my site.prj");
+  const RunResult r = Run({"./sites/my site.prj", "upload"}, dir / "work");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(HitsFigure(dir / "out" / "report.html"), std::to_string(truth.hits));
 }
 
 TEST_F(OrvtProcess, DownloadFetchesFromAnHttpServerThenAnalyses) {

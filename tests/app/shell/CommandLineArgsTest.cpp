@@ -4,6 +4,7 @@
 
 #include "QolnLib/services/PathMacros.h"
 #include "app/shell/CommandLineArgs.h"
+#include "platform/rtl/FileSystem.h"
 
 namespace {
 
@@ -55,6 +56,38 @@ TEST(CommandLineArgs, DefaultFolderByKindAndExtensionHandedBack) {
     EXPECT_EQ(ext, c.ext) << c.path;
   }
   EXPECT_EQ(AddDefaultFolder("site"), Below("%PROJECTS%", "site"));
+}
+
+TEST(CommandLineArgs, APathWithASlashCountsFromTheFolderTheProgramStartedIn) {
+  SetLaunchFolder("/home/u/work");
+  struct Case {
+    const char* path;
+    AnsiString expected;
+  };
+  const Case cases[] = {
+      {"./my site.prj", "/home/u/work/my site.prj"},
+      {"projects/sample.prj", "/home/u/work/projects/sample.prj"},
+      {"../other/site", "/home/u/other/site"},
+      {"lists/in.srcs", "/home/u/work/lists/in.srcs"},
+      {"sets/week.filt", "/home/u/work/sets/week.filt"},
+      {"./out.trgs", "/home/u/work/out.trgs"},
+      // A bare name still goes to its kind's folder; a rooted one stays.
+      {"site.prj", Below("%PROJECTS%", "site.prj")},
+      {"/srv/site.prj", "/srv/site.prj"},
+      {"sub/notes.txt", "sub/notes.txt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AddDefaultFolder(c.path), c.expected) << c.path;
+  EXPECT_EQ(ClassifyCommandLine({"./my site"}).projectPath, "/home/u/work/my site.prj");
+  SetLaunchFolder(std::nullopt);
+  EXPECT_EQ(LaunchFolder(), GetCurrentDir());
+}
+
+TEST(CommandLineArgs, AWordBeginningWithADashIsNoProject) {
+  const CommandLineRequest r = ClassifyCommandLine({"--help", "site", "-x", "-", "upload"});
+  EXPECT_EQ(r.unknownOptions, (std::vector<AnsiString>{"--help", "-x", "-"}));
+  EXPECT_EQ(r.projectPath, Below("%PROJECTS%", "site.prj"));
+  EXPECT_TRUE(r.upload);
+  EXPECT_TRUE(ClassifyCommandLine({"site", "upload"}).unknownOptions.empty());
 }
 
 TEST(CommandLineArgs, SiteAndSitePrjNameTheSameProject) {

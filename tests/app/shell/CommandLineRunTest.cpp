@@ -75,6 +75,31 @@ TEST_F(CommandLineRun, AProjectIsRequired) {
   EXPECT_EQ(w->commandLineExitCode, 2);
 }
 
+TEST_F(CommandLineRun, AWordBeginningWithADashNamesWhatTheProgramUnderstands) {
+  WriteLog();
+  SaveSiteProject();
+  EXPECT_TRUE(Run({"--help", "site", "upload"}));
+  EXPECT_EQ(w->commandLineExitCode, 2);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                            "Warning: Unknown command-line word: --help\nThe program understands: silent, showreport, "
+                            "download, upload; a project file (.prj or no extension), a filter set (.filt), a source "
+                            "list (.srcs), a target list (.trgs)"});
+  EXPECT_FALSE(MemoHasPrefix("Found "));
+  EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+TEST_F(CommandLineRun, AProjectPathWithASlashCountsFromTheStartingFolder) {
+  WriteLog();
+  fs::create_directories(dir / "mine");
+  ASSERT_TRUE(SaveProjectFile(*w->aModule, Path("mine/my site.prj")));
+  SetLaunchFolder(dir.string());
+  EXPECT_TRUE(Run({"./mine/my site", "upload"}));
+  SetLaunchFolder(std::nullopt);
+  EXPECT_EQ(w->commandLineExitCode, 0);
+  EXPECT_EQ(w->aModule->projectFileName, Path("mine/my site.prj"));
+  EXPECT_TRUE(fs::exists(dir / "out" / "report.html"));
+}
+
 TEST_F(CommandLineRun, SilentAloneShowsNothingAndFails) {
   EXPECT_TRUE(Run({"silent"}));
   EXPECT_TRUE(ui.Calls.empty());
@@ -118,7 +143,11 @@ TEST_F(CommandLineRun, NoLogFilesWithUploadDeliversNothing) {
   EXPECT_TRUE(Run({"site", "upload", "showreport"}));
   EXPECT_EQ(ReadBytes(Path("out/report.html")), "the good report");
   EXPECT_EQ(w->commandLineExitCode, 5);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Orvanta: Failed to send reports to output"});
+  // No target failed: the box says the run stopped before the delivery.
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{"Orvanta: No report was sent: the run stopped before delivering it."});
+  EXPECT_TRUE(MemoHas("Found 0 log file(s)."));
+  EXPECT_TRUE(MemoHas("Searched for log files in: " + std::string(Path("logs").c_str()) + "/*.log"));
   EXPECT_FALSE(fs::exists(dir / "rep_files" / "report.html"));
 }
 

@@ -8,6 +8,7 @@
 #include "app/shell/ProjectFile.h"
 #include "app/transfer/vDiskProp.h"
 #include "app/transfer/vFtpProp.h"
+#include "QolnLib/services/SixBit.h"
 #include "tests/app/shell/ShellTestSupport.h"
 
 namespace {
@@ -52,6 +53,129 @@ TEST_F(ProjectFile, TextHoldsTheFourObjectsEachFollowedBySemicolonLine) {
   EXPECT_LT(filter, cfg);
   ASSERT_GE(text.size(), 10u);
   EXPECT_EQ(text.substr(text.size() - 10), ";} cfg;\n;\n");
+}
+
+// A written project compared byte for byte with the file as its format gives
+// it, object by object; only the encoded values are made by the encoders.
+TEST_F(ProjectFile, AWrittenProjectIsTheFormatByteForByte) {
+  vAModule m;
+  m.logSourcer.items.DeleteAll();
+  auto* source = dynamic_cast<vDiskProp*>(CreateSourceProperties("Disk", &m.logSourcer));
+  source->pathOrMasks = "/var/log/site/*.log";
+  source->name = "s0";
+  m.logSourcer.items.Add(source);
+  m.repTargeter.items.DeleteAll();
+  auto* target = dynamic_cast<vDiskProp*>(CreateSourceProperties("Disk", &m.repTargeter));
+  target->pathOrMasks = "/srv/www/stats";
+  target->name = "t0";
+  m.repTargeter.items.Add(target);
+  m.repTargeter.templateName = "blue";
+  vLogFilter& f = m.filter;
+  f.Item(2).SetIncludeTexts({"/index.html"});
+  f.Item(2).caseSens = false;
+  f.useFilterEnabFlag = 1 << 2;
+  f.timeRangeInd = 9;
+  f.loDate = f.customLoDate = 45000.25;
+  f.hiDate = f.customHiDate = 45010.5;
+  f.nLast0 = 7;
+  f.nLast1 = 2;
+  f.nLast2 = 3;
+  f.nLast3 = 4;
+  f.zoneText = "";
+  f.skipRobots = true;
+  f.autoDetectTimeRange = false;
+  vCustomSiteSettings& c = m.siteSettings;
+  c.smallImageLimit = 4096;
+  c.filterIndex = 1;
+  c.maxSessionTime = 0.5 / 24;
+  c.isFirstWeekDayMonday = false;
+  c.caseSensitiveKeywords = true;
+  c.generateFilteredOutput = false;
+  c.skipCurrentYear = 0;
+  c.truncateQuestionMark = true;
+  c.skipLocalReferring = false;
+  c.maxPopularItems = 12;
+  c.SetSiteURL("https://www.example.com/");
+  c.charSet = "utf-8";
+  c.title = "Stats";
+  c.repViewer = "firefox";
+  c.filteredOutputPath = "%MY_DOCUMENTS%/filtered.log";
+  c.mainTitle = "Main";
+  c.GetRepObjSett(3, 1)->tableRowsCount = 25;
+  ASSERT_TRUE(SaveProjectFile(m, Path("site.prj")));
+
+  const auto enc = [](const char* text) { return EncodeMIMEStr(text).str(); };
+  vArray<int> none;
+  const std::string noValues = Array2MIME(none).str();
+  const std::string expected =
+      // The source list, then the target list, each followed by a line ";".
+      "LS {\n"
+      "Disk {\n"
+      "diskFilePathOrMask='" + enc("/var/log/site/*.log") + "';///var/log/site/*.log\n"
+      "diskIncludeSubDirs=false;\n"
+      ";} s0;\n"
+      "diskTargetLogPath='%LOG_FOLDER%';} logSrc;\n"
+      ";\n"
+      "RT {\n"
+      "Disk {\n"
+      "diskFilePathOrMask='" + enc("/srv/www/stats") + "';///srv/www/stats\n"
+      "diskIncludeSubDirs=false;\n"
+      ";} t0;\n"
+      "diskTargetRepPath='%REP_FOLDER%';activeReportTemplateName='blue';} repTrg;\n"
+      ";\n"
+      // The filter: its one used slot, an empty statement after it, the keys.
+      "FILTER {\n"
+      "OF {pos='" + enc("/index.html") + "';\n"
+      "neg='" + enc("") + "';\n"
+      "posVal='" + noValues + "';\n"
+      "negVal='" + noValues + "';\n"
+      "caseSens=false;\n"
+      ";} f2;\n"
+      ";\n"
+      "timeRangeInd=9;\n"
+      "useFilterEnabFlag=4;\n"
+      "loDate=45000.25;\n"
+      "hiDate=45010.5;\n"
+      "customLoDate=45000.25;\n"
+      "customHiDate=45010.5;\n"
+      "nLast0=7;\n"
+      "nLast1=2;\n"
+      "nLast2=3;\n"
+      "nLast3=4;\n"
+      "zoneText='';\n"
+      "skipRobots=true;\n"
+      "autoDetectTimeRange=false;\n"
+      "} filter;\n"
+      ";\n"
+      // The site settings: "CFG {" and the first key on one line.
+      "CFG {smallImageLimit=4096;\n"
+      "filterIndex=1;\n"
+      "maxSessionTime=.020833333;\n"
+      "isFirstWeekDayMonday=false;\n"
+      "caseSensitiveKeywords=true;\n"
+      "generateFilteredOutput=false;\n"
+      "skipCurrentYear=0;\n"
+      "truncateQuestionMark=true;\n"
+      "skipLocalReferring=false;\n"
+      "maxPopularItems=12;\n"
+      "siteStr=\"" + enc("https://www.example.com/") + "\";\n"
+      "charSet=\"utf-8\";\n"
+      "title=\"" + enc("Stats") + "\";\n"
+      "repViewer=\"" + enc("firefox") + "\";\n"
+      "filteredOutputPath=\"" + enc("%MY_DOCUMENTS%/filtered.log") + "\";\n"
+      "mainTitle=\"" + enc("Main") + "\";\n"
+      "RepObj{tableRowsCount=25;x=3;y=1;}repObj_1_3;\r\n"
+      ";} cfg;\n"
+      ";\n";
+  EXPECT_EQ(ReadBytes(Path("site.prj")), expected);
+
+  // The key that shares its line with "CFG {" reads back like the others.
+  vAModule back;
+  AnsiString message;
+  ASSERT_TRUE(LoadProjectFile(back, Path("site.prj"), message)) << message.c_str();
+  EXPECT_EQ(back.siteSettings.smallImageLimit, 4096);
+  EXPECT_EQ(back.siteSettings.filterIndex, 1);
+  EXPECT_EQ(GetSiteSettingsText(&back.siteSettings), GetSiteSettingsText(&m.siteSettings));
 }
 
 TEST_F(ProjectFile, WrittenAndReadBackGivesTheSameProject) {

@@ -2,7 +2,11 @@
 // and the busy state around them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "app/shell/TfrmLogLoc.h"
+#include "platform/rtl/FolderLock.h"
 #include "platform/vcl/Buttons.h"
 #include "tests/app/shell/RoadsTestSupport.h"
 
@@ -45,8 +49,10 @@ TEST_F(Roads, BuildAndSendWithoutLogFilesKeepsTheDeliveredReport) {
   EXPECT_EQ(FileDialogs(), 0);
 }
 
-TEST_F(Roads, BuildAndSendWithNoLinePassingStillDeliversAndSaysSo) {
+TEST_F(Roads, BuildAndSendWithNoLinePassingDeliversNothing) {
   WriteLog();
+  fs::create_directories(dir / "out");
+  WriteBytes(Path("out/report.html"), "the good report");
   // A custom range years before the log.
   w->aModule->filter.customLoDate = 40000;
   w->aModule->filter.customHiDate = 40001;
@@ -57,8 +63,67 @@ TEST_F(Roads, BuildAndSendWithNoLinePassingStillDeliversAndSaysSo) {
   w->miBuildReportsAndSendClick(w);
   EXPECT_EQ(w->aModule->info.linesProcessed, 0);
   EXPECT_TRUE(MemoHas("No lines processed. Check your date range and filter settings."));
-  EXPECT_TRUE(fs::exists(dir / "out" / "report.html"));
+  EXPECT_TRUE(MemoHas("No report was built and nothing was delivered."));
+  EXPECT_FALSE(MemoHasPrefix("Creating report using template:"));
+  EXPECT_EQ(ReadBytes(Path("out/report.html")), "the good report");
+  EXPECT_TRUE(w->sendingFailed);
+  EXPECT_TRUE(w->deliverySkipped);
+}
+
+// Another run holds the report folder; when the waiting line appears, the
+// test does what is asked of it (the other run ends, or the user presses Stop).
+class RoadsWhileAnotherRunStages : public Roads {
+protected:
+  void SetUp() override {
+    Roads::SetUp();
+    WriteLog();
+    ASSERT_EQ(other.TryLock(Path("rep_files")), TFolderLock::Outcome::Locked);
+  }
+  void WhenWaiting(std::function<void()> act) {
+    w->memoLog->OnChange = [this, act](TObject*) {
+      const std::string last = Memo().empty() ? "" : Memo().back();
+      if (last.rfind(kWaiting, 0) == 0) act();
+    };
+  }
+  const std::string kWaiting = "Another run is using the report folder; waiting until it is done: ";
+  TFolderLock other;
+};
+
+TEST_F(RoadsWhileAnotherRunStages, BuildAndSendWaitsThenDeliversItsOwnReport) {
+  WriteBytes(Path("rep_files/report.html"), "the other run's page");
+  WhenWaiting([this] { other.Unlock(); });
+  w->miBuildReportsAndSendClick(w);
+  EXPECT_TRUE(MemoHas(kWaiting + std::string(Path("rep_files").c_str())));
+  EXPECT_TRUE(MemoHas("The other run is done; going on."));
+  // Nothing was rendered before the wait ended.
+  const std::vector<std::string> memo = Memo();
+  const auto waited = std::find(memo.begin(), memo.end(), "The other run is done; going on.");
+  const auto built = std::find(memo.begin(), memo.end(), "Creating report using template: tiny");
+  EXPECT_LT(waited, built);
   EXPECT_FALSE(w->sendingFailed);
+  EXPECT_EQ(Figure(ReadBytes(Path("out/report.html")), "hits"), std::to_string(truth.hits));
+}
+
+TEST_F(RoadsWhileAnotherRunStages, StopEndsTheWaitAndNothingIsBuiltOrDelivered) {
+  WriteBytes(Path("rep_files/report.html"), "the other run's page");
+  WhenWaiting([this] { w->sbStopAnalyzeClick(w); });
+  w->miBuildReportsAndSendClick(w);
+  EXPECT_TRUE(MemoHas("User break."));
+  EXPECT_FALSE(MemoHasPrefix("Creating report using template:"));
+  EXPECT_TRUE(w->deliverySkipped);
+  EXPECT_EQ(ReadBytes(Path("rep_files/report.html")), "the other run's page");
+  EXPECT_FALSE(fs::exists(dir / "out"));
+  EXPECT_FALSE(w->IsBusy());
+}
+
+TEST_F(RoadsWhileAnotherRunStages, ThePreviewWaitsToo) {
+  w->previewSuppressed = true;
+  w->sbAnalyzeClick(w);
+  w->previewSuppressed = false;
+  WhenWaiting([this] { other.Unlock(); });
+  w->miPreviewReportClick(w);
+  EXPECT_TRUE(MemoHas("The other run is done; going on."));
+  EXPECT_EQ(Figure(ReadBytes(Path("rep_files/report.html")), "hits"), std::to_string(truth.hits));
 }
 
 TEST_F(Roads, AMissingTemplateIsAFailedBuildAndNothingIsDelivered) {
@@ -104,6 +169,7 @@ TEST_F(Roads, AnalyseWithoutLogFilesInACommandLineRunOpensNoDialog) {
   w->sbAnalyzeClick(nullptr);
   EXPECT_EQ(FileDialogs(), 0);
   EXPECT_EQ(MemoCount("Found 0 log file(s)."), 1);
+  EXPECT_TRUE(MemoHas("Searched for log files in: " + std::string(Path("logs").c_str()) + "/*.log"));
   EXPECT_TRUE(MemoHas("No log file found."));
   EXPECT_EQ(w->commandLineExitCode, 5);
   w->commandLineRun = false;

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,6 +98,22 @@ TEST_F(DiskListing, SourceListDropsNamesThatTwoPiecesFound) {
   EXPECT_EQ(list.GetFileName(1), AnsiString(L("access.log.1")));
 }
 
+TEST_F(DiskListing, TheSourceListTellsWhereItSearches) {
+  vLogSourcer list;
+  EXPECT_EQ(list.DescribeSearch(), AnsiString());
+  list.items.Add(CreateSourceProperties("HTTP", &list));  // fetches, searches no folder
+  EXPECT_EQ(list.DescribeSearch(), AnsiString());
+  auto* first = static_cast<vDiskProp*>(CreateSourceProperties("Disk", &list));
+  first->pathOrMasks = "%LOG_FOLDER%/*.log;;/var/log/apache2/access.log";
+  list.items.Add(first);
+  auto* second = static_cast<vDiskProp*>(CreateSourceProperties("Disk", &list));
+  second->pathOrMasks = "%LOG_FOLDER%\\old\\";
+  second->includeSubDirs = true;
+  list.items.Add(second);
+  EXPECT_EQ(list.DescribeSearch().str(),
+            L("*.log") + "; /var/log/apache2/access.log; " + L("old/") + " (with sub-folders)");
+}
+
 namespace {
 
 // A report folder "Report" with index.html, Stats.HTML and img/Bar.GIF, and a
@@ -140,17 +163,70 @@ TEST_F(DiskCopy, OverwritesAnExistingCopyAndLeavesTheSourceWhole) {
   EXPECT_EQ(dir.Read("Report/Stats.HTML"), "<html>stats</html>");
 }
 
-TEST_F(DiskCopy, AFolderThatCannotBeMadeFailsAfterTheToLine) {
+TEST_F(DiskCopy, AFolderThatCannotBeMadeFailsWithTheSystemsReasonAfterTheToLine) {
   dir.Write("blocked", "a file where the folder should be");
   disk->pathOrMasks = AnsiString(dir / "blocked/sub");
   auto* second = static_cast<vDiskProp*>(CreateSourceProperties("Disk", &targets));
   second->pathOrMasks = AnsiString(dir / "Out");
   targets.items.Add(second);
   EXPECT_FALSE(targets.DeliverAll());
-  ASSERT_GE(shell.lines.size(), 4u);
+  ASSERT_GE(shell.lines.size(), 5u);
   EXPECT_EQ(shell.lines[2], "To: " + dir / "blocked/sub");
-  EXPECT_EQ(shell.lines[3], "Copying report files...");
+  EXPECT_EQ(shell.lines[3], "Cannot create the folder: " + dir / "blocked/sub" + ": " + std::strerror(EEXIST));
+  EXPECT_EQ(shell.lines[4], "Copying report files...");
   EXPECT_EQ(dir.Read("Out/index.html"), "<html>index</html>");
+}
+
+TEST_F(DiskCopy, EachFileIsReplacedWholeAndNothingElseInTheTargetGoes) {
+  std::filesystem::create_directories(dir / "Out/old");
+  dir.Write("Out/index.html", "the old index");
+  dir.Write("Out/keep.txt", "not part of the report");
+  dir.Write("Out/old/page.html", "an older page");
+  chmod((dir / "Out/index.html").c_str(), 0640);
+  // A reader that has the old page open while the delivery runs.
+  const int reader = open((dir / "Out/index.html").c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  struct stat before;
+  ASSERT_EQ(stat((dir / "Out/index.html").c_str(), &before), 0);
+
+  disk->pathOrMasks = AnsiString(dir / "Out");
+  EXPECT_TRUE(targets.DeliverAll());
+
+  // The reader still sees the whole old page: the new one came in beside it
+  // and took its name, it was not written into the old one.
+  char seen[64] = {};
+  EXPECT_EQ(pread(reader, seen, sizeof seen - 1, 0), ssize_t(std::strlen("the old index")));
+  EXPECT_STREQ(seen, "the old index");
+  close(reader);
+  struct stat after;
+  ASSERT_EQ(stat((dir / "Out/index.html").c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 0777, 0640u);
+  EXPECT_EQ(dir.Read("Out/index.html"), "<html>index</html>");
+  EXPECT_EQ(dir.Read("Out/keep.txt"), "not part of the report");
+  EXPECT_EQ(dir.Read("Out/old/page.html"), "an older page");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir / "Out"))
+    names.push_back(e.path().lexically_relative(dir / "Out").string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"img", "img/bar.gif", "index.html", "keep.txt", "old", "old/page.html",
+                                             "stats.html"}));
+}
+
+TEST_F(DiskCopy, FailedCopiesGiveTheSystemsReasonOnceAndTheirCount) {
+  // A folder in the way of every report file.
+  for (const char* name : {"Out/index.html", "Out/stats.html", "Out/img/bar.gif"})
+    std::filesystem::create_directories(dir / name);
+  disk->pathOrMasks = AnsiString(dir / "Out");
+  EXPECT_FALSE(targets.DeliverAll());
+  EXPECT_EQ(shell.lines, (std::vector<std::string>{
+                             "Copying report files...", "From: " + dir / "Report", "To: " + dir / "Out",
+                             "Failed copying: " + dir / "Report/Stats.HTML" + " to " + dir / "Out/stats.html" + ": " +
+                                 std::strerror(EISDIR),
+                             "Report files not copied: 3 of 3"}));
+  // Nothing half-made is left beside them.
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir / "Out"))
+    EXPECT_TRUE(e.is_directory()) << e.path();
 }
 
 TEST_F(DiskCopy, AnEmptyTargetFolderCopiesNothing) {

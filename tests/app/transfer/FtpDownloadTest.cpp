@@ -11,25 +11,17 @@
 #include "platform/inet/FtpClient.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/app/transfer/TransferTestSupport.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestServers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::ReadAll;
+using testsupport::WriteAll;
+
 TDateTime PinnedClock() { return EncodeDate(2008, 3, 3) + EncodeTime(9, 5, 41, 0); }
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
 
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> names;

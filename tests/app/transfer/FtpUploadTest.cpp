@@ -11,23 +11,15 @@
 #include "app/transfer/vTransferShared.h"
 #include "platform/inet/FtpClient.h"
 #include "tests/app/transfer/TransferTestSupport.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestServers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 // Every file below folder, relative, sorted.
 std::vector<std::string> Tree(const fs::path& folder) {

@@ -9,20 +9,16 @@
 #include "app/transfer/vHttpProp.h"
 #include "app/transfer/vTransferShared.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestServers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-TDateTime PinnedClock() { return EncodeDate(2008, 3, 3) + EncodeTime(9, 5, 41, 0); }
+using testsupport::ReadAll;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+TDateTime PinnedClock() { return EncodeDate(2008, 3, 3) + EncodeTime(9, 5, 41, 0); }
 
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> names;

@@ -10,23 +10,15 @@
 #include "app/transfer/vRepTargeter.h"
 #include "tests/QolnLib/services/EnvScope.h"
 #include "tests/app/transfer/TransferTestSupport.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestServers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> names;
@@ -143,7 +135,10 @@ TEST_F(MailDeliveryTest, UnreachableServerFails) {
   item->port = AnsiString(std::to_string(FreeLocalPort()));
   EXPECT_FALSE(Deliver());
   EXPECT_EQ(shell.lines.back(), "Failed !");
-  EXPECT_EQ(shell.lines.size(), 2u);
+  // The reason is libcurl's own text, on the line before.
+  ASSERT_EQ(shell.lines.size(), 3u);
+  EXPECT_EQ(shell.lines[1].rfind("Reason: ", 0), 0u) << shell.lines[1];
+  EXPECT_NE(shell.lines[1].find("connect"), std::string::npos) << shell.lines[1];
   std::vector<std::pair<std::string, int>> shown;
   for (const auto& p : shell.progress)
     if (p.second != -1) shown.push_back(p);
@@ -163,6 +158,20 @@ TEST_F(MailDeliveryTest, AServerThatNeverAnswersFailsAfterTheWait) {
   item->port = AnsiString(std::to_string(port));
   EXPECT_FALSE(Deliver());
   EXPECT_EQ(shell.lines.back(), "Failed !");
+}
+
+TEST_F(MailDeliveryTest, AnErrorAnswerToQuitFailsTheDeliveryWithItsReason) {
+  SmtpServerOptions options;
+  options.quitReply = "554 5.3.0 Not leaving";
+  ASSERT_TRUE(StartSmtpServer(server, (base / "mail").string(), options));
+  item->port = AnsiString(std::to_string(server.Port()));
+  EXPECT_FALSE(Deliver());
+  // The mail went out; the failed QUIT still fails the delivery.
+  EXPECT_TRUE(fs::exists(base / "mail" / "1.eml"));
+  EXPECT_EQ(shell.lines.back(), "Failed !");
+  ASSERT_EQ(shell.lines.size(), 3u);
+  EXPECT_EQ(shell.lines[1].rfind("Reason: ", 0), 0u);
+  EXPECT_NE(shell.lines[1].find("554"), std::string::npos) << shell.lines[1];
 }
 
 TEST_F(MailDeliveryTest, NoRecipientIsTheServersRefusal) {

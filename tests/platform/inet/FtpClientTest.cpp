@@ -7,23 +7,15 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestServers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 class FtpClientTest : public ::testing::Test {
 protected:

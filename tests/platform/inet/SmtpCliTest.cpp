@@ -8,18 +8,14 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestServers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testsupport::ReadAll;
 
 class SmtpCliTest : public ::testing::Test {
 protected:
@@ -79,6 +75,31 @@ TEST_F(SmtpCliTest, MailWithAnAttachmentArrivesWithEnvelopeAndHeaders) {
   EXPECT_NE(msg.find("filename=\"index.html\""), std::string::npos);
   EXPECT_NE(msg.find("PGh0bWw+cmVwb3J0PC9odG1sPg=="), std::string::npos);  // the file in base64
   EXPECT_NE(msg.find("second line"), std::string::npos);
+}
+
+TEST_F(SmtpCliTest, QuitIsAnsweredByTheServerAndAnErrorAnswerFailsIt) {
+  SmtpServerOptions options;
+  options.quitReply = "554 5.3.0 Not leaving";
+  ASSERT_TRUE(StartSmtpServer(server, (base / "mail").string(), options));
+  client.Port = AnsiString(std::to_string(server.Port()));
+  client.RcptName = {"a@example.org"};
+  client.Open();
+  EXPECT_EQ(Wait(), 0);
+  client.Mail();
+  EXPECT_EQ(Wait(), 0);
+  client.Quit();
+  EXPECT_EQ(Wait(), 554);
+  EXPECT_EQ(done.back().first, TSmtpRequest::smtpQuit);
+  EXPECT_EQ(client.StatusCode, 554);
+  EXPECT_FALSE(client.ErrorMessage.IsEmpty());
+  // The mail itself went out before.
+  EXPECT_TRUE(fs::exists(base / "mail" / "1.eml"));
+
+  // Without a mail before it, QUIT still reaches the server on a connection of its own.
+  client.Open();
+  EXPECT_EQ(Wait(), 0);
+  client.Quit();
+  EXPECT_EQ(Wait(), 554);
 }
 
 TEST_F(SmtpCliTest, LoginWhenAUserNameIsSet) {
