@@ -461,6 +461,10 @@ void TfrmMain::FormDestroy(TObject*) {
   // 5.
   delete menuTune;
   menuTune = nullptr;
+  // The focus leaves the memos while the form goes; their handlers belong to
+  // a window that no longer is.
+  memFiltInclArgs->OnExit = nullptr;
+  memFiltExclArgs->OnExit = nullptr;
 }
 
 // ---- what start-up needs of the language menu -------------------------------

@@ -62,15 +62,15 @@ void WriteMemoLines(TMemo* memo, const vDualList<zvar>& texts) {
 }  // namespace
 
 void TfrmMain::BuildFilterPage() {
-  cbFilterSet = Place<TCheckListBox>(this, tsFilter, "cbFilterSet", 8, 8, 200, 168);
+  cbFilterSet = Place<TCheckListBox>(this, tsFilter, "cbFilterSet", 8, 8, 200, 182);
   cbFilterSet->OnClick = [this](TObject* sender) { cbFilterSetClick(sender); };
   cbFilterSet->OnClickCheck = [this](TObject* sender) { cbFilterSetClickCheck(sender); };
   cbFilterSet->OnKeyPress = [this](TObject* sender, TKeyChar& key) { cbFilterSetKeyPress(sender, key); };
 
   Place<TLabel>(this, tsFilter, "lbInclude", 216, 6, 120, 14)->SetCaption("+ Include");
   Place<TLabel>(this, tsFilter, "lbExclude", 392, 6, 120, 14)->SetCaption("- Exclude");
-  memFiltInclArgs = Place<TMemo>(this, tsFilter, "memFiltInclArgs", 216, 22, 170, 126);
-  memFiltExclArgs = Place<TMemo>(this, tsFilter, "memFiltExclArgs", 392, 22, 170, 126);
+  memFiltInclArgs = Place<TMemo>(this, tsFilter, "memFiltInclArgs", 216, 22, 170, 136);
+  memFiltExclArgs = Place<TMemo>(this, tsFilter, "memFiltExclArgs", 392, 22, 170, 136);
   for (TMemo* memo : {memFiltInclArgs, memFiltExclArgs}) {
     memo->SetScrollBars(ssVertical);
     memo->SetWordWrap(false);
@@ -81,25 +81,25 @@ void TfrmMain::BuildFilterPage() {
   memFiltInclArgs->OnExit = [this](TObject* sender) { memFiltInclArgsExit(sender); };
   memFiltExclArgs->OnExit = [this](TObject* sender) { memFiltExclArgsExit(sender); };
   memFiltInclArgs->OnKeyPress = [this](TObject* sender, TKeyChar& key) { memFiltInclArgsKeyPress(sender, key); };
-  auto* hint = Place<TLabel>(this, tsFilter, "lbFilterHint", 216, 152, 346, 28);
+  auto* hint = Place<TLabel>(this, tsFilter, "lbFilterHint", 216, 162, 346, 28);
   hint->SetAutoSize(false);
   hint->SetWordWrap(true);
   hint->SetCaption("Specify elements you want to include or exclude from analyze. One on one line.");
 
-  cbSkipRobots = Place<TCheckBox>(this, tsFilter, "cbSkipRobots", 8, 184, 200, 17);
+  cbSkipRobots = Place<TCheckBox>(this, tsFilter, "cbSkipRobots", 8, 198, 200, 17);
   cbSkipRobots->SetCaption("Skip robots");
   cbSkipRobots->OnClick = [this](TObject* sender) { cbSkipRobotsClick(sender); };
   cbSkipRobots->OnKeyPress = [this](TObject* sender, TKeyChar& key) { cbSkipRobotsKeyPress(sender, key); };
-  cbGenerateFilteredOutput = Place<TCheckBox>(this, tsFilter, "cbGenerateFilteredOutput", 8, 210, 200, 17);
+  cbGenerateFilteredOutput = Place<TCheckBox>(this, tsFilter, "cbGenerateFilteredOutput", 8, 224, 200, 17);
   cbGenerateFilteredOutput->SetCaption("Generate filtered output to file:");
   cbGenerateFilteredOutput->OnClick = [this](TObject* sender) { cbGenerateFilteredOutputClick(sender); };
   cbGenerateFilteredOutput->OnKeyPress = [this](TObject* sender, TKeyChar& key) {
     cbGenerateFilteredOutputKeyPress(sender, key);
   };
-  edFilteredOutputToFile = Place<TEdit>(this, tsFilter, "edFilteredOutputToFile", 216, 208, 314, 21);
+  edFilteredOutputToFile = Place<TEdit>(this, tsFilter, "edFilteredOutputToFile", 216, 222, 314, 21);
   edFilteredOutputToFile->SetText("rep_files\\filtered.log");
   edFilteredOutputToFile->OnChange = [this](TObject* sender) { edFilteredOutputToFileChange(sender); };
-  sbViewFiltOut = Place<TSpeedButton>(this, tsFilter, "sbViewFiltOut", 534, 207, 28, 23);
+  sbViewFiltOut = Place<TSpeedButton>(this, tsFilter, "sbViewFiltOut", 534, 221, 28, 23);
   sbViewFiltOut->SetCaption(">>");
   sbViewFiltOut->OnClick = [this](TObject* sender) { sbViewFiltOutClick(sender); };
 

@@ -14,6 +14,7 @@
 #include "app/shell/TfrmMain.h"
 #include "app/statistics/PeriodTypes.h"
 #include "app/statistics/vCustomCollection.h"
+#include "app/transfer/vRepTargeter.h"
 #include "platform/rtl/TextCase.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/vcl/Buttons.h"
@@ -131,9 +132,14 @@ void TfrmMain::miSaveSrcListClick(TObject*) {
 
 void TfrmMain::miOpenRepListClick(TObject*) {
   if (IsBusy() || !trgFrame || !ChooseFile(dlgOpenTargs, "%SRCS%")) return;
+  // A list file holds the targets alone: the project's report folder and
+  // template stay as they are instead of going back to their defaults.
+  vRepTargeter& targets = aModule->repTargeter;
+  const AnsiString reportPath = targets.reportPath;
+  const AnsiString templateName = targets.templateName;
   trgFrame->LoadFromFile(dlgOpenTargs->FileName);
-  // A target list names the template too, and is as much outside input as a project.
-  ShowActiveTemplate();
+  targets.reportPath = reportPath;
+  targets.templateName = templateName;
 }
 
 void TfrmMain::miSaveRepListClick(TObject*) {
