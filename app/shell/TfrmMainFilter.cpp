@@ -10,6 +10,7 @@
 #include "app/analysis/vLogFilter.h"
 #include "app/analysis/vParseHelper.h"
 #include "app/shell/ProjectFile.h"
+#include "app/shell/ControlPlacing.h"
 #include "app/shell/TfrmMain.h"
 #include "app/transfer/vPageExchange.h"
 #include "platform/vcl/Buttons.h"
@@ -22,15 +23,6 @@
 namespace {
 
 AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text); }
-
-template <class T>
-T* Place(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height) {
-  T* control = new T(owner);
-  control->SetName(name);
-  control->SetParent(parent);
-  control->SetBounds(left, top, width, height);
-  return control;
-}
 
 bool ValidKind(int kind) { return kind >= kFilterReferrer && kind <= kFilterLineText; }
 

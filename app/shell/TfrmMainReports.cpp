@@ -9,6 +9,7 @@
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/vAModule.h"
+#include "app/shell/ControlPlacing.h"
 #include "app/shell/ReportTemplates.h"
 #include "app/shell/TfrmLogLoc.h"
 #include "app/shell/TfrmMain.h"
@@ -42,15 +43,9 @@ bool ChooseFile(TOpenDialog* dialog, const char* folderMacro) {
 }  // namespace
 
 void TfrmMain::BuildReportControls() {
-  cbGrType = new TComboBox(this);
-  cbGrType->SetName("cbGrType");
-  cbGrType->SetParent(tsResult);
-  cbGrType->SetBounds(8, 40, 200, 21);
+  cbGrType = Place<TComboBox>(this, tsResult, "cbGrType", 8, 40, 200, 21);
   cbGrType->SetStyle(csDropDownList);
-  cbPeriodType = new TComboBox(this);
-  cbPeriodType->SetName("cbPeriodType");
-  cbPeriodType->SetParent(tsResult);
-  cbPeriodType->SetBounds(216, 40, 140, 21);
+  cbPeriodType = Place<TComboBox>(this, tsResult, "cbPeriodType", 216, 40, 140, 21);
   cbPeriodType->SetStyle(csDropDownList);
 
   cbReportAvailTemplates->OnChange = [this](TObject* sender) { cbReportAvailTemplatesChange(sender); };

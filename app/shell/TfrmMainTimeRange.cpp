@@ -7,6 +7,7 @@
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vLogFilter.h"
+#include "app/shell/ControlPlacing.h"
 #include "app/shell/TfrmMain.h"
 #include "app/transfer/vPageExchange.h"
 #include "platform/vcl/ComCtrls.h"
@@ -36,15 +37,6 @@ int* LastCountOf(vLogFilter& filter, int mode) {
 bool IsMidnight(TDateTime time) {
   const long long ms = std::llround(double(time) * 86400000.0);
   return ms % 86400000 == 0;
-}
-
-template <class T>
-T* Place(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height) {
-  T* control = new T(owner);
-  control->SetName(name);
-  control->SetParent(parent);
-  control->SetBounds(left, top, width, height);
-  return control;
 }
 
 }  // namespace
