@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/vcl/StdPublish.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/SystemMetrics.h"
@@ -137,8 +136,8 @@ AnsiString FormatMaskText(const AnsiString& editMask, const AnsiString& value) {
 
 VCL_DEFINE_CLASS(TCustomMaskEdit)
 void TCustomMaskEdit::RegisterProperties(TPropertyRegistrar<TCustomMaskEdit>& r) {
+  // Text is the edit's own published property: it reaches the masked Text.
   r.String("EditMask", &TCustomMaskEdit::EditMask, &TCustomMaskEdit::SetEditMask);
-  r.String("Text", &TCustomMaskEdit::Text, &TCustomMaskEdit::SetText);
 }
 VCL_DEFINE_CLASS_NO_PROPERTIES(TMaskEdit)
 

@@ -51,7 +51,9 @@ std::vector<std::string> Items(TStrings* items) {
 }
 
 double Day(int year, int month, int day) { return double(EncodeDate(uint16_t(year), uint16_t(month), uint16_t(day))); }
-double At(int hour, int minute, int second) { return double(EncodeTime(uint16_t(hour), uint16_t(minute), uint16_t(second), 0)); }
+double At(int hour, int minute, int second) {
+  return double(EncodeTime(uint16_t(hour), uint16_t(minute), uint16_t(second), 0));
+}
 
 // 15 May 2024, a Wednesday, in the afternoon.
 TDateTime PinnedNow() { return TDateTime(Day(2024, 5, 15) + At(13, 30, 0)); }
