@@ -7,7 +7,9 @@
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/PathParts.h"
 #include "QolnLib/services/StructTXTReader.h"
+#include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/ParserConfigPassword.h"
+#include "app/analysis/vOneFilter.h"
 #include "app/analysis/vZip.h"
 #include "app/statistics/AddressText.h"
 #include "platform/rtl/FileSystem.h"
@@ -207,3 +209,9 @@ void ReleaseGlobalParseHelper(vParseHelper* helper) {
 }
 
 vParseHelper* GetGlobalParseHelper() { return registeredHelper; }
+
+AnsiString vParseHelper::GetFilterTypeName(int kind) const {
+  const char* name = FilterKindName(kind);
+  if (!*name) return AnsiString();
+  return globalChanFilt ? globalChanFilt->Render(name) : AnsiString(name);
+}

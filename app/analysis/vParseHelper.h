@@ -74,6 +74,8 @@ public:
   int GetBrowserNumber(std::string_view client) override;
   // The configured text of an HTTP status code; empty when none is listed.
   AnsiString GetResCodeName(int code) const;
+  // The filter kind's name (1..11) in the active language; empty for any other value.
+  AnsiString GetFilterTypeName(int kind) const;
 
   const vCustomSiteSettings& SiteSettingsOf(const vFieldProvider& record) const;
 

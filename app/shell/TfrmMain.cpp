@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "QolnLib/controls/Imager.h"
-#include "QolnLib/controls/Vclutil.h"
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/SixBit.h"
 #include "QolnLib/services/TextUtils.h"
@@ -21,7 +20,6 @@
 #include "app/shell/TfrmMenuTune.h"
 #include "app/shell/TfrmProp.h"
 #include "platform/rtl/FileSystem.h"
-#include "platform/rtl/FindFile.h"
 #include "platform/rtl/FloatFormat.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -282,8 +280,8 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   ti1->SetVisible(false);
   popmFiltOutputMenu = new TPopupMenu(this);
   popmFiltOutputMenu->SetName("popmFiltOutputMenu");
-  MakeItem(this, popmFiltOutputMenu->Items(), "miCreateandview1", "Create and show filtered output")->OnClick =
-      [this](TObject* sender) { miCreateandview1Click(sender); };
+  miCreateandview1 = MakeItem(this, popmFiltOutputMenu->Items(), "miCreateandview1", "Create and show filtered output");
+  miCreateandview1->OnClick = [this](TObject* sender) { miCreateandview1Click(sender); };
   MakeItem(this, popmFiltOutputMenu->Items(), "miViewlastoutput", "Show last output")->OnClick =
       [this](TObject* sender) { miViewlastoutputClick(sender); };
   MakeItem(this, popmFiltOutputMenu->Items(), "miOpenexplorer", "Open explorer")->OnClick =
@@ -310,6 +308,10 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
       MakeDialog<TOpenDialog>(this, "dlgOpenTargs", "Open list of targets", "Report set(*.trgs)|*.trgs", "trgs");
   dlgSaveTargs =
       MakeDialog<TSaveDialog>(this, "dlgSaveTargs", "Save list of targets", "Report set(*.trgs)|*.trgs", "trgs");
+
+  BuildTimeRangePage();
+  BuildFilterPage();
+  BuildReportControls();
 
   OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
   sbAnalyze->OnClick = [this](TObject* sender) { sbAnalyzeClick(sender); };
@@ -405,7 +407,7 @@ int TfrmMain::StartUp() {
   trgFrame->LoadFromFile("");
   step("TargetFrame");
   // 7.
-  FillReportObjectBoxes();
+  FillReportObjectBoxes(cbGrType, cbPeriodType);
   step("FillReportObjectBoxes");
   // 8.
   programTitle = "Orvanta";
@@ -459,9 +461,13 @@ void TfrmMain::FormDestroy(TObject*) {
   // 5.
   delete menuTune;
   menuTune = nullptr;
+  // The focus leaves the memos while the form goes; their handlers belong to
+  // a window that no longer is.
+  memFiltInclArgs->OnExit = nullptr;
+  memFiltExclArgs->OnExit = nullptr;
 }
 
-// ---- what start-up needs of the language menu and the tabs -----------------
+// ---- what start-up needs of the language menu -------------------------------
 
 void TfrmMain::BuildLanguageMenu(TMenuItem* menu, int tag) {
   if (!menu) return;
@@ -481,37 +487,4 @@ void TfrmMain::SwitchLanguage(const AnsiString&, bool) {
   if (!globalChanFilt) return;
   for (TCustomForm* form : std::initializer_list<TCustomForm*>{this, frmAbout, frmProp, frmLogV})
     if (form) globalChanFilt->Render(form);
-}
-
-void TfrmMain::FillReportObjectBoxes() {}
-
-void TfrmMain::FillRangeVariants() {}
-
-void TfrmMain::FillFilterKinds() {}
-
-void TfrmMain::pcMainChange(TObject*) {
-  TTabSheet* page = pcMain->ActivePage();
-  miLogFilesMenu->SetVisible(page == ts1 && !IsEasyMode());
-  miFilter->SetVisible(page == tsFilter);
-  miReports->SetVisible(page == tsReports);
-}
-
-void TfrmMain::cbReportAvailTemplatesDropDown(TObject*) {
-  cbReportAvailTemplates->Items()->Clear();
-  TSearchRec rec;
-  const AnsiString folder = ExpandPathMacros("%REP_TEMPLATES%");
-  if (FindFirst(folder + "/*.*", faDirectory | faReadOnly | faArchive, rec) == 0) {
-    do {
-      const int32_t kinds = rec.Attr & ~(faReadOnly | faArchive);
-      if (kinds == faDirectory && rec.Name != "." && rec.Name != "..")
-        cbReportAvailTemplates->Items()->Add(RemoveExtension(rec.Name));
-    } while (FindNext(rec) == 0);
-    FindClose(rec);
-  }
-  if (!aModule) return;
-  AnsiString& active = aModule->repTargeter.templateName;
-  if (!SelectComboBoxItem(active, cbReportAvailTemplates) && cbReportAvailTemplates->Items()->Count() > 0) {
-    active = cbReportAvailTemplates->Items()->Strings(0);
-    cbReportAvailTemplates->SetItemIndex(0);
-  }
 }

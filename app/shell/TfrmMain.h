@@ -10,6 +10,9 @@
 //   TfrmMainCommandLine.cpp command line and tray icon
 //   TfrmMainProject.cpp     new, open, save, ask to save, caption
 //   TfrmMainEvents.cpp      easy mode, idle work, dropped files, close and keys
+//   TfrmMainTimeRange.cpp   the time-range tab
+//   TfrmMainFilter.cpp      the filter tab and filter sets
+//   TfrmMainReports.cpp     the reports tab, list files, the file list, menus per tab
 #pragma once
 
 #include <memory>
@@ -37,6 +40,10 @@ class TMemo;
 class TListBox;
 class TComboBox;
 class TCheckBox;
+class TCheckListBox;
+class TMaskEdit;
+class TUpDown;
+class TDateTimePicker;
 class TMainMenu;
 class TMenuItem;
 class TPopupMenu;
@@ -145,15 +152,9 @@ public:
   int StartUp();
   void FormDestroy(TObject* sender);
 
-  // Start-up calls into the language menu, the developer, time-range,
-  // filter and reports tabs; these do what start-up needs of them.
+  // Start-up calls into the language menu; these do what start-up needs of it.
   void BuildLanguageMenu(TMenuItem* menu, int tag);
   void SwitchLanguage(const AnsiString& name, bool askRestart);
-  void FillReportObjectBoxes();
-  void FillRangeVariants();
-  void FillFilterKinds();
-  void pcMainChange(TObject* sender);
-  void cbReportAvailTemplatesDropDown(TObject* sender);
   // The link installed before this window's, put back when it goes.
   vShellLink* previousLink_ = nullptr;
 
@@ -243,10 +244,6 @@ public:
   bool AskProjectFileName(AnsiString& name);
   // "%APP_ROOT%/projects": where the easy-mode files live.
   AnsiString EasyModeFolder();
-  // Least stand-ins for the filter and time-range tabs until those exist.
-  void ExchangeFilterPage(bool toControls);
-  void ShowTimeRange();
-  void ApplyRangeVariant();
 
   // ---- Easy mode, idle work, window events (TfrmMainEvents.cpp) ------------
   bool SetEasyMode(bool easy, bool initial);
@@ -279,6 +276,78 @@ public:
   // Files dropped while busy: the running work may be using the source
   // items, so the names reach the source editor once it has ended.
   std::vector<WideString> droppedWhileBusy;
+
+  // ---- Time-range tab (TfrmMainTimeRange.cpp) --------------------------------
+  TListBox* lbRangeVariants = nullptr;
+  TPanel* pnlTimeRangeCustom = nullptr;
+  TDateTimePicker* dtpDateFrom = nullptr;
+  TDateTimePicker* dtpTimeFrom = nullptr;
+  TDateTimePicker* dtpDateTo = nullptr;
+  TDateTimePicker* dtpTimeTo = nullptr;
+  TPanel* pnlNLast = nullptr;
+  TMaskEdit* edNLast = nullptr;
+  TUpDown* UpDown1 = nullptr;
+  TLabel* lbZoneOff = nullptr;
+  // The tab's controls and their handlers (construction).
+  void BuildTimeRangePage();
+  void FillRangeVariants();
+  void SelectRangeMode(int mode);
+  void UpdateRangePanels();
+  void ApplyRangeVariant();
+  void ShowTimeRange();
+  void ReadTimeRange();
+  void lbRangeVariantsClick(TObject* sender);
+  void lbRangeVariantsKeyDown(TObject* sender, WORD& key, TShiftState shift);
+  void dtpDateFromChange(TObject* sender);
+  void edNLastChange(TObject* sender);
+
+  // ---- Filter tab and filter sets (TfrmMainFilter.cpp) -----------------------
+  TCheckListBox* cbFilterSet = nullptr;
+  TMemo* memFiltInclArgs = nullptr;
+  TMemo* memFiltExclArgs = nullptr;
+  TCheckBox* cbSkipRobots = nullptr;
+  TCheckBox* cbGenerateFilteredOutput = nullptr;
+  TEdit* edFilteredOutputToFile = nullptr;
+  TSpeedButton* sbViewFiltOut = nullptr;
+  // "Create and show filtered output" of the filtered-output menu.
+  TMenuItem* miCreateandview1 = nullptr;
+  void BuildFilterPage();
+  void FillFilterKinds();
+  void SelectFilterKind(int listIndex);
+  void ExchangeFilterArgs(bool toControls);
+  void ExchangeFilterPage(bool toControls);
+  void cbFilterSetClick(TObject* sender);
+  void cbFilterSetKeyPress(TObject* sender, TKeyChar& key);
+  void cbFilterSetClickCheck(TObject* sender);
+  void memFiltInclArgsChange(TObject* sender);
+  void memFiltExclArgsChange(TObject* sender);
+  void memFiltInclArgsExit(TObject* sender);
+  void memFiltExclArgsExit(TObject* sender);
+  void memFiltInclArgsKeyPress(TObject* sender, TKeyChar& key);
+  void cbSkipRobotsClick(TObject* sender);
+  void cbSkipRobotsKeyPress(TObject* sender, TKeyChar& key);
+  void miSaveFListClick(TObject* sender);
+  void miOpenFListClick(TObject* sender);
+
+  // ---- Reports tab, list files, file list, menus (TfrmMainReports.cpp) -------
+  // The two lists of the hidden "5)  Result" tab.
+  TComboBox* cbGrType = nullptr;
+  TComboBox* cbPeriodType = nullptr;
+  void BuildReportControls();
+  void FillReportObjectBoxes(TComboBox* collections, TComboBox* periodTypes);
+  void pcMainChange(TObject* sender);
+  void cbReportAvailTemplatesDropDown(TObject* sender);
+  void cbReportAvailTemplatesChange(TObject* sender);
+  // The template box selects the active template. A name that is not one
+  // folder below the templates folder (a project is outside input) is
+  // replaced by the first template, with a message line.
+  void ShowActiveTemplate();
+  void miOpenSrcListClick(TObject* sender);
+  void miSaveSrcListClick(TObject* sender);
+  void miOpenRepListClick(TObject* sender);
+  void miSaveRepListClick(TObject* sender);
+  void sbPrepareLogFilesClick(TObject* sender);
+  void RefreshFileList();
 };
 
 // The one main window; the engines, the renderer and the transfers reach it

@@ -52,6 +52,8 @@ bool TfrmMain::SetEasyMode(bool easy, bool initial) {
   if (sbSendToTargs) sbSendToTargs->SetVisible(!easy);
   // The only way to the settings dialog while the "Project" menu is hidden.
   ShowItem(miSettingsHlp, easy);
+  // Out of easy mode, the tab menus still show only with their tabs.
+  if (pcMain) pcMainChange(nullptr);
 
   if (srcFrame) srcFrame->SetEasyMode(easy);
   if (trgFrame) trgFrame->SetEasyMode(easy);

@@ -9,8 +9,10 @@
 #include "app/analysis/vAModule.h"
 #include "app/shell/TfrmMain.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/CheckLst.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ComCtrlsBars.h"
+#include "platform/vcl/Mask.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdLists.h"
@@ -76,9 +78,23 @@ void TfrmMain::SetBusy(bool busy) {
                                                              cbReportAvailTemplates, edDomainName,
                                                              sbPrepareLogFiles, tsTimeRange, tsFilter, tsReports, ts1})
     control->SetEnabled(enabled);
+  // The controls of the time-range and filter tabs, by themselves too: the
+  // running work reads the filter and the filtered-output settings.
+  for (TControl* control : std::initializer_list<TControl*>{
+           lbRangeVariants, edNLast, UpDown1, cbFilterSet, memFiltInclArgs, memFiltExclArgs, cbSkipRobots,
+           cbGenerateFilteredOutput, edFilteredOutputToFile, sbViewFiltOut})
+    control->SetEnabled(enabled);
+  // The pickers take input only for a custom range.
+  if (busy) {
+    for (TControl* picker : std::initializer_list<TControl*>{dtpDateFrom, dtpTimeFrom, dtpDateTo, dtpTimeTo})
+      picker->SetEnabled(false);
+  } else if (aModule) {
+    UpdateRangePanels();
+  }
   for (TMenuItem* item : std::initializer_list<TMenuItem*>{miNewProject, miOpenProject, miExit, miOpenSrcList,
                                                              miGetLogsFromSources, miOpenFList, miOpenRepList,
-                                                             miPreviewReport, miBuildReportsAndSend})
+                                                             miPreviewReport, miBuildReportsAndSend,
+                                                             miCreateandview1})
     item->SetEnabled(enabled);
 }
 

@@ -133,12 +133,11 @@ void TfrmMain::UpdateCaption() {
 
 void TfrmMain::ShowProject() {
   if (!aModule) return;
-  if (edDomainName) {
-    edDomainName->SetText(aModule->siteSettings.GetSiteURL());
-    // The edit's change marks the edits as pending, so the idle time makes
-    // the remembered name the site address.
-    if (IsEasyMode()) edDomainName->SetText(progSettings.siteNameInSimpleMode);
-  }
+  edDomainName->SetText(aModule->siteSettings.GetSiteURL());
+  lbRangeVariants->SetItemIndex(aModule->filter.timeRangeInd);
+  // The edit's change marks the edits as pending, so the idle time makes the
+  // remembered name the site address.
+  if (IsEasyMode()) edDomainName->SetText(progSettings.siteNameInSimpleMode);
   // As if the range variant were clicked: the range follows today again and
   // the project counts as changed until the caller clears the flag.
   ApplyRangeVariant();
@@ -146,10 +145,7 @@ void TfrmMain::ShowProject() {
   ShowTimeRange();
   if (srcFrame) srcFrame->RefreshList();
   if (trgFrame) trgFrame->RefreshList();
-  if (cbReportAvailTemplates) {
-    const int index = cbReportAvailTemplates->Items()->IndexOf(aModule->repTargeter.templateName);
-    if (index >= 0) cbReportAvailTemplates->SetItemIndex(index);
-  }
+  ShowActiveTemplate();
   UpdateCaption();
   FillFilterKinds();
   ExchangeFilterPage(true);
@@ -198,17 +194,4 @@ void TfrmMain::miSaveProjectClick(TObject* sender) {
 void TfrmMain::edDomainNameChange(TObject*) {
   SetDeferred(0);
   SetModified(true);
-}
-
-// ---- stand-ins for the filter and time-range tabs ---------------------------
-// Each does only what the project commands need of it until its tab exists.
-
-// The filter tab's controls do not exist yet: nothing to exchange.
-void TfrmMain::ExchangeFilterPage(bool) {}
-
-void TfrmMain::ShowTimeRange() {}
-
-// Recomputes the range of the filter's own mode, as choosing it in the list does.
-void TfrmMain::ApplyRangeVariant() {
-  if (aModule) aModule->filter.SetTimeRangeMode(aModule->filter.timeRangeInd);
 }

@@ -16,6 +16,7 @@
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vParseHelper.h"
 #include "app/reports/vHTMRenderer.h"
+#include "app/shell/ReportTemplates.h"
 #include "app/shell/TfrmLogLoc.h"
 #include "app/shell/TfrmMain.h"
 #include "platform/rtl/FileSystem.h"
@@ -46,11 +47,6 @@ private:
   TfrmMain& window_;
   bool own_;
 };
-
-// A template name is one folder below the templates folder, never a path.
-bool IsPlainTemplateName(const AnsiString& name) {
-  return IsContainedName(name.view()) && name.view().find_first_of("/\\") == std::string_view::npos;
-}
 
 // Files larger than this are not handed to a text editor.
 constexpr int64_t kMaxViewedOutputBytes = 15728640;

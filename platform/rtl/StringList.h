@@ -3,6 +3,7 @@
 // splits it at LF or CR LF. Files are read and written as exact bytes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -71,6 +72,9 @@ protected:
   struct Item {
     AnsiString text;
     TObject* object = nullptr;
+    // State a list control keeps with its item (a check list's mark); it
+    // travels with the item when items move, and a new item starts at 0.
+    uint32_t data = 0;
   };
   // Runs OnChange; a list shown by a control may also repaint here.
   virtual void Changed();

@@ -520,3 +520,92 @@ private:
   int typed_ = -1;  // the number typed into the part so far, -1 for none
   int typedDigits_ = 0;
 };
+
+// ---------------------------------------------------------------- up-down
+
+enum TUDAlignButton { udLeft, udRight };
+enum TUDOrientation { udHorizontal, udVertical };
+enum TUDBtnType { btNext, btPrev };
+using TUDClickEvent = std::function<void(TObject* Sender, TUDBtnType Button)>;
+using TUDChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
+
+// Two arrow buttons that step Position by Increment between Min and Max
+// (past one end to the other with Wrap). With an Associate (a control of the
+// same parent) the up-down sits at its side, narrowing it, and keeps its text
+// equal to Position: setting Associate or a new Position writes the text (so
+// an edit's OnChange runs), and a button press first reads the number the
+// text holds, so a typed number counts. With ArrowKeys, Up and Down pressed in
+// the associate press the buttons. A press asks OnChanging, moves, writes the
+// text and then runs OnClick with the button.
+class TCustomUpDown : public TCustomControl {
+  VCL_DECLARE_CLASS(TCustomUpDown, TCustomControl)
+
+public:
+  explicit TCustomUpDown(TComponent* owner);
+  ~TCustomUpDown() override;
+
+  TWinControl* Associate() const { return associate_; }
+  void SetAssociate(TWinControl* control);
+  int Min() const { return min_; }
+  void SetMin(int v);
+  int Max() const { return max_; }
+  void SetMax(int v);
+  // The associate's number when it holds a valid one in range, else the last position set.
+  int Position() const;
+  void SetPosition(int v);
+  int Increment() const { return increment_; }
+  void SetIncrement(int v) { increment_ = v; }
+  bool Wrap() const { return wrap_; }
+  void SetWrap(bool v) { wrap_ = v; }
+  bool ArrowKeys() const { return arrowKeys_; }
+  void SetArrowKeys(bool v) { arrowKeys_ = v; }
+  // Positions of 1000 and more are written with the thousands separator.
+  bool Thousands() const { return thousands_; }
+  void SetThousands(bool v);
+  TUDOrientation Orientation() const { return orientation_; }
+  void SetOrientation(TUDOrientation v);
+  TUDAlignButton AlignButton() const { return alignButton_; }
+  void SetAlignButton(TUDAlignButton v);
+
+  // The press of a button, as the user makes it.
+  void Press(TUDBtnType button);
+
+  // These replace the plain OnClick of a control.
+  TUDClickEvent OnClick;
+  TUDChangingEvent OnChanging;
+
+protected:
+  virtual bool CanChange();
+  virtual void ButtonClick(TUDBtnType button);
+  void Paint() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+private:
+  AnsiString PositionText(int v) const;
+  void WriteAssociate();
+  void PlaceBesideAssociate();
+  void Unhook();
+  TUDBtnType ButtonAt(int x, int y) const;
+
+  TWinControl* associate_ = nullptr;
+  TWndMethod associateProc_;  // the associate's own window procedure while hooked
+  int min_ = 0;
+  int max_ = 100;
+  int position_ = 0;
+  int increment_ = 1;
+  bool wrap_ = false;
+  bool arrowKeys_ = true;
+  bool thousands_ = true;
+  TUDOrientation orientation_ = udVertical;
+  TUDAlignButton alignButton_ = udRight;
+  int pressed_ = -1;  // the button held down, -1 for none
+};
+
+class TUpDown : public TCustomUpDown {
+  VCL_DECLARE_CLASS(TUpDown, TCustomUpDown)
+
+public:
+  explicit TUpDown(TComponent* owner) : TCustomUpDown(owner) {}
+};

@@ -258,6 +258,9 @@ public:
   void Dispatch(TMessage& message) override;
 
 protected:
+  // The text the field holds and shows. It is Text, except where a derived
+  // edit makes Text from it (a masked edit leaves out its blanks).
+  const AnsiString& FieldText() const { return Caption(); }
   virtual void Change();
   void Paint() override;
   void KeyDown(WORD& key, TShiftState shift) override;
@@ -265,6 +268,8 @@ protected:
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void DoEnter() override;
+  // Puts the caret at a byte position; extend keeps the other end of the selection.
+  void MoveCaret(int pos, bool extend);
 
 private:
   AnsiString DisplayText() const;
@@ -272,7 +277,6 @@ private:
   int PosToX(int pos);
   int XToPos(int x);
   TRect TextArea() const;
-  void MoveCaret(int pos, bool extend);
   void ScrollToCaret();
   void Insert(const AnsiString& s);
   AnsiString ApplyCharCase(const AnsiString& s) const;

@@ -97,7 +97,7 @@ TCustomEdit::TCustomEdit(TComponent* owner) : TCustomControl(owner) {
 
 void TCustomEdit::SetText(const AnsiString& v) {
   const AnsiString text = ApplyCharCase(v);
-  if (text == Text()) return;
+  if (text == FieldText()) return;
   // New text puts the caret at its start, as an edit window does.
   anchor_ = caret_ = 0;
   scrollX_ = 0;
@@ -116,8 +116,8 @@ void TCustomEdit::SetCharCase(TEditCharCase v) {
   if (charCase_ == v) return;
   charCase_ = v;
   if (v != ecNormal) {
-    const AnsiString text = ApplyCharCase(Text());
-    if (text != Text()) inherited::SetText(text);
+    const AnsiString text = ApplyCharCase(FieldText());
+    if (text != FieldText()) inherited::SetText(text);
   }
 }
 
@@ -145,7 +145,7 @@ int TCustomEdit::SelStart() const { return std::min(anchor_, caret_); }
 int TCustomEdit::SelLength() const { return std::abs(caret_ - anchor_); }
 
 void TCustomEdit::SetSelStart(int v) {
-  const std::string s = Text().str();
+  const std::string s = FieldText().str();
   anchor_ = caret_ = SnapToChar(s, v);
   ScrollToCaret();
   UpdateSystemCaret();
@@ -153,7 +153,7 @@ void TCustomEdit::SetSelStart(int v) {
 }
 
 void TCustomEdit::SetSelLength(int v) {
-  const std::string s = Text().str();
+  const std::string s = FieldText().str();
   const int start = SelStart();
   anchor_ = start;
   caret_ = SnapToChar(s, start + std::max(0, v));
@@ -163,13 +163,13 @@ void TCustomEdit::SetSelLength(int v) {
   Invalidate();
 }
 
-AnsiString TCustomEdit::SelText() const { return AnsiString(Text().str().substr(size_t(SelStart()), size_t(SelLength()))); }
+AnsiString TCustomEdit::SelText() const { return AnsiString(FieldText().str().substr(size_t(SelStart()), size_t(SelLength()))); }
 
 void TCustomEdit::SetSelText(const AnsiString& v) { Insert(v); }
 
 void TCustomEdit::SelectAll() {
   anchor_ = 0;
-  caret_ = Text().Length();
+  caret_ = FieldText().Length();
   ScrollToCaret();
   UpdateSystemCaret();
   Invalidate();
@@ -196,7 +196,7 @@ void TCustomEdit::PasteFromClipboard() {
 }
 
 void TCustomEdit::Insert(const AnsiString& s) {
-  const std::string old = Text().str();
+  const std::string old = FieldText().str();
   const int start = SelStart();
   std::string piece = ApplyCharCase(AnsiString(MakeValidUtf8(s.str()))).str();
   if (maxLength_ > 0) {
@@ -222,7 +222,7 @@ void TCustomEdit::Change() {
 void TCustomEdit::Dispatch(TMessage& message) {
   switch (message.Msg) {
     case CM_TEXTCHANGED: {
-      const std::string s = Text().str();
+      const std::string s = FieldText().str();
       anchor_ = SnapToChar(s, anchor_);
       caret_ = SnapToChar(s, caret_);
       Invalidate();
@@ -259,10 +259,10 @@ void TCustomEdit::Dispatch(TMessage& message) {
 }
 
 AnsiString TCustomEdit::DisplayText() const {
-  if (passwordChar_ == 0) return Text();
+  if (passwordChar_ == 0) return FieldText();
   const std::string one = KeyToUtf8(passwordChar_);
   std::string out;
-  for (size_t n = Utf8Length(Text().str()); n > 0; --n) out += one;
+  for (size_t n = Utf8Length(FieldText().str()); n > 0; --n) out += one;
   return AnsiString(out);
 }
 
@@ -274,7 +274,7 @@ TRect TCustomEdit::TextArea() const {
 }
 
 int TCustomEdit::PosToX(int pos) {
-  const std::string s = Text().str();
+  const std::string s = FieldText().str();
   pos = std::clamp(pos, 0, int(s.size()));
   std::string prefix = s.substr(0, size_t(pos));
   if (passwordChar_ != 0) {
@@ -287,7 +287,7 @@ int TCustomEdit::PosToX(int pos) {
 }
 
 int TCustomEdit::XToPos(int x) {
-  const std::string s = Text().str();
+  const std::string s = FieldText().str();
   int best = 0;
   int bestDistance = std::abs(PosToX(0) - x);
   for (int p = NextCharPos(s, 0); p <= int(s.size()); p = NextCharPos(s, p)) {
@@ -315,7 +315,7 @@ void TCustomEdit::UpdateSystemCaret() {
 }
 
 void TCustomEdit::MoveCaret(int pos, bool extend) {
-  caret_ = SnapToChar(Text().str(), pos);
+  caret_ = SnapToChar(FieldText().str(), pos);
   if (!extend) anchor_ = caret_;
   ScrollToCaret();
   UpdateSystemCaret();
@@ -324,7 +324,7 @@ void TCustomEdit::MoveCaret(int pos, bool extend) {
 
 void TCustomEdit::KeyDown(WORD& key, TShiftState shift) {
   inherited::KeyDown(key, shift);
-  const std::string s = Text().str();
+  const std::string s = FieldText().str();
   const bool extend = shift.Contains(ssShift);
   const bool ctrl = shift.Contains(ssCtrl);
   switch (key) {
@@ -360,7 +360,7 @@ void TCustomEdit::KeyDown(WORD& key, TShiftState shift) {
 void TCustomEdit::KeyPress(TKeyChar& key) {
   inherited::KeyPress(key);
   if (key == 0) return;
-  const std::string s = Text().str();
+  const std::string s = FieldText().str();
   switch (key) {
     case 0x08:  // Backspace
       if (readOnly_) break;
@@ -385,7 +385,7 @@ void TCustomEdit::KeyPress(TKeyChar& key) {
 void TCustomEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (button == mbLeft && shift.Contains(ssDouble)) {
     // A double click selects the word under the pointer.
-    const std::string s = Text().str();
+    const std::string s = FieldText().str();
     const int at = XToPos(x);
     int start = at, end = at;
     while (start > 0 && IsWordByte(s[size_t(start - 1)])) --start;

@@ -48,6 +48,16 @@ bool StartsWithText(const AnsiString& item, const AnsiString& prefix) {
 
 }  // namespace
 
+uint32_t TListControlItems::ItemData(int index) const {
+  if (index < 0 || index >= Count()) throw EListError("List index out of bounds (" + IntToStr(index) + ")");
+  return items_[size_t(index)].data;
+}
+
+void TListControlItems::SetItemData(int index, uint32_t data) {
+  if (index < 0 || index >= Count()) throw EListError("List index out of bounds (" + IntToStr(index) + ")");
+  items_[size_t(index)].data = data;
+}
+
 void TListControlItems::Changed() {
   TStringList::Changed();
   if (changed_) changed_();

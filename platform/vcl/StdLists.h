@@ -24,6 +24,11 @@ class TListControlItems : public TStringList {
 public:
   explicit TListControlItems(std::function<void()> changed) : changed_(std::move(changed)) {}
 
+  // The control's own state of an item; throws EListError outside the list.
+  uint32_t ItemData(int index) const;
+  // Sets it without a change notice: the control repaints by itself.
+  void SetItemData(int index, uint32_t data);
+
 protected:
   void Changed() override;
 
@@ -84,6 +89,7 @@ public:
   void Dispatch(TMessage& message) override;
 
 protected:
+  TListControlItems* ListItems() const { return items_.get(); }
   void Paint() override;
   // Paints one item; the base runs OnDrawItem for owner-drawn styles, else draws the text.
   virtual void DrawItem(int index, TRect rect, TOwnerDrawState state);

@@ -11,8 +11,10 @@
 #include "app/shell/TfrmLogLoc.h"
 #include "app/transfer/vDiskProp.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/CheckLst.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ComCtrlsBars.h"
+#include "platform/vcl/Mask.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdLists.h"
@@ -263,14 +265,16 @@ protected:
     w = StartWindow();
   }
   std::vector<TControl*> Controls() const {
-    return {w->sbSendToTargs, w->sbEasyMode,        w->sbOpenLog,   w->cbReportAvailTemplates,
-            w->edDomainName,  w->sbPrepareLogFiles, w->tsTimeRange, w->tsFilter,
-            w->tsReports,     w->ts1};
+    return {w->sbSendToTargs,    w->sbEasyMode,       w->sbOpenLog,       w->cbReportAvailTemplates,
+            w->edDomainName,     w->sbPrepareLogFiles, w->tsTimeRange,     w->tsFilter,
+            w->tsReports,        w->ts1,              w->lbRangeVariants, w->edNLast,
+            w->UpDown1,          w->cbFilterSet,      w->memFiltInclArgs, w->memFiltExclArgs,
+            w->cbSkipRobots,     w->cbGenerateFilteredOutput, w->edFilteredOutputToFile, w->sbViewFiltOut};
   }
   std::vector<TMenuItem*> Items() const {
     return {w->miNewProject,  w->miOpenProject,        w->miExit,       w->miOpenSrcList,
             w->miGetLogsFromSources, w->miOpenFList,   w->miOpenRepList, w->miPreviewReport,
-            w->miBuildReportsAndSend};
+            w->miBuildReportsAndSend, w->miCreateandview1};
   }
   void ExpectCommandsEnabled(bool enabled) {
     for (TControl* c : Controls()) EXPECT_EQ(c->Enabled(), enabled) << c->Name().c_str();
@@ -291,6 +295,19 @@ TEST_F(BusyTest, BusySwapsTheButtonsDisablesTheCommandsAndEmptiesTheMemo) {
   EXPECT_TRUE(w->miSettings->Enabled());
   EXPECT_TRUE(w->miSaveSrcList->Enabled());
   EXPECT_TRUE(w->miSaveFList->Enabled());
+}
+
+TEST_F(BusyTest, ThePickersComeBackOnlyForACustomRange) {
+  for (int mode : {0, 1}) {
+    w->lbRangeVariants->SetItemIndex(mode);
+    w->ApplyRangeVariant();
+    w->SetBusy(true);
+    for (TControl* picker : std::vector<TControl*>{w->dtpDateFrom, w->dtpTimeFrom, w->dtpDateTo, w->dtpTimeTo})
+      EXPECT_FALSE(picker->Enabled()) << mode;
+    w->SetBusy(false);
+    for (TControl* picker : std::vector<TControl*>{w->dtpDateFrom, w->dtpTimeFrom, w->dtpDateTo, w->dtpTimeTo})
+      EXPECT_EQ(picker->Enabled(), mode == 1) << mode;
+  }
 }
 
 TEST_F(BusyTest, LeavingBusyFinishesAndClearsTheStopFlag) {
