@@ -196,9 +196,14 @@ TEST(Vdatemisc, PickerValuesAndMovingThem) {
 }
 
 TEST(Vdatemisc, CurrentUnixTimeIsTheRealOne) {
-  const time_t before = time(nullptr);
+  // The same clock as the routine: time() may read a coarser clock that lags a
+  // tick behind at a second's boundary.
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  const time_t before = ts.tv_sec;
   const uint32_t now = GetCurrentUnixTime();
-  const time_t after = time(nullptr);
+  clock_gettime(CLOCK_REALTIME, &ts);
+  const time_t after = ts.tv_sec;
   EXPECT_GE(int64_t(now), int64_t(before));
   EXPECT_LE(int64_t(now), int64_t(after));
   // Read back in the fixed zone it is the fixed zone's time of that moment.
