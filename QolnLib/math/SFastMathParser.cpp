@@ -245,7 +245,9 @@ bool SFastMathParser::GetNumber(VARCONTAINER& out) {
     while (IsHexRunChar(At(p))) literal += At(p++);
     if (literal.size() < 2 || literal.size() > 18) return false;
     int32_t v = 0;
-    if (!TryStrToInt(AnsiString(literal), v)) throw EConvertError("'" + AnsiString(literal) + "' is not a valid integer value");
+    // The run time's conversion: "$" or "0x", hex digits that fit 32 bits, the top bit the sign.
+    if (!TryStrToInt(AnsiString(literal), v))
+      throw EConvertError("'" + AnsiString(literal) + "' is not a valid integer value");
     value = v;
   } else if (IsDigit(c0) || c0 == '+' || c0 == '-' || c0 == '.') {
     std::string literal = c0 == '.' ? std::string("0.") : std::string(1, c0);
