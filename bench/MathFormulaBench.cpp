@@ -8,6 +8,7 @@
 
 #include "QolnLib/math/ElementaryFunctions.h"
 #include "QolnLib/math/SFastMathParser.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace {
 
