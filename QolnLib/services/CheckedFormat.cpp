@@ -87,7 +87,7 @@ bool Parse(std::string_view f, unsigned classes, std::vector<Piece>& pieces) {
   return true;
 }
 
-std::string Spec(const Piece& p, const char* modifier) {
+std::string ConversionText(const Piece& p, const char* modifier) {
   std::string s = "%" + p.flags;
   if (p.width >= 0) s += std::to_string(p.width);
   if (p.precision >= 0) s += "." + std::to_string(p.precision);
@@ -123,22 +123,22 @@ std::optional<std::string> Convert(const Piece& p, const FormatArg& v) {
   switch (p.cls) {
     case fcFloating:
       if (v.kind == FormatArg::kText) return std::nullopt;
-      out.sprintf(Spec(p, "").c_str(), v.kind == FormatArg::kInteger ? double(v.integer) : v.floating);
+      out.sprintf(ConversionText(p, "").c_str(), v.kind == FormatArg::kInteger ? double(v.integer) : v.floating);
       break;
     case fcInteger: {
       if (v.kind == FormatArg::kText) return std::nullopt;
       const int64_t n = v.kind == FormatArg::kInteger ? v.integer : CutToInteger(v.floating);
       if (p.kind == 'd' || p.kind == 'i')
-        out.sprintf(Spec(p, "ll").c_str(), static_cast<long long>(n));
+        out.sprintf(ConversionText(p, "ll").c_str(), static_cast<long long>(n));
       else
-        out.sprintf(Spec(p, "ll").c_str(), static_cast<unsigned long long>(n));
+        out.sprintf(ConversionText(p, "ll").c_str(), static_cast<unsigned long long>(n));
       break;
     }
     case fcChar: {
       if (v.kind == FormatArg::kText) return std::nullopt;
       const int64_t n = v.kind == FormatArg::kInteger ? v.integer : CutToInteger(v.floating);
       // %c may write a zero byte, which belongs to the text.
-      out.sprintf(Spec(p, "").c_str(), static_cast<int>(static_cast<unsigned char>(n)));
+      out.sprintf(ConversionText(p, "").c_str(), static_cast<int>(static_cast<unsigned char>(n)));
       break;
     }
     case fcText:

@@ -25,6 +25,29 @@ public:
   using Exception::Exception;
 };
 
+// The run time's floating-point errors. Floating-point traps are masked on this
+// platform, so code that must report a failed computation tests its result and
+// raises one of these, each with its fixed message.
+class EMathError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+class EInvalidOp : public EMathError {
+public:
+  EInvalidOp() : EMathError("Invalid floating point operation") {}
+};
+
+class EZeroDivide : public EMathError {
+public:
+  EZeroDivide() : EMathError("Floating point division by zero") {}
+};
+
+class EOverflow : public EMathError {
+public:
+  EOverflow() : EMathError("Floating point overflow") {}
+};
+
 // The text of any exception: a thrown const char* or char*, AnsiString,
 // std::string, std::exception (Exception included); "Unknown error" otherwise.
 AnsiString ExceptionMessage(const std::exception_ptr& e);
