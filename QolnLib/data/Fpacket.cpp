@@ -82,14 +82,17 @@ bool FPACK::ReadCatalog(xFile* file, int64_t offset, int count) {
 
 bool FPACK::WriteCatalog(xFile* file, int64_t offset, int count) {
   if (!file || count < 0 || size_t(count) > catalog.size() || offset < kHeaderSize) return false;
-  // Nothing of an older, longer catalogue may stay behind the new one.
-  if (file->GetSize() != offset && file->ChSize(offset) != 0) return false;
   if (file->Seek(offset, 0) != 0) return false;
   if (count > 0) {
     std::vector<uint8_t> bytes(size_t(count) * kDescriptorSize);
     for (int i = 0; i < count; ++i) EncodeDescriptor(catalog[size_t(i)], bytes.data() + size_t(i) * kDescriptorSize);
     if (file->Write(bytes.data(), unsigned(bytes.size()), 1) != 1) return false;
   }
+  // Nothing of an older, longer catalogue may stay behind the new one. The
+  // file is cut after the write, so a write that fails leaves the old
+  // catalogue's bytes where they were.
+  const int64_t end = offset + int64_t(count) * kDescriptorSize;
+  if (file->GetSize() > end && file->ChSize(end) != 0) return false;
   // A buffered write may only fail when it is flushed.
   if (flushAfterCatalog && file->Flush() != 0) return false;
   if (file == activeFile && count == Count()) catalogDirty_ = false;

@@ -106,7 +106,7 @@ public:
   // count descriptors at offset into the catalogue; false when the file does
   // not hold them all.
   bool ReadCatalog(xFile* file, int64_t offset, int count);
-  // Cuts the file at offset and writes the first count descriptors there.
+  // Writes the first count descriptors at offset, where the file then ends.
   bool WriteCatalog(xFile* file, int64_t offset, int count);
   bool UpdateHeader(xFile* file);
   // Resizes the catalogue to count descriptors, new ones fresh.
