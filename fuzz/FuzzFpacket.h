@@ -35,14 +35,20 @@ inline void ReadEverything(FPACK& p) {
   for (int i = 0; i < n; ++i) {
     const ONEOBJECTDESCRIPTOR d = p.catalog[size_t(i)];
     const AnsiString name(std::string(d.Name()));
-    p.currentPocket = d.pocket;
-    FUZZ_CHECK(p.GetNumObjectByName(name) >= 0);
+    // Under "no pocket" nothing is found: such entries are read across all pockets.
+    p.currentPocket = d.pocket == FPACK::kNoPocket ? FPACK::kAllPockets : d.pocket;
+    const int found = p.GetNumObjectByName(name);
+    FUZZ_CHECK(found >= 0 && found <= i);
+    // An earlier object of the same name in the pocket is the one read.
+    const ONEOBJECTDESCRIPTOR f = p.catalog[size_t(found)];
     // A deleted entry's sizes are never used, so they are not bounded on opening.
-    std::vector<char> buffer(d.IsDeleted() ? 1 : size_t(d.unpackedSize) + 1);
+    std::vector<char> buffer(f.IsDeleted() ? 1 : size_t(f.unpackedSize) + 1);
     bool sumOk = false;
-    (void)p.GetObjectA(name, buffer.data(), int64_t(buffer.size()), &sumOk);
+    const bool read = p.GetObjectA(name, buffer.data(), int64_t(buffer.size()), &sumOk);
     TMEM body;
-    if (p.GetObjBody(name, &body)) FUZZ_CHECK(body.size <= int64_t(buffer.size()));
+    const bool loaded = p.GetObjBody(name, &body);
+    FUZZ_CHECK(read == loaded);
+    if (loaded) FUZZ_CHECK(body.size == f.unpackedSize && !f.IsDeleted());
     mFile out;
     (void)p.GetObjBody(name, &out);
   }
