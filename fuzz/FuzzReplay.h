@@ -2,6 +2,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,4 +23,17 @@ inline std::vector<std::filesystem::path> FuzzInputsIn(const std::filesystem::pa
 inline std::string FuzzReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs entry over every kept input in dir and answers how many there were.
+// Each file is named on stderr first, so an input that aborts is known.
+template <class Entry>
+size_t FuzzReplayAll(const std::filesystem::path& dir, Entry entry) {
+  const auto files = FuzzInputsIn(dir);
+  for (const auto& file : files) {
+    std::fprintf(stderr, "replaying %s\n", file.c_str());
+    const std::string bytes = FuzzReadBytes(file);
+    entry(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  }
+  return files.size();
 }

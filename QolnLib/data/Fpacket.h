@@ -171,6 +171,8 @@ public:
 
 private:
   int FindObject(std::string_view name) const;
+  // The object's index, with last error 0, or -1 with last error 1.
+  int FindForReading(const AnsiString& name);
   bool PocketMatches(int32_t pocket) const;
   bool AddInPocket(const AnsiString& name, const void* body, int64_t size, int type, const char* packerName,
                    int32_t pocket);

@@ -58,6 +58,13 @@ int FPACK::FindObject(std::string_view objectName) const {
 
 int FPACK::GetNumObjectByName(const AnsiString& objectName) { return FindObject(CName(objectName)); }
 
+int FPACK::FindForReading(const AnsiString& objectName) {
+  lastError = 0;
+  const int index = FindObject(CName(objectName));
+  if (index < 0) lastError = 1;
+  return index;
+}
+
 ONEOBJECTDESCRIPTOR* FPACK::GetObjectRecByName(const AnsiString& objectName) {
   const int i = FindObject(CName(objectName));
   return i < 0 ? nullptr : &catalog[size_t(i)];
@@ -256,12 +263,8 @@ bool FPACK::ReadBody(int index, void* destination, bool* checkSumOk) {
 
 bool FPACK::GetObjectA(const AnsiString& objectName, void* destination, int64_t length, bool* checkSumOk) {
   if (!activeFile || !destination) return false;
-  lastError = 0;
-  const int index = FindObject(CName(objectName));
-  if (index < 0) {
-    lastError = 1;
-    return false;
-  }
+  const int index = FindForReading(objectName);
+  if (index < 0) return false;
   lastAccessed = index;
   // The caller's buffer must hold the whole body: no length stands for "as
   // big as needed" here.
@@ -287,23 +290,15 @@ bool FPACK::LoadBody(int index, TMEM& buffer) {
 
 bool FPACK::GetObjBody(const AnsiString& objectName, TMEM* buffer) {
   if (!activeFile || !buffer) return false;
-  lastError = 0;
-  const int index = FindObject(CName(objectName));
-  if (index < 0) {
-    lastError = 1;
-    return false;
-  }
+  const int index = FindForReading(objectName);
+  if (index < 0) return false;
   return LoadBody(index, *buffer);
 }
 
 bool FPACK::GetObjBody(const AnsiString& objectName, xFile* file) {
   if (!activeFile || !file) return false;
-  lastError = 0;
-  const int index = FindObject(CName(objectName));
-  if (index < 0) {
-    lastError = 1;
-    return false;
-  }
+  const int index = FindForReading(objectName);
+  if (index < 0) return false;
   TMEM body;
   if (!LoadBody(index, body)) return false;
   return body.size == 0 || file->Write(body.data, unsigned(body.size), 1) == 1;

@@ -18,7 +18,8 @@ int16_t NumberOf(const std::string& name) {
 
 std::string PocketList(FPACK& p) {
   std::string s;
-  for (auto* n = p.pockets.first; n; n = n->next) s += n->item->name.str() + "=" + std::to_string(n->item->number) + ";";
+  for (auto* n = p.pockets.first; n; n = n->next)
+    s += n->item->name.str() + "=" + std::to_string(n->item->number) + ";";
   return s;
 }
 

@@ -5,22 +5,11 @@
 #include "fuzz/FuzzReplay.h"
 #include "fuzz/FuzzStructTXT.h"
 
-namespace {
-
-size_t ReplayAll(const std::filesystem::path& dir) {
-  const auto files = FuzzInputsIn(dir);
-  for (const auto& file : files) {
-    SCOPED_TRACE(file.string());
-    const std::string bytes = FuzzReadBytes(file);
-    fuzz_structtxt::TestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  }
-  return files.size();
-}
-
 TEST(FuzzReplayStructTXT, SeedsRunClean) {
-  EXPECT_GT(ReplayAll(ORVANTA_FIXTURES "/../../fuzz/seeds/structtxt"), 0u);
+  EXPECT_GT(FuzzReplayAll(ORVANTA_FIXTURES "/../../fuzz/seeds/structtxt", fuzz_structtxt::TestOneInput), 0u);
 }
 
-TEST(FuzzReplayStructTXT, FindingsRunClean) { ReplayAll(ORVANTA_FIXTURES "/fuzz/structtxt"); }
+TEST(FuzzReplayStructTXT, FindingsRunClean) {
+  FuzzReplayAll(ORVANTA_FIXTURES "/fuzz/structtxt", fuzz_structtxt::TestOneInput);
+}
 
-}  // namespace

@@ -25,27 +25,17 @@ const Target kTargets[] = {
     {"logreader", &fuzz_logs::TestReaderInput},
 };
 
-size_t ReplayAll(const std::filesystem::path& dir, Entry entry) {
-  const auto files = FuzzInputsIn(dir);
-  for (const auto& file : files) {
-    SCOPED_TRACE(file.string());
-    const std::string bytes = FuzzReadBytes(file);
-    entry(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  }
-  return files.size();
-}
-
 TEST(FuzzReplay, SeedsRunClean) {
   for (const Target& t : kTargets) {
     SCOPED_TRACE(t.name);
-    EXPECT_GT(ReplayAll(std::string(ORVANTA_FIXTURES "/../../fuzz/seeds/") + t.name, t.entry), 0u);
+    EXPECT_GT(FuzzReplayAll(std::string(ORVANTA_FIXTURES "/../../fuzz/seeds/") + t.name, t.entry), 0u);
   }
 }
 
 TEST(FuzzReplay, FindingsRunClean) {
   for (const Target& t : kTargets) {
     SCOPED_TRACE(t.name);
-    ReplayAll(std::string(ORVANTA_FIXTURES "/fuzz/") + t.name, t.entry);
+    FuzzReplayAll(std::string(ORVANTA_FIXTURES "/fuzz/") + t.name, t.entry);
   }
 }
 
