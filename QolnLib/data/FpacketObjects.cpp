@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "QolnLib/data/Fpacket.h"
@@ -15,6 +17,19 @@ using namespace PackLayout;
 namespace {
 
 constexpr int64_t kCheckSumSpan = 65535;
+
+// n zero bytes; false rather than an exception when memory runs out, since no
+// package operation throws.
+bool MakeRoom(std::vector<uint8_t>& bytes, int64_t n) {
+  try {
+    bytes.assign(size_t(n), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
 
 std::string_view CName(const AnsiString& name) {
   const std::string_view v = name.view();
@@ -113,8 +128,8 @@ bool FPACK::AddInPocket(const AnsiString& objectName, const void* body, int64_t 
 
   const void* stored = body;
   std::vector<uint8_t> packed;
-  if (d.packerName[0] != 0 && packer) {
-    packed.resize(size_t(TPacker::WorkSize(size)));
+  // No room to pack in stores the body as it is, as a refusing packer does.
+  if (d.packerName[0] != 0 && packer && MakeRoom(packed, TPacker::WorkSize(size))) {
     int32_t out = int32_t(std::min<int64_t>(int64_t(packed.size()), INT32_MAX));
     const std::string method(d.PackerName());
     if (packer->Process(true, body, method.c_str(), &out, int32_t(size), packed.data())) {
@@ -192,9 +207,10 @@ bool FPACK::UpdateObject(const AnsiString& objectName, const void* body, int64_t
 
 bool FPACK::UpdateInPlace(int index, const void* body, int64_t size) {
   ONEOBJECTDESCRIPTOR& d = catalog[size_t(index)];
-  std::vector<uint8_t> slot(size_t(d.storedSize), 0);
-  if (size > 0) std::memcpy(slot.data(), body, size_t(size));
-  bool written = activeFile->Seek(d.bodyOffset, 0) == 0;
+  std::vector<uint8_t> slot;
+  bool written = MakeRoom(slot, d.storedSize);
+  if (written && size > 0) std::memcpy(slot.data(), body, size_t(size));
+  written = written && activeFile->Seek(d.bodyOffset, 0) == 0;
   if (written && !slot.empty())
     written = activeFile->Write(slot.data(), unsigned(slot.size()), 1) == 1 &&
               activeFile->Seek(int64_t(d.bodyOffset) + d.storedSize, 0) == 0;
@@ -240,7 +256,8 @@ bool FPACK::ReadBody(int index, void* destination, bool* checkSumOk) {
     return false;
   }
   if (d.packerName[0] != 0) {
-    std::vector<uint8_t> stored(size_t(d.storedSize));
+    std::vector<uint8_t> stored;
+    if (!MakeRoom(stored, d.storedSize)) return false;
     if (d.storedSize > 0 && activeFile->Read(stored.data(), unsigned(d.storedSize), 1) != 1) return false;
     if (!packer) {
       Report(FpackText::kNoPacker);
@@ -381,8 +398,8 @@ bool FPACK::RemoveDeleted() {
     const ONEOBJECTDESCRIPTOR& d = catalog[size_t(i)];
     if (d.IsDeleted()) continue;
     if (d.storedSize > 0) {
-      buffer.resize(size_t(d.storedSize));
-      if (activeFile->Seek(d.bodyOffset, 0) != 0 || activeFile->Read(buffer.data(), unsigned(d.storedSize), 1) != 1 ||
+      if (!MakeRoom(buffer, d.storedSize) || activeFile->Seek(d.bodyOffset, 0) != 0 ||
+          activeFile->Read(buffer.data(), unsigned(d.storedSize), 1) != 1 ||
           bodies.Write(buffer.data(), unsigned(d.storedSize), 1) != 1) {
         lastError = 6;
         return false;
