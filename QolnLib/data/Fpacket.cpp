@@ -84,7 +84,9 @@ bool FPACK::WriteCatalog(xFile* file, int64_t offset, int count) {
   if (!file || count < 0 || size_t(count) > catalog.size() || offset < kHeaderSize) return false;
   if (file->Seek(offset, 0) != 0) return false;
   if (count > 0) {
-    std::vector<uint8_t> bytes(size_t(count) * kDescriptorSize);
+    // One buffer serves every write: the catalogue is written after each change.
+    std::vector<uint8_t>& bytes = catalogBytes_;
+    bytes.resize(size_t(count) * kDescriptorSize);
     for (int i = 0; i < count; ++i) EncodeDescriptor(catalog[size_t(i)], bytes.data() + size_t(i) * kDescriptorSize);
     if (file->Write(bytes.data(), unsigned(bytes.size()), 1) != 1) return false;
   }
@@ -118,6 +120,7 @@ void FPACK::Free() {
   CommitCatalog();
   catalogDirty_ = false;
   ReallocObjectsDescr(0);
+  catalogBytes_ = std::vector<uint8_t>();
   header.objectCount = 0;
   sequenceText.reset();
   indexStructureText.reset();

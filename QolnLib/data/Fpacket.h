@@ -187,6 +187,7 @@ private:
   void Report(const char* text) const;
   int32_t FreePocketNumber(int32_t number) const;
 
+  std::vector<uint8_t> catalogBytes_;
   bool catalogDirty_ = false;
   // Set by a refused Open: nothing is stored until the package is bound again.
   bool damaged_ = false;

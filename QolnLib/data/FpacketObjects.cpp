@@ -62,11 +62,15 @@ bool FPACK::PocketMatches(int32_t pocket) const {
 }
 
 int FPACK::FindObject(std::string_view objectName) const {
-  if (currentPocket == kNoPocket) return -1;
+  if (currentPocket == kNoPocket || objectName.size() > size_t(kMaxObjectName)) return -1;
+  const size_t length = objectName.size();
   const int n = Count();
+  // A linear scan on every lookup: the name is compared where it stands, its
+  // terminator first.
   for (int i = 0; i < n; ++i) {
     const ONEOBJECTDESCRIPTOR& d = catalog[size_t(i)];
-    if (PocketMatches(d.pocket) && d.Name() == objectName) return i;
+    if (d.name[length] == 0 && PocketMatches(d.pocket) && std::memcmp(d.name, objectName.data(), length) == 0)
+      return i;
   }
   return -1;
 }

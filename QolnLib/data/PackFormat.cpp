@@ -3,18 +3,26 @@
 #include <algorithm>
 #include <cstring>
 
-#include "QolnLib/services/ByteOrder.h"
-
 using namespace PackLayout;
 
 namespace {
 
-void PutInt(uint8_t* record, Field f, int64_t value) {
-  PutSizedINT(reinterpret_cast<char*>(record + f.offset), value, f.width, true);
+// The widths are constants, so these compile to plain stores and loads: the
+// whole catalogue is encoded on every change.
+template <const Field& F>
+void PutInt(uint8_t* record, int64_t value) {
+  for (int i = 0; i < F.width; ++i) record[F.offset + i] = uint8_t(uint64_t(value) >> (8 * i));
 }
 
-int64_t GetInt(const uint8_t* record, Field f) {
-  return GetSizedINT(reinterpret_cast<const char*>(record + f.offset), f.width, true);
+template <const Field& F>
+int64_t GetInt(const uint8_t* record) {
+  uint64_t v = 0;
+  for (int i = F.width - 1; i >= 0; --i) v = (v << 8) | record[F.offset + i];
+  if constexpr (F.width < 8) {
+    const uint64_t sign = uint64_t(1) << (8 * F.width - 1);
+    v = (v ^ sign) - sign;  // sign-extends the field's top bit
+  }
+  return int64_t(v);
 }
 
 void PutBytes(uint8_t* record, Field f, const void* bytes) { std::memcpy(record + f.offset, bytes, size_t(f.width)); }
@@ -44,15 +52,15 @@ void FPACKHEADER::SetSignature(std::string_view text) {
 
 void EncodeHeader(const FPACKHEADER& h, uint8_t* out) {
   PutBytes(out, Header::signature, h.signature);
-  PutInt(out, Header::objectCount, h.objectCount);
-  PutInt(out, Header::catalogOffset, h.catalogOffset);
+  PutInt<Header::objectCount>(out, h.objectCount);
+  PutInt<Header::catalogOffset>(out, h.catalogOffset);
   PutBytes(out, Header::reserved, h.reserved);
 }
 
 void DecodeHeader(const uint8_t* in, FPACKHEADER& h) {
   GetBytes(in, Header::signature, h.signature);
-  h.objectCount = int32_t(GetInt(in, Header::objectCount));
-  h.catalogOffset = int32_t(GetInt(in, Header::catalogOffset));
+  h.objectCount = int32_t(GetInt<Header::objectCount>(in));
+  h.catalogOffset = int32_t(GetInt<Header::catalogOffset>(in));
   GetBytes(in, Header::reserved, h.reserved);
 }
 
@@ -83,33 +91,33 @@ bool ONEOBJECTDESCRIPTOR::IsDeleted() const {
 void ONEOBJECTDESCRIPTOR::MarkDeleted() { std::memcpy(packerName, kDeletedMark.data(), kDeletedMark.size()); }
 
 void EncodeDescriptor(const ONEOBJECTDESCRIPTOR& d, uint8_t* out) {
-  PutInt(out, Descriptor::bodyOffset, d.bodyOffset);
+  PutInt<Descriptor::bodyOffset>(out, d.bodyOffset);
   PutBytes(out, Descriptor::name, d.name);
-  PutInt(out, Descriptor::checkSum, d.checkSum);
-  PutInt(out, Descriptor::unpackedSize, d.unpackedSize);
-  PutInt(out, Descriptor::storedSize, d.storedSize);
+  PutInt<Descriptor::checkSum>(out, d.checkSum);
+  PutInt<Descriptor::unpackedSize>(out, d.unpackedSize);
+  PutInt<Descriptor::storedSize>(out, d.storedSize);
   PutBytes(out, Descriptor::packerName, d.packerName);
-  PutInt(out, Descriptor::valueType, d.valueType);
+  PutInt<Descriptor::valueType>(out, d.valueType);
   out[Descriptor::readOnly.offset] = d.readOnly;
   out[Descriptor::attribute.offset] = d.attribute;
-  PutInt(out, Descriptor::address, d.address);
-  PutInt(out, Descriptor::declaredSize, d.declaredSize);
-  PutInt(out, Descriptor::pocket, d.pocket);
+  PutInt<Descriptor::address>(out, d.address);
+  PutInt<Descriptor::declaredSize>(out, d.declaredSize);
+  PutInt<Descriptor::pocket>(out, d.pocket);
   PutBytes(out, Descriptor::reserved, d.reserved);
 }
 
 void DecodeDescriptor(const uint8_t* in, ONEOBJECTDESCRIPTOR& d) {
-  d.bodyOffset = int32_t(GetInt(in, Descriptor::bodyOffset));
+  d.bodyOffset = int32_t(GetInt<Descriptor::bodyOffset>(in));
   GetBytes(in, Descriptor::name, d.name);
-  d.checkSum = int32_t(GetInt(in, Descriptor::checkSum));
-  d.unpackedSize = int32_t(GetInt(in, Descriptor::unpackedSize));
-  d.storedSize = int32_t(GetInt(in, Descriptor::storedSize));
+  d.checkSum = int32_t(GetInt<Descriptor::checkSum>(in));
+  d.unpackedSize = int32_t(GetInt<Descriptor::unpackedSize>(in));
+  d.storedSize = int32_t(GetInt<Descriptor::storedSize>(in));
   GetBytes(in, Descriptor::packerName, d.packerName);
-  d.valueType = int16_t(GetInt(in, Descriptor::valueType));
+  d.valueType = int16_t(GetInt<Descriptor::valueType>(in));
   d.readOnly = in[Descriptor::readOnly.offset];
   d.attribute = in[Descriptor::attribute.offset];
-  d.address = GetInt(in, Descriptor::address);
-  d.declaredSize = GetInt(in, Descriptor::declaredSize);
-  d.pocket = int16_t(GetInt(in, Descriptor::pocket));
+  d.address = GetInt<Descriptor::address>(in);
+  d.declaredSize = GetInt<Descriptor::declaredSize>(in);
+  d.pocket = int16_t(GetInt<Descriptor::pocket>(in));
   GetBytes(in, Descriptor::reserved, d.reserved);
 }
