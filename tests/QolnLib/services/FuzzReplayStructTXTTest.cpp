@@ -5,8 +5,6 @@
 #include "fuzz/FuzzReplay.h"
 #include "fuzz/FuzzStructTXT.h"
 
-namespace {
-
 TEST(FuzzReplayStructTXT, SeedsRunClean) {
   EXPECT_GT(FuzzReplayAll(ORVANTA_FIXTURES "/../../fuzz/seeds/structtxt", fuzz_structtxt::TestOneInput), 0u);
 }
@@ -15,4 +13,3 @@ TEST(FuzzReplayStructTXT, FindingsRunClean) {
   FuzzReplayAll(ORVANTA_FIXTURES "/fuzz/structtxt", fuzz_structtxt::TestOneInput);
 }
 
-}  // namespace
