@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "QolnLib/services/SStrings.h"
 #include "platform/rtl/AnsiString.h"
@@ -56,6 +57,12 @@ long double atoN(const AnsiString& text);
 // trailing zeros and without a leading zero (0.25 gives ".25", 12.0 "12").
 // The integer argument is not consulted.
 AnsiString DoubleToStrAsIs(const double value, int unused = 0);
+
+// A printf format fit for one double: literal text, "%%", and exactly one
+// conversion of f, F, e, E, g, G, a or A with flags, a width and a precision
+// of at most three digits each, and no "*" or length modifier. Formats that
+// come from files or streamed forms pass this check before use.
+bool IsOneDoubleFormat(std::string_view format);
 
 // With a format: its printf rendering of the value. The format must be literal
 // text with one floating-point conversion (and "%%"); any other format is

@@ -71,31 +71,6 @@ locale_t CLocale() {
   return c;
 }
 
-// A printf format fit for one double: literal text, "%%", and exactly one
-// conversion of f, F, e, E, g, G, a or A with flags, a width and a precision
-// of at most three digits each, and no "*" or length modifier.
-bool IsOneDoubleFormat(std::string_view f) {
-  int conversions = 0;
-  for (size_t i = 0; i < f.size(); ++i) {
-    if (f[i] != '%') continue;
-    if (++i >= f.size()) return false;
-    if (f[i] == '%') continue;
-    while (i < f.size() && (f[i] == '-' || f[i] == '+' || f[i] == ' ' || f[i] == '#' || f[i] == '0')) ++i;
-    int digits = 0;
-    while (i < f.size() && IsDigit(f[i])) ++i, ++digits;
-    if (digits > 3) return false;
-    if (i < f.size() && f[i] == '.') {
-      ++i;
-      digits = 0;
-      while (i < f.size() && IsDigit(f[i])) ++i, ++digits;
-      if (digits > 3) return false;
-    }
-    if (i >= f.size() || std::string_view("fFeEgGaA").find(f[i]) == std::string_view::npos) return false;
-    ++conversions;
-  }
-  return conversions == 1;
-}
-
 AnsiString FormatOne(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -126,6 +101,28 @@ void TrimFractionZeros(std::string& s) {
 }
 
 }  // namespace
+
+bool IsOneDoubleFormat(std::string_view f) {
+  int conversions = 0;
+  for (size_t i = 0; i < f.size(); ++i) {
+    if (f[i] != '%') continue;
+    if (++i >= f.size()) return false;
+    if (f[i] == '%') continue;
+    while (i < f.size() && (f[i] == '-' || f[i] == '+' || f[i] == ' ' || f[i] == '#' || f[i] == '0')) ++i;
+    int digits = 0;
+    while (i < f.size() && IsDigit(f[i])) ++i, ++digits;
+    if (digits > 3) return false;
+    if (i < f.size() && f[i] == '.') {
+      ++i;
+      digits = 0;
+      while (i < f.size() && IsDigit(f[i])) ++i, ++digits;
+      if (digits > 3) return false;
+    }
+    if (i >= f.size() || std::string_view("fFeEgGaA").find(f[i]) == std::string_view::npos) return false;
+    ++conversions;
+  }
+  return conversions == 1;
+}
 
 long double StrToLDouble(const AnsiString& text) {
   const char* s = text.c_str();
