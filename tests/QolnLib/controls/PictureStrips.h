@@ -72,6 +72,19 @@ inline TColor ScreenPixel(TWinControl* control, int x, int y) {
   return c;
 }
 
+// A pixel of a window's client area as its top-level window's picture holds
+// it, whatever child window covers that place.
+inline TColor SurfacePixel(HWND hwnd, int x, int y) {
+  HWND root = GetAncestor(hwnd, GA_ROOT);
+  if (!root) root = hwnd;
+  const Surface* surface = GetWindowSurface(root);
+  RECT rootRect{};
+  GetWindowRect(root, &rootRect);
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  return surface ? TColor(PixelToColor(surface->Pixel(p.x - rootRect.left, p.y - rootRect.top))) : TColor(-1);
+}
+
 // Writes a window as build/test/screenshots/controls/<name>.png for a person to look at.
 inline void SaveShot(HWND window, const std::string& name) {
   const std::filesystem::path folder =
