@@ -15,15 +15,7 @@ int16_t ToInt16(double v) { return int16_t(TruncClamp(v, INT16_MIN, INT16_MAX));
 }  // namespace
 
 bool TKnob::CalcKnobMisc() {
-  if (!knobImages_) {
-    strip_ = vFrameStrip{};
-    return false;
-  }
-  if (!frameGeometryKnown_) {
-    CutFrameStrip(knobImages_, knobImagesOrientation_, forcedKnobCount_, strip_);
-    frameGeometryKnown_ = true;
-  }
-  return true;
+  return CutFrameStripOnce(knobImages_, knobImagesOrientation_, forcedKnobCount_, strip_, frameGeometryKnown_);
 }
 
 void TKnob::CalcKnobIndex(double value) {

@@ -40,6 +40,19 @@ bool CutFrameStrip(const TImage* strip, ORIENTATION orientation, int forcedCount
   return true;
 }
 
+bool CutFrameStripOnce(const TImage* strip, ORIENTATION orientation, int forcedCount, vFrameStrip& out,
+                       bool& known) {
+  if (!strip) {
+    out = vFrameStrip{};
+    return false;
+  }
+  if (!known) {
+    CutFrameStrip(strip, orientation, forcedCount, out);
+    known = true;
+  }
+  return true;
+}
+
 TRect FrameRectInStrip(const vFrameStrip& strip, int index) {
   if (strip.vertical) return TRect(0, index * strip.height, strip.width, (index + 1) * strip.height);
   return TRect(index * strip.width, 0, (index + 1) * strip.width, strip.height);

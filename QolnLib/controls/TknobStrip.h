@@ -25,6 +25,10 @@ struct vFrameStrip {
 // forcedCount frames filling the picture when forcedCount is above 0. False
 // (and no frames) without a picture.
 bool CutFrameStrip(const TImage* strip, ORIENTATION orientation, int forcedCount, vFrameStrip& out);
+// The same, done only while known is false (then set); a control keeps its
+// cut until its strip or layout changes. False without a picture.
+bool CutFrameStripOnce(const TImage* strip, ORIENTATION orientation, int forcedCount, vFrameStrip& out,
+                       bool& known);
 
 // Where frame index lies in the strip's picture.
 TRect FrameRectInStrip(const vFrameStrip& strip, int index);

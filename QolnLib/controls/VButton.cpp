@@ -184,15 +184,7 @@ void TVButton::SetState(KNOBPARAMSTATE state) {
 // ---- geometry and painting ----
 
 bool TVButton::CalcKnobMisc() {
-  if (!knobImages_) {
-    strip_ = vFrameStrip{};
-    return false;
-  }
-  if (!frameGeometryKnown_) {
-    CutFrameStrip(knobImages_, knobImagesOrientation_, forcedKnobCount_, strip_);
-    frameGeometryKnown_ = true;
-  }
-  return true;
+  return CutFrameStripOnce(knobImages_, knobImagesOrientation_, forcedKnobCount_, strip_, frameGeometryKnown_);
 }
 
 void TVButton::CalcKnobRect() {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "PictureStrips.h"
+#include "ControlsTestSupport.h"
 #include "QolnLib/controls/Tknob.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/HintWindow.h"
@@ -17,9 +17,9 @@
 
 namespace {
 
-using strips::FrameColour;
-using strips::MakeStrip;
-using strips::ScreenPixel;
+using ctltest::FrameColour;
+using ctltest::MakeStrip;
+using ctltest::ScreenPixel;
 
 // The pointer's display counter, read without changing it.
 int PointerCounter() {
@@ -28,11 +28,10 @@ int PointerCounter() {
   return hidden + 1;
 }
 
-class KnobInputTest : public ::testing::Test {
+class KnobInputTest : public ctltest::FormTest {
 protected:
   void SetUp() override {
-    ResetInputState();
-    form = std::make_unique<TForm>(nullptr);
+    FormTest::SetUp();
     form->SetBounds(100, 100, 300, 260);
     knob = new TKnob(form.get());
     knob->SetParent(form.get());
@@ -43,13 +42,7 @@ protected:
     form->Show();
     ProcessPendingMessages();
   }
-  void TearDown() override {
-    form.reset();
-    ProcessPendingMessages();
-    ResetInputState();
-  }
   TKnobParamValueHolder* Val() { return knob->KnobVal(); }
-  void Pump() { ProcessPendingMessages(); }
   void MoveTo(int x, int y) {
     sim.MoveTo(knob->Handle(), x, y);
     Pump();
@@ -75,10 +68,7 @@ protected:
     Pump();
   }
 
-  ManualTickClock clock;
-  std::unique_ptr<TForm> form;
   TKnob* knob = nullptr;
-  InputSimulator sim;
 };
 
 TEST_F(KnobInputTest, HotTrackingAndLeaving) {
@@ -384,7 +374,7 @@ TEST_F(KnobInputTest, DeletedMenusAndStripsLeaveNoReferences) {
   auto* trackMenu = new TPopupMenu(menuOwner.get());
   TImage* strip = MakeStrip(menuOwner.get(), 4, 40, 100, false);
   TImage* hot = MakeStrip(menuOwner.get(), 4, 40, 100, false, 1);
-  TImage* mute = strips::MakePicture(menuOwner.get(), 8, 8, clRed);
+  TImage* mute = ctltest::MakePicture(menuOwner.get(), 8, 8, clRed);
   knob->SetKnobImages(strip);
   knob->SetKnobImagesHotTracked(hot);
   knob->SetMuteUpdrawImage(mute);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "PictureStrips.h"
+#include "ControlsTestSupport.h"
 #include "QolnLib/controls/Tknob.h"
 #include "platform/rtl/MemoryStream.h"
 #include "platform/vcl/Forms.h"
@@ -15,11 +15,11 @@
 
 namespace {
 
-using strips::FrameColour;
-using strips::MakePicture;
-using strips::MakeStrip;
-using strips::Rgb;
-using strips::ScreenPixel;
+using ctltest::FrameColour;
+using ctltest::MakePicture;
+using ctltest::MakeStrip;
+using ctltest::Rgb;
+using ctltest::ScreenPixel;
 
 // ---- the parameter on its own ----
 
@@ -116,21 +116,15 @@ TEST(KnobParamTest, PositionToValue) {
 
 // ---- the knob on a form ----
 
-class KnobTest : public ::testing::Test {
+class KnobTest : public ctltest::FormTest {
 protected:
   void SetUp() override {
-    ResetInputState();
-    form = std::make_unique<TForm>(nullptr);
+    FormTest::SetUp();
     form->SetBounds(40, 40, 360, 300);
     form->SetColor(Rgb(250, 250, 250));
     knob = Add(knbtpeKnob, 8, 8, 32, 32);
     form->Show();
     ProcessPendingMessages();
-  }
-  void TearDown() override {
-    form.reset();
-    ProcessPendingMessages();
-    ResetInputState();
   }
   TKnob* Add(KINDTYPE kind, int x, int y, int w, int h) {
     auto* k = new TKnob(form.get());
@@ -162,9 +156,7 @@ protected:
     return s;
   }
 
-  std::unique_ptr<TForm> form;
   TKnob* knob = nullptr;
-  InputSimulator sim;
 };
 
 TEST_F(KnobTest, StripsAreCut) {
@@ -391,7 +383,7 @@ TEST_F(KnobTest, LooksInTheirStates) {
   AddSlider(240, true)->TrackVal()->SetValue(70);
   ProcessPendingMessages();
   RedrawWindow(form->Handle(), nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  strips::SaveShot(form->Handle(), "knobs");
+  ctltest::SaveShot(form->Handle(), "knobs");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "PictureStrips.h"
+#include "ControlsTestSupport.h"
 #include "QolnLib/controls/Transparentarrow.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -19,8 +19,8 @@
 
 namespace {
 
-using strips::MakePicture;
-using strips::Rgb;
+using ctltest::MakePicture;
+using ctltest::Rgb;
 
 // Takes drops left of x = 200, snapped to tens; refuses the rest.
 class LeftHalfTarget : public vThrowPointTarget {
@@ -34,11 +34,10 @@ public:
   int probes = 0, drops = 0;
 };
 
-class ArrowTest : public ::testing::Test {
+class ArrowTest : public ctltest::FormTest {
 protected:
   void SetUp() override {
-    ResetInputState();
-    form = std::make_unique<TForm>(nullptr);
+    FormTest::SetUp();
     form->SetBounds(50, 50, 420, 320);
     form->SetColor(Rgb(250, 245, 230));
     arrow = new TTransparentArrow(form.get());
@@ -47,12 +46,6 @@ protected:
     arrow->SetPos(50, 50, 250, 150);
     Pump();
   }
-  void TearDown() override {
-    form.reset();
-    Pump();
-    ResetInputState();
-  }
-  void Pump() { ProcessPendingMessages(); }
   // Screen point of a point in the form's client area.
   POINT OnScreen(int x, int y) {
     const TPoint p = form->ClientToScreen(TPoint(x, y));
@@ -75,13 +68,10 @@ protected:
   TColor FormPixel(int x, int y) {
     RedrawWindow(form->Handle(), nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Pump();
-    return strips::SurfacePixel(form->Handle(), x, y);
+    return ctltest::SurfacePixel(form->Handle(), x, y);
   }
 
-  ManualTickClock clock;
-  std::unique_ptr<TForm> form;
   TTransparentArrow* arrow = nullptr;
-  InputSimulator sim;
 };
 
 TEST_F(ArrowTest, ShaftHalfHeight) {
@@ -352,7 +342,7 @@ TEST_F(ArrowTest, LooksInTheirStates) {
   thick->SetPos(350, 40, 300, 250);
   Pump();
   FormPixel(0, 0);
-  strips::SaveShot(form->Handle(), "transparent_arrows");
+  ctltest::SaveShot(form->Handle(), "transparent_arrows");
   Transparentarrow::Register();
   const auto page = PaletteComponents("Qoln");
   EXPECT_NE(std::find(page.begin(), page.end(), TTransparentArrow::StaticClass()), page.end());

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "PictureStrips.h"
+#include "ControlsTestSupport.h"
 #include "QolnLib/controls/Tknob.h"
 #include "QolnLib/controls/VButton.h"
 #include "platform/vcl/Forms.h"
@@ -16,17 +16,16 @@
 
 namespace {
 
-using strips::FrameColour;
-using strips::MakePicture;
-using strips::MakeStrip;
-using strips::Rgb;
-using strips::ScreenPixel;
+using ctltest::FrameColour;
+using ctltest::MakePicture;
+using ctltest::MakeStrip;
+using ctltest::Rgb;
+using ctltest::ScreenPixel;
 
-class VButtonTest : public ::testing::Test {
+class VButtonTest : public ctltest::FormTest {
 protected:
   void SetUp() override {
-    ResetInputState();
-    form = std::make_unique<TForm>(nullptr);
+    FormTest::SetUp();
     form->SetBounds(60, 60, 240, 160);
     button = new TVButton(form.get());
     button->SetParent(form.get());
@@ -35,16 +34,8 @@ protected:
     form->Show();
     ProcessPendingMessages();
   }
-  void TearDown() override {
-    form.reset();
-    ProcessPendingMessages();
-    ResetInputState();
-  }
 
-  ManualTickClock clock;
-  std::unique_ptr<TForm> form;
   TVButton* button = nullptr;
-  InputSimulator sim;
 };
 
 TEST_F(VButtonTest, FrameIsCentred) {
@@ -178,7 +169,7 @@ TEST_F(VButtonTest, LooksInTheirStates) {
   }
   ProcessPendingMessages();
   RedrawWindow(form->Handle(), nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  strips::SaveShot(form->Handle(), "image_buttons");
+  ctltest::SaveShot(form->Handle(), "image_buttons");
   Tknob::Register();
   const auto page = PaletteComponents("Qoln");
   EXPECT_NE(std::find(page.begin(), page.end(), TVButton::StaticClass()), page.end());

@@ -1,22 +1,49 @@
-// Pictures the control tests draw for themselves: frame strips whose frames
-// differ in colour (each frame's corners show its own colour, with a dial
-// drawn in the middle), plain pictures, screenshots and pixel reads.
+// What the tests of the picture-driven controls share: a form on a clean
+// window system with simulated input and a clock that keeps presses from
+// pairing into double clicks; the pictures they draw for themselves (frame
+// strips whose frames differ in colour: each frame's corners show its own
+// colour, with a dial drawn in the middle); screenshots and pixel reads.
 #pragma once
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Pictures.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/InputSimulator.h"
+#include "platform/win32/MessageLoop.h"
 #include "platform/win32/Paint.h"
+#include "platform/win32/Timers.h"
 #include "platform/win32/WindowDC.h"
 
-namespace strips {
+namespace ctltest {
+
+// A form made by the test, freed with the window system left clean.
+class FormTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ResetInputState();
+    form = std::make_unique<TForm>(nullptr);
+  }
+  void TearDown() override {
+    form.reset();
+    ProcessPendingMessages();
+    ResetInputState();
+  }
+  void Pump() { ProcessPendingMessages(); }
+
+  ManualTickClock clock;
+  std::unique_ptr<TForm> form;
+  InputSimulator sim;
+};
 
 inline TColor Rgb(int r, int g, int b) { return TColor(r | (g << 8) | (b << 16)); }
 
@@ -94,4 +121,4 @@ inline void SaveShot(HWND window, const std::string& name) {
   EXPECT_TRUE(SaveWindowToPng(window, (folder / (name + ".png")).string(), &error)) << error;
 }
 
-}  // namespace strips
+}  // namespace ctltest
