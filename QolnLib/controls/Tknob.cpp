@@ -79,6 +79,8 @@ TKnob::TKnob(TComponent* owner)
 }
 
 TKnob::~TKnob() {
+  // The hint window leaves its owner while the parameters are still whole.
+  hintWindow_.reset();
   // A tuning cut short must not leave the pointer hidden.
   if (savedPointer_.x != kTKnobNoPointer) ShowCursor(TRUE);
   pen_->OnChange = nullptr;

@@ -368,6 +368,20 @@ TEST_F(KnobInputTest, ReleaseAndLostFocus) {
   Pump();
 }
 
+TEST_F(KnobInputTest, FreedWhileTuning) {
+  Val()->SetShiftStateToChange(TShiftState{ssLeft});
+  Val()->SetCursorForChange(-1);
+  const int shown = PointerCounter();
+  Press(20, 50);
+  MoveTo(20, 30);
+  ASSERT_NE(knob->HintWindow(), nullptr);
+  delete knob;
+  knob = nullptr;
+  EXPECT_EQ(PointerCounter(), shown) << "the pointer is shown again";
+  sim.Release();
+  Pump();
+}
+
 TEST_F(KnobInputTest, DeletedMenusAndStripsLeaveNoReferences) {
   auto menuOwner = std::make_unique<TComponent>(nullptr);
   auto* menu = new TPopupMenu(menuOwner.get());
