@@ -110,3 +110,8 @@ vDroppedFiles TakeDroppedFiles(HDROP drop) {
   DragFinish(drop);
   return dropped;
 }
+
+void RelinkFreeNotification(TComponent* holder, TComponent* old, TComponent* now, bool oldStillHeld) {
+  if (now) now->FreeNotification(holder);
+  if (old && old != now && !oldStillHeld) old->RemoveFreeNotification(holder);
+}

@@ -53,6 +53,10 @@ AnsiString SafeTxtLineChange(const AnsiString& text, int maxLength, int tailLeng
 // stays as it was when none is pressed.
 void vShiftStateToVCL(const vShiftState& state, TMouseButton& button, TShiftState& shift);
 
+// A reference of holder changed from old to now: holder hears when now is
+// freed, and stops hearing of old unless it still refers to it elsewhere.
+void RelinkFreeNotification(TComponent* holder, TComponent* old, TComponent* now, bool oldStillHeld);
+
 // What a WM_DROPFILES brought: where it landed and the file names (UTF-8).
 // The drop is released before the caller's handlers run, so a throwing
 // handler cannot leak it.

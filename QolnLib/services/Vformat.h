@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "QolnLib/services/SStrings.h"
 #include "platform/rtl/AnsiString.h"

@@ -262,7 +262,7 @@ public:
   void SetBiDiMode(TBiDiMode m) { biDiMode_ = m; }
   // Menus.h links the menu; the control drops it when the menu is freed.
   TPopupMenu* PopupMenu() const { return popupMenu_; }
-  void SetPopupMenu(TPopupMenu* menu);
+  virtual void SetPopupMenu(TPopupMenu* menu);
 
   TControlStyle ControlStyle() const { return controlStyle_; }
   void SetControlStyle(TControlStyle s) { controlStyle_ = s; }

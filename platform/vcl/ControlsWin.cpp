@@ -661,6 +661,12 @@ void TWinControl::TrackHoverChild(TControl* target, const TMessage& m) {
 
 void TWinControl::WndProc(TMessage& m) {
   if (RouteMouseToChild(m)) return;
+  // Entering is noted here, so a control that handles its own moves still
+  // hears CM_MOUSEENTER and, later, CM_MOUSELEAVE.
+  if (m.Msg == WM_MOUSEMOVE && !mouseInside_ && Enabled()) {
+    mouseInside_ = true;
+    Perform(CM_MOUSEENTER, m.WParam, m.LParam);
+  }
   if (m.Msg == WM_MOUSELEAVE && hoverChild_) {
     TControl* old = hoverChild_;
     hoverChild_ = nullptr;

@@ -332,6 +332,13 @@ TValueType TReader::ReadValue() {
   return TValueType(b);
 }
 
+bool TReader::EndOfList() {
+  uint8_t b = 0;
+  ReadBytes(&b, 1);
+  stream_.Seek(-1, soFromCurrent);
+  return b == vaNull;
+}
+
 TValueType TReader::NextValue() {
   const TValueType v = ReadValue();
   stream_.Seek(-1, soFromCurrent);
@@ -621,9 +628,9 @@ TComponent* TReader::ReadComponent(TComponent* parent, TComponent* instance, TCo
   component->SetComponentStateFlag(csLoading, true);
   component->SetComponentStateFlag(csReading, true);
   loaded_.push_back(component);
-  while (NextValue() != vaNull) ReadProperty(component, root);
+  while (!EndOfList()) ReadProperty(component, root);
   ReadValue();
-  while (NextValue() != vaNull) ReadComponent(component, nullptr, root);
+  while (!EndOfList()) ReadComponent(component, nullptr, root);
   ReadValue();
   --depth_;
   return component;

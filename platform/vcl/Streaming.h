@@ -158,7 +158,9 @@ public:
   AnsiString ReadIdent();
   void ReadListBegin();
   void ReadListEnd();
-  bool EndOfList() { return NextValue() == vaNull; }
+  // Peeks at the next byte only: a list item may start with a name, whose
+  // length byte is no value type.
+  bool EndOfList();
   // Steps over one value of any kind.
   void SkipValue();
 

@@ -9,8 +9,8 @@ namespace {
 
 // Everything the DC can draw on, in device coordinates.
 Region DeviceArea(const DeviceContext& d) {
-  Region area;
-  for (const RECT& r : d.ClipRects()) area = Region::Combine(area, Region(r), RGN_OR);
+  // The clip rectangles are a region's own, so they make one as they are.
+  Region area = Region::FromRegionRects(d.ClipRects());
   area.Offset(-d.DeviceOrigin().x, -d.DeviceOrigin().y);
   return area;
 }

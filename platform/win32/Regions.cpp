@@ -102,6 +102,12 @@ Region Region::FromSpans(const std::vector<Span>& spans) {
   return out;
 }
 
+Region Region::FromRegionRects(std::vector<RECT> rects) {
+  Region out;
+  out.rects_ = std::move(rects);
+  return out;
+}
+
 int Region::Kind() const {
   if (rects_.empty()) return NULLREGION;
   return rects_.size() == 1 ? SIMPLEREGION : COMPLEXREGION;

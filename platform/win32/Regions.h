@@ -37,6 +37,9 @@ public:
     int x1;
   };
   static Region FromSpans(const std::vector<Span>& spans);
+  // Takes the rectangles of another region's Rects() as they are (already
+  // banded and merged), without combining them one by one.
+  static Region FromRegionRects(std::vector<RECT> rects);
 
   bool IsEmpty() const { return rects_.empty(); }
   // NULLREGION, SIMPLEREGION or COMPLEXREGION.

@@ -7,6 +7,7 @@
 
 #include "platform/win32/DeviceContext.h"
 #include "platform/win32/Drawing.h"
+#include "platform/win32/Regions.h"
 #include "platform/win32/SysColors.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowSurface.h"
@@ -54,8 +55,23 @@ RECT WindowOnRoot(HWND hwnd, const RECT& rootRect) {
   return RECT{r.left - rootRect.left, r.top - rootRect.top, r.right - rootRect.left, r.bottom - rootRect.top};
 }
 
-// visible and origin are on the root's surface; the clip styles and the
-// parents' client areas cut what the context may touch.
+// A window's shape (SetWindowRgn) on its root's surface; its whole rectangle
+// when it has none.
+Region ShapeOnRoot(HWND hwnd, const RECT& rootRect) {
+  const RECT box = WindowOnRoot(hwnd, rootRect);
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  const bool shaped = GetWindowRgn(hwnd, shape) != ERROR;
+  Region out(box);
+  if (shaped) {
+    out = *RegionFromHandle(shape);
+    out.Offset(box.left, box.top);
+  }
+  DeleteObject(shape);
+  return out;
+}
+
+// visible and origin are on the root's surface; the clip styles, the
+// parents' client areas and the window's shape cut what the context may touch.
 HDC MakeContext(HWND hwnd, HWND root, Surface* surface, const RECT& rootRect, RECT visible, POINT origin) {
   // A child shows only inside the client areas of the windows holding it.
   for (HWND up = GetAncestor(hwnd, GA_PARENT); up && up != root && up != GetDesktopWindow() && hwnd != root;
@@ -68,9 +84,11 @@ HDC MakeContext(HWND hwnd, HWND root, Surface* surface, const RECT& rootRect, RE
     if (ClientOnRoot(root, root, &rootClient)) visible = Intersect(visible, rootClient);
   }
   Region area(visible);
+  if (hwnd != root) area = Region::Combine(area, ShapeOnRoot(hwnd, rootRect), RGN_AND);
   DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
+  // A shaped window covers only its shape: elsewhere what lies below shows.
   auto cut = [&](HWND other) {
-    if (IsWindowVisible(other)) area = Region::Combine(area, Region(WindowOnRoot(other, rootRect)), RGN_DIFF);
+    if (IsWindowVisible(other)) area = Region::Combine(area, ShapeOnRoot(other, rootRect), RGN_DIFF);
   };
   // The clip styles keep a window off its children and off siblings above it.
   if (style & WS_CLIPCHILDREN)

@@ -5,6 +5,8 @@
 
 #include "ControlTestSupport.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/HintWindow.h"
+#include "platform/win32/Paint.h"
 #include "platform/vcl/UiService.h"
 
 using namespace controltest;
@@ -415,6 +417,56 @@ TEST_F(ControlTest, WindowedControlHearsMouseLeaveWithPosition) {
   sim.MoveTo(form->Handle(), 150, 55);
   ProcessPendingMessages();
   EXPECT_EQ(w->seen, (std::vector<std::string>{"enter 10,10", "leave 100,5"}));
+}
+
+TEST_F(ControlTest, AControlHandlingItsOwnMovesStillHearsEnterAndLeave) {
+  class TOwnMoves : public TSwatch {
+  public:
+    using TSwatch::TSwatch;
+    std::vector<std::string> seen;
+    void Dispatch(TMessage& m) override {
+      if (m.Msg == WM_MOUSEMOVE) return;  // not passed on
+      if (m.Msg == CM_MOUSEENTER) seen.push_back("enter");
+      if (m.Msg == CM_MOUSELEAVE) seen.push_back("leave");
+      TSwatch::Dispatch(m);
+    }
+  };
+  auto* w = Add<TOwnMoves>(form.get(), 50, 50, 40, 40);
+  ShowForm();
+  sim.MoveTo(form->Handle(), 60, 60);
+  sim.MoveTo(form->Handle(), 65, 60);
+  sim.MoveTo(form->Handle(), 150, 55);
+  ProcessPendingMessages();
+  EXPECT_EQ(w->seen, (std::vector<std::string>{"enter", "leave"}));
+}
+
+TEST_F(ControlTest, HintWindowShowsWithoutTakingTheFocus) {
+  auto* focused = Add<TSwatch>(form.get(), 10, 10, 40, 40);
+  ShowForm();
+  focused->SetFocus();
+  ProcessPendingMessages();
+  THintWindow hint(nullptr);
+  const TRect one = hint.CalcHintRect(100, "short", nullptr);
+  const TRect wrapped = hint.CalcHintRect(100, "a much longer hint text that has to wrap onto more lines", nullptr);
+  EXPECT_EQ(one.Left, 0);
+  EXPECT_GT(one.Height(), 0);
+  EXPECT_LE(wrapped.Width(), 100 + 6);
+  EXPECT_GT(wrapped.Height(), one.Height()) << "wrapped at words within the width";
+  hint.Brush()->SetColor(clWhite);
+  hint.ActivateHint(TRect(300, 320, 300 + one.Width(), 320 + one.Height()), "short");
+  ProcessPendingMessages();
+  EXPECT_TRUE(IsWindowVisible(hint.Handle()));
+  RECT r{};
+  GetWindowRect(hint.Handle(), &r);
+  EXPECT_EQ(r.left, 300);
+  EXPECT_EQ(r.top, 320);
+  EXPECT_EQ(GetFocus(), focused->Handle());
+  EXPECT_EQ(hint.Caption(), "short");
+  HDC dc = GetDC(hint.Handle());
+  EXPECT_EQ(TColor(GetPixel(dc, 2, one.Height() - 2)), clWhite) << "the brush fills the background";
+  ReleaseDC(hint.Handle(), dc);
+  hint.ReleaseHandle();
+  EXPECT_FALSE(hint.HandleAllocated());
 }
 
 TEST_F(ControlTest, ExceptionInAHandlerIsShownNotPropagated) {

@@ -102,6 +102,21 @@ void TStreamCheck::RegisterProperties(TPropertyRegistrar<TStreamCheck>& r) {
   r.Boolean("Checked", &TStreamCheck::Checked, &TStreamCheck::Checked).SetDefault(0);
 }
 
+// Names as long as a published sub-property path can get.
+class TStreamLongNames : public TComponent {
+  VCL_DECLARE_CLASS(TStreamLongNames, TComponent)
+
+public:
+  using TComponent::TComponent;
+  int32_t Value = 0;
+  AnsiString Text;
+};
+VCL_DEFINE_CLASS(TStreamLongNames)
+void TStreamLongNames::RegisterProperties(TPropertyRegistrar<TStreamLongNames>& r) {
+  r.Integer("ParameterWithAVeryLongName", &TStreamLongNames::Value, &TStreamLongNames::Value).SetDefault(0);
+  r.String("AnotherPropertyNameOfFortyCharactersOrSo", &TStreamLongNames::Text, &TStreamLongNames::Text);
+}
+
 class TStreamPanel : public TCustomControl {
   VCL_DECLARE_CLASS(TStreamPanel, TCustomControl)
 
@@ -360,3 +375,19 @@ TEST_F(StreamingTest, ObjectBinaryToTextRefusesOtherData) {
 }
 
 }  // namespace
+
+TEST_F(StreamingTest, LongPropertyNamesRoundTrip) {
+  TStreamLongNames written(nullptr);
+  written.Value = 7;
+  written.Text = "x";
+  TMemoryStream stream;
+  WriteComponent(stream, &written);
+  stream.SetPosition(0);
+  TStreamLongNames read(nullptr);
+  ReadComponent(stream, &read);
+  EXPECT_EQ(read.Value, 7);
+  EXPECT_EQ(read.Text, "x");
+  EXPECT_EQ(ComponentToText(&written),
+            "object TStreamLongNames\n  ParameterWithAVeryLongName = 7\n"
+            "  AnotherPropertyNameOfFortyCharactersOrSo = 'x'\nend\n");
+}

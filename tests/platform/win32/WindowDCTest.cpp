@@ -159,3 +159,43 @@ TEST_F(WindowDCTest, DestroyingTheWindowDropsItsSurfaceAndOpenContexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowDCTest, AShapedChildCoversOnlyItsShape) {
+  HWND parent = TopLevel(0, 0, 200, 150, WS_CLIPCHILDREN);
+  HWND child = Child(parent, 20, 20, 60, 40);
+  ASSERT_TRUE(SetWindowRgn(child, CreateRectRgn(0, 0, 10, 10), FALSE));
+  Settle();
+  auto fill = [](HWND w, COLORREF colour) {
+    HDC dc = GetDC(w);
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT all{0, 0, 500, 500};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    ReleaseDC(w, dc);
+  };
+  fill(parent, RGB(0, 0, 255));
+  fill(child, RGB(255, 0, 0));
+  POINT origin{20, 20};
+  ClientToScreen(parent, &origin);
+  RECT root;
+  GetWindowRect(parent, &root);
+  auto at = [&](int x, int y) { return At(parent, origin.x - root.left + x, origin.y - root.top + y); };
+  EXPECT_EQ(at(5, 5), RGB(255, 0, 0)) << "inside the child's shape";
+  EXPECT_EQ(at(30, 30), RGB(0, 0, 255)) << "the parent reaches past the shape";
+  EXPECT_EQ(at(10, 5), RGB(0, 0, 255));
+  // The parent's context is cut by the shape alone: a clip box and a
+  // many-band clip region come back whole.
+  HDC dc = GetDC(parent);
+  HRGN diamond = CreateEllipticRgn(0, 0, 150, 120);
+  EXPECT_EQ(SelectClipRgn(dc, diamond), COMPLEXREGION);
+  RECT box{};
+  EXPECT_EQ(GetClipBox(dc, &box), COMPLEXREGION);
+  EXPECT_EQ(box.right, 150);
+  EXPECT_EQ(box.bottom, 120);
+  DeleteObject(diamond);
+  ReleaseDC(parent, dc);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "showcase/ShowcaseForms.h"
+
+#include "QolnLib/controls/Tknob.h"
+#include "QolnLib/controls/Transparentarrow.h"
+#include "QolnLib/controls/VButton.h"
+#include "platform/vcl/ComCtrlsBars.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/StdLists.h"
+#include "showcase/ShowcasePictures.h"
+
+namespace showcase {
+
+namespace {
+
+std::unique_ptr<TForm> NewForm(const char* caption, int width, int height) {
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetCaption(caption);
+  form->SetBounds(40, 40, width, height);
+  return form;
+}
+
+template <class T>
+T* Place(TWinControl* parent, int left, int top, int width, int height) {
+  auto* c = new T(parent);
+  c->SetParent(parent);
+  c->SetBounds(left, top, width, height);
+  return c;
+}
+
+TLabel* Caption(TWinControl* parent, int left, int top, const char* text) {
+  auto* label = Place<TLabel>(parent, left, top, 120, 16);
+  label->SetCaption(text);
+  return label;
+}
+
+// A knob that writes its value under itself while it is turned.
+TKnob* Knob(TForm* form, int left, int top, TImage* strip, double value) {
+  auto* knob = Place<TKnob>(form, left, top, 48, 48);
+  knob->SetKnobImages(strip);
+  knob->KnobVal()->SetShiftStateToChange(TShiftState{ssLeft});
+  knob->KnobVal()->SetDirectMouseDepend(false);
+  knob->KnobVal()->SetValue(value);
+  TLabel* shown = Caption(form, left, top + 52, "");
+  shown->SetCaption(knob->KnobVal()->ValueText(value));
+  knob->KnobVal()->OnValueChanging = [shown, knob](TObject*, double& v) {
+    shown->SetCaption(knob->KnobVal()->ValueText(v));
+  };
+  return knob;
+}
+
+// Lets end points land on a 20-pixel grid in the left two thirds of the form.
+class GridTarget : public vThrowPointTarget {
+public:
+  explicit GridTarget(TForm* form) : form_(form) {}
+  bool CheckThrowPoint(TTransparentArrow*, int x, int y, int& placedX, int& placedY, bool) override {
+    placedX = (x + 10) / 20 * 20;
+    placedY = (y + 10) / 20 * 20;
+    return x < form_->ClientWidth() * 2 / 3;
+  }
+
+private:
+  TForm* form_;
+};
+
+// The arrows' form keeps the drop target its arrows point to.
+class TArrowsForm : public TForm {
+public:
+  TArrowsForm() : TForm(nullptr), target(this) {}
+  GridTarget target;
+};
+
+}  // namespace
+
+std::unique_ptr<TForm> MakeStandardControlsForm() {
+  auto form = NewForm("Standard controls", 420, 300);
+  TForm* f = form.get();
+  Caption(f, 12, 12, "Name:");
+  Place<TEdit>(f, 80, 10, 160, 22)->SetText("www.example.com");
+  Place<TButton>(f, 260, 10, 80, 25)->SetCaption("Analyse");
+  auto* check = Place<TCheckBox>(f, 12, 44, 160, 20);
+  check->SetCaption("Skip robots");
+  check->SetChecked(true);
+  Place<TRadioButton>(f, 180, 44, 100, 20)->SetCaption("Daily");
+  auto* box = Place<TComboBox>(f, 12, 74, 160, 22);
+  for (const char* item : {"default", "compact", "plain"}) box->Items()->Add(item);
+  box->SetItemIndex(0);
+  auto* list = Place<TListBox>(f, 12, 106, 160, 90);
+  for (const char* item : {"access.log", "access.log.1", "access.log.2.gz"}) list->Items()->Add(item);
+  auto* memo = Place<TMemo>(f, 190, 74, 200, 122);
+  memo->Lines()->Add("Found 3 log file(s).");
+  memo->Lines()->Add("Finished.");
+  auto* bar = Place<TProgressBar>(f, 12, 210, 378, 18);
+  bar->SetPosition(60);
+  Place<TPanel>(f, 12, 236, 378, 24)->SetCaption("A panel");
+  return form;
+}
+
+std::unique_ptr<TForm> MakeKnobsForm() {
+  auto form = NewForm("Knobs, sliders and image buttons", 460, 330);
+  TForm* f = form.get();
+  TImage* dials = DialStrip(f, 11, 48, MakeColor(255, 170, 0));
+  Caption(f, 12, 8, "Knobs");
+  Knob(f, 12, 28, dials, 0);
+  Knob(f, 72, 28, dials, 50);
+  TKnob* automated = Knob(f, 132, 28, dials, 80);
+  automated->KnobVal()->SetAutomated(true);
+  TKnob* muted = Knob(f, 192, 28, dials, 30);
+  muted->SetMuteUpdrawImage(Swatch(f, 14, 14, MakeColor(200, 0, 0)));
+  muted->KnobVal()->SetStateType(knobMuted);
+
+  Caption(f, 12, 110, "Check box");
+  auto* check = Place<TKnob>(f, 12, 130, 24, 24);
+  check->SetKind(knbtpeCheckBox);
+  check->SetKnobImages(CheckStrip(f, 24));
+  check->KnobVal()->SetMax(1);
+  check->KnobVal()->SetShiftStateToChange(TShiftState{ssLeft});
+  check->KnobVal()->SetValue(1);
+
+  Caption(f, 260, 8, "Sliders");
+  for (int i = 0; i < 2; ++i) {
+    auto* slider = Place<TKnob>(f, 260 + 60 * i, 28, 40, 220);
+    slider->SetKind(knbtpeSlider);
+    slider->SetBkColor(MakeColor(40, 40, 46));
+    slider->SetDualTrackImage(i == 1);
+    slider->SetTrackImage(TrackPicture(f, 8, 190, i == 1));
+    slider->SetKnobImagesOrientation(orVertical);
+    slider->SetForcedKnobCount(1);
+    slider->SetKnobImages(ThumbStrip(f, 1, 28, 12));
+    slider->SetTrackBegOffPos(0.08);
+    slider->SetTrackEndOffPos(0.08);
+    slider->TrackVal()->SetInverted(true);
+    slider->TrackVal()->SetShiftStateToChange(TShiftState{ssLeft});
+    slider->TrackVal()->SetValue(i == 0 ? 30 : 70);
+    slider->KnobVal()->SetSubstParamID(kpiTrackVal);
+    slider->SetDefaultParamForMouseWheel(kpiTrackVal);
+    slider->TrackVal()->SetWheelAccept(watAlways);
+  }
+
+  Caption(f, 12, 180, "Image buttons");
+  const KNOBPARAMSTATE states[] = {kpsNormal, kpsHotTracked, kpsPressed};
+  TImage* normal = ButtonFace(f, 32, MakeColor(60, 90, 160));
+  TImage* hot = ButtonFace(f, 32, MakeColor(90, 130, 220));
+  TImage* pressed = ButtonFace(f, 32, MakeColor(30, 50, 100));
+  for (int i = 0; i < 3; ++i) {
+    auto* button = Place<TVButton>(f, 12 + 44 * i, 200, 40, 40);
+    button->SetKnobImages(normal);
+    button->SetKnobImagesHotTracked(hot);
+    button->SetKnobImagesPressed(pressed);
+    button->SetState(states[i]);
+  }
+  return form;
+}
+
+std::unique_ptr<TForm> MakeArrowsForm() {
+  auto owned = std::make_unique<TArrowsForm>();
+  TArrowsForm* f = owned.get();
+  f->SetCaption("Transparent arrows");
+  f->SetBounds(40, 40, 460, 330);
+  f->SetColor(MakeColor(245, 240, 225));
+  GridTarget* target = &f->target;
+  auto* plain = Place<TTransparentArrow>(f, 0, 0, 10, 10);
+  plain->SetPos(40, 40, 260, 120);
+  plain->ThrowPointTarget = target;
+  auto* centred = Place<TTransparentArrow>(f, 0, 0, 10, 10);
+  centred->SetCenterImage(Swatch(f, 14, 26, MakeColor(40, 60, 140)));
+  centred->SetActivityLevel(0.6f);
+  centred->SetPos(60, 240, 380, 180);
+  centred->ThrowPointTarget = target;
+  auto* wide = Place<TTransparentArrow>(f, 0, 0, 10, 10);
+  wide->SetarrowWidth(14);
+  wide->SetarrowLineWidth(4);
+  wide->Brush()->SetColor(MakeColor(120, 170, 230));
+  wide->SetPos(400, 30, 330, 280);
+  // The fade and the meter move on the form's own clock.
+  auto* ticker = new TTimer(f);
+  ticker->SetInterval(60);
+  ticker->OnTimer = [plain, centred, wide](TObject*) {
+    for (TTransparentArrow* a : {plain, centred, wide}) a->DoTick();
+  };
+  return owned;
+}
+
+std::vector<NamedForm> MakeAllForms() {
+  std::vector<NamedForm> forms;
+  forms.push_back({"standard_controls", MakeStandardControlsForm()});
+  forms.push_back({"knobs", MakeKnobsForm()});
+  forms.push_back({"arrows", MakeArrowsForm()});
+  return forms;
+}
+
+}  // namespace showcase

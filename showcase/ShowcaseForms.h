@@ -1,0 +1,27 @@
+// The showcase's forms, each made whole with its controls. The name is the
+// picture's file name when the forms are rendered without a display.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TForm;
+
+namespace showcase {
+
+struct NamedForm {
+  std::string name;
+  std::unique_ptr<TForm> form;
+};
+
+// The platform's standard controls.
+std::unique_ptr<TForm> MakeStandardControlsForm();
+// Knobs, a check-box knob, sliders and image buttons in their states.
+std::unique_ptr<TForm> MakeKnobsForm();
+// Arrows between points, one with a centre image and its activity meter.
+std::unique_ptr<TForm> MakeArrowsForm();
+
+std::vector<NamedForm> MakeAllForms();
+
+}  // namespace showcase
