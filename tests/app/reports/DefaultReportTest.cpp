@@ -171,7 +171,7 @@ std::vector<fs::path> Pages(const fs::path& folder) {
 }
 
 void CheckEveryPageIsThereAndNothingPointsNowhere(const fs::path& folder) {
-  // Parts and table templates stay behind.
+  // Included page parts and table templates stay behind.
   EXPECT_FALSE(fs::exists(folder / "#pop.htm"));
   EXPECT_FALSE(fs::exists(folder / "#top.htm"));
 
