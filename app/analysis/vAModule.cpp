@@ -134,6 +134,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   urlKindTail_.store(0, std::memory_order_relaxed);
   addressKeys.Clear();
   addressKeys.Install();
+  for (int i = 0; i < readers.count; ++i) readers.itemPtrs.data[i]->NewRun();
 
   ShellProgress(Tr("Preparing log files list..."), 0);
   lister->ListFiles();

@@ -155,6 +155,32 @@ TEST_F(RunFixture, CompressedLogsDetectedSideBySideAsOneAfterTheOther) {
   ASSERT_NE(damaged, messages[0].end());
 }
 
+// A run reads a compressed log twice (its span, then its lines); its damage is
+// told once in each run, with or without the reading side by side.
+TEST_F(RunFixture, ADamagedCompressedLogIsToldOncePerRun) {
+  const std::string whole = logtest::ReadWhole(dir.WriteGz("whole.gz", ApacheLines(Day(2009, 1, 7), 300, 4)));
+  const std::string cut = dir.Write("cut.log.gz", whole.substr(0, whole.size() / 2));
+  const std::string fine = dir.WriteGz("fine.log.gz", ApacheLines(Day(2009, 1, 1), 50));
+  for (int sideBySide = 0; sideBySide < 2; ++sideBySide) {
+    SetSideBySideDetection(sideBySide ? 4 : 0);
+    struct Reset {
+      ~Reset() { SetSideBySideDetection(-1); }
+    } reset;
+    vAModule runModule;
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE("side by side " + std::to_string(sideBySide) + ", run " + std::to_string(run));
+      CaptureLink runLink;
+      ListLister lister({fine, cut});
+      ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+      const auto damaged = std::count_if(runLink.messages.begin(), runLink.messages.end(), [&](const std::string& m) {
+        return m.find("Damaged or incomplete gzip file") != std::string::npos && m.find(cut) != std::string::npos;
+      });
+      EXPECT_EQ(damaged, 1);
+      EXPECT_EQ(runLink.MessagesStartingWith("Parsing ").size(), 2u);
+    }
+  }
+}
+
 TEST_F(RunFixture, OverlappingFilesAreAllRead) {
   const std::string a = Log("a.log", Day(2009, 1, 1), 3 * 24, 60);
   const std::string b = Log("b.log", Day(2009, 1, 2), 10);
