@@ -148,7 +148,11 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   vDualList<vOneTempFileSrc> files;
   for (vDetectedFile& file : DetectFiles(lister)) {
     file.messages->Flush();
-    if (!file.format || file.first == 0 || file.last == 0) continue;
+    if (!file.format) continue;
+    if (file.first == 0 || file.last == 0) {
+      ShellMessage(Tr("No line with a time found, file skipped: ") + file.name);
+      continue;
+    }
     if (!filter.autoDetectTimeRange && !SpanOverlaps(file.first, file.last, filter.loDate, filter.hiDate)) continue;
     files.Add(new vOneTempFileSrc(file.name, file.first, file.last, file.reader, file.format));
   }

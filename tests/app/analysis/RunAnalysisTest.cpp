@@ -181,6 +181,50 @@ TEST_F(RunFixture, ADamagedCompressedLogIsToldOncePerRun) {
   }
 }
 
+// Apache stamps a line with the start of its request and writes it at its
+// end, so lines come out of order; no record of such a file is lost, and a
+// file whose last line is longer than the tail read for its time is read.
+TEST_F(RunFixture, LinesOutOfTimeOrderAreAllCounted) {
+  const std::string lines = ApacheLines(Day(2009, 1, 1), 300, 10);  // a little over two days
+  const size_t lastLine = lines.rfind('\n', lines.size() - 2) + 1;
+  // The first line again, dated a day earlier, as the last line.
+  const std::string dayEarlier = ApacheLines(Day(2008, 12, 31), 1);
+  const std::string longRequest = "10.9.9.9 - - [03/Jan/2009:08:00:00 +0000] \"GET /" + std::string(3000, 'q') +
+                                   " HTTP/1.1\" 200 10 \"-\" \"agent\"\n";
+  struct Case {
+    const char* name;
+    std::string content;
+    int records;
+    int days;  // the day after the last time counts too
+  };
+  const Case cases[] = {
+      {"in order", lines, 300, 4},
+      {"last line a day earlier", lines + dayEarlier, 301, 5},
+      {"newest line moved to the top", lines.substr(lastLine) + lines.substr(0, lastLine), 300, 4},
+      {"a last line of 3000 bytes", lines + longRequest, 301, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vAModule runModule;
+    CaptureLink runLink;
+    ListLister lister({dir.Write("access.log", c.content)});
+    ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+    EXPECT_EQ(runModule.info.linesProcessed, c.records);
+    EXPECT_EQ(runModule.info.dates.count, c.days);
+    EXPECT_EQ(runLink.MessagesStartingWith("Parsing ").size(), 1u);
+  }
+}
+
+TEST_F(RunFixture, AFileWithoutATimedLineIsSkippedWithAMessage) {
+  const std::string timed = Log("timed.log", Day(2009, 1, 1), 10);
+  const std::string untimed = dir.Write("untimed.log", "10.0.0.1 - - \"GET /a.html HTTP/1.1\" 200 5 \"-\" \"agent\"\n");
+  ListLister lister({untimed, timed});
+  EXPECT_EQ(module.RunAnalysis(&lister, false), 0);
+  EXPECT_EQ(Parsed(), std::vector<std::string>{timed});
+  EXPECT_EQ(link.MessagesStartingWith("No line with a time found, file skipped: "),
+            std::vector<std::string>{"No line with a time found, file skipped: " + untimed});
+}
+
 TEST_F(RunFixture, OverlappingFilesAreAllRead) {
   const std::string a = Log("a.log", Day(2009, 1, 1), 3 * 24, 60);
   const std::string b = Log("b.log", Day(2009, 1, 2), 10);
