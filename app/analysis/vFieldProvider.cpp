@@ -32,6 +32,7 @@ vFieldProvider::vFieldProvider(vAModule* ownerModule, RecordOnly) : owner(ownerM
 vFieldProvider::~vFieldProvider() = default;
 
 void vFieldProvider::GiveLayoutTo(vFieldProvider& record) const {
+  record.quotesEscaped = quotesEscaped;
   if (record.layout.count == layout.count &&
       (layout.count == 0 || std::memcmp(record.layout.data, layout.data, size_t(layout.count) * sizeof(vFields)) == 0))
     return;
