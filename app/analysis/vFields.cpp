@@ -65,8 +65,10 @@ void EnsureCapacity(vOptStr& field, int bytes) {
 // stored as the character they stand for.
 void ReadEscapedField(vOptStr& field, const char*& cursor, bool stopAtBlank) {
   const char* p = cursor;
-  const size_t span = stopAtBlank ? std::strcspn(p, " \"\\") : std::strcspn(p, "\"\\");
-  if (p[span] != '\\') {
+  // A quoted field is long (an agent, a referrer): found by its quote, then
+  // searched for a backslash, both many bytes at a time.
+  const size_t span = stopAtBlank ? std::strcspn(p, " \"\\") : size_t(strchrnul(p, '"') - p);
+  if (stopAtBlank ? p[span] != '\\' : !std::memchr(p, '\\', span)) {
     StoreField(field, cursor, span, false);
     return;
   }
