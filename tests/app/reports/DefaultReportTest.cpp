@@ -261,6 +261,27 @@ void CheckTheRobotsPageSaysHowToSeeRobots(const fs::path& folder) {
   EXPECT_EQ(robots.find("<td class=\"rank\">1</td>"), std::string::npos);
 }
 
+// The phone layout as the style sheet gives it (the pages themselves were
+// looked at in a browser at 390 and 1280 pixels): a table too wide for the
+// screen scrolls in its box, and its columns of words wrap only between
+// words, so none shrinks to a letter a line; the summary's tables, two side
+// by side, leave the engine column to the phrases page.
+TEST(DefaultReport, TheStyleSheetLetsWideTablesScrollAndKeepsWordsWhole) {
+  const std::string css = ReadFile(kTemplate / "style.css");
+  auto rule = [&](const std::string& selector) {
+    const size_t at = css.find(selector);
+    if (at == std::string::npos) return std::string("(missing)");
+    const size_t open = css.find('{', at);
+    return css.substr(open, css.find('}', open) - open);
+  };
+  EXPECT_NE(rule(".tbl {").find("overflow-x: auto"), std::string::npos);
+  const std::string words = rule(".pg-phrases .data td:nth-child(5)");
+  EXPECT_NE(words.find("white-space: normal"), std::string::npos) << words;
+  EXPECT_EQ(words.find("anywhere"), std::string::npos) << words;
+  EXPECT_EQ(words.find("break-all"), std::string::npos) << words;
+  EXPECT_NE(rule(".pg-report .data td:nth-child(n+5)").find("display: none"), std::string::npos);
+}
+
 TEST(DefaultReport, TheTemplateIsInTheRuntimeTree) {
   EXPECT_TRUE(fs::exists(kTemplate / "report.html"));
   EXPECT_TRUE(fs::exists(kTemplate / "style.css"));
