@@ -42,6 +42,13 @@ std::string ApacheLines(double first, int count, int stepMinutes = 1) {
 
 double Day(int y, int m, int d) { return double(EncodeDate(uint16_t(y), uint16_t(m), uint16_t(d))); }
 
+// Compressed logs read to their ends side by side by this many threads
+// (0: one after the other) while it lives.
+struct SideBySideDetection {
+  explicit SideBySideDetection(int threads) { SetSideBySideDetection(threads); }
+  ~SideBySideDetection() { SetSideBySideDetection(-1); }
+};
+
 struct RunFixture : ::testing::Test {
   logtest::ScratchDir dir;
   vAModule module;
@@ -49,6 +56,11 @@ struct RunFixture : ::testing::Test {
 
   std::string Log(const std::string& name, double first, int lines, int stepMinutes = 1) {
     return dir.Write(name, ApacheLines(first, lines, stepMinutes));
+  }
+  // A compressed log cut off halfway through.
+  std::string CutGz(const std::string& name, double first) {
+    const std::string whole = logtest::ReadWhole(dir.WriteGz(name + ".whole", ApacheLines(first, 300, 4)));
+    return dir.Write(name, whole.substr(0, whole.size() / 2));
   }
   std::vector<std::string> Parsed() const {
     std::vector<std::string> names;
@@ -125,16 +137,12 @@ TEST_F(RunFixture, CompressedLogsDetectedSideBySideAsOneAfterTheOther) {
                                 ApacheLines(Day(2009, 1, 1) + k, 300, 4)));
   names.push_back(Log("access.log", Day(2009, 1, 6), 100));
   // Cut off halfway: read up to the damage, and said so.
-  const std::string whole = logtest::ReadWhole(dir.WriteGz("whole.gz", ApacheLines(Day(2009, 1, 7), 300, 4)));
-  names.push_back(dir.Write("cut.log.gz", whole.substr(0, whole.size() / 2)));
+  names.push_back(CutGz("cut.log.gz", Day(2009, 1, 7)));
   std::vector<std::string> messages[2];
   std::vector<std::string> parsed[2];
   std::string dumps[2];
   for (int sideBySide = 0; sideBySide < 2; ++sideBySide) {
-    SetSideBySideDetection(sideBySide ? 4 : 0);
-    struct Reset {
-      ~Reset() { SetSideBySideDetection(-1); }
-    } reset;
+    SideBySideDetection threads(sideBySide ? 4 : 0);
     vAModule runModule;
     CaptureLink runLink;
     ListLister lister(names);
@@ -158,14 +166,10 @@ TEST_F(RunFixture, CompressedLogsDetectedSideBySideAsOneAfterTheOther) {
 // A run reads a compressed log twice (its span, then its lines); its damage is
 // told once in each run, with or without the reading side by side.
 TEST_F(RunFixture, ADamagedCompressedLogIsToldOncePerRun) {
-  const std::string whole = logtest::ReadWhole(dir.WriteGz("whole.gz", ApacheLines(Day(2009, 1, 7), 300, 4)));
-  const std::string cut = dir.Write("cut.log.gz", whole.substr(0, whole.size() / 2));
+  const std::string cut = CutGz("cut.log.gz", Day(2009, 1, 7));
   const std::string fine = dir.WriteGz("fine.log.gz", ApacheLines(Day(2009, 1, 1), 50));
   for (int sideBySide = 0; sideBySide < 2; ++sideBySide) {
-    SetSideBySideDetection(sideBySide ? 4 : 0);
-    struct Reset {
-      ~Reset() { SetSideBySideDetection(-1); }
-    } reset;
+    SideBySideDetection threads(sideBySide ? 4 : 0);
     vAModule runModule;
     for (int run = 0; run < 2; ++run) {
       SCOPED_TRACE("side by side " + std::to_string(sideBySide) + ", run " + std::to_string(run));

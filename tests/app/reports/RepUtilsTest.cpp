@@ -83,11 +83,13 @@ TEST(RepUtils, HtmlEscapeCoversTextAndAttributes) {
 
 // Bytes that are no part of a UTF-8 character are read as Latin-1; what is
 // UTF-8 already stays.
+struct TextCase {
+  const char* text;
+  const char* result;
+};
+
 TEST(RepUtils, HtmlEscapeGivesValidUtf8) {
-  const struct {
-    const char* text;
-    const char* shown;
-  } cases[] = {
+  const TextCase cases[] = {
       {"caf\xE9", "café"},
       {"\xC0\xAF", "\u00C0\u00AF"},            // an overlong "/" is two Latin-1 characters
       {"a\xFF<b", "a\u00FF&lt;b"},
@@ -97,16 +99,13 @@ TEST(RepUtils, HtmlEscapeGivesValidUtf8) {
   };
   for (const auto& c : cases) {
     const std::string shown = S(HtmlEscape(c.text));
-    EXPECT_EQ(shown, c.shown) << c.text;
+    EXPECT_EQ(shown, c.result) << c.text;
     EXPECT_TRUE(IsValidUtf8(shown)) << c.text;
   }
 }
 
 TEST(RepUtils, LinkAddressPercentEncodesWhatAnAddressMayNotHold) {
-  const struct {
-    const char* address;
-    const char* link;
-  } cases[] = {
+  const TextCase cases[] = {
       {"https://www.example.com/a/b.html?x=1&y=2#top", "https://www.example.com/a/b.html?x=1&y=2#top"},
       {"https://www.example.com/%D1%81%D1%82", "https://www.example.com/%D1%81%D1%82"},  // already encoded
       {"https://www.example.com/статьи", "https://www.example.com/%D1%81%D1%82%D0%B0%D1%82%D1%8C%D0%B8"},
@@ -114,7 +113,7 @@ TEST(RepUtils, LinkAddressPercentEncodesWhatAnAddressMayNotHold) {
       {"https://www.example.com/a b\"<x>\\{|}^`", "https://www.example.com/a%20b%22%3Cx%3E%5C%7B%7C%7D%5E%60"},
       {"https://www.example.com/\x01\x7F", "https://www.example.com/%01%7F"},
   };
-  for (const auto& c : cases) EXPECT_EQ(S(LinkAddress(c.address)), c.link) << c.address;
+  for (const auto& c : cases) EXPECT_EQ(S(LinkAddress(c.text)), c.result) << c.text;
 }
 
 TEST(RepUtils, OnlyWebSchemesOrRelativeAddressesAreSafeLinks) {

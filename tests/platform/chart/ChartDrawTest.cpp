@@ -180,18 +180,25 @@ TEST(ChartDraw, NothingToDrawStillDraws) {
   EXPECT_EQ(tiny->Width(), 3);
 }
 
+// A circled pie on white without a legend.
+struct PieChart {
+  TChart chart{nullptr};
+  TPieSeries pie{nullptr};
+  explicit PieChart(bool marks) {
+    chart.SetColor(clWhite);
+    chart.Legend().SetVisible(false);
+    pie.SetParentChart(&chart);
+    pie.Marks().SetVisible(marks);
+    pie.SetCircled(true);
+  }
+};
+
 TEST(ChartDraw, PieSlicesShareTheCircle) {
-  TChart chart(nullptr);
-  chart.SetColor(clWhite);
-  chart.SetView3D(false);
-  chart.Legend().SetVisible(false);
-  TPieSeries pie(nullptr);
-  pie.SetParentChart(&chart);
-  pie.Marks().SetVisible(false);
-  pie.SetCircled(true);
-  pie.Add(75, "a", clRed);
-  pie.Add(25, "b", clBlue);
-  auto bmp = TeeCreateBitmap(&chart, clWhite, TRect(0, 0, 300, 300));
+  PieChart p(false);
+  p.chart.SetView3D(false);
+  p.pie.Add(75, "a", clRed);
+  p.pie.Add(25, "b", clBlue);
+  auto bmp = TeeCreateBitmap(&p.chart, clWhite, TRect(0, 0, 300, 300));
   Extent red = Find(*bmp, clRed), blue = Find(*bmp, clBlue);
   ASSERT_GT(blue.count, 100);
   EXPECT_NEAR(double(red.count) / blue.count, 3.0, 0.3);
@@ -255,18 +262,12 @@ TEST(ChartDraw, PieMarksOfSmallSlicesDoNotOverlap) {
   EXPECT_LT(shown, 40);
 }
 
-// The same drawn: every mark's text is there and the picture can be looked at.
-TEST(ChartDraw, APieWithManySmallSlicesDrawsEveryMark) {
-  TChart chart(nullptr);
-  chart.SetColor(clWhite);
-  chart.Legend().SetVisible(false);
-  TPieSeries pie(nullptr);
-  pie.SetParentChart(&chart);
-  pie.Marks().SetVisible(true);
-  pie.SetCircled(true);
-  pie.Add(60, "big", clRed);
-  for (int i = 0; i < 12; ++i) pie.Add(2 + i % 3, AnsiString("small ") + AnsiString(i), clBlue);
-  auto bmp = TeeCreateBitmap(&chart, clWhite, TRect(0, 0, 520, 360));
+// The same drawn, as a picture for a person to look at.
+TEST(ChartDraw, APieWithManySmallSlicesDrawsItsMarks) {
+  PieChart p(true);
+  p.pie.Add(60, "big", clRed);
+  for (int i = 0; i < 12; ++i) p.pie.Add(2 + i % 3, AnsiString("small ") + AnsiString(i), clBlue);
+  auto bmp = TeeCreateBitmap(&p.chart, clWhite, TRect(0, 0, 520, 360));
   SavePng(*bmp, "pie_small_slices.png");
   EXPECT_GT(Find(*bmp, clRed).count, 1000);
 }
