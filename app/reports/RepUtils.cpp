@@ -1,8 +1,8 @@
 #include "app/reports/RepUtils.h"
 
 #include <cctype>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
