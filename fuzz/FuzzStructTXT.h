@@ -101,7 +101,7 @@ inline int TestOneInput(const uint8_t* data, size_t size) {
   const int result = reader.ParseText(text, prepare, false, removeSpaces);
   const StructTXTError& error = reader.LastError();
   FUZZ_CHECK(result == error.code);
-  FUZZ_CHECK(result >= kStructTXTOk && result <= kStructTXTTooDeep);
+  FUZZ_CHECK(result >= kStructTXTOk && result <= kStructTXTMarkupInNames);
   if (result != kStructTXTOk) {
     FUZZ_CHECK(!reader.ErrorText().IsEmpty());
     FUZZ_CHECK(error.offset <= text.Length());

@@ -181,7 +181,7 @@ bool StructTXTReader::ParseBody(std::string_view text, size_t base, int depth, P
     else if (const size_t stray = FindOutsideQuotes(type, "}"); stray != npos)
       state.Fail(kStructTXTUnbalancedBrace, base + start + stray, "\"}\" without its opening \"{\"");
     if (FindOutsideQuotes(text.substr(close + 1, semi - close - 1), "{}=") != npos)
-      state.Fail(kStructTXTNoSemicolonAfterObject, base + close,
+      state.Fail(kStructTXTMarkupInNames, base + close,
                  "the closing \"}\" of an object is not followed by its name and \";\"");
     braces.push_back(stop);
     braces.push_back(close);

@@ -26,8 +26,8 @@
 // Results of StructTXTReader::ParseText.
 enum StructTXTResult : int {
   kStructTXTOk = 0,
-  // An object's closing "}" is not followed by its names and ";". When no ";"
-  // follows at all, nothing of the text (or of that object's body) is taken in.
+  // No ";" follows an object's closing "}": nothing of the text (or of the
+  // body that held that object) is taken in. The only result that says so.
   kStructTXTNoSemicolonAfterObject = 1,
   // The text ends inside a quoted section: everything after the opening quote
   // went into one value.
@@ -41,6 +41,10 @@ enum StructTXTResult : int {
   kStructTXTObjectDropped = 5,
   // Objects nested deeper than kStructTXTMaxDepth: the deepest stay empty.
   kStructTXTTooDeep = 6,
+  // The names after an object's "}" hold "{", "}" or "=": most likely its
+  // ";" is missing and the next statement or object ran into its names. The
+  // object is taken in under those names.
+  kStructTXTMarkupInNames = 7,
 };
 
 constexpr int kStructTXTMaxDepth = 256;

@@ -134,6 +134,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   urlKindTail_.store(0, std::memory_order_relaxed);
   addressKeys.Clear();
   addressKeys.Install();
+  for (int i = 0; i < readers.count; ++i) readers.itemPtrs.data[i]->NewRun();
 
   ShellProgress(Tr("Preparing log files list..."), 0);
   lister->ListFiles();
@@ -147,7 +148,11 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   vDualList<vOneTempFileSrc> files;
   for (vDetectedFile& file : DetectFiles(lister)) {
     file.messages->Flush();
-    if (!file.format || file.first == 0 || file.last == 0) continue;
+    if (!file.format) continue;
+    if (file.first == 0 || file.last == 0) {
+      ShellMessage(Tr("No line with a time found, file skipped: ") + file.name);
+      continue;
+    }
     if (!filter.autoDetectTimeRange && !SpanOverlaps(file.first, file.last, filter.loDate, filter.hiDate)) continue;
     files.Add(new vOneTempFileSrc(file.name, file.first, file.last, file.reader, file.format));
   }

@@ -1,4 +1,5 @@
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -81,6 +82,17 @@ void ListEngines(vOneStrCollectionItem* row) {
   }
 }
 
+// Adds the other row's count and search engines to the row.
+void MergePhraseRow(vOneStrCollectionItem* into, const vOneStrCollectionItem* other) {
+  into->count += other->count;
+  into->bytes += other->bytes;
+  const vIntCollection2* engines = other->subCollection.get();
+  if (!engines) return;
+  if (!into->subCollection) into->subCollection = std::make_unique<vIntCollection2>(nullptr);
+  for (int k = 0; k < engines->keys.count; ++k)
+    *into->subCollection->AddKeyCount(engines->keys.data[k]) += engines->counts.data[k] - 1;
+}
+
 void CountKeywords(vStrCollection* keywords, const vOneStrCollectionItem* row) {
   const std::string& text = row->text.str();
   if (text.find(' ') != std::string::npos) {
@@ -119,8 +131,15 @@ void FinishSearchPhrases(vOneTimeIntervalInterest* interval) {
   // Keywords follow from the phrases; a day finished again recounts them.
   keywords->Clear();
   bool renamed = false;
-  for (int i = 0; i < phrases->rows.itemPtrs.count; ++i) {
-    vOneStrCollectionItem* row = phrases->rows.itemPtrs.data[i];
+  // One phrase reached through differently written queries ("blue+widgets",
+  // "blue%20widgets") is one row: the first in list order takes the counts
+  // and engines of the others.
+  std::unordered_map<std::string, vOneStrCollectionItem*> byText;
+  vSimpleArray<int> merged;
+  int position = 0;
+  for (auto* node = phrases->rows.first; node; node = node->next, ++position) {
+    vOneStrCollectionItem* row = node->item;
+    if (!row) continue;
     // Decoded rows carry an info text; counting never gives a raw row one.
     if (!row->info) {
       const std::string stored = StoredPhrase(row->text, keepCase);
@@ -128,6 +147,18 @@ void FinishSearchPhrases(vOneTimeIntervalInterest* interval) {
       row->hash = int16_t(StatTextHash(stored));
       renamed = true;
     }
+    auto [first, isFirst] = byText.try_emplace(row->text.str(), row);
+    if (!isFirst) {
+      MergePhraseRow(first->second, row);
+      merged.Add(position);
+    }
+  }
+  if (merged.count > 0) {
+    phrases->rows.DeletePositions(merged);
+    renamed = true;
+  }
+  for (int i = 0; i < phrases->rows.itemPtrs.count; ++i) {
+    vOneStrCollectionItem* row = phrases->rows.itemPtrs.data[i];
     row->SortSubCollection();
     ListEngines(row);
     if (!row->text.IsEmpty()) CountKeywords(keywords, row);

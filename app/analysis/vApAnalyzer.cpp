@@ -3,7 +3,10 @@
 #include <cstring>
 #include <typeinfo>
 
-vApAnalyzer::vApAnalyzer(vAModule* ownerModule) : vFieldProvider(ownerModule) { SetApacheCombinedLayout(); }
+vApAnalyzer::vApAnalyzer(vAModule* ownerModule) : vFieldProvider(ownerModule) {
+  SetApacheCombinedLayout();
+  quotesEscaped = true;
+}
 
 void vApAnalyzer::SetApacheCombinedLayout() {
   static constexpr vFields kCodes[] = {kFieldClientIp, kFieldUserName, kFieldHost,     kFieldApacheTime,

@@ -36,6 +36,8 @@ public:
   // at the same time, sharing what this one remembers; null when there is
   // none.
   virtual std::unique_ptr<vCommonTxtSource> NewSibling() { return nullptr; }
+  // A run begins: what the reader said about a file is said again once.
+  virtual void NewRun() {}
 };
 
 // Each looks at the first n - 1 bytes: the text searches stop at the first

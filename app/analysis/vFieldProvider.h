@@ -88,6 +88,10 @@ public:
   const volatile uint8_t* stopFlag = nullptr;
 
   vAModule* owner = nullptr;
+  // Set by a format whose lines write a double quote inside the request,
+  // referrer and agent as \" and a backslash as \\ (Apache); goes with the
+  // layout to the records parsed ahead.
+  bool quotesEscaped = false;
   vArray<char> line;
   vArray<char> lineLower;
   // Set when line holds a record whose lineLower is not made yet: only a

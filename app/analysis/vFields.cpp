@@ -59,12 +59,47 @@ void EnsureCapacity(vOptStr& field, int bytes) {
   field.chars.data[field.length] = 0;
 }
 
+// A field of a line that writes a double quote inside a field as \" and a
+// backslash as \\ (Apache's request, referrer and agent): read like
+// ReadTextField, but an escaped quote does not end it and both escapes are
+// stored as the character they stand for.
+void ReadEscapedField(vOptStr& field, const char*& cursor, bool stopAtBlank) {
+  const char* p = cursor;
+  // A quoted field is long (an agent, a referrer): found by its quote, then
+  // searched for a backslash, both many bytes at a time.
+  const size_t span = stopAtBlank ? std::strcspn(p, " \"\\") : size_t(strchrnul(p, '"') - p);
+  if (stopAtBlank ? p[span] != '\\' : !std::memchr(p, '\\', span)) {
+    StoreField(field, cursor, span, false);
+    return;
+  }
+  // Rare: the field holds a backslash.
+  EnsureCapacity(field, kFieldCapacity);
+  char* d = field.chars.data;
+  int n = 0;
+  while (n < kMaxFieldText) {
+    char c = *p;
+    if (c == 0 || c == '"' || (stopAtBlank && c == ' ')) break;
+    if (c == '\\' && (p[1] == '"' || p[1] == '\\')) c = *++p;
+    d[n++] = c;
+    ++p;
+  }
+  d[n] = 0;
+  cursor = p;
+  field.length = int16_t(n);
+  field.hash = n > 0 ? int16_t(TextHash16(d, size_t(n))) : 0;
+}
+
 // Quoted text (the quotes dropped) or a token.
-void ReadQuotedOrToken(vOptStr& field, const char*& c) {
+void ReadQuotedOrToken(vOptStr& field, const char*& c, bool escaped) {
   if (*c == '"') {
     ++c;
-    ReadTextField(field, c, false, false);
+    if (escaped)
+      ReadEscapedField(field, c, false);
+    else
+      ReadTextField(field, c, false, false);
     if (*c == '"') ++c;
+  } else if (escaped) {
+    ReadEscapedField(field, c, true);
   } else {
     ReadTextField(field, c, true, false);
   }
@@ -121,10 +156,14 @@ void PrepareTextField(vOptStr& field) {
 }
 
 void ReadTextField(vOptStr& field, const char*& cursor, bool stopAtBlank, bool noHash) {
-  const char* p = cursor;
   // The C library's scanners look at many bytes at a time and stop at the
   // terminating zero like the rest of this parser.
-  const size_t span = stopAtBlank ? std::strcspn(p, " \"") : size_t(strchrnul(p, '"') - p);
+  const char* p = cursor;
+  StoreField(field, cursor, stopAtBlank ? std::strcspn(p, " \"") : size_t(strchrnul(p, '"') - p), noHash);
+}
+
+void StoreField(vOptStr& field, const char*& cursor, size_t span, bool noHash) {
+  const char* p = cursor;
   const int n = span < size_t(kMaxFieldText) ? int(span) : kMaxFieldText;
   EnsureCapacity(field, n + 2);
   char* d = field.chars.data;
@@ -343,7 +382,10 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         r.method = ParseMethod(c);
         break;
       case kFieldUriStem:
-        ReadTextField(r.uri, c, true, false);
+        if (r.quotesEscaped)
+          ReadEscapedField(r.uri, c, true);
+        else
+          ReadTextField(r.uri, c, true, false);
         r.uriLowerPending = true;
         break;
       case kFieldStatus:
@@ -360,7 +402,10 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         ReadNumberField(r, c, r.timeTaken);
         break;
       case kFieldVersion:
-        ReadTextField(r.protocol, c, true, false);
+        if (r.quotesEscaped)
+          ReadEscapedField(r.protocol, c, true);
+        else
+          ReadTextField(r.protocol, c, true, false);
         if (*c == '"') ++c;
         break;
       case kFieldHost:
@@ -368,7 +413,7 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         break;
       case kFieldUserAgent: {
         const bool quoted = *c == '"';
-        ReadQuotedOrToken(r.userAgent, c);
+        ReadQuotedOrToken(r.userAgent, c, r.quotesEscaped);
         if (!quoted) ReplaceChar(r.userAgent, '+', ' ');
         break;
       }
@@ -376,7 +421,7 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         ReadTextField(r.cookie, c, true, false);
         break;
       case kFieldReferrer:
-        ReadQuotedOrToken(r.referrer, c);
+        ReadQuotedOrToken(r.referrer, c, r.quotesEscaped);
         r.referrerLowerPending = true;
         break;
       case kFieldApacheTime:

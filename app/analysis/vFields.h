@@ -50,6 +50,9 @@ void SkipSpaces(const char*& cursor);
 // blank, and at most kMaxFieldText bytes; the stopping byte is not consumed.
 // Unless noHash the field's hash becomes that of its text.
 void ReadTextField(vOptStr& field, const char*& cursor, bool stopAtBlank, bool noHash);
+// Stores the span bytes at the cursor (at most kMaxFieldText) as ReadTextField
+// does, and moves the cursor past what it stored.
+void StoreField(vOptStr& field, const char*& cursor, size_t span, bool noHash);
 void ReplaceChar(vOptStr& field, char from, char to);
 // Sizes a text field to its capacity, empty, hash 0.
 void PrepareTextField(vOptStr& field);

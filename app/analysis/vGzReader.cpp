@@ -59,8 +59,7 @@ int vGzReader::Read(void* buffer, int n) {
   const char* why = gzerror(handle, &errnum);
   if (got < 0 || (errnum != Z_OK && errnum != Z_STREAM_END)) {
     damaged = true;
-    if (!reported_) {
-      reported_ = true;
+    if (!reported_ && FirstDamageReport()) {
       AddRunMessage("Damaged or incomplete gzip file, read up to the damage: " + openName_ +
                     (why && *why ? AnsiString(" (") + why + ")" : AnsiString()));
     }
@@ -84,6 +83,17 @@ bool vGzReader::StampOf(const char* name, FileStamp& stamp) {
   stamp.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   stamp.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   return true;
+}
+
+bool vGzReader::FirstDamageReport() {
+  reported_ = true;
+  std::lock_guard lock(knownTails_->mutex);
+  return knownTails_->damageReported.insert(openName_.str()).second;
+}
+
+void vGzReader::NewRun() {
+  std::lock_guard lock(knownTails_->mutex);
+  knownTails_->damageReported.clear();
 }
 
 std::unique_ptr<vCommonTxtSource> vGzReader::NewSibling() {

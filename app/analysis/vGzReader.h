@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "app/analysis/vCommonTxtSource.h"
 #include "platform/rtl/AnsiString.h"
@@ -29,8 +30,12 @@ public:
   // next run over the same unchanged file takes the tail from here.
   int RememberedTail(char* tail, int n) override;
   void RememberTail(const char* tail, int n, int window) override;
-  // Shares the remembered tails and the settling time.
+  // Shares the remembered tails, the damage already reported and the
+  // settling time.
   std::unique_ptr<vCommonTxtSource> NewSibling() override;
+  // A run reads a file more than once (its span, then its lines); its damage
+  // is reported once per run.
+  void NewRun() override;
 
   // True once a read of the open file met damaged or missing data.
   bool damaged = false;
@@ -56,7 +61,7 @@ private:
   static bool StampOf(const char* name, FileStamp& stamp);
 
   AnsiString openName_;
-  bool reported_ = false;  // one message per opened file, however often it is re-read
+  bool reported_ = false;  // the open file's damage was reported, or is not to be
   FileStamp openStamp_;
   bool openStamped_ = false;
   int64_t openedAt_ = 0;   // nanoseconds since 1970
@@ -64,6 +69,9 @@ private:
   struct KnownTails {
     std::mutex mutex;
     std::unordered_map<std::string, KnownTail> byName;
+    std::unordered_set<std::string> damageReported;  // this run
   };
+  // True the first time this run that the open file's damage is to be told.
+  bool FirstDamageReport();
   std::shared_ptr<KnownTails> knownTails_ = std::make_shared<KnownTails>();
 };

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "app/statistics/vOneTimeIntervalInterest.h"
 #include "platform/rtl/DateFormat.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Utf8.h"
 
 namespace {
 
@@ -118,7 +120,9 @@ int CountDaysWithHits(const vAInfo* info) {
 AnsiString HtmlEscape(const AnsiString& text) {
   std::string out;
   out.reserve(size_t(text.Length()));
-  for (const char c : View(text)) {
+  // Log texts hold whatever bytes a client sent; the page is UTF-8.
+  const std::string valid = MakeValidUtf8(View(text));
+  for (const char c : valid) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -141,4 +145,22 @@ bool IsSafeLinkAddress(const AnsiString& address) {
   std::string scheme;
   for (const char c : v.substr(0, colon)) scheme += char(std::tolower(static_cast<unsigned char>(c)));
   return scheme == "http" || scheme == "https" || scheme == "ftp";
+}
+
+AnsiString LinkAddress(const AnsiString& address) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(size_t(address.Length()));
+  for (const char ch : View(address)) {
+    const auto c = static_cast<unsigned char>(ch);
+    // "%" stays: the address is as the server logged it, escapes included.
+    if (c <= 0x20 || c >= 0x7F || std::strchr("\"<>\\^`{|}", ch)) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return AnsiString(std::move(out));
 }

@@ -23,8 +23,15 @@ AnsiString GetSeparatedField(const AnsiString& text, int index, char separator);
 int CountDaysWithHits(const vAInfo* info);
 
 // Log data reaches report pages as text: & < > " ' become entities, so a
-// hostile path or referrer cannot open markup or leave an attribute.
+// hostile path or referrer cannot open markup or leave an attribute, and a
+// byte that is no part of a UTF-8 character is read as Latin-1, so the page
+// stays UTF-8.
 AnsiString HtmlEscape(const AnsiString& text);
+// An address from log data as a link's target: blanks, controls, bytes of
+// 0x80 and up and the characters an address may not hold are percent-encoded
+// ("%" itself stays), so the link leads where the logged request went.
+// HtmlEscape it as well before it enters an attribute.
+AnsiString LinkAddress(const AnsiString& address);
 // Links taken from log data may only lead to http, https or ftp addresses or
 // stay relative; anything else (javascript:, data:, ...) gives an empty text.
 bool IsSafeLinkAddress(const AnsiString& address);

@@ -145,7 +145,7 @@ string RowValue(const RowContext& c, const string& line, const string& cell, int
       if (IsSafeLinkAddress(address)) {
         value = c.linkDefinition;
         ReplaceAll(value, "#v", Escaped(shown));
-        ReplaceAll(value, "#fullPath", Escaped(Str(address)));
+        ReplaceAll(value, "#fullPath", Escaped(Str(LinkAddress(address))));
       } else {
         value = Escaped(shown);  // an address of another scheme is shown, never linked
       }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "QolnLib/services/DirUtils.h"
@@ -86,6 +87,7 @@ struct IncludeState {
   size_t budget = kMaxExpandedPage;
   std::map<std::string, std::string> files;  // read once per page
   bool tooLarge = false;
+  std::set<std::string>* missingTold = nullptr;  // include files already named as missing
 };
 
 std::string ExpandIncludesWithin(std::string_view text, const AnsiString& folder, int depth, IncludeState& state) {
@@ -112,7 +114,12 @@ std::string ExpandIncludesWithin(std::string_view text, const AnsiString& folder
       continue;
     }
     auto [it, fresh] = state.files.try_emplace(name);
-    if (fresh) ReadWholeFile(folder.str() + "/" + name, it->second);
+    if (fresh && !ReadWholeFile(folder.str() + "/" + name, it->second)) {
+      // The page is rendered without it; the message names the file once.
+      const std::string path = folder.str() + "/" + name;
+      if (!state.missingTold || state.missingTold->insert(path).second)
+        ShellMessage(Translate("Included file not found: ") + AnsiString(path));
+    }
     const std::string& content = it->second;
     if (content.size() + kIncludeCost > state.budget) {
       if (!state.tooLarge) ShellMessage(Translate("Included text too large: ") + AnsiString(name));
@@ -129,8 +136,10 @@ std::string ExpandIncludesWithin(std::string_view text, const AnsiString& folder
 
 }  // namespace
 
-std::string ExpandIncludes(std::string_view text, const AnsiString& folder, int depth) {
+std::string ExpandIncludes(std::string_view text, const AnsiString& folder, int depth,
+                           std::set<std::string>* missingTold) {
   IncludeState state;
+  state.missingTold = missingTold;
   return ExpandIncludesWithin(text, folder, depth, state);
 }
 
@@ -168,7 +177,7 @@ int vHTMRenderer::RenderFile(const AnsiString& templateFile, const AnsiString& o
   zvar styles;
   const AnsiString outDir(outFolder + "/");
   const AnsiString pageFolder(FolderOf(templateFile.str()));
-  text = ExpandIncludes(text, pageFolder);
+  text = ExpandIncludes(text, pageFolder, 0, &missingTold);
   CutSubTemplate(text, kHdLineStart, kHdLineEnd, headLineTemplate);
   CutSubTemplate(text, kTmLineStart, kTmLineEnd, timeLineTemplate);
 

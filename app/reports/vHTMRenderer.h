@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/reports/vRepRenderer.h"
 #include "app/reports/vTableRendConfig.h"
@@ -28,8 +32,11 @@ inline constexpr int kMaxIncludeDepth = 16;
 
 // One page's text after its includes are expanded; folder is the page's own
 // folder, where include files are looked up. At most 64 MiB of included text
-// is taken in; further includes are dropped with a message line.
-std::string ExpandIncludes(std::string_view text, const AnsiString& folder, int depth = 0);
+// is taken in; further includes are dropped with a message line. A missing
+// include file is named in a message line, once when missingTold keeps the
+// paths named before.
+std::string ExpandIncludes(std::string_view text, const AnsiString& folder, int depth = 0,
+                           std::set<std::string>* missingTold = nullptr);
 
 // One substitution in a text: characters start..end (inclusive) give way to text.
 struct vRepSUBSTElem {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "app/analysis/vShellLink.h"
 #include "app/reports/Grbyh.h"
 #include "app/reports/Grcircle.h"
+#include "app/reports/TemplateLinks.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +45,23 @@ std::vector<fs::directory_entry> SortedEntries(const fs::path& folder) {
   std::sort(entries.begin(), entries.end(),
             [](const auto& a, const auto& b) { return a.path().filename().string() < b.path().filename().string(); });
   return entries;
+}
+
+bool IsPageName(const std::string& name) {
+  const std::string ext = Lowered(fs::path(name).extension().string());
+  return ext == ".htm" || ext == ".html";
+}
+
+// Only a regular file: a page that could not be written may have left a
+// folder or nothing in its place.
+bool ReadPage(const fs::path& page, std::string& html) {
+  std::error_code ec;
+  if (!fs::is_regular_file(page, ec)) return false;
+  std::ifstream in(page, std::ios::binary);
+  std::ostringstream text;
+  if (!in || !(text << in.rdbuf())) return false;
+  html = std::move(text).str();
+  return true;
 }
 
 bool Taken(const std::string& name, const std::string& mask) {
@@ -111,6 +131,7 @@ int vRepRenderer::SetTemplate(const AnsiString& path) {
 }
 
 bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
+  missingTold.clear();
   std::string out = outputFolder.str();
   std::replace(out.begin(), out.end(), '\\', '/');
   while (out.size() > 1 && out.back() == '/') out.pop_back();
@@ -135,8 +156,33 @@ bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
     ShellMessage(Translate("Report file not rendered: ") + AnsiString(file));
     allRendered = false;
   }
+  TellMissingLinkedFiles(out);
   ShellProgress(Translate("Rendering finished"), 100);
   return allRendered;
+}
+
+void vRepRenderer::TellMissingLinkedFiles(const std::string& outputFolder) {
+  const std::string& folder = templateFolder.str();
+  const fs::path root = fs::path(outputFolder).lexically_normal();
+  for (int i = 0; i < files.count; ++i) {
+    const std::string file = files.GetItem(i)->c_str();
+    if (!IsPageName(file)) continue;
+    const std::string tail = file.compare(0, folder.size(), folder) == 0 ? file.substr(folder.size()) : "/" + file;
+    const fs::path page = fs::path(outputFolder + tail).lexically_normal();
+    std::string html;
+    if (!ReadPage(page, html)) continue;
+    for (const std::string& address : PageAddresses(html)) {
+      const std::string linked = LinkedFile(address);
+      if (linked.empty()) continue;
+      const fs::path target = (page.parent_path() / linked).lexically_normal();
+      std::error_code ec;
+      if (fs::exists(target, ec)) continue;
+      const std::string shown = target.lexically_relative(root).string();
+      if (missingTold.insert(target.string()).second)
+        ShellMessage(Translate("The template lacks a file its pages link to: ") + AnsiString(shown) +
+                     Translate(" (linked from ") + AnsiString(page.lexically_relative(root).string()) + ")");
+    }
+  }
 }
 
 int vRepRenderer::RenderFile(const AnsiString&, const AnsiString&) { return 0; }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "QolnLib/core/FOBJLIST.h"
 #include "QolnLib/core/zvar.h"
@@ -34,6 +36,14 @@ public:
   virtual bool RenderAll(const AnsiString& outputFolder, bool clean);
   // 1 on success, 0 on failure.
   virtual int RenderFile(const AnsiString& templateFile, const AnsiString& outputFile);
+
+protected:
+  // After a render: a message line for each file that a rendered page links
+  // to within the report folder and that is not there.
+  void TellMissingLinkedFiles(const std::string& outputFolder);
+  // Files of the template found missing this render (includes, linked
+  // files), each named in one message line.
+  std::set<std::string> missingTold;
 };
 
 // A name from a template that must stay inside the folder it is read from or

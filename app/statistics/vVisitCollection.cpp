@@ -16,7 +16,7 @@ constexpr double kDefaultMaxSessionTime = 1.0 / 48;
 
 vVisitCollection::vVisitCollection(vAModule* owner) : vCustomCollection(owner) {
   visits.onAdd = [this](vOneVisit* v) {
-    if (!newestStale) newestOfClient.Set(ClientOf(v->ip, v->clientKey), v);
+    if (!newestStale) notKeyedYet.push_back(v);
   };
   visits.onRemove = [this](vOneVisit*) { newestStale = true; };
 }
@@ -143,14 +143,24 @@ double vVisitCollection::MaxSessionTime() const {
 
 void vVisitCollection::RebuildNewestOfClient() const {
   newestOfClient.Clear();
+  notKeyedYet.clear();
   for (auto* node = visits.first; node; node = node->next)
     newestOfClient.Set(ClientOf(node->item->ip, node->item->clientKey), node->item);
   newestStale = false;
 }
 
+void vVisitCollection::KeyNewVisits() const {
+  // In the order they were added, so the newest of a client wins.
+  for (vOneVisit* v : notKeyedYet) newestOfClient.Set(ClientOf(v->ip, v->clientKey), v);
+  notKeyedYet.clear();
+}
+
 vOneVisit* vVisitCollection::FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time) const {
   if (outPosition) *outPosition = -1;
-  if (newestStale) RebuildNewestOfClient();
+  if (newestStale)
+    RebuildNewestOfClient();
+  else if (!notKeyedYet.empty())
+    KeyNewVisits();
   const uint64_t client = ClientOf(address, clientKey);
   vOneVisit* const* at = newestOfClient.Find(client);
   // A visit whose address or client was changed after it was added is filed

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "QolnLib/core/vDualList.h"
 #include "app/statistics/FlatIndex.h"
@@ -81,14 +82,18 @@ public:
 
 private:
   // Each client's newest visit, so a request finds its visit without a walk
-  // over the list. Kept up to date as visits arrive; any removal marks it
-  // stale and the next search rebuilds it from the list.
+  // over the list. A visit added is keyed at the next search, by the address
+  // and client it has then: whoever adds it may fill those in after adding.
+  // Any removal marks the index stale and the next search rebuilds it from
+  // the list.
   mutable FlatIndex<vOneVisit*> newestOfClient;
+  mutable std::vector<vOneVisit*> notKeyedYet;
   mutable bool newestStale = false;
 
   static uint64_t ClientOf(uint32_t address, int16_t clientKey) {
     return uint64_t(address) << 16 | uint16_t(clientKey);
   }
   void RebuildNewestOfClient() const;
+  void KeyNewVisits() const;
   void ZeroTotals();
 };

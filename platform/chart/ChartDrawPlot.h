@@ -40,6 +40,23 @@ struct Plot {
 
 void DrawSeriesOnAxes(Plot& plot, const std::vector<TChartSeries*>& series);
 void DrawPieSeries(TChart& chart, TCanvas* c, TPieSeries& pie, TRect room, const TRect& outer);
+// One mark of a pie slice: where the slice's middle meets the rim, where its
+// arrow would end, which side of the pie it belongs to, the size of its text
+// and the slice's share of the whole.
+struct PieMark {
+  TPoint edge;
+  TPoint tip;
+  bool right = true;
+  TSize text;
+  double share = 0;
+};
+// The boxes of a pie's marks (as DrawMark draws them): on their slice's side
+// of the pie, as near their tips as they can be without two boxes overlapping
+// or a box covering the pie (centre, radii, depth of its 3-D body), inside
+// outer. When a side cannot hold all its boxes, those of the smallest slices
+// get an empty box and are not drawn.
+std::vector<TRect> LayOutPieMarks(const std::vector<PieMark>& marks, TPoint center, int rx, int ry, int depth,
+                                  const TRect& outer);
 // A mark box with its text, kept inside outer; anchor is the point it names.
 void DrawMark(TCanvas* c, const TSeriesMarks& marks, const AnsiString& text, TPoint anchor, bool above,
               const TRect& outer);

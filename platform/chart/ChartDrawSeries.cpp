@@ -255,24 +255,33 @@ void DrawPieSeries(TChart& chart, TCanvas* c, TPieSeries& pie, TRect room, const
   for (size_t i = 0; i < slices.size(); ++i) wedge(i, 0, ColorToRGB(slices[i].color), clBlack);
 
   if (!pie.Marks().Visible()) return;
+  UseFont(c, pie.Marks().Font());
+  const int len = pie.Marks().ArrowLength();
+  std::vector<AnsiString> texts(slices.size());
+  std::vector<PieMark> marks(slices.size());
   for (size_t k = 0; k < slices.size(); ++k) {
-    AnsiString text = slices[k].point >= 0 ? pie.MarkText(slices[k].point) : slices[k].label;
-    const Geo& g = geo[size_t(k)];
-    double mid = (g.a0 + g.a1) / 2 * kPi / 180;
-    TPoint edge{cx + g.ox + int(std::lround(std::cos(mid) * rx)), cy + g.oy - int(std::lround(std::sin(mid) * ry))};
-    bool right = std::cos(mid) >= 0;
-    UseFont(c, pie.Marks().Font());
-    TSize sz = TextSize(c, text);
-    int len = pie.Marks().ArrowLength();
-    TPoint tip{edge.x + int(std::lround(std::cos(mid) * len)), edge.y - int(std::lround(std::sin(mid) * len))};
-    Line(c, edge.x, edge.y, tip.x, tip.y, clBlack);
-    TPoint anchor{right ? tip.x : tip.x - int(sz.cx) - 5, tip.y};
-    TSeriesMarks flatMarks;
-    flatMarks.SetArrowLength(0);
-    flatMarks.SetBackColor(pie.Marks().BackColor());
-    flatMarks.SetTransparent(pie.Marks().Transparent());
-    flatMarks.Font()->Assign(pie.Marks().Font());
-    DrawMark(c, flatMarks, text, anchor, false, outer);
+    texts[k] = slices[k].point >= 0 ? pie.MarkText(slices[k].point) : slices[k].label;
+    const Geo& g = geo[k];
+    const double mid = (g.a0 + g.a1) / 2 * kPi / 180;
+    PieMark& m = marks[k];
+    m.edge = {cx + g.ox + int(std::lround(std::cos(mid) * rx)), cy + g.oy - int(std::lround(std::sin(mid) * ry))};
+    m.tip = {m.edge.x + int(std::lround(std::cos(mid) * len)), m.edge.y - int(std::lround(std::sin(mid) * len))};
+    m.right = std::cos(mid) >= 0;
+    m.text = texts[k].Length() ? TextSize(c, texts[k]) : TSize();
+    m.share = slices[k].value / total;
+  }
+  const std::vector<TRect> boxes = LayOutPieMarks(marks, {cx, cy}, rx, ry, thick, outer);
+  TSeriesMarks flatMarks;
+  flatMarks.SetArrowLength(0);
+  flatMarks.SetBackColor(pie.Marks().BackColor());
+  flatMarks.SetTransparent(pie.Marks().Transparent());
+  flatMarks.Font()->Assign(pie.Marks().Font());
+  for (size_t k = 0; k < slices.size(); ++k) {
+    const TRect& box = boxes[k];
+    if (box.IsEmpty()) continue;
+    const int middle = box.Top + marks[k].text.cy / 2 + 1;
+    Line(c, marks[k].edge.x, marks[k].edge.y, marks[k].right ? box.Left : box.Right - 1, middle, clBlack);
+    DrawMark(c, flatMarks, texts[k], TPoint{box.Left, middle}, false, outer);
   }
   (void)chart;
 }

@@ -32,7 +32,7 @@ public:
   char* c_str() { return s_.data(); }
   const char* data() const { return s_.data(); }
 
-  // 1-based access, as the Parts index texts.
+  // 1-based access, counting as Pos and SubString do.
   char& operator[](int i) { return s_[size_t(i - 1)]; }
   char operator[](int i) const { return s_[size_t(i - 1)]; }
 

@@ -196,11 +196,36 @@ TEST(StructTXTReader, ObjectWithoutClosingSemicolon) {
     EXPECT_EQ(a->holder.count, 0);
     EXPECT_EQ(Value(*r.FindObjectStruct("c"), "y"), "2");
   }
-  {
-    // The names run into the next object: its ";" was missing.
+}
+
+// When a ";" does follow the "}", the object is read under whatever the names
+// hold, and the result tells a fault apart from "nothing was taken in".
+TEST(StructTXTReader, NamesHoldingMarkupAreReadAsNames) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> names;  // of the first child
+    const char* x;                   // its x
+    int children;
+    const char* b;                   // the top level's b
+  };
+  const Case cases[] = {
+      // The next statement ran into the names: it is no statement of its own.
+      {"A{x=1;}n b=2;", {"nb=2"}, "1", 1, ""},
+      // The next object ran into the names up to the first ";" of its body.
+      {"A{x=1;}n\nB{y=2;}m;", {"nB{y=2"}, "1", 1, ""},
+      {"A{x=1;}n,c=3;b=4;", {"n", "c=3"}, "1", 1, "4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     StructTXTReader r;
-    EXPECT_EQ(Parse(r, "A{x=1;}n\nB{y=2;}m;"), kStructTXTNoSemicolonAfterObject);
+    EXPECT_EQ(Parse(r, c.text), kStructTXTMarkupInNames);
     EXPECT_EQ(r.LastError().line, 1);
+    ASSERT_EQ(r.children.count, c.children);
+    StructTXTReader* a = r.children.GetItem(0);
+    EXPECT_EQ(a->typeName, "A");
+    EXPECT_EQ(Names(*a), c.names);
+    EXPECT_EQ(Value(*a, "x"), c.x);
+    EXPECT_EQ(Value(r, "b"), c.b);
   }
 }
 
@@ -354,7 +379,7 @@ TEST(StructTXTReader, ArbitraryTextsNeverBreakTheReader) {
     StructTXTReader r;
     const int rc = r.ParseText(text, true, false, true);
     ASSERT_GE(rc, kStructTXTOk) << text;
-    ASSERT_LE(rc, kStructTXTTooDeep) << text;
+    ASSERT_LE(rc, kStructTXTMarkupInNames) << text;
     ASSERT_LE(r.LastError().offset, int32_t(text.size())) << text;
     if (rc != kStructTXTOk) {
       ASSERT_FALSE(r.ErrorText().IsEmpty()) << text;

@@ -82,6 +82,50 @@ TEST(ApacheFormat, CommonLinesAndOddRequests) {
   EXPECT_EQ(r.bytesSent, 4294967296LL);
 }
 
+// Apache writes a double quote inside the request, referrer and agent as \"
+// and a backslash as \\: such a field is read whole, as the text it stands
+// for, and the fields after it stay in line. The same texts through the
+// records parsed ahead.
+TEST(ApacheFormat, EscapedQuotesAndBackslashesAreReadWhole) {
+  struct Case {
+    const char* name;
+    std::string request, referrer, agent;
+    const char* uri;
+    const char* ref;
+    const char* ua;
+  };
+  const Case cases[] = {
+      {"plain", "GET /a.html HTTP/1.1", "http://x.org/", "Mozilla/5.0", "/a.html", "http://x.org/", "Mozilla/5.0"},
+      {"referrer", "GET /a.html HTTP/1.1", R"(\"><script>alert(1)</script>)", "a", "/a.html",
+       R"("><script>alert(1)</script>)", "a"},
+      {"path", R"(GET /search?q=\"quoted\" HTTP/1.1)", "-", "a", R"(/search?q="quoted")", "-", "a"},
+      {"agent", "GET / HTTP/1.1", "-", R"(Bot \"x\" 1.0)", "/", "-", R"(Bot "x" 1.0)"},
+      {"backslashes", R"(GET /dir\\file HTTP/1.1)", R"(C:\\temp\\)", R"(a\\)", R"(/dir\file)", R"(C:\temp\)",
+       R"(a\)"},
+      {"an escaped backslash before the closing quote", "GET / HTTP/1.1", R"(x\\)", "a", "/", R"(x\)", "a"},
+      {"other escapes stay as written", R"(GET /a\x41 HTTP/1.1)", R"(\n)", "a", R"(/a\x41)", R"(\n)", "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string line = "1.2.3.4 - - [10/Oct/2000:16:45:59 +0000] \"" + c.request + "\" 200 77 \"" + c.referrer +
+                             "\" \"" + c.agent + "\"";
+    vApAnalyzer format;
+    vFieldProvider ahead(nullptr, vFieldProvider::RecordOnly{});
+    ASSERT_TRUE(format.ParseLine(line.c_str()));
+    ASSERT_TRUE(format.ParseLineInto(ahead, line.c_str()));
+    for (vFieldProvider* r : {static_cast<vFieldProvider*>(&format), &ahead}) {
+      EXPECT_EQ(r->uri.View(), c.uri);
+      EXPECT_EQ(r->protocol.View(), "HTTP/1.1");
+      EXPECT_EQ(r->status, 200);
+      EXPECT_EQ(r->bytesSent, 77);
+      EXPECT_EQ(r->referrer.View(), c.ref);
+      EXPECT_EQ(r->userAgent.View(), c.ua);
+      EXPECT_EQ(r->referrer.hash, int16_t(StatTextHash(c.ref)));
+      EXPECT_EQ(r->uri.hash, int16_t(StatTextHash(c.uri)));
+    }
+  }
+}
+
 TEST(ApacheFormat, TimesAndRecognition) {
   vApAnalyzer format;
   EXPECT_NEAR(format.GetLineTime(kExample), double(EncodeDate(2000, 10, 10) + EncodeTime(20, 55, 36, 0)), 1e-9);

@@ -207,6 +207,50 @@ TEST(ReadFileTimeSpan, FirstAndLastLineTimes) {
   }
 }
 
+// Lines out of time order widen the span by every whole line the head and
+// the tail hold; a tail without any time (a last line longer than the tail,
+// junk at the end) sends the search further back until a line with a time is
+// found; a file whose lines after the first have no time ends at that one.
+TEST(ReadFileTimeSpan, OutOfOrderLinesAndLongLastLines) {
+  ScratchDir dir;
+  const std::string pad(40, ' ');
+  auto line = [&](int t) { return std::to_string(t) + pad + "\n"; };
+  std::string middle;
+  for (int t = 200; t < 260; ++t) middle += line(t);  // 60 lines of 44 bytes: head and tail apart
+  const std::string junk = "x" + std::string(3000, 'y') + "\n";
+  struct Case {
+    const char* name;
+    std::string content;
+    double first, last;
+  };
+  const Case cases[] = {
+      {"in order", line(100) + middle + line(300), 100, 300},
+      {"last line a day earlier", line(100) + middle + line(300) + line(150), 100, 300},
+      {"newest line moved to the top", line(300) + line(100) + middle, 100, 300},
+      {"an early line at the end", line(100) + middle + line(50), 50, 259},
+      {"a last line longer than the tail", line(100) + middle + "300" + std::string(3000, ' ') + "\n", 100, 300},
+      {"a last line of 100 KB", line(100) + middle + "300" + std::string(100000, ' ') + "\n", 100, 300},
+      {"junk at the end", line(100) + middle + junk + junk, 100, 259},
+      {"junk at the end, no line end", line(100) + middle + "301" + std::string(2500, ' ') + junk + "x" + std::string(3000, 'y'), 100, 301},
+      {"only the first line has a time", line(100) + junk + junk, 100, 100},
+  };
+  for (bool gz : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(gz ? "gzip, " : "plain, ") + c.name);
+      LineFormat format;
+      vTextReader text;
+      vGzReader packed;
+      vCommonTxtSource* reader = gz ? static_cast<vCommonTxtSource*>(&packed) : &text;
+      ASSERT_TRUE(reader->Open((gz ? dir.WriteGz("t.gz", c.content) : dir.Write("t.log", c.content)).c_str()));
+      double first = -1, last = -1;
+      EXPECT_TRUE(format.ReadFileTimeSpan(reader, &first, &last));
+      EXPECT_EQ(first, c.first);
+      EXPECT_EQ(last, c.last);
+      reader->Open(nullptr);
+    }
+  }
+}
+
 // A compressed log is read whole to find its last line; a later reading of
 // the same unchanged file by the same reader takes the tail it remembered and
 // finds the same times. A changed file is read again.
@@ -249,13 +293,13 @@ TEST(ReadFileTimeSpan, ACompressedLogsTailIsRememberedUntilTheFileChanges) {
     EXPECT_EQ(last, c.last);
   }
   // Changed: one line more.
-  const std::string path = dir.WriteGz("big.gz", big + "7777" + pad + "\n");
+  const std::string path = dir.WriteGz("big.gz", big + "77777" + pad + "\n");
   ASSERT_TRUE(reader.Open(path.c_str()));
   char tail[kTimeSpanHeadBytes];
   EXPECT_EQ(reader.RememberedTail(tail, kTimeSpanHeadBytes), -1);
   double first, last;
   ASSERT_TRUE(span(path, first, last));
-  EXPECT_EQ(last, 7777);
+  EXPECT_EQ(last, 77777);
 }
 
 // Nothing is remembered of a file changed too recently to tell a later
@@ -290,14 +334,17 @@ TEST(ReadFileTimeSpan, FreshOrDamagedCompressedLogsAreNotRemembered) {
   }
 }
 
+// In UTC the fixture's lines are out of order (their zones differ): the span
+// runs from the earliest line read to the latest, not from the first line to
+// the last.
 TEST(ReadFileTimeSpan, ApacheFixture) {
   vApAnalyzer format;
   vTextReader reader;
   ASSERT_TRUE(reader.Open(Fixture("apache_combined.log").c_str()));
   double first = 0, last = 0;
   ASSERT_TRUE(format.ReadFileTimeSpan(&reader, &first, &last));
-  TDateTime a = EncodeDate(2000, 10, 10) + EncodeTime(20, 55, 36, 0);
-  TDateTime b = EncodeDate(2000, 10, 10) + EncodeTime(16, 45, 59, 0);
+  TDateTime a = EncodeDate(2000, 10, 10) + EncodeTime(10, 0, 0, 0);   // 15:30:00 +0530, the fourth line
+  TDateTime b = EncodeDate(2000, 10, 10) + EncodeTime(21, 2, 12, 0);  // 14:02:12 -0700, the third
   EXPECT_NEAR(first, double(a), 1e-9);
   EXPECT_NEAR(last, double(b), 1e-9);
 }

@@ -42,6 +42,13 @@ std::string ApacheLines(double first, int count, int stepMinutes = 1) {
 
 double Day(int y, int m, int d) { return double(EncodeDate(uint16_t(y), uint16_t(m), uint16_t(d))); }
 
+// Compressed logs read to their ends side by side by this many threads
+// (0: one after the other) while it lives.
+struct SideBySideDetection {
+  explicit SideBySideDetection(int threads) { SetSideBySideDetection(threads); }
+  ~SideBySideDetection() { SetSideBySideDetection(-1); }
+};
+
 struct RunFixture : ::testing::Test {
   logtest::ScratchDir dir;
   vAModule module;
@@ -49,6 +56,11 @@ struct RunFixture : ::testing::Test {
 
   std::string Log(const std::string& name, double first, int lines, int stepMinutes = 1) {
     return dir.Write(name, ApacheLines(first, lines, stepMinutes));
+  }
+  // A compressed log cut off halfway through.
+  std::string CutGz(const std::string& name, double first) {
+    const std::string whole = logtest::ReadWhole(dir.WriteGz(name + ".whole", ApacheLines(first, 300, 4)));
+    return dir.Write(name, whole.substr(0, whole.size() / 2));
   }
   std::vector<std::string> Parsed() const {
     std::vector<std::string> names;
@@ -125,16 +137,12 @@ TEST_F(RunFixture, CompressedLogsDetectedSideBySideAsOneAfterTheOther) {
                                 ApacheLines(Day(2009, 1, 1) + k, 300, 4)));
   names.push_back(Log("access.log", Day(2009, 1, 6), 100));
   // Cut off halfway: read up to the damage, and said so.
-  const std::string whole = logtest::ReadWhole(dir.WriteGz("whole.gz", ApacheLines(Day(2009, 1, 7), 300, 4)));
-  names.push_back(dir.Write("cut.log.gz", whole.substr(0, whole.size() / 2)));
+  names.push_back(CutGz("cut.log.gz", Day(2009, 1, 7)));
   std::vector<std::string> messages[2];
   std::vector<std::string> parsed[2];
   std::string dumps[2];
   for (int sideBySide = 0; sideBySide < 2; ++sideBySide) {
-    SetSideBySideDetection(sideBySide ? 4 : 0);
-    struct Reset {
-      ~Reset() { SetSideBySideDetection(-1); }
-    } reset;
+    SideBySideDetection threads(sideBySide ? 4 : 0);
     vAModule runModule;
     CaptureLink runLink;
     ListLister lister(names);
@@ -153,6 +161,72 @@ TEST_F(RunFixture, CompressedLogsDetectedSideBySideAsOneAfterTheOther) {
     return m.find("Damaged or incomplete gzip file") != std::string::npos;
   });
   ASSERT_NE(damaged, messages[0].end());
+}
+
+// A run reads a compressed log twice (its span, then its lines); its damage is
+// told once in each run, with or without the reading side by side.
+TEST_F(RunFixture, ADamagedCompressedLogIsToldOncePerRun) {
+  const std::string cut = CutGz("cut.log.gz", Day(2009, 1, 7));
+  const std::string fine = dir.WriteGz("fine.log.gz", ApacheLines(Day(2009, 1, 1), 50));
+  for (int sideBySide = 0; sideBySide < 2; ++sideBySide) {
+    SideBySideDetection threads(sideBySide ? 4 : 0);
+    vAModule runModule;
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE("side by side " + std::to_string(sideBySide) + ", run " + std::to_string(run));
+      CaptureLink runLink;
+      ListLister lister({fine, cut});
+      ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+      const auto damaged = std::count_if(runLink.messages.begin(), runLink.messages.end(), [&](const std::string& m) {
+        return m.find("Damaged or incomplete gzip file") != std::string::npos && m.find(cut) != std::string::npos;
+      });
+      EXPECT_EQ(damaged, 1);
+      EXPECT_EQ(runLink.MessagesStartingWith("Parsing ").size(), 2u);
+    }
+  }
+}
+
+// Apache stamps a line with the start of its request and writes it at its
+// end, so lines come out of order; no record of such a file is lost, and a
+// file whose last line is longer than the tail read for its time is read.
+TEST_F(RunFixture, LinesOutOfTimeOrderAreAllCounted) {
+  const std::string lines = ApacheLines(Day(2009, 1, 1), 300, 10);  // a little over two days
+  const size_t lastLine = lines.rfind('\n', lines.size() - 2) + 1;
+  // The first line again, dated a day earlier, as the last line.
+  const std::string dayEarlier = ApacheLines(Day(2008, 12, 31), 1);
+  const std::string longRequest = "10.9.9.9 - - [03/Jan/2009:08:00:00 +0000] \"GET /" + std::string(3000, 'q') +
+                                   " HTTP/1.1\" 200 10 \"-\" \"agent\"\n";
+  struct Case {
+    const char* name;
+    std::string content;
+    int records;
+    int days;  // the day after the last time counts too
+  };
+  const Case cases[] = {
+      {"in order", lines, 300, 4},
+      {"last line a day earlier", lines + dayEarlier, 301, 5},
+      {"newest line moved to the top", lines.substr(lastLine) + lines.substr(0, lastLine), 300, 4},
+      {"a last line of 3000 bytes", lines + longRequest, 301, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vAModule runModule;
+    CaptureLink runLink;
+    ListLister lister({dir.Write("access.log", c.content)});
+    ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+    EXPECT_EQ(runModule.info.linesProcessed, c.records);
+    EXPECT_EQ(runModule.info.dates.count, c.days);
+    EXPECT_EQ(runLink.MessagesStartingWith("Parsing ").size(), 1u);
+  }
+}
+
+TEST_F(RunFixture, AFileWithoutATimedLineIsSkippedWithAMessage) {
+  const std::string timed = Log("timed.log", Day(2009, 1, 1), 10);
+  const std::string untimed = dir.Write("untimed.log", "10.0.0.1 - - \"GET /a.html HTTP/1.1\" 200 5 \"-\" \"agent\"\n");
+  ListLister lister({untimed, timed});
+  EXPECT_EQ(module.RunAnalysis(&lister, false), 0);
+  EXPECT_EQ(Parsed(), std::vector<std::string>{timed});
+  EXPECT_EQ(link.MessagesStartingWith("No line with a time found, file skipped: "),
+            std::vector<std::string>{"No line with a time found, file skipped: " + untimed});
 }
 
 TEST_F(RunFixture, OverlappingFilesAreAllRead) {

@@ -121,9 +121,48 @@ TEST_F(PhraseFinishing, FinishingAgainDecodesNothingTwice) {
   Phrase("red+shoes", {{0, 1}});  // a revisited day brings the raw form again
   FinishSearchPhrases(&interval);
   EXPECT_NE(Row("100%25"), nullptr);
-  EXPECT_EQ(Row("red shoes")->count, 1);
-  EXPECT_EQ(Keyword("red"), 2);
+  // The raw form joins the row it was decoded into before.
+  EXPECT_EQ(interval.searchPhrases->GetCount(), 2);
+  EXPECT_EQ(Row("red shoes")->count, 2);
+  EXPECT_EQ(Keyword("red"), 1);
   EXPECT_EQ(Keyword("100%25"), 1);
+}
+
+// Rows whose phrases read the same once decoded (and folded) are one row, with
+// the counts and engines of all; keywords come from the joined rows.
+TEST_F(PhraseFinishing, OnePhraseWrittenSeveralWaysIsOneRow) {
+  Phrase("blue+widgets", {{0, 90}, {1, 2}});
+  Phrase("blue%20widgets", {{1, 10}});
+  Phrase("Blue+Widgets", {{2, 3}});  // as counted with case kept: folded here
+  Phrase("blue%2Bwidgets", {{0, 1}});
+  Phrase("widget", {{0, 4}});
+  Phrase("wid%67et", {{1, 5}});
+  FinishSearchPhrases(&interval);
+  EXPECT_EQ(interval.searchPhrases->GetCount(), 2);
+  vOneStrCollectionItem* blue = Row("blue widgets");
+  ASSERT_NE(blue, nullptr);
+  EXPECT_EQ(blue->count, 90 + 2 + 10 + 3 + 1);
+  EXPECT_EQ(blue->info->str(), "Alpha(91),Beta(12),Gamma(3)");
+  EXPECT_EQ(Row("widget")->count, 9);
+  EXPECT_EQ(Row("widget")->info->str(), "Beta(5),Alpha(4)");
+  EXPECT_EQ(Keyword("blue"), 1);
+  EXPECT_EQ(Keyword("widgets"), 1);
+  EXPECT_EQ(Keyword("widget"), 9);
+  // Sorted with the rest of the interval, the joined row still comes out whole.
+  interval.searchPhrases->Sort();
+  EXPECT_EQ(interval.searchPhrases->GetItemText(1).str(), "blue widgets");
+  EXPECT_EQ(interval.searchPhrases->GetItemCount(1), 106);
+}
+
+TEST_F(PhraseFinishing, WithCaseKeptOnlyEqualTextsJoin) {
+  helper.caseSensitiveKeywords = true;
+  Phrase("Blue+Widgets", {{0, 1}});
+  Phrase("Blue%20Widgets", {{0, 1}});
+  Phrase("blue+widgets", {{0, 1}});
+  FinishSearchPhrases(&interval);
+  EXPECT_EQ(interval.searchPhrases->GetCount(), 2);
+  EXPECT_EQ(Row("Blue Widgets")->count, 2);
+  EXPECT_EQ(Row("blue widgets")->count, 1);
 }
 
 TEST_F(PhraseFinishing, CaseKeptWhenTheSiteSaysSo) {

@@ -420,9 +420,19 @@ TEST_F(OrvtProcess, TheSampleProjectReportsTheSamplesTrueFigures) {
   EXPECT_TRUE(HasLine(r.out, "Found 2 log file(s).")) << r.out;
 
   std::map<std::string, std::string> figures;
+  std::map<std::string, std::string> phrases;
   std::istringstream in(ReadAll(runtime / "examples" / "truth.txt"));
-  for (std::string key, value; in >> key >> value;) figures[key] = value;
-  const std::string page = ReadAll(root / "reports" / "sample" / "report.html");
+  for (std::string line; std::getline(in, line);) {
+    // phrase "text" count, or key value
+    if (line.starts_with("phrase \"")) {
+      const size_t close = line.rfind('"');
+      phrases[line.substr(8, close - 8)] = line.substr(close + 2);
+    } else if (const size_t blank = line.find(' '); blank != std::string::npos) {
+      figures[line.substr(0, blank)] = line.substr(blank + 1);
+    }
+  }
+  const fs::path report = root / "reports" / "sample";
+  const std::string page = ReadAll(report / "report.html");
   for (const auto& [id, key] : std::map<std::string, std::string>{
            {"sum-hits", "hits"}, {"sum-visits", "visits"}, {"sum-visitors", "distinct_clients"}}) {
     const std::string marker = "id=\"" + id + "\"><span class=\"v\">";
@@ -430,6 +440,24 @@ TEST_F(OrvtProcess, TheSampleProjectReportsTheSamplesTrueFigures) {
     ASSERT_NE(at, std::string::npos) << id;
     EXPECT_EQ(page.substr(at + marker.size(), page.find('<', at + marker.size()) - at - marker.size()), figures[key])
         << id;
+  }
+  // Every phrase the generator wrote, one row each with its count.
+  ASSERT_FALSE(phrases.empty());
+  const std::string phrasePage = ReadAll(report / "phrases.html");
+  for (const auto& [phrase, count] : phrases) {
+    const std::string cell = "<td class=\"name\">" + phrase + "</td>\r\n<td>" + count + "</td>";
+    const size_t at = phrasePage.find(cell);
+    EXPECT_NE(at, std::string::npos) << phrase;
+    EXPECT_EQ(phrasePage.find("<td class=\"name\">" + phrase + "</td>", at + 1), std::string::npos) << phrase;
+  }
+  // The project names the site of its logs, so the site's own pages are no
+  // referrers of their own.
+  for (const char* referrers : {"sites.html", "referrers.html"}) {
+    const std::string text = ReadAll(report / referrers);
+    const size_t body = text.find("<tbody>");
+    ASSERT_NE(body, std::string::npos) << referrers;
+    EXPECT_EQ(text.find("example.com", body), std::string::npos) << referrers;
+    EXPECT_NE(text.find("forum.example.org", body), std::string::npos) << referrers;
   }
 }
 

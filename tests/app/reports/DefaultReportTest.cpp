@@ -26,6 +26,7 @@
 #include "app/statistics/CollectionCatalogue.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vVisitCollection.h"
+#include "platform/rtl/Utf8.h"
 #include "tests/support/LogGenerator.h"
 #include "tests/support/RunCapture.h"
 
@@ -102,7 +103,8 @@ struct Rendered {
   std::vector<std::string> messages;
 };
 
-void AnalyseAndRender(bool skipRobots, const fs::path& out, Rendered& r) {
+void AnalyseAndRender(bool skipRobots, const fs::path& out, Rendered& r,
+                      const std::string& extraLines = HandWrittenLines()) {
   RootIsRuntimeTree root;
   testsupport::CaptureLink link;
   testsupport::LogGenSettings settings;
@@ -115,7 +117,7 @@ void AnalyseAndRender(bool skipRobots, const fs::path& out, Rendered& r) {
 
   fs::create_directories(out.parent_path());
   const fs::path log = out.parent_path() / (out.filename().string() + ".log");
-  std::ofstream(log, std::ios::binary) << gen.ApacheText() << HandWrittenLines();
+  std::ofstream(log, std::ios::binary) << gen.ApacheText() << extraLines;
 
   ASSERT_TRUE(LoadParserConfig(r.module->parseHelper, ""));
   r.module->siteSettings.SetSiteURL("https://www.example.com/");
@@ -171,7 +173,7 @@ std::vector<fs::path> Pages(const fs::path& folder) {
 }
 
 void CheckEveryPageIsThereAndNothingPointsNowhere(const fs::path& folder) {
-  // Parts and table templates stay behind.
+  // Included page parts and table templates stay behind.
   EXPECT_FALSE(fs::exists(folder / "#pop.htm"));
   EXPECT_FALSE(fs::exists(folder / "#top.htm"));
 
@@ -259,6 +261,27 @@ void CheckTheRobotsPageSaysHowToSeeRobots(const fs::path& folder) {
   EXPECT_EQ(robots.find("<td class=\"rank\">1</td>"), std::string::npos);
 }
 
+// The phone layout as the style sheet gives it (the pages themselves were
+// looked at in a browser at 390 and 1280 pixels): a table too wide for the
+// screen scrolls in its box, and its columns of words wrap only between
+// words, so none shrinks to a letter a line; the summary's tables, two side
+// by side, leave the engine column to the phrases page.
+TEST(DefaultReport, TheStyleSheetLetsWideTablesScrollAndKeepsWordsWhole) {
+  const std::string css = ReadFile(kTemplate / "style.css");
+  auto rule = [&](const std::string& selector) {
+    const size_t at = css.find(selector);
+    if (at == std::string::npos) return std::string("(missing)");
+    const size_t open = css.find('{', at);
+    return css.substr(open, css.find('}', open) - open);
+  };
+  EXPECT_NE(rule(".tbl {").find("overflow-x: auto"), std::string::npos);
+  const std::string words = rule(".pg-phrases .data td:nth-child(5)");
+  EXPECT_NE(words.find("white-space: normal"), std::string::npos) << words;
+  EXPECT_EQ(words.find("anywhere"), std::string::npos) << words;
+  EXPECT_EQ(words.find("break-all"), std::string::npos) << words;
+  EXPECT_NE(rule(".pg-report .data td:nth-child(n+5)").find("display: none"), std::string::npos);
+}
+
 TEST(DefaultReport, TheTemplateIsInTheRuntimeTree) {
   EXPECT_TRUE(fs::exists(kTemplate / "report.html"));
   EXPECT_TRUE(fs::exists(kTemplate / "style.css"));
@@ -292,6 +315,49 @@ TEST(DefaultReport, AGeneratedLogGivesACompleteReport) {
     SCOPED_TRACE("robots");
     CheckTheRobotsPageSaysHowToSeeRobots(SampleFolder());
   }
+}
+
+// Clients send any bytes: paths, referrers and agents that are no UTF-8
+// (Latin-1 bytes, overlong forms, a character cut short) and lines cut by a
+// zero byte. Every page still is UTF-8, and every link percent-encodes what
+// an address may not hold.
+TEST(DefaultReportBytes, EveryPageIsUtf8AndLinksAreEncoded) {
+  const std::string latin1Path = "/caf\xE9.html";
+  const std::string overlongPath = "/\xC0\xAE\xC0\xAE/x.html";
+  const std::string badReferrer = "http://bad.example/\xC0\xAF\xFF\xE2\x82";
+  const std::string badAgent = "Agent \xFE\xFF\xC3";
+  std::string lines;
+  for (int i = 0; i < 15; ++i) {
+    const std::string client = "203.0.113." + std::to_string(150 + i);
+    const std::string time = "[10/May/2024:10:" + std::to_string(10 + i) + ":00 +0200]";
+    lines += client + " - - " + time + " \"GET " + latin1Path + " HTTP/1.1\" 200 900 \"" + badReferrer + "\" \"" +
+             badAgent + "\"\n";
+    lines += client + " - - " + time + " \"GET " + overlongPath + " HTTP/1.1\" 200 800 \"-\" \"" + badAgent + "\"\n";
+    lines += client + " - - " + time + " \"GET /nul" + std::string(1, '\0') + "rest.html HTTP/1.1\" 200 7 \"-\" \"a\"\n";
+  }
+  const fs::path out = fs::temp_directory_path() / ("orv_default_bytes_" + std::to_string(::getpid()));
+  Rendered r;
+  AnalyseAndRender(true, out, r, lines);
+  ASSERT_TRUE(r.rendered);
+  int links = 0;
+  for (const fs::path& page : Pages(out)) {
+    const std::string html = ReadFile(page);
+    EXPECT_TRUE(IsValidUtf8(html)) << page.filename();
+    EXPECT_EQ(html.find('\0'), std::string::npos) << page.filename();
+    for (const std::string& a : Addresses(html)) {
+      ++links;
+      for (const char c : a)
+        EXPECT_TRUE(c > 0x20 && c < 0x7F && c != '<' && c != '>' && c != '\\') << page.filename() << ": " << a;
+    }
+  }
+  EXPECT_GT(links, 100);
+  // The page is linked as it was logged and shown as its Latin-1 reading.
+  const std::string pages = ReadFile(out / "pages.html");
+  EXPECT_NE(pages.find("href=\"https://www.example.com/caf%E9.html\""), std::string::npos);
+  EXPECT_NE(pages.find(">/café.html<"), std::string::npos);
+  EXPECT_NE(pages.find("href=\"https://www.example.com/%C0%AE%C0%AE/x.html\""), std::string::npos);
+  EXPECT_NE(ReadFile(out / "referrers.html").find("href=\"http://bad.example/%C0%AF%FF%E2%82\""), std::string::npos);
+  fs::remove_all(out);
 }
 
 TEST(DefaultReportRobots, WithTheRobotSwitchOffTheRobotsAreListed) {

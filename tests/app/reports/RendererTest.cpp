@@ -77,6 +77,35 @@ TEST_F(RendererTest, Includes) {
   EXPECT_TRUE(link.HasLine("/etc/hostname"));
 }
 
+// A template that lacks a file still renders what it can, and names each
+// missing file once: an include, the style sheet, a page of the menu, a
+// picture. Addresses that leave the report folder are not its business.
+TEST_F(RendererTest, MissingTemplateFilesAreNamedOnce) {
+  const std::string menu =
+      "<link rel=\"stylesheet\" href=\"style.css\">\n<INCLUDE #menu.htm>"
+      "<a href=\"b.htm\">b</a> <a href='gone.htm?x=1&amp;y=2#top'>gone</a> <img src=img/logo.gif alt=\"\">"
+      "<a href=\"#top\">top</a> <a href=\"https://example.com/none.htm\">out</a> <a href=\"/root.htm\">root</a>"
+      "<a href=\"mailto:me@example.com\">mail</a> <!-- <a href=\"commented.htm\"> --> <a href=\"b.htm?x\">b</a>"
+      "<a href=\"sub/here%20too.htm\">sub</a> <a href=\"c.htm\">c</a>";
+  Write("a.htm", menu);
+  Write("b.htm", menu);
+  Write("sub/here too.htm", "<a href=\"../a.htm\">a</a><a href=\"../style.css\">css</a><a href=\"x.htm\">x</a>");
+  EXPECT_TRUE(Render());
+  EXPECT_NE(Read("a.htm").find("<a href=\"b.htm\">"), std::string::npos);
+  std::vector<std::string> missing;
+  for (const std::string& l : link.lines)
+    if (l.find("lacks") != std::string::npos || l.find("not found") != std::string::npos) missing.push_back(l);
+  const std::string inc = (tpl / "#menu.htm").string();
+  EXPECT_EQ(missing, (std::vector<std::string>{
+                         "Included file not found: " + inc,
+                         "The template lacks a file its pages link to: style.css (linked from a.htm)",
+                         "The template lacks a file its pages link to: gone.htm (linked from a.htm)",
+                         "The template lacks a file its pages link to: img/logo.gif (linked from a.htm)",
+                         "The template lacks a file its pages link to: c.htm (linked from a.htm)",
+                         "The template lacks a file its pages link to: sub/x.htm (linked from sub/here too.htm)",
+                     }));
+}
+
 TEST_F(RendererTest, IncludeFromSubFolderReadsThatFolder) {
   Write("#local.htm", "top");
   Write("sub/#local.htm", "sub");

@@ -7,6 +7,7 @@
 #include "app/reports/RepUtils.h"
 #include "platform/rtl/DateFormat.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Utf8.h"
 #include "tests/app/reports/TableSourcerFixture.h"
 
 namespace {
@@ -78,6 +79,41 @@ TEST(RepUtils, IntervalLabels) {
 TEST(RepUtils, HtmlEscapeCoversTextAndAttributes) {
   EXPECT_EQ(S(HtmlEscape("a<b>&\"c'")), "a&lt;b&gt;&amp;&quot;c&#39;");
   EXPECT_EQ(S(HtmlEscape("münchen 東京")), "münchen 東京");
+}
+
+// Bytes that are no part of a UTF-8 character are read as Latin-1; what is
+// UTF-8 already stays.
+struct TextCase {
+  const char* text;
+  const char* result;
+};
+
+TEST(RepUtils, HtmlEscapeGivesValidUtf8) {
+  const TextCase cases[] = {
+      {"caf\xE9", "café"},
+      {"\xC0\xAF", "\u00C0\u00AF"},            // an overlong "/" is two Latin-1 characters
+      {"a\xFF<b", "a\u00FF&lt;b"},
+      {"\xE2\x82", "\u00E2\u0082"},            // a character cut short
+      {"\xED\xA0\x80", "\u00ED\u00A0\u0080"},  // a surrogate
+      {"grüße \xE9", "grüße \u00E9"},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = S(HtmlEscape(c.text));
+    EXPECT_EQ(shown, c.result) << c.text;
+    EXPECT_TRUE(IsValidUtf8(shown)) << c.text;
+  }
+}
+
+TEST(RepUtils, LinkAddressPercentEncodesWhatAnAddressMayNotHold) {
+  const TextCase cases[] = {
+      {"https://www.example.com/a/b.html?x=1&y=2#top", "https://www.example.com/a/b.html?x=1&y=2#top"},
+      {"https://www.example.com/%D1%81%D1%82", "https://www.example.com/%D1%81%D1%82"},  // already encoded
+      {"https://www.example.com/статьи", "https://www.example.com/%D1%81%D1%82%D0%B0%D1%82%D1%8C%D0%B8"},
+      {"https://www.example.com/caf\xE9", "https://www.example.com/caf%E9"},
+      {"https://www.example.com/a b\"<x>\\{|}^`", "https://www.example.com/a%20b%22%3Cx%3E%5C%7B%7C%7D%5E%60"},
+      {"https://www.example.com/\x01\x7F", "https://www.example.com/%01%7F"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(S(LinkAddress(c.text)), c.result) << c.text;
 }
 
 TEST(RepUtils, OnlyWebSchemesOrRelativeAddressesAreSafeLinks) {

@@ -100,7 +100,8 @@ TEST(TableTemplate, LogTextsAreEscapedAndLinksKeepWebSchemes) {
   const std::string referrers = Render(m, config, linked);
   EXPECT_EQ(referrers.find("<script"), std::string::npos) << referrers;
   EXPECT_EQ(referrers.find("<b>"), std::string::npos) << referrers;
-  EXPECT_NE(referrers.find("<a href=\"http://evil.example/%22%3E%3Cscript%3E&lt;b&gt;x\">"
+  // In the link the raw "<" and ">" are percent-encoded like the rest.
+  EXPECT_NE(referrers.find("<a href=\"http://evil.example/%22%3E%3Cscript%3E%3Cb%3Ex\">"
                            "evil.example/&quot;&gt;&lt;script&gt;&lt;b&gt;x</a>"),
             std::string::npos)
       << referrers;

@@ -140,6 +140,38 @@ TEST(VisitCollectionTest, ActiveVisitIsTheClientsNewestWithinTheTimeOut) {
   EXPECT_EQ(pos, -1);
 }
 
+// A visit is often added first and given its address and client after; it is
+// found by what it holds when the search comes, however many visits of other
+// clients were added or looked for in between.
+TEST(VisitCollectionTest, AVisitKeyedAfterItWasAddedIsFound) {
+  ScopedFakeEngine engine;
+  engine.fake.maxSessionTime = 0.5;
+  vVisitCollection c(kModule);
+  AddVisit(c, Ip(9, 9, 9, 9), 99, 0, 0, 10.0);
+  auto* late = new vOneVisit();
+  late->lastTime = 10.0;
+  late->owner = &c;
+  c.visits.Add(late);
+  AddVisit(c, Ip(8, 8, 8, 8), 88, 0, 0, 10.0);
+  late->ip = Ip(5, 5, 5, 5);
+  late->clientKey = 55;
+  int pos = 9;
+  EXPECT_EQ(c.FindActiveVisit(Ip(5, 5, 5, 5), 55, &pos, 10.1), late);
+  EXPECT_EQ(pos, 1);
+  EXPECT_EQ(c.FindActiveVisit(0, 0, nullptr, 10.1), nullptr);
+  EXPECT_EQ(c.FindActiveVisit(Ip(9, 9, 9, 9), 99, nullptr, 10.1), c.Visit(0));
+
+  // The same after a search has already taken the visits before it.
+  auto* later = new vOneVisit();
+  later->lastTime = 10.2;
+  later->owner = &c;
+  c.visits.Add(later);
+  later->ip = Ip(5, 5, 5, 5);
+  later->clientKey = 55;
+  EXPECT_EQ(c.FindActiveVisit(Ip(5, 5, 5, 5), 55, &pos, 10.3), later);
+  EXPECT_EQ(pos, 3);
+}
+
 TEST(VisitCollectionTest, WithoutAnEngineTheTimeOutIsHalfAnHour) {
   vVisitCollection c(nullptr);
   AddVisit(c, Ip(1, 1, 1, 1), 1, 0, 0, 100.0);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "ChartTestSupport.h"
+#include "platform/chart/ChartDrawPlot.h"
 #include "platform/chart/ChartDrawUtil.h"
 
 using namespace charttest;
@@ -177,22 +180,96 @@ TEST(ChartDraw, NothingToDrawStillDraws) {
   EXPECT_EQ(tiny->Width(), 3);
 }
 
+// A circled pie on white without a legend.
+struct PieChart {
+  TChart chart{nullptr};
+  TPieSeries pie{nullptr};
+  explicit PieChart(bool marks) {
+    chart.SetColor(clWhite);
+    chart.Legend().SetVisible(false);
+    pie.SetParentChart(&chart);
+    pie.Marks().SetVisible(marks);
+    pie.SetCircled(true);
+  }
+};
+
 TEST(ChartDraw, PieSlicesShareTheCircle) {
-  TChart chart(nullptr);
-  chart.SetColor(clWhite);
-  chart.SetView3D(false);
-  chart.Legend().SetVisible(false);
-  TPieSeries pie(nullptr);
-  pie.SetParentChart(&chart);
-  pie.Marks().SetVisible(false);
-  pie.SetCircled(true);
-  pie.Add(75, "a", clRed);
-  pie.Add(25, "b", clBlue);
-  auto bmp = TeeCreateBitmap(&chart, clWhite, TRect(0, 0, 300, 300));
+  PieChart p(false);
+  p.chart.SetView3D(false);
+  p.pie.Add(75, "a", clRed);
+  p.pie.Add(25, "b", clBlue);
+  auto bmp = TeeCreateBitmap(&p.chart, clWhite, TRect(0, 0, 300, 300));
   Extent red = Find(*bmp, clRed), blue = Find(*bmp, clBlue);
   ASSERT_GT(blue.count, 100);
   EXPECT_NEAR(double(red.count) / blue.count, 3.0, 0.3);
   EXPECT_NEAR(red.Width(), red.Height(), 2);  // circled
+}
+
+// Many small slices side by side: their marks' boxes overlap neither each
+// other nor the pie, stay inside the picture, and keep their side.
+TEST(ChartDraw, PieMarksOfSmallSlicesDoNotOverlap) {
+  using chartdraw::PieMark;
+  const TPoint center{200, 150};
+  const int rx = 90, ry = 90;
+  const TRect outer(0, 0, 400, 300);
+  std::vector<PieMark> marks;
+  // One large slice, then twenty thin ones whose tips lie a few pixels apart.
+  const double kPi = 3.14159265358979323846;
+  for (int i = 0; i < 21; ++i) {
+    const double mid = (i == 0 ? 270.0 : 90.0 + i * 3.0 - 30.0) * kPi / 180;
+    PieMark m;
+    m.edge = {center.x + int(std::lround(std::cos(mid) * rx)), center.y - int(std::lround(std::sin(mid) * ry))};
+    m.tip = {m.edge.x + int(std::lround(std::cos(mid) * 8)), m.edge.y - int(std::lround(std::sin(mid) * 8))};
+    m.right = std::cos(mid) >= 0;
+    m.text = TSize(40 + i, 13);
+    m.share = i == 0 ? 0.4 : 0.03;
+    marks.push_back(m);
+  }
+  const std::vector<TRect> boxes = chartdraw::LayOutPieMarks(marks, center, rx, ry, 0, outer);
+  ASSERT_EQ(boxes.size(), marks.size());
+  auto overlap = [](const TRect& a, const TRect& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+  };
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_FALSE(boxes[i].IsEmpty());
+    EXPECT_GE(boxes[i].Left, outer.Left);
+    EXPECT_LE(boxes[i].Right, outer.Right);
+    EXPECT_GE(boxes[i].Top, outer.Top);
+    EXPECT_LE(boxes[i].Bottom, outer.Bottom);
+    EXPECT_EQ(boxes[i].Left >= center.x, marks[i].right);
+    for (size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(boxes[i], boxes[j])) << j;
+    // No corner of a box lies on the pie.
+    for (const TPoint p : {boxes[i].TopLeft(), boxes[i].BottomRight(), TPoint{boxes[i].Left, boxes[i].Bottom - 1},
+                           TPoint{boxes[i].Right - 1, boxes[i].Top}}) {
+      const double dx = double(p.x - center.x) / rx, dy = double(p.y - center.y) / ry;
+      EXPECT_GT(dx * dx + dy * dy, 1.0) << p.x << "," << p.y;
+    }
+  }
+
+  // Too many for the height: the marks of the smallest slices give way.
+  std::vector<PieMark> crowded(40, marks[1]);
+  for (size_t i = 0; i < crowded.size(); ++i) crowded[i].share = 0.001 * double(i + 1);
+  const std::vector<TRect> some = chartdraw::LayOutPieMarks(crowded, center, rx, ry, 0, TRect(0, 0, 400, 120));
+  int shown = 0;
+  for (size_t i = 0; i < some.size(); ++i) {
+    if (some[i].IsEmpty()) continue;
+    ++shown;
+    EXPECT_GE(i, crowded.size() - 8) << "a larger slice lost its mark";
+    for (size_t j = 0; j < i; ++j) EXPECT_FALSE(!some[j].IsEmpty() && overlap(some[i], some[j]));
+  }
+  EXPECT_GT(shown, 4);
+  EXPECT_LT(shown, 40);
+}
+
+// The same drawn, as a picture for a person to look at.
+TEST(ChartDraw, APieWithManySmallSlicesDrawsItsMarks) {
+  PieChart p(true);
+  p.pie.Add(60, "big", clRed);
+  for (int i = 0; i < 12; ++i) p.pie.Add(2 + i % 3, AnsiString("small ") + AnsiString(i), clBlue);
+  auto bmp = TeeCreateBitmap(&p.chart, clWhite, TRect(0, 0, 520, 360));
+  SavePng(*bmp, "pie_small_slices.png");
+  EXPECT_GT(Find(*bmp, clRed).count, 1000);
 }
 
 }  // namespace
