@@ -39,6 +39,17 @@ int32_t TruncatedNumber(long double v) {
   return int32_t(v);
 }
 
+int32_t Held32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// Bars take percents of 0 to 100 and are no wider than a picture can be: a
+// cell text asking for more must not keep the painter drawing blocks for minutes.
+constexpr int32_t kMaxBarWidth = 32767;
+// GDI addresses device coordinates up to 2^27 either way; advances from the
+// text may carry a segment beyond that, where it is measured but not drawn.
+constexpr int64_t kMaxDeviceCoordinate = int64_t(1) << 27;
+
+int32_t OnDevice(int64_t v) { return int32_t(std::clamp(v, -kMaxDeviceCoordinate, kMaxDeviceCoordinate)); }
+
 // The characters of s from `from` up to `end` (exclusive), empty when that is no range.
 zvar Inner(const zvar& s, int from, int end) { return end > from ? s.SubStr(from, end - from) : zvar(""); }
 
@@ -63,7 +74,7 @@ void vDisplayDriver<TCanvasType>::DrawExtended(const vRect<int>& r, const zvar& 
 
   FOBJLIST<zvar> segments;
   text.SplitByText(segments, ":|", true, true);
-  int32_t x = L;
+  int64_t x = L;  // wide, so that advances from the text cannot overflow it
   int32_t barWidth = 30;
   int32_t percent = 0;
   bool lastIsText = false;
@@ -73,7 +84,7 @@ void vDisplayDriver<TCanvasType>::DrawExtended(const vRect<int>& r, const zvar& 
     node->item->SplitByText(fields, ":%", true, true);
     const zvar field = fields.count > 0 ? *fields.first->item : zvar("");
     int32_t stop = 0;
-    if (fields.count == 2) stop = TruncatedNumber(atoN(fields.last->item->c_str()) + x);
+    if (fields.count == 2) stop = TruncatedNumber(atoN(fields.last->item->c_str()) + static_cast<long double>(x));
 
     const AnsiString f = field.AsAnsiString();
     const AnsiString intValue = GetVariableDefValue(f, "Int", "#");
@@ -83,13 +94,15 @@ void vDisplayDriver<TCanvasType>::DrawExtended(const vRect<int>& r, const zvar& 
     const AnsiString fontValue = GetVariableDefValue(f, "Font", "#");
     const AnsiString boldValue = GetVariableDefValue(f, "Bold", "#");
     const int len = field.Length();
+    const bool onDevice = x >= -kMaxDeviceCoordinate && x <= kMaxDeviceCoordinate;
+    const bool drawing = !measureOnly && onDevice;
 
     if (intValue != kNotFound) {
-      percent = TruncatedNumber(atoN(intValue));
+      percent = std::clamp(TruncatedNumber(atoN(intValue)), 0, 100);
       continue;
     }
     if (widthValue != kNotFound) {
-      barWidth = TruncatedNumber(atoN(widthValue));
+      barWidth = std::min(TruncatedNumber(atoN(widthValue)), kMaxBarWidth);
       continue;
     }
     if (colorValue != kNotFound && colorValue != "clNone") {
@@ -105,20 +118,20 @@ void vDisplayDriver<TCanvasType>::DrawExtended(const vRect<int>& r, const zvar& 
         if (Inner(field, 1, len - 1) == "#hbar") {
           const int32_t h = std::min(B - T, 10);
           const int32_t y = T + (B - T - h) / 2;
-          if (!measureOnly && h > 0) DrawProgressBar100(x, y, barWidth, h, false, percent);
+          if (drawing && h > 0) DrawProgressBar100(int32_t(x), y, barWidth, h, false, percent);
           x += barWidth;
           height = std::max(height, h);
           lastIsText = false;
         }
       } else if (field[1] == '%') {
-        const auto [w, h] = DrawSimpleFormula(x, T, Inner(field, 2, len - 1), measureOnly);
+        const auto [w, h] = DrawSimpleFormula(OnDevice(x), T, Inner(field, 2, len - 1), !drawing);
         x += w;
         height = std::max(height, h);
         lastIsText = false;
       } else if (ImageSource) {
         vFont* f0 = FontPreset(0);
         if (f0) CopyFontTo(*f0);
-        ImageSource->DrawHDC(GetHandle(), x, T, Inner(field, 1, len - 1).AsAnsiString(), measureOnly);
+        ImageSource->DrawHDC(GetHandle(), OnDevice(x), T, Inner(field, 1, len - 1).AsAnsiString(), !drawing);
         ApplyFont(0);
         x += ImageSource->LastWidth;
         height = std::max(height, ImageSource->LastHeight);
@@ -130,8 +143,10 @@ void vDisplayDriver<TCanvasType>::DrawExtended(const vRect<int>& r, const zvar& 
       lastIsText = true;
       const int32_t right = stop ? stop : R;
       if (!measureOnly) {
-        RECT clip{x, T + 1, right - 4, B};
-        TextRect(clip, x, T + 1, field, true);
+        if (onDevice) {
+          RECT clip{int32_t(x), T + 1, OnDevice(int64_t(right) - 4), B};
+          TextRect(clip, int32_t(x), T + 1, field, true);
+        }
         if (!stop) {
           // The height of this field alone, as drawn.
           TextExtent(field, width, height, -1);
@@ -147,11 +162,8 @@ void vDisplayDriver<TCanvasType>::DrawExtended(const vRect<int>& r, const zvar& 
     if (stop) x = stop;
   }
 
-  width = x - L;
-  if (lastIsText) {
-    width += 10;
-    height += 2;
-  }
+  width = Held32(x - L + (lastIsText ? 10 : 0));
+  if (lastIsText) height = Held32(int64_t(height) + 2);
 }
 
 template void vDisplayDriver<TCanvas>::RestoreFont(const vFont&);

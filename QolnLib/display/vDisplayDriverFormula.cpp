@@ -13,6 +13,7 @@
 #include "QolnLib/display/vDisplayDriver.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "platform/rtl/Utf8.h"
@@ -41,8 +42,9 @@ std::pair<int32_t, int32_t> vDisplayDriver<TCanvasType>::DrawSimpleFormula(int32
   TextExtent(formula, ignored, lineHeight, -1);
   const int32_t quarter = lineHeight / 4, half = lineHeight / 2;
 
-  int32_t offset = 0, cursor = x;
-  int32_t top = 65535, bottom = -65535;
+  int32_t offset = 0;
+  int64_t cursor = x;  // wide: a long formula far right must not overflow it
+  int64_t top = 65535, bottom = -65535;
   auto scriptSize = [&] {
     if (basePoints > 0) ChangeFontSize(scriptPoints);
   };
@@ -53,11 +55,11 @@ std::pair<int32_t, int32_t> vDisplayDriver<TCanvasType>::DrawSimpleFormula(int32
     TextExtent(one, w, h, -1);
     if (!measureOnly) {
       RECT clip = symbol ? RECT{0, 0, 10000, 10000} : RECT{0, 0, 100000, 100000};
-      TextRect(clip, cursor, y + offset, one, true);
+      TextRect(clip, int32_t(std::clamp<int64_t>(cursor, INT32_MIN, INT32_MAX)), y + offset, one, true);
     }
     cursor += w;
-    top = std::min(top, y + offset);
-    bottom = std::max(bottom, y + offset + h);
+    top = std::min<int64_t>(top, int64_t(y) + offset);
+    bottom = std::max<int64_t>(bottom, int64_t(y) + offset + h);
   };
 
   const std::string_view text = formula.View();
@@ -93,7 +95,8 @@ std::pair<int32_t, int32_t> vDisplayDriver<TCanvasType>::DrawSimpleFormula(int32
   }
 
   RestoreFont(surrounding);
-  return {cursor - x, bottom - top};
+  auto held = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  return {held(cursor - x), held(bottom - top)};
 }
 
 template std::pair<int32_t, int32_t> vDisplayDriver<TCanvas>::DrawSimpleFormula(int32_t, int32_t, const zvar&, bool);

@@ -78,6 +78,33 @@ TEST(DrawExtended, MeasuresEveryKindOfSegment) {
   EXPECT_EQ(d.canvas.Count(kWhite), 300 * 60);
 }
 
+TEST(DrawExtended, MalformedOrOutsizedMarkUpDrawsWhatItCanAndEndsAtOnce) {
+  // Cell texts come from books, that is from outside.
+  const MeasureCase cases[] = {
+      {"{", 0, 0},
+      {"{%", 0, 0},  // an empty formula takes no room
+      {"{#", 0, 0},
+      {"[Int#", 5 * 8 + 10, 18},  // no value: no attribute, so text
+      {":%:%", 10, 16 + 2},
+      {":|:|", 10, 16 + 2},
+      {"[Width#999999999]:|[Int#100]:|{#hbar}", 32767, 10},  // bars are held to a picture's width
+      {"[Width#-20]:|{#hbar}", -20, 10},
+      {"[Int#1e30]:|{#hbar}", 30, 10},
+      {"a:%1e40:|b", 2147483647, 18},  // sizes are held to 32 bits
+      {"a:%2147483000:|b:%2147483000:|c", 2147483647, 18},
+  };
+  RichDriver d;
+  for (const MeasureCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(d.Measure(c.text), std::make_pair(c.width, c.height));
+    d.Draw(c.text);
+  }
+  // A full bar of the greatest width is drawn, blocks only as far as the bitmap goes.
+  d.canvas.Clear(kWhite);
+  d.Draw("[Width#999999999]:|[Int#100]:|{#hbar}");
+  EXPECT_GT(d.canvas.CountIn(kNavy, kL, 0, 300, 60), 0);
+}
+
 TEST(DrawExtended, ImagesComeFromTheDriversImageSource) {
   RichDriver d;
   vNamedImageSource images;

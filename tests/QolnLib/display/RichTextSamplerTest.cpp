@@ -2,13 +2,11 @@
 // to look at: build/test/screenshots/rich_text_sampler.png.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <iterator>
 
 #include "QolnLib/display/VCLDisplayDriver.h"
 #include "QolnLib/display/vNamedImageSource.h"
 #include "tests/QolnLib/display/DriverTestSupport.h"
-
-namespace fs = std::filesystem;
 
 TEST(RichTextSampler, WritesThePicture) {
   constexpr int kWidth = 460, kRow = 28;
@@ -41,11 +39,6 @@ TEST(RichTextSampler, WritesThePicture) {
     y += kRow;
   }
 
-  const fs::path folder = fs::path(ORVANTA_RUNTIME_DIR).parent_path() / "screenshots";
-  fs::create_directories(folder);
-  const fs::path file = folder / "rich_text_sampler.png";
-  std::string error;
-  ASSERT_TRUE(SaveSurfaceToPng(*GetDCSurface(d.canvas.dc), file.string(), &error)) << error;
-  EXPECT_GT(fs::file_size(file), 1000u);
+  EXPECT_TRUE(SaveScreenshot(d.canvas.dc, "rich_text_sampler.png"));
   SelectObject(d.canvas.dc, GetStockObject(SYSTEM_FONT));
 }
