@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/core/vRect.h"
@@ -150,6 +151,21 @@ public:
   void DrawRect(const vRect<T>& r, vFrameStyle style, bool fill);
   // A sunken bar filled with blocks up to percent (0 to 100); flag has no effect.
   void DrawProgressBar100(int32_t x, int32_t y, int32_t width, int32_t height, bool flag, int32_t percent);
+
+  // One line of rich cell text drawn into r (filled first with the current
+  // brush when fill is set), or with measureOnly only measured: width and
+  // height get the size it takes. The mark-up is told in
+  // vDisplayDriverExtended.cpp. Font changes made by the text stay in force.
+  void DrawExtended(const vRect<int>& r, const zvar& text, int32_t& width, int32_t& height, bool fill,
+                    bool measureOnly);
+  // A short formula with raised and lowered parts and Symbol characters, its
+  // top at y; the result is its width and height. The font is left as it was.
+  std::pair<int32_t, int32_t> DrawSimpleFormula(int32_t x, int32_t y, const zvar& formula, bool measureOnly);
+
+protected:
+  // Brings back a font saved with CopyFontTo: font 0 becomes a copy of it
+  // and is selected.
+  void RestoreFont(const vFont& saved);
 };
 
 extern template class vDisplayDriver<TCanvas>;

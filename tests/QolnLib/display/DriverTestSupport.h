@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "QolnLib/display/VCLDisplayDriver.h"
 #include "platform/win32/Window.h"
 #include "tests/platform/win32/GdiTestCanvas.h"
@@ -38,6 +40,9 @@ public:
   TestWindow& operator=(const TestWindow&) = delete;
   HWND hwnd = 0;
 };
+
+// Saves what dc shows as build/test/screenshots/<fileName> for a person to look at.
+::testing::AssertionResult SaveScreenshot(HDC dc, const std::string& fileName);
 
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 constexpr COLORREF kSilver = RGB(192, 192, 192);

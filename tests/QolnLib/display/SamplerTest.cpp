@@ -2,14 +2,11 @@
 // person to look at: build/test/screenshots/display_sampler.png.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "QolnLib/display/VCLDisplayDriver.h"
 #include "platform/win32/TestFixedFont.h"
 #include "tests/QolnLib/display/DriverTestSupport.h"
-
-namespace fs = std::filesystem;
 
 TEST(DisplaySampler, WritesThePicture) {
   constexpr int kWidth = 420, kHeight = 330;
@@ -61,11 +58,6 @@ TEST(DisplaySampler, WritesThePicture) {
   drv.TextOutA(280, 0, "Fixed face");
   drv.OriginX = drv.OriginY = 0;
 
-  const fs::path folder = fs::path(ORVANTA_RUNTIME_DIR).parent_path() / "screenshots";
-  fs::create_directories(folder);
-  const fs::path file = folder / "display_sampler.png";
-  std::string error;
-  ASSERT_TRUE(SaveSurfaceToPng(*GetDCSurface(d.canvas.dc), file.string(), &error)) << error;
-  EXPECT_GT(fs::file_size(file), 1000u);
+  EXPECT_TRUE(SaveScreenshot(d.canvas.dc, "display_sampler.png"));
   SelectObject(d.canvas.dc, GetStockObject(SYSTEM_FONT));
 }
