@@ -31,12 +31,8 @@ int32_t vEditEngine::GetSymbolPosAtPix(int32_t index, int32_t value, bool toPixe
   // On an empty line both edges are the start of the text, so that a pointer
   // further right counts its columns from where text would begin.
   int32_t column = 0;
-  int32_t left = GuiterWidth + 2 + HorizontalShift, right = left;
-  if (n > 0) {
-    DrawLine(*line, 0, line->top, value, column, index, true, false, true);
-    left = PrevSegmentX;
-    right = CurSegmentX;
-  }
+  DrawLine(*line, 0, line->top, value, column, index, true, false, true);
+  const int32_t left = PrevSegmentX, right = CurSegmentX;
   const bool pastLastCharacter = column >= n && value > right;
   if (column > 0 && (OverwriteMode || value - left < right - value)) column = PrevCharStart(line->View(), column);
   if (ContinuousLine && pastLastCharacter) {

@@ -183,7 +183,9 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t x, int32_t y, int32_t rightL
     from = 0;
     to = std::min(CharEnd(text, std::max(position, 0)), n);
   }
-  PrevSegmentX = CurSegmentX = 0;
+  // The first character's left edge is where the text starts (not 0), so that
+  // column 0 has its true middle and a pointer over its left half finds it.
+  PrevSegmentX = CurSegmentX = textX + HorizontalShift;
   MarkSelection(line, index);
 
   const bool caretLine = placeCaret && index == YPos;
@@ -251,7 +253,6 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t x, int32_t y, int32_t rightL
     int32_t w = 0;
     d->TextExtent("M", w, line.height, 1);
     line.drawnWidth = 0;
-    PrevSegmentX = CurSegmentX = 0;
   }
   if (rightLimit == INT_MAX) line.drawnWidth = textX;
   // Changes at the end close the runs still open.
