@@ -55,23 +55,18 @@ void vEditEngine::ProcessAppearanceChange(vEditLine& line, int32_t position) {
       case vacFont:
         ChangeFont(v);
         break;
-      case vacPaper: {
-        if (!end && (n < 1 || n > RegisterColors.count)) break;
-        const TColor colour = end ? Font.paper : TColor(RegisterColors.data[n - 1]);
-        if (slot)
-          SlotFont().paper = colour;
-        else
-          d->ChangeFontPaper(colour);
-        d->SetBrushColorAsFontPaper();
-        break;
-      }
+      case vacPaper:
       case vacInk: {
         if (!end && (n < 1 || n > RegisterColors.count)) break;
-        const TColor colour = end ? Font.ink : TColor(RegisterColors.data[n - 1]);
+        const bool paper = change.kind == vacPaper;
+        const TColor colour = !end ? TColor(RegisterColors.data[n - 1]) : paper ? Font.paper : Font.ink;
         if (slot)
-          SlotFont().ink = colour;
+          (paper ? SlotFont().paper : SlotFont().ink) = colour;
+        else if (paper)
+          d->ChangeFontPaper(colour);
         else
           d->ChangeFontInk(colour);
+        if (paper) d->SetBrushColorAsFontPaper();
         break;
       }
       case vacBold: {

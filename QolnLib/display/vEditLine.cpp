@@ -13,14 +13,7 @@ VDOChange MakeChange(int8_t kind, uint16_t value) {
 
 }  // namespace
 
-vEditLine::vEditLine(const vEditLine& src) : zvar(src) {
-  leftX = src.leftX;
-  top = src.top;
-  height = src.height;
-  drawnWidth = src.drawnWidth;
-  packedAppear = src.packedAppear;
-  unpackedAppear.Assign(&src.unpackedAppear);
-}
+vEditLine::vEditLine(const vEditLine& src) : zvar() { *this = src; }
 
 vEditLine& vEditLine::operator=(const vEditLine& src) {
   if (this == &src) return *this;
