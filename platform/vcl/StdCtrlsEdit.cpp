@@ -225,6 +225,7 @@ void TCustomEdit::Dispatch(TMessage& message) {
       const std::string s = FieldText().str();
       anchor_ = SnapToChar(s, anchor_);
       caret_ = SnapToChar(s, caret_);
+      UpdateSystemCaret();
       Invalidate();
       inherited::Dispatch(message);
       Change();
@@ -447,10 +448,6 @@ void TCustomEdit::Paint() {
     canvas->Font()->SetColor(clHighlightText);
     PaintControlText(canvas, AnsiString(selected), TRect(x1, area.Top, x2 + 32767, area.Top + lineHeight),
                      DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP, true);
-  }
-  if (Focused()) {
-    const int x = PosToX(caret_);
-    PaintSolid(canvas, TRect(x, area.Top, x + 1, area.Top + lineHeight), clWindowText);
   }
   dc = canvas->RequiredState(0);
   RestoreDC(dc, saved);

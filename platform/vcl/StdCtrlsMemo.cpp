@@ -527,16 +527,6 @@ void TCustomMemo::Paint() {
     PaintControlText(canvas, AnsiString((*lines_)[row.line].str().substr(size_t(row.start), size_t(row.end - row.start))),
                      r, flags, true);
   }
-  const int caretRow = CaretRow();
-  if (Focused() && caretRow >= topLine_) {
-    const int rowStart = rows.empty() ? 0 : rows[size_t(caretRow)].start;
-    const std::string line = lines_->Count()
-                                 ? (*lines_)[caretLine_].str().substr(size_t(rowStart), size_t(caretCol_ - rowStart))
-                                 : std::string();
-    const int x = area.Left - scrollX_ + TFontMeasure(Font()).TextWidth(line);
-    const int y = area.Top + (caretRow - topLine_) * lineHeight;
-    PaintSolid(canvas, TRect(x, y, x + 1, y + lineHeight), clWindowText);
-  }
   dc = canvas->RequiredState(0);
   RestoreDC(dc, saved);
   canvas->Refresh();

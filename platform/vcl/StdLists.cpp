@@ -530,6 +530,7 @@ void TCustomComboBox::Paint() {
   TRect field(kBorder + 1, kBorder + 1, button.Left - 1, Height() - kBorder - 1);
   const bool focused = Focused() && !DroppedDown();
   if (IsListStyle()) {
+    PlaceCaret(false, TRect());
     TOwnerDrawState state{odComboBoxEdit};
     if (focused) state << odSelected << odFocused;
     if (itemIndex_ >= 0) {
@@ -544,13 +545,23 @@ void TCustomComboBox::Paint() {
   canvas->Font()->SetColor(Font()->Color());
   TRect textRect(field.Left + 1, field.Top, field.Right, field.Bottom);
   PaintControlText(canvas, Text(), textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT, Enabled());
-  if (focused) {
-    // The caret stands after the text.
-    const int x = std::min(textRect.Right - 1, textRect.Left + canvas->TextWidth(Text()));
-    canvas->Pen()->SetColor(clWindowText);
-    canvas->MoveTo(x, textRect.Top + 2);
-    canvas->LineTo(x, textRect.Bottom - 2);
+  // The caret stands after the text.
+  const int x = std::min(textRect.Right - 1, textRect.Left + canvas->TextWidth(Text()));
+  PlaceCaret(focused, TRect(x, textRect.Top + 2, x + 1, textRect.Bottom - 2));
+}
+
+void TCustomComboBox::PlaceCaret(bool shown, const TRect& where) {
+  const bool ours = HandleAllocated() && GetCaretState().owner == Handle();
+  if (!shown || !HandleAllocated()) {
+    if (ours) DestroyCaret();
+    return;
   }
+  const CaretState caret = GetCaretState();
+  if (!ours || caret.size.cx != where.Width() || caret.size.cy != where.Height()) {
+    CreateCaret(Handle(), 0, where.Width(), where.Height());
+    ShowCaret(Handle());
+  }
+  if (caret.pos.x != where.Left || caret.pos.y != where.Top || !ours) ::SetCaretPos(where.Left, where.Top);
 }
 
 void TCustomComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -644,6 +655,8 @@ void TCustomComboBox::Dispatch(TMessage& message) {
       return;
     }
   }
+  if (message.Msg == WM_KILLFOCUS) PlaceCaret(false, TRect());
+  if (message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS) Invalidate();
   if (message.Msg == CM_ENABLEDCHANGED && !Enabled()) SetDroppedDown(false);
   if (message.Msg == CM_CANCELMODE) SetDroppedDown(false);
   TCustomControl::Dispatch(message);

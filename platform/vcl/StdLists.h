@@ -206,6 +206,8 @@ private:
   void UserChoose(int index);
   void UserEdit(const AnsiString& text);
   AnsiString ApplyCase(const AnsiString& text) const;
+  // The edit styles' caret: the window's caret at where while shown, else none of ours.
+  void PlaceCaret(bool shown, const TRect& where);
 
   std::unique_ptr<TListControlItems> items_;
   std::unique_ptr<TComboListWindow> list_;

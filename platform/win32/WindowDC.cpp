@@ -148,6 +148,8 @@ void InstallWindowSurfaceHooks() {
   hooks.ReleaseDC = Release;
   hooks.WindowDestroyed = Destroyed;
   hooks.FillRect = ::FillRect;
+  hooks.DrawCaret = DrawCaretPixels;
+  hooks.EraseCaret = EraseCaretPixels;
   SetWindowSurfaceHooks(hooks);
 }
 

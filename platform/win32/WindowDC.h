@@ -17,6 +17,11 @@ void InstallWindowSurfaceHooks();
 // a window that is not top-level or does not exist.
 Surface* GetWindowSurface(HWND topLevel);
 
+// The caret's pixels (CaretPixels.cpp), served to the window system through
+// the window surface hooks.
+void DrawCaretPixels(HWND hwnd, const RECT& rect, HWND* root, RECT* area);
+void EraseCaretPixels(HWND* root, RECT* area);
+
 // Writes the pixels of any window (its whole window rectangle, cut to its
 // top-level window) as a PNG of exactly that size.
 bool SaveWindowToPng(HWND hwnd, const std::string& path, std::string* error = nullptr);

@@ -1,8 +1,8 @@
 // The seam between the window system and the drawing library. The window
 // system knows windows, update regions and paint order; the drawing library
-// knows pixels. It installs these hooks once, and GetDC, BeginPaint and the
-// background erase reach the window's pixels only through them, so neither
-// library includes the other.
+// knows pixels. It installs these hooks once, and GetDC, BeginPaint, the
+// background erase and the caret reach the window's pixels only through
+// them, so neither library includes the other.
 #pragma once
 
 #include "platform/win32/Win32Types.h"
@@ -21,6 +21,13 @@ struct WindowSurfaceHooks {
   void (*WindowDestroyed)(HWND hwnd) = nullptr;
   // Used by the default background erase with the window class brush.
   int (*FillRect)(HDC dc, const RECT* rect, HBRUSH brush) = nullptr;
+  // Inverts rect (client coordinates of hwnd) where the window shows and
+  // remembers what it changed; the changed area on the top-level window
+  // (window coordinates, empty when nothing changed) goes to *area.
+  void (*DrawCaret)(HWND hwnd, const RECT& rect, HWND* root, RECT* area) = nullptr;
+  // Puts back what DrawCaret changed, where the pixels still show the caret
+  // (anything painted over it since stays); reports the area like DrawCaret.
+  void (*EraseCaret)(HWND* root, RECT* area) = nullptr;
 };
 
 // Replaces the installed hooks (a default-constructed set removes them).

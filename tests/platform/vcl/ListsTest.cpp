@@ -185,6 +185,30 @@ TEST_F(ListsTest, ComboTypingEditsTextAndFiresOnChange) {
   EXPECT_EQ(combo->Text(), "Dat");
 }
 
+TEST_F(ListsTest, ComboEditShowsTheWindowsCaretAfterItsText) {
+  combo->SetText("Fig");
+  combo->SetFocus();
+  ProcessPendingMessages();
+  CaretState caret = GetCaretState();
+  ASSERT_EQ(caret.owner, combo->Handle());
+  EXPECT_TRUE(caret.drawn);
+  const int afterFig = caret.pos.x;
+  sim.Type("s");
+  ProcessPendingMessages();
+  EXPECT_GT(GetCaretState().pos.x, afterFig);  // it follows the text
+  Key(VK_F4);  // no caret while the list is down
+  EXPECT_EQ(GetCaretState().owner, 0u);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(GetCaretState().owner, combo->Handle());
+  list->SetFocus();
+  ProcessPendingMessages();
+  EXPECT_EQ(GetCaretState().owner, 0u);  // the list box has no caret, and the combo's went
+  combo->SetStyle(csDropDownList);
+  combo->SetFocus();
+  ProcessPendingMessages();
+  EXPECT_EQ(GetCaretState().owner, 0u);
+}
+
 TEST_F(ListsTest, ComboDropDownListIsAWindowAndAClickChooses) {
   combo->SetStyle(csDropDownList);
   combo->SetDropDownCount(4);

@@ -340,6 +340,33 @@ TEST_F(StdCtrlsTest, MemoLinesTypingAndScrolling) {
   EXPECT_EQ(memo->Lines()->Count(), count);
 }
 
+TEST_F(StdCtrlsTest, EditAndMemoShowTheWindowsCaretWhereTheirCursorIs) {
+  auto* edit = Add<TEdit>(10, 10, 150, 21);
+  auto* memo = Add<TMemo>(10, 40, 200, 80);
+  edit->SetText("abc");
+  memo->SetText("one\r\ntwo");
+  ShowForm();
+  edit->SetFocus();
+  edit->SetSelStart(0);
+  Pump();
+  CaretState caret = GetCaretState();
+  ASSERT_EQ(caret.owner, edit->Handle());
+  EXPECT_TRUE(caret.drawn);
+  const POINT start = caret.pos;
+  Key(VK_END);
+  EXPECT_GT(GetCaretState().pos.x, start.x);
+  memo->SetFocus();
+  Pump();
+  ASSERT_EQ(GetCaretState().owner, memo->Handle());
+  const POINT firstLine = GetCaretState().pos;
+  memo->SetCaretPos(TPoint(1, 1));
+  Pump();
+  EXPECT_GT(GetCaretState().pos.y, firstLine.y);
+  edit->SetFocus();
+  Pump();
+  EXPECT_EQ(GetCaretState().owner, edit->Handle());
+}
+
 TEST_F(StdCtrlsTest, MemoWrapsLongLinesOnRows) {
   auto* memo = Add<TMemo>(10, 10, 120, 80);
   memo->Lines()->Add("Specify elements you want to include or exclude from analyze.");
