@@ -50,8 +50,10 @@ void vAlignedPanelHider::Show(TControl* control, bool show, bool noSplitterPass)
     if (splitters) SplitterPass(leading, false);
     return;
   }
-  // The neighbour on the side's end; the control goes just inside it so that
-  // the alignment puts it next to it.
+  // The visible neighbour towards the side: the control's near edge goes 4
+  // pixels inside that neighbour's far edge, so the alignment places it right
+  // after it. On the right and bottom sides p is where the control's right or
+  // bottom edge goes.
   const int j = i < 0 ? -1 : NearestVisible(i, leading ? -1 : 1);
   int p = 0;
   if (j >= 0) {
@@ -64,6 +66,7 @@ void vAlignedPanelHider::Show(TControl* control, bool show, bool noSplitterPass)
     const TWinControl* parent = control->Parent();
     p = parent ? (horizontal ? parent->Width() : parent->Height()) : 0;
   }
+  if (!leading) p -= horizontal ? control->Width() : control->Height();
   control->SetAlign(alNone);
   if (horizontal)
     control->SetLeft(p);

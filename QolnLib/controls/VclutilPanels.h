@@ -22,7 +22,8 @@ public:
   uint8_t side = 3;
   // Set: splitters are hidden with the panels they separate and come back with them.
   uint8_t hideSplitters = 1;
-  // In layout order: from the side they are aligned to inwards.
+  // In the order they stand: left to right, top to bottom. Towards the side
+  // is before on the left and top sides, after on the right and bottom.
   FOBJLIST<vControlLink> controls;
 
   void Add(TControl* control) { controls.Add(new vControlLink(control)); }
