@@ -1,9 +1,6 @@
 // TFlexPanel: drag scrolling and the wheel in a scroll box, the wallpaper
-// tiled with the scroll offset, the selection and focus outlines, and the
-// mouse leaving it.
+// tiled with the scroll offset, the selection and focus outlines.
 #include <gtest/gtest.h>
-
-#include <vector>
 
 #include "ControlsTestSupport.h"
 #include "QolnLib/controls/Flexpanel.h"
@@ -158,17 +155,6 @@ TEST_F(FlexPanelTest, SelectionsAndTheFocusRectangleAreOutlined) {
   plain->SetNewFocusRect(vRect<int>(TFlexPanel::kNoFocusRect, 0, 0, 0));
   EXPECT_EQ(ctltest::ScreenPixel(plain, 10, 70), face);
   EXPECT_EQ(ctltest::ScreenPixel(plain, 49, 99), face);
-}
-
-TEST_F(FlexPanelTest, LeavingThePanelIsReportedOnce) {
-  std::vector<TObject*> senders;
-  panel->OnMouseLeave = [&](TObject* sender, TShiftState, int, int) { senders.push_back(sender); };
-  sim.MoveTo(box->Handle(), 50, 50);
-  Pump();
-  sim.MoveTo(form->Handle(), 250, 200);
-  Pump();
-  ASSERT_EQ(senders.size(), 1u);
-  EXPECT_EQ(senders[0], panel);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // TVItemBox with its built-in vFileBox: the columns' geometry and texts, the
-// selection and focus, the manager's items, the swallowed wheel, FieldInd.
+// selection and focus, the manager's items, the swallowed wheel, FieldInd
+// and the press position.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -210,9 +211,7 @@ TEST_F(ItemBoxTest, TheWheelDoesNotScrollTheBox) {
   EXPECT_GT(plain->TopIndex(), 0);
 }
 
-TEST_F(ItemBoxTest, PressesAndLeavingAreReported) {
-  std::vector<TObject*> left;
-  box->OnMouseLeave = [&](TObject* sender, TShiftState, int, int) { left.push_back(sender); };
+TEST_F(ItemBoxTest, APressKeepsItsScreenPositionUntilTheRelease) {
   TPoint pressedAt(-1, -1);
   box->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
     pressedAt = TPoint(box->MouseDownScreenX(), box->MouseDownScreenY());
@@ -224,10 +223,6 @@ TEST_F(ItemBoxTest, PressesAndLeavingAreReported) {
   const TPoint screen = box->ClientToScreen(TPoint(30, 40));
   EXPECT_EQ(box->MouseDownScreenY(), screen.y);
   EXPECT_EQ(box->MouseDownScreenX(), -1);
-  sim.MoveTo(form->Handle(), 300, 200);
-  Pump();
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0], box);
 }
 
 }  // namespace

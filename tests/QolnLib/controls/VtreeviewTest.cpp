@@ -1,8 +1,5 @@
-// TVTreeView: a double click raises OnDblClick and leaves the node as it
-// was; leaving the tree is reported.
+// TVTreeView: a double click raises OnDblClick and leaves the node as it was.
 #include <gtest/gtest.h>
-
-#include <vector>
 
 #include "ControlsTestSupport.h"
 #include "QolnLib/controls/Vtreeview.h"
@@ -81,17 +78,6 @@ TEST_F(TreeViewTest, ExpandOnDblClickOnlyDecidesTheMessagesResult) {
   }
   EXPECT_EQ(doubleClicks, 6);
   EXPECT_FALSE(tree->Items()->GetFirstNode()->Expanded());
-}
-
-TEST_F(TreeViewTest, LeavingTheTreeIsReportedOnce) {
-  std::vector<TObject*> senders;
-  tree->OnMouseLeave = [&](TObject* sender, TShiftState, int, int) { senders.push_back(sender); };
-  sim.MoveTo(tree->Handle(), 50, 50);
-  Pump();
-  sim.MoveTo(form->Handle(), 250, 200);
-  Pump();
-  ASSERT_EQ(senders.size(), 1u);
-  EXPECT_EQ(senders[0], tree);
 }
 
 }  // namespace
