@@ -1,8 +1,13 @@
 #include "showcase/ShowcaseForms.h"
 
+#include "QolnLib/controls/Flexpanel.h"
 #include "QolnLib/controls/Tknob.h"
 #include "QolnLib/controls/Transparentarrow.h"
 #include "QolnLib/controls/VButton.h"
+#include "QolnLib/controls/VclutilItemList.h"
+#include "QolnLib/controls/Vitembox.h"
+#include "QolnLib/controls/Vtreeview.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ComCtrlsBars.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -69,6 +74,14 @@ class TArrowsForm : public TForm {
 public:
   TArrowsForm() : TForm(nullptr), target(this) {}
   GridTarget target;
+};
+
+// The lists' form keeps the item list and the images its cells show.
+class TListsForm : public TForm {
+public:
+  TListsForm() : TForm(nullptr) {}
+  TItemList items;
+  TNamedImageSource images;
 };
 
 }  // namespace
@@ -182,11 +195,93 @@ std::unique_ptr<TForm> MakeArrowsForm() {
   return owned;
 }
 
+std::unique_ptr<TForm> MakeListsForm() {
+  auto owned = std::make_unique<TListsForm>();
+  TListsForm* f = owned.get();
+  f->SetCaption("Item lists, item box and tree view");
+  f->SetBounds(40, 40, 520, 400);
+  Caption(f, 12, 8, "Item list");
+  auto* header = Place<THeaderControl>(f, 12, 26, 480, 20);
+  header->SetAlign(alNone);
+  header->SetBounds(12, 26, 480, 20);
+  header->Font()->SetSize(8);
+  auto* list = Place<TListBox>(f, 12, 46, 480, 120);
+  list->SetStyle(lbOwnerDrawFixed);
+  list->SetItemHeight(18);
+  // The cells' pictures are hidden images of the form, found by their hints.
+  for (auto [hint, colour] : {std::pair{"ok", MakeColor(40, 160, 60)}, std::pair{"warn", MakeColor(220, 150, 0)}}) {
+    TImage* swatch = Swatch(f, 14, 14, colour);
+    swatch->SetParent(f);
+    swatch->SetVisible(false);
+    swatch->SetHint(hint);
+  }
+  f->images.control = f;
+  f->items.imageSource = &f->images;
+  f->items.JoinVisualizators(list, header);
+  f->items.SetColumns("Source;60;300|Status;40;200|Lines;40;120|Note;60;400", true);
+  for (int i = 0; i < 4; ++i) header->Sections()->Items(i)->SetWidth(i == 3 ? 150 : 110);
+  f->items.AddItem("access", "access.log;{ok|Read};12408;");
+  f->items.AddItem("backup", "access.log.1.gz;{ok|Read};98311;[Color#clGray]older");
+  f->items.AddItem("remote", "ftp://example.com;{warn|[Color#clRed]Failed};0;time-out");
+  f->items.AddItem("errors", "error_log;[Color#clBlue]Skipped;-;by name");
+
+  Caption(f, 12, 176, "Item box");
+  auto* box = new TVItemBox(f);
+  box->SetBounds(12, 196, 300, 150);
+  // Shares that fit a date with its time beside the second column.
+  float* shares = box->FileBox()->fractions;
+  shares[0] = 0.3f;
+  shares[1] = 0.12f;
+  shares[2] = 0.16f;
+  shares[3] = 0.42f;
+  box->FileBox()->AddFile("access.log", "text", 12703744, TDateTime(2024, 3, 5) + TDateTime(14, 30, 0, 0));
+  box->FileBox()->AddFile("access.log.1.gz", "gzip", 1536, TDateTime(2024, 3, 4) + TDateTime(23, 59, 0, 0));
+  box->FileBox()->AddFile("error_log", "text", 100, TDateTime(2024, 3, 5) + TDateTime(8, 5, 0, 0));
+  box->ReloadItems();
+  box->SetItemIndex(1);
+
+  Caption(f, 330, 176, "Tree view");
+  auto* tree = new TVTreeView(f);
+  tree->SetBounds(330, 196, 162, 150);
+  TTreeNode* logs = tree->Items()->AddChild(nullptr, "logs");
+  tree->Items()->AddChild(logs, "access.log");
+  tree->Items()->AddChild(logs, "access.log.1.gz");
+  TTreeNode* reports = tree->Items()->AddChild(nullptr, "reports");
+  tree->Items()->AddChild(reports, "report.html");
+  tree->Items()->AddChild(reports, "charts");
+  logs->Expand(false);
+  return owned;
+}
+
+std::unique_ptr<TForm> MakeFlexPanelForm() {
+  auto form = NewForm("Drag-to-scroll panel", 420, 330);
+  TForm* f = form.get();
+  Caption(f, 12, 8, "Drag with the left button, or turn the wheel");
+  auto* box = Place<TScrollBox>(f, 12, 30, 380, 250);
+  auto* panel = new TFlexPanel(box);
+  panel->SetBounds(0, 0, 900, 700);
+  box->HorzScrollBar()->SetRange(900);
+  box->VertScrollBar()->SetRange(700);
+  panel->SetWallPaper(WallpaperTile(f, 48));
+  panel->SetCaption("Caption in its box");
+  panel->SelectionPen()->SetColor(MakeColor(200, 40, 40));
+  panel->SelectionPen()->SetWidth(2);
+  panel->FocusedPen()->SetColor(MakeColor(30, 60, 200));
+  panel->FocusedPen()->SetStyle(psDot);
+  panel->selections.Add(vRect<int>(60, 80, 180, 150));
+  panel->selections.Add(vRect<int>(230, 40, 330, 200));
+  panel->SetNewFocusRect(vRect<int>(220, 30, 340, 210));
+  box->HorzScrollBar()->SetPosition(30);
+  return form;
+}
+
 std::vector<NamedForm> MakeAllForms() {
   std::vector<NamedForm> forms;
   forms.push_back({"standard_controls", MakeStandardControlsForm()});
   forms.push_back({"knobs", MakeKnobsForm()});
   forms.push_back({"arrows", MakeArrowsForm()});
+  forms.push_back({"lists", MakeListsForm()});
+  forms.push_back({"flex_panel", MakeFlexPanelForm()});
   return forms;
 }
 

@@ -21,6 +21,10 @@ std::unique_ptr<TForm> MakeStandardControlsForm();
 std::unique_ptr<TForm> MakeKnobsForm();
 // Arrows between points, one with a centre image and its activity meter.
 std::unique_ptr<TForm> MakeArrowsForm();
+// A list with header columns, the file item box and the tree view.
+std::unique_ptr<TForm> MakeListsForm();
+// A panel in a scroll box: drag it or turn the wheel; wallpaper, selections, focus.
+std::unique_ptr<TForm> MakeFlexPanelForm();
 
 std::vector<NamedForm> MakeAllForms();
 

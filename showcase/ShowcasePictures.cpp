@@ -121,4 +121,16 @@ TImage* Swatch(TComponent* owner, int width, int height, unsigned colour) {
   return image;
 }
 
+TImage* WallpaperTile(TComponent* owner, int size) {
+  TImage* image = NewPicture(owner, size, size, MakeColor(236, 240, 246));
+  TCanvas* c = image->Picture()->Bitmap()->Canvas();
+  c->Brush()->SetColor(MakeColor(222, 229, 240));
+  c->FillRect(TRect(0, 0, size / 2, size / 2));
+  c->FillRect(TRect(size / 2, size / 2, size, size));
+  c->Pen()->SetColor(MakeColor(190, 200, 222));
+  c->MoveTo(0, size - 1);
+  c->LineTo(size, -1);
+  return image;
+}
+
 }  // namespace showcase

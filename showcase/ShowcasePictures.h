@@ -21,5 +21,7 @@ TImage* TrackPicture(TComponent* owner, int width, int height, bool dual);
 TImage* ButtonFace(TComponent* owner, int size, unsigned colour);
 // A small square picture of one colour with a border.
 TImage* Swatch(TComponent* owner, int width, int height, unsigned colour);
+// A square wallpaper tile: a soft check with a diagonal, so tiling shows.
+TImage* WallpaperTile(TComponent* owner, int size);
 
 }  // namespace showcase

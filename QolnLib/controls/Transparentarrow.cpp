@@ -405,15 +405,9 @@ void TTransparentArrow::WMMouseDown(TMessage& m) {
   else
     PressedPart = CenterShown() && centerRect_.Contains(TPoint(x, y)) ? 1 : 3;
   if (OnMouseDown) {
-    vShiftState state;
-    if (keys & MK_LBUTTON) state.Include(vsLeft);
-    if (keys & MK_RBUTTON) state.Include(vsRight);
-    if (keys & MK_MBUTTON) state.Include(vsMiddle);
-    if (keys & MK_CONTROL) state.Include(vsCtrl);
-    if (keys & MK_SHIFT) state.Include(vsShift);
     TMouseButton button = mbLeft;
     TShiftState shift;
-    vShiftStateToVCL(state, button, shift);
+    vMouseKeysToVCL(keys, button, shift);
     OnMouseDown(this, button, shift, x, y);
   }
   if (keys & MK_RBUTTON) {

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
+#include "QolnLib/core/vObject.h"
 #include "QolnLib/core/vSet.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/StringList.h"
@@ -17,6 +19,7 @@
 
 class TCustomComboBox;
 class TBitmap;
+class TControl;
 
 // The library's shift-and-button state: members 0 Shift, 1 Alt, 2 Ctrl,
 // 7 left, 9 right, 10 middle button.
@@ -31,6 +34,13 @@ public:
   explicit TControlLinker(TComponent* owner) : TComponent(owner) {}
 
   int32_t Value = 0;
+};
+
+// A list entry that refers to a control without owning it.
+class vControlLink : public FOBJECT {
+public:
+  explicit vControlLink(TControl* linked) : control(linked) {}
+  TControl* control = nullptr;
 };
 
 // "_first" and "_last" pick by position, any other text the first exact match.
@@ -52,6 +62,13 @@ AnsiString SafeTxtLineChange(const AnsiString& text, int maxLength, int tailLeng
 // Only one button is reported, left before right before middle; `button`
 // stays as it was when none is pressed.
 void vShiftStateToVCL(const vShiftState& state, TMouseButton& button, TShiftState& shift);
+// The MK_ flags of a mouse message (buttons, Ctrl, Shift) through the
+// library's state into the platform's: one button only, as above.
+void vMouseKeysToVCL(WPARAM keys, TMouseButton& button, TShiftState& shift);
+// Calls a control's OnMouseLeave (when assigned) with the keys and the
+// position a CM_MOUSELEAVE carries.
+void RaiseMouseLeave(const std::function<void(TObject*, TShiftState, int, int)>& event, TObject* sender,
+                     const TMessage& message);
 
 // A reference of holder changed from old to now: holder hears when now is
 // freed, and stops hearing of old unless it still refers to it elsewhere.

@@ -500,19 +500,7 @@ void TVStringGrid::Dispatch(TMessage& message) {
       return;
     }
     case CM_MOUSELEAVE:
-      if (OnMouseLeave) {
-        const WPARAM keys = message.WParam;
-        vShiftState state;
-        if (keys & MK_LBUTTON) state << vsLeft;
-        if (keys & MK_RBUTTON) state << vsRight;
-        if (keys & MK_MBUTTON) state << vsMiddle;
-        if (keys & MK_CONTROL) state << vsCtrl;
-        if (keys & MK_SHIFT) state << vsShift;
-        TMouseButton button = mbLeft;
-        TShiftState shift;
-        vShiftStateToVCL(state, button, shift);
-        OnMouseLeave(this, shift, GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
-      }
+      RaiseMouseLeave(OnMouseLeave, this, message);
       return;
     case WM_DROPFILES:
       if (acceptFiles_) {

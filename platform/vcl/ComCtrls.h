@@ -358,7 +358,7 @@ public:
   const AnsiString& Text() const { return text_; }
   void SetText(const AnsiString& text);
   int Width() const { return width_; }
-  // Kept within MinWidth..MaxWidth.
+  // Kept within MinWidth..MaxWidth; setting a limit leaves the width as it is.
   void SetWidth(int width);
   int MinWidth() const { return minWidth_; }
   void SetMinWidth(int v);

@@ -41,16 +41,14 @@ void THeaderSection::SetWidth(int width) {
   Changed();
 }
 
+// The limits bound the widths set after them (a drag among them); the width
+// a section has keeps, so a column may start narrower than its smallest width.
 void THeaderSection::SetMinWidth(int v) {
   minWidth_ = std::max(0, v);
   if (maxWidth_ < minWidth_) maxWidth_ = minWidth_;
-  SetWidth(width_);
 }
 
-void THeaderSection::SetMaxWidth(int v) {
-  maxWidth_ = std::max(minWidth_, v);
-  SetWidth(width_);
-}
+void THeaderSection::SetMaxWidth(int v) { maxWidth_ = std::max(minWidth_, v); }
 
 int THeaderSection::Index() const { return owner_ ? owner_->IndexOf(this) : -1; }
 

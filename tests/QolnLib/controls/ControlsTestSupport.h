@@ -112,8 +112,10 @@ inline TColor SurfacePixel(HWND hwnd, int x, int y) {
   return surface ? TColor(PixelToColor(surface->Pixel(p.x - rootRect.left, p.y - rootRect.top))) : TColor(-1);
 }
 
-// Writes a window as build/test/screenshots/controls/<name>.png for a person to look at.
+// Writes a window as build/test/screenshots/controls/<name>.png for a person
+// to look at, with everything still waiting to be painted painted first.
 inline void SaveShot(HWND window, const std::string& name) {
+  UpdateWindowTree(window);
   const std::filesystem::path folder =
       std::filesystem::path(ORVANTA_RUNTIME_DIR).parent_path() / "screenshots" / "controls";
   std::filesystem::create_directories(folder);
