@@ -1,6 +1,7 @@
 // Fuzz entry over package files: any bytes opened as a package in memory, every
-// object read back, and, for a package that opens, changes whose result must
-// open again. Shared by the libFuzzer target and the replay test of the kept
+// object read back and rendered as text and as a number, and, for a package
+// that opens, changes and a copy into a fresh package whose results must open
+// again. Shared by the libFuzzer target and the replay test of the kept
 // inputs.
 #pragma once
 

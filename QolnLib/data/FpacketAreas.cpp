@@ -66,6 +66,31 @@ bool FPACK::GenerateAreas(TRangeHolder* holder, uint8_t* image, int64_t imageSiz
   bool ok = true;
   int64_t position = 0;
   int64_t indexAt = 0;
+  // Puts n bytes at the running position: a copy of bytes, or the fill value
+  // when bytes is null. Mode 0 registers their range, mode 1 writes them into
+  // the holder's memory (a fill without memory is passed over, an object
+  // without it reported), mode 2 into the image.
+  const auto place = [&](const char* bytes, uint8_t fill, int64_t n, const char* rangeName) {
+    const uint64_t address = base + uint64_t(position);
+    if (mode == 0) return holder->AddDiap(address, uint64_t(n), rangeName);
+    char* to = nullptr;
+    if (mode == 2) {
+      if (!InImage(image, imageSize, position, n)) return false;
+      to = reinterpret_cast<char*>(image) + position;
+    } else if (!(to = holder->GetMemoryOf(uint32_t(address), uint32_t(n)))) {
+      if (!bytes) return true;
+      StopMessage(AnsiString(FpackText::kAreaNoAddress) + AnsiString(std::to_string(address)) + ",len=" +
+                      AnsiString(std::to_string(n)),
+                  AnsiString("Stop"));
+      return false;
+    }
+    if (bytes)
+      std::memcpy(to, bytes, size_t(n));
+    else
+      std::memset(to, fill, size_t(n));
+    return true;
+  };
+
   size_t at = 0;
   while (at < sequence.size()) {
     AnsiString item;
@@ -82,17 +107,7 @@ bool FPACK::GenerateAreas(TRangeHolder* holder, uint8_t* image, int64_t imageSiz
     }
     if (itemName == kFillItem) {
       const int64_t n = Span(length);
-      const uint8_t value = uint8_t(offset);
-      if (mode == 2) {
-        if (InImage(image, imageSize, position, n))
-          std::memset(image + position, value, size_t(n));
-        else
-          ok = false;
-      } else if (mode == 0) {
-        if (!holder->AddDiap(base + uint64_t(position), uint64_t(n))) ok = false;
-      } else if (char* memory = holder->GetMemoryOf(uint32_t(base + uint64_t(position)), uint32_t(n))) {
-        std::memset(memory, value, size_t(n));
-      }
+      if (!place(nullptr, uint8_t(offset), n, nullptr)) ok = false;
       position += n;
       continue;
     }
@@ -105,34 +120,18 @@ bool FPACK::GenerateAreas(TRangeHolder* holder, uint8_t* image, int64_t imageSiz
     if (length <= 0 || length > size - offset) length = size - offset;
     const bool isVirtual = IsVirtual(d.valueType);
     if (isVirtual) length = 0;
-    const uint64_t address = base + uint64_t(position);
-    if (!isVirtual && length > 0) {
+    if (length > 0) {
       TMEM body;
       if (!LoadBody(found, body)) {
         ok = false;
         continue;
       }
-      const char* bytes = body.data + offset;
-      if (mode == 2) {
-        if (InImage(image, imageSize, position, length))
-          std::memcpy(image + position, bytes, size_t(length));
-        else
-          ok = false;
-      } else if (mode == 0) {
-        if (!holder->AddDiap(address, uint64_t(length), std::string(d.Name()).c_str())) ok = false;
-      } else if (char* memory = holder->GetMemoryOf(uint32_t(address), uint32_t(length))) {
-        std::memcpy(memory, bytes, size_t(length));
-      } else {
-        StopMessage(AnsiString(FpackText::kAreaNoAddress) + AnsiString(std::to_string(address)) + ",len=" +
-                        AnsiString(std::to_string(length)),
-                    AnsiString("Stop"));
-        ok = false;
-      }
+      if (!place(body.data + offset, 0, length, std::string(d.Name()).c_str())) ok = false;
     }
     if (index) {
       int written = 0;
       const bool fits = WriteIndexRecordObject(index + indexAt, indexSize - indexAt, AnsiString(d.Name()), d.valueType,
-                                               isVirtual ? d.address : int64_t(address),
+                                               isVirtual ? d.address : int64_t(base + uint64_t(position)),
                                                isVirtual ? d.declaredSize : length, d.attribute, written);
       if (!fits) ok = false;
       indexAt += written;
