@@ -1,6 +1,7 @@
 // Fuzz entry over package files: any bytes opened as a package in memory, every
-// object read back, and, for a package that opens, changes whose result must
-// open again. Shared by the libFuzzer target and the replay test of the kept
+// object read back and rendered as text and as a number, and, for a package
+// that opens, changes and a copy into a fresh package whose results must open
+// again. Shared by the libFuzzer target and the replay test of the kept
 // inputs.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "QolnLib/data/Fpacket.h"
+#include "QolnLib/data/FpacketLoaders.h"
 #include "fuzz/FuzzCheck.h"
 #include "platform/rtl/MemoryStream.h"
 
@@ -27,6 +29,20 @@ public:
 };
 
 inline int64_t FileSize(FPACK& p) { return p.memoryFile.stream ? p.memoryFile.stream->Size() : 0; }
+
+// The object rendered as text and read as a number, in every way a caller
+// may ask; a packed-file record is unpacked.
+inline void RenderValue(FPACK& p, const AnsiString& name) {
+  for (const char* format : {static_cast<const char*>(nullptr), "%5.2f|%x", "%s%n"}) {
+    for (bool swap : {false, true}) {
+      (void)p.GetStringValue(name, format, swap);
+      FUZZ_CHECK(p.lastError == 0 || p.lastError == 2 || p.lastError == 6);
+    }
+  }
+  (void)p.GetFloatValue(name);
+  TMEM unpacked;
+  if (DecompressFrom(&p, name, unpacked)) FUZZ_CHECK(unpacked.size > 1 && unpacked.data[unpacked.size - 1] == 0);
+}
 
 // Every object read by name in its own pocket, into a buffer of its size and
 // into one sized by the package.
@@ -51,6 +67,7 @@ inline void ReadEverything(FPACK& p) {
     if (loaded) FUZZ_CHECK(body.size == f.unpackedSize && !f.IsDeleted());
     mFile out;
     (void)p.GetObjBody(name, &out);
+    RenderValue(p, name);
   }
   p.currentPocket = FPACK::kAllPockets;
   (void)p.GetObjectRecByNum(-2);
@@ -83,6 +100,17 @@ inline void ChangeAndReopen(FPACK& p, uint8_t mode) {
   FUZZ_CHECK(p.Open("", nullptr, 100000, true));
   FUZZ_CHECK(p.Count() == live);
   ReadEverything(p);
+
+  // Everything copied into a fresh package, which must open again whole.
+  FPACK copy(true);
+  FUZZ_CHECK(copy.Open("copy"));
+  (void)(copy &= p);
+  FUZZ_CHECK(copy.CommitCatalog());
+  const int copied = copy.Count();
+  FUZZ_CHECK(FileSize(copy) == int64_t(copy.header.catalogOffset) + int64_t(copied) * PackLayout::kDescriptorSize);
+  FUZZ_CHECK(copy.Open("", nullptr, 100000, true));
+  FUZZ_CHECK(copy.Count() == copied);
+  ReadEverything(copy);
 }
 
 // Mode bits: 0 ask for the signature "QOLN", 1 make changes afterwards,

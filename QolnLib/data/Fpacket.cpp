@@ -10,12 +10,6 @@ using namespace PackLayout;
 
 namespace {
 
-// The most that the zlib methods unpack from one stored byte, with room for a
-// stream's fixed bytes: a catalogue entry claiming more is damaged, and would
-// make a reader allocate without bound.
-constexpr int64_t kMaxPackRatio = 1032;
-constexpr int64_t kPackSlack = 1024;
-
 bool FieldTerminated(const char* field, size_t width) { return std::find(field, field + width, '\0') != field + width; }
 
 // A descriptor whose body lies inside the body area and whose sizes agree.
@@ -25,7 +19,7 @@ bool DescriptorFits(const ONEOBJECTDESCRIPTOR& d, int64_t catalogOffset) {
   if (d.bodyOffset < kHeaderSize || int64_t(d.bodyOffset) + d.storedSize > catalogOffset) return false;
   if (d.IsDeleted()) return true;  // never read again
   if (d.packerName[0] == 0) return d.storedSize >= d.unpackedSize;
-  return d.unpackedSize <= int64_t(d.storedSize) * kMaxPackRatio + kPackSlack;
+  return d.unpackedSize <= TPacker::MaxUnpackedSize(d.storedSize);
 }
 
 }  // namespace

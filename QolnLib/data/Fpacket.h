@@ -31,16 +31,27 @@
 
 #include "QolnLib/core/FOBJLIST.h"
 #include "QolnLib/core/vObject.h"
+#include "QolnLib/core/zvar.h"
 #include "QolnLib/data/PackFormat.h"
 #include "QolnLib/data/Packer.h"
 #include "QolnLib/services/Dfile.h"
+#include "QolnLib/services/vTypes.h"
 #include "platform/rtl/AnsiString.h"
+
+class TRangeHolder;
 
 // Receives the package's error texts; the two numbers are always 0.
 class TFPErrorReporter {
 public:
   virtual ~TFPErrorReporter() = default;
   virtual void Report(const AnsiString& text, int a, int b) = 0;
+};
+
+// Receives the catalogue entries that FPACK::FillCatalog passes on.
+class TFPCataloger {
+public:
+  virtual ~TFPCataloger() = default;
+  virtual void Add(ONEOBJECTDESCRIPTOR* descriptor) = 0;
 };
 
 class FPACK : public FOBJECT {
@@ -169,7 +180,105 @@ public:
   bool LoadPocketsInfo();
   AnsiString GetPocketsString();
 
+  // ---- typed values (FpacketValues.cpp) ----
+
+  // The object's value as text by its value type. A caller's format is used
+  // when it takes the type's values (one number, or the three of a date or a
+  // time); any other falls back to the default. An untyped body of 1, 2, 4 or
+  // 8 bytes is typed INT8, INT16, INT32 or DOUBLE on the way. swap reverses
+  // the bytes of a number first. Last error 1 for a missing object, 2 for a
+  // type without a text form, 6 when the body cannot be read.
+  zvar GetStringValue(const AnsiString& name, const char* format = nullptr, bool swap = false);
+  // The value as a number (UINT64 read unsigned); 0 with last error 1, 2 or 6
+  // as GetStringValue.
+  long double GetFloatValue(const AnsiString& name);
+  // Parses text into a body of the existing object's value type (STRING for a
+  // new object; type is not consulted) and stores it unpacked. A null text
+  // marks the object deleted. A STRING with fixedSize keeps the object's size;
+  // a STRING text beginning "__Fill=" fills that size with the byte after "=".
+  bool UpdateVarByTextValue(const AnsiString& name, const char* text, ZVAR::vTYPES type = ZVAR::STRING,
+                            bool fixedSize = false, bool swap = false);
+
+  // ---- packets, numbered objects, index records (FpacketPackets.cpp) ----
+
+  // The whole package file copied to destination; its size, or 0 when it
+  // does not fit in capacity bytes or cannot be read.
+  int64_t GetBody(void* destination, int64_t capacity);
+  // The checksum of the body area; 0 for a package without bodies.
+  int64_t GetBodyCRC();
+  // Stores source's whole file as the object name, of value type -2.
+  bool AddPacket(FPACK* source, const char* name, const char* packerName);
+  // Unpacks the packet name into destination's file and opens it there;
+  // false, leaving destination untouched, when there is no such packet.
+  bool GetPacket(FPACK* destination, const char* name);
+  // The smallest and the largest number n among live objects named prefix + n
+  // in the current pocket; -1 when there is none.
+  int GetFirstNumerated(const AnsiString& prefix);
+  int GetLastNumerated(const AnsiString& prefix);
+  // "name8,type1,addr4" to pairs of (code, width) bytes ended by a zero; at
+  // most capacity bytes, the zero included. The bytes before the zero.
+  static int ConvertTextIndexStructureToBinary(uint8_t* destination, int capacity, const char* text);
+  // The pairs back to text, cut to fit capacity bytes with its zero.
+  static void ConvertBinaryIndexStructureToText(const uint8_t* binary, char* destination, int capacity);
+  // One index record laid out by the package's index structure text; written
+  // gets its length. False, with written the bytes that fit, when the record
+  // does not fit in capacity bytes.
+  bool WriteIndexRecordObject(uint8_t* destination, int64_t capacity, const AnsiString& name, int type,
+                              int64_t address, int64_t size, uint8_t attribute, int& written);
+  // Reads one record laid out by the binary structure; position ends at its
+  // length. Always 0.
+  static int ExtractObjectDescription(const uint8_t* record, const uint8_t* binary, TMEM& nameBuffer, int& type,
+                                      uint32_t& address, uint32_t& size, uint8_t& attribute, int& position);
+  void SetSequenceText(std::string_view text);
+  void SetIndexStructureText(std::string_view text);
+
+  // ---- memory images (FpacketAreas.cpp) ----
+
+  // Walks the sequence text from base. Mode 0 adds each object's and fill's
+  // range to holder and gives the merged ranges memory, mode 1 copies the
+  // bytes into holder's memory, mode 2 writes them into image (imageSize
+  // bytes). With index, one record per object goes there (indexSize bytes).
+  // False when something was left out: a write past a size, a span without
+  // memory, a full holder.
+  bool GenerateAreas(TRangeHolder* holder, uint8_t* image, int64_t imageSize, uint8_t* index, int64_t indexSize,
+                     int mode, uint64_t base);
+  // One item "name" or "name:(offset,length)" at text; consumed counts it and
+  // the separator after it. Without an offset the length is the object's size.
+  bool ParseSequenceObject(const char* text, AnsiString& itemName, int64_t& offset, int64_t& length, int& consumed);
+
+  // ---- listing and copying (FpacketCopy.cpp) ----
+
+  // Passes every entry of the current pocket of that type (-1 any) whose name
+  // matches mask by IsMaskEqual, deleted ones included; whether any was passed.
+  bool FillCatalog(TFPCataloger* cataloger, const char* mask, int type = -1);
+  // Appends the names of the live objects of exactly the current pocket that
+  // match mask ("*", "?"; an empty mask matches empty names).
+  void CreateListOfObjects(const AnsiString& mask, FOBJLIST<zvar>& list);
+  // Stores the object in destination under its name, in destination's current
+  // pocket or, with keepPocket, in a pocket of the same name and number. The
+  // copy is stored as destination stores it; attribute, address, declared
+  // size and read-only are carried over.
+  bool CopyObjectTo(FPACK& destination, const AnsiString& name, bool keepPocket);
+  // The comma-separated names in order (every live object of the current
+  // pocket for an empty text), skipping missing and deleted ones and the
+  // pocket list; false at the first copy that fails.
+  bool CopyObjectsTo(FPACK& destination, const zvar& names);
+  // Every live object of other copied here in its own pocket; false when any
+  // copy failed (the others are still made).
+  bool operator&=(FPACK& other);
+  // The whole package written to the file at path, which is replaced.
+  bool SaveToDisk(const AnsiString& path);
+  // A copy of the package's file at path, which is replaced.
+  bool CreateCopy(const AnsiString& path);
+  // CreateCopy, after which the package works on the copy.
+  bool SaveAs(const AnsiString& path);
+
 private:
+  // An owner's name as the catalogue holds it: up to its first zero byte.
+  static std::string_view CNameOf(const AnsiString& name) {
+    const std::string_view v = name.view();
+    return v.substr(0, v.find('\0'));
+  }
   int FindObject(std::string_view name) const;
   // The object's index, with last error 0, or -1 with last error 1.
   int FindForReading(const AnsiString& name);
@@ -186,6 +295,12 @@ private:
   bool ValidateCatalog(int64_t fileSize) const;
   void Report(const char* text) const;
   int32_t FreePocketNumber(int32_t number) const;
+  // The live body of catalogue entry index into buffer with a zero after it;
+  // last error 6 when it cannot be read.
+  bool LoadValueBody(int index, TMEM& buffer);
+  int FindNumerated(const AnsiString& prefix, bool last);
+  bool CopyFileTo(const AnsiString& path, bool ownFile, const char* assignText, const char* ownText,
+                  const char* copyText);
 
   std::vector<uint8_t> catalogBytes_;
   bool catalogDirty_ = false;

@@ -31,11 +31,6 @@ bool MakeRoom(std::vector<uint8_t>& bytes, int64_t n) {
   return true;
 }
 
-std::string_view CName(const AnsiString& name) {
-  const std::string_view v = name.view();
-  return v.substr(0, v.find('\0'));
-}
-
 // An unpacked body rewritten in place used to be checked over its whole slot,
 // the body followed by zeros up to the stored size; files written so still
 // hold such sums.
@@ -75,17 +70,17 @@ int FPACK::FindObject(std::string_view objectName) const {
   return -1;
 }
 
-int FPACK::GetNumObjectByName(const AnsiString& objectName) { return FindObject(CName(objectName)); }
+int FPACK::GetNumObjectByName(const AnsiString& objectName) { return FindObject(CNameOf(objectName)); }
 
 int FPACK::FindForReading(const AnsiString& objectName) {
   lastError = 0;
-  const int index = FindObject(CName(objectName));
+  const int index = FindObject(CNameOf(objectName));
   if (index < 0) lastError = 1;
   return index;
 }
 
 ONEOBJECTDESCRIPTOR* FPACK::GetObjectRecByName(const AnsiString& objectName) {
-  const int i = FindObject(CName(objectName));
+  const int i = FindObject(CNameOf(objectName));
   return i < 0 ? nullptr : &catalog[size_t(i)];
 }
 
@@ -185,7 +180,7 @@ bool FPACK::AddInPocket(const AnsiString& objectName, const void* body, int64_t 
 bool FPACK::UpdateObject(const AnsiString& objectName, const void* body, int64_t size, int type,
                          const char* packerName) {
   lastError = 0;
-  const int index = FindObject(CName(objectName));
+  const int index = FindObject(CNameOf(objectName));
   if (index < 0) return AddObject(objectName, body, size, type, packerName);
   const ONEOBJECTDESCRIPTOR& d = catalog[size_t(index)];
   if (d.readOnly) {
@@ -328,12 +323,12 @@ bool FPACK::GetObjBody(const AnsiString& objectName, xFile* file) {
 // ---- renaming and deleting ----
 
 bool FPACK::RenameObject(const AnsiString& oldName, const AnsiString& newName) {
-  const int index = FindObject(CName(oldName));
+  const int index = FindObject(CNameOf(oldName));
   if (index < 0) {
     Report(FpackText::kRenameMissing);
     return false;
   }
-  if (FindObject(CName(newName)) >= 0) {
+  if (FindObject(CNameOf(newName)) >= 0) {
     Report(FpackText::kRenameExists);
     return false;
   }
@@ -362,7 +357,7 @@ bool FPACK::DeleteAt(int index) {
 }
 
 bool FPACK::DeleteObject(const AnsiString& objectName) {
-  const int index = FindObject(CName(objectName));
+  const int index = FindObject(CNameOf(objectName));
   return index >= 0 && DeleteAt(index);
 }
 

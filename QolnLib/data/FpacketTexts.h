@@ -19,5 +19,24 @@ inline constexpr const char* kDeleteReadOnly = "[DeleteObject]:Невозмож�
 inline constexpr const char* kNoPacker = "[GetObject] packer not setted!";
 inline constexpr const char* kUpdateReadOnly = "[UpdateObject]:Невозможно обновить readonly объект";
 inline constexpr const char* kUpdateType = "[UpdateObject]:Несовпадение типа";
+inline constexpr const char* kAddPacket = "[AddPacket]:Невозможно добавить/обновить объект";
+inline constexpr const char* kCopyCancelled = "[CopyObjectTo]:Копирование объекта отменено";
+inline constexpr const char* kCopyMemory = "[CopyObjectTo]:Ошибка памяти";
+inline constexpr const char* kSaveAssign = "[SaveToDisk]:Невозможно создать копию (copyh.Assign)";
+inline constexpr const char* kSaveCopy = "[SaveToDisk]:Невозможно создать копию (handle.CopyTo)";
+inline constexpr const char* kCopyAssign = "[CreateCopy]:Невозможно создать копию (copyh.Assign)";
+inline constexpr const char* kCopyOwn = "[CreateCopy]:Невозможно создать копию (handle.Assign)";
+inline constexpr const char* kCopyCopy = "[CreateCopy]:Невозможно создать копию (handle.CopyTo)";
+
+// Texts of the stop boxes of memory images and range sets (caption "Stop").
+inline constexpr const char* kRangesFull = "AddDiap максимальное количество областей";
+inline constexpr const char* kRangesCarry = "Ошибка OptimizeWithDataTo";
+inline constexpr const char* kAreaNoAddress = "GenerateAreas() Не найден адрес для объекта: ";
+
+// Boxes of the disk information (caption "Стоп").
+inline constexpr const char* kDiskCaption = "Стоп";
+inline constexpr const char* kDiskLow = "На диске недостаточно свободного места. Свободно : ";
+inline constexpr const char* kDiskLowTail = "Продолжение работы может привести к сбоям.";
+inline constexpr const char* kDiskFolder = "Ошибка выбора директории:";
 
 }  // namespace FpackText

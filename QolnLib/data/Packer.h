@@ -23,6 +23,10 @@ public:
   // The destination that packing a body of length bytes is given: always
   // enough for the zlib methods.
   static int64_t WorkSize(int64_t length) { return length + length / 100 + 1024; }
+  // The most that the zlib methods unpack from stored bytes, with room for a
+  // stream's fixed bytes: a record claiming more is damaged, and would make a
+  // reader allocate without bound.
+  static int64_t MaxUnpackedSize(int64_t stored) { return stored * 1032 + 1024; }
 };
 
 class TCompressor : public TPacker {

@@ -79,3 +79,16 @@ inline std::string Bytes(std::initializer_list<int> values) {
   for (int v : values) s += char(v);
   return s;
 }
+
+// An object added with the body's bytes as they are.
+inline bool PackAdd(FPACK& p, const std::string& name, const std::string& body, int type = -1,
+                    const char* packer = "") {
+  return p.AddObject(AnsiString(name), body.data(), int64_t(body.size()), type, packer);
+}
+
+// The object's body; "<missing>" when it cannot be read.
+inline std::string PackBody(FPACK& p, const std::string& name) {
+  TMEM m;
+  if (!p.GetObjBody(AnsiString(name), &m)) return "<missing>";
+  return std::string(m.data ? m.data : "", size_t(m.size));
+}
