@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "QolnLib/core/zvar.h"
 #include "QolnLib/services/PathMacros.h"
-#include "QolnLib/services/PathParts.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vParseHelper.h"
@@ -134,8 +134,8 @@ AnsiString TfrmMain::WriteTableFile(const char* prefix, bool overSeries) {
   creator.SelectSourcer(collection, overSeries ? aModule->info.SeriesOf(period) : nullptr, period);
   const AnsiString name = AnsiString(prefix + FileNamePart(collection->title) + ".txt");
   DeleteFile(name);
-  const AnsiString text = TableAsText(creator);
-  if (!SaveStringTo(name, text)) AddLogMessage(Tr("Cannot write the file: ") + name);
+  const zvar text(TableAsText(creator).view());
+  if (!text.SaveToFile(name, 0, text.Length())) AddLogMessage(Tr("Cannot write the file: ") + name);
   return name;
 }
 

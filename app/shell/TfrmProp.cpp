@@ -47,8 +47,9 @@ TLabel* PlaceLabel(TComponent* owner, TWinControl* parent, const char* name, con
   return label;
 }
 
-TCheckBox* Check(TComponent* owner, TWinControl* parent, const char* name, const char* text, int left, int top) {
-  auto* box = Place<TCheckBox>(owner, parent, name, left, top, 232, 17);
+TCheckBox* Check(TComponent* owner, TWinControl* parent, const char* name, const char* text, int left, int top,
+                 int width = 226) {
+  auto* box = Place<TCheckBox>(owner, parent, name, left, top, width, 17);
   box->SetCaption(text);
   return box;
 }
@@ -66,7 +67,7 @@ TfrmProp::TfrmProp(TComponent* owner) : TForm(owner) {
   SetCaption("Settings");
   SetBorderStyle(bsDialog);
   SetPosition(poOwnerFormCenter);
-  SetClientWidth(466);
+  SetClientWidth(520);
   SetClientHeight(410);
   pc1 = Place<TPageControl>(this, this, "pc1", 6, 6, ClientWidth() - 12, ClientHeight() - 48);
   tsPrj = new TTabSheet(this);
@@ -98,29 +99,29 @@ void TfrmProp::BuildProjectPage() {
   TTabSheet* page = tsPrj;
   PlaceLabel(this, page, "lbSessTime", "Max visit session length:", 8, 14);
   edSessTime = Place<TEdit>(this, page, "edSessTime", 184, 10, 50, 21);
-  PlaceLabel(this, page, "lbSessTimeUnit", "minutes (default - 30)", 240, 14, 200);
+  PlaceLabel(this, page, "lbSessTimeUnit", "minutes (default - 30)", 240, 14, 240);
   PlaceLabel(this, page, "lbCharSet", "Report charset:", 8, 42);
-  cbCharSet = Place<TComboBox>(this, page, "cbCharSet", 184, 38, 256, 21);
+  cbCharSet = Place<TComboBox>(this, page, "cbCharSet", 184, 38, 300, 21);
   cbCharSet->SetStyle(csDropDownList);
   cbCharSet->SetDropDownCount(32);
   for (const char* item : kCharSetItems) cbCharSet->Items()->Add(item);
   PlaceLabel(this, page, "lbSmallImageLimit", "Max icon size:", 8, 70);
   edSmallImageLimit = Place<TEdit>(this, page, "edSmallImageLimit", 184, 66, 70, 21);
-  PlaceLabel(this, page, "lbBytes", "bytes", 260, 70, 120);
+  PlaceLabel(this, page, "lbBytes", "bytes", 260, 70, 200);
   PlaceLabel(this, page, "lbMaxPopularItems", "Max count of popular items:", 8, 98);
   edMaxPopularItems = Place<TEdit>(this, page, "edMaxPopularItems", 184, 94, 70, 21);
 
   cbFirstDW = Check(this, page, "cbFirstDW", "First Day of Week - Monday", 8, 126);
-  cbCaseSensitiveKeywords = Check(this, page, "cbCaseSensitiveKeywords", "Case sensitive keywords", 216, 126);
+  cbCaseSensitiveKeywords = Check(this, page, "cbCaseSensitiveKeywords", "Case sensitive keywords", 240, 126, 256);
   cbSkipCurrentYear = Check(this, page, "cbSkipCurrentYear", "Skip current year label", 8, 148);
   cbTruncateQuestMark =
-      Check(this, page, "cbTruncateQuestMark", "Truncate question mark in the file name", 216, 148);
-  cbSkipLocalReferring = Check(this, page, "cbSkipLocalReferring", "Skip self refering", 8, 170);
+      Check(this, page, "cbTruncateQuestMark", "Truncate question mark in the file name", 240, 148, 256);
+  cbSkipLocalReferring = Check(this, page, "cbSkipLocalReferring", "Skip self refering", 8, 170, 440);
 
   PlaceLabel(this, page, "lbBrowser", "View report with :", 8, 202);
-  edBrowser = Place<TEdit>(this, page, "edBrowser", 184, 198, 220, 21);
+  edBrowser = Place<TEdit>(this, page, "edBrowser", 184, 198, 264, 21);
   edBrowser->SetText("explorer");
-  sbExample = Place<TSpeedButton>(this, page, "sbExample", 408, 197, 30, 23);
+  sbExample = Place<TSpeedButton>(this, page, "sbExample", 454, 197, 30, 23);
   sbExample->SetCaption(">>");
   sbExample->SetHint("Example viewers");
   sbExample->SetShowHint(true);
@@ -134,20 +135,20 @@ void TfrmProp::BuildProjectPage() {
     popmExampView->Items()->Add(item);
   }
 
-  gbPageSettings = Place<TGroupBox>(this, page, "gbPageSettings", 8, 232, 434, 84);
+  gbPageSettings = Place<TGroupBox>(this, page, "gbPageSettings", 8, 232, 480, 84);
   gbPageSettings->SetCaption("Report");
-  PlaceLabel(this, gbPageSettings, "lbGrType", "Type:", 10, 24, 40);
-  cbGrType = Place<TComboBox>(this, gbPageSettings, "cbGrType", 52, 20, 200, 21);
+  PlaceLabel(this, gbPageSettings, "lbGrType", "Type:", 10, 24, 48);
+  cbGrType = Place<TComboBox>(this, gbPageSettings, "cbGrType", 60, 20, 220, 21);
   cbGrType->SetStyle(csDropDownList);
   cbGrType->SetDropDownCount(32);
-  PlaceLabel(this, gbPageSettings, "lbPeriodOpen", "(", 258, 24, 8);
-  cbPeriodType = Place<TComboBox>(this, gbPageSettings, "cbPeriodType", 266, 20, 150, 21);
+  PlaceLabel(this, gbPageSettings, "lbPeriodOpen", "(", 288, 24, 8);
+  cbPeriodType = Place<TComboBox>(this, gbPageSettings, "cbPeriodType", 298, 20, 160, 21);
   cbPeriodType->SetStyle(csDropDownList);
   cbPeriodType->SetEnabled(false);
-  PlaceLabel(this, gbPageSettings, "lbPeriodClose", ")", 420, 24, 8);
-  PlaceLabel(this, gbPageSettings, "lbRowsCount", "Count of rows in the table:", 10, 54, 168);
-  edTableRowsCount = Place<TEdit>(this, gbPageSettings, "edTableRowsCount", 180, 50, 60, 21);
-  PlaceLabel(this, gbPageSettings, "lbRowsDefault", "( 0 - default )", 246, 54, 150);
+  PlaceLabel(this, gbPageSettings, "lbPeriodClose", ")", 462, 24, 8);
+  PlaceLabel(this, gbPageSettings, "lbRowsCount", "Count of rows in the table:", 10, 54, 170);
+  edTableRowsCount = Place<TEdit>(this, gbPageSettings, "edTableRowsCount", 184, 50, 60, 21);
+  PlaceLabel(this, gbPageSettings, "lbRowsDefault", "( 0 - default )", 250, 54, 200);
 
   cbGrType->OnChange = [this](TObject* sender) { cbGrTypeChange(sender); };
   cbPeriodType->OnChange = [this](TObject* sender) { cbPeriodTypeChange(sender); };
@@ -156,7 +157,7 @@ void TfrmProp::BuildProjectPage() {
 }
 
 void TfrmProp::BuildCommonPage() {
-  auto* label = PlaceLabel(this, tsCom, "lbUserCfg", "Specify extensions for various file types:", 8, 8, 420);
+  auto* label = PlaceLabel(this, tsCom, "lbUserCfg", "Specify extensions for various file types:", 8, 8, 480);
   label->SetAnchors(TAnchors{akLeft, akTop, akRight});
   memoUserCfg = Place<TMemo>(this, tsCom, "memoUserCfg", 8, 26, tsCom->ClientWidth() - 16,
                              tsCom->ClientHeight() - 34);
