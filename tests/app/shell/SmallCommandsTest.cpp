@@ -254,6 +254,16 @@ TEST_F(DeveloperTab, ChartButtonsShowTheirFormsAndFreeThem) {
   EXPECT_EQ(Screen->CustomFormCount(), forms);
 }
 
+TEST_F(DeveloperTab, TheFixedTestRunListsTheFilesAndChartsTheResults) {
+  Analyse();
+  const int forms = Screen->CustomFormCount();
+  w->SpeedButton5->Click();
+  ASSERT_GT(w->memoLog->Lines()->Count(), 0);
+  EXPECT_EQ(w->memoLog->Lines()->Strings(0), Path("logs") + "/access.log");
+  EXPECT_EQ(Screen->CustomFormCount(), forms);
+  EXPECT_FALSE(w->IsBusy());
+}
+
 TEST_F(DeveloperTab, TheBarButtonHandsTheTabsValuesToTheBarRoutine) {
   w->edBW->SetText("30");
   w->edBH->SetText("6");
