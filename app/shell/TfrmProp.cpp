@@ -192,13 +192,7 @@ void TfrmProp::FillOrApply(bool apply) {
     userCfgCrLf_ = text.Pos("\r\n") > 0;
     memoUserCfg->SetText(text);
 
-    ExchangeControlChecked(cbFirstDW, settings->isFirstWeekDayMonday, true);
-    ExchangeControlChecked(cbCaseSensitiveKeywords, settings->caseSensitiveKeywords, true);
-    ExchangeControlChecked(cbTruncateQuestMark, settings->truncateQuestionMark, true);
-    ExchangeControlChecked(cbSkipLocalReferring, settings->skipLocalReferring, true);
-    ExchangeControlInt(edSmallImageLimit, settings->smallImageLimit, true);
-    ExchangeControlInt(edMaxPopularItems, settings->maxPopularItems, true);
-    ExchangeControlText(edBrowser, settings->repViewer, true);
+    ExchangeFields(*settings, true);
     ExchangeRowsCount(true);
     return;
   }
@@ -219,15 +213,19 @@ void TfrmProp::FillOrApply(bool apply) {
   uint16_t year = 0, month = 0, day = 0;
   DecodeDate(Now(), year, month, day);
   settings->skipCurrentYear = cbSkipCurrentYear->Checked() ? int16_t(year) : int16_t(0);
-  ExchangeControlChecked(cbFirstDW, settings->isFirstWeekDayMonday, false);
-  ExchangeControlChecked(cbCaseSensitiveKeywords, settings->caseSensitiveKeywords, false);
-  ExchangeControlChecked(cbTruncateQuestMark, settings->truncateQuestionMark, false);
-  ExchangeControlChecked(cbSkipLocalReferring, settings->skipLocalReferring, false);
-  ExchangeControlInt(edSmallImageLimit, settings->smallImageLimit, false);
-  ExchangeControlInt(edMaxPopularItems, settings->maxPopularItems, false);
-  ExchangeControlText(edBrowser, settings->repViewer, false);
+  ExchangeFields(*settings, false);
   ExchangeRowsCount(false);
   if (editedGrid_) CopyRowCounts(*editedGrid_, *settings);
+}
+
+void TfrmProp::ExchangeFields(vCustomSiteSettings& settings, bool toControls) {
+  ExchangeControlChecked(cbFirstDW, settings.isFirstWeekDayMonday, toControls);
+  ExchangeControlChecked(cbCaseSensitiveKeywords, settings.caseSensitiveKeywords, toControls);
+  ExchangeControlChecked(cbTruncateQuestMark, settings.truncateQuestionMark, toControls);
+  ExchangeControlChecked(cbSkipLocalReferring, settings.skipLocalReferring, toControls);
+  ExchangeControlInt(edSmallImageLimit, settings.smallImageLimit, toControls);
+  ExchangeControlInt(edMaxPopularItems, settings.maxPopularItems, toControls);
+  ExchangeControlText(edBrowser, settings.repViewer, toControls);
 }
 
 void TfrmProp::SelectCharSet(const AnsiString& name) {

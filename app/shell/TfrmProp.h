@@ -84,6 +84,8 @@ private:
   void BuildProjectPage();
   void BuildCommonPage();
   vCustomSiteSettings* ProjectSettings() const;
+  // The switches, numbers and viewer, which go to the controls and back as they are.
+  void ExchangeFields(vCustomSiteSettings& settings, bool toControls);
   // The copy of the project's report-object grid the dialog edits.
   std::unique_ptr<vCustomSiteSettings> editedGrid_;
   // Whether the user file was written with CR LF, so it is written back so.

@@ -153,6 +153,10 @@ TEST_F(ShippedLanguages, EveryWindowInRussianLeavesNoTextUntranslated) {
   EXPECT_EQ(frmProp->tsPrj->Caption(), "Проект");
   EXPECT_EQ(frmAbout->Caption(), "О программе...");
   EXPECT_EQ(w->trgFrame->sbAddSrc->Caption(), "Добавить");
+  // The help page the language names is shipped too.
+  const fs::path help = fs::path(w->HelpPagePath().str()).filename();
+  EXPECT_EQ(help, "help_rus.htm");
+  EXPECT_TRUE(fs::exists(fs::path(ORVANTA_RUNTIME_DIR) / "help" / help));
 
   w->pcMain->SetActivePage(w->tsFilter);
   w->pcMainChange(w->pcMain);

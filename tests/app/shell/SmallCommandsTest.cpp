@@ -63,12 +63,14 @@ TEST_F(SmallCommands, HelpOpensThePageTheLanguageNames) {
   }
 }
 
-TEST_F(SmallCommands, TheShippedHelpPageIsLaidOut) {
-  const fs::path page = fs::path(ORVANTA_RUNTIME_DIR) / "help" / "help_eng.htm";
-  ASSERT_TRUE(fs::exists(page));
-  const std::string text = ReadBytes(AnsiString(page.string()));
-  for (const char* part : {"<title>", "id=\"cmdline\"", "showreport", "Exit code", "&lt;REP type=tbl"})
-    EXPECT_NE(text.find(part), std::string::npos) << part;
+TEST_F(SmallCommands, TheShippedHelpPagesAreLaidOut) {
+  for (const char* name : {"help_eng.htm", "help_rus.htm"}) {
+    const fs::path page = fs::path(ORVANTA_RUNTIME_DIR) / "help" / name;
+    ASSERT_TRUE(fs::exists(page)) << name;
+    const std::string text = ReadBytes(AnsiString(page.string()));
+    for (const char* part : {"<title>", "id=\"cmdline\"", "showreport", "&lt;REP type=tbl", "</html>"})
+      EXPECT_NE(text.find(part), std::string::npos) << name << " " << part;
+  }
 }
 
 TEST_F(SmallCommands, TheMailAddressDecodesBackToTheMessage) {
