@@ -68,9 +68,11 @@ TEST_F(SmallCommands, TheShippedHelpPagesAreLaidOut) {
     const fs::path page = fs::path(ORVANTA_RUNTIME_DIR) / "help" / name;
     ASSERT_TRUE(fs::exists(page)) << name;
     const std::string text = ReadBytes(AnsiString(page.string()));
-    for (const char* part : {"<title>", "id=\"cmdline\"", "showreport", "&lt;REP type=tbl", "</html>"})
+    for (const char* part : {"<title>", "href=\"help.css\"", "id=\"cmdline\"", "showreport", "&lt;REP type=tbl",
+                             "</html>"})
       EXPECT_NE(text.find(part), std::string::npos) << name << " " << part;
   }
+  EXPECT_TRUE(fs::exists(fs::path(ORVANTA_RUNTIME_DIR) / "help" / "help.css"));
 }
 
 TEST_F(SmallCommands, TheMailAddressDecodesBackToTheMessage) {
