@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QolnLib/controls/Imager.h"
+#include "QolnLib/controls/VclutilMenus.h"
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/SixBit.h"
 #include "QolnLib/services/TextUtils.h"
@@ -312,6 +313,7 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   BuildTimeRangePage();
   BuildFilterPage();
   BuildReportControls();
+  BuildResultPages();
 
   OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
   sbAnalyze->OnClick = [this](TObject* sender) { sbAnalyzeClick(sender); };
@@ -324,6 +326,15 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   ti1->OnClick = [this](TObject* sender) { ti1MouseDown(sender); };
   pcMain->OnChange = [this](TObject* sender) { pcMainChange(sender); };
   cbReportAvailTemplates->OnDropDown = [this](TObject* sender) { cbReportAvailTemplatesDropDown(sender); };
+  miHelp->OnClick = [this](TObject* sender) { miHelpClick(sender); };
+  miAbout->OnClick = [this](TObject* sender) { About1Click(sender); };
+  miSettings->OnClick = [this](TObject* sender) { miSettingsClick(sender); };
+  miSettingsHlp->OnClick = [this](TObject* sender) { miSettingsHlpClick(sender); };
+  miExit->OnClick = [this](TObject* sender) { miExitClick(sender); };
+  miTellAFriend->OnClick = [this](TObject* sender) { miTellAFriendClick(sender); };
+  lbZoneOff->OnClick = [this](TObject* sender) { lbZoneOffClick(sender); };
+  for (int i = 0; i < popmZones->Items()->Count(); ++i)
+    popmZones->Items()->Items(i)->OnClick = [this](TObject* sender) { N12001Click(sender); };
 
   // 2. Settings object "prgCfg" with empty values; no title yet.
   progSettings = vCustomProgSettings();
@@ -371,7 +382,8 @@ int TfrmMain::StartUp() {
   }
   step("LoadLanguage");
   // 2.
-  BuildLanguageMenu(miLanguage, 256);
+  BuildLanguageMenu(miLanguage, kLanguageItemTag);
+  if (globalChanFilt) SelectXOrYViewOnMenu(miLanguage, AnsiString(globalChanFilt->ActiveRendName.View()));
   step("BuildLanguageMenu");
   // 3.
   ModuleKeeper().push_back(std::make_unique<vAModule>());
@@ -395,6 +407,8 @@ int TfrmMain::StartUp() {
   step("SourceFrame");
   // 6.
   trgFrame = new TfrmLogLoc(nullptr);
+  // A second form made from the same description gets a name of its own.
+  trgFrame->SetName(srcFrame->Name() + "_1");
   trgFrame->SetBorderStyle(bsNone);
   trgFrame->SetParent(pnlRp);
   trgFrame->SetAlign(alClient);
@@ -465,26 +479,7 @@ void TfrmMain::FormDestroy(TObject*) {
   // a window that no longer is.
   memFiltInclArgs->OnExit = nullptr;
   memFiltExclArgs->OnExit = nullptr;
-}
-
-// ---- what start-up needs of the language menu -------------------------------
-
-void TfrmMain::BuildLanguageMenu(TMenuItem* menu, int tag) {
-  if (!menu) return;
-  menu->Clear();
-  if (!globalChanFilt) return;
-  const AnsiString active(globalChanFilt->ActiveRendName.c_str());
-  for (int i = 0; i < globalChanFilt->AvailRends.count; ++i) {
-    auto* item = new TMenuItem(this);
-    item->SetCaption(AnsiString(globalChanFilt->AvailRends.GetItem(i)->c_str()));
-    item->Tag = tag;
-    menu->Add(item);
-    if (item->Caption() == active) item->SetChecked(true);
-  }
-}
-
-void TfrmMain::SwitchLanguage(const AnsiString&, bool) {
-  if (!globalChanFilt) return;
-  for (TCustomForm* form : std::initializer_list<TCustomForm*>{this, frmAbout, frmProp, frmLogV})
-    if (form) globalChanFilt->Render(form);
+  // 6. A language switch asked for a restart: the settings are saved and the
+  // window is gone, so the new instance finds everything as this one left it.
+  RestartIfAsked();
 }

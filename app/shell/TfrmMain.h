@@ -13,6 +13,9 @@
 //   TfrmMainTimeRange.cpp   the time-range tab
 //   TfrmMainFilter.cpp      the filter tab and filter sets
 //   TfrmMainReports.cpp     the reports tab, list files, the file list, menus per tab
+//   TfrmMainLanguage.cpp    the language menu, form translation, the switch
+//   TfrmMainCommands.cpp    help, about, settings, exit, mail a friend, zones
+//   TfrmMainResult.cpp      the developer tab and the info tab
 #pragma once
 
 #include <memory>
@@ -52,6 +55,9 @@ class TApplicationEvents;
 class TOpenDialog;
 class TSaveDialog;
 class TfrmMenuTune;
+class TButton;
+class TColorDialog;
+class vCustomCollection;
 template <class TPanelType>
 class MaxCoolMovingControl;
 
@@ -152,11 +158,64 @@ public:
   int StartUp();
   void FormDestroy(TObject* sender);
 
-  // Start-up calls into the language menu; these do what start-up needs of it.
-  void BuildLanguageMenu(TMenuItem* menu, int tag);
-  void SwitchLanguage(const AnsiString& name, bool askRestart);
   // The link installed before this window's, put back when it goes.
   vShellLink* previousLink_ = nullptr;
+
+  // ---- Language menu and switch (TfrmMainLanguage.cpp) ---------------------
+  // The tag of the items made for the languages.
+  static constexpr int kLanguageItemTag = 256;
+  void BuildLanguageMenu(TMenuItem* menu, int tag);
+  void LanguageItemClick(TMenuItem* item);
+  void SwitchLanguage(const AnsiString& name, bool askRestart);
+  void TranslateForms();
+  // Starts the program again when a language switch closed this window.
+  void RestartIfAsked();
+  // Whether the last close went on (FormClose did not keep the window).
+  bool lastCloseAccepted = false;
+  bool restartOnDestroy = false;
+
+  // ---- Help, settings and small commands (TfrmMainCommands.cpp) ------------
+  void miHelpClick(TObject* sender);
+  void About1Click(TObject* sender);
+  void miSettingsClick(TObject* sender);
+  void miSettingsHlpClick(TObject* sender);
+  void miExitClick(TObject* sender);
+  void miTellAFriendClick(TObject* sender);
+  void lbZoneOffClick(TObject* sender);
+  void N12001Click(TObject* sender);
+  // "help/" in the program folder and the translated page name.
+  AnsiString HelpPagePath();
+  // The "mailto:" address that recommends the program, percent-encoded.
+  AnsiString TellAFriendAddress();
+
+  // ---- Developer and info tabs (TfrmMainResult.cpp) -------------------------
+  TSpeedButton* SpeedButton1 = nullptr;
+  TSpeedButton* SpeedButton2 = nullptr;
+  TSpeedButton* SpeedButton3 = nullptr;
+  TSpeedButton* SpeedButton4 = nullptr;
+  TSpeedButton* SpeedButton5 = nullptr;
+  TButton* Button1 = nullptr;
+  TEdit* edStep = nullptr;
+  TPanel* pnlPColor = nullptr;
+  TEdit* edBW = nullptr;
+  TEdit* edBH = nullptr;
+  TSpeedButton* sbBuildPercImages = nullptr;
+  TColorDialog* cd1 = nullptr;
+  TMemo* memoIPs = nullptr;
+  TMemo* memoInfo = nullptr;
+  void BuildResultPages();
+  vCustomCollection* SelectedCollection();
+  int SelectedPeriodType();
+  // Writes the selected table as text to prefix + title + ".txt" in the
+  // current folder; the file's name.
+  AnsiString WriteTableFile(const char* prefix, bool overSeries);
+  void SpeedButton1Click(TObject* sender);
+  void SpeedButton2Click(TObject* sender);
+  void SpeedButton3Click(TObject* sender);
+  void SpeedButton4Click(TObject* sender);
+  void SpeedButton5Click(TObject* sender);
+  void pnlPColorClick(TObject* sender);
+  void sbBuildPercImagesClick(TObject* sender);
 
   // ---- Progress, busy state, message lines (TfrmMainProgress.cpp) ----------
   void SetProgress(const AnsiString& status, int percent) override;
@@ -348,6 +407,24 @@ public:
   void miSaveRepListClick(TObject* sender);
   void sbPrepareLogFilesClick(TObject* sender);
   void RefreshFileList();
+};
+
+// A road called with a sender owns the busy state; the state ends however the
+// road ends, an escaping exception included, so the window never stays locked.
+class BusyState {
+public:
+  BusyState(TfrmMain& window, bool own) : window_(window), own_(own) {
+    if (own_) window_.SetBusy(true);
+  }
+  ~BusyState() {
+    if (own_) window_.SetBusy(false);
+  }
+  BusyState(const BusyState&) = delete;
+  BusyState& operator=(const BusyState&) = delete;
+
+private:
+  TfrmMain& window_;
+  bool own_;
 };
 
 // The one main window; the engines, the renderer and the transfers reach it

@@ -172,6 +172,7 @@ void TfrmMain::DropWindowProc(TMessage& message) {
 }
 
 void TfrmMain::FormClose(TObject*, TCloseAction& action) {
+  lastCloseAccepted = false;
   if (IsBusy()) {
     // The run still uses the lists, the module and the window's controls:
     // stop it and close once it has ended.
@@ -181,8 +182,8 @@ void TfrmMain::FormClose(TObject*, TCloseAction& action) {
     return;
   }
   closeAfterRun = false;
-  if (commandLineRun) return;
-  if (!AskSaveProject()) action = caNone;
+  if (!commandLineRun && !AskSaveProject()) action = caNone;
+  lastCloseAccepted = action != caNone;
 }
 
 void TfrmMain::FormKeyDown(TObject*, WORD& key, TShiftState shift) {

@@ -91,7 +91,11 @@ void TfrmMain::SetBusy(bool busy) {
   } else if (aModule) {
     UpdateRangePanels();
   }
-  for (TMenuItem* item : std::initializer_list<TMenuItem*>{miNewProject, miOpenProject, miExit, miOpenSrcList,
+  // The settings and the language may not change under the running work.
+  for (int i = 0; i < miLanguage->Count(); ++i)
+    if (miLanguage->Items(i)->Tag == kLanguageItemTag) miLanguage->Items(i)->SetEnabled(enabled);
+  for (TMenuItem* item : std::initializer_list<TMenuItem*>{miNewProject, miOpenProject, miExit, miSettings,
+                                                             miSettingsHlp, miOpenSrcList,
                                                              miGetLogsFromSources, miOpenFList, miOpenRepList,
                                                              miPreviewReport, miBuildReportsAndSend,
                                                              miCreateandview1})

@@ -30,24 +30,6 @@ namespace {
 
 AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text); }
 
-// A road called with a sender owns the busy state; the state ends however the
-// road ends, an escaping exception included, so the window never stays locked.
-class BusyScope {
-public:
-  BusyScope(TfrmMain& window, bool own) : window_(window), own_(own) {
-    if (own_) window_.SetBusy(true);
-  }
-  ~BusyScope() {
-    if (own_) window_.SetBusy(false);
-  }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-  TfrmMain& window_;
-  bool own_;
-};
-
 // Files larger than this are not handed to a text editor.
 constexpr int64_t kMaxViewedOutputBytes = 15728640;
 
@@ -124,7 +106,7 @@ bool TfrmMain::BuildReport(const AnsiString& templateName) {
 
 void TfrmMain::sbAnalyzeClick(TObject* sender) {
   const auto started = std::chrono::steady_clock::now();
-  BusyScope busy(*this, true);
+  BusyState busy(*this, true);
   int result = AnalyseSources(false);
   if (result == 1) {
     if (commandLineRun) {
@@ -160,7 +142,7 @@ void TfrmMain::miPreviewReportClick(TObject* sender) {
     sbAnalyzeClick(sender);
     return;
   }
-  BusyScope busy(*this, sender != nullptr);
+  BusyState busy(*this, sender != nullptr);
   TFolderLock staging;
   if (!LockReportFolder(staging)) return;
   if (BuildReport(aModule->repTargeter.templateName)) OpenReportViewer();
@@ -182,7 +164,7 @@ bool TfrmMain::OpenReportViewer() {
 }
 
 void TfrmMain::miBuildReportsAndSendClick(TObject* sender) {
-  BusyScope busy(*this, sender != nullptr);
+  BusyState busy(*this, sender != nullptr);
   sendingFailed = false;
   deliverySkipped = false;
   // A report of nothing delivered over a good one loses the good one: a run
@@ -223,7 +205,7 @@ void TfrmMain::miBuildReportsAndSendClick(TObject* sender) {
 void TfrmMain::sbSendToTargsClick(TObject* sender) { miBuildReportsAndSendClick(sender); }
 
 void TfrmMain::miGetLogsFromSourcesClick(TObject* sender) {
-  BusyScope busy(*this, sender != nullptr);
+  BusyState busy(*this, sender != nullptr);
   downloadFailed = !aModule->logSourcer.FetchAll();
   if (downloadFailed) NoteRunFailure(3);
 }

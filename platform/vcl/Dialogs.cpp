@@ -32,6 +32,20 @@ void TOpenDialog::RegisterProperties(TPropertyRegistrar<TOpenDialog>& r) {
 
 VCL_DEFINE_CLASS_NO_PROPERTIES(TSaveDialog)
 
+VCL_DEFINE_CLASS(TColorDialog)
+void TColorDialog::RegisterProperties(TPropertyRegistrar<TColorDialog>& r) {
+  r.Integer("Color", &TColorDialog::Color, &TColorDialog::Color).SetDefault(clBlack);
+}
+
+bool TColorDialog::Execute() {
+  if (OnShow) OnShow(this);
+  uint32_t chosen = uint32_t(ColorToRGB(Color)) & 0x00FFFFFFu;
+  const bool ok = GetUiService().ColorDialog(chosen);
+  if (ok) Color = TColor(chosen & 0x00FFFFFFu);
+  if (OnClose) OnClose(this);
+  return ok;
+}
+
 bool TOpenDialog::Execute() { return Run(false); }
 bool TSaveDialog::Execute() { return Run(true); }
 

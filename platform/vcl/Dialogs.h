@@ -88,6 +88,20 @@ public:
   bool Execute() override;
 };
 
+// Asks for a colour through the UI service. A system colour given as the
+// start is resolved first; a run without a display cancels, and a cancelled
+// dialog leaves Color as it was.
+class TColorDialog : public TCommonDialog {
+  VCL_DECLARE_CLASS(TColorDialog, TCommonDialog)
+
+public:
+  explicit TColorDialog(TComponent* owner) : TCommonDialog(owner) {}
+
+  bool Execute() override;
+
+  TColor Color = clBlack;
+};
+
 // Asks for a folder (through the UI service); directory carries the start
 // in and the choice out. root, when given, bounds the choice: a folder
 // outside it is refused. False when cancelled or refused.

@@ -88,6 +88,8 @@ bool HeadlessUiService::FileDialog(FileDialogRequest&) { return false; }
 
 bool HeadlessUiService::FolderDialog(const AnsiString&, AnsiString&) { return false; }
 
+bool HeadlessUiService::ColorDialog(uint32_t&) { return false; }
+
 void HeadlessUiService::Notice(const AnsiString& text) {
   notices_ << Printable(text) << '\n';
   notices_.flush();
@@ -124,6 +126,17 @@ bool ScriptedUiService::FolderDialog(const AnsiString& caption, AnsiString& fold
   }
   Calls.push_back({CallKind::FolderDialog, caption, folder, 0, chosen ? 1 : 0});
   if (chosen) folder = *chosen;
+  return chosen.has_value();
+}
+
+bool ScriptedUiService::ColorDialog(uint32_t& color) {
+  std::optional<uint32_t> chosen;
+  if (!ColorAnswers.empty()) {
+    chosen = ColorAnswers.front();
+    ColorAnswers.pop_front();
+  }
+  Calls.push_back({CallKind::ColorDialog, {}, {}, color, chosen ? 1 : 0});
+  if (chosen) color = *chosen;
   return chosen.has_value();
 }
 

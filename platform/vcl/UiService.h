@@ -44,6 +44,9 @@ public:
   virtual bool FileDialog(FileDialogRequest& request) = 0;
   // True with folder set when the user chose one; folder carries the start in.
   virtual bool FolderDialog(const AnsiString& caption, AnsiString& folder) = 0;
+  // True with color set (0x00BBGGRR) when the user chose one; color carries
+  // the start in. The service knows no controls, only the colour value.
+  virtual bool ColorDialog(uint32_t& color) = 0;
   // One line for the status or message area: things that happened, asked nothing.
   virtual void Notice(const AnsiString& text) = 0;
   // Whether windows of other programs can be shown (a viewer, an editor).
@@ -80,6 +83,7 @@ public:
   int MessageBox(const AnsiString& text, const AnsiString& caption, uint32_t flags) override;
   bool FileDialog(FileDialogRequest& request) override;
   bool FolderDialog(const AnsiString& caption, AnsiString& folder) override;
+  bool ColorDialog(uint32_t& color) override;
   void Notice(const AnsiString& text) override;
   // From the environment: DISPLAY or WAYLAND_DISPLAY set and not empty.
   bool HasDisplay() const override;
@@ -93,18 +97,19 @@ private:
 // queue gives the safe answer (and cancels a dialog).
 class ScriptedUiService : public UiService {
 public:
-  enum class CallKind { MessageBox, FileDialog, FolderDialog, Notice };
+  enum class CallKind { MessageBox, FileDialog, FolderDialog, ColorDialog, Notice };
   struct Call {
     CallKind Kind = CallKind::MessageBox;
     AnsiString Text;     // box text, dialog title, notice
     AnsiString Caption;  // box caption; a dialog's initial name or folder
-    uint32_t Flags = 0;  // box flags
+    uint32_t Flags = 0;  // box flags; a colour dialog's start colour
     int Answer = 0;      // box answer; 1 for a dialog that chose, 0 for one cancelled
   };
 
   int MessageBox(const AnsiString& text, const AnsiString& caption, uint32_t flags) override;
   bool FileDialog(FileDialogRequest& request) override;
   bool FolderDialog(const AnsiString& caption, AnsiString& folder) override;
+  bool ColorDialog(uint32_t& color) override;
   void Notice(const AnsiString& text) override;
   bool HasDisplay() const override { return Display; }
 
@@ -113,6 +118,8 @@ public:
   void Answer(int id) { BoxAnswers.push_back(id); }
   // Queues the name a later dialog chooses; std::nullopt cancels that dialog.
   void Choose(std::optional<AnsiString> name) { DialogAnswers.push_back(std::move(name)); }
+  // Queues the colour a later colour dialog chooses; std::nullopt cancels it.
+  void ChooseColor(std::optional<uint32_t> color) { ColorAnswers.push_back(color); }
 
   // The message boxes only.
   std::vector<Call> Boxes() const;
@@ -121,5 +128,6 @@ public:
   std::vector<Call> Calls;
   std::deque<int> BoxAnswers;
   std::deque<std::optional<AnsiString>> DialogAnswers;
+  std::deque<std::optional<uint32_t>> ColorAnswers;
   bool Display = false;
 };

@@ -274,7 +274,7 @@ protected:
   std::vector<TMenuItem*> Items() const {
     return {w->miNewProject,  w->miOpenProject,        w->miExit,       w->miOpenSrcList,
             w->miGetLogsFromSources, w->miOpenFList,   w->miOpenRepList, w->miPreviewReport,
-            w->miBuildReportsAndSend, w->miCreateandview1};
+            w->miBuildReportsAndSend, w->miCreateandview1, w->miSettings, w->miSettingsHlp};
   }
   void ExpectCommandsEnabled(bool enabled) {
     for (TControl* c : Controls()) EXPECT_EQ(c->Enabled(), enabled) << c->Name().c_str();
@@ -290,9 +290,8 @@ TEST_F(BusyTest, BusySwapsTheButtonsDisablesTheCommandsAndEmptiesTheMemo) {
   EXPECT_FALSE(w->sbAnalyze->Visible());
   EXPECT_TRUE(w->sbStopAnalyze->Visible());
   ExpectCommandsEnabled(false);
-  // These stay usable while busy.
+  // These stay usable while busy; the settings do not, since the run reads them.
   EXPECT_TRUE(w->miSaveProject->Enabled());
-  EXPECT_TRUE(w->miSettings->Enabled());
   EXPECT_TRUE(w->miSaveSrcList->Enabled());
   EXPECT_TRUE(w->miSaveFList->Enabled());
 }

@@ -130,4 +130,23 @@ TEST_F(DialogsTest, SelectDirectoryChecksTheAnswer) {
   EXPECT_EQ(ui.Calls.back().Text, "Pick");
 }
 
+TEST_F(DialogsTest, ColorDialogStartsFromTheColourAndTakesOnlyAChoice) {
+  UiServiceGuard guard(ui);
+  TColorDialog dialog(nullptr);
+  dialog.Color = clBtnFace;  // a system colour reaches the service resolved
+  ui.ChooseColor(0x123456u);
+  ASSERT_TRUE(dialog.Execute());
+  ASSERT_EQ(ui.Calls.size(), 1u);
+  EXPECT_EQ(ui.Calls[0].Kind, ScriptedUiService::CallKind::ColorDialog);
+  EXPECT_EQ(TColor(ui.Calls[0].Flags), ColorToRGB(clBtnFace));
+  EXPECT_EQ(dialog.Color, 0x123456);
+  ui.ChooseColor(std::nullopt);
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(dialog.Color, 0x123456);
+  HeadlessUiService headless;  // without a display the dialog is cancelled
+  UiServiceGuard quiet(headless);
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(dialog.Color, 0x123456);
+}
+
 }  // namespace
