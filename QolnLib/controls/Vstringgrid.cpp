@@ -233,9 +233,20 @@ void TVStringGrid::AttachBar(AttachedBar& slot, TScrollBar* bar, bool vertical) 
 void TVStringGrid::SetHorzScrollBar(TScrollBar* bar) { AttachBar(horzBar_, bar, false); }
 void TVStringGrid::SetVertScrollBar(TScrollBar* bar) { AttachBar(vertBar_, bar, true); }
 
+namespace {
+// A bar refuses a range smaller than its page, so a grid that shrinks takes the
+// page in first; a grid of fixed cells only still leaves the bar one position.
+void SetBarRange(TScrollBar* bar, int min, int max) {
+  max = std::max(max, min);
+  if (bar->PageSize() > max) bar->SetPageSize(std::max(0, max));
+  if (bar->PageSize() > max - min + 1) bar->SetPageSize(max - min + 1);
+  bar->SetParams(bar->Position(), min, max);
+}
+}  // namespace
+
 void TVStringGrid::UpdateBarRanges() {
-  if (vertBar_.bar) vertBar_.bar->SetParams(vertBar_.bar->Position(), FixedRows(), RowCount() - 1);
-  if (horzBar_.bar) horzBar_.bar->SetParams(horzBar_.bar->Position(), FixedCols(), ColCount() - 1);
+  if (vertBar_.bar) SetBarRange(vertBar_.bar, FixedRows(), RowCount() - 1);
+  if (horzBar_.bar) SetBarRange(horzBar_.bar, FixedCols(), ColCount() - 1);
 }
 
 void TVStringGrid::UpdateBarPositions() {

@@ -390,6 +390,24 @@ TEST_F(VStringGridTest, ExternalScrollBarFollowsAndDrivesTheGrid) {
   EXPECT_EQ(grid->ExtScrollBarVert(), nullptr);
 }
 
+TEST_F(VStringGridTest, AShrinkingGridTakesItsAttachedBarsPageInFirst) {
+  auto* bar = new TScrollBar(form.get());
+  bar->SetKind(sbVertical);
+  bar->SetParent(form.get());
+  bar->SetBounds(392, 8, 16, 240);
+  grid->SetRowCount(100);
+  grid->SetVertScrollBar(bar);
+  grid->SetTopRow(5);
+  ASSERT_GT(bar->PageSize(), 3);
+  for (int rows : {3, 1, 50}) {
+    SCOPED_TRACE(rows);
+    EXPECT_NO_THROW(grid->SetRowCount(rows));
+    EXPECT_EQ(bar->Min(), grid->FixedRows());
+    EXPECT_EQ(bar->Max(), std::max(grid->RowCount() - 1, grid->FixedRows()));
+    EXPECT_LE(bar->PageSize(), bar->Max() - bar->Min() + 1);
+  }
+}
+
 TEST_F(VStringGridTest, DroppedFilesReachTheHost) {
   std::vector<std::string> all, each;
   TPoint where;
