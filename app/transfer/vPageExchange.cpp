@@ -109,13 +109,15 @@ void vFtpProp::ExchangeWithPage(TfrmLogLoc* frame, bool toPage) {
   ExchangeControlText(form->edFtpDiskFold, localFolder, toPage);
   ExchangeControlChecked(form->cbFtpPassive, passive, toPage);
   const bool source = InSourceList(*this);
+  // The caption follows the owner list in both directions, so a target's page
+  // never shows the source wording before its first commit.
+  if (source) form->lbFtpPath->SetCaption(Tr("Path to log file:"));
+  if (InTargetList(*this)) form->lbFtpPath->SetCaption(Tr("Path to upload report:"));
   if (!toPage && source) {
-    form->lbFtpPath->SetCaption(Tr("Path to log file:"));
     // Set as a typed change would be, so the page counts as edited.
     if (form->edFtpFilePath->Text().IsEmpty()) form->edFtpFilePath->SetText(kExampleRemoteLog);
   }
   if (!toPage && InTargetList(*this)) {
-    form->lbFtpPath->SetCaption(Tr("Path to upload report:"));
     if (form->edFtpFilePath->Text().Pos("access_log.") > 0) {
       form->edFtpFilePath->SetText(kExampleRemoteReportFolder);
       remotePath = form->edFtpFilePath->Text();

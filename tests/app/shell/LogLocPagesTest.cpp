@@ -212,6 +212,7 @@ TEST_F(LogLocPages, FtpTargetGetsTheExampleReportFolderForALogPath) {
   f->ShowSelectedItem();
   EXPECT_FALSE(f->edFtpDiskFold->Visible());
   EXPECT_FALSE(f->lbFtpStoreToFold->Visible());
+  EXPECT_EQ(f->lbFtpPath->Caption(), "Path to upload report:") << "a target's page is captioned before any commit";
   f->edFtpServer->SetText("ftp.example.org");
   f->ApplyChanges();
   EXPECT_EQ(f->lbFtpPath->Caption(), "Path to upload report:");
