@@ -404,6 +404,8 @@ public:
   void miOpenSrcListClick(TObject* sender);
   void miSaveSrcListClick(TObject* sender);
   void miOpenRepListClick(TObject* sender);
+  // Loads a ".trgs" file into the target list, keeping the project's report folder and template.
+  void LoadTargetList(const AnsiString& path);
   void miSaveRepListClick(TObject* sender);
   void sbPrepareLogFilesClick(TObject* sender);
   void RefreshFileList();

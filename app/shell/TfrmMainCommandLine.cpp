@@ -79,10 +79,8 @@ bool TfrmMain::ProcessCommandLine() {
   if (!request.targetsPath.IsEmpty()) {
     if (!FileExists(request.targetsPath))
       AppendLine(errors, missing + request.targetsPath);
-    else if (trgFrame)
-      trgFrame->LoadFromFile(request.targetsPath);
     else
-      aModule->repTargeter.LoadFromFile(request.targetsPath);
+      LoadTargetList(request.targetsPath);
   }
   if (!request.filterPath.IsEmpty()) {
     if (FileExists(request.filterPath))

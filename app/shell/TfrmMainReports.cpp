@@ -127,12 +127,19 @@ void TfrmMain::miSaveSrcListClick(TObject*) {
 
 void TfrmMain::miOpenRepListClick(TObject*) {
   if (IsBusy() || !trgFrame || !ChooseFile(dlgOpenTargs, "%SRCS%")) return;
+  LoadTargetList(dlgOpenTargs->FileName);
+}
+
+void TfrmMain::LoadTargetList(const AnsiString& path) {
   // A list file holds the targets alone: the project's report folder and
   // template stay as they are instead of going back to their defaults.
   vRepTargeter& targets = aModule->repTargeter;
   const AnsiString reportPath = targets.reportPath;
   const AnsiString templateName = targets.templateName;
-  trgFrame->LoadFromFile(dlgOpenTargs->FileName);
+  if (trgFrame)
+    trgFrame->LoadFromFile(path);
+  else
+    targets.LoadFromFile(path);
   targets.reportPath = reportPath;
   targets.templateName = templateName;
 }

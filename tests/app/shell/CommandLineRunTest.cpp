@@ -114,6 +114,7 @@ TEST_F(CommandLineRun, SilentInCapitalsNamesAProject) {
 
 TEST_F(CommandLineRun, ATargetListFromTheCommandLineReplacesTheProjects) {
   WriteLog();
+  w->aModule->repTargeter.reportPath = "%APP_ROOT%/rep_files";
   SaveSiteProject();
   // A target list of its own: the report goes there instead.
   vRepTargeter other;
@@ -124,8 +125,10 @@ TEST_F(CommandLineRun, ATargetListFromTheCommandLineReplacesTheProjects) {
   EXPECT_EQ(w->commandLineExitCode, 0);
   EXPECT_TRUE(fs::exists(dir / "listed" / "report.html"));
   EXPECT_FALSE(fs::exists(dir / "out"));
-  // The source list is still the project's.
+  // The source list is still the project's, and so are its report folder and
+  // template: the list file names targets only.
   ASSERT_EQ(w->aModule->logSourcer.items.count, 1);
+  EXPECT_EQ(w->aModule->repTargeter.reportPath, "%APP_ROOT%/rep_files");
 }
 
 TEST_F(CommandLineRun, NoLogFilesWithoutUploadOpensNoDialogAndFails) {
