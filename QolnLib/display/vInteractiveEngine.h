@@ -169,7 +169,8 @@ public:
   virtual void MouseDblClick(int32_t x, int32_t y, vShiftState& shift);
   virtual void MouseMove(int32_t x, int32_t y, vShiftState& shift);
   virtual bool MouseLeave(int32_t x, int32_t y, vShiftState& shift);
-  virtual void DoChar(uint16_t character, vShiftState& shift);
+  // A typed character: a Unicode code point.
+  virtual void DoChar(char32_t character, vShiftState& shift);
   virtual void MouseWheel(vShiftState& shift, int32_t delta, int32_t x, int32_t y, bool& handled);
   virtual zvar GetText();
 
