@@ -182,16 +182,16 @@ void TVEdit::PressKey(uint16_t key, vShiftState shift) {
   Painting([&] { engine_.KeyDown(key, shift, nullptr); });
 }
 
-void TVEdit::hDataCopyClick(TObject*) { PressKey(kVkInsert, vShiftState{vssCtrl}); }
-void TVEdit::hDataCutClick(TObject*) { PressKey(kVkDelete, vShiftState{vssShift}); }
-void TVEdit::hDataPasteClick(TObject*) { PressKey(kVkInsert, vShiftState{vssShift}); }
+void TVEdit::hDataCopyClick(TObject*) { PressKey(kVkInsert, ShiftStateOf({vssCtrl})); }
+void TVEdit::hDataCutClick(TObject*) { PressKey(kVkDelete, ShiftStateOf({vssShift})); }
+void TVEdit::hDataPasteClick(TObject*) { PressKey(kVkInsert, ShiftStateOf({vssShift})); }
 
 void TVEdit::hDataMultiPasteClick(TObject*) {
-  PressKey(kVkDelete, vShiftState{vssCtrl});
-  PressKey(kVkInsert, vShiftState{vssShift});
+  PressKey(kVkDelete, ShiftStateOf({vssCtrl}));
+  PressKey(kVkInsert, ShiftStateOf({vssShift}));
 }
 
-void TVEdit::hDataClearClick(TObject*) { PressKey(kVkDelete, vShiftState{vssCtrl}); }
+void TVEdit::hDataClearClick(TObject*) { PressKey(kVkDelete, ShiftStateOf({vssCtrl})); }
 
 // ---- messages ----
 
