@@ -213,8 +213,8 @@ public:
   bool ProcessCommandKey(uint16_t key) override;
   // Deletes the cursor's line (the only line is emptied instead).
   void DeleteCursorLine();
-  // A left click places the cursor under the pointer; with Shift it extends
-  // the selection there.
+  // A left or right click places the cursor under the pointer; with Shift it
+  // extends the selection there. Other buttons only note the press.
   void MouseDown(int32_t x, int32_t y, vShiftState& shift) override;
   void MouseUp(int32_t x, int32_t y, vShiftState& shift) override;
   void MouseDblClick(int32_t x, int32_t y, vShiftState& shift) override;

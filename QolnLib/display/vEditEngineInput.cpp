@@ -151,7 +151,9 @@ void vEditEngine::MouseDown(int32_t x, int32_t y, vShiftState& shift) {
   MouseButtonDown = true;
   PressX = x - XOffset;
   PressY = y - YOffset;
-  if (!shift.Contains(vssLeftButton)) return;
+  // The right button places the cursor too, so that a popup menu opened by
+  // it acts where the user clicked.
+  if (!shift.Contains(vssLeftButton) && !shift.Contains(vssRightButton)) return;
   RememberState();
   Selecting = shift.Contains(vssShift) && (!ShiftNeedsCtrl || shift.Contains(vssCtrl));
   MoveCursorToPixPoint(x - XOffset, y - YOffset, nullptr);

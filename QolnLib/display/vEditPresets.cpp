@@ -77,7 +77,7 @@ void ApplyEditPreset(vEditEngine& engine, uint8_t preset) {
       engine.WordDelimiters = kEditPlainDelimiters;
       break;
     default:
-      return;
+      break;
   }
   // The text's stored colours name the rules by number: with the rules
   // replaced, they are made again (without rules, taken away), so no line
