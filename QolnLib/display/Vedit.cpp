@@ -1,5 +1,6 @@
 #include "QolnLib/display/Vedit.h"
 
+#include "QolnLib/display/vColor.h"
 #include "QolnLib/display/vEditPresets.h"
 #include "QolnLib/display/vFontVcl.h"
 #include "platform/vcl/Menus.h"
@@ -157,6 +158,8 @@ void TVEdit::SetTuneType(VEDITPRESET preset) {
 }
 
 void TVEdit::SetFoneColor(TColor colour) {
+  // The engine draws with colours, not system colour numbers.
+  colour = VColorToRGB(colour);
   if (colour == engine_.Font.paper) return;
   engine_.Font.paper = colour;
   Invalidate();
@@ -164,6 +167,7 @@ void TVEdit::SetFoneColor(TColor colour) {
 
 void TVEdit::hNotifyFontChange(TObject*) {
   AssignVFont(engine_.Font, Font());
+  engine_.Font.ink = VColorToRGB(engine_.Font.ink);
   engine_.SizesMeasured = false;
   SetParentFont(false);
   Invalidate();
@@ -226,7 +230,20 @@ void TVEdit::KeyDown(WORD& key, TShiftState shift) {
   if (key == 0) return;
   vShiftState state = KeyboardShiftState();
   uint16_t code = key;
-  Painting([&] { engine_.KeyDown(code, state, nullptr); });
+  // The engine passes Up, Down, Page Up and Page Down to its host; in this
+  // control they move through the text, so they go back with their moves.
+  vDirectionSet moves;
+  switch (code) {
+    case kVkUp: moves.Include(vbUp); break;
+    case kVkDown: moves.Include(vbDown); break;
+    case kVkPrior: moves.Include(vbPageUp); break;
+    case kVkNext: moves.Include(vbPageDown); break;
+    default: break;
+  }
+  Painting([&] {
+    engine_.KeyDown(code, state, moves.IsEmpty() ? nullptr : &moves);
+    if (!moves.IsEmpty()) engine_.RedrawChanges(code == kVkPrior || code == kVkNext);
+  });
   key = 0;
 }
 
