@@ -3,6 +3,8 @@
 #include "QolnLib/controls/Tknob.h"
 #include "QolnLib/controls/Transparentarrow.h"
 #include "QolnLib/controls/VButton.h"
+#include "QolnLib/display/Vedit.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/ComCtrlsBars.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -70,6 +72,26 @@ public:
   TArrowsForm() : TForm(nullptr), target(this) {}
   GridTarget target;
 };
+
+// A right-click menu of an editor's clipboard commands (each editor binds its own).
+TPopupMenu* ClipboardMenu(TForm* form) {
+  auto* menu = new TPopupMenu(form);
+  const struct {
+    const char* caption;
+    int tag;
+  } commands[] = {{"Copy", kVEditCopyTag},
+                  {"Cut", kVEditCutTag},
+                  {"Paste", kVEditPasteTag},
+                  {"Paste over the selection", kVEditMultiPasteTag},
+                  {"Clear", kVEditClearTag}};
+  for (const auto& c : commands) {
+    auto* item = new TMenuItem(form);
+    item->SetCaption(c.caption);
+    item->Tag = c.tag;
+    menu->Items()->Add(item);
+  }
+  return menu;
+}
 
 }  // namespace
 
@@ -182,11 +204,50 @@ std::unique_ptr<TForm> MakeArrowsForm() {
   return owned;
 }
 
+std::unique_ptr<TForm> MakeEditorForm() {
+  auto form = NewForm("Text editor", 480, 360);
+  TForm* f = form.get();
+  Caption(f, 12, 8, "C++ source");
+  auto* code = Place<TVEdit>(f, 12, 28, 450, 190);
+  code->Font()->SetName("Courier New");
+  code->Font()->SetSize(10);
+  code->Font()->SetColor(MakeColor(170, 255, 255));
+  code->SetFoneColor(MakeColor(0, 0, 128));
+  code->SetGuiterWidth(14);
+  code->SetTabStop(true);
+  // The colouring rules take the font and paper when the preset is applied.
+  code->SetTuneType(vepCPP);
+  code->Engine().LoadText(zvar("// Counts the visits of one day\r\n"
+                               "int CountVisits(const char* log, int day) {\r\n"
+                               "\tint n = 0;\r\n"
+                               "\tfor (int i = 0; i < day; i++) n += 'v' == log[i];\r\n"
+                               "\treturn n;  // \"done\"\r\n"
+                               "}"),
+                          false, false, true);
+  vEditEngine& e = code->Engine();
+  e.SelectionStart = vPoint<int>(8, 2);
+  e.SelectionEnd = vPoint<int>(12, 3);
+  e.XPos = 12;
+  e.YPos = 3;
+  code->SetPopupedMenu(ClipboardMenu(f));
+
+  Caption(f, 12, 228, "One line");
+  auto* line = Place<TVEdit>(f, 12, 248, 450, 24);
+  line->Font()->SetName("Tahoma");
+  line->SetTabStop(true);
+  line->SetTuneType(vepLINE);
+  line->Engine().LoadText(zvar("www.example.com/logs/access.log"), false, true, true);
+  line->SetPopupedMenu(ClipboardMenu(f));
+  form->SetActiveControl(code);
+  return form;
+}
+
 std::vector<NamedForm> MakeAllForms() {
   std::vector<NamedForm> forms;
   forms.push_back({"standard_controls", MakeStandardControlsForm()});
   forms.push_back({"knobs", MakeKnobsForm()});
   forms.push_back({"arrows", MakeArrowsForm()});
+  forms.push_back({"editor", MakeEditorForm()});
   return forms;
 }
 

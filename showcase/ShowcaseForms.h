@@ -21,6 +21,8 @@ std::unique_ptr<TForm> MakeStandardControlsForm();
 std::unique_ptr<TForm> MakeKnobsForm();
 // Arrows between points, one with a centre image and its activity meter.
 std::unique_ptr<TForm> MakeArrowsForm();
+// The text edit control with C++ source, and one with plain text, to type in.
+std::unique_ptr<TForm> MakeEditorForm();
 
 std::vector<NamedForm> MakeAllForms();
 

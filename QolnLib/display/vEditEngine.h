@@ -57,7 +57,7 @@ public:
   // the host points the driver at it.
   CANVASCOMMONSET CanvasSet;
   zvar WordDelimiters;
-  FOBJLIST<vEditLine> Lines;
+  vEditLineList Lines;
   // Colour table of the colour changes: change value n names entry n - 1.
   vArray<unsigned int> RegisterColors;
   // Ink and paper of highlight n in entry n - 1; entry 1 is the selection's.
@@ -254,8 +254,6 @@ private:
 
   // Lines first visible line to first visible line + visible rows, both included.
   bool InView(int32_t line);
-  // Takes over a new line as line index (0 to the line count).
-  void InsertLineAt(int32_t index, vEditLine* line);
   // Recolours a line when edits recolour, and notes it for RedrawChanges.
   void Recolour(int32_t line);
   void RecordChange(int32_t line);

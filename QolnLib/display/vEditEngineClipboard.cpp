@@ -91,7 +91,7 @@ bool vEditEngine::PasteRangeFromClipboard(int32_t column, int32_t line, bool sel
   Recolour(line);
   int32_t k = line;
   for (size_t i = 1; i < pieces.size(); ++i) {
-    InsertLineAt(++k, new vEditLine(pieces[i]));
+    Lines.InsertAt(++k, new vEditLine(pieces[i]));
     Recolour(k);
   }
   vEditLine* lastLine = Lines.GetItem(k);

@@ -28,11 +28,6 @@ bool vEditEngine::InView(int32_t line) {
   return FirstVisibleLine <= line && int64_t(line) <= int64_t(FirstVisibleLine) + GetVisibleRowCount(false);
 }
 
-void vEditEngine::InsertLineAt(int32_t index, vEditLine* line) {
-  Lines.Add(line);
-  if (index < Lines.count - 1) Lines.MoveItem(Lines.count - 1, index);
-}
-
 void vEditEngine::Recolour(int32_t line) {
   if (EnableSyntaxRelight) DoSyntaxHighLight(line);
 }
@@ -216,7 +211,7 @@ void vEditEngine::InsertLines(int32_t index, int32_t count) {
   if (index >= FirstVisibleLine) FullRepaintNeeded = true;
   ForgetPadding();
   if (count > 0) {
-    for (int32_t k = 0; k < count; ++k) InsertLineAt(std::min(index + 1, Lines.count), new vEditLine(zvar("")));
+    for (int32_t k = 0; k < count; ++k) Lines.InsertAt(std::min(index + 1, Lines.count), new vEditLine(zvar("")));
     return;
   }
   vEditLine* line = Lines.GetItem(index);
@@ -237,7 +232,7 @@ void vEditEngine::InsertLines(int32_t index, int32_t count) {
   }
   added->leftX = line->leftX;
   added->top = line->top + line->height;
-  InsertLineAt(index + 1, added);
+  Lines.InsertAt(index + 1, added);
 
   // The cursor goes to the new line's indentation; the selection follows the
   // move as after a cursor move.

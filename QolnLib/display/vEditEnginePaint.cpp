@@ -190,8 +190,25 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t x, int32_t y, int32_t rightL
   int32_t p = from;
   if (from < to) {
     while (int64_t(textX) + HorizontalShift < rightLimit && p < to) {
-      const bool perCharacter = line.HasUnpackedAppear() || returnEnd;
-      const int32_t q = perCharacter ? std::min(NextCharColumn(text, p), to) : to;
+      // Measuring for a column goes one character at a time; drawing takes
+      // the run up to the next character where the appearance changes, which
+      // looks the same as drawing its characters one by one.
+      int32_t q = to;
+      if (returnEnd) {
+        q = std::min(NextCharColumn(text, p), to);
+      } else if (line.HasUnpackedAppear()) {
+        q = std::min(NextCharColumn(text, p), to);
+        while (q < to) {
+          const int32_t next = std::min(NextCharColumn(text, q), to);
+          bool changes = false;
+          for (int32_t b = q; b < next && !changes; ++b) {
+            const ObjArray<VDOChange>* list = line.ChangesAt(b);
+            changes = list && list->count > 0;
+          }
+          if (changes) break;
+          q = next;
+        }
+      }
       for (int32_t c = p; c < q; ++c) ProcessAppearanceChange(line, c);
       int32_t width = 0, height = 0;
       d->TextExtent(text.data() + p, width, height, q - p);

@@ -97,7 +97,9 @@ TEST_F(EditClipboard, KeyScripts) {
     ResetClipboard();
     if (c.clipboard) SetClipboardText(c.clipboard);
     CheckKeys(c.keys);
-    if (c.clipboardAfter) EXPECT_EQ(Clip(), c.clipboardAfter) << c.keys.name;
+    if (c.clipboardAfter) {
+      EXPECT_EQ(Clip(), c.clipboardAfter) << c.keys.name;
+    }
   }
 }
 

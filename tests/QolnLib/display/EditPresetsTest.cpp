@@ -95,7 +95,9 @@ TEST(EditPresets, SwitchingPresets) {
     EXPECT_EQ(e.HorizontalShift, 0);
     EXPECT_FALSE(e.SizesMeasured);
     // Without rules no line keeps colours naming rules that are gone.
-    if (c.holders == 0) EXPECT_EQ(e.Lines.GetItem(0)->packedAppear.count, 0);
+    if (c.holders == 0) {
+      EXPECT_EQ(e.Lines.GetItem(0)->packedAppear.count, 0);
+    }
   }
   // A value that is no preset only becomes the input mode.
   ApplyEditPreset(e, 9);
