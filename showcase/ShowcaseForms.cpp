@@ -217,18 +217,26 @@ std::unique_ptr<TForm> MakeEditorForm() {
   code->SetTabStop(true);
   // The colouring rules take the font and paper when the preset is applied.
   code->SetTuneType(vepCPP);
-  code->Engine().LoadText(zvar("// Counts the visits of one day\r\n"
-                               "int CountVisits(const char* log, int day) {\r\n"
+  code->Engine().LoadText(zvar("// Splits one line of an access log at its spaces.\r\n"
+                               "struct Field { const char* from; int size; };\r\n"
+                               "\r\n"
+                               "int SplitLine(const char* line, Field* fields, int most) {\r\n"
                                "\tint n = 0;\r\n"
-                               "\tfor (int i = 0; i < day; i++) n += 'v' == log[i];\r\n"
-                               "\treturn n;  // \"done\"\r\n"
+                               "\twhile (*line && n < most) {\r\n"
+                               "\t\tconst char* end = line;\r\n"
+                               "\t\twhile (*end && *end != ' ') ++end;\r\n"
+                               "\t\tfields[n++] = Field{line, int(end - line)};\r\n"
+                               "\t\tline = *end ? end + 1 : end;  // past the \"space\"\r\n"
+                               "\t}\r\n"
+                               "\treturn n;\r\n"
                                "}"),
                           false, false, true);
+  // A selection over two lines and the cursor at its end, to start with.
   vEditEngine& e = code->Engine();
-  e.SelectionStart = vPoint<int>(8, 2);
-  e.SelectionEnd = vPoint<int>(12, 3);
-  e.XPos = 12;
-  e.YPos = 3;
+  e.SelectionStart = vPoint<int>(16, 6);
+  e.SelectionEnd = vPoint<int>(21, 7);
+  e.XPos = 21;
+  e.YPos = 7;
   code->SetPopupedMenu(ClipboardMenu(f));
 
   Caption(f, 12, 228, "One line");
