@@ -69,13 +69,10 @@ bool vEditEngine::PasteRangeFromClipboard(int32_t column, int32_t line, bool sel
   if (!GetClipboardText(&clip)) return false;
   clip = MakeValidUtf8(clip);
   std::vector<zvar> pieces;
-  const std::string_view all = clip;
-  for (size_t start = 0;;) {
-    const size_t end = all.find("\r\n", start);
-    pieces.emplace_back(all.substr(start, end == std::string_view::npos ? end : end - start));
+  for (std::string_view piece : SplitAtCrLf(clip)) {
+    pieces.emplace_back(piece);
     // A single-line editor keeps the first line.
-    if (end == std::string_view::npos || InputMode == vepLINE) break;
-    start = end + 2;
+    if (InputMode == vepLINE) break;
   }
   if (Lines.count == 0 && line == 0) Lines.Add(new vEditLine(zvar("")));
   vEditLine* target = Lines.GetItem(line);

@@ -303,15 +303,7 @@ void vEditEngine::LoadText(const zvar& text, bool append, bool singleLine, bool 
       Lines.Add(new vEditLine(text));
   } else {
     if (!append) Lines.DeleteAll();
-    const std::string_view all = text.View();
-    size_t start = 0;
-    for (;;) {
-      const size_t end = all.find("\r\n", start);
-      const std::string_view piece = all.substr(start, end == std::string_view::npos ? end : end - start);
-      Lines.Add(new vEditLine(zvar(piece)));
-      if (end == std::string_view::npos) break;
-      start = end + 2;
-    }
+    for (std::string_view piece : SplitAtCrLf(text.View())) Lines.Add(new vEditLine(zvar(piece)));
     for (vEditLine* line = Lines.First(); line; line = Lines.Next()) ExpandTabs(*line, 8);
   }
   if (colour) DoSyntaxHighLightAt(0, Lines.count - 1);
