@@ -7,10 +7,12 @@
 #include "QolnLib/controls/VclutilItemList.h"
 #include "QolnLib/controls/Vitembox.h"
 #include "QolnLib/controls/Vtreeview.h"
+#include "QolnLib/display/Vedit.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ComCtrlsBars.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdLists.h"
 #include "showcase/ShowcasePictures.h"
@@ -83,6 +85,26 @@ public:
   TItemList items;
   TNamedImageSource images;
 };
+
+// A right-click menu of an editor's clipboard commands (each editor binds its own).
+TPopupMenu* ClipboardMenu(TForm* form) {
+  auto* menu = new TPopupMenu(form);
+  const struct {
+    const char* caption;
+    int tag;
+  } commands[] = {{"Copy", kVEditCopyTag},
+                  {"Cut", kVEditCutTag},
+                  {"Paste", kVEditPasteTag},
+                  {"Paste over the selection", kVEditMultiPasteTag},
+                  {"Clear", kVEditClearTag}};
+  for (const auto& c : commands) {
+    auto* item = new TMenuItem(form);
+    item->SetCaption(c.caption);
+    item->Tag = c.tag;
+    menu->Items()->Add(item);
+  }
+  return menu;
+}
 
 }  // namespace
 
@@ -275,6 +297,52 @@ std::unique_ptr<TForm> MakeFlexPanelForm() {
   return form;
 }
 
+std::unique_ptr<TForm> MakeEditorForm() {
+  auto form = NewForm("Text editor", 480, 360);
+  TForm* f = form.get();
+  Caption(f, 12, 8, "C++ source");
+  auto* code = Place<TVEdit>(f, 12, 28, 450, 190);
+  code->Font()->SetName("Courier New");
+  code->Font()->SetSize(10);
+  code->Font()->SetColor(MakeColor(170, 255, 255));
+  code->SetFoneColor(MakeColor(0, 0, 128));
+  code->SetGuiterWidth(14);
+  code->SetTabStop(true);
+  // The colouring rules take the font and paper when the preset is applied.
+  code->SetTuneType(vepCPP);
+  code->Engine().LoadText(zvar("// Splits one line of an access log at its spaces.\r\n"
+                               "struct Field { const char* from; int size; };\r\n"
+                               "\r\n"
+                               "int SplitLine(const char* line, Field* fields, int most) {\r\n"
+                               "\tint n = 0;\r\n"
+                               "\twhile (*line && n < most) {\r\n"
+                               "\t\tconst char* end = line;\r\n"
+                               "\t\twhile (*end && *end != ' ') ++end;\r\n"
+                               "\t\tfields[n++] = Field{line, int(end - line)};\r\n"
+                               "\t\tline = *end ? end + 1 : end;  // past the \"space\"\r\n"
+                               "\t}\r\n"
+                               "\treturn n;\r\n"
+                               "}"),
+                          false, false, true);
+  // A selection over two lines and the cursor at its end, to start with.
+  vEditEngine& e = code->Engine();
+  e.SelectionStart = vPoint<int>(16, 6);
+  e.SelectionEnd = vPoint<int>(21, 7);
+  e.XPos = 21;
+  e.YPos = 7;
+  code->SetPopupedMenu(ClipboardMenu(f));
+
+  Caption(f, 12, 228, "One line");
+  auto* line = Place<TVEdit>(f, 12, 248, 450, 24);
+  line->Font()->SetName("Tahoma");
+  line->SetTabStop(true);
+  line->SetTuneType(vepLINE);
+  line->Engine().LoadText(zvar("www.example.com/logs/access.log"), false, true, true);
+  line->SetPopupedMenu(ClipboardMenu(f));
+  form->SetActiveControl(code);
+  return form;
+}
+
 std::vector<NamedForm> MakeAllForms() {
   std::vector<NamedForm> forms;
   forms.push_back({"standard_controls", MakeStandardControlsForm()});
@@ -282,6 +350,7 @@ std::vector<NamedForm> MakeAllForms() {
   forms.push_back({"arrows", MakeArrowsForm()});
   forms.push_back({"lists", MakeListsForm()});
   forms.push_back({"flex_panel", MakeFlexPanelForm()});
+  forms.push_back({"editor", MakeEditorForm()});
   return forms;
 }
 

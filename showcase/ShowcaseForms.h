@@ -25,6 +25,8 @@ std::unique_ptr<TForm> MakeArrowsForm();
 std::unique_ptr<TForm> MakeListsForm();
 // A panel in a scroll box: drag it or turn the wheel; wallpaper, selections, focus.
 std::unique_ptr<TForm> MakeFlexPanelForm();
+// The text edit control with C++ source, and one with plain text, to type in.
+std::unique_ptr<TForm> MakeEditorForm();
 
 std::vector<NamedForm> MakeAllForms();
 

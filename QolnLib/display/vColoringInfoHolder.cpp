@@ -13,6 +13,8 @@ bool vWordsColoringInfoHolder::IsNeedHighLightAt(int32_t position, zvar& line, i
   if (position < 0 || position >= int32_t(text.size())) return false;
   for (int32_t i = 0; i < words.count; ++i) {
     const std::string_view word = words.GetOrderedItem(i)->View();
+    // The first character rules most words out without a comparison.
+    if (!word.empty() && word[0] != text[size_t(position)]) continue;
     if (text.compare(size_t(position), word.size(), word) != 0) continue;
     start = position;
     end = position + int32_t(word.size());

@@ -65,12 +65,3 @@ int32_t vEditEngine::QuerryRegisterColor(unsigned int colour) {
   RegisterColors.Add(colour);
   return RegisterColors.count - 1;
 }
-
-bool vEditEngine::ProcessCommandKey(uint16_t key) {
-  if (key != 'H') return false;
-  SelectionHidden = !SelectionHidden;
-  FullRepaintNeeded = true;
-  PaintEdit();
-  CharsToDiscard = 1;
-  return true;
-}

@@ -29,6 +29,24 @@ enum VEDITPRESET : uint8_t {
   vepLINE = 3,  // Enter does not split lines
 };
 
+// Virtual keys of the key table.
+constexpr uint16_t kVkBack = 8;
+constexpr uint16_t kVkReturn = 13;
+constexpr uint16_t kVkPrior = 33;
+constexpr uint16_t kVkNext = 34;
+constexpr uint16_t kVkEnd = 35;
+constexpr uint16_t kVkHome = 36;
+constexpr uint16_t kVkLeft = 37;
+constexpr uint16_t kVkUp = 38;
+constexpr uint16_t kVkRight = 39;
+constexpr uint16_t kVkDown = 40;
+constexpr uint16_t kVkInsert = 45;
+constexpr uint16_t kVkDelete = 46;
+// The cell engine's pseudo keys: re-check the cursor in place; the same,
+// forgetting where the cursor was so that the next extending move anchors afresh.
+constexpr uint16_t kVkRecheck = 1;
+constexpr uint16_t kVkRecheckAfresh = 2;
+
 // Replaces each tab by the spaces up to the next multiple of tabSize
 // (columns count whole UTF-8 characters); a tab size below 1 changes nothing.
 void ExpandTabs(zvar& text, int32_t tabSize);
@@ -39,7 +57,7 @@ public:
   // the host points the driver at it.
   CANVASCOMMONSET CanvasSet;
   zvar WordDelimiters;
-  FOBJLIST<vEditLine> Lines;
+  vEditLineList Lines;
   // Colour table of the colour changes: change value n names entry n - 1.
   vArray<unsigned int> RegisterColors;
   // Ink and paper of highlight n in entry n - 1; entry 1 is the selection's.
@@ -130,14 +148,79 @@ public:
 
   // ---- cursor geometry ----
   // toPixel: the pixel x (view coordinates) of the middle of the character at
-  // column value; otherwise the column at pixel x = value.
+  // column value; otherwise the column at pixel x = value (in continuous-line
+  // mode a pixel right of the text pads the line up to it).
   int32_t GetSymbolPosAtPix(int32_t line, int32_t value, bool toPixel, bool unused = false);
   // Scrolls the view so that the caret is inside it; the caller repaints.
   void MakeCursorVisible();
 
-  // ---- keys ----
+  // ---- navigation ----
+  // Where the directions lead from the cursor (the cursor itself stays):
+  // characters, lines, line ends, words and pages, in that order of groups.
+  // Leaving a line takes back the spaces that continuous-line mode padded it
+  // with; passing a line's end in that mode pads it.
+  vPoint<int> FindNextPosByDir(vDirectionSet& directions, bool extend);
+  // x, y in view coordinates; with directions, the side the cursor enters from.
+  void MoveCursorToPixPoint(int32_t x, int32_t y, vDirectionSet* directions) override;
+  void MoveCursorTo(int32_t column, int32_t line, vDirectionSet* directions, bool repaint, bool collapse) override;
+  // Keeps the cursor inside the text and, while selecting, moves the end of
+  // the selection the cursor left (the first extending move anchors it where
+  // the cursor was).
+  void CorrectCursorPos();
+  // Applies the pending shift and holds the cursor to its line.
+  void DoCursorXYShifting();
+
+  // ---- editing ----
+  // Swaps the points when a lies before b: afterwards a is the later one.
+  void NormalizeSelection(vPoint<int>& a, vPoint<int>& b);
+  // delta bytes were inserted (or, negative, removed) at column of the cursor
+  // line: the selection ends after it follow.
+  void ProcessCharCountChange(int32_t column, int32_t delta);
+  // Types one character (control characters are not text).
+  void DoChar(char32_t character, vShiftState& shift) override;
+  // kVkDelete deletes the character at the cursor (joining the next line at
+  // the end), kVkBack the one before it (joining onto the previous line).
+  void DeleteChar(int32_t key);
+  // With vbLeft: deletes from the start of the word before the cursor to it.
+  void DeleteWord(const vBorderSet& direction);
+  // count 0: splits line at the cursor, the new line indented like the
+  // nearest line above with text; otherwise count empty lines after line.
+  void InsertLines(int32_t line, int32_t count);
+  // The indentation of line, or of the nearest line above it that has text.
+  int32_t DetectXSkip(int32_t line);
+  // Deletes count lines from first; selection points on them go to the end
+  // of the line before. The cursor stays: callers place it.
+  void DeleteRange(int32_t first, int32_t count, bool leaveSelection);
+  // Replaces (or with append extends) the text. A single line takes the text
+  // whole; otherwise it is split at "\r\n" and tabs expand to 8 columns.
+  void LoadText(const zvar& text, bool append, bool singleLine, bool colour);
+
+  // ---- clipboard ----
+  // The text between a and b (either order): copy puts it on the clipboard,
+  // del removes it. A cut (both) deletes only once the copy succeeded.
+  // False when a copy was asked for and did not happen.
+  bool CopyRangeToClipboard(const vPoint<int>& a, const vPoint<int>& b, bool del, bool copy);
+  // Inserts the clipboard's text at (column, line), with select selecting it.
+  // A single-line editor takes the first line only. False when there was no
+  // text to paste.
+  bool PasteRangeFromClipboard(int32_t column, int32_t line, bool select);
+
+  // ---- keys and the mouse ----
+  // The key table, the Ctrl+K prefix and selection by Shift.
+  void KeyDown(uint16_t& key, vShiftState& shift, vDirectionSet* directions) override;
+  void KeyUp(uint16_t& key, vShiftState& shift, vDirectionSet* directions) override;
   // The command after Ctrl+K: H hides or shows the selection.
   bool ProcessCommandKey(uint16_t key) override;
+  // Deletes the cursor's line (the only line is emptied instead).
+  void DeleteCursorLine();
+  // A left or right click places the cursor under the pointer; with Shift it
+  // extends the selection there. Other buttons only note the press.
+  void MouseDown(int32_t x, int32_t y, vShiftState& shift) override;
+  void MouseUp(int32_t x, int32_t y, vShiftState& shift) override;
+  void MouseDblClick(int32_t x, int32_t y, vShiftState& shift) override;
+  void MouseMove(int32_t x, int32_t y, vShiftState& shift) override;
+  bool MouseLeave(int32_t x, int32_t y, vShiftState& shift) override;
+  void MouseWheel(vShiftState& shift, int32_t delta, int32_t x, int32_t y, bool& handled) override;
 
 private:
   // Keeps the caret hidden while painting operations nest; when the outermost
@@ -164,7 +247,32 @@ private:
   void MarkSelection(vEditLine& line, int32_t index);
   // Repaints one line for RedrawChanges (measuring only, for the caret's line).
   void RedrawLine(int32_t index, bool measureOnly, bool& caretHidden);
+  // The x a move to another line keeps (view coordinates).
+  int32_t CursorPixelX(int32_t line, int32_t column);
+  // Draws the cursor's line again where it stands, unless drawing is suspended.
+  void RepaintCursorLine();
+
+  // Lines first visible line to first visible line + visible rows, both included.
+  bool InView(int32_t line);
+  // Recolours a line when edits recolour, and notes it for RedrawChanges.
+  void Recolour(int32_t line);
+  void RecordChange(int32_t line);
+  // Overwrite mode without growing text keeps its selection points where
+  // they are through line changes.
+  bool FixedLayout() const { return OverwriteMode && !AllowGrowText; }
+  // The text from `from` to `to` left the text: a selection point inside it
+  // goes to from, one after it follows the text that moved up to from.
+  void RemoveSpanFromSelection(vPoint<int> from, vPoint<int> to);
+  // The cursor, view and selection before a key or mouse action.
+  void RememberState();
+  // Continuous-line mode pads a line with spaces up to column; the padding
+  // is remembered so that leaving the line takes back only what was added.
+  void PadLine(int32_t index, int32_t column);
+  void LeaveLine(int32_t index);
+  void ForgetPadding() { paddedLine_ = -1; }
 
   int32_t paintDepth_ = 0;
   int32_t caretHides_ = 0;  // hides of the window's caret not yet undone
+  int32_t paddedLine_ = -1;  // the line continuous-line mode padded; -1: none
+  int32_t paddedFrom_ = 0;   // its length before the padding
 };

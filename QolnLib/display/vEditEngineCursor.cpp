@@ -3,19 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "QolnLib/display/vEditColumns.h"
 #include "QolnLib/display/vEditEngine.h"
-#include "platform/rtl/Utf8.h"
-
-namespace {
-
-// The column before the character that ends at pos.
-int32_t PrevCharStart(std::string_view text, int32_t pos) {
-  int32_t p = std::min<int32_t>(pos, int32_t(text.size())) - 1;
-  while (p > 0 && (static_cast<unsigned char>(text[size_t(p)]) & 0xC0) == 0x80) --p;
-  return std::max(p, 0);
-}
-
-}  // namespace
 
 int32_t vEditEngine::GetSymbolPosAtPix(int32_t index, int32_t value, bool toPixel, bool) {
   vEditLine* line = Lines.GetItem(index);
@@ -34,18 +23,28 @@ int32_t vEditEngine::GetSymbolPosAtPix(int32_t index, int32_t value, bool toPixe
   DrawLine(*line, 0, line->top, value, column, index, true, false, true);
   const int32_t left = PrevSegmentX, right = CurSegmentX;
   const bool pastLastCharacter = column >= n && value > right;
-  if (column > 0 && (OverwriteMode || value - left < right - value)) column = PrevCharStart(line->View(), column);
+  if (column > 0 && (OverwriteMode || value - left < right - value)) column = PrevCharColumn(line->View(), column);
   if (ContinuousLine && pastLastCharacter) {
     column = n;
     int32_t space = 0, h = 0;
     DisplayDriver->TextExtent(" ", space, h, 1);
     if (space > 0) column += (value - right) / space;
-    if (column > n) {
-      line->SetLength(column, ' ');
-      if (EnableSyntaxRelight) DoSyntaxHighLight(index);
-    }
+    if (column > n) PadLine(index, column);
   }
   return column;
+}
+
+int32_t vEditEngine::CursorPixelX(int32_t index, int32_t column) {
+  const vEditLine* line = Lines.GetItem(index);
+  if (!line) return 0;
+  const int32_t middle = GetSymbolPosAtPix(index, column, true);
+  // In overwrite mode the cursor is the character under it; otherwise it is
+  // the boundary before that character, and a move to another line keeps
+  // the boundary's x (the middle of the next character would drift the
+  // cursor one column right with every move between lines of equal widths).
+  if (OverwriteMode) return middle;
+  if (line->Length() == 0) return GuiterWidth + 2 + HorizontalShift;
+  return column < line->Length() ? PrevSegmentX : CurSegmentX;
 }
 
 void vEditEngine::MakeCursorVisible() {

@@ -8,17 +8,10 @@
 #include <climits>
 #include <string_view>
 
+#include "QolnLib/display/vEditColumns.h"
 #include "QolnLib/display/vEditEngine.h"
-#include "platform/rtl/Utf8.h"
 
 namespace {
-
-// The column after the character at pos (a whole UTF-8 character).
-int32_t CharEnd(std::string_view text, int32_t pos) {
-  if (pos < 0) return 0;
-  if (pos >= int32_t(text.size())) return pos + 1;
-  return pos + DecodeUtf8At(text, size_t(pos)).len;
-}
 
 // Fills reach at most this far right, so that the origin added to them stays in range.
 constexpr int32_t kFarRight = INT_MAX / 2;
@@ -146,7 +139,7 @@ void vEditEngine::MarkSelection(vEditLine& line, int32_t index) {
   const vPoint<int>& s = OrderedSelStart;
   const vPoint<int>& e = OrderedSelEnd;
   // In overwrite mode the character at the selection's end is selected too.
-  const int32_t endColumn = OverwriteMode && e.x != kUnsetColumn ? CharEnd(line.View(), e.x) : e.x;
+  const int32_t endColumn = OverwriteMode && e.x != kUnsetColumn ? NextCharColumn(line.View(), e.x) : e.x;
   auto mark = [&line](int32_t from, int32_t to) { line.MarkAppearDiap(from, to, vacHighlight, 1, true); };
   if (index == s.y && index == e.y) {
     if (s.x != kUnsetColumn) mark(s.x, endColumn);
@@ -181,7 +174,7 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t x, int32_t y, int32_t rightL
   if (PrevSegmentX == -1) {
     // Measuring for GetSymbolPosAtPix: from the start through the character at position.
     from = 0;
-    to = std::min(CharEnd(text, std::max(position, 0)), n);
+    to = std::min(NextCharColumn(text, std::max(position, 0)), n);
   }
   // The first character's left edge is where the text starts (not 0), so that
   // column 0 has its true middle and a pointer over its left half finds it.
@@ -197,8 +190,25 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t x, int32_t y, int32_t rightL
   int32_t p = from;
   if (from < to) {
     while (int64_t(textX) + HorizontalShift < rightLimit && p < to) {
-      const bool perCharacter = line.HasUnpackedAppear() || returnEnd;
-      const int32_t q = perCharacter ? std::min(CharEnd(text, p), to) : to;
+      // Measuring for a column goes one character at a time; drawing takes
+      // the run up to the next character where the appearance changes, which
+      // looks the same as drawing its characters one by one.
+      int32_t q = to;
+      if (returnEnd) {
+        q = std::min(NextCharColumn(text, p), to);
+      } else if (line.HasUnpackedAppear()) {
+        q = std::min(NextCharColumn(text, p), to);
+        while (q < to) {
+          const int32_t next = std::min(NextCharColumn(text, q), to);
+          bool changes = false;
+          for (int32_t b = q; b < next && !changes; ++b) {
+            const ObjArray<VDOChange>* list = line.ChangesAt(b);
+            changes = list && list->count > 0;
+          }
+          if (changes) break;
+          q = next;
+        }
+      }
       for (int32_t c = p; c < q; ++c) ProcessAppearanceChange(line, c);
       int32_t width = 0, height = 0;
       d->TextExtent(text.data() + p, width, height, q - p);
@@ -213,7 +223,7 @@ void vEditEngine::DrawLine(vEditLine& line, int32_t x, int32_t y, int32_t rightL
           if (OverwriteMode) {
             int32_t under = 0;
             if (XPos < n)
-              d->TextExtent(text.data() + XPos, under, h, CharEnd(text, XPos) - XPos);
+              d->TextExtent(text.data() + XPos, under, h, NextCharColumn(text, XPos) - XPos);
             else
               d->TextExtent(" ", under, h, 1);
             CaretRect = vRect<int>(cx, bottom - height, cx + under, bottom);

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "QolnLib/core/FOBJLIST.h"
 #include "QolnLib/core/ObjArray.h"
 #include "QolnLib/core/vArray.h"
 #include "QolnLib/core/zvar.h"
@@ -75,4 +76,29 @@ public:
 private:
   // The list of a position, made (with those before it) when missing.
   ObjArray<VDOChange>& ListAt(int32_t position);
+};
+
+// The engine's lines: the owning list, which can also take a line in at an
+// index without walking the whole list.
+class vEditLineList : public FOBJLIST<vEditLine> {
+public:
+  // The line becomes line index (the last one when index is the count or
+  // more); the list owns it.
+  void InsertAt(int32_t index, vEditLine* line) {
+    if (!line) return;
+    if (index >= count) {
+      Add(line);
+      return;
+    }
+    if (index < 0) index = 0;
+    GetItem(index);
+    Node* at = cachedNode;
+    Node* n = MakeNode(line);
+    n->prev = at->prev;
+    n->next = at;
+    (at->prev ? at->prev->next : first) = n;
+    at->prev = n;
+    ++count;
+    SetCursorAndCache(n, index);
+  }
 };

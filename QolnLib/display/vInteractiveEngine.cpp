@@ -142,6 +142,6 @@ void vInteractiveEngine::MouseUp(int32_t, int32_t, vShiftState&) {}
 void vInteractiveEngine::MouseDblClick(int32_t, int32_t, vShiftState&) {}
 void vInteractiveEngine::MouseMove(int32_t, int32_t, vShiftState&) {}
 bool vInteractiveEngine::MouseLeave(int32_t, int32_t, vShiftState&) { return true; }
-void vInteractiveEngine::DoChar(uint16_t, vShiftState&) {}
+void vInteractiveEngine::DoChar(char32_t, vShiftState&) {}
 void vInteractiveEngine::MouseWheel(vShiftState&, int32_t, int32_t, int32_t, bool&) {}
 zvar vInteractiveEngine::GetText() { return zvar(); }

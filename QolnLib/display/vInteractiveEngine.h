@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "QolnLib/core/ObjArray.h"
 #include "QolnLib/core/vObject.h"
@@ -60,6 +61,13 @@ enum vBorderSet : uint8_t {
 
 using vShiftState = vSet<V_Classes__1, 0, 11>;
 using vDirectionSet = vSet<vBorderSet, 0, 11>;
+
+// A shift state holding the given members (the set's braces take bytes, not members).
+inline vShiftState ShiftStateOf(std::initializer_list<V_Classes__1> members) {
+  vShiftState state;
+  for (V_Classes__1 m : members) state.Include(m);
+  return state;
+}
 
 // Every driver the engines draw with is one of these.
 using vEngineDisplayDriver = vDisplayDriver<TCanvas>;
@@ -169,7 +177,8 @@ public:
   virtual void MouseDblClick(int32_t x, int32_t y, vShiftState& shift);
   virtual void MouseMove(int32_t x, int32_t y, vShiftState& shift);
   virtual bool MouseLeave(int32_t x, int32_t y, vShiftState& shift);
-  virtual void DoChar(uint16_t character, vShiftState& shift);
+  // A typed character: a Unicode code point.
+  virtual void DoChar(char32_t character, vShiftState& shift);
   virtual void MouseWheel(vShiftState& shift, int32_t delta, int32_t x, int32_t y, bool& handled);
   virtual zvar GetText();
 
