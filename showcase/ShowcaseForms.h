@@ -25,6 +25,8 @@ std::unique_ptr<TForm> MakeArrowsForm();
 std::unique_ptr<TForm> MakeListsForm();
 // A panel in a scroll box: drag it or turn the wheel; wallpaper, selections, focus.
 std::unique_ptr<TForm> MakeFlexPanelForm();
+// The preset combo box with its save and delete buttons: presets hold a memo's text.
+std::unique_ptr<TForm> MakePresetsForm();
 
 std::vector<NamedForm> MakeAllForms();
 

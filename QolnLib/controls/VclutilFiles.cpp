@@ -60,9 +60,12 @@ AnsiString GetUniqueDirNameInDir(const AnsiString& folder, const AnsiString& nam
   return AnsiString();
 }
 
+bool HoldsInvalidFileNameChar(std::string_view name) {
+  return name.find_first_of(std::string_view("'\":/\0", 5)) != std::string_view::npos;
+}
+
 bool IsValidFileName(const AnsiString& path) {
-  const std::string_view name = path.view().substr(FileNameStart(path.view()));
-  return name.find_first_of(std::string_view("'\":/\0", 5)) == std::string_view::npos;
+  return !HoldsInvalidFileNameChar(path.view().substr(FileNameStart(path.view())));
 }
 
 bool AskCreateFolder(const AnsiString& path) {

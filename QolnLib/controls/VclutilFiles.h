@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/rtl/AnsiString.h"
 
@@ -33,6 +34,8 @@ AnsiString GetUniqueDirNameInDir(const AnsiString& folder, const AnsiString& nam
 // False when the file name part of the path holds a quote, an apostrophe, a
 // colon, a "/" or a zero byte; the folder part is not tested.
 bool IsValidFileName(const AnsiString& path);
+// Whether a name holds one of the characters IsValidFileName refuses.
+bool HoldsInvalidFileNameChar(std::string_view name);
 
 // Makes sure the folder of the path exists, asking the user before creating
 // it. False when the user declines or the folder cannot be created.
