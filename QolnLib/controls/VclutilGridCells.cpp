@@ -71,21 +71,23 @@ void VARVISSTRUCT::Set1() {
   columns[5].flags = vvUnderline;
 }
 
+namespace {
+
+VARVISSTRUCT Preset(void (VARVISSTRUCT::*set)()) {
+  VARVISSTRUCT s;
+  (s.*set)();
+  return s;
+}
+
+}  // namespace
+
 VARVISSTRUCT& DefaultVarVis() {
-  static VARVISSTRUCT style = [] {
-    VARVISSTRUCT s;
-    s.SetDefaults();
-    return s;
-  }();
+  static VARVISSTRUCT style = Preset(&VARVISSTRUCT::SetDefaults);
   return style;
 }
 
 VARVISSTRUCT& NormalVarVis() {
-  static VARVISSTRUCT style = [] {
-    VARVISSTRUCT s;
-    s.SetNormal00();
-    return s;
-  }();
+  static VARVISSTRUCT style = Preset(&VARVISSTRUCT::SetNormal00);
   return style;
 }
 

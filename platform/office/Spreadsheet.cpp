@@ -47,6 +47,20 @@ const Variant& Arg(std::span<const Variant> args, size_t i, std::string_view obj
   return args[i];
 }
 
+// The position (from 0) an "Item" argument names: a name, compared case-blind,
+// or an index from 1.
+template <class NameAt>
+size_t ItemPosition(const Variant& key, size_t count, NameAt nameAt, std::string_view object, std::string_view member) {
+  if (key.VarType() == varString) {
+    for (size_t i = 0; i < count; ++i)
+      if (FoldedEquals(nameAt(i), key.AsString().view())) return i;
+    Fail(object, member, "nothing named " + key.AsString().str());
+  }
+  const double index = key.AsDouble();
+  if (!(index >= 1 && index <= double(count))) Fail(object, member, "subscript out of range");
+  return size_t(index) - 1;
+}
+
 std::string FileNameOf(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -235,15 +249,9 @@ public:
     auto& sheets = book_->data.sheets;
     if (Is(name, "Count")) return Variant(int(sheets.size()));
     if (Is(name, "Item")) {
-      const Variant& key = Arg(args, 0, "Worksheets", name);
-      if (key.VarType() == varString) {
-        for (size_t i = 0; i < sheets.size(); ++i)
-          if (FoldedEquals(sheets[i].name, key.AsString().view())) return NewSheetObject(app_, book_, i);
-        Fail("Worksheets", name, "no sheet named " + key.AsString().str());
-      }
-      const double index = key.AsDouble();
-      if (!(index >= 1 && index <= double(sheets.size()))) Fail("Worksheets", name, "subscript out of range");
-      return NewSheetObject(app_, book_, size_t(index) - 1);
+      const size_t at = ItemPosition(Arg(args, 0, "Worksheets", name), sheets.size(),
+                                     [&](size_t i) -> std::string_view { return sheets[i].name; }, "Worksheets", name);
+      return NewSheetObject(app_, book_, at);
     }
     if (Is(name, "Add")) {
       std::string fresh;
@@ -316,15 +324,9 @@ public:
     auto& books = app_->books;
     if (Is(name, "Count")) return Variant(int(books.size()));
     if (Is(name, "Item")) {
-      const Variant& key = Arg(args, 0, "Workbooks", name);
-      if (key.VarType() == varString) {
-        for (const auto& book : books)
-          if (FoldedEquals(book->name, key.AsString().view())) return NewBookObject(app_, book);
-        Fail("Workbooks", name, "no book named " + key.AsString().str());
-      }
-      const double index = key.AsDouble();
-      if (!(index >= 1 && index <= double(books.size()))) Fail("Workbooks", name, "subscript out of range");
-      return NewBookObject(app_, books[size_t(index) - 1]);
+      const size_t at = ItemPosition(Arg(args, 0, "Workbooks", name), books.size(),
+                                     [&](size_t i) -> std::string_view { return books[i]->name; }, "Workbooks", name);
+      return NewBookObject(app_, books[at]);
     }
     if (Is(name, "Add")) {
       auto book = std::make_shared<BookState>();

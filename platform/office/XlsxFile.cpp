@@ -33,6 +33,21 @@ void InitXml() {
   std::call_once(once, [] { xmlInitParser(); });
 }
 
+// A unique_ptr deleter calling the C library's own release function.
+template <auto Release>
+struct CRelease {
+  template <class T>
+  void operator()(T* p) const {
+    Release(p);
+  }
+};
+using ZipDiscard = CRelease<zip_discard>;
+using ZipFileClose = CRelease<zip_fclose>;
+using ReaderFree = CRelease<xmlFreeTextReader>;
+using WriterFree = CRelease<xmlFreeTextWriter>;
+using BufferFree = CRelease<xmlBufferFree>;
+using SourceFree = CRelease<zip_source_free>;
+
 bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
@@ -103,15 +118,6 @@ std::string PlainName(std::string_view text) {
 
 // ---- reading ----
 
-struct ZipDiscard {
-  void operator()(zip_t* z) const { zip_discard(z); }
-};
-struct ZipFileClose {
-  void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
-struct ReaderFree {
-  void operator()(xmlTextReader* r) const { xmlFreeTextReader(r); }
-};
 
 std::string_view View(const xmlChar* s) { return s ? std::string_view(reinterpret_cast<const char*>(s)) : ""; }
 
@@ -535,12 +541,6 @@ bool ReadBook(zip_t* archive, XlsxBook& book, std::string& error) {
 
 // ---- writing ----
 
-struct WriterFree {
-  void operator()(xmlTextWriter* w) const { xmlFreeTextWriter(w); }
-};
-struct BufferFree {
-  void operator()(xmlBuffer* b) const { xmlBufferFree(b); }
-};
 
 // One XML part built in memory; any failed call of libxml2's writer fails the part.
 class XmlOut {
@@ -736,9 +736,6 @@ bool BuildParts(const XlsxBook& book, std::vector<Part>& parts) {
   return true;
 }
 
-struct SourceFree {
-  void operator()(zip_source_t* s) const { zip_source_free(s); }
-};
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
