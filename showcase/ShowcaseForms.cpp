@@ -1,13 +1,19 @@
 #include "showcase/ShowcaseForms.h"
 
+#include <fstream>
+
 #include "QolnLib/controls/Flexpanel.h"
 #include "QolnLib/controls/Tknob.h"
 #include "QolnLib/controls/Transparentarrow.h"
 #include "QolnLib/controls/VButton.h"
 #include "QolnLib/controls/VclutilItemList.h"
+#include "QolnLib/controls/Vcombobox.h"
 #include "QolnLib/controls/Vitembox.h"
 #include "QolnLib/controls/Vtreeview.h"
 #include "QolnLib/display/Vedit.h"
+#include "QolnLib/services/DirUtils.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ComCtrlsBars.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -343,6 +349,45 @@ std::unique_ptr<TForm> MakeEditorForm() {
   return form;
 }
 
+std::unique_ptr<TForm> MakePresetsForm() {
+  auto form = NewForm("Presets", 360, 250);
+  TForm* f = form.get();
+  Caption(f, 12, 12, "Preset");
+  auto* combo = Place<TVComboBox>(f, 12, 32, 200, 21);
+  auto* save = Place<TSpeedButton>(f, 218, 32, 56, 21);
+  save->SetCaption("Save");
+  auto* remove = Place<TSpeedButton>(f, 278, 32, 56, 21);
+  remove->SetCaption("Delete");
+  Caption(f, 12, 64, "Text the preset holds");
+  auto* memo = Place<TMemo>(f, 12, 84, 322, 120);
+
+  // The presets live in a folder of their own under the temporary folder, so
+  // trying them leaves nothing beside the program; a first run finds three.
+  const AnsiString folder = GetTempDir() + "/orvanta-showcase-presets";
+  if (!DirectoryExists(folder) && ForceDirectories(folder)) {
+    const std::pair<const char*, const char*> samples[] = {
+        {"Morning.txt", "Fetch the logs at six.\nReport to the team."},
+        {"Weekly.txt", "Seven days, every folder.\nCharts as GIF."},
+        {"Quiet.txt", "No mail.\nKeep the report on disk."}};
+    for (const auto& [name, text] : samples) std::ofstream(OsPath(folder + "/" + name), std::ios::binary) << text;
+  }
+  combo->FilesExtension = ".txt";
+  combo->SetPresetFolder(folder);
+  combo->SetSaveButton(save);
+  combo->SetDeleteButton(remove);
+  combo->OnReturnFileBodyToSave = [memo](TObject*, CHARARRAY& body) {
+    const AnsiString text = memo->Text();
+    for (int i = 1; i <= text.Length(); ++i) body.Add(text[i]);
+  };
+  combo->OnLoadObjectBody = [memo](TObject*, CHARARRAY& body) {
+    memo->SetText(AnsiString(std::string(body.data ? body.data : "", size_t(body.count))));
+  };
+  combo->ReloadItems();
+  combo->SetItemIndex(0);
+  combo->Change();
+  return form;
+}
+
 std::vector<NamedForm> MakeAllForms() {
   std::vector<NamedForm> forms;
   forms.push_back({"standard_controls", MakeStandardControlsForm()});
@@ -351,6 +396,7 @@ std::vector<NamedForm> MakeAllForms() {
   forms.push_back({"lists", MakeListsForm()});
   forms.push_back({"flex_panel", MakeFlexPanelForm()});
   forms.push_back({"editor", MakeEditorForm()});
+  forms.push_back({"presets", MakePresetsForm()});
   return forms;
 }
 

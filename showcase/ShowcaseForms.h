@@ -27,6 +27,8 @@ std::unique_ptr<TForm> MakeListsForm();
 std::unique_ptr<TForm> MakeFlexPanelForm();
 // The text edit control with C++ source, and one with plain text, to type in.
 std::unique_ptr<TForm> MakeEditorForm();
+// The preset combo box with its save and delete buttons: presets hold a memo's text.
+std::unique_ptr<TForm> MakePresetsForm();
 
 std::vector<NamedForm> MakeAllForms();
 

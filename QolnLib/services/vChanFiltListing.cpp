@@ -38,12 +38,8 @@ void FillArrayByDirContent(const AnsiString& folder, const AnsiString& masks, FO
       if (skipPrefixed && (name.starts_with("#") || name.starts_with("@"))) continue;
       if (name == "." || name == "..") continue;
       auto r = std::make_unique<vFileRec>();
-      r->SetDosStamp(rec.Time);
-      r->SetName(zvar(name));
-      r->size = uint32_t(uint64_t(rec.Size));
+      FillFileRec(*r, rec);
       r->attributes = uint16_t(rec.Attr);
-      r->modificationTime = FileDateToDateTime(rec.Time);
-      r->localWriteTime = rec.TimeStamp;
       if (rec.Attr & faDirectory)
         folders.push_back(std::move(r));
       else if (MatchesAnyMask(maskList, name))

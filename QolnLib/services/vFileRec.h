@@ -11,6 +11,7 @@
 #include "platform/rtl/DateTime.h"
 
 class zvar;
+struct TSearchRec;
 
 class vFileRecord : public vNamedObject {
 public:
@@ -46,3 +47,7 @@ public:
 
   void SetName(const zvar& text) override;
 };
+
+// A listing's entry as a record: stamp, name (with its lowered form), size and
+// both times. The attribute field is left to the caller: listings differ on it.
+void FillFileRec(vFileRec& record, const TSearchRec& entry);
