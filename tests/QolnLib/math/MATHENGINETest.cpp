@@ -50,6 +50,7 @@ TEST(MATHENGINE, ScriptTable) {
       // A ";" or "||" inside quotes stays in the text.
       {"x='a;b';", {{"x", "'a;b'"}}},
       {"x='p||q&&r';", {{"x", "'p||q&&r'"}}},
+      {"x=\"a'||'b\";y=1||1;", {{"x", "'a'||'b'"}, {"y", "2"}}},
       {"a=1;b=0;c=a||b;d=a&&b;e=(a>0)&&(b<1);", {{"c", "1"}, {"d", "0"}, {"e", "1"}}},
       // Comparisons are statements without effect, never assignments.
       {"a=1;b=2;a<=b;a>=b;a!=b;a==b;", {{"a", "1"}, {"b", "2"}}},

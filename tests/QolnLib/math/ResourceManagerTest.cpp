@@ -4,16 +4,13 @@
 // point that makes functions.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "QolnLib/math/ResourceManager.h"
 #include "platform/vcl/UiService.h"
+#include "tests/QolnLib/services/EnvScope.h"
 #include "tests/platform/rtl/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -37,23 +34,6 @@ std::string Eval(const char* formula) {
 }
 
 bool Registered(const char* name) { return GlobalFunctionLibrary.Find(name) != nullptr; }
-
-// Sets an environment variable for one scope.
-class EnvGuard {
-public:
-  EnvGuard(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~EnvGuard() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
-private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class CurrentFolderGuard {
 public:
@@ -219,7 +199,7 @@ TEST(ResourceManager, LibraryNamesResolveOnlyInTrustedFolders) {
   std::filesystem::create_directories(project / "sub");
   CopyPlugin("b", project / "sub/nested.so");
   project.Write("notalib.so", "not a shared object");
-  EnvGuard root("ORVANTA_ROOT", program.path());
+  EnvScope root("ORVANTA_ROOT", program.path().c_str());
   CurrentFolderGuard cwd(current.path());
 
   struct Case {
