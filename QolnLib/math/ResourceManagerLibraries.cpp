@@ -21,10 +21,6 @@ namespace {
 class PluginObjects final : public MathObjectReleaseObserver {
 public:
   PluginObjects() { Attach(); }
-  ~PluginObjects() {
-    if (GlobalFunctionLibrary.table && GlobalFunctionLibrary.table->releaseObserver == this)
-      GlobalFunctionLibrary.table->releaseObserver = nullptr;
-  }
   PluginObjects(const PluginObjects&) = delete;
   PluginObjects& operator=(const PluginObjects&) = delete;
 
@@ -58,9 +54,11 @@ private:
   uint64_t lastTag_ = 0;
 };
 
+// Never destroyed: the process-wide library tells it of its objects up to
+// the very end, and a manager may be destroyed as late as that.
 PluginObjects& Plugins() {
-  static PluginObjects plugins;
-  return plugins;
+  static PluginObjects* const plugins = new PluginObjects;
+  return *plugins;
 }
 
 bool EndsWithDll(const AnsiString& name) {
