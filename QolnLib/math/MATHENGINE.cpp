@@ -19,7 +19,20 @@ void CopyVariable(const VARCONTAINER& from, VARCONTAINER& to) {
   to.nameHash = from.nameHash;
 }
 
+thread_local int32_t runDepth = 0;
+thread_local int64_t callsInRun = 0;
+
 }  // namespace
+
+ScriptRunScope::ScriptRunScope() {
+  if (runDepth++ == 0) callsInRun = 0;
+}
+
+ScriptRunScope::~ScriptRunScope() { --runDepth; }
+
+void ScriptRunScope::CountCall() {
+  if (++callsInRun > kMaxCallsPerRun) RaiseParseError(mpeSyntax);
+}
 
 MATHENGINE::MATHENGINE() {
   SetGlobalFunctionLibrary(&GlobalFunctionLibrary, &GlobalTextFunctionLibrary);
@@ -34,6 +47,7 @@ void MATHENGINE::Notify(const char* kind, std::string_view content) {
 
 void MATHENGINE::ParseSource(const AnsiString& text, bool quiet) {
   if (text.IsEmpty()) return;
+  const ScriptRunScope run;
   errors.DeleteAll();
   DecimalSeparator = '.';
   AnsiString prepared;
@@ -50,6 +64,7 @@ void MATHENGINE::ParseSource(TMEM& buffer) {
   if (!buffer.data || buffer.size <= 0) return;
   const AnsiString text(std::string_view(buffer.data, strnlen(buffer.data, size_t(buffer.size))));
   if (text.IsEmpty()) return;
+  const ScriptRunScope run;
   errors.DeleteAll();
   DecimalSeparator = '.';
   AnsiString prepared;

@@ -33,6 +33,23 @@ public:
   virtual void DebugEvent(const AnsiString& kind, const AnsiString& content) = 0;
 };
 
+// The work of one script run, counted over all it sets off on this thread:
+// the outermost scope starts a fresh count. A recursion that branches would
+// run for ages within the nesting limit; past kMaxCallsPerRun script-function
+// calls every further call fails at once, so the run ends soon.
+class ScriptRunScope {
+public:
+  static constexpr int64_t kMaxCallsPerRun = 2000;
+
+  ScriptRunScope();
+  ~ScriptRunScope();
+  ScriptRunScope(const ScriptRunScope&) = delete;
+  ScriptRunScope& operator=(const ScriptRunScope&) = delete;
+
+  // One more call; the one past the limit raises the syntax error.
+  static void CountCall();
+};
+
 class MATHENGINE : public SFastMathParser {
 public:
   MathDebugObserver* debugObserver = nullptr;  // not owned; nothing in the library sets it

@@ -60,25 +60,6 @@ private:
   std::vector<Saved> saved_;
 };
 
-// Script-function calls since the outermost one on this thread began. A
-// recursion that branches would run for ages inside the nesting limit; past
-// this many calls every further call fails at once, so a chain ends soon.
-constexpr int64_t kMaxCallsPerChain = 10000;
-thread_local int32_t callDepth = 0;
-thread_local int64_t callsInChain = 0;
-
-class CallScope {
-public:
-  CallScope() {
-    if (callDepth == 0) callsInChain = 0;
-    if (++callsInChain > kMaxCallsPerChain) RaiseParseError(mpeSyntax);
-    ++callDepth;
-  }
-  ~CallScope() { --callDepth; }
-  CallScope(const CallScope&) = delete;
-  CallScope& operator=(const CallScope&) = delete;
-};
-
 // The caller's variables that the engine lacks, so the body sees them; a
 // name the engine has keeps the engine's value, and calls add nothing twice.
 void ImportVariables(MATHENGINE& caller, MATHENGINE& engine) {
@@ -107,7 +88,8 @@ bool SMathTextFunction::Calc(VARCONTAINER& result, ResourceManager* caller) {
   try {
     // Calls nest in calls: the depth is held to the evaluator's budget.
     FormulaNestingScope nesting;
-    CallScope call;
+    ScriptRunScope work;
+    ScriptRunScope::CountCall();
     if (caller && static_cast<MATHENGINE*>(caller) != run) ImportVariables(*caller, *run);
     ParameterScope parameters(*run, arguments);
     AnsiString errorText;

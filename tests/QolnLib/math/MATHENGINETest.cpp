@@ -189,6 +189,30 @@ TEST(MATHENGINE, RecursionEndsWithinLimits) {
 }
 
 // A text that doubles with every statement stops at the longest text.
+// The call budget holds for a whole run, however many statements start
+// calls; each run, and each call made outside any run, starts afresh.
+TEST(MATHENGINE, CallBudgetPerRun) {
+  ResourceManager engine;
+  engine.ParseSource("inc(x)={inc=x+1;};");
+  std::string script;
+  for (int i = 0; i < 120; ++i) script += "y" + std::to_string(i) + "=inc(" + std::to_string(i) + ");";
+  for (int run = 0; run < 2; ++run) {
+    ScriptRunScope budget;
+    for (int i = 0; i < ScriptRunScope::kMaxCallsPerRun - 100; ++i) ScriptRunScope::CountCall();
+    engine.ParseSource(AnsiString(script));
+    EXPECT_EQ(ValueOf(engine, "y0"), "1");
+    EXPECT_EQ(ValueOf(engine, "y99"), "100");
+    EXPECT_EQ(ValueOf(engine, "y100"), "'#Syntax error.'");
+  }
+  // A new run may call again.
+  engine.ParseSource("z=inc(1);");
+  EXPECT_EQ(ValueOf(engine, "z"), "2");
+  // Calls from a bare evaluator each count on their own.
+  SFastMathParser bare;
+  bare.SetGlobalFunctionLibrary(&engine.functions, nullptr);
+  for (int i = 0; i < ScriptRunScope::kMaxCallsPerRun + 10; ++i) ASSERT_EQ(bare.Exec("inc(1)").number, 2) << i;
+}
+
 TEST(MATHENGINE, DoublingTextIsHeld) {
   ResourceManager engine;
   std::string script = "x='ab';";
