@@ -22,7 +22,9 @@ void EnCryptSrc(char* bytes, int& length, int direction) {
   }
 }
 
-bool IsPlainSheetName(const AnsiString& fileName) { return FindFolded(fileName.view(), ".math_src") != std::string::npos; }
+bool IsPlainSheetName(const AnsiString& fileName) {
+  return FindFolded(fileName.view(), ".math_src") != std::string::npos;
+}
 
 void OneSheet::Clear() { source.reset(); }
 

@@ -89,7 +89,8 @@ std::vector<std::string> LibraryCandidates(const AnsiString& fileName, const Ans
 }  // namespace
 
 bool ResourceManager::LoadDllLibrary(const AnsiString& fileName) {
-  return LoadDllLibraryFrom(fileName, projectPath.IsEmpty() ? AnsiString() : ExtractFileDir(ExpandFileName(projectPath)));
+  const AnsiString folder = projectPath.IsEmpty() ? AnsiString() : ExtractFileDir(ExpandFileName(projectPath));
+  return LoadDllLibraryFrom(fileName, folder);
 }
 
 bool ResourceManager::LoadDllLibraryFrom(const AnsiString& fileName, const AnsiString& projectFolder) {

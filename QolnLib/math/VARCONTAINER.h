@@ -48,8 +48,9 @@ public:
   static constexpr size_t kMaxTextLength = size_t(16) << 20;
 
   // Results are anonymous. "/" by a number 0 gives the text "Division by
-  // zerro". A longer text than kMaxTextLength raises EOutOfMemory. A result that overflows or is not a number raises the run time's
-  // floating-point error (EOverflow, EInvalidOp).
+  // zerro". A result that overflows or is not a number raises the run time's
+  // floating-point error (EOverflow, EInvalidOp); a text longer than
+  // kMaxTextLength raises EOutOfMemory.
   VARCONTAINER operator+(const VARCONTAINER& right) const;
   VARCONTAINER operator-(const VARCONTAINER& right) const;
   VARCONTAINER operator*(const VARCONTAINER& right) const;

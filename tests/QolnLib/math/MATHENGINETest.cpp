@@ -113,7 +113,8 @@ TEST(MATHENGINE, ErrorLines) {
                                                           "#Unknown identifier: 1+...(see :q)"}));
   // The condition is cut after 20 characters of what follows it.
   engine.ParseSource("if(x){y=1;z=2;w=3;v=4;u=5}");
-  EXPECT_EQ(ErrorLines(engine), std::vector<std::string>{"Error in syntax of if operator : if=(x){y=1;z=2;w=3;v=4;u=5"});
+  EXPECT_EQ(ErrorLines(engine),
+            std::vector<std::string>{"Error in syntax of if operator : if=(x){y=1;z=2;w=3;v=4;u=5"});
   // A new run empties the list.
   engine.ParseSource("ok=1;");
   EXPECT_EQ(engine.errors.count, 0);
