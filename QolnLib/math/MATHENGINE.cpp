@@ -45,33 +45,30 @@ void MATHENGINE::Notify(const char* kind, std::string_view content) {
   if (debugObserver) debugObserver->DebugEvent(kind, AnsiString(content));
 }
 
-void MATHENGINE::ParseSource(const AnsiString& text, bool quiet) {
-  if (text.IsEmpty()) return;
-  const ScriptRunScope run;
-  errors.DeleteAll();
-  DecimalSeparator = '.';
-  AnsiString prepared;
-  PrepareTextForParsing(text, nullptr, &prepared, true);
-  // Quoted texts keep their "||" and "&&".
-  const zvar script = zvar(prepared).ReplacePairs(zvar("'||'='+';'&&'='*'"), true, true);
-  const bool notify = debugObserver && !quiet;
-  if (notify) Notify("debugStart", prepared.view());
-  RunStatements(script.View(), notify);
-  if (notify) Notify("debugEnd", {});
-}
+void MATHENGINE::ParseSource(const AnsiString& text, bool quiet) { RunScript(text, true, debugObserver && !quiet); }
 
 void MATHENGINE::ParseSource(TMEM& buffer) {
   if (!buffer.data || buffer.size <= 0) return;
-  const AnsiString text(std::string_view(buffer.data, strnlen(buffer.data, size_t(buffer.size))));
+  RunScript(AnsiString(std::string_view(buffer.data, strnlen(buffer.data, size_t(buffer.size)))), false,
+            debugObserver != nullptr);
+}
+
+void MATHENGINE::RunScript(const AnsiString& text, bool rewriteLogical, bool notify) {
   if (text.IsEmpty()) return;
   const ScriptRunScope run;
   errors.DeleteAll();
   DecimalSeparator = '.';
   AnsiString prepared;
   PrepareTextForParsing(text, nullptr, &prepared, true);
-  Notify("debugStart", prepared.view());
-  RunStatements(prepared.view(), debugObserver != nullptr);
-  Notify("debugEnd", {});
+  if (notify) Notify("debugStart", prepared.view());
+  if (rewriteLogical) {
+    // Quoted texts keep their "||" and "&&".
+    const zvar script = zvar(prepared).ReplacePairs(zvar("'||'='+';'&&'='*'"), true, true);
+    RunStatements(script.View(), notify);
+  } else {
+    RunStatements(prepared.view(), notify);
+  }
+  if (notify) Notify("debugEnd", {});
 }
 
 void MATHENGINE::ParseSourceInternal(std::string_view text) {

@@ -99,6 +99,9 @@ public:
   bool GetFuncNameAndArgListByNum(int slot, AnsiString& name, AnsiString& params);
 
 private:
+  // Prepares the text (and with rewriteLogical turns "||" and "&&" into "+"
+  // and "*") and runs it as a new run.
+  void RunScript(const AnsiString& text, bool rewriteLogical, bool notify);
   void RunStatements(std::string_view text, bool notify);
   void Notify(const char* kind, std::string_view content);
   int RunIf(const char* statement, const char* afterCondition, std::string_view condition);
