@@ -23,13 +23,18 @@ int MathObjectContainer::FindIndexByName(const char* name) const {
 
 int MathObjectContainer::DeleteByName(const char* name) {
   const int i = FindIndexByName(name);
-  if (i < 0) return -1;
-  if (i == lastIndex && lastIndex > 0) --lastIndex;
+  if (i >= 0) DeleteAt(i);
+  return i;
+}
+
+void MathObjectContainer::DeleteAt(int index) {
+  if (index < 0 || index >= capacity || !slots[index]) return;
+  if (index == lastIndex && lastIndex > 0) --lastIndex;
+  if (releaseObserver) releaseObserver->Releasing(slots[index]);
   // Emptied before the object goes, so a destructor that looks at the table
   // never finds it half destroyed.
-  std::unique_ptr<SMathObject> gone(slots[i]);
-  slots[i] = nullptr;
-  return i;
+  std::unique_ptr<SMathObject> gone(slots[index]);
+  slots[index] = nullptr;
 }
 
 int MathObjectContainer::FindFreeSlot() const {
@@ -43,7 +48,10 @@ void MathObjectContainer::StoreAt(SMathObject* object, int index) {
     delete object;
     return;
   }
-  if (slots[index] && slots[index] != object) delete slots[index];
+  if (slots[index] && slots[index] != object) {
+    if (releaseObserver) releaseObserver->Releasing(slots[index]);
+    delete slots[index];
+  }
   slots[index] = object;
   if (index > lastIndex) lastIndex = index;
 }
@@ -51,6 +59,7 @@ void MathObjectContainer::StoreAt(SMathObject* object, int index) {
 void MathObjectContainer::FreeAll() {
   if (slots) {
     for (int32_t i = 0; i <= lastIndex && i < capacity; ++i) {
+      if (slots[i] && releaseObserver) releaseObserver->Releasing(slots[i]);
       std::unique_ptr<SMathObject> gone(slots[i]);
       slots[i] = nullptr;
     }

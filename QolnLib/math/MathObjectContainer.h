@@ -13,11 +13,21 @@
 
 #include "QolnLib/math/SMathObject.h"
 
+// Hears of every object a table is about to destroy, whoever asked for it.
+class MathObjectReleaseObserver {
+public:
+  virtual void Releasing(SMathObject* object) = 0;
+
+protected:
+  ~MathObjectReleaseObserver() = default;
+};
+
 class MathObjectContainer {
 public:
   std::unique_ptr<SMathObject*[]> slots;
   int32_t capacity = 0;
   int32_t lastIndex = 0;
+  MathObjectReleaseObserver* releaseObserver = nullptr;  // not owned
 
   // A table of capacity empty slots (variables take 500, functions 200).
   explicit MathObjectContainer(int32_t capacity);
@@ -31,6 +41,8 @@ public:
   int FindIndexByName(const char* name) const;
   // Destroys the first object of that name and returns its slot, or -1.
   int DeleteByName(const char* name);
+  // Destroys the object in slot index, if any, as DeleteByName does.
+  void DeleteAt(int index);
   // The lowest empty slot, or -1 when the table is full.
   int FindFreeSlot() const;
   // Takes ownership of object in slot index.

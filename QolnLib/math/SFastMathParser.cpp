@@ -41,18 +41,14 @@ bool IsHexRunChar(char c) {
 // Nesting over every evaluation under way on this thread.
 thread_local int32_t formulaNesting = 0;
 
-class NestingScope {
-public:
-  NestingScope() {
-    if (formulaNesting >= kMaxFormulaNesting) RaiseParseError(mpeSyntax);
-    ++formulaNesting;
-  }
-  ~NestingScope() { --formulaNesting; }
-  NestingScope(const NestingScope&) = delete;
-  NestingScope& operator=(const NestingScope&) = delete;
-};
-
 }  // namespace
+
+FormulaNestingScope::FormulaNestingScope() {
+  if (formulaNesting >= kMaxFormulaNesting) RaiseParseError(mpeSyntax);
+  ++formulaNesting;
+}
+
+FormulaNestingScope::~FormulaNestingScope() { --formulaNesting; }
 
 SFastMathParser::~SFastMathParser() {
   errors.DeleteAll();
@@ -116,7 +112,7 @@ VARCONTAINER SFastMathParser::Exec(const AnsiString& formula) {
 }
 
 VARCONTAINER SFastMathParser::Calculate() {
-  NestingScope nesting;
+  FormulaNestingScope nesting;
   VARCONTAINER left = SubTerm();
   for (;;) {
     const char c = At(position);
@@ -306,6 +302,11 @@ bool SFastMathParser::GetVarByName(VARCONTAINER& out) {
   int32_t p = position;
   while (IsNameChar(At(p))) ++p;
   const AnsiString name(source.view().substr(size_t(position - 1), size_t(p - position)));
+  // A variable cannot be followed by "(": where a function object has the
+  // name, the call is meant. A script function leaves a variable of its own
+  // name behind, and its next call, or a call from its own body, must still
+  // reach it.
+  if (At(p) == '(' && FindFunction(name.c_str())) return false;
   if (!GetVar(name, out)) return false;
   position = p;
   return true;

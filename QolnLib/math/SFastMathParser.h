@@ -34,6 +34,17 @@ constexpr int kParserFuncCount = 18;
 // deeper formulas are refused with a syntax error before the stack runs out.
 constexpr int32_t kMaxFormulaNesting = 256;
 
+// Holds one level of that nesting for its lifetime; the level past the limit
+// raises the syntax error. Scripts count their nested bodies and calls on the
+// same budget, since they run inside formulas and formulas inside them.
+class FormulaNestingScope {
+public:
+  FormulaNestingScope();
+  ~FormulaNestingScope();
+  FormulaNestingScope(const FormulaNestingScope&) = delete;
+  FormulaNestingScope& operator=(const FormulaNestingScope&) = delete;
+};
+
 class SFastMathParser {
 public:
   static constexpr int32_t kVariableCapacity = 500;

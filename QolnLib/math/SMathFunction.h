@@ -11,6 +11,7 @@
 #include "QolnLib/math/VARCONTAINER.h"
 
 class ResourceManager;
+class MATHENGINE;
 
 constexpr int kMaxFunctionParams = 20;
 
@@ -54,6 +55,10 @@ public:
   int Register(std::unique_ptr<SMathFunction> function);
   // The first function of that name, or null.
   SMathFunction* Find(const char* name) const;
+  // Registers a script function made from its head, a name and a parameter
+  // list in parentheses (at most 20 parameters are kept), and its body, to run
+  // in engine; the slot, or -1 when the table is full.
+  int CreateNewTextFunc(const char* head, const char* body, MATHENGINE* engine);
 };
 
 // Makes a function object of type F with its name and parameter count and

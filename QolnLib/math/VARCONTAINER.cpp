@@ -52,6 +52,9 @@ VARCONTAINER VARCONTAINER::operator+(const VARCONTAINER& right) const {
     r.number = number + right.number;
     CheckFloatResult(r.number, number, right.number);
   } else if (kind == mtText && right.kind == mtText) {
+    // A script doubles a text with each x=x+x;: a few lines would ask for
+    // more memory than there is.
+    if (size_t(text.Length()) + size_t(right.text.Length()) > kMaxTextLength) throw EOutOfMemory();
     r.text += right.text;
   }
   return r;

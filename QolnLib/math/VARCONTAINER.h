@@ -7,6 +7,7 @@
 // so a named variable or parameter slot keeps its name when it gets a result.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -43,9 +44,13 @@ public:
   // A text value (kind 2, number 0), keeping the name.
   void SetText(AnsiString value);
 
+  // The longest text "+" makes, in bytes.
+  static constexpr size_t kMaxTextLength = size_t(16) << 20;
+
   // Results are anonymous. "/" by a number 0 gives the text "Division by
   // zerro". A result that overflows or is not a number raises the run time's
-  // floating-point error (EOverflow, EInvalidOp).
+  // floating-point error (EOverflow, EInvalidOp); a text longer than
+  // kMaxTextLength raises EOutOfMemory.
   VARCONTAINER operator+(const VARCONTAINER& right) const;
   VARCONTAINER operator-(const VARCONTAINER& right) const;
   VARCONTAINER operator*(const VARCONTAINER& right) const;

@@ -48,6 +48,11 @@ public:
   EOverflow() : EMathError("Floating point overflow") {}
 };
 
+class EOutOfMemory : public Exception {
+public:
+  EOutOfMemory() : Exception("Out of memory") {}
+};
+
 // The text of any exception: a thrown const char* or char*, AnsiString,
 // std::string, std::exception (Exception included); "Unknown error" otherwise.
 AnsiString ExceptionMessage(const std::exception_ptr& e);

@@ -229,6 +229,16 @@ TEST(SFastMathParser, VariablesShadowFunctions) {
   EXPECT_EQ(Evaluate(parser, "2*-x").message, ParseErrorMessage(mpeUnknownIdentifier, "-x"));
 }
 
+// A name followed by "(" is a call where a function object has that name,
+// even when a variable has it too; anywhere else it is the variable.
+TEST(SFastMathParser, CallsReachFunctionsThatVariablesName) {
+  VariableParser parser;
+  RegisterFunction<FMax>(parser.functions, "x", 2);
+  EXPECT_EQ(Evaluate(parser, "x(1,7)").value.number, 7);
+  EXPECT_EQ(Evaluate(parser, "x*x(1,2)").value.number, 8);
+  EXPECT_EQ(Evaluate(parser, "x").value.number, 4);
+}
+
 // A function object that reports what it got.
 class Probe : public SMathFunction {
 public:

@@ -1,0 +1,18 @@
+#include "platform/win32/Modules.h"
+
+#include <dlfcn.h>
+
+HMODULE LoadLibraryA(const char* fileName) {
+  if (!fileName || !*fileName) return nullptr;
+  return dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+}
+
+FARPROC GetProcAddress(HMODULE module, const char* procName) {
+  if (!module || !procName) return nullptr;
+  return reinterpret_cast<FARPROC>(dlsym(module, procName));
+}
+
+BOOL FreeLibrary(HMODULE module) {
+  if (!module) return FALSE;
+  return dlclose(module) == 0 ? TRUE : FALSE;
+}
