@@ -99,14 +99,6 @@ int32_t DecimalAt(std::string_view text, size_t pos) {
   return pos < text.size() ? StrToLong(AnsiString(text.substr(pos))) : 0;
 }
 
-// A number cut toward zero into 64 bits, held at the limits.
-int64_t CutToInt64(long double x) {
-  if (std::isnan(x)) return 0;
-  if (x >= 9223372036854775807.0L) return INT64_MAX;
-  if (x <= -9223372036854775808.0L) return INT64_MIN;
-  return int64_t(x);
-}
-
 void PutNumber(TMEM& body, uint64_t value, int width, bool swap) {
   body.Set(width, 0);
   PutSizedUINT(body.data, value, width, true);
@@ -280,23 +272,14 @@ long double FPACK::GetFloatValue(const AnsiString& objectName) {
   if (!LoadValueBody(index, buffer)) return 0;
   const ONEOBJECTDESCRIPTOR& d = catalog[size_t(index)];
   const ValueBytes body{buffer.data, d.unpackedSize};
-  const auto fits = [&](int width) { return body.Holds(width); };
+  if (IsNumberType(d.valueType))
+    return body.Holds(BodyLayoutSize(d.valueType))
+               ? GetTypedNumber(d.valueType, reinterpret_cast<const uint8_t*>(buffer.data))
+               : 0;
   switch (d.valueType) {
-    case INT8: return fits(1) ? body.Signed(1) : 0;
-    case INT16: return fits(2) ? body.Signed(2) : 0;
-    case INT32: return fits(4) ? body.Signed(4) : 0;
-    case INT64: return fits(8) ? body.Signed(8) : 0;
-    case UINT8: return fits(1) ? body.Unsigned(1) : 0;
-    case UINT16: return fits(2) ? body.Unsigned(2) : 0;
-    case UINT32: case WELL: return fits(4) ? body.Unsigned(4) : 0;
-    case UINT64: return fits(8) ? body.Unsigned(8) : 0;
-    case FLOAT: return fits(4) ? body.Float() : 0;
-    case DOUBLE: return fits(8) ? body.Double() : 0;
-    case LDOUBLE: return fits(PackLayout::kLDoubleSize) ? body.LDouble() : 0;
-    case FIXFLOAT: return fits(4) ? body.Unsigned(4) / kFixedOne : 0;
-    case SFIXFLOAT: return fits(4) ? body.Signed(4) / kFixedOne : 0;
+    case WELL: return body.Holds(4) ? body.Unsigned(4) : 0;
     case STRING: return atoN(buffer.data);
-    case VERSION: return fits(2) ? StrToLDouble(AnsiString(ShowVersion(body))) : 0;
+    case VERSION: return body.Holds(2) ? StrToLDouble(AnsiString(ShowVersion(body))) : 0;
     default: lastError = 2; return 0;
   }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "QolnLib/services/ByteOrder.h"
@@ -24,6 +26,79 @@ int BodyLayoutSize(int valueType) {
     case TIME: return PackLayout::kTimeSize;
     case ADDRESS: return 0;
     default: return -1;
+  }
+}
+
+int64_t CutToInt64(long double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 9223372036854775807.0L) return INT64_MAX;
+  if (x <= -9223372036854775808.0L) return INT64_MIN;
+  return int64_t(x);
+}
+
+namespace {
+
+constexpr long double kFixedOne = 65536.0L;
+
+// Unsigned 64-bit values above the signed range keep their bits; below it they
+// wrap as a signed cut does.
+uint64_t CutToUInt64(long double x) {
+  if (x >= 9223372036854775808.0L) return x >= 18446744073709551615.0L ? UINT64_MAX : uint64_t(x);
+  return uint64_t(CutToInt64(x));
+}
+
+}  // namespace
+
+bool IsNumberType(int valueType) {
+  using namespace ZVAR;
+  return (valueType >= INT8 && valueType <= LDOUBLE) || (valueType >= UINT8 && valueType <= UINT64) ||
+         valueType == FIXFLOAT || valueType == SFIXFLOAT;
+}
+
+long double GetTypedNumber(int valueType, const uint8_t* in) {
+  using namespace ZVAR;
+  const char* p = reinterpret_cast<const char*>(in);
+  switch (valueType) {
+    case INT8: case INT16: case INT32: case INT64: return GetSizedINT(p, BodyLayoutSize(valueType), true);
+    case UINT8: case UINT16: case UINT32: case UINT64: return GetSizedUINT(p, BodyLayoutSize(valueType), true);
+    case FLOAT: {
+      float v;
+      std::memcpy(&v, in, sizeof v);
+      return v;
+    }
+    case DOUBLE: {
+      double v;
+      std::memcpy(&v, in, sizeof v);
+      return v;
+    }
+    case LDOUBLE: return GetLDouble(in);
+    case FIXFLOAT: return GetSizedUINT(p, 4, true) / kFixedOne;
+    case SFIXFLOAT: return GetSizedINT(p, 4, true) / kFixedOne;
+    default: return 0;
+  }
+}
+
+bool PutTypedNumber(int valueType, uint8_t* out, long double x) {
+  using namespace ZVAR;
+  char* p = reinterpret_cast<char*>(out);
+  switch (valueType) {
+    case INT8: case INT16: case INT32: case INT64: case UINT8: case UINT16: case UINT32:
+      PutSizedINT(p, CutToInt64(x), BodyLayoutSize(valueType), true);
+      return true;
+    case UINT64: PutSizedUINT(p, CutToUInt64(x), 8, true); return true;
+    case FLOAT: {
+      const float v = float(x);
+      std::memcpy(out, &v, sizeof v);
+      return true;
+    }
+    case DOUBLE: {
+      const double v = double(x);
+      std::memcpy(out, &v, sizeof v);
+      return true;
+    }
+    case LDOUBLE: PutLDouble(out, x); return true;
+    case FIXFLOAT: case SFIXFLOAT: PutSizedINT(p, CutToInt64(x * kFixedOne), 4, true); return true;
+    default: return false;
   }
 }
 

@@ -21,6 +21,23 @@ constexpr int32_t kPackedFileNameWidth = 10;
 // DFILEBODYCOMPRESSED) and for the tags that have no layout of their own.
 int BodyLayoutSize(int valueType);
 
+// A number cut toward zero into 64 bits, held at the limits (0 for not a number).
+int64_t CutToInt64(long double x);
+
+// The tags whose values are single numbers of a fixed layout: the signed and
+// unsigned integers, FLOAT, DOUBLE, LDOUBLE, FIXFLOAT and SFIXFLOAT (16.16
+// fixed point, unsigned and signed).
+bool IsNumberType(int valueType);
+// The number at in, laid out as the tag says, exactly (integers of 64 bits
+// included, UINT64 unsigned); 0, reading nothing, for a tag that is no number
+// type.
+long double GetTypedNumber(int valueType, const uint8_t* in);
+// Writes x at out in the tag's layout: integers take x cut toward zero to 64
+// bits (held at the limits) and keep their low bytes, the fixed-point tags x
+// times 65536, the scale GetTypedNumber reads back. False, writing nothing,
+// for a tag that is no number type.
+bool PutTypedNumber(int valueType, uint8_t* out, long double x);
+
 // LDOUBLE bodies: the 10 bytes of the x87 extended format, whatever room the
 // compiler gives a long double.
 void PutLDouble(uint8_t* out, long double value);

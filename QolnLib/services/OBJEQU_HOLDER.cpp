@@ -96,6 +96,24 @@ AnsiString ReadStoredValue(const AnsiString& value) {
   return AnsiString(std::move(out));
 }
 
+AnsiString EscapeStoredText(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0) continue;
+    if (b < 0x20 || b == 0x7F || IsQuote(c) || c == '\\') {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return AnsiString(std::move(out));
+}
+
 AnsiString OBJEQU_HOLDER::GetValue(const AnsiString& key) {
   lastEntry = nullptr;
   for (Node* n = first; n; n = n->next) {

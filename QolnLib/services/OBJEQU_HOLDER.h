@@ -5,6 +5,8 @@
 // what removes the quotes and decodes the escapes.
 #pragma once
 
+#include <string_view>
+
 #include "QolnLib/core/FOBJLIST.h"
 #include "QolnLib/core/vObject.h"
 #include "platform/rtl/AnsiString.h"
@@ -83,3 +85,9 @@ private:
 // kind); then every "\x" with two hexadecimal digits becomes that byte. An
 // escape that is cut short, not hexadecimal or "\x00" stays as written.
 AnsiString ReadStoredValue(const AnsiString& value);
+// The counterpart for writing a text between quotes: apostrophes, double
+// quotes, backslashes and control bytes become "\xHH" escapes, so the text
+// can neither end its value early nor turn into an escape on reading, and
+// ReadStoredValue gives it back unchanged. A zero byte cannot be stored and is
+// left out.
+AnsiString EscapeStoredText(std::string_view text);
