@@ -242,15 +242,14 @@ void HQCALIBRATOR::PrepareColumn(HQCALIBRVALUERETURNER& returner) {
 
 // ---- the loaded values ----
 
-double HQCALIBRATOR::GetTValue(double index) {
+double HQCALIBRATOR::AxisValue(TableBody TempStorage::*body, uint8_t TempStorage::*count, double index) const {
   if (!storage) return kNoValue;
-  return Element(storage->tAxis, IndexOf(index, storage->TN), UntypedCells(*storage));
+  return Element((*storage).*body, IndexOf(index, (*storage).*count), UntypedCells(*storage));
 }
 
-double HQCALIBRATOR::GetPValue(double index) {
-  if (!storage) return kNoValue;
-  return Element(storage->pAxis, IndexOf(index, storage->PN), UntypedCells(*storage));
-}
+double HQCALIBRATOR::GetTValue(double index) { return AxisValue(&TempStorage::tAxis, &TempStorage::TN, index); }
+
+double HQCALIBRATOR::GetPValue(double index) { return AxisValue(&TempStorage::pAxis, &TempStorage::PN, index); }
 
 double HQCALIBRATOR::GetCellValue(int kind, double pIndex, double tIndex) {
   if (!storage) return kNoValue;
@@ -268,11 +267,9 @@ double HQCALIBRATOR::GetCellValue(int kind, double pIndex, double tIndex) {
 }
 
 double HQCALIBRATOR::GetColumnResult(double index) {
-  if (!storage) return kNoValue;
-  return Element(storage->result1d, IndexOf(index, storage->TN1), UntypedCells(*storage));
+  return AxisValue(&TempStorage::result1d, &TempStorage::TN1, index);
 }
 
 double HQCALIBRATOR::GetColumnArgument(double index) {
-  if (!storage) return kNoValue;
-  return Element(storage->axis1d, IndexOf(index, storage->TN1), UntypedCells(*storage));
+  return AxisValue(&TempStorage::axis1d, &TempStorage::TN1, index);
 }

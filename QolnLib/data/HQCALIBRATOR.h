@@ -170,5 +170,7 @@ public:
 
 private:
   bool ReadTables(FPACK& pack, const AnsiString& pid, const AnsiString& tid);
+  // The value at index of an axis or one-dimensional buffer of count points.
+  double AxisValue(TableBody TempStorage::*body, uint8_t TempStorage::*count, double index) const;
   void ResetPrepared();
 };

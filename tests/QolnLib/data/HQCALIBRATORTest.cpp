@@ -66,8 +66,13 @@ void PutColumnTable(FPACK& pack) {
   Put(pack, "F_tR.1d", Raw<int16_t>({5, 6, 7, 8}));
 }
 
-std::vector<double> Xs(const CalibrationCurve* c) { return std::vector<double>(c->xValues.data, c->xValues.data + c->Count()); }
-std::vector<double> Ys(const CalibrationCurve* c) { return std::vector<double>(c->yValues.data, c->yValues.data + c->Count()); }
+// A curve's values; none for a missing curve.
+std::vector<double> Xs(const CalibrationCurve* c) {
+  return c ? std::vector<double>(c->xValues.data, c->xValues.data + c->Count()) : std::vector<double>();
+}
+std::vector<double> Ys(const CalibrationCurve* c) {
+  return c ? std::vector<double>(c->yValues.data, c->yValues.data + c->Count()) : std::vector<double>();
+}
 
 struct Definition {
   StructTXTReader reader;
