@@ -9,6 +9,7 @@
 
 #include "platform/win32/DropFiles.h"
 #include "platform/win32/Input.h"
+#include "platform/win32/InputQueue.h"
 #include "platform/win32/Timers.h"
 #include "platform/win32/WindowDriver.h"
 #include "platform/win32/WindowTable.h"
@@ -200,6 +201,8 @@ BOOL TranslateMessage(const MSG* msg) {
   const UINT m = msg->message;
   if (m != WM_KEYDOWN && m != WM_KEYUP && m != WM_SYSKEYDOWN && m != WM_SYSKEYUP) return FALSE;
   if (m == WM_KEYUP || m == WM_SYSKEYUP) return TRUE;
+  // The desktop sends this key's text itself.
+  if (uint32_t(msg->lParam) & kKeyTextFromDesktop) return TRUE;
   BYTE state[256];
   GetKeyboardState(state);
   uint32_t ch = VirtualKeyToChar(UINT(msg->wParam), state);
