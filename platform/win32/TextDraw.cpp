@@ -282,13 +282,13 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* r, const char* 
   }
   int64_t left = x, top = y;
   if ((align & TA_CENTER) == TA_CENTER)
-    left = x - width / 2;
+    left -= width / 2;
   else if (align & TA_RIGHT)
-    left = x - width;
+    left -= width;
   if ((align & TA_BASELINE) == TA_BASELINE)
-    top = y - font->ascent;
+    top -= font->ascent;
   else if (align & TA_BOTTOM)
-    top = y - font->height;
+    top -= font->height;
 
   Painter p(*d);
   if (r) {
