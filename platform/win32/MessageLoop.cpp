@@ -233,6 +233,25 @@ LRESULT DispatchMessageA(const MSG* msg) {
   return Send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
+DWORD GetQueueStatus(UINT flags) {
+  UINT present = 0;
+  {
+    std::lock_guard lock(Q().mutex);
+    if (!Q().posted.empty()) present |= QS_POSTMESSAGE;
+    for (const Entry& e : Q().input) {
+      const UINT m = e.msg.message;
+      if (m == WM_MOUSEMOVE) present |= QS_MOUSEMOVE;
+      else if (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) present |= QS_MOUSEBUTTON;
+      else if (m >= WM_KEYFIRST && m <= WM_KEYLAST) present |= QS_KEY;
+    }
+  }
+  if ((flags & QS_PAINT) && NextWindowToPaint(0)) present |= QS_PAINT;
+  uint64_t due = 0;
+  if ((flags & QS_TIMER) && NextTimerDue(&due) && due <= GetTickCount64()) present |= QS_TIMER;
+  present &= flags;
+  return DWORD(MAKELONG(present, present));
+}
+
 DWORD GetMessageTime() { return Q().lastTime; }
 
 DWORD GetMessagePos() { return DWORD(MAKELONG(Q().lastPos.x, Q().lastPos.y)); }
