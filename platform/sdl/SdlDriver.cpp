@@ -166,8 +166,12 @@ void SdlWindowDriver::WindowRestacked(HWND hwnd) {
 
 void SdlWindowDriver::ActiveWindowChanged(HWND active) {
   Shown* shown = Find(active);
-  if (shown && shown->window && shown->visible && SDL_GetKeyboardFocus() != shown->window)
-    SDL_RaiseWindow(shown->window);
+  if (!shown || !shown->window || !shown->visible || SDL_GetKeyboardFocus() == shown->window) return;
+  SDL_RaiseWindow(shown->window);
+  // While the program has the keyboard, it moves the keyboard between its own
+  // windows itself: without a window manager nobody else would, and a closed
+  // dialog would leave the keyboard with no window at all.
+  if (hasKeyboard_) SDL_SetWindowInputFocus(shown->window);
 }
 
 void SdlWindowDriver::CaptureChanged(HWND holder) { SDL_CaptureMouse(holder ? SDL_TRUE : SDL_FALSE); }
@@ -281,6 +285,7 @@ void SdlWindowDriver::HandleWindowEvent(const SDL_Event& e) {
       FeedExpose(hwnd, RECT{0, 0, r.right - r.left, r.bottom - r.top});
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+      hasKeyboard_ = true;
       FeedActivation(hwnd);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -401,7 +406,10 @@ void SdlWindowDriver::WaitForEvents(int64_t timeoutMs) {
   }
   if (focusLost_) {
     focusLost_ = false;
-    if (!SDL_GetKeyboardFocus()) FeedActivation(0);
+    if (!SDL_GetKeyboardFocus()) {
+      hasKeyboard_ = false;
+      FeedActivation(0);
+    }
   }
 }
 

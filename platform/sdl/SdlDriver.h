@@ -82,6 +82,7 @@ private:
   std::map<HWND, Shown> windows_;
   std::map<std::string, SDL_Cursor*> cursors_;
   bool focusLost_ = false;
+  bool hasKeyboard_ = false;  // one of the program's windows has the desktop's keyboard
   std::vector<std::string> dropped_;
   std::string dumpFolder_;
 };
