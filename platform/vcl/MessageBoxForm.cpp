@@ -56,9 +56,12 @@ int ShowMessageBoxForm(const AnsiString& text, const AnsiString& caption, uint32
   form->SetClientWidth(clientWidth);
   form->SetClientHeight(buttonsTop + kButtonHeight + kMargin + 4);
 
+  // Sized here, from the measure above: the text keeps the lines it was measured with.
   auto* label = Place<TLabel>(form.get(), 2 * kMargin, textTop, textWidth, textSize.cy);
+  label->SetAutoSize(false);
   label->SetShowAccelChar(false);
   label->SetWordWrap(true);
+  label->SetBounds(2 * kMargin, textTop, textWidth, textSize.cy);
   label->SetCaption(text);
 
   const size_t defaultIndex = std::min<size_t>(((flags >> 8) & 0x3), specs.size() - 1);

@@ -18,6 +18,7 @@
 #include "platform/vcl/Screen.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdLists.h"
+#include "platform/vcl/StdPaint.h"
 
 using namespace controltest;
 
@@ -116,15 +117,22 @@ TEST_F(InteractiveUiServiceTest, MessageBoxesAnswerWithTheButtonTheUserTakes) {
   for (Case& c : cases) {
     SCOPED_TRACE(c.flags);
     std::string caption, shown;
+    bool fits = false;
     std::vector<User::Step> steps{[&](TCustomForm* f) {
       caption = f->Caption().c_str();
-      for (TLabel* l : ControlsOf<TLabel>(f)) shown = l->Caption().c_str();
+      for (TLabel* l : ControlsOf<TLabel>(f)) {
+        shown = l->Caption().c_str();
+        // The text keeps its two lines: the box is as wide as its longer one.
+        const TFontMeasure measure(l->Font());
+        fits = l->Width() >= measure.TextWidth("Project was changed, save ?") && l->Height() < 3 * measure.LineHeight();
+      }
     }};
     steps.insert(steps.end(), c.steps.begin(), c.steps.end());
     User user(steps);
     EXPECT_EQ(GetUiService().MessageBox("Project was changed, save ?\nSecond line", "Warning", c.flags), c.answer);
     EXPECT_EQ(caption, "Warning");
     EXPECT_EQ(shown, "Project was changed, save ?\nSecond line");
+    EXPECT_TRUE(fits);
   }
 }
 
