@@ -46,6 +46,9 @@ std::unique_ptr<SdlWindowDriver> SdlWindowDriver::Create(std::string* error) {
   // screen saver; a click that activates a window is a click too.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The window surface is the desktop's own image of the window: no texture,
+  // no GPU (a software GL would redraw the whole window at every caret blink).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = SDL_GetError();
     return nullptr;
