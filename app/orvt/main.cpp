@@ -2,8 +2,11 @@
 // object and the four long-lived forms; the viewer window's constructor runs
 // the main window's start-up, so a whole command-line run ends before the
 // message loop begins.
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "QolnLib/services/vChanFilt.h"
 #include "app/shell/CommandLineArgs.h"
@@ -11,7 +14,9 @@
 #include "app/shell/TfrmLogV.h"
 #include "app/shell/TfrmMain.h"
 #include "app/shell/TfrmProp.h"
+#include "platform/sdl/SdlDriver.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/InteractiveUiService.h"
 
 namespace {
 
@@ -28,10 +33,50 @@ void SignalOtherInstances(const char* mutexName, const char* messageName) {
 
 // What an exception that ended start-up makes the process return.
 constexpr int kStartUpFailed = 1;
+// Started for the desktop, but no window can be shown.
+constexpr int kNoDisplay = 1;
+
+bool EnvSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// Without a project on the command line the program is a desktop program.
+// Its windows show through the SDL back end when a display is there (and
+// ORVANTA_HEADLESS does not ask for a run without windows); a command-line
+// run stays headless. False when the windows cannot be shown: then the
+// reason is on stderr.
+bool ChooseBackEnd(std::unique_ptr<UiService>& ui) {
+  if (!ProgramParameters().empty()) return true;
+  const bool display = EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
+  if (display && EnvSet("ORVANTA_HEADLESS")) return true;
+  std::string reason = "no display is set (DISPLAY or WAYLAND_DISPLAY)";
+  if (display) {
+    std::string error;
+    if (auto driver = SdlWindowDriver::Create(&error)) {
+      // A debug switch: every window shown is also written as a picture there.
+      if (const char* dump = std::getenv("ORVANTA_PRESENT_DUMP"); dump && *dump) driver->SetPresentDumpFolder(dump);
+      SetWindowDriver(std::move(driver));
+      ui = std::make_unique<InteractiveUiService>();
+      SetUiService(ui.get());
+      return true;
+    }
+    reason = "the display cannot be opened (" + error + ")";
+  }
+  std::fprintf(stderr,
+               "Orvanta cannot show its window: %s.\n"
+               "To analyse a site without windows, name its project on the command line, for example:\n"
+               "  orvt mysite.prj upload\n"
+               "The program understands: %s\n",
+               reason.c_str(), CommandLineUsage());
+  return false;
+}
 
 int WinMain() {
   // Before the main window makes the program's folder the current one.
   RememberLaunchFolder();
+  std::unique_ptr<UiService> ui;
+  if (!ChooseBackEnd(ui)) return kNoDisplay;
   auto chanFilt = std::make_unique<vChanFilt>();
   chanFilt->CollectUnrendered = true;
   globalChanFilt = chanFilt.get();
@@ -71,6 +116,11 @@ int WinMain() {
   }
   globalChanFilt = nullptr;
   chanFilt.reset();
+  // The desktop's windows close with the back end.
+  if (ui) {
+    SetUiService(nullptr);
+    SetWindowDriver(nullptr);
+  }
   return exitCode;
 }
 

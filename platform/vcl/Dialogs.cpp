@@ -104,6 +104,7 @@ bool TOpenDialog::Run(bool save) {
   request.InitialDir = InitialDir;
   request.DefaultExt = DefaultExt;
   request.FileName = FileName;
+  request.MultiSelect = Options.Contains(ofAllowMultiSelect);
   if (OnShow) OnShow(this);
   bool chosen = false;
   TStringList names;

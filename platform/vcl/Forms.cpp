@@ -116,7 +116,10 @@ void TCustomForm::CreateParams(TCreateParams& p) {
   p.WinClassName = "TForm";
 }
 
-void TCustomForm::CreateWnd() { TScrollingWinControl::CreateWnd(); }
+void TCustomForm::CreateWnd() {
+  TScrollingWinControl::CreateWnd();
+  if (borderStyle_ == bsDialog) SetWindowKind(Handle(), WindowKind::Dialog);
+}
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle s) {
   if (s == borderStyle_) return;
@@ -362,9 +365,14 @@ TModalResult TCustomForm::ShowModal() {
   formState_ << fsModal;
   modalResult_ = mrNone;
   if (Application) ++Application->modalLevel_;
+  // The desktop keeps a modal form above the window it was opened from.
+  HandleNeeded();
+  const WindowKind kind = GetWindowKind(Handle());
+  SetWindowKind(Handle(), WindowKind::Dialog);
   auto restore = [&] {
     if (Application) --Application->modalLevel_;
     formState_ >> fsModal;
+    if (HandleAllocated()) SetWindowKind(Handle(), kind);
     for (HWND h : disabled)
       if (IsWindow(h)) EnableWindow(h, TRUE);
     if (Visible()) Hide();
@@ -453,6 +461,16 @@ void TCustomForm::Dispatch(TMessage& m) {
       break;
     case CM_RELEASE:
       Release();
+      return;
+    case WM_GETMINMAXINFO:
+      // The sizes a user may drag the form to on the desktop.
+      if (auto* info = reinterpret_cast<MINMAXINFO*>(m.LParam)) {
+        const TSizeConstraints* c = Constraints();
+        if (c->MinWidth() > 0) info->ptMinTrackSize.x = c->MinWidth();
+        if (c->MinHeight() > 0) info->ptMinTrackSize.y = c->MinHeight();
+        if (c->MaxWidth() > 0) info->ptMaxTrackSize.x = c->MaxWidth();
+        if (c->MaxHeight() > 0) info->ptMaxTrackSize.y = c->MaxHeight();
+      }
       return;
     case CM_DIALOGKEY:
       if (m.WParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {

@@ -31,6 +31,11 @@ void THintWindow::CreateParams(TCreateParams& params) {
   params.WndParent = 0;
 }
 
+void THintWindow::CreateWnd() {
+  TCustomControl::CreateWnd();
+  SetWindowKind(Handle(), WindowKind::Hint);
+}
+
 TRect THintWindow::CalcHintRect(int maxWidth, const AnsiString& hint, void*) {
   const TSize text = TFontMeasure(Font()).TextSize(hint.view(), kHintFormat, maxWidth);
   return TRect(0, 0, text.cx + 2 * kMarginX, text.cy + 2 * kMarginY + 2);

@@ -29,6 +29,7 @@ public:
 
 protected:
   void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
   void EraseBackground(HDC dc) override;
   void Paint() override;
 

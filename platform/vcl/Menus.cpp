@@ -448,6 +448,7 @@ TMenuWindow::TMenuWindow(TMenuItem* items, TMenuWindow* parent, TMenu* menu)
   hwnd_ = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kMenuClass, "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0,
                           nullptr);
   SetWindowLongPtr(hwnd_, GWLP_USERDATA, LONG_PTR(this));
+  SetWindowKind(hwnd_, WindowKind::PopupMenu);
 }
 
 TMenuWindow::~TMenuWindow() {

@@ -687,6 +687,7 @@ TComboListWindow::TComboListWindow(TCustomComboBox* combo) : combo_(combo) {
   hwnd_ = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClass, "", WS_POPUP | WS_BORDER, origin.x,
                           origin.y, combo->Width(), rows * combo->ItemHeight() + 2, 0, 0, 0, nullptr);
   SetWindowLongPtr(hwnd_, GWLP_USERDATA, LONG_PTR(this));
+  SetWindowKind(hwnd_, WindowKind::DropDown);
   SetHot(combo->ItemIndex());
   ShowWindow(hwnd_, SW_SHOWNA);
   InvalidateRect(hwnd_, nullptr, TRUE);

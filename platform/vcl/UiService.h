@@ -32,6 +32,7 @@ struct FileDialogRequest {
   AnsiString InitialDir;
   AnsiString DefaultExt;
   AnsiString FileName;
+  bool MultiSelect = false;  // several names may come back, one per line
 };
 
 class UiService {

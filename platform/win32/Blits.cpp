@@ -25,6 +25,12 @@ public:
     if (x < box_.left || x >= box_.right || y < box_.top || y >= box_.bottom) return std::nullopt;
     return pixels_[size_t(y - box_.top) * size_t(box_.right - box_.left) + size_t(x - box_.left)] & 0xFFFFFFu;
   }
+  // The part of the surface that was copied.
+  const RECT& Box() const { return box_; }
+  // Pixel (x, y) of row y and its neighbours; y and x must lie inside Box().
+  const uint32_t* RowAt(int x, int y) const {
+    return pixels_.data() + size_t(y - box_.top) * size_t(box_.right - box_.left) + size_t(x - box_.left);
+  }
 
 private:
   RECT box_{0, 0, 0, 0};
@@ -46,6 +52,34 @@ int MapIndex(int i, int destLength, int srcLength, bool mirror) {
   int s = int(((int64_t(2) * i + 1) * srcLength) / (int64_t(2) * destLength));
   s = std::clamp(s, 0, srcLength - 1);
   return mirror ? srcLength - 1 - s : s;
+}
+
+// Copies whole rows where a pixel is only moved: source pixels keep their
+// colour and become opaque, as the general path does.
+void CopyRow(uint32_t* to, const uint32_t* from, int count) {
+  for (int i = 0; i < count; ++i) to[i] = from[i] | 0xFF000000u;
+}
+
+// Rows from a source of the same size (no stretching or mirroring) onto the
+// visible parts of target, where source pixels exist.
+void CopyUnscaled(const Painter& p, const RECT& target, const SourcePixels& source, int offsetX, int offsetY) {
+  const RECT& box = source.Box();
+  const RECT have{box.left + offsetX, box.top + offsetY, box.right + offsetX, box.bottom + offsetY};
+  RECT reach;
+  if (!IntersectRects(target, have, &reach)) return;
+  p.ForEachVisible(reach, [&](const RECT& part) {
+    Surface* out = p.Target();
+    for (int py = part.top; py < part.bottom; ++py)
+      CopyRow(out->Row(py) + part.left, source.RowAt(part.left - offsetX, py - offsetY), part.right - part.left);
+  });
+}
+
+void FillRows(const Painter& p, const RECT& target, uint32_t pixel) {
+  p.ForEachVisible(target, [&](const RECT& part) {
+    Surface* out = p.Target();
+    for (int py = part.top; py < part.bottom; ++py)
+      std::fill(out->Row(py) + part.left, out->Row(py) + part.right, pixel);
+  });
 }
 
 BOOL Blit(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth, int srcHeight,
@@ -78,6 +112,17 @@ BOOL Blit(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int 
   COLORREF transparentRgb = transparent ? (ColorToPixel(*transparent) & 0xFFFFFFu) : 0;
 
   RECT target{dx.start, dy.start, dx.start + dx.length, dy.start + dy.length};
+  // The common cases need no raster operation per pixel.
+  if (source && !transparent && rop == SRCCOPY && dx.length == sx.length && dy.length == sy.length && !mirrorX &&
+      !mirrorY) {
+    CopyUnscaled(p, target, *source, dx.start - sx.start, dy.start - sy.start);
+    return TRUE;
+  }
+  if (!useSource && !transparent && (rop == BLACKNESS || rop == WHITENESS || (rop == PATCOPY && brush.lbStyle == BS_SOLID))) {
+    const uint32_t rgb = rop == BLACKNESS ? 0 : rop == WHITENESS ? 0xFFFFFFu : ColorToPixel(brush.lbColor) & 0xFFFFFFu;
+    FillRows(p, target, 0xFF000000u | rgb);
+    return TRUE;
+  }
   p.ForEachVisible(target, [&](const RECT& part) {
     Surface* out = p.Target();
     for (int py = part.top; py < part.bottom; ++py) {
@@ -133,21 +178,18 @@ BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN
   Surface* s = p.Target();
   if (!s) return FALSE;
   auto toDevice = [&](const RECT& r) { return NormalRect(d->DX(r.left), d->DY(r.top), d->DX(r.right), d->DY(r.bottom)); };
-  RECT area = scroll ? toDevice(*scroll) : RECT{0, 0, s->Width(), s->Height()};
-  RECT limit = clip ? toDevice(*clip) : area;
+  const RECT whole{0, 0, s->Width(), s->Height()};
+  RECT area = scroll ? toDevice(*scroll) : whole;
+  // Without a clip rectangle the moved pixels may land anywhere in the context.
+  RECT limit = clip ? toDevice(*clip) : whole;
   SourcePixels before(*s, area);
-  p.ForEachVisible(limit, [&](const RECT& part) {
-    for (int y = part.top; y < part.bottom; ++y)
-      for (int x = part.left; x < part.right; ++x) {
-        int fromX = x - dx, fromY = y - dy;
-        if (fromX < area.left || fromX >= area.right || fromY < area.top || fromY >= area.bottom) continue;
-        if (std::optional<uint32_t> got = before.At(fromX, fromY)) s->Row(y)[x] = 0xFF000000u | *got;
-      }
-  });
+  CopyUnscaled(p, limit, before, dx, dy);
   // What the move left uncovered, back in logical coordinates.
   Region moved(area);
   moved.Offset(dx, dy);
-  Region uncovered = Region::Combine(Region(limit), moved, RGN_DIFF);
+  RECT scrolled{};
+  IntersectRects(area, limit, &scrolled);
+  Region uncovered = Region::Combine(Region(scrolled), moved, RGN_DIFF);
   uncovered.Offset(-d->DX(0), -d->DY(0));
   if (Region* out = RegionFromHandle(update)) *out = uncovered;
   if (updateRect) *updateRect = uncovered.Box();

@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Utf8.h"
 #include "platform/win32/GlobalMemory.h"
+#include "platform/win32/WindowDriver.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ struct Board {
   std::map<UINT, HGLOBAL> data;
   std::set<UINT> made;  // text forms made from the other one
   std::map<std::string, UINT> formats;
+  bool textChanged = false;  // the program changed the text while it had the clipboard open
+  std::string exchanged;     // the text last given to or taken from the desktop
 };
 
 Board& B() {
@@ -65,20 +68,64 @@ HGLOBAL Synthesize(UINT format) {
   return 0;
 }
 
+HGLOBAL TextBlock(std::string_view utf8) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, utf8.size() + 1);
+  void* p = block ? GlobalLock(block) : nullptr;
+  if (!p) {
+    GlobalFree(block);
+    return 0;
+  }
+  std::memcpy(p, utf8.data(), utf8.size());
+  static_cast<char*>(p)[utf8.size()] = 0;
+  GlobalUnlock(block);
+  return block;
+}
+
+// Text another program put on the desktop's clipboard since the last exchange
+// replaces what this program holds.
+void TakeDesktopText() {
+  Board& b = B();
+  std::string text;
+  if (b.open || !GetWindowDriver().DesktopClipboardText(&text) || text == b.exchanged) return;
+  b.exchanged = text;
+  HGLOBAL block = TextBlock(text);
+  if (!block) return;
+  FreeAll();
+  b.owner = 0;
+  b.data.emplace(CF_TEXT, block);
+}
+
+// The text the clipboard holds now, in UTF-8 (empty when none).
+std::string CurrentText() {
+  HANDLE block = GetClipboardData(CF_TEXT);
+  const char* p = block ? static_cast<const char*>(GlobalLock(block)) : nullptr;
+  if (!p) return {};
+  std::string text(p, std::find(p, p + GlobalSize(block), '\0'));
+  GlobalUnlock(block);
+  return text;
+}
+
 }  // namespace
 
 BOOL OpenClipboard(HWND owner) {
   Board& b = B();
   if (b.busy) return FALSE;
   if (b.open && b.opener != owner) return FALSE;
+  if (!b.open) TakeDesktopText();
   b.open = true;
   b.opener = owner;
   return TRUE;
 }
 
 BOOL CloseClipboard() {
-  if (!B().open) return FALSE;
-  B().open = false;
+  Board& b = B();
+  if (!b.open) return FALSE;
+  if (b.textChanged) {
+    b.textChanged = false;
+    b.exchanged = CurrentText();
+    GetWindowDriver().ClipboardTextSet(b.exchanged);
+  }
+  b.open = false;
   B().opener = 0;
   return TRUE;
 }
@@ -87,6 +134,7 @@ BOOL EmptyClipboard() {
   if (!B().open) return FALSE;
   FreeAll();
   B().owner = B().opener;
+  B().textChanged = true;
   return TRUE;
 }
 
@@ -106,6 +154,7 @@ HANDLE SetClipboardData(UINT format, HANDLE block) {
     }
     b.made.erase(otherFormat);
     b.made.erase(format);
+    b.textChanged = true;
   }
   auto it = b.data.find(format);
   if (it != b.data.end()) {
@@ -125,6 +174,7 @@ HANDLE GetClipboardData(UINT format) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+  if (IsText(format)) TakeDesktopText();
   if (B().data.count(format)) return TRUE;
   return IsText(format) && (B().data.count(CF_TEXT) || B().data.count(CF_UNICODETEXT)) ? TRUE : FALSE;
 }
@@ -149,16 +199,11 @@ HWND GetOpenClipboardWindow() { return B().open ? B().opener : 0; }
 
 bool SetClipboardText(std::string_view utf8) {
   if (!OpenClipboard(0)) return false;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, utf8.size() + 1);
+  HGLOBAL block = TextBlock(utf8);
   bool ok = false;
   if (block) {
-    if (void* p = GlobalLock(block)) {
-      std::memcpy(p, utf8.data(), utf8.size());
-      static_cast<char*>(p)[utf8.size()] = 0;
-      GlobalUnlock(block);
-      EmptyClipboard();
-      ok = SetClipboardData(CF_TEXT, block) != 0;
-    }
+    EmptyClipboard();
+    ok = SetClipboardData(CF_TEXT, block) != 0;
     if (!ok) GlobalFree(block);
   }
   CloseClipboard();
@@ -188,4 +233,6 @@ void ResetClipboard() {
   B().opener = 0;
   B().owner = 0;
   B().busy = false;
+  B().textChanged = false;
+  B().exchanged.clear();
 }

@@ -88,17 +88,19 @@ void PaintFrame(HWND hwnd) {
   Fill(dc, {0, client.top, client.left, client.bottom}, COLOR_3DFACE);
   Fill(dc, {client.right, client.top, outer.right, client.bottom}, COLOR_3DFACE);
   RECT inner = outer;
-  if ((style & (WS_THICKFRAME | WS_DLGFRAME)) || (ex & WS_EX_DLGMODALFRAME)) {
+  // The desktop draws the border and caption itself.
+  const bool desktopFrame = DesktopDrawsFrame(style);
+  if (!desktopFrame && ((style & (WS_THICKFRAME | WS_DLGFRAME)) || (ex & WS_EX_DLGMODALFRAME))) {
     DrawEdge(dc, &inner, EDGE_RAISED, BF_RECT | BF_ADJUST);
     int frame = (style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
     inner = {frame, frame, outer.right - frame, outer.bottom - frame};
-  } else if (style & WS_BORDER) {
+  } else if (!desktopFrame && (style & WS_BORDER)) {
     HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
     FrameRect(dc, &inner, brush);
     DeleteObject(brush);
     inner = {1, 1, outer.right - 1, outer.bottom - 1};
   }
-  if ((style & WS_CAPTION) == WS_CAPTION) {
+  if ((style & WS_CAPTION) == WS_CAPTION && !desktopFrame) {
     const int height = (ex & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
     // The caption's last pixel row is a separating line in the face colour.
     RECT bar{inner.left, inner.top, inner.right, inner.top + height - 1};

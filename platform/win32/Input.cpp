@@ -93,7 +93,10 @@ void OnMouseMessageRetrieved(const MSG& msg) {
 
 void ForgetWindowInput(HWND hwnd) {
   if (S().focus == hwnd) S().focus = 0;
-  if (S().capture == hwnd) S().capture = 0;
+  if (S().capture == hwnd) {
+    S().capture = 0;
+    GetWindowDriver().CaptureChanged(0);
+  }
   if (S().active == hwnd) S().active = 0;
   ForgetRouterWindow(hwnd);
   ForgetCaret(hwnd);
@@ -112,7 +115,8 @@ HWND SetFocus(HWND hwnd) {
   if (!IsWindow(hwnd) || !EffectivelyEnabled(hwnd)) return 0;
   if (old == hwnd) return old;
   HWND root = GetAncestor(hwnd, GA_ROOT);
-  if (root && root != s.active) {
+  // The focus goes into a menu or list while the window that opened it stays active.
+  if (root && root != s.active && !IsPopupKind(GetWindowKind(root))) {
     s.activatingForFocus = true;
     SetActiveWindow(root);
     s.activatingForFocus = false;
@@ -136,6 +140,7 @@ HWND SetCapture(HWND hwnd) {
   }
   if (!IsWindow(hwnd)) return 0;
   s.capture = hwnd;
+  if (old != hwnd) GetWindowDriver().CaptureChanged(hwnd);
   if (old && old != hwnd && IsWindow(old)) Send(old, WM_CAPTURECHANGED, 0, LPARAM(hwnd));
   return old;
 }
@@ -143,6 +148,7 @@ HWND SetCapture(HWND hwnd) {
 BOOL ReleaseCapture() {
   const HWND old = S().capture;
   S().capture = 0;
+  if (old) GetWindowDriver().CaptureChanged(0);
   if (old && IsWindow(old)) Send(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }
@@ -155,10 +161,12 @@ HWND SetActiveWindow(HWND hwnd) {
   if (hwnd) {
     root = GetAncestor(hwnd, GA_ROOT);
     if (!root || !EffectivelyEnabled(root)) return 0;
+    if (IsPopupKind(GetWindowKind(root))) return s.active;
   }
   const HWND old = s.active;
   if (old == root) return old;
   s.active = root;
+  if (!DesktopIsChanging(root ? root : old)) GetWindowDriver().ActiveWindowChanged(root);
   // Captions change colour with activation.
   MarkFrameDirty(old);
   MarkFrameDirty(root);

@@ -163,6 +163,18 @@ void FeedMouseMove(POINT screen) {
   PostInput(Make(target, WM_MOUSEMOVE, mk, MAKELPARAM(c.x, c.y)), 0, false);
 }
 
+void FeedMouseLeave() {
+  Router& r = R();
+  if (!r.hover) return;
+  if (IsWindow(r.hover)) {
+    POINT pt{};
+    GetCursorPos(&pt);
+    POINT c = ToClient(r.hover, pt);
+    PostInput(Make(r.hover, WM_MOUSELEAVE, MouseKeys(), MAKELPARAM(c.x, c.y)), 0, false);
+  }
+  r.hover = 0;
+}
+
 void FeedMouseButton(MouseButton button, bool down) {
   const BYTE vk = ButtonKey(button);
   ApplyAsyncKey(vk, down);
@@ -191,7 +203,7 @@ void FeedMouseButton(MouseButton button, bool down) {
     }
     if (!captured) {
       HWND root = GetAncestor(target, GA_ROOT);
-      if (root && root != GetActiveWindow()) SetActiveWindow(root);
+      if (root && root != GetActiveWindow() && !IsPopupKind(GetWindowKind(root))) SetActiveWindow(root);
       if (!IsWindow(target)) return;
     }
   }
@@ -214,7 +226,7 @@ void FeedMouseWheel(int delta) {
   PostInput(Make(target, WM_MOUSEWHEEL, MAKEWPARAM(int(MouseKeys()), delta), MAKELPARAM(pt.x, pt.y)), 0, false);
 }
 
-void FeedKey(BYTE vk, bool down) {
+void FeedKey(BYTE vk, bool down, bool desktopSendsText) {
   const bool wasDown = AsyncKeyDown(vk);
   ApplyAsyncKey(vk, down);
   HWND target = GetFocus();
@@ -227,6 +239,7 @@ void FeedKey(BYTE vk, bool down) {
   if (alt) lp |= 1u << 29;
   if (wasDown) lp |= 1u << 30;
   if (!down) lp |= 1u << 31;
+  if (desktopSendsText) lp |= kKeyTextFromDesktop;
   // Without a focus window the key still moves the state GetKeyState reports.
   PostInput(Make(target, message, GenericKey(vk), LPARAM(lp)), vk, down);
 }

@@ -18,6 +18,8 @@
 enum class MouseButton { Left, Right, Middle };
 
 void FeedMouseMove(POINT screen);
+// The pointer left every window of the program (into another program's).
+void FeedMouseLeave();
 // At the current pointer position. A second press of the same button on the
 // same window of a CS_DBLCLKS class, within the double-click time and four
 // pixels, becomes WM_xBUTTONDBLCLK.
@@ -26,8 +28,12 @@ void FeedMouseButton(MouseButton button, bool down);
 void FeedMouseWheel(int delta);
 // vk may name a left or right modifier (VK_LSHIFT...); the message carries
 // the generic key (VK_SHIFT). With Alt held (and not Ctrl) the messages are
-// WM_SYSKEYDOWN/WM_SYSKEYUP.
-void FeedKey(BYTE vk, bool down);
+// WM_SYSKEYDOWN/WM_SYSKEYUP. A desktop that sends the key's text itself
+// (through FeedChar) says so, and TranslateMessage then makes no character of
+// the key, so none arrives twice or in another layout's letter.
+void FeedKey(BYTE vk, bool down, bool desktopSendsText = false);
+// The mark such a key message carries in a bit of lParam that Win32 leaves unused.
+constexpr uint32_t kKeyTextFromDesktop = 1u << 25;
 // A character typed through an input method (a Unicode code point).
 void FeedChar(uint32_t codepoint);
 // Files dropped at a screen point on the nearest window (or ancestor) that

@@ -9,6 +9,7 @@
 
 #include "platform/win32/DropFiles.h"
 #include "platform/win32/Input.h"
+#include "platform/win32/InputQueue.h"
 #include "platform/win32/Timers.h"
 #include "platform/win32/WindowDriver.h"
 #include "platform/win32/WindowTable.h"
@@ -200,6 +201,8 @@ BOOL TranslateMessage(const MSG* msg) {
   const UINT m = msg->message;
   if (m != WM_KEYDOWN && m != WM_KEYUP && m != WM_SYSKEYDOWN && m != WM_SYSKEYUP) return FALSE;
   if (m == WM_KEYUP || m == WM_SYSKEYUP) return TRUE;
+  // The desktop sends this key's text itself.
+  if (uint32_t(msg->lParam) & kKeyTextFromDesktop) return TRUE;
   BYTE state[256];
   GetKeyboardState(state);
   uint32_t ch = VirtualKeyToChar(UINT(msg->wParam), state);
@@ -228,6 +231,25 @@ LRESULT DispatchMessageA(const MSG* msg) {
     return 0;
   }
   return Send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+DWORD GetQueueStatus(UINT flags) {
+  UINT present = 0;
+  {
+    std::lock_guard lock(Q().mutex);
+    if (!Q().posted.empty()) present |= QS_POSTMESSAGE;
+    for (const Entry& e : Q().input) {
+      const UINT m = e.msg.message;
+      if (m == WM_MOUSEMOVE) present |= QS_MOUSEMOVE;
+      else if (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) present |= QS_MOUSEBUTTON;
+      else if (m >= WM_KEYFIRST && m <= WM_KEYLAST) present |= QS_KEY;
+    }
+  }
+  if ((flags & QS_PAINT) && NextWindowToPaint(0)) present |= QS_PAINT;
+  uint64_t due = 0;
+  if ((flags & QS_TIMER) && NextTimerDue(&due) && due <= GetTickCount64()) present |= QS_TIMER;
+  present &= flags;
+  return DWORD(MAKELONG(present, present));
 }
 
 DWORD GetMessageTime() { return Q().lastTime; }

@@ -46,6 +46,17 @@ LRESULT DispatchMessageA(const MSG* msg);
 inline LRESULT DispatchMessage(const MSG* msg) { return DispatchMessageA(msg); }
 BOOL WaitMessage();
 
+constexpr UINT QS_KEY = 0x0001;
+constexpr UINT QS_MOUSEMOVE = 0x0002;
+constexpr UINT QS_MOUSEBUTTON = 0x0004;
+constexpr UINT QS_POSTMESSAGE = 0x0008;
+constexpr UINT QS_TIMER = 0x0010;
+constexpr UINT QS_PAINT = 0x0020;
+constexpr UINT QS_INPUT = QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON;
+// Which of the asked kinds of message wait, in the high word (and, since
+// nothing is remembered between calls, in the low word too).
+DWORD GetQueueStatus(UINT flags);
+
 DWORD GetMessageTime();
 DWORD GetMessagePos();  // screen x in the low word, y in the high word
 

@@ -81,6 +81,13 @@ void ValidateTree(HWND h, const RECT* rect, bool children) {
   }
 }
 
+void MarkFramesDirty(HWND h, bool children) {
+  MarkFrameDirty(h);
+  if (!children) return;
+  if (WindowObject* w = Find(h))
+    for (HWND c : std::vector<HWND>(w->children)) MarkFramesDirty(c, true);
+}
+
 }  // namespace
 
 namespace windowsys {
@@ -220,6 +227,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
   }
   for (HWND t : targets) {
     if (flags & RDW_INVALIDATE) InvalidateWindow(t, rect, (flags & RDW_ERASE) != 0, children);
+    if ((flags & RDW_INVALIDATE) && (flags & RDW_FRAME)) MarkFramesDirty(t, children == ChildPaint::All);
     if (flags & RDW_VALIDATE) {
       bool kids = children == ChildPaint::All ||
                   (children == ChildPaint::Unclipped && Find(t) && !(Find(t)->style & WS_CLIPCHILDREN));

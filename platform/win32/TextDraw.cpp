@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -26,9 +27,14 @@ struct TextStyle {
 
 int CharCount(std::string_view s) { return int(Utf8Length(s)); }
 
+// Coordinates far off any surface are brought nearer, so that sums with
+// widths and origins cannot overflow; text out there is not seen either way.
+constexpr int64_t kFarAway = int64_t(1) << 29;
+int Near(int64_t v) { return int(std::clamp<int64_t>(v, -kFarAway, kFarAway)); }
+
 int RunWidth(const TextStyle& style, std::string_view utf8) {
   if (utf8.empty()) return 0;
-  return style.font.Width(utf8) + style.extra * CharCount(utf8);
+  return Near(int64_t(style.font.Width(utf8)) + int64_t(style.extra) * CharCount(utf8));
 }
 
 void FillDeviceBox(Painter& p, const RECT& r, COLORREF color) {
@@ -43,34 +49,47 @@ int DrawRun(Painter& p, const TextStyle& style, int x, int y, std::string_view u
   int width = RunWidth(style, utf8);
   if (!p.Valid() || utf8.empty()) return width;
   const CachedFont& f = style.font;
-  std::string text(utf8);
   int margin = f.em / 2 + 2;
   int w = width + 2 * margin, h = f.height + 2 * margin;
-
-  cairo_glyph_t* glyphs = nullptr;
-  int count = 0;
-  cairo_text_cluster_t* clusters = nullptr;
-  int clusterCount = 0;
-  cairo_text_cluster_flags_t flags;
-  if (cairo_scaled_font_text_to_glyphs(f.Scaled(), margin, margin + f.ascent, text.c_str(), int(text.size()), &glyphs,
-                                       &count, &clusters, &clusterCount, &flags) != CAIRO_STATUS_SUCCESS)
+  // Nothing of it shows: no glyph is rendered.
+  const Surface* target = p.Target();
+  if (int64_t(x) - margin >= target->Width() || int64_t(x) - margin + w <= 0 || int64_t(y) - margin >= target->Height() ||
+      int64_t(y) - margin + h <= 0)
     return width;
-  if (style.extra != 0) {
-    // Spread the glyphs: each cluster (one character here) moves by the extra so far.
-    int glyphIndex = 0;
-    for (int c = 0; c < clusterCount; ++c) {
-      for (int g = 0; g < clusters[c].num_glyphs && glyphIndex < count; ++g) glyphs[glyphIndex++].x += double(style.extra) * c;
-    }
-  }
+
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
   cairo_t* cr = cairo_create(mask);
-  cairo_set_scaled_font(cr, f.Scaled());
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_show_glyphs(cr, glyphs, count);
+  // Each run in its own face (characters the font lacks come from another),
+  // all on the font's baseline.
+  double runX = margin;
+  int charsBefore = 0;
+  for (const FontRun& run : f.Runs(utf8)) {
+    const std::string text(run.utf8);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    cairo_text_cluster_t* clusters = nullptr;
+    int clusterCount = 0;
+    cairo_text_cluster_flags_t flags;
+    if (cairo_scaled_font_text_to_glyphs(run.font, runX, margin + f.ascent, text.c_str(), int(text.size()), &glyphs,
+                                         &count, &clusters, &clusterCount, &flags) != CAIRO_STATUS_SUCCESS)
+      break;
+    // Spread the glyphs: each cluster (one character here) moves by the extra so far.
+    int glyphIndex = 0;
+    for (int c = 0; c < clusterCount; ++c)
+      for (int g = 0; g < clusters[c].num_glyphs && glyphIndex < count; ++g)
+        glyphs[glyphIndex++].x += double(style.extra) * (charsBefore + c);
+    cairo_set_scaled_font(cr, run.font);
+    cairo_show_glyphs(cr, glyphs, count);
+    cairo_text_extents_t te;
+    cairo_scaled_font_text_extents(run.font, text.c_str(), &te);
+    runX += std::lround(te.x_advance);
+    charsBefore += CharCount(run.utf8);
+    cairo_glyph_free(glyphs);
+    cairo_text_cluster_free(clusters);
+  }
   cairo_destroy(cr);
   cairo_surface_flush(mask);
-  cairo_glyph_free(glyphs);
-  cairo_text_cluster_free(clusters);
 
   const unsigned char* data = cairo_image_surface_get_data(mask);
   int stride = cairo_image_surface_get_stride(mask);
@@ -261,31 +280,31 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* r, const char* 
     x = d->state.position.x;
     y = d->state.position.y;
   }
-  int left = x, top = y;
+  int64_t left = x, top = y;
   if ((align & TA_CENTER) == TA_CENTER)
-    left = x - width / 2;
+    left -= width / 2;
   else if (align & TA_RIGHT)
-    left = x - width;
+    left -= width;
   if ((align & TA_BASELINE) == TA_BASELINE)
-    top = y - font->ascent;
+    top -= font->ascent;
   else if (align & TA_BOTTOM)
-    top = y - font->height;
+    top -= font->height;
 
   Painter p(*d);
   if (r) {
-    RECT box = NormalRect(d->DX(r->left), d->DY(r->top), d->DX(r->right), d->DY(r->bottom));
+    RECT box = NormalRect(d->DX(Near(r->left)), d->DY(Near(r->top)), d->DX(Near(r->right)), d->DY(Near(r->bottom)));
     if (options & ETO_OPAQUE) FillDeviceBox(p, box, d->state.bkColor);
     if (options & ETO_CLIPPED) p.RestrictTo(box);
   }
-  int dx = d->DX(left), dy = d->DY(top);
+  int dx = d->DX(Near(left)), dy = d->DY(Near(top));
   if (d->state.bkMode == OPAQUE && width > 0) FillDeviceBox(p, RECT{dx, dy, dx + width, dy + font->height}, d->state.bkColor);
   DrawRun(p, style, dx, dy, s);
   if (align & TA_UPDATECP) {
     if ((align & TA_CENTER) == TA_CENTER) {
     } else if (align & TA_RIGHT) {
-      d->state.position.x -= width;
+      d->state.position.x = Near(int64_t(d->state.position.x) - width);
     } else {
-      d->state.position.x += width;
+      d->state.position.x = Near(int64_t(d->state.position.x) + width);
     }
   }
   return TRUE;
@@ -304,7 +323,7 @@ int DrawTextA(HDC dc, const char* text, int count, RECT* r, UINT format) {
   TextStyle style{*font, d->Font(), d->state.textColor, d->state.charExtra};
   Layout layout(style, format);
   bool single = format & DT_SINGLELINE;
-  int limit = r->right - r->left;
+  const int limit = Near(int64_t(r->right) - r->left);
 
   std::vector<LayoutLine> lines;
   for (const std::string& raw : SplitLines(s, single)) {
@@ -324,34 +343,34 @@ int DrawTextA(HDC dc, const char* text, int count, RECT* r, UINT format) {
   for (const LayoutLine& line : lines) widest = std::max(widest, layout.Width(line.text));
 
   if (format & DT_CALCRECT) {
-    r->right = r->left + widest;
-    r->bottom = r->top + total;
+    r->right = Near(int64_t(Near(r->left)) + widest);
+    r->bottom = Near(int64_t(Near(r->top)) + total);
     return total;
   }
 
-  int top = r->top;
+  int64_t top = r->top;
   if (single && (format & DT_VCENTER))
-    top = r->top + (r->bottom - r->top - lineHeight) / 2;
+    top = r->top + (int64_t(r->bottom) - r->top - lineHeight) / 2;
   else if (single && (format & DT_BOTTOM))
-    top = r->bottom - lineHeight;
+    top = int64_t(r->bottom) - lineHeight;
 
   Painter p(*d);
   if (!(format & DT_NOCLIP))
-    p.RestrictTo(NormalRect(d->DX(r->left), d->DY(r->top), d->DX(r->right), d->DY(r->bottom)));
-  int y = top;
+    p.RestrictTo(NormalRect(d->DX(Near(r->left)), d->DY(Near(r->top)), d->DX(Near(r->right)), d->DY(Near(r->bottom))));
+  int64_t y = top;
   for (const LayoutLine& line : lines) {
     int w = layout.Width(line.text);
-    int x = r->left;
+    int64_t x = r->left;
     if (format & DT_RIGHT)
-      x = r->right - w;
+      x = int64_t(r->right) - w;
     else if (format & DT_CENTER)
-      x = r->left + (limit - w) / 2;
-    int dx = d->DX(x), dy = d->DY(y);
+      x = r->left + (int64_t(limit) - w) / 2;
+    int dx = d->DX(Near(x)), dy = d->DY(Near(y));
     if (d->state.bkMode == OPAQUE && w > 0) FillDeviceBox(p, RECT{dx, dy, dx + w, dy + lineHeight}, d->state.bkColor);
     layout.Draw(p, dx, dy, line);
     y += lineHeight;
   }
-  if (single && (format & (DT_VCENTER | DT_BOTTOM))) return top - r->top + total;
+  if (single && (format & (DT_VCENTER | DT_BOTTOM))) return Near(top - r->top + total);
   return total;
 }
 

@@ -83,14 +83,17 @@ void Unlink(WindowObject& w) {
 RECT FrameInsets(DWORD style, DWORD exStyle) {
   RECT in{};
   int frame = 0;
-  if (style & WS_THICKFRAME)
+  if (windowsys::DesktopDrawsFrame(style))
+    frame = 0;
+  else if (style & WS_THICKFRAME)
     frame = 4;
   else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
     frame = 3;
   else if (style & WS_BORDER)
     frame = 1;
   in.left = in.top = in.right = in.bottom = frame;
-  if ((style & WS_CAPTION) == WS_CAPTION) in.top += (exStyle & WS_EX_TOOLWINDOW) ? 15 : 19;
+  if ((style & WS_CAPTION) == WS_CAPTION && !windowsys::DesktopDrawsFrame(style))
+    in.top += (exStyle & WS_EX_TOOLWINDOW) ? 15 : 19;
   int edge = (exStyle & WS_EX_CLIENTEDGE) ? 2 : (exStyle & WS_EX_STATICEDGE) ? 1 : 0;
   in.left += edge;
   in.top += edge;
@@ -214,6 +217,10 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 RECT FrameInsetsFor(DWORD style, DWORD exStyle) { return FrameInsets(style, exStyle); }
+
+bool DesktopDrawsFrame(DWORD style) {
+  return !(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION && GetWindowDriver().DrawsFrames();
+}
 
 }  // namespace windowsys
 
@@ -577,6 +584,22 @@ int GetWindowTextLengthA(HWND hwnd) { return Find(hwnd) ? int(Send(hwnd, WM_GETT
 std::string GetWindowTitle(HWND hwnd) {
   WindowObject* w = Find(hwnd);
   return w ? w->text : std::string();
+}
+
+BOOL SetWindowKind(HWND hwnd, WindowKind kind) {
+  WindowObject* w = Find(hwnd);
+  if (!w || IsDesktop(hwnd)) return FALSE;
+  w->kind = kind;
+  return TRUE;
+}
+
+WindowKind GetWindowKind(HWND hwnd) {
+  WindowObject* w = Find(hwnd);
+  return w ? w->kind : WindowKind::Form;
+}
+
+bool IsPopupKind(WindowKind kind) {
+  return kind == WindowKind::PopupMenu || kind == WindowKind::DropDown || kind == WindowKind::Hint;
 }
 
 size_t LiveWindowCount() {

@@ -312,5 +312,25 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
 // Copies the shape into region; the region kind, or 0 (ERROR) when the window has none.
 int GetWindowRgn(HWND hwnd, HRGN region);
 
+// What a top-level window is to the desktop. Forms and dialogs get a frame and
+// caption there, and a dialog stays above the window it was opened from; menus,
+// drop-down lists and hints are borderless popups that never take activation:
+// the focus may move into them while the window that opened them stays active.
+enum class WindowKind { Form, Dialog, PopupMenu, DropDown, Hint };
+BOOL SetWindowKind(HWND hwnd, WindowKind kind);
+// Form for unknown handles and windows never given a kind.
+WindowKind GetWindowKind(HWND hwnd);
+// Menus, drop-down lists and hints.
+bool IsPopupKind(WindowKind kind);
+
+// Answer to WM_GETMINMAXINFO (lParam): the sizes a user may drag the window to.
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
+
 // Number of live windows (the desktop not counted): the leak check of tests.
 size_t LiveWindowCount();

@@ -9,7 +9,10 @@
 #include <memory>
 #include <string_view>
 
+#include <string>
+
 #include "platform/win32/Win32Types.h"
+#include "platform/win32/Window.h"
 
 class WindowDriver {
 public:
@@ -17,12 +20,24 @@ public:
 
   virtual SIZE ScreenSize() const = 0;
 
-  // Top-level windows, as the window system changes them.
+  // The desktop draws the border and caption of top-level windows with a
+  // caption; the window system then leaves its own out (see Window.h, WindowKind).
+  virtual bool DrawsFrames() const { return false; }
+
+  // Top-level windows, as the window system changes them. A window's kind
+  // (GetWindowKind) is settled before it is first shown.
   virtual void WindowCreated(HWND) {}
   virtual void WindowDestroyed(HWND) {}
   virtual void WindowShown(HWND, bool /*visible*/) {}
   virtual void WindowMoved(HWND, const RECT& /*screenRect*/) {}
   virtual void WindowTitleChanged(HWND, std::string_view /*utf8*/) {}
+  // The window moved in the stacking order of the top-level windows.
+  virtual void WindowRestacked(HWND) {}
+  // The program made another top-level window active (0: none).
+  virtual void ActiveWindowChanged(HWND /*active*/) {}
+  // The mouse capture moved (0: released): while a window holds it, the
+  // pointer's events reach the program wherever the pointer goes.
+  virtual void CaptureChanged(HWND /*holder*/) {}
   // Pixels of a top-level window changed inside area (window coordinates).
   virtual void Present(HWND, const RECT& /*area*/) {}
 
@@ -30,6 +45,11 @@ public:
   // The program moved the pointer (SetCursorPos).
   virtual void CursorWarped(POINT) {}
   virtual void Beep(UINT /*type*/) {}
+
+  // The clipboard's text meets the desktop's: the program put this text on it,
+  // or is about to read it and takes the desktop's text when there is some.
+  virtual void ClipboardTextSet(std::string_view /*utf8*/) {}
+  virtual bool DesktopClipboardText(std::string* /*utf8*/) { return false; }
 
   // Input can still arrive while the program waits (a real display). Loops that
   // track a held button wait for it only then; headless they use what is queued.

@@ -50,6 +50,16 @@ HWND DeepestAt(HWND h, POINT inParentClient) {
   return h;
 }
 
+// A window shown again repaints all of itself, frames included, down through
+// its children: whatever stood in its place meanwhile covered theirs too.
+void RepaintShown(HWND h) {
+  WindowObject* w = Find(h);
+  if (!w || !(w->style & WS_VISIBLE)) return;
+  MarkFrameDirty(h);
+  InvalidateWindow(h, nullptr, true, ChildPaint::None);
+  for (HWND c : std::vector<HWND>(w->children)) RepaintShown(c);
+}
+
 std::map<HDWP, std::vector<WINDOWPOS>>& Batches() {
   static std::map<HDWP, std::vector<WINDOWPOS>> batches;
   return batches;
@@ -186,13 +196,16 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
   if (!(wp.flags & SWP_NOREDRAW) && (moved || sized || restacked || wasVisible != nowVisible ||
                                      (wp.flags & SWP_FRAMECHANGED))) {
     if (!topLevel && wasVisible && (moved || sized || !nowVisible)) InvalidateWindow(w->parent, &oldRect, true, ChildPaint::Unclipped);
-    if (nowVisible && (moved || sized || !wasVisible || clientChanged || (wp.flags & SWP_FRAMECHANGED))) {
+    if (nowVisible && !wasVisible) {
+      RepaintShown(hwnd);
+    } else if (nowVisible && (moved || sized || clientChanged || (wp.flags & SWP_FRAMECHANGED))) {
       InvalidateWindow(hwnd, nullptr, true, ChildPaint::Unclipped);
       MarkFrameDirty(hwnd);
     }
   }
+  if (topLevel && restacked && !DesktopIsChanging(hwnd)) GetWindowDriver().WindowRestacked(hwnd);
   if (topLevel && wasVisible != nowVisible) GetWindowDriver().WindowShown(hwnd, nowVisible);
-  if (topLevel && (moved || sized)) GetWindowDriver().WindowMoved(hwnd, newRect);
+  if (topLevel && (moved || sized) && !DesktopIsChanging(hwnd, &newRect)) GetWindowDriver().WindowMoved(hwnd, newRect);
   if (!nowVisible && wasVisible) {
     HWND focus = GetFocus();
     if (focus == hwnd || IsChild(hwnd, focus)) SetFocus(0);
@@ -255,7 +268,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if (GetActiveWindow() == hwnd) SetActiveWindow(0);
     return wasVisible;
   }
-  bool activate = topLevel;
+  // Menus, lists and hints show without taking the activation.
+  bool activate = topLevel && !IsPopupKind(w->kind);
   switch (command) {
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:

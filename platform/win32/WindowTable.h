@@ -53,6 +53,7 @@ struct WindowObject {
   HRGN region = 0;  // the window's shape (window coordinates), owned
   ScrollBarState scroll[2];  // SB_HORZ, SB_VERT
   bool frameDirty = false;   // the non-client area needs WM_NCPAINT
+  WindowKind kind = WindowKind::Form;
 
   bool destroying = false;
 };
@@ -81,6 +82,15 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // What the frame of a window of these styles takes from each side of its rectangle.
 RECT FrameInsetsFor(DWORD style, DWORD exStyle);
+// A top-level window with a caption has no emulated border or caption while
+// the driver draws the desktop's frame around it.
+bool DesktopDrawsFrame(DWORD style);
+
+// Changes the desktop made itself (a move by the user, an activation) reach
+// the window system through DesktopEvents.h; while one is applied, the driver
+// is not told about that change of that window again (for a placement: of
+// that window at that rectangle).
+bool DesktopIsChanging(HWND hwnd, const RECT* placed = nullptr);
 
 // Asks the window (WM_NCCALCSIZE) where its client area lies.
 void RecalcClient(HWND hwnd);

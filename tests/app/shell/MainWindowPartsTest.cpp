@@ -2,6 +2,7 @@
 // list, its picture, and the program started as a process.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -199,8 +200,10 @@ TEST_F(MainWindowPartsTest, MainWindowRendersWithEveryText) {
 
 // ---- the program ---------------------------------------------------------
 
-// Starts the program with an environment of its own and waits for its end.
-int RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, bool& ended) {
+// Starts the program with an environment of its own and waits for its end;
+// its stderr goes to errPath when one is given.
+int RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, bool& ended,
+               const std::string& errPath = "") {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::string(*e).rfind("ORVANTA_ROOT=", 0) != 0 && std::string(*e).rfind("DISPLAY=", 0) != 0 &&
@@ -213,7 +216,13 @@ int RunProgram(const std::vector<std::string>& args, const std::vector<std::stri
   for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!errPath.empty())
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
   // A hung program must not hang the test run.
   int status = 0;
   for (int i = 0; i < 1200; ++i) {
@@ -229,15 +238,34 @@ int RunProgram(const std::vector<std::string>& args, const std::vector<std::stri
   return -1;
 }
 
-TEST_F(MainWindowPartsTest, ProgramWithoutParametersEndsWithoutADisplay) {
+// Started for the desktop where there is none, the program says so and how to
+// run a project from the command line, fails, and leaves its settings alone.
+TEST_F(MainWindowPartsTest, ProgramWithoutParametersOrADisplaySaysHowToRunAProject) {
   const std::string program = std::string(ORVANTA_RUNTIME_DIR) + "/orvt";
   ASSERT_TRUE(fs::exists(program));
+  const std::string settings = "easyMode=false;x=5;y=6;w=600;h=450;";
+  WriteSettings(settings);
+  bool ended = false;
+  const std::string err = (dir / "stderr.txt").string();
+  const int code = RunProgram({program}, {"ORVANTA_ROOT=" + dir.string()}, ended, err);
+  ASSERT_TRUE(ended);
+  EXPECT_NE(code, 0);
+  const std::string said = ReadBytes(err.c_str());
+  EXPECT_NE(said.find("Orvanta cannot show its window: no display is set"), std::string::npos) << said;
+  EXPECT_NE(said.find("orvt mysite.prj upload"), std::string::npos) << said;
+  EXPECT_EQ(ReadBytes(Path("settings.t")), "PRGCFG {" + settings + "} prgCfg;\n");
+}
+
+// Asked to stay headless on a desktop, it runs as a user's session without
+// windows: the loop ends at once and the window's place is written back.
+TEST_F(MainWindowPartsTest, ProgramAskedToStayHeadlessEndsAfterItsSession) {
+  const std::string program = std::string(ORVANTA_RUNTIME_DIR) + "/orvt";
   WriteSettings("easyMode=false;x=5;y=6;w=600;h=450;");
   bool ended = false;
-  const int code = RunProgram({program}, {"ORVANTA_ROOT=" + dir.string()}, ended);
+  const int code =
+      RunProgram({program}, {"ORVANTA_ROOT=" + dir.string(), "DISPLAY=:99999", "ORVANTA_HEADLESS=1"}, ended);
   ASSERT_TRUE(ended);
   EXPECT_EQ(code, 0);
-  // It ran as a user's session: the window's place was written back.
   const std::string text = ReadBytes(Path("settings.t"));
   EXPECT_NE(text.find("x=5;\ny=6;\nw=600;\nh=450;\n"), std::string::npos) << text;
 }

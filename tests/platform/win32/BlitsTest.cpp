@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/platform/win32/GdiTestCanvas.h"
 
 namespace {
@@ -118,6 +120,55 @@ TEST(Blits, OverlappingBlitWithinOneSurfaceReadsTheOldPicture) {
   for (int x = 2; x < 8; ++x) EXPECT_EQ(canvas.At(x, 0), RGB(x - 2, 0, 0));
 }
 
+// Whole-row copies must read the old picture in every direction of overlap,
+// and a source partly off its surface copies only what it has.
+TEST(Blits, RowCopiesWithinOneSurfaceInEveryDirection) {
+  struct Case {
+    int dx, dy;
+  } cases[] = {{3, 0}, {-3, 0}, {0, 2}, {0, -2}, {2, 2}, {-2, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+    GdiTestCanvas canvas(12, 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 12; ++x) SetPixel(canvas.dc, x, y, RGB(x, y, 7));
+    BitBlt(canvas.dc, 3 + c.dx, 2 + c.dy, 6, 4, canvas.dc, 3, 2, SRCCOPY);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) EXPECT_EQ(canvas.At(3 + c.dx + x, 2 + c.dy + y), RGB(3 + x, 2 + y, 7));
+  }
+  GdiTestCanvas src(4, 4), dst(6, 6);
+  src.Clear(kRed);
+  BitBlt(dst.dc, 0, 0, 6, 6, src.dc, -2, 1, SRCCOPY);
+  EXPECT_EQ(dst.At(1, 0), kWhite);  // left of the source
+  EXPECT_EQ(dst.At(2, 0), kRed);
+  EXPECT_EQ(dst.At(5, 2), kRed);
+  EXPECT_EQ(dst.At(2, 3), kWhite);  // below the source
+  EXPECT_EQ(dst.Count(kRed), 4 * 3);
+}
+
+TEST(Blits, PatternFillsMatchTheBrushSolidOrHatched) {
+  GdiTestCanvas solid(8, 8), hatched(8, 8);
+  HBRUSH red = CreateSolidBrush(kRed);
+  const LOGBRUSH hatch{BS_HATCHED, kBlue, HS_CROSS};
+  HBRUSH cross = CreateBrushIndirect(&hatch);
+  HGDIOBJ old1 = SelectObject(solid.dc, red);
+  HGDIOBJ old2 = SelectObject(hatched.dc, cross);
+  SetBkMode(hatched.dc, TRANSPARENT);
+  PatBlt(solid.dc, 1, 1, 5, 4, PATCOPY);
+  PatBlt(hatched.dc, 0, 0, 8, 8, PATCOPY);
+  EXPECT_EQ(solid.Count(kRed), 20);
+  EXPECT_EQ(solid.At(6, 1), kWhite);
+  EXPECT_GT(hatched.Count(kBlue), 0);
+  EXPECT_LT(hatched.Count(kBlue), 64);  // the gaps of the hatch
+  PatBlt(solid.dc, 0, 0, 2, 2, BLACKNESS);
+  PatBlt(solid.dc, 6, 6, 2, 2, WHITENESS);
+  EXPECT_EQ(solid.At(1, 1), kBlack);
+  EXPECT_EQ(solid.At(7, 7), kWhite);
+  SelectObject(solid.dc, old1);
+  SelectObject(hatched.dc, old2);
+  DeleteObject(red);
+  DeleteObject(cross);
+}
+
 TEST(Blits, TransparentBltSkipsTheKeyColour) {
   GdiTestCanvas src(3, 1), dst(3, 1);
   src.Clear(kRed);
@@ -151,6 +202,26 @@ TEST(Blits, ScrollDCMovesPixelsAndReportsTheUncovered) {
   EXPECT_EQ(update.top, 0);
   EXPECT_EQ(update.bottom, 3);
   EXPECT_EQ(update.right, 10);
+}
+
+// Without a clip rectangle the whole context takes the moved pixels, also
+// where they leave the scrolled rectangle.
+TEST(Blits, ScrollDCWithoutAClipPaintsTheWholeContext) {
+  GdiTestCanvas canvas(10, 10);
+  SetPixel(canvas.dc, 3, 2, kRed);
+  SetPixel(canvas.dc, 3, 6, kBlue);
+  const RECT band{0, 0, 10, 4};
+  RECT update{};
+  ASSERT_TRUE(ScrollDC(canvas.dc, 0, 5, &band, nullptr, 0, &update));
+  EXPECT_EQ(canvas.At(3, 7), kRed);  // rows 0..3 moved to 5..8, past the band
+  EXPECT_EQ(canvas.At(3, 6), kWhite);
+  EXPECT_EQ(update.top, 0);
+  EXPECT_EQ(update.bottom, 4);  // what the band lost
+  // A clip still limits where pixels land.
+  GdiTestCanvas clipped(10, 10);
+  SetPixel(clipped.dc, 3, 2, kRed);
+  ASSERT_TRUE(ScrollDC(clipped.dc, 0, 5, &band, &band, 0, nullptr));
+  EXPECT_EQ(clipped.At(3, 7), kWhite);
 }
 
 }  // namespace

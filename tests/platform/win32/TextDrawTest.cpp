@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <climits>
 #include <string>
+#include <vector>
 
 #include "platform/win32/SymbolFont.h"
 #include "tests/platform/win32/GdiTestCanvas.h"
@@ -90,6 +92,49 @@ TEST_F(Text, TextOutDrawsCrispGlyphsInTheTextColour) {
   EXPECT_GE(ink.top, 10);
   EXPECT_LE(ink.right, 10 + size.cx + 1);
   EXPECT_LE(ink.bottom, 10 + size.cy);
+}
+
+// Far beyond any surface nothing is drawn, and no sum of a coordinate and a
+// width or an origin overflows.
+TEST_F(Text, TextFarOffTheSurfaceDrawsNothing) {
+  SetBkMode(canvas.dc, OPAQUE);
+  SetBkColor(canvas.dc, kRed);
+  SetViewportOrgEx(canvas.dc, 5, 5, nullptr);
+  for (int x : {INT_MAX, INT_MAX - 3, INT_MIN, INT_MIN + 3}) {
+    SCOPED_TRACE(x);
+    EXPECT_TRUE(TextOutA(canvas.dc, x, 10, "Far away", 8));
+    EXPECT_TRUE(TextOutA(canvas.dc, 10, x, "Far away", 8));
+    RECT r{x, 0, x < 0 ? x + 100 : INT_MAX, 40};
+    DrawTextA(canvas.dc, "Far away", -1, &r, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
+    RECT wide{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    DrawTextA(canvas.dc, "Far away", -1, &wide, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+    SetTextAlign(canvas.dc, TA_RIGHT | TA_UPDATECP);
+    MoveToEx(canvas.dc, x, 10, nullptr);
+    TextOutA(canvas.dc, 0, 0, "Far away", 8);
+    SetTextAlign(canvas.dc, TA_LEFT | TA_TOP);
+  }
+  EXPECT_EQ(canvas.Count(kRed), 0);
+}
+
+// Characters the DejaVu faces lack come from a face that has them, so
+// Japanese text shows its own glyphs instead of empty boxes.
+TEST_F(Text, JapaneseTextFallsBackToAFaceThatHasIt) {
+  SetTextColor(canvas.dc, kRed);
+  SetBkMode(canvas.dc, TRANSPARENT);
+  auto glyph = [&](const char* utf8) {
+    canvas.Clear(kWhite);
+    TextOutA(canvas.dc, 10, 10, utf8, int(std::strlen(utf8)));
+    std::vector<bool> ink;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 200; ++x) ink.push_back(canvas.At(x, y) == kRed);
+    return ink;
+  };
+  const auto sun = glyph("日"), book = glyph("本"), tree = glyph("木");
+  EXPECT_NE(sun, book);  // a missing glyph would draw the same box for each
+  EXPECT_NE(book, tree);
+  EXPECT_GT(Extent("日本語").cx, Extent("ab").cx);
+  // Mixed text keeps the Latin part in the asked face, on one baseline.
+  EXPECT_EQ(Extent("ab日").cx, Extent("ab").cx + Extent("日").cx);
 }
 
 TEST_F(Text, OpaqueModeFillsTheCellWithTheBackground) {

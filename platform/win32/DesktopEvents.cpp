@@ -1,0 +1,102 @@
+#include "platform/win32/DesktopEvents.h"
+
+#include "platform/win32/Input.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/Timers.h"
+#include "platform/win32/WindowDriver.h"
+#include "platform/win32/WindowTable.h"
+
+using namespace windowsys;
+
+namespace {
+
+// The one change being applied for the desktop: no nesting is needed, since a
+// back end feeds one event at a time from its own loop.
+struct Applying {
+  HWND hwnd = 0;
+  const RECT* placed = nullptr;  // the rectangle the desktop gave it, when it placed it
+};
+
+Applying& Current() {
+  static Applying applying;
+  return applying;
+}
+
+class DesktopChange {
+public:
+  explicit DesktopChange(HWND hwnd, const RECT* placed = nullptr) : previous_(Current()) {
+    Current() = Applying{hwnd, placed};
+  }
+  ~DesktopChange() { Current() = previous_; }
+  DesktopChange(const DesktopChange&) = delete;
+  DesktopChange& operator=(const DesktopChange&) = delete;
+
+private:
+  Applying previous_;
+};
+
+bool IsTopLevel(HWND hwnd) {
+  WindowObject* w = Find(hwnd);
+  return w && !IsDesktop(hwnd) && IsDesktop(w->parent);
+}
+
+// The window the keyboard belongs to when a disabled one is clicked: the
+// highest visible, enabled form or dialog (the modal one).
+HWND EnabledTopWindow() {
+  std::vector<HWND> tops = Find(Desktop())->children;
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    WindowObject* w = Find(*it);
+    if (w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !IsPopupKind(w->kind) &&
+        !EmptyRect(w->rect))
+      return *it;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool windowsys::DesktopIsChanging(HWND hwnd, const RECT* placed) {
+  const Applying& a = Current();
+  if (!hwnd || a.hwnd != hwnd) return false;
+  // A window that sets itself another size while it is placed (its size
+  // limits) has the driver told of that one.
+  if (!placed || !a.placed) return true;
+  return placed->left == a.placed->left && placed->top == a.placed->top && placed->right == a.placed->right &&
+         placed->bottom == a.placed->bottom;
+}
+
+void FeedCloseRequest(HWND hwnd) {
+  if (!IsTopLevel(hwnd) || !EffectivelyEnabled(hwnd)) return;
+  POINT pt{};
+  GetCursorPos(&pt);
+  PostInput(MSG{hwnd, WM_CLOSE, 0, 0, GetTickCount(), pt}, 0, false);
+}
+
+void FeedWindowPlaced(HWND hwnd, const RECT& r) {
+  if (!IsTopLevel(hwnd)) return;
+  DesktopChange change(hwnd, &r);
+  SetWindowPos(hwnd, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FeedActivation(HWND hwnd) {
+  if (hwnd == 0) {
+    if (HWND active = GetActiveWindow()) {
+      DesktopChange change(active);
+      SetActiveWindow(0);
+    }
+    return;
+  }
+  if (!IsTopLevel(hwnd) || IsPopupKind(GetWindowKind(hwnd))) return;
+  if (!EffectivelyEnabled(hwnd)) {
+    // Handed on: the driver is told, so it raises the dialog.
+    if (HWND dialog = EnabledTopWindow()) SetActiveWindow(dialog);
+    return;
+  }
+  DesktopChange change(hwnd);
+  SetActiveWindow(hwnd);
+}
+
+void FeedExpose(HWND hwnd, const RECT& area) {
+  if (!IsTopLevel(hwnd) || EmptyRect(area)) return;
+  GetWindowDriver().Present(hwnd, area);
+}

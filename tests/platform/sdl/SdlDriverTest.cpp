@@ -1,0 +1,349 @@
+// The SDL back end under SDL's dummy video driver (no X server): SDL events
+// pushed in come out as the window system's messages, and what the loop
+// painted lands 1:1 in the SDL window's surface.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <tuple>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/SdlDriver.h"
+#include "platform/win32/DropFiles.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/InputQueue.h"
+#include "platform/win32/MessageLoop.h"
+#include "platform/win32/Paint.h"
+#include "platform/win32/Timers.h"
+#include "platform/win32/Window.h"
+
+namespace {
+
+struct Heard {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  bool leftShift, rightShift, leftControl, rightControl;
+  std::vector<std::string> files;
+};
+
+std::vector<Heard>& Log() {
+  static std::vector<Heard> log;
+  return log;
+}
+
+constexpr COLORREF kFill = RGB(0x12, 0x9A, 0xE4);
+
+LRESULT HearingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+    case WM_SYSCHAR:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEWHEEL:
+    case WM_CLOSE:
+      Log().push_back({message, wParam, lParam, GetKeyState(VK_LSHIFT) < 0, GetKeyState(VK_RSHIFT) < 0,
+                       GetKeyState(VK_LCONTROL) < 0, GetKeyState(VK_RCONTROL) < 0, {}});
+      return 0;
+    case WM_DROPFILES: {
+      auto drop = HDROP(wParam);
+      Log().push_back({message, 0, 0, false, false, false, false, DroppedFiles(drop)});
+      DragFinish(drop);
+      return 0;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      HBRUSH brush = CreateSolidBrush(kFill);
+      RECT all{0, 0, 10000, 10000};
+      FillRect(dc, &all, brush);
+      DeleteObject(brush);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    default:
+      return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}
+
+class SdlDriverTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = HearingProc;
+    wc.lpszClassName = "OrvSdlTestWindow";
+    RegisterClassA(&wc);
+  }
+  void SetUp() override {
+    DiscardQueuedMessages();
+    ResetInputState();
+    std::string error;
+    auto made = SdlWindowDriver::Create(&error);
+    ASSERT_TRUE(made) << error;
+    driver = made.get();
+    SetWindowDriver(std::move(made));
+    hwnd = CreateWindowExA(0, "OrvSdlTestWindow", "Тест", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 320, 200, 0, 0,
+                           0, nullptr);
+    ASSERT_NE(hwnd, 0u);
+    DragAcceptFiles(hwnd, TRUE);
+    SetFocus(hwnd);
+    id = driver->WindowIdOf(hwnd);
+    ASSERT_NE(id, 0u);
+    Pump();
+    Log().clear();
+  }
+  void TearDown() override {
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    DiscardQueuedMessages();
+    ResetInputState();
+    SetWindowDriver(nullptr);
+    KillAllTimers();
+  }
+
+public:
+  void Pump() { ProcessPendingMessages(); }
+  void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  void Key(SDL_Scancode scancode, SDL_Keycode sym, bool down, uint16_t mod = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = id;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    Push(e);
+  }
+  void Text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = id;
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    Push(e);
+  }
+  void Button(int x, int y, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+  }
+  void Motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = id;
+    e.motion.x = x;
+    e.motion.y = y;
+    Push(e);
+  }
+  std::vector<Heard> Of(UINT message) const {
+    std::vector<Heard> out;
+    for (const Heard& h : Log())
+      if (h.message == message) out.push_back(h);
+    return out;
+  }
+
+  SdlWindowDriver* driver = nullptr;
+  HWND hwnd = 0;
+  uint32_t id = 0;
+};
+
+TEST_F(SdlDriverTest, KeysBecomeVirtualKeysWithTheirSidesState) {
+  struct Case {
+    const char* name;
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+    uint16_t mod;
+    WPARAM vk;
+    bool leftShift, rightShift, leftControl, rightControl;
+  } cases[] = {
+      {"letter", SDL_SCANCODE_A, SDLK_a, 0, 'A', false, false, false, false},
+      {"French layout", SDL_SCANCODE_Q, SDLK_a, 0, 'A', false, false, false, false},
+      {"Russian layout", SDL_SCANCODE_A, SDL_Keycode(0x0444), 0, 'A', false, false, false, false},
+      {"digit", SDL_SCANCODE_7, SDLK_7, 0, '7', false, false, false, false},
+      {"function key", SDL_SCANCODE_F5, SDLK_F5, 0, VK_F5, false, false, false, false},
+      {"return", SDL_SCANCODE_RETURN, SDLK_RETURN, 0, VK_RETURN, false, false, false, false},
+      {"keypad with Num Lock", SDL_SCANCODE_KP_1, SDLK_KP_1, KMOD_NUM, VK_NUMPAD0 + 1, false, false, false, false},
+      {"keypad without", SDL_SCANCODE_KP_1, SDLK_KP_1, 0, VK_END, false, false, false, false},
+      {"punctuation", SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, 0, VK_OEM_1, false, false, false, false},
+      {"left shift", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, 0, VK_SHIFT, true, false, false, false},
+      {"right shift", SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, 0, VK_SHIFT, false, true, false, false},
+      {"left control", SDL_SCANCODE_LCTRL, SDLK_LCTRL, 0, VK_CONTROL, false, false, true, false},
+      {"right control", SDL_SCANCODE_RCTRL, SDLK_RCTRL, 0, VK_CONTROL, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log().clear();
+    Key(c.scancode, c.sym, true, c.mod);
+    Pump();
+    auto downs = Of(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].wParam, c.vk);
+    EXPECT_EQ(downs[0].leftShift, c.leftShift);
+    EXPECT_EQ(downs[0].rightShift, c.rightShift);
+    EXPECT_EQ(downs[0].leftControl, c.leftControl);
+    EXPECT_EQ(downs[0].rightControl, c.rightControl);
+    Key(c.scancode, c.sym, false, c.mod);
+    Pump();
+    EXPECT_EQ(Of(WM_KEYUP).size(), 1u);
+  }
+}
+
+TEST_F(SdlDriverTest, TextArrivesAsCodePointsAndNoKeyMakesASecondCharacter) {
+  struct Case {
+    const char* name;
+    std::vector<std::function<void(SdlDriverTest&)>> events;
+    std::vector<WPARAM> chars;
+  } cases[] = {
+      {"Cyrillic", {[](SdlDriverTest& t) { t.Text("ж"); }}, {0x0436}},
+      {"beyond the BMP", {[](SdlDriverTest& t) { t.Text("😀"); }}, {0x1F600}},
+      {"a key and its text",
+       {[](SdlDriverTest& t) { t.Key(SDL_SCANCODE_A, SDLK_a, true); },
+        [](SdlDriverTest& t) { t.Text("a"); },
+        [](SdlDriverTest& t) { t.Key(SDL_SCANCODE_A, SDLK_a, false); }},
+       {'a'}},
+      {"a Russian key and its text",
+       {[](SdlDriverTest& t) { t.Key(SDL_SCANCODE_A, SDL_Keycode(0x0444), true); },
+        [](SdlDriverTest& t) { t.Text("ф"); },
+        [](SdlDriverTest& t) { t.Key(SDL_SCANCODE_A, SDL_Keycode(0x0444), false); }},
+       {0x0444}},
+      {"return has no text from the desktop",
+       {[](SdlDriverTest& t) { t.Key(SDL_SCANCODE_RETURN, SDLK_RETURN, true); },
+        [](SdlDriverTest& t) { t.Key(SDL_SCANCODE_RETURN, SDLK_RETURN, false); }},
+       {'\r'}},
+      {"ctrl+a is a control character, whatever text comes",
+       {[](SdlDriverTest& t) { t.Key(SDL_SCANCODE_LCTRL, SDLK_LCTRL, true); },
+        [](SdlDriverTest& t) { t.Key(SDL_SCANCODE_A, SDLK_a, true, KMOD_LCTRL); },
+        [](SdlDriverTest& t) { t.Text("a"); },
+        [](SdlDriverTest& t) { t.Key(SDL_SCANCODE_A, SDLK_a, false, KMOD_LCTRL); },
+        [](SdlDriverTest& t) { t.Key(SDL_SCANCODE_LCTRL, SDLK_LCTRL, false); }},
+       {0x01}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log().clear();
+    for (const auto& event : c.events) event(*this);
+    Pump();
+    std::vector<WPARAM> chars;
+    for (const Heard& h : Of(WM_CHAR)) chars.push_back(h.wParam);
+    EXPECT_EQ(chars, c.chars);
+  }
+}
+
+TEST_F(SdlDriverTest, WheelNotchesAreWheelDeltas) {
+  for (auto [y, flipped, delta] : {std::tuple{1, false, 120}, std::tuple{-2, false, -240}, std::tuple{1, true, -120}}) {
+    Log().clear();
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = id;
+    e.wheel.y = y;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    Push(e);
+    Pump();
+    auto wheels = Of(WM_MOUSEWHEEL);
+    ASSERT_EQ(wheels.size(), 1u);
+    EXPECT_EQ(SHORT(HIWORD(wheels[0].wParam)), delta);
+  }
+}
+
+TEST_F(SdlDriverTest, TwoQuickClicksAreADoubleClickFoundByTheWindowSystem) {
+  Motion(20, 15);
+  for (int i = 0; i < 2; ++i) {
+    Button(20, 15, true);
+    Button(20, 15, false);
+  }
+  Pump();
+  ASSERT_EQ(Of(WM_LBUTTONDBLCLK).size(), 1u);
+  EXPECT_EQ(Of(WM_LBUTTONDOWN).size(), 1u);
+  const Heard down = Of(WM_LBUTTONDOWN)[0];
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(GET_X_LPARAM(down.lParam), 20);  // the desktop draws the frame: window and client coincide
+  EXPECT_EQ(GET_Y_LPARAM(down.lParam), 15);
+  EXPECT_EQ(client.right, 320);
+}
+
+TEST_F(SdlDriverTest, TheCaptureKeepsADragGoingOutsideTheWindow) {
+  Motion(20, 15);
+  Button(20, 15, true);
+  Pump();
+  SetCapture(hwnd);
+  Log().clear();
+  Motion(-30, 250);  // left of and below the window
+  Pump();
+  auto moves = Of(WM_MOUSEMOVE);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), -30);
+  EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), 250);
+  ReleaseCapture();
+  Button(-30, 250, false);
+  Pump();
+}
+
+TEST_F(SdlDriverTest, DroppedFilesReachTheWindowAndACloseRequestAsksIt) {
+  SDL_Event e{};
+  e.type = SDL_DROPBEGIN;
+  e.drop.windowID = id;
+  Push(e);
+  for (const char* name : {"/var/log/a.log", "/tmp/журнал.log"}) {
+    e.type = SDL_DROPFILE;
+    e.drop.file = SDL_strdup(name);
+    Push(e);
+  }
+  e.type = SDL_DROPCOMPLETE;
+  e.drop.file = nullptr;
+  Push(e);
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.windowID = id;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  Push(close);
+  Pump();
+  auto drops = Of(WM_DROPFILES);
+  ASSERT_EQ(drops.size(), 1u);
+  EXPECT_EQ(drops[0].files, (std::vector<std::string>{"/var/log/a.log", "/tmp/журнал.log"}));
+  EXPECT_EQ(Of(WM_CLOSE).size(), 1u);
+  EXPECT_TRUE(IsWindow(hwnd));  // this window answers the request itself
+}
+
+TEST_F(SdlDriverTest, ThePaintedSurfaceIsCopiedOneToOne) {
+  InvalidateRect(hwnd, nullptr, TRUE);
+  Pump();
+  SDL_Surface* shown = SDL_GetWindowSurface(SDL_GetWindowFromID(id));
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->w, 320);
+  Uint8 r = 0, g = 0, b = 0;
+  const Uint32 pixel = static_cast<Uint32*>(shown->pixels)[(shown->pitch / 4) * 100 + 200];
+  SDL_GetRGB(pixel, shown->format, &r, &g, &b);
+  EXPECT_EQ(RGB(r, g, b), kFill);
+  // A size the desktop gives comes back as the window's size.
+  SDL_Event resized{};
+  resized.type = SDL_WINDOWEVENT;
+  resized.window.windowID = id;
+  resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resized.window.data1 = 400;
+  resized.window.data2 = 260;
+  Push(resized);
+  Pump();
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(client.right, 400);
+  EXPECT_EQ(client.bottom, 260);
+}
+
+}  // namespace
