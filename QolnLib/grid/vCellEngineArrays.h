@@ -59,7 +59,9 @@ template <class T>
 bool MoveTableEntry(ObjArray<T>& a, int from, int to) {
   IndexTableOf<T>* t = CurrentTable(a);
   if (!t) return false;
-  a.GetOrderedIndex(from);
+  // Positions past a short table name themselves: make them entries first,
+  // so that appending lands after the last element.
+  a.GetOrderedIndex(std::max(from, a.count - 1));
   const unsigned int entry = t->data[from];
   t->Delete(from, 1);
   const int place = to <= from ? to : to - 1;

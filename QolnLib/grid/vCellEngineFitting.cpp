@@ -26,8 +26,15 @@ void vCellEngine::MeasureCellValue(int col, int row, bool apply, bool /*minimize
   }
 }
 
+// A fresh paint bracket may hold a fresh device context: whatever presets
+// were selected before are not selected there.
+static void ForgetActivePresets(vEngineDisplayDriver* driver) {
+  if (driver) driver->ActivePen = driver->ActiveBrush = driver->ActiveFont = -1;
+}
+
 void vCellEngine::DoAutocorrectCellsSize() {
   vPainter<vEngineDisplayDriver> painter(DisplayDriver, AskWindowHandle());
+  ForgetActivePresets(DisplayDriver);
   // Cell objects that ask to be fitted are measured here once they carry
   // their fitting flags.
   if (AutoResizeLastColumn) ResizeLastColumn();
@@ -35,6 +42,7 @@ void vCellEngine::DoAutocorrectCellsSize() {
 
 void vCellEngine::AutocorrectCellsSizeInRange(const vRect<int>& range, bool fitColumns, bool shrinkRows) {
   vPainter<vEngineDisplayDriver> painter(DisplayDriver, AskWindowHandle());
+  ForgetActivePresets(DisplayDriver);
   vRect<int> r;
   range.GetNormalized(r);
   for (int c = r.left; c <= r.right; ++c) {
