@@ -320,6 +320,8 @@ private:
   // that work on storage positions; the moving system of that direction
   // then gets fresh identity tables.
   void FoldRowOrder();
+  // Hides or shows columns (or rows) from .. to, keeping one shown.
+  void ChangeHiddenLines(bool columns, bool hide, int from, int to);
   void FoldColumnOrder();
   void ResizeAllArrays(int cols, int rows);
   void PermuteRows(const vArray<unsigned int>& order, int from);

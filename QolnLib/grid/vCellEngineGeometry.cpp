@@ -46,43 +46,48 @@ void vCellEngine::Cell2Rect3(int col, int row, vRect<int>& out) {
   EdgeWalk(row, FixedRows, TopRow, [&](int r) { return RowHeight(r); }, none, out.top, out.bottom);
 }
 
+namespace {
+
+// The last entry of a cache (entries 0 .. last, ascending by key) whose key
+// is not above value; the caller has checked that the first one's is not.
+template <class Key>
+int32_t LastNotAbove(const vArray<CoordCalculator::COORD>& cache, int32_t last, int32_t value, Key key) {
+  int32_t lo = 0, hi = last;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo + 1) / 2;
+    if (key(cache.data[mid]) <= value)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
+}
+
+}  // namespace
+
 // The entry of a cache for an index: its own entry, or for an index between
 // two entries (hidden) the one before it. -1 outside the cache.
 int32_t vCellEngine::CacheSearch(const vArray<CoordCalculator::COORD>& cache, int32_t last, int32_t index,
                                  int32_t& start, int32_t& end) {
   if (last < 0 || last >= cache.count) return -1;
   if (index < cache.data[0].Index || index > cache.data[last].Index) return -1;
-  int32_t lo = 0, hi = last;
-  while (lo < hi) {  // the last entry whose index is not above the one asked for
-    const int32_t mid = lo + (hi - lo + 1) / 2;
-    if (cache.data[mid].Index <= index)
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
-  start = cache.data[lo].Start;
-  end = cache.data[lo].End;
-  return lo;
+  const int32_t found = LastNotAbove(cache, last, index, [](const CoordCalculator::COORD& e) { return e.Index; });
+  start = cache.data[found].Start;
+  end = cache.data[found].End;
+  return found;
 }
 
-// The entry of a cache holding a pixel; a grid-line pixel between two
-// entries belongs to the one before it. -1 outside the cache.
+// The index of the cache entry holding a pixel; a grid-line pixel between
+// two entries belongs to the one before it. -1 outside the cache.
 int32_t vCellEngine::CacheHit(const vArray<CoordCalculator::COORD>& cache, int32_t last, int32_t pixel,
                               int32_t& start, int32_t& end) {
   if (last < 0 || last >= cache.count) return -1;
   // As unsigned numbers, a negative pixel lies beyond the end.
   if (uint32_t(pixel) < uint32_t(cache.data[0].Start) || uint32_t(pixel) > uint32_t(cache.data[last].End)) return -1;
-  int32_t lo = 0, hi = last;
-  while (lo < hi) {
-    const int32_t mid = lo + (hi - lo + 1) / 2;
-    if (cache.data[mid].Start <= pixel)
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
-  start = cache.data[lo].Start;
-  end = cache.data[lo].End;
-  return cache.data[lo].Index;
+  const int32_t found = LastNotAbove(cache, last, pixel, [](const CoordCalculator::COORD& e) { return e.Start; });
+  start = cache.data[found].Start;
+  end = cache.data[found].End;
+  return cache.data[found].Index;
 }
 
 bool vCellEngine::Cell2Rect2(int col, int row, vRect<int>& out) {

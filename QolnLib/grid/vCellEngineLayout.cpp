@@ -118,53 +118,41 @@ int vCellEngine::CalcRowHeights(int from, int to, bool includeHidden) {
       from, to, includeHidden, [&](int r) { return RowHeight(r); }, [&](int r) { return IsRowHidden(r); });
 }
 
-void vCellEngine::ChangeColsHidden(bool hide, int from, int to) {
+void vCellEngine::ChangeHiddenLines(bool columns, bool hide, int from, int to) {
+  ObjArray<bool>& flags = columns ? ColHidden : RowHidden;
+  const int fixed = columns ? FixedCols : FixedRows;
+  auto hidden = [&](int i) {
+    const bool* p = Shown(flags, i);
+    return p && *p;
+  };
   if (from > to) std::swap(from, to);
   if (hide) {
     int shown = 0;
-    for (int c = FixedCols; c < ColHidden.count; ++c) shown += IsColHidden(c) ? 0 : 1;
-    if (shown == 1) return;  // the last shown column stays
+    for (int i = fixed; i < flags.count; ++i) shown += hidden(i) ? 0 : 1;
+    if (shown == 1) return;  // the last shown one stays
   }
   if (from == kSelectionBound || to == kSelectionBound) {
     for (int32_t i = 0; i < Selections.count; ++i) {
       vRect<int> r;
       Selections.data[i].GetNormalized(r);
-      ChangeColsHidden(hide, r.left, r.right);
+      ChangeHiddenLines(columns, hide, columns ? r.left : r.top, columns ? r.right : r.bottom);
     }
     return;
   }
-  if (from >= FixedCols && to >= FixedCols)
-    for (int c = from; c <= to && c < ColHidden.count; ++c)
-      if (bool* p = Shown(ColHidden, c)) *p = hide;
+  // Fixed columns keep their flags; fixed rows can be hidden.
+  if (!columns || (from >= fixed && to >= fixed))
+    for (int i = std::max(from, 0); i <= to && i < flags.count; ++i)
+      if (bool* p = Shown(flags, i)) *p = hide;
   bool anyShown = false;
-  for (int c = FixedCols; c < ColHidden.count && !anyShown; ++c) anyShown = !IsColHidden(c);
+  for (int i = fixed; i < flags.count && !anyShown; ++i) anyShown = !hidden(i);
   if (!anyShown)
-    if (bool* p = Shown(ColHidden, FixedCols)) *p = false;
-  if (InplaceEdit && IsColHidden(XPos)) InplaceEdit->CaretRect.left = InplaceEdit->CaretRect.right = 0;
+    if (bool* p = Shown(flags, fixed)) *p = false;
+  if (columns && InplaceEdit && hidden(XPos)) InplaceEdit->CaretRect.left = InplaceEdit->CaretRect.right = 0;
 }
 
-void vCellEngine::ChangeRowsHidden(bool hide, int from, int to) {
-  if (from > to) std::swap(from, to);
-  if (hide) {
-    int shown = 0;
-    for (int r = FixedRows; r < RowHidden.count; ++r) shown += IsRowHidden(r) ? 0 : 1;
-    if (shown == 1) return;
-  }
-  if (from == kSelectionBound || to == kSelectionBound) {
-    for (int32_t i = 0; i < Selections.count; ++i) {
-      vRect<int> r;
-      Selections.data[i].GetNormalized(r);
-      ChangeRowsHidden(hide, r.top, r.bottom);
-    }
-    return;
-  }
-  for (int r = std::max(from, 0); r <= to && r < RowHidden.count; ++r)
-    if (bool* p = Shown(RowHidden, r)) *p = hide;
-  bool anyShown = false;
-  for (int r = FixedRows; r < RowHidden.count && !anyShown; ++r) anyShown = !IsRowHidden(r);
-  if (!anyShown)
-    if (bool* p = Shown(RowHidden, FixedRows)) *p = false;
-}
+void vCellEngine::ChangeColsHidden(bool hide, int from, int to) { ChangeHiddenLines(true, hide, from, to); }
+
+void vCellEngine::ChangeRowsHidden(bool hide, int from, int to) { ChangeHiddenLines(false, hide, from, to); }
 
 void vCellEngine::UnhideAllColsRows(bool cols, bool rows) {
   if (cols)
@@ -207,12 +195,21 @@ void vCellEngine::AddRows(int at, int count, const zvar& fill) {
   RowCount = LongestColumn(Values.rows, RowHeights.count);
 }
 
-void vCellEngine::DeleteRows(int at, int count) {
+namespace {
+
+// A negative count names the rows (columns) before at; false when nothing is named.
+bool DeletionRange(int& at, int& count) {
   if (count < 0) {
     at += count;
     count = -count;
   }
-  if (at < 0 || count < 1) return;
+  return at >= 0 && count >= 1;
+}
+
+}  // namespace
+
+void vCellEngine::DeleteRows(int at, int count) {
+  if (!DeletionRange(at, count)) return;
   // Positions are display positions only once the row order is in storage.
   FoldRowOrder();
   RowHeights.Delete(at, count);
@@ -246,11 +243,7 @@ void vCellEngine::AddCols(int at, int count, const zvar& fill) {
 }
 
 void vCellEngine::DeleteCols(int at, int count) {
-  if (count < 0) {
-    at += count;
-    count = -count;
-  }
-  if (at < 0 || count < 1) return;
+  if (!DeletionRange(at, count)) return;
   FoldColumnOrder();
   ColWidths.Delete(at, count);
   ColHidden.Delete(at, count);

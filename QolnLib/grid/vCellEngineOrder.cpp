@@ -33,8 +33,13 @@ void vCellEngine::FoldColumnOrder() {
   if (AllowVertMoving) InitVertMovingSystem(true);
 }
 
-void vCellEngine::InitVertMovingSystem(bool on) {
-  ForEachColumnArray([on](auto& a) {
+namespace {
+
+// Identity tables made current in every array of one direction, or all of
+// their tables dropped.
+template <class ForEach>
+void MovingSystem(ForEach forEach, bool on) {
+  forEach([on](auto& a) {
     if (on)
       a.CreateIndexTable(VSORT_NONE, 0);
     else
@@ -42,13 +47,14 @@ void vCellEngine::InitVertMovingSystem(bool on) {
   });
 }
 
+}  // namespace
+
+void vCellEngine::InitVertMovingSystem(bool on) {
+  MovingSystem([this](auto f) { ForEachColumnArray(f); }, on);
+}
+
 void vCellEngine::InitHorzMovingSystem(bool on) {
-  ForEachRowArray([on](auto& a) {
-    if (on)
-      a.CreateIndexTable(VSORT_NONE, 0);
-    else
-      a.DeleteIndexTables();
-  });
+  MovingSystem([this](auto f) { ForEachRowArray(f); }, on);
 }
 
 void vCellEngine::ApplyCellIndex(int index, int value) {
@@ -80,46 +86,36 @@ void vCellEngine::MoveRow(int from, int to) {
 
 namespace {
 
-void ReadOrderAndHidden(ObjArray<bool>& flags, vArray<unsigned int>& order, vArray<bool>& hidden) {
-  if (auto* t = CurrentTable(flags))
-    order = *t;
-  else
-    order.SetSize(0);
-  hidden = flags;
-}
-
-void RestoreHidden(ObjArray<bool>& flags, const vArray<bool>& hidden) {
+// One direction's order (its hidden flags' table) and hidden flags read, or
+// restored into every array of the direction; an empty order drops the tables.
+template <class ForEach>
+void OrderAndHideState(ObjArray<bool>& flags, ForEach forEach, vArray<unsigned int>& order, vArray<bool>& hidden,
+                       bool set) {
+  if (!set) {
+    if (auto* t = CurrentTable(flags))
+      order = *t;
+    else
+      order.SetSize(0);
+    hidden = flags;
+    return;
+  }
+  forEach([&](auto& a) {
+    if (order.count > 0)
+      SetTable(a, order);
+    else
+      a.DeleteIndexTables();
+  });
   for (int32_t i = 0; i < hidden.count && i < flags.count; ++i) flags.data[i] = hidden.data[i];
 }
 
 }  // namespace
 
 void vCellEngine::GetOrderAndHideStateX(vArray<unsigned int>& order, vArray<bool>& hidden, bool set) {
-  if (!set) {
-    ReadOrderAndHidden(ColHidden, order, hidden);
-    return;
-  }
-  ForEachColumnArray([&](auto& a) {
-    if (order.count > 0)
-      SetTable(a, order);
-    else
-      a.DeleteIndexTables();
-  });
-  RestoreHidden(ColHidden, hidden);
+  OrderAndHideState(ColHidden, [this](auto f) { ForEachColumnArray(f); }, order, hidden, set);
 }
 
 void vCellEngine::GetOrderAndHideStateY(vArray<unsigned int>& order, vArray<bool>& hidden, bool set) {
-  if (!set) {
-    ReadOrderAndHidden(RowHidden, order, hidden);
-    return;
-  }
-  ForEachRowArray([&](auto& a) {
-    if (order.count > 0)
-      SetTable(a, order);
-    else
-      a.DeleteIndexTables();
-  });
-  RestoreHidden(RowHidden, hidden);
+  OrderAndHideState(RowHidden, [this](auto f) { ForEachRowArray(f); }, order, hidden, set);
 }
 
 void vCellEngine::PermuteRows(const vArray<unsigned int>& order, int from) {

@@ -123,27 +123,25 @@ int vCellEngine::CalcSBPageSize(bool vertical, int max, int min) {
   return int(std::clamp<int64_t>(page, INT_MIN, INT_MAX));
 }
 
-int vCellEngine::GetDataX(int col, bool* hidden) {
-  if (const auto* t = CurrentTable(ColHidden)) {
-    if (col < 0 || col >= t->count) return 0;
-    const int stored = int(t->data[col]);
-    if (hidden) *hidden = stored >= 0 && stored < ColHidden.count && ColHidden.data[stored];
-    return stored;
+namespace {
+
+// The storage position of a display position of one direction, read
+// through its hidden flags' table, which stands for the whole direction.
+int StoragePosition(ObjArray<bool>& flags, int pos, bool* hidden) {
+  int stored = pos;
+  if (const auto* t = CurrentTable(flags)) {
+    if (pos < 0 || pos >= t->count) return 0;
+    stored = int(t->data[pos]);
   }
-  if (hidden) *hidden = col >= 0 && col < ColHidden.count && ColHidden.data[col];
-  return col;
+  if (hidden) *hidden = stored >= 0 && stored < flags.count && flags.data[stored];
+  return stored;
 }
 
-int vCellEngine::GetDataY(int row, bool* hidden) {
-  if (const auto* t = CurrentTable(RowHidden)) {
-    if (row < 0 || row >= t->count) return 0;
-    const int stored = int(t->data[row]);
-    if (hidden) *hidden = stored >= 0 && stored < RowHidden.count && RowHidden.data[stored];
-    return stored;
-  }
-  if (hidden) *hidden = row >= 0 && row < RowHidden.count && RowHidden.data[row];
-  return row;
-}
+}  // namespace
+
+int vCellEngine::GetDataX(int col, bool* hidden) { return StoragePosition(ColHidden, col, hidden); }
+
+int vCellEngine::GetDataY(int row, bool* hidden) { return StoragePosition(RowHidden, row, hidden); }
 
 int vCellEngine::GetDX() { return GetDataX(XPos, nullptr) - FixedCols; }
 
