@@ -10,6 +10,8 @@
 // Operations take display positions unless they say otherwise.
 //
 // Where the code lives:
+//   vCellEngineTypes.h         event codes, cell states, marking items, the records held by value
+//   vCellEngineArrays.h        helpers over the layout arrays and their index tables
 //   vCellEngine.cpp            construction, destruction, the cell accessors
 //   vCellEngineReset.cpp       RenewGrid
 //   vCellEngineConfig.cpp      ConfigureFrom and the 35 setting keys

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/Drawing.h"
+#include "platform/win32/Paint.h"
 #include "tests/QolnLib/grid/GridTestSupport.h"
 
 namespace {
@@ -277,6 +279,25 @@ TEST(Book, PaintingTheCurrentSheetFillsItsEdgeCaches) {
   EXPECT_EQ(s.EdgeCache.RowEdgeCount, 5);  // 100 pixels: six 17-pixel rows, the last cut
   EXPECT_EQ(s.Detect.LastVisibleRow, 4);
   EXPECT_EQ(t.book.CanvasSet.PaintDepth, 0);
+}
+
+TEST(Book, PaintingDrawsGridLinesTextAndTheBackgroundOutside) {
+  TestBook t(200, 100);
+  t.UseFixedFace();
+  vCellEngine& s = t.AddSheet("P");
+  s.SetGridSize(3, 2);
+  s.SetCellText(1, 1, zvar("x"));
+  t.book.Paint();
+  HDC dc = GetDC(t.window.hwnd);
+  EXPECT_EQ(GetPixel(dc, 20, 5), RGB(192, 192, 192));   // the vertical grid line after column 0
+  EXPECT_EQ(GetPixel(dc, 5, 16), RGB(192, 192, 192));   // the horizontal one below row 0
+  EXPECT_EQ(GetPixel(dc, 150, 80), RGB(224, 224, 224));  // outside the cells
+  int ink = 0;  // the text of (1, 1) starts 2 pixels into the cell at (21, 17)
+  for (int y = 19; y < 33; ++y)
+    for (int x = 23; x < 31; ++x) ink += GetPixel(dc, x, y) == RGB(0, 0, 0);
+  EXPECT_GT(ink, 20);
+  EXPECT_EQ(GetPixel(dc, 35, 30), RGB(255, 255, 255));  // the rest of the cell is the window colour
+  ReleaseDC(t.window.hwnd, dc);
 }
 
 }  // namespace
