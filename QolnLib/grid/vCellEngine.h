@@ -1,0 +1,338 @@
+// vCellEngine: one sheet of the spreadsheet-like grid, a table of text cells
+// with fixed header columns and rows, per-column widths and per-row heights,
+// hidden flags and optional display orders. A sheet is made only by its book
+// (vBookEngine::CreateSheet) and draws through the book's display driver.
+//
+// Cells are addressed (column, row) from 0, fixed ones included. Every
+// per-column array (ColWidths, ColHidden, the outer array of Values) and every
+// per-row array (RowHeights, RowHidden, RowVNames, each column of Values) may
+// carry an index table: display position p names storage position table[p].
+// Operations take display positions unless they say otherwise.
+//
+// Where the code lives:
+//   vCellEngineTypes.h         event codes, cell states, marking items, the records held by value
+//   vCellEngineArrays.h        helpers over the layout arrays and their index tables
+//   vCellEngine.cpp            construction, destruction, the cell accessors
+//   vCellEngineReset.cpp       RenewGrid
+//   vCellEngineConfig.cpp      ConfigureFrom and the 35 setting keys
+//   vCellEngineFormulas.cpp    the formula engine and the value of a cell
+//   vCellEngineStore.cpp       SaveTo / LoadFrom of a sheet in a package file
+//   vCellEngineLayout.cpp      grid size, sizes, hiding, adding and deleting
+//   vCellEngineOrder.cpp       index tables, moves, the moving systems, VSort
+//   vCellEngineFitting.cpp     fitting widths and heights to the contents
+//   vCellEngineGeometry.cpp    cell rectangles, hit tests, shown-cell searches
+//   vCellEngineScrolling.cpp   scrolling, scroll bars, storage positions, cursor
+//   vCellEngineWalk.cpp        PaintCells and PaintSub: the walk over the visible cells
+//   vCellEngineCellDraw.cpp    drawing and measuring one cell
+//   vCellEnginePaint.cpp       what follows a full paint
+//   vCellEngineSelections.cpp  selection lists kept inside the grid
+//   vCellEngineView.cpp        the interactive-engine overrides
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "QolnLib/core/Array2d.h"
+#include "QolnLib/core/ObjArray.h"
+#include "QolnLib/core/QuickSort.h"
+#include "QolnLib/core/vArray.h"
+#include "QolnLib/core/vDualList.h"
+#include "QolnLib/core/vPoint.h"
+#include "QolnLib/core/vRect.h"
+#include "QolnLib/core/zvar.h"
+#include "QolnLib/display/vCustomInplaceEditEngine.h"
+#include "QolnLib/display/vInteractiveEngine.h"
+#include "QolnLib/grid/vCellEngineTypes.h"
+#include "QolnLib/grid/vCellObject.h"
+#include "QolnLib/grid/vInplaceConfigurator.h"
+#include "QolnLib/services/Dfile.h"
+#include "platform/rtl/AnsiString.h"
+
+class FPACK;
+class OBJEQU_HOLDER;
+class ResourceManager;
+class vBookEngine;
+
+class vCellEngine : public vInteractiveEngine {
+  friend class vBookEngine;
+
+public:
+  // A kind of marking: cell rectangles and a text.
+  class vMarkingType : public vNamedObject {
+  public:
+    ObjArray<vRect<int>> Rects;
+    zvar Text;
+    ~vMarkingType() override = default;
+  };
+
+  // Sizes are 16-bit; wider requests are held at these limits.
+  static constexpr int kMaxCellSize = 32767;
+  // The limits that fitting holds a measured size in.
+  static vRect<int> FitLimits() { return vRect<int>(5, 5, 10000, 10000); }
+  // A bound of ChangeColsHidden / ChangeRowsHidden that names the selections.
+  static constexpr int kSelectionBound = -2147483647;
+  // An insertion position meaning "after the last".
+  static constexpr int kAtEnd = 2147483647;
+
+  // ---- fields, in declaration order ----
+  int32_t YPosOfMarkedLine = -1;
+  bool MarkLineInFixed = true;
+  bool MarkLineInCells = true;
+  bool CursorLineMode = false;
+  CoordCalculator EdgeCache;
+  bool NoFixedTopText = false;
+  uint8_t* BookProps = nullptr;  // the book's eight option bytes; not owned
+  int32_t AutoScrollDelay = 60;
+  int32_t AutoScrollDelayVert = 60;
+  int32_t AutoScrollDelayHorz = 60;
+  std::unique_ptr<ResourceManager> Parser;  // exists exactly while the parser is allowed
+  vInplaceConfigurator* InplaceConfigurator = nullptr;  // not owned
+  std::unique_ptr<vInplaceConfigurator> DefaultInplaceConfigurator;
+  bool EditOnPress = false;
+  bool InplaceEditNotOwned = true;
+  vBookEngine* Book = nullptr;  // not owned
+  Array2d<zvar> Values;         // Values.rows holds the columns, each column its rows
+  vDualList<vCellObject> Objects;
+  ObjArray<AnsiString> RowVNames;
+  ObjArray<int16_t> RowHeights;
+  ObjArray<int16_t> ColWidths;
+  ObjArray<bool> RowHidden;
+  ObjArray<bool> ColHidden;
+  ObjArray<vRect<int>> Selections;
+  ObjArray<vRect<int>> CopiedRects;
+  ObjArray<vRect<int>> ForcedRepaintRects;
+  ObjArray<vRect<int>> InvalidRects;
+  ObjArray<vRect<int>> RememberedSelections;
+  ObjArray<vRect<int>> ExtraRects;
+  bool ShowCopiedRects = false;
+  vDualList<vMarkingType> MarkingTypes;
+  ObjArray<ONEFILECLIPBOARDRECORD> ClipboardRecords;
+  int32_t UpdateMatrixTopRow = 0;
+  int32_t UpdateMatrixLeftCol = 0;
+  int32_t UpdateMatrixStride = 0;
+  int32_t UpdateMatrixRows = 0;
+  TMEM UpdateMatrix;
+  vCustomInplaceEditEngine* InplaceEdit = nullptr;
+  bool AllowTabGoing = true;
+  bool Sizing = false;
+  bool ColMoving = false;
+  bool RowMoving = false;
+  int32_t SizingIndex = 0;
+  int32_t SizingStartSize = 0;
+  bool NeedHGrid = true;
+  bool NeedVGrid = true;
+  bool LineSelect = false;
+  bool AllowMultiSelect = true;
+  bool AllowMoveSelectionWithMouseDown = true;
+  bool AllowSelect = true;
+  bool AutoResizeLastColumn = false;
+  bool AllowVertMoving = false;
+  bool AllowHorzMoving = false;
+  bool AllowEdit = true;
+  bool AllowF2Edit = true;
+  bool AllowKeybClipboard = true;
+  bool AllowFixedLProect = true;
+  bool AllowFixedTProect = true;
+  bool AllowFixedCLProect = true;
+  bool AllowFixedCTProect = true;
+  bool AllowFixedSelect = true;
+  bool AllowColSizing = true;
+  bool AllowRowSizing = true;
+  bool AllowVSort = false;
+  bool NotifyClpPasteCell = true;
+  bool LeftNumerate = false;
+  bool TopNumerate = false;
+  int32_t OwnObjectIndex = -1;
+  int32_t OwnObjectCol = -1;
+  int32_t OwnObjectRow = 0;
+  vRect<int> OwnObjectRect;
+  bool RawValues = false;
+  int32_t SelectionAnchorX = 0;
+  int32_t SelectionAnchorY = 0;
+  bool MouseCaptured = false;
+  VSORTORDER SortOrder = 0;
+  vArray<vPoint<int>> MarkedCells;
+  CELLDETECT Detect;
+  bool SkipPopupMenu = false;
+  bool KeepMatrix = false;
+  ObjArray<int16_t>* SizingArray = nullptr;  // RowHeights or ColWidths while a resize runs
+  int32_t EditCol = 0;
+  int32_t EditRow = 0;
+  int32_t LeftCol = 0;
+  int32_t TopRow = 0;
+  int32_t RememberedLeftCol = 0;
+  int32_t RememberedTopRow = 0;
+  int32_t FixedCols = 0;
+  int32_t FixedRows = 0;
+  int32_t RowCount = 10;
+  int32_t ColCount = 10;
+  bool PressInFixedCols = false;
+  bool PressInFixedRows = false;
+
+  // Destruction: the editor first, then the parser, the cells, the
+  // configurator, the members, the interactive-engine part.
+  ~vCellEngine() override;
+
+  // ---- interactive-engine overrides ----
+  bool IsInvalidRegions() override;
+  bool ProcessCommandKey(uint16_t key) override;
+  // Stores the size; with AutoResizeLastColumn the last column fills it.
+  void SetVisualSize(int32_t width, int32_t height) override;
+
+  // ---- lifecycle, settings, formulas, storage ----
+  // Puts the sheet into its default state; the last step of construction.
+  void RenewGrid();
+  // Applies (useDefaults false, a filled holder), resets (useDefaults true)
+  // or, with an empty recording holder, collects the 35 settings. Collecting
+  // changes nothing in the sheet.
+  void ConfigureFrom(OBJEQU_HOLDER& holder, bool useDefaults);
+  // A fresh formula engine detached from the program-wide libraries.
+  void CreateParser();
+  void DeleteParser();
+  // The value shown for a cell: its stored text, or its formula's result.
+  // owner, when given and not -2 on entry, receives the index of the cell
+  // object covering the cell (-1 for none).
+  zvar GetValue(int col, int row, int* owner = nullptr);
+  zvar GetValueThruParser(int col, int row);
+  void DeleteInplaceEdit();
+  // Writes the sheet's objects (layout, settings, with withData the cells)
+  // into an open package under the sheet's Name, and reads them back.
+  void SaveTo(FPACK& pack, bool withData);
+  bool LoadFrom(FPACK& pack, bool withData);
+
+  // ---- cells ----
+  // The stored text shown at (col, row), or null when the sheet stores no
+  // such cell.
+  zvar* CellAt(int col, int row);
+  // Sets the stored text of an existing cell; false when there is none.
+  bool SetCellText(int col, int row, const zvar& text);
+
+  // ---- layout ----
+  void SetGridSize(int cols, int rows);
+  void SetDefaultCellSize(int width, int height);
+  void SetDefaultCellH(int16_t height, int from, int to);
+  void SetDefaultCellW(int16_t width, int from, int to);
+  void ChangeColsWidth(int width, int from, int to);
+  void ChangeRowsHeight(int height, int from, int to);
+  int CalcColWidths(int from, int to, bool includeHidden);
+  int CalcRowHeights(int from, int to, bool includeHidden);
+  void ChangeColsHidden(bool hide, int from, int to);
+  void ChangeRowsHidden(bool hide, int from, int to);
+  void UnhideAllColsRows(bool cols, bool rows);
+  void AddRows(int at, int count, const zvar& fill);
+  void DeleteRows(int at, int count);
+  void AddCols(int at, int count, const zvar& fill);
+  void DeleteCols(int at, int count);
+  // Width, height and hidden flag shown at a display position (0 / false
+  // outside the arrays).
+  int ColWidth(int col);
+  int RowHeight(int row);
+  bool IsColHidden(int col);
+  bool IsRowHidden(int row);
+
+  // ---- display order ----
+  void RecreateIndexTables();
+  void ApplyITableOrder();
+  void ApplyCellIndex(int index, int value);
+  void MoveColumn(int from, int to);
+  void MoveRow(int from, int to);
+  void GetOrderAndHideStateX(vArray<unsigned int>& order, vArray<bool>& hidden, bool set);
+  void GetOrderAndHideStateY(vArray<unsigned int>& order, vArray<bool>& hidden, bool set);
+  void InitVertMovingSystem(bool on);
+  void InitHorzMovingSystem(bool on);
+  void VSort(int col, VSORTORDER order);
+
+  // ---- fitting ----
+  void DoAutocorrectCellsSize();
+  void AutocorrectCellsSizeInRange(const vRect<int>& range, bool fitColumns, bool shrinkRows);
+  void MeasureCellValue(int col, int row, bool apply, bool minimizeW, bool minimizeH, const vRect<int>& limits,
+                        int objIndex);
+
+  // ---- geometry ----
+  void Cell2Rect(int col, int row, vRect<int>& out);
+  void Cell2Rect3(int col, int row, vRect<int>& out);
+  bool Cell2Rect2(int col, int row, vRect<int>& out);
+  vPoint<int> DetectCellAtMouse(int x, int y);
+  void CheckFirstCell(bool full);
+  bool DetectNotHiddenX(int& col, bool backward);
+  bool DetectNotHiddenY(int& row, bool backward);
+  int FindNextVisibleCol(int col, bool backward);
+  int FindNextVisibleRow(int row, bool backward);
+  bool FindNextVisCellByDir(const vDirectionSet& dir, int& col, int& row);
+
+  // ---- scrolling and positions ----
+  bool ScrollWindow(const vDirectionSet& dir, bool byPage);
+  void MakeCellVisible(const vPoint<int>& cell);
+  void CalcActualVisibleCAndR(const vRect<int>& range, int& cols, int& rows);
+  int CalcSBPosition(bool vertical);
+  int CalcFirstCellBySBPosition(int pos, bool vertical);
+  void SetFirstCellBySBPosition(int pos, bool vertical);
+  int CalcSBPageSize(bool vertical, int max, int min);
+  int GetDataX(int col, bool* hidden);
+  int GetDataY(int row, bool* hidden);
+  int GetDX();
+  int GetDY();
+  void ResizeLastColumn();
+  void CorrectCurrentPos();
+
+  // ---- painting ----
+  void PaintCells(bool hitTest, bool measureOnly, bool skipFixed);
+  void PaintSub(int col0, int row0, const vRect<int>& area, bool fixedPass, bool hitTest, bool measureOnly);
+  void AfterPaintCells();
+  void PaintAfter(bool fillOutside);
+  void PaintOutCellFone(int width, int height);
+  void PaintOutLine(const vRect<int>& cells);
+  void DrawCellOwn(int col, int row, vRect<int>& rect, int objIndex, vCellStateSet* state, bool measure);
+  void DrawCellDef(int col, int row, const vRect<int>& rect, const zvar& text, vCellStateSet& state, bool measure);
+  void DrawCellText(int col, int row, const vRect<int>& rect, const zvar& text, vCellStateSet& state, bool measure);
+  void PreDrawCell(int col, int row, const vRect<int>& rect, vCellStateSet& state);
+  void PostDrawCell(int col, int row, const vRect<int>& rect, vCellStateSet& state);
+  void GetCellState(int col, int row, vCellStateSet& state, int unused);
+  void TuneCellTextByState(vCellStateSet& state);
+
+  // ---- selections ----
+  static void ShrinkSelectionSizes(ObjArray<vRect<int>>& list, int cols, int rows);
+  void CheckSelectionsSize();
+
+  // The window the informed object paints into (0 without one).
+  HWND AskWindowHandle();
+  // Sends code with this sheet as sender; true without an informed object.
+  bool Inform(vCellEvent code);
+
+private:
+  // Only the book makes sheets.
+  vCellEngine();
+
+  // The three column arrays and the per-row arrays, for operations that
+  // treat every array of one direction alike.
+  template <class F>
+  void ForEachColumnArray(F f) {
+    f(Values.rows);
+    f(ColWidths);
+    f(ColHidden);
+  }
+  template <class F>
+  void ForEachRowArray(F f) {
+    f(RowHeights);
+    f(RowVNames);
+    f(RowHidden);
+    for (int32_t c = 0; c < Values.rows.count; ++c) f(Values.rows.data[c]);
+  }
+  // Folds the index tables of one direction into storage, for operations
+  // that work on storage positions; the moving system of that direction
+  // then gets fresh identity tables.
+  void FoldRowOrder();
+  // Hides or shows columns (or rows) from .. to, keeping one shown.
+  void ChangeHiddenLines(bool columns, bool hide, int from, int to);
+  void FoldColumnOrder();
+  void ResizeAllArrays(int cols, int rows);
+  void PermuteRows(const vArray<unsigned int>& order, int from);
+  int32_t CacheSearch(const vArray<CoordCalculator::COORD>& cache, int32_t last, int32_t index, int32_t& start,
+                      int32_t& end);
+  int32_t CacheHit(const vArray<CoordCalculator::COORD>& cache, int32_t last, int32_t pixel, int32_t& start,
+                   int32_t& end);
+  void RecordEdges(const vRect<int>& cell, int col, int row);
+};
+
+// The name FOBJLIST's searches compare.
+inline const AnsiString& FObjListName(const vCellEngine& sheet) { return sheet.Name; }

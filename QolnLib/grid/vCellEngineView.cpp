@@ -1,0 +1,12 @@
+// The sheet's versions of the interactive engine's view operations.
+#include "QolnLib/grid/vCellEngine.h"
+
+bool vCellEngine::IsInvalidRegions() { return InvalidRects.count > 0; }
+
+bool vCellEngine::ProcessCommandKey(uint16_t /*key*/) { return false; }
+
+void vCellEngine::SetVisualSize(int32_t width, int32_t height) {
+  VisualWidth = width;
+  VisualHeight = height;
+  if (AutoResizeLastColumn) ResizeLastColumn();
+}
