@@ -24,7 +24,13 @@
 //   vCellEngineScrolling.cpp   scrolling, scroll bars, storage positions, cursor
 //   vCellEngineWalk.cpp        PaintCells and PaintSub: the walk over the visible cells
 //   vCellEngineCellDraw.cpp    drawing and measuring one cell
-//   vCellEnginePaint.cpp       what follows a full paint
+//   vCellEnginePaint.cpp       what follows a full paint, and the partial repaints
+//   vCellEngineInvalidate.cpp  what an input event repaints: remembering, comparing, notifying
+//   vCellEngineDifferences.cpp the difference pass, the update matrix, header projections
+//   vCellEngineAreaScroll.cpp  scrolling by moving pixels
+//   vCellEngineCache.cpp       the configurator painting ranges of cells into its cache
+//   vCellEngineMarking.cpp     the marked cells shown, hidden and shown again
+//   vCellEngineObjects.cpp     which cell object owns a cell
 //   vCellEngineSelections.cpp  selection lists kept inside the grid
 //   vCellEngineView.cpp        the interactive-engine overrides
 #pragma once
@@ -178,6 +184,8 @@ public:
   bool ProcessCommandKey(uint16_t key) override;
   // Stores the size; with AutoResizeLastColumn the last column fills it.
   void SetVisualSize(int32_t width, int32_t height) override;
+  // Tells the sheet and its in-place editor; nothing when already focused.
+  void SetFocus(bool focused) override;
 
   // ---- lifecycle, settings, formulas, storage ----
   // Puts the sheet into its default state; the last step of construction.
@@ -289,6 +297,57 @@ public:
   void PostDrawCell(int col, int row, const vRect<int>& rect, vCellStateSet& state);
   void GetCellState(int col, int row, vCellStateSet& state, int unused);
   void TuneCellTextByState(vCellStateSet& state);
+  // Lets the in-place configurator paint the cell; true when it did.
+  bool ShowThruEditConfigurator(int col, int row, vRect<int>& rect, vCellStateSet* state, CELLDETECT* detect);
+  // The fixed columns (or rows) alone, while one of them is resized.
+  void PaintFixedFrom(int ignored, bool columns);
+  // Draws a block of cells now, when it is on screen.
+  void DrawRectOfCells(int col, int row, int cols, int rows, bool forgetPresets);
+  // The own-drawn object under the mouse drawn pressed or released; false
+  // when there is none that follows the mouse.
+  bool DrawLastOwn(int x, int y, bool released);
+
+  // ---- what an input event repaints ----
+  // Start of an input event; false while an update matrix refuses input.
+  bool RememberInvalidateObjects();
+  // End of an input event: the whole area invalidated, or the differences drawn now.
+  void CheckInvalidating(bool all, bool recreateEdit);
+  void FillInvalidateRects();
+  void FillSelectionsDifferences(bool forceLeft, bool forceTop, bool prefill);
+  void PreFillUpdMatrix(char* done, const vRect<int>& block, int cols, int rows, bool clearForced);
+  // Draws one cell now unless the update matrix has it, and marks it there.
+  void RedrawCell(int col, int row, vRect<int>& rect);
+  void DrawLeftProection(TMEM& done, int row);
+  void DrawTopProection(TMEM& done, int col);
+  void DrawLineProection(char* done, int row, const vRect<int>& block);
+  // Pending regions become the window's invalid area.
+  void NotifyInvalidateRegions();
+  // True when the update matrix says the cell was drawn since the last full paint.
+  bool IsCellDrawn(int col, int row) const;
+  // Notes a drawn cell, making the matrix over the visible block when there is none.
+  void MarkCellDrawn(int col, int row);
+  void ReleaseUpdateMatrix();
+
+  // ---- area scrolling: the caller has moved LeftCol (TopRow) already ----
+  void ScrollAreaX(int oldLeftCol, int newLeftCol);
+  void ScrollAreaY(int oldTopRow, int newTopRow);
+
+  // ---- the configurator's cache ----
+  void CreateRectOfCache(const vRect<int>& cells, bool value);
+  void CreatePointsOfCache(vArray<POINT>& cells, bool value);
+  void UpdateRectsOfCache(ObjArray<vRect<int>> ranges, bool ignored);
+
+  // ---- marking ----
+  void ShowMCell(MARKINGITEM item, const vPoint<int>& cell);
+  void HideMCell(MARKINGITEM item);
+  void ReshowMCell(MARKINGITEM item);
+
+  // ---- cell objects ----
+  // Appends the indexes of the objects covering the cell, in list order.
+  void FindDataOwnersObj(const vPoint<int>& cell, vArray<int>& found);
+  // The first object covering the cell, or -1.
+  int OwnerOfCell(int col, int row);
+  vCellObject* ObjectAt(int index);
 
   // ---- selections ----
   static void ShrinkSelectionSizes(ObjArray<vRect<int>>& list, int cols, int rows);
@@ -332,7 +391,19 @@ private:
   int32_t CacheHit(const vArray<CoordCalculator::COORD>& cache, int32_t last, int32_t pixel, int32_t& start,
                    int32_t& end);
   void RecordEdges(const vRect<int>& cell, int col, int row);
+  // The edge caches laid out for the present first cell without drawing.
+  void RelayEdges();
+  // Moves the pixels of a scroll by one copy and draws the exposed cells.
+  void ScrollArea(bool vertical, int oldFirst, int newFirst);
+
+  bool EdgesOnly = false;  // a drawing walk records edges and draws nothing
 };
+
+// The border part of a point in a rectangle, with a tolerance either side
+// of each edge: a vBorderSet value (vbHere when on no edge).
+uint8_t DetectRectBorder(int px, int py, const vRect<int>& r, int tolerance);
+// The selection edges passing along a cell: 1 top, 2 left, 4 right, 8 bottom.
+int GetTypeOfBorder(const vArray<vRect<int>>& rects, int col, int row);
 
 // The name FOBJLIST's searches compare.
 inline const AnsiString& FObjListName(const vCellEngine& sheet) { return sheet.Name; }

@@ -4,8 +4,12 @@
 #pragma once
 
 #include "QolnLib/core/vObject.h"
+#include "QolnLib/core/vRect.h"
+#include "QolnLib/core/zvar.h"
+#include "QolnLib/grid/vCellEngineTypes.h"
 
 class vCellEngine;
+class vCustomInplaceEditEngine;
 
 class vInplaceConfigurator : public vNamedObject {
 public:
@@ -18,4 +22,14 @@ public:
   // Ends the sheet's editor: an editor provided from outside is left alone,
   // one the sheet owns is freed; the sheet has none afterwards.
   virtual void DeleteInplaceEdit(vCellEngine* sheet);
+  // Asked after painting and after an input event drew its differences; true.
+  virtual bool ReloadEdit(vCellEngine* sheet, int col, int row);
+  // The cursor or the first visible cell may have moved; nothing by default.
+  virtual void PosChanged(vCustomInplaceEditEngine* editor, vCellEngine* sheet, int newCol, int newRow, int oldCol,
+                          int oldRow);
+  // Paints one cell the sheet is painting; true when it did, and the sheet
+  // then draws nothing more there. By default the sheet's own editor paints
+  // itself over its cell.
+  virtual bool ShowFromEdit(vCustomInplaceEditEngine* editor, vCellEngine* sheet, int col, int row,
+                            const vRect<int>& rect, const zvar& text, vCellStateSet* state, CELLDETECT* detect);
 };
