@@ -87,8 +87,9 @@ void vCellEngine::CreateInplaceEdit(vRect<int>& rect, vPoint<int> cell, bool noT
 }
 
 void vCellEngine::EndEdit(bool cancel, bool deleteEditor) {
-  RememberLastInplacePos();
+  // The caret is measured in pixels: inside the paint bracket.
   vPainter<vEngineDisplayDriver> painter(DisplayDriver, AskWindowHandle());
+  RememberLastInplacePos();
   if (cancel) {
     DeleteInplaceEdit();
     CheckInvalidating(true, false);
