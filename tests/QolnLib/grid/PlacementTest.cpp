@@ -95,6 +95,18 @@ TEST_F(PlacementTest, NumeratorsAreMadeAnewAndRemoved) {
   EXPECT_EQ(Names(), "X ");
 }
 
+TEST_F(PlacementTest, ShowingASheetMakesItsNumeratorsAnewForItsSize) {
+  s.LeftNumerate = true;
+  s.SetGridSize(4, 7);
+  t.book.Paint();  // the driver then knows its window
+  t.book.ApplyProperty(true);
+  ASSERT_EQ(Names(), "LeftNumerator ");
+  EXPECT_EQ(s.ObjectAt(0)->rect.bottom, 6);
+  s.SetGridSize(4, 3);
+  t.book.ApplyProperty(true);
+  EXPECT_EQ(s.ObjectAt(0)->rect.bottom, 2);
+}
+
 TEST_F(PlacementTest, AParameterArrayTakesItsDescriptionRangeColourAndPath) {
   vRect<int> range(1, 2, 3, 4);
   s.CreateCrArrayObject(zvar("P"), zvar("type=INT16;size=2;unit='mV';info='x;y';"), 0x00FF00, zvar("/a"), &range);
