@@ -12,8 +12,13 @@ namespace {
 
 constexpr const char* kPacked = "zlib_best";
 
-// One key's request: the bare key, or with defaults the key and its default.
-AnsiString Request(const char* key, const char* def, bool useDefaults) {
+bool Inside(const vRect<int>& outer, int x, int y) {
+  return outer.left <= x && x <= outer.right && outer.top <= y && y <= outer.bottom;
+}
+
+}  // namespace
+
+AnsiString ConfigKeyRequest(const char* key, const char* def, bool useDefaults) {
   AnsiString r(key);
   if (useDefaults) {
     r += ",";
@@ -22,12 +27,6 @@ AnsiString Request(const char* key, const char* def, bool useDefaults) {
   return r;
 }
 
-bool Inside(const vRect<int>& outer, int x, int y) {
-  return outer.left <= x && x <= outer.right && outer.top <= y && y <= outer.bottom;
-}
-
-}  // namespace
-
 vCellObject::vCellObject() {
   OBJEQU_HOLDER none;
   ConfigureFrom(none, true);
@@ -35,10 +34,10 @@ vCellObject::vCellObject() {
 
 void vCellObject::ConfigureFrom(OBJEQU_HOLDER& holder, bool useDefaults) {
   auto readInt = [&](const char* key, const char* def, int current) {
-    return holder.LoadAsInt(Request(key, def, useDefaults), current);
+    return holder.LoadAsInt(ConfigKeyRequest(key, def, useDefaults), current);
   };
   auto readBool = [&](const char* key, const char* def, bool current) {
-    return holder.LoadAsBool(Request(key, def, useDefaults), current);
+    return holder.LoadAsBool(ConfigKeyRequest(key, def, useDefaults), current);
   };
   // An int8 field keeps the low eight bits of what is read.
   sortStyle = int8_t(uint8_t(readInt("sortStyle", "0", sortStyle)));

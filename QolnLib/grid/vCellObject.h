@@ -110,6 +110,10 @@ protected:
   AnsiString Stem(const AnsiString& prefix) const;
 };
 
+// One configuration key's request to a holder: the bare key, or with
+// defaults the key, "," and its default (the sheet's settings read the same way).
+AnsiString ConfigKeyRequest(const char* key, const char* def, bool useDefaults);
+
 // The name FOBJLIST's searches compare.
 inline const AnsiString& FObjListName(const vCellObject& o) { return o.name; }
 

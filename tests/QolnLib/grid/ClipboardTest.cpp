@@ -110,6 +110,18 @@ TEST_F(ClipboardTest, CopyPutsTheLastSelectionOnTheClipboardAndRemembersEveryOne
   EXPECT_EQ(s.ClipboardRecords.count, 2);
 }
 
+TEST_F(ClipboardTest, ACopyWithAHiddenLastColumnPastesBackWithoutClearingAnotherCell) {
+  s.SetCellText(1, 0, zvar("Лист"));
+  s.ChangeColsHidden(true, 2, 2);
+  Select({{0, 0, 2, 0}});
+  ASSERT_TRUE(s.CopyDataToClipboard(false, false));
+  EXPECT_EQ(Clipboard(), "a0\tЛист\r\n");  // UTF-8 as the cells hold it
+  s.XPos = 0;
+  s.YPos = 1;
+  ASSERT_TRUE(s.PasteDataFromClipboard());
+  EXPECT_EQ(Rows()[1], "a0|Лист|c1|d1|e1");
+}
+
 TEST_F(ClipboardTest, ACutEmptiesTheWrittenCellsOnlyOnceTheClipboardTookThem) {
   s.ChangeColsHidden(true, 1, 1);
   Select({{0, 0, 2, 0}});
