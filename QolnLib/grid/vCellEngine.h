@@ -24,8 +24,17 @@
 //   vCellEngineScrolling.cpp   scrolling, scroll bars, storage positions, cursor
 //   vCellEngineWalk.cpp        PaintCells and PaintSub: the walk over the visible cells
 //   vCellEngineCellDraw.cpp    drawing and measuring one cell
-//   vCellEnginePaint.cpp       what follows a full paint
+//   vCellEnginePaint.cpp       what follows a full paint, and the partial repaints
+//   vCellEngineInvalidate.cpp  what an input event repaints: remembering, comparing, notifying
+//   vCellEngineDifferences.cpp the difference pass, the update matrix, header projections
+//   vCellEngineAreaScroll.cpp  scrolling by moving pixels
+//   vCellEngineCache.cpp       the configurator painting ranges of cells into its cache
+//   vCellEngineMarking.cpp     the marked cells shown, hidden and shown again
+//   vCellEngineObjects.cpp     which cell object owns a cell
 //   vCellEngineSelections.cpp  selection lists kept inside the grid
+//   vCellEngineInplace.cpp     opening, ending and re-opening the in-place editor
+//   vCellEngineClipboard.cpp   text tables, the clipboard, clearing and deleting the selection
+//   vCellEnginePlacement.cpp   placing cell objects, numerators, overlap and nesting queries
 //   vCellEngineView.cpp        the interactive-engine overrides
 #pragma once
 
@@ -178,6 +187,8 @@ public:
   bool ProcessCommandKey(uint16_t key) override;
   // Stores the size; with AutoResizeLastColumn the last column fills it.
   void SetVisualSize(int32_t width, int32_t height) override;
+  // Tells the sheet and its in-place editor; nothing when already focused.
+  void SetFocus(bool focused) override;
 
   // ---- lifecycle, settings, formulas, storage ----
   // Puts the sheet into its default state; the last step of construction.
@@ -289,6 +300,130 @@ public:
   void PostDrawCell(int col, int row, const vRect<int>& rect, vCellStateSet& state);
   void GetCellState(int col, int row, vCellStateSet& state, int unused);
   void TuneCellTextByState(vCellStateSet& state);
+  // Lets the in-place configurator paint the cell; true when it did.
+  bool ShowThruEditConfigurator(int col, int row, vRect<int>& rect, vCellStateSet* state, CELLDETECT* detect);
+  // The fixed columns (or rows) alone, while one of them is resized.
+  void PaintFixedFrom(int ignored, bool columns);
+  // Draws a block of cells now, when it is on screen.
+  void DrawRectOfCells(int col, int row, int cols, int rows, bool forgetPresets);
+  // The own-drawn object under the mouse drawn pressed or released; false
+  // when there is none that follows the mouse.
+  bool DrawLastOwn(int x, int y, bool released);
+
+  // ---- what an input event repaints ----
+  // Start of an input event; false while an update matrix refuses input.
+  bool RememberInvalidateObjects();
+  // End of an input event: the whole area invalidated, or the differences drawn now.
+  void CheckInvalidating(bool all, bool recreateEdit);
+  void FillInvalidateRects();
+  void FillSelectionsDifferences(bool forceLeft, bool forceTop, bool prefill);
+  void PreFillUpdMatrix(char* done, const vRect<int>& block, int cols, int rows, bool clearForced);
+  // Draws one cell now unless the update matrix has it, and marks it there.
+  void RedrawCell(int col, int row, vRect<int>& rect);
+  void DrawLeftProection(TMEM& done, int row);
+  void DrawTopProection(TMEM& done, int col);
+  void DrawLineProection(char* done, int row, const vRect<int>& block);
+  // Pending regions become the window's invalid area.
+  void NotifyInvalidateRegions();
+  // True when the update matrix says the cell was drawn since the last full paint.
+  bool IsCellDrawn(int col, int row) const;
+  // Notes a drawn cell, making the matrix over the visible block when there is none.
+  void MarkCellDrawn(int col, int row);
+  void ReleaseUpdateMatrix();
+
+  // ---- area scrolling: the caller has moved LeftCol (TopRow) already ----
+  void ScrollAreaX(int oldLeftCol, int newLeftCol);
+  void ScrollAreaY(int oldTopRow, int newTopRow);
+
+  // ---- the configurator's cache ----
+  void CreateRectOfCache(const vRect<int>& cells, bool value);
+  void CreatePointsOfCache(vArray<POINT>& cells, bool value);
+  void UpdateRectsOfCache(ObjArray<vRect<int>> ranges, bool ignored);
+
+  // ---- marking ----
+  void ShowMCell(MARKINGITEM item, const vPoint<int>& cell);
+  void HideMCell(MARKINGITEM item);
+  void ReshowMCell(MARKINGITEM item);
+
+  // ---- cell objects ----
+  // Appends the indexes of the objects covering the cell, in list order.
+  void FindDataOwnersObj(const vPoint<int>& cell, vArray<int>& found);
+  // The first object covering the cell, or -1.
+  int OwnerOfCell(int col, int row);
+  vCellObject* ObjectAt(int index);
+
+  // ---- in-place editing, clipboard and text tables, object placement ----
+  // Asks the host (ceAllowChangeCell), then opens an editor on the cell over
+  // HitRect (or the owning object's text rectangle); with press the editor
+  // gets the click at (x, y).
+  void TryCreateEdit(int x, int y, int col, int row, vShiftState* press, bool noText, bool caretToEnd);
+  // Replaces any editor by a new one on the cell, without storing the old
+  // one's text; keepOld leaves the old editor's cell to the next repaint.
+  void CreateInplaceEdit(vRect<int>& rect, vPoint<int> cell, bool noText, bool caretToEnd, bool withDetect,
+                         bool keepOld);
+  // Opens the editor on the cursor cell when it is elsewhere, then tells the
+  // configurator the position. Both arguments are ignored.
+  void ReCreateEdit(int ignoredCol, int ignoredRow);
+  // Ends the edit: the text, trailing blanks removed, is stored unless
+  // cancelled or refused by the configurator or the host (ceApplyEditText).
+  void EndEdit(bool cancel, bool deleteEditor);
+  // Notes the editor's caret in Detect.LastInplacePos (invalid without one).
+  void RememberLastInplacePos();
+  // Deletes the editor through the current configurator and brings back the
+  // sheet's own; a host calls it before it frees a configurator it installed
+  // (the configurator's destruction also does).
+  void UnlinkEditConfigurator();
+  // Makes the configurator the one in use (null: the sheet's own).
+  void InstallEditConfigurator(vInplaceConfigurator* configurator);
+
+  // Text tables: TAB between the written cells of a line, CR LF after every
+  // line, cell texts as they are. Hidden rows and columns are written only
+  // with includeHidden; numbersOnly cuts each cell to its numeric prefix;
+  // cut replaces every written cell inside the sheet by text.
+  void GetDataAsTextTable(xFile& file, const vRect<int>& rect, bool cut, const zvar& text, int numbersOnly,
+                          bool includeHidden);
+  void GetAllAsText(xFile& file, bool cut, const zvar& text, int numbersOnly, bool includeHidden);
+  // Rebuilds ClipboardRecords from the selections; the table of the last one.
+  zvar RememberMultiSelectionText(bool cut, const zvar& text, int numbersOnly, bool includeHidden);
+  // The selections (or with whole the sheet) as text on the clipboard; a cut
+  // empties the cells only once the clipboard took the text. False when the
+  // clipboard could not be had; true without doing anything while
+  // AllowKeybClipboard is off.
+  bool CopyDataToClipboard(bool cut, bool whole);
+  // The clipboard's text read into the cells from the cursor cell on, once
+  // the host allowed it (ceApplyClpText); the sheet never grows.
+  bool PasteDataFromClipboard();
+  // Reads a table (from text, else from the zero-terminated chars) into the
+  // cells from (col, row) on; cells beyond the sheet are dropped.
+  void PutTextTableToData(int col, int row, const zvar* text, const char* chars, bool skipEmpty, bool includeHidden);
+  // Every remembered rectangle pasted with their placement kept, the
+  // top-left-most at (col, row).
+  void PasteMultiSelectionText(int col, int row);
+  void ClearAtSelection(const zvar& text);
+  // Deletes the rows (or columns) the selections cover, overlapping ranges merged.
+  void DelSelection(bool rows);
+
+  // Appends the object, replacing the first one of the same name (owned).
+  void PlaceObject(vCellObject* object);
+  // A numerator "LeftNumerator" down column 0 (or "TopNumerator" along row
+  // 0) over the non-fixed rows (columns), or none.
+  void SetLeftNumerate(bool on, int shift);
+  void SetTopNumerate(bool on, int shift);
+  void CreateCrArrayObject(const zvar& name, const zvar& description, TColor color, const zvar& path,
+                           vRect<int>* range);
+  void CreateExtDrawRange(vRect<int>& range, const zvar& name);
+  void CreateExtDrawCell(int col, int row, const zvar& name, const zvar& text);
+  // Whether two objects share a cell, the second of a type matching typeMask;
+  // with pairs, every such pair as "first,second".
+  bool IsObjectsIntersect(const zvar& typeMask, FOBJLIST<zvar>* pairs);
+  // Every object's Engine and innermost enclosing object (ParentIndex).
+  void TuneParents();
+  // Shifts the listed objects by to - from; indexes outside the list are skipped.
+  void MoveObjects(vPoint<int> from, vPoint<int> to, vArray<int>& indexes);
+  // Appends the indexes of the objects lying wholly inside the area.
+  void SelectObjects(const vRect<int>& area, vArray<int>& found);
+  void GetMinMaxObjYPos(int& least, int& greatest);
+  void GetMinMaxObjXPos(int& least, int& greatest);
 
   // ---- selections ----
   static void ShrinkSelectionSizes(ObjArray<vRect<int>>& list, int cols, int rows);
@@ -332,7 +467,19 @@ private:
   int32_t CacheHit(const vArray<CoordCalculator::COORD>& cache, int32_t last, int32_t pixel, int32_t& start,
                    int32_t& end);
   void RecordEdges(const vRect<int>& cell, int col, int row);
+  // The edge caches laid out for the present first cell without drawing.
+  void RelayEdges();
+  // Moves the pixels of a scroll by one copy and draws the exposed cells.
+  void ScrollArea(bool vertical, int oldFirst, int newFirst);
+
+  bool EdgesOnly = false;  // a drawing walk records edges and draws nothing
 };
+
+// The border part of a point in a rectangle, with a tolerance either side
+// of each edge: a vBorderSet value (vbHere when on no edge).
+uint8_t DetectRectBorder(int px, int py, const vRect<int>& r, int tolerance);
+// The selection edges passing along a cell: 1 top, 2 left, 4 right, 8 bottom.
+int GetTypeOfBorder(const vArray<vRect<int>>& rects, int col, int row);
 
 // The name FOBJLIST's searches compare.
 inline const AnsiString& FObjListName(const vCellEngine& sheet) { return sheet.Name; }

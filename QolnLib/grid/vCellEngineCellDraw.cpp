@@ -194,11 +194,51 @@ void vCellEngine::DrawCellDef(int col, int row, const vRect<int>& rect, const zv
 
 void vCellEngine::DrawCellOwn(int col, int row, vRect<int>& rect, int objIndex, vCellStateSet* state, bool measure) {
   if (!CellAt(col, row)) return;
-  (void)objIndex;  // no cell object covers a cell yet: every cell draws itself
+  if (objIndex == -2) objIndex = OwnerOfCell(col, row);
   vCellStateSet own;
   if (!state) {
     GetCellState(col, row, own, 0);
     state = &own;
   }
-  DrawCellDef(col, row, rect, GetValue(col, row), *state, measure);
+  if (ShowThruEditConfigurator(col, row, rect, state, &Detect)) return;
+  vCellObject* o = ObjectAt(objIndex);
+  if (!o) {
+    DrawCellDef(col, row, rect, GetValue(col, row), *state, measure);
+    return;
+  }
+  zvar text = o->ownerCalc ? o->CalcValue(col, row) : GetValue(col, row);
+  if (!o->ownerDraw) {
+    DrawCellDef(col, row, rect, text, *state, measure);
+    return;
+  }
+  if (!measure && o->preDraw) PreDrawCell(col, row, rect, *state);
+  o->OwnerDraw(col, row, rect, text, *state, measure);
+  if (measure) {
+    Detect.MeasuredWidth = o->MeasuredWidth;
+    Detect.MeasuredHeight = o->MeasuredHeight;
+  }
+  if (!measure && o->postDraw) PostDrawCell(col, row, rect, *state);
+}
+
+bool vCellEngine::ShowThruEditConfigurator(int col, int row, vRect<int>& rect, vCellStateSet* state,
+                                           CELLDETECT* detect) {
+  vCellStateSet own;
+  if (!state) {
+    GetCellState(col, row, own, -1);
+    state = &own;
+  }
+  WorkRect = rect;
+  if (!InplaceConfigurator) return false;
+  if (col >= FixedCols && row >= FixedRows) {
+    if (!NeedHGrid) WorkRect.bottom += 1;
+    if (!NeedVGrid) WorkRect.right += 1;
+  }
+  if (DisplayDriver) DisplayDriver->RemoveClippings(true);
+  const zvar* stored = CellAt(col, row);
+  const vRect<int> area = WorkRect;
+  if (!InplaceConfigurator->ShowFromEdit(InplaceEdit, this, col, row, area, stored ? *stored : zvar(), state, detect))
+    return false;
+  // The configurator drew with presets of its own choosing.
+  if (DisplayDriver) DisplayDriver->ActivePen = DisplayDriver->ActiveBrush = DisplayDriver->ActiveFont = -1;
+  return true;
 }

@@ -1,5 +1,6 @@
-// What follows a full paint: the background outside the cells, the extents
-// brought up to date, and the dotted outlines of copied ranges.
+// What follows a full paint (the background outside the cells, the extents
+// brought up to date, the dotted outlines of copied ranges), and the partial
+// repaints: the fixed cells alone, a block of cells, the object under the mouse.
 #include <climits>
 #include <cstdlib>
 
@@ -18,6 +19,8 @@ constexpr int kPenAfterPaint = 2;
 void vCellEngine::AfterPaintCells() {
   PaintAfter(true);
   if (InplaceEdit) InplaceEdit->DoPaint();
+  if (ColMoving || RowMoving) ReshowMCell(miMoveTarget);
+  if (InplaceConfigurator) InplaceConfigurator->ReloadEdit(this, EditCol, EditRow);
 }
 
 void vCellEngine::PaintAfter(bool fillOutside) {
@@ -84,4 +87,61 @@ void vCellEngine::PaintOutLine(const vRect<int>& cells) {
   side(right, x2, y1, x2, y2);
   side(bottom, x2, y2, x1, y2);
   side(left, x1, y2, x1, y1);
+}
+
+void vCellEngine::PaintFixedFrom(int /*ignored*/, bool columns) {
+  vPainter<vEngineDisplayDriver> painter(DisplayDriver, AskWindowHandle());
+  CELLDETECT& d = Detect;
+  if (columns) {
+    d.PaintColLimit = FixedCols - 1;
+    d.PaintRowLimit = INT_MAX;
+  } else {
+    d.PaintRowLimit = FixedRows - 1;
+    d.PaintColLimit = INT_MAX;
+  }
+  PaintSub(0, 0, vRect<int>(0, 0, VisualWidth, VisualHeight), true, false, false);
+  if (columns)
+    PaintOutCellFone(CalcColWidths(0, FixedCols - 1, false), -1);
+  else
+    PaintOutCellFone(-1, CalcRowHeights(0, FixedRows - 1, false));
+  d.PaintColLimit = d.PaintRowLimit = INT_MAX;
+}
+
+void vCellEngine::DrawRectOfCells(int col, int row, int cols, int rows, bool forgetPresets) {
+  if (forgetPresets && DisplayDriver)
+    DisplayDriver->ActivePen = DisplayDriver->ActiveBrush = DisplayDriver->ActiveFont = -1;
+  const CELLDETECT& d = Detect;
+  const int lastRow = TopRow + (d.LastVisibleRow - d.ScrollStartRow) + 2;
+  const int lastCol = LeftCol + (d.LastVisibleCol - d.ScrollStartCol) + 2;
+  const auto within = [](int v, int from, int to) { return from <= v && v <= to; };
+  const bool shown = row < FixedRows ||
+                     (col < FixedCols && within(row, TopRow, lastRow) && within(row + rows, TopRow, lastRow)) ||
+                     (within(col, LeftCol, lastCol) && within(col + cols, LeftCol, lastCol));
+  if (!shown) return;
+  CheckFirstCell(true);
+  vPainter<vEngineDisplayDriver> painter(DisplayDriver, AskWindowHandle());
+  for (int r = row; r < row + rows; ++r) {
+    if (IsRowHidden(r)) continue;
+    for (int c = col; c < col + cols; ++c) {
+      vRect<int> cell;
+      if (IsColHidden(c) || !Cell2Rect2(c, r, cell)) continue;
+      DrawCellOwn(c, r, cell, -2, nullptr, false);
+    }
+  }
+}
+
+bool vCellEngine::DrawLastOwn(int x, int y, bool released) {
+  vCellObject* o = ObjectAt(OwnObjectIndex);
+  if (!o || !o->mouseActive) return false;
+  vPainter<vEngineDisplayDriver> painter(DisplayDriver, AskWindowHandle());
+  const bool inside = OwnObjectRect.left <= x && x <= OwnObjectRect.right && OwnObjectRect.top <= y &&
+                      y <= OwnObjectRect.bottom;
+  if (inside && !released)
+    o->StateFlags |= vCellObject::kPressed;
+  else
+    o->StateFlags &= uint8_t(~vCellObject::kPressed);
+  DrawCellOwn(OwnObjectCol, OwnObjectRow, OwnObjectRect, OwnObjectIndex, nullptr, false);
+  MarkCellDrawn(OwnObjectCol, OwnObjectRow);
+  InvalidRects.Add(OwnObjectRect);
+  return true;
 }

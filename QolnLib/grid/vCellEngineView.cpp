@@ -10,3 +10,12 @@ void vCellEngine::SetVisualSize(int32_t width, int32_t height) {
   VisualHeight = height;
   if (AutoResizeLastColumn) ResizeLastColumn();
 }
+
+void vCellEngine::SetFocus(bool focused) {
+  if (Focused && focused) return;
+  vPainter<vEngineDisplayDriver> painter(DisplayDriver, AskWindowHandle());
+  Focused = focused;
+  // The text edit engine keeps the window's caret itself; the editor hears
+  // of the focus as the sheet does.
+  if (InplaceEdit) InplaceEdit->SetFocus(focused);
+}

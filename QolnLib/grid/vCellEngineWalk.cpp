@@ -22,10 +22,13 @@ void vCellEngine::PaintCells(bool hitTest, bool measureOnly, bool skipFixed) {
     Detect.PaintedRight = Detect.PaintedBottom = 0;
     PaintSub(LeftCol, TopRow, area, false, hitTest, measureOnly);
   }
-  if (!hitTest && !measureOnly) {
-    UpdateMatrix.Set(0, -1);
-    KeepMatrix = false;
-  }
+  if (!hitTest && !measureOnly && !EdgesOnly) ReleaseUpdateMatrix();
+}
+
+void vCellEngine::RelayEdges() {
+  EdgesOnly = true;
+  PaintCells(false, false, false);
+  EdgesOnly = false;
 }
 
 void vCellEngine::RecordEdges(const vRect<int>& cell, int col, int row) {
@@ -88,14 +91,14 @@ void vCellEngine::PaintSub(int col0, int row0, const vRect<int>& area, bool fixe
           d.HitRow = row;
           d.HitDX = d.HitX - cell.left;
           d.HitDY = d.HitY - cell.top;
-          d.HitBorder = 0;
+          d.HitBorder = DetectRectBorder(d.HitX, d.HitY, cell, d.ResizeTolerance);
           return;
         }
         if (cell.left <= d.HitX && d.HitX <= cell.right) d.HitCol = col;
         if (cell.top <= d.HitY && d.HitY <= cell.bottom) d.HitRow = row;
       } else {
         if (!measureOnly) {
-          DrawCellOwn(col, row, cell, -2, nullptr, false);
+          if (!EdgesOnly && !IsCellDrawn(col, row)) DrawCellOwn(col, row, cell, -2, nullptr, false);
           RecordEdges(cell, col, row);
         }
         if (cell.right > d.PaintedRight) {
@@ -122,4 +125,23 @@ void vCellEngine::PaintSub(int col0, int row0, const vRect<int>& area, bool fixe
   }
   d.LastVisibleCol = std::max(d.LastVisibleCol, d.ScrollStartCol);
   d.LastVisibleRow = std::max(d.LastVisibleRow, d.ScrollStartRow);
+}
+
+uint8_t DetectRectBorder(int px, int py, const vRect<int>& r, int tolerance) {
+  const auto near = [tolerance](int64_t v, int64_t at) { return at - tolerance <= v && v <= at + tolerance; };
+  const bool l = near(px, r.left), rt = near(px, r.right), t = near(py, r.top), b = near(py, r.bottom);
+  if (!l && !rt && !t && !b) return vbHere;
+  if (r.left == r.right && r.top == r.bottom) return px == r.left && py == r.top ? vbPoint : vbHere;
+  if (l && t) return vbUpLeft;
+  if (rt && t) return vbUpRight;
+  if (rt && b) return vbDownRight;
+  if (l && b) return vbDownLeft;
+  if (int64_t(r.top) - tolerance <= py && py <= int64_t(r.bottom) + tolerance) {
+    if (l) return vbLeft;
+    if (rt) return vbRight;
+  }
+  if (px < int64_t(r.left) - tolerance || px > int64_t(r.right) + tolerance) return vbHere;
+  if (b) return vbDown;
+  if (t) return vbUp;
+  return vbHere;
 }
