@@ -617,3 +617,47 @@ TEST_F(VgridTest, AClickByProgramRunsDownAndUpOrADoubleClick) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VgridTest, AFilledSheetIsWrittenAsAPicture) {
+  grid = Add<TVGrid>(10, 10, 380, 260);
+  grid->SetColCount(8);
+  grid->SetRowCount(14);
+  grid->SetFixedCols(1);
+  grid->SetFixedRows(1);
+  grid->SetDefaultCellW(56);
+  grid->SetDefaultCellH(18);
+  vCellEngine& s = *grid->Sheet();
+  const char* heads[] = {"", "Host", "Hits", "(hidden)", "Bytes", "Pages", "Visits", "Share"};
+  for (int c = 0; c < 8; ++c) s.SetCellText(c, 0, zvar(heads[c]));
+  for (int r = 1; r < 14; ++r) {
+    s.SetCellText(0, r, zvar(std::to_string(r).c_str()));
+    s.SetCellText(1, r, zvar(("host" + std::to_string(r)).c_str()));
+    for (int c = 2; c < 8; ++c) s.SetCellText(c, r, zvar(std::to_string(r * 37 % (c * 11 + 7)).c_str()));
+  }
+  s.ChangeColsHidden(true, 3, 3);
+  s.Selections.SetSize(0);
+  s.Selections.Add(vRect<int>(2, 3, 4, 6));
+  s.XPos = 2;
+  s.YPos = 3;
+  grid->SetColorOfSelection(RGB(170, 200, 255));
+  ShowForm();
+  grid->SetFocus();
+  grid->Invalidate();
+  Pump();
+  HDC dc = GetDC(form->Handle());
+  EXPECT_TRUE(SaveScreenshot(dc, "vgrid.png"));
+  ReleaseDC(form->Handle(), dc);
+  // The hidden column takes no pixels: "Bytes" follows "Hits" directly.
+  vRect<int> hits, bytes;
+  s.Cell2Rect(2, 0, hits);
+  s.Cell2Rect(4, 0, bytes);
+  EXPECT_EQ(bytes.left, hits.right + 1);
+  // A selected cell off the cursor shows the selection colour.
+  vRect<int> selected;
+  s.Cell2Rect(4, 5, selected);
+  EXPECT_EQ(stdcontrols_test::ShownColour(grid, selected.left + 2, selected.top + 2), RGB(170, 200, 255));
+}
+
+}  // namespace
