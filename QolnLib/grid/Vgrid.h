@@ -281,13 +281,11 @@ private:
   void UnderWriteLock(F&& work);
   template <class F>
   void UnderReadLock(F&& work);
-  // The shift state of key messages, from the keyboard state.
-  static vShiftState KeyboardShiftState();
-  // The shift state of a mouse message's key flags.
-  static vShiftState MouseShiftState(WPARAM keys);
   // Gives the control the focus, the sheet knowing first.
   void FocusFromInput(vCellEngine* sheet);
   void Pause(uint32_t ms);
+  // OnKeyDown or OnKeyUp with the message's key and the sheet's shift state.
+  void RaiseKeyEvent(const TKeyEvent& event, TMessage& m);
 
   void WMSize(TMessage& m);
   void WMSetFocus(TMessage& m);

@@ -13,28 +13,6 @@ constexpr DWORD kMouseLeaveScrollDelay = 60;
 
 }  // namespace
 
-vShiftState TVGrid::KeyboardShiftState() {
-  vShiftState shift;
-  const struct {
-    int vk;
-    V_Classes__1 member;
-  } keys[] = {{VK_SHIFT, vssShift},       {VK_CONTROL, vssCtrl},      {VK_LSHIFT, vssLeftShift},
-              {VK_LCONTROL, vssLeftCtrl}, {VK_RSHIFT, vssRightShift}, {VK_RCONTROL, vssRightCtrl}};
-  for (const auto& k : keys)
-    if (GetKeyState(k.vk) < 0) shift.Include(k.member);
-  return shift;
-}
-
-vShiftState TVGrid::MouseShiftState(WPARAM keys) {
-  vShiftState shift;
-  if (keys & MK_SHIFT) shift.Include(vssShift);
-  if (keys & MK_CONTROL) shift.Include(vssCtrl);
-  if (keys & MK_LBUTTON) shift.Include(vssLeftButton);
-  if (keys & MK_RBUTTON) shift.Include(vssRightButton);
-  if (keys & MK_MBUTTON) shift.Include(vssMiddleButton);
-  return shift;
-}
-
 void TVGrid::Dispatch(TMessage& m) {
   switch (m.Msg) {
     case WM_SIZE: return WMSize(m);
@@ -97,6 +75,16 @@ void TVGrid::WMKillFocus(TMessage&) {
   });
 }
 
+void TVGrid::RaiseKeyEvent(const TKeyEvent& event, TMessage& m) {
+  if (!event) return;
+  WORD key = WORD(m.WParam);
+  TMouseButton button = mbLeft;
+  TShiftState shift;
+  if (vCellEngine* s = Sheet()) vShiftStateToVCL(s->ShiftState, button, shift);
+  event(this, key, shift);
+  m.WParam = key;
+}
+
 void TVGrid::WMKeyDown(TMessage& m) {
   // Ctrl alone is only a modifier of the next key.
   if (m.WParam == VK_CONTROL || !Sheet()) return;
@@ -109,14 +97,7 @@ void TVGrid::WMKeyDown(TMessage& m) {
       s->KeyDown(key, shift, nullptr);
       CheckChanges();
     }
-    if (OnKeyDown) {
-      WORD vclKey = WORD(m.WParam);
-      TMouseButton button = mbLeft;
-      TShiftState vclShift;
-      if (vCellEngine* now = Sheet()) vShiftStateToVCL(now->ShiftState, button, vclShift);
-      OnKeyDown(this, vclKey, vclShift);
-      m.WParam = vclKey;
-    }
+    RaiseKeyEvent(OnKeyDown, m);
   });
   Pause(1);
 }
@@ -131,14 +112,7 @@ void TVGrid::WMKeyUp(TMessage& m) {
     BeforeChanges();
     s->KeyUp(key, shift, nullptr);
     CheckChanges();
-    if (OnKeyUp) {
-      WORD vclKey = WORD(m.WParam);
-      TMouseButton button = mbLeft;
-      TShiftState vclShift;
-      if (vCellEngine* now = Sheet()) vShiftStateToVCL(now->ShiftState, button, vclShift);
-      OnKeyUp(this, vclKey, vclShift);
-      m.WParam = vclKey;
-    }
+    RaiseKeyEvent(OnKeyUp, m);
   });
 }
 
@@ -183,7 +157,7 @@ void TVGrid::FocusFromInput(vCellEngine* sheet) {
 void TVGrid::WMMouseDown(TMessage& m) {
   vCellEngine* s = Sheet();
   if (!s) return;
-  vShiftState shift = MouseShiftState(m.WParam);
+  vShiftState shift = MouseKeysShiftState(uint32_t(m.WParam));
   const int x = m.XPos(), y = m.YPos();
   if (!s->IsInPixRect(x, y)) return;
   UnderWriteLock([&] {
@@ -205,7 +179,7 @@ void TVGrid::WMMouseUp(TMessage& m) {
   if (HandleAllocated()) KillTimer(Handle(), kAutoScrollTimer);
   vCellEngine* s = Sheet();
   if (!s) return;
-  vShiftState shift = MouseShiftState(m.WParam);
+  vShiftState shift = MouseKeysShiftState(uint32_t(m.WParam));
   if (s->MouseButtonDown) SetMouseCapture(false);
   UnderWriteLock([&] {
     BeforeChanges();
@@ -216,7 +190,7 @@ void TVGrid::WMMouseUp(TMessage& m) {
 
 void TVGrid::WMMouseDblClick(TMessage& m) {
   if (!Sheet()) return;
-  vShiftState shift = MouseShiftState(m.WParam);
+  vShiftState shift = MouseKeysShiftState(uint32_t(m.WParam));
   UnderWriteLock([&] {
     vCellEngine* s = Sheet();
     if (!s) return;
@@ -229,7 +203,7 @@ void TVGrid::WMMouseDblClick(TMessage& m) {
 
 void TVGrid::WMMouseMove(TMessage& m) {
   if (!Sheet()) return;
-  vShiftState shift = MouseShiftState(m.WParam);
+  vShiftState shift = MouseKeysShiftState(uint32_t(m.WParam));
   const int x = m.XPos(), y = m.YPos();
   const bool inside = 0 < x && x < Width() && 0 < y && y < Height();
   // Every move takes the lock: a move handler may delete or redraw like any other.

@@ -5,6 +5,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ScrollBar.h"
+#include "platform/vcl/StdPublish.h"
 
 namespace {
 
@@ -98,20 +99,9 @@ void TVGrid::RegisterProperties(TPropertyRegistrar<TVGrid>& r) {
   r.Integer("ColorOfVGrid", &E::GetColorOfVGrid, &E::SetColorOfVGrid);
   r.Integer("ColorOfHGrid", &E::GetColorOfHGrid, &E::SetColorOfHGrid);
   r.Object("SheetLister", &E::SheetLister, &E::SetSheetLister);
-  // What the control publishes of its ancestors beyond what the panel does.
-  r.Set("Anchors", &E::Anchors, &E::SetAnchors).SetDefault(int64_t(TAnchors{akLeft, akTop}.ToInt()));
-  r.Enumeration("BiDiMode", &E::BiDiMode, &E::SetBiDiMode,
-                {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"})
-      .SetDefault(bdLeftToRight);
-  r.Integer("DragCursor", &E::DragCursor, &E::SetDragCursor).SetDefault(crDrag);
-  r.Enumeration("DragKind", &E::DragKind, &E::SetDragKind, {"dkDrag", "dkDock"}).SetDefault(dkDrag);
-  r.Enumeration("DragMode", &E::DragMode, &E::SetDragMode, {"dmManual", "dmAutomatic"}).SetDefault(dmManual);
-  r.Boolean("DoubleBuffered", &E::DoubleBuffered, &E::SetDoubleBuffered).SetDefault(false);
-  r.Integer("HelpContext", &E::HelpContext, &E::SetHelpContext).SetDefault(0);
-  r.Boolean("ParentShowHint", &E::ParentShowHint, &E::SetParentShowHint).SetDefault(true);
+  PublishHostControlProperties(r);
   for (const char* event :
-       {"OnContextPopup", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnStartDrag", "OnClickCell", "OnDblClickCell",
-        "OnMouseUpCell", "OnMouseDownCell", "OnMouseMoveCell", "OnKeyUpCell", "OnKeyDownCell", "OnSizingBegin",
+       {"OnClickCell", "OnDblClickCell", "OnMouseUpCell", "OnMouseDownCell", "OnMouseMoveCell", "OnKeyUpCell", "OnKeyDownCell", "OnSizingBegin",
         "OnSizingEnd", "OnMovingBegin", "OnMovingEnd", "OnApplyEditText", "OnApplyClpText", "OnChange",
         "OnPageChange", "OnMiscItemChanged", "OnPageChanging", "OnAllowChangeCell", "OnMouseWheelCell"})
     r.Event(event);
