@@ -661,3 +661,66 @@ TEST_F(VgridTest, AFilledSheetIsWrittenAsAPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VgridTest, MovingTheMarkedRowRedrawsTheOldAndNewRowAtOnce) {
+  grid = Add<TVGrid>(10, 10, 300, 200);
+  grid->SetFixedCols(1);
+  vCellEngine& s = *grid->Sheet();
+  s.Selections.SetSize(0);
+  s.XPos = s.YPos = 1;
+  ShowForm();
+  Pump();
+  const COLORREF marked = RGB(255, 240, 160);
+  s.SetColorOfMarkedLine(marked);
+  // The fixed cell of the marked row shows its colour.
+  auto shownAt = [&](int row) {
+    vRect<int> r;
+    s.Cell2Rect(0, row, r);
+    return stdcontrols_test::ShownColour(grid, r.left + 3, r.top + 3);
+  };
+  const COLORREF plain = shownAt(4);
+  ASSERT_NE(plain, marked);
+  ValidateRect(grid->Handle(), nullptr);
+  grid->SetYPosOfMarkedLine(4);
+  EXPECT_FALSE(HasUpdateRegion());  // drawn at once, not invalidated
+  EXPECT_EQ(shownAt(4), marked);
+  EXPECT_EQ(shownAt(6), plain);
+  grid->SetYPosOfMarkedLine(6);
+  EXPECT_EQ(shownAt(4), plain);
+  EXPECT_EQ(shownAt(6), marked);
+  EXPECT_EQ(grid->BookEngine->WriteDepth, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VgridTest, AListerForgetsAListedGridThatIsFreed) {
+  auto* listed = Add<TVGrid>(20, 20, 300, 150);
+  auto* lister = Add<TVGrid>(20, 180, 300, 30);
+  listed->SetSheetLister(lister);
+  ASSERT_EQ(lister->BookEngine->ListedBook, listed->BookEngine);
+  delete listed;
+  EXPECT_EQ(lister->ListedGrid, nullptr);
+  EXPECT_EQ(lister->BookEngine->ListedBook, nullptr);
+  // Its page commands now find no book to work on.
+  lister->hCreatePage(nullptr);
+  EXPECT_EQ(lister->BookEngine->SheetCount(), 1);
+}
+
+TEST_F(VgridTest, TwoGridsNeverListEachOther) {
+  auto* a = Add<TVGrid>(20, 20, 300, 100);
+  auto* b = Add<TVGrid>(20, 130, 300, 100);
+  a->SetSheetLister(b);
+  b->SetSheetLister(a);
+  EXPECT_EQ(b->SheetLister(), nullptr);
+  a->SetSheetLister(a);
+  EXPECT_EQ(a->SheetLister(), b);
+  a->SetSheetLister(nullptr);
+  EXPECT_EQ(b->ListedGrid, nullptr);
+  EXPECT_EQ(a->BookEngine->SheetLister, nullptr);
+}
+
+}  // namespace
