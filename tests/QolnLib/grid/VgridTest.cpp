@@ -5,6 +5,7 @@
 // properties' stored defaults and repainting, fonts, construction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "QolnLib/grid/Vgrid.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Palette.h"
 #include "platform/vcl/ScrollBar.h"
 #include "platform/vcl/Screen.h"
 #include "platform/vcl/TypInfo.h"
@@ -595,6 +597,10 @@ TEST_F(VgridTest, ConstructionMakesTheBookAndItsFirstSheet) {
   grid->Informator.IntArg1 = 0;
   grid->Informator.SendCommandArg(ceGetWindowHandle, nullptr);
   EXPECT_EQ(HWND(grid->Informator.IntArg1), grid->Handle());
+  // The control sits on the library's palette page.
+  Vgrid::Register();
+  const std::vector<TClass> page = PaletteComponents("Qoln");
+  EXPECT_NE(std::find(page.begin(), page.end(), TVGrid::StaticClass()), page.end());
 }
 
 TEST_F(VgridTest, AResizeReachesTheBookAndOnResize) {
