@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/MemoryStream.h"
+
 #include "QolnLib/controls/Vclutil.h"
 #include "QolnLib/grid/Vgrid.h"
 #include "platform/vcl/Graphics.h"
@@ -17,6 +19,7 @@
 #include "platform/vcl/Palette.h"
 #include "platform/vcl/ScrollBar.h"
 #include "platform/vcl/Screen.h"
+#include "platform/vcl/Streaming.h"
 #include "platform/vcl/TypInfo.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Input.h"
@@ -727,6 +730,43 @@ TEST_F(VgridTest, TwoGridsNeverListEachOther) {
   a->SetSheetLister(nullptr);
   EXPECT_EQ(b->ListedGrid, nullptr);
   EXPECT_EQ(a->BookEngine->SheetLister, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VgridTest, AStoredGridReadsBackWithItsSettings) {
+  RegisterClass<TVGrid>();
+  auto* plain = Add<TVGrid>(0, 0, 200, 100);
+  const std::string text(ComponentToText(plain).c_str());
+  for (const char* absent : {"NeedHGrid", "AllowEdit", "ColCount", "DefaultCellW", "FixedRows"})
+    EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
+  EXPECT_NE(text.find("ColorOfBk"), std::string::npos);
+
+  auto* tuned = Add<TVGrid>(0, 110, 200, 100);
+  tuned->SetColCount(20);
+  tuned->SetRowCount(30);
+  tuned->SetFixedCols(2);
+  tuned->SetFixedRows(1);
+  tuned->SetNeedHGrid(false);
+  tuned->SetAllowEdit(false);
+  tuned->SetDefaultCellW(40);
+  tuned->SetColorOfBk(0x102030);
+  TMemoryStream stream;
+  WriteComponent(stream, tuned);
+  stream.SetPosition(0);
+  auto* read = static_cast<TVGrid*>(ReadComponent(stream, nullptr, form.get()));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetColCount(), 20);
+  EXPECT_EQ(read->GetRowCount(), 30);
+  EXPECT_EQ(read->GetFixedCols(), 2);
+  EXPECT_EQ(read->GetFixedRows(), 1);
+  EXPECT_FALSE(read->GetNeedHGrid());
+  EXPECT_FALSE(read->GetAllowEdit());
+  EXPECT_EQ(read->GetDefaultCellW(), 40);
+  EXPECT_EQ(read->GetColorOfBk(), 0x102030);
+  EXPECT_EQ(read->Cursor(), read->CrossCursor);
 }
 
 }  // namespace
