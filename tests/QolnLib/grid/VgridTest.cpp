@@ -770,3 +770,30 @@ TEST_F(VgridTest, AStoredGridReadsBackWithItsSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VgridTest, RealInputReachesTheSheetThroughTheMessageLoop) {
+  RecordingGrid();
+  ValidateRect(grid->Handle(), nullptr);
+  sim.Click(grid->Handle(), 44, 55, MouseButton::Left, kModShift);
+  Pump();
+  sim.KeyPress('B');
+  Pump();
+  std::vector<std::string> inputs;
+  for (const std::string& entry : log)
+    if (entry.rfind("MouseMove", 0) != 0) inputs.push_back(entry);
+  // The Shift held around the click is a key of its own.
+  EXPECT_EQ(inputs, (std::vector<std::string>{"KeyDown 16 w1 r0", "MouseDown 44,55 L S w1 r0",
+                                              "MouseUp 44,55 S w1 r0", "KeyUp 16 w1 r0", "KeyDown 66 w1 r0",
+                                              "DoChar 98 w1 r0", "KeyUp 66 w1 r0"}));
+  sheet->wheelHandled = true;
+  log.clear();
+  sim.MoveTo(grid->Handle(), 70, 80);
+  sim.Wheel(1);
+  Pump();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "MouseWheel 120 70,80 w1 r0");
+}
+
+}  // namespace
