@@ -434,9 +434,12 @@ public:
   // Sends code with this sheet as sender; true without an informed object.
   bool Inform(vCellEvent code);
 
-private:
-  // Only the book makes sheets.
+protected:
+  // Only the book makes sheets (a host's tests give the book a maker of a
+  // sheet that records its input).
   vCellEngine();
+
+private:
 
   // The three column arrays and the per-row arrays, for operations that
   // treat every array of one direction alike.
