@@ -13,7 +13,6 @@
 //   VgridScrollBars.cpp   the external scroll bars
 //   VgridFonts.cpp        the six fonts into the driver's font presets 1 to 6
 //   VgridPopup.cpp        the popup commands and the removal notices
-//   VgridClipboard.cpp    the sheet's clipboard operations as the popup commands call them
 //   VgridInformator.cpp   the event sink the book and its sheets report to
 //   VgridLister.cpp       the link to a grid that lists this grid's sheets
 #pragma once

@@ -1,7 +1,7 @@
 // The popup menu's ready commands, chosen by the items' tags, and the
 // control's removal notices.
 #include "QolnLib/grid/Vgrid.h"
-#include "QolnLib/grid/VgridClipboard.h"
+#include "QolnLib/grid/vCellEngine.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ScrollBar.h"
 
@@ -33,16 +33,16 @@ void TVGrid::SetPopupedMenu(TPopupMenu* menu) {
 }
 
 void TVGrid::hDataCopyClick(TObject*) {
-  if (Sheet()) UnderReadLock([&] { GridCopyToClipboard(*Sheet(), false, false); });
+  if (Sheet()) UnderReadLock([&] { Sheet()->CopyDataToClipboard(false, false); });
 }
 
 void TVGrid::hDataCutClick(TObject*) {
-  if (Sheet()) UnderWriteLock([&] { GridCopyToClipboard(*Sheet(), true, false); });
+  if (Sheet()) UnderWriteLock([&] { Sheet()->CopyDataToClipboard(true, false); });
 }
 
 void TVGrid::hDataPasteClick(TObject*) {
   if (!Sheet()) return;
-  UnderWriteLock([&] { GridPasteFromClipboard(*Sheet()); });
+  UnderWriteLock([&] { Sheet()->PasteDataFromClipboard(); });
   Refresh();
 }
 
@@ -50,14 +50,14 @@ void TVGrid::hDataMultiPasteClick(TObject*) {
   if (!Sheet()) return;
   UnderWriteLock([&] {
     vCellEngine& s = *Sheet();
-    GridPasteMultiSelection(s, s.XPos, s.YPos);
+    s.PasteMultiSelectionText(s.XPos, s.YPos);
   });
   Refresh();
 }
 
 void TVGrid::hDataClearClick(TObject*) {
   if (!Sheet()) return;
-  UnderWriteLock([&] { GridClearSelection(*Sheet()); });
+  UnderWriteLock([&] { Sheet()->ClearAtSelection(zvar("")); });
   Refresh();
 }
 
@@ -66,13 +66,13 @@ void TVGrid::hDataCopyFClick(TObject*) {
   UnderReadLock([&] {
     vCellEngine& s = *Sheet();
     s.RawValues = true;
-    GridCopyToClipboard(s, false, false);
+    s.CopyDataToClipboard(false, false);
     s.RawValues = false;
   });
 }
 
 void TVGrid::hDataCopyAllClick(TObject*) {
-  if (Sheet()) UnderReadLock([&] { GridCopyToClipboard(*Sheet(), false, true); });
+  if (Sheet()) UnderReadLock([&] { Sheet()->CopyDataToClipboard(false, true); });
 }
 
 template <class F>

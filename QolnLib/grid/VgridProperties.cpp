@@ -141,11 +141,20 @@ VGRID_SHOWN_FLAG(AllowFixedLProect)
 VGRID_SHOWN_FLAG(AllowFixedTProect)
 VGRID_SHOWN_FLAG(AllowFixedCLProect)
 VGRID_SHOWN_FLAG(AllowFixedCTProect)
-// The numbering objects come with the placement of cell objects; until then
-// the switch is kept and shown.
-VGRID_SHOWN_FLAG(LeftNumerate)
-VGRID_SHOWN_FLAG(TopNumerate)
 #undef VGRID_SHOWN_FLAG
+
+// The switch places or removes the numbering object along the sheet's edge.
+#define VGRID_NUMERATE(Name)                                               \
+  bool TVGrid::Get##Name() const { return Sheet() && Sheet()->Name; }      \
+  void TVGrid::Set##Name(bool v) {                                         \
+    vCellEngine* s = Sheet();                                              \
+    if (!s || s->Name == v) return;                                        \
+    s->Set##Name(v, 0);                                                    \
+    Invalidate();                                                          \
+  }
+VGRID_NUMERATE(LeftNumerate)
+VGRID_NUMERATE(TopNumerate)
+#undef VGRID_NUMERATE
 
 bool TVGrid::GetAutoResizeLastColumn() const { return Sheet() && Sheet()->AutoResizeLastColumn; }
 void TVGrid::SetAutoResizeLastColumn(bool v) {

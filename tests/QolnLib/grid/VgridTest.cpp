@@ -21,11 +21,13 @@
 #include "platform/vcl/Screen.h"
 #include "platform/vcl/Streaming.h"
 #include "platform/vcl/TypInfo.h"
+#include "platform/win32/Clipboard.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/MessageLoop.h"
 #include "platform/win32/Paint.h"
 #include "tests/QolnLib/display/DriverTestSupport.h"
+#include "tests/QolnLib/grid/GridTestSupport.h"
 #include "tests/platform/vcl/StdControlsTestSupport.h"
 
 namespace {
@@ -412,6 +414,52 @@ TEST_F(VgridTest, PopupItemsGetTheCommandsOfTheirTags) {
   EXPECT_EQ(grid->PopupedMenu(), menu);
   delete menu;
   EXPECT_EQ(grid->PopupedMenu(), nullptr);
+}
+
+TEST_F(VgridTest, ClipboardCommandsAndNumberingSwitchesReachTheSheet) {
+  ResetClipboard();
+  grid = Add<TVGrid>(20, 20, 300, 200);
+  ShowForm();
+  vCellEngine& s = *grid->Sheet();
+  s.SetGridSize(3, 3);
+  s.FixedCols = s.FixedRows = 0;
+  s.SetCellText(0, 0, zvar("a0"));
+  s.SetCellText(1, 0, zvar("b0"));
+  s.Selections.SetSize(0);
+  s.Selections.Add(vRect<int>{0, 0, 1, 0});
+  auto* menu = new TPopupMenu(form.get());
+  std::vector<TMenuItem*> items;
+  for (int32_t tag : {kGridCopyTag, kGridCutTag, kGridPasteTag}) {
+    auto* item = new TMenuItem(menu);
+    item->Tag = tag;
+    menu->Items()->Add(item);
+    items.push_back(item);
+  }
+  grid->SetPopupedMenu(menu);
+  items[0]->OnClick(items[0]);
+  std::string text;
+  ASSERT_TRUE(GetClipboardText(&text));
+  EXPECT_EQ(text, "a0\tb0\r\n");
+  items[1]->OnClick(items[1]);  // cut empties the cells it copied
+  EXPECT_EQ(Text(s, 0, 0), "");
+  s.XPos = 1;
+  s.YPos = 1;
+  items[2]->OnClick(items[2]);  // pasted at the cursor
+  EXPECT_EQ(Text(s, 1, 1), "a0");
+  EXPECT_EQ(Text(s, 2, 1), "b0");
+  ResetClipboard();
+
+  auto names = [&] {
+    std::string all;
+    for (int i = 0; i < s.Objects.itemPtrs.count; ++i) all += std::string(s.Objects.itemPtrs.data[i]->name.c_str()) + " ";
+    return all;
+  };
+  grid->SetLeftNumerate(true);
+  grid->SetTopNumerate(true);
+  EXPECT_TRUE(grid->GetLeftNumerate());
+  EXPECT_EQ(names(), "LeftNumerator TopNumerator ");
+  grid->SetLeftNumerate(false);
+  EXPECT_EQ(names(), "TopNumerator ");
 }
 
 TEST_F(VgridTest, PageCommandsOfAListerWorkOnTheListedBook) {
