@@ -52,6 +52,7 @@ void SaveControl(FPACK& package, TMemoryStream& stream, TComponent* c, const Ans
   const AnsiString& name = c->Name();
   if (mode.IsEmpty() || mode == "Full") {
     stream.SetSize(0);
+    stream.SetPosition(0);
     WriteComponent(stream, c);
     stream.SetPosition(0);
     SaveAllStreamTo(package, stream, name);
