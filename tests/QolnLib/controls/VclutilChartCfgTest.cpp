@@ -8,6 +8,7 @@
 #include "QolnLib/controls/VclutilChartCfg.h"
 #include "QolnLib/services/SixBit.h"
 #include "platform/chart/Chart.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -222,23 +223,40 @@ T* Part(TForm* form, const char* name) {
   return dynamic_cast<T*>(form->FindComponent(name));
 }
 
+// The editor is shown after its show hook runs: its picture is taken once
+// the modal loop goes idle, which also closes it.
 class EditorTest : public ctltest::FormTest {
 protected:
   void SetUp() override {
     FormTest::SetUp();
     TeeOnShowEditor = TestHook;
+    idle = std::make_unique<TApplicationEvents>(nullptr);
+    idle->OnIdle = [this](TObject*, bool&) {
+      if (!shoot) return;
+      ctltest::SaveShot(shoot->Handle(), shotName);
+      shoot->SetModalResult(mrOk);
+      shoot = nullptr;
+    };
   }
   void TearDown() override {
+    idle.reset();
     TeeOnShowEditor = nullptr;
     seen = nullptr;
     FormTest::TearDown();
   }
+  void ShootWhenShown(TForm* form, const std::string& name) {
+    shoot = form;
+    shotName = name;
+  }
+  std::unique_ptr<TApplicationEvents> idle;
+  TForm* shoot = nullptr;
+  std::string shotName;
 };
 
 TEST_F(EditorTest, LegendEditorShowsOnlyItsPageAndWritesThrough) {
   TChart chart(nullptr);
   int shown = 0;
-  seen = [&](TForm* form) {
+  seen = [&, this](TForm* form) {
     ++shown;
     auto* legendPage = Part<TTabSheet>(form, "TabLegend");
     ASSERT_TRUE(legendPage);
@@ -255,7 +273,7 @@ TEST_F(EditorTest, LegendEditorShowsOnlyItsPageAndWritesThrough) {
     EXPECT_EQ(box->Font()->Name(), "Small Fonts");
     EXPECT_EQ(box->Font()->Size(), 6);
     EXPECT_EQ(box->Font()->Charset(), 204);
-    ctltest::SaveShot(form->Handle(), "chart_editor_legend_page");
+    ShootWhenShown(form, "chart_editor_legend_page");
     box->SetChecked(false);
     Part<TComboBox>(form, "CBLegendAlignment")->SetItemIndex(2);
     Part<TComboBox>(form, "CBLegendAlignment")->OnChange(nullptr);
@@ -305,7 +323,7 @@ TEST_F(EditorTest, AFailingEditorIsSwallowedAndTheHookComesBack) {
 TEST_F(EditorTest, TheWholeEditorForAPicture) {
   TChart chart(nullptr);
   chart.LeftAxis().Title().SetCaption("Hits");
-  seen = [](TForm* form) { ctltest::SaveShot(form->Handle(), "chart_editor_whole"); };
+  seen = [this](TForm* form) { ShootWhenShown(form, "chart_editor_whole"); };
   EditChartAxis(nullptr, &chart.LeftAxis());
 }
 
