@@ -102,6 +102,13 @@ protected:
     fs::remove_all(dir);
     FormTest::TearDown();
   }
+  // Saves or loads c's controls with the test's package; Do's answer.
+  bool Run(Controls& c, SimpleSaveConfig::OPERATION op) {
+    SimpleSaveConfig config;
+    config.path = path.c_str();
+    c.List(config);
+    return config.Do(op);
+  }
   // Saves the controls of a form set up as the tests' source.
   void SaveSource() {
     TForm source(nullptr);
@@ -114,10 +121,7 @@ protected:
     c.panel->SetBounds(10, 20, 300, 3);  // a height of 3 comes back as 15
     c.sized->SetBounds(1, 2, 55, 66);
     c.book->sheets = {{"Sheet1", "A1=5"}, {"Totals", "B2=SUM(A1)"}};
-    SimpleSaveConfig config;
-    config.path = path.c_str();
-    c.List(config);
-    ASSERT_TRUE(config.Do(SimpleSaveConfig::save));
+    ASSERT_TRUE(Run(c, SimpleSaveConfig::save));
   }
   fs::path dir;
   std::string path;
@@ -130,10 +134,7 @@ TEST_F(SaveConfigTest, EveryModeComesBack) {
   c.unticked->SetChecked(true);  // saved unticked: its stream lacks Checked
   TObject* changedBy = nullptr;
   c.comboItem->OnChange = [&](TObject* sender) { changedBy = sender; };
-  SimpleSaveConfig config;
-  config.path = path.c_str();
-  c.List(config);
-  ASSERT_TRUE(config.Do(SimpleSaveConfig::load));
+  ASSERT_TRUE(Run(c, SimpleSaveConfig::load));
 
   EXPECT_EQ(c.edit->Text(), "hello");
   EXPECT_EQ(c.edit->Left(), 5);  // "Full" never moves a windowed control
@@ -188,10 +189,7 @@ TEST_F(SaveConfigTest, MissingKeysLeaveControlsAsTheyWere) {
   c.book->sheets = {{"Keep", "1"}};
   int changes = 0;
   c.comboItem->OnChange = [&](TObject*) { ++changes; };
-  SimpleSaveConfig config;
-  config.path = path.c_str();
-  c.List(config);
-  ASSERT_TRUE(config.Do(SimpleSaveConfig::load));
+  ASSERT_TRUE(Run(c, SimpleSaveConfig::load));
   EXPECT_EQ(c.edit->Text(), "mine");
   EXPECT_EQ(c.comboFull->ItemIndex(), 1);
   EXPECT_EQ(c.comboItem->ItemIndex(), 2);
@@ -207,10 +205,7 @@ TEST_F(SaveConfigTest, MissingKeysLeaveControlsAsTheyWere) {
 TEST_F(SaveConfigTest, LoadingFromAMissingFileDoesNothingAndMakesNoFile) {
   TForm target(nullptr);
   Controls c(&target);
-  SimpleSaveConfig config;
-  config.path = path.c_str();
-  c.List(config);
-  EXPECT_FALSE(config.Do(SimpleSaveConfig::load));
+  EXPECT_FALSE(Run(c, SimpleSaveConfig::load));
   EXPECT_FALSE(fs::exists(path));
 }
 
@@ -221,12 +216,7 @@ TEST_F(SaveConfigTest, APackageThatCannotBeOpenedFails) {
   }
   TForm target(nullptr);
   Controls c(&target);
-  for (auto op : {SimpleSaveConfig::load, SimpleSaveConfig::save}) {
-    SimpleSaveConfig config;
-    config.path = path.c_str();
-    c.List(config);
-    EXPECT_FALSE(config.Do(op)) << op;
-  }
+  for (auto op : {SimpleSaveConfig::load, SimpleSaveConfig::save}) EXPECT_FALSE(Run(c, op)) << op;
   SimpleSaveConfig folder;
   folder.path = dir.string().c_str();  // a folder is no package
   EXPECT_FALSE(folder.Do(SimpleSaveConfig::save));
@@ -242,10 +232,7 @@ TEST_F(SaveConfigTest, ADamagedStreamFailsTheLoadButNotTheOtherControls) {
   }
   TForm target(nullptr);
   Controls c(&target);
-  SimpleSaveConfig config;
-  config.path = path.c_str();
-  c.List(config);
-  EXPECT_FALSE(config.Do(SimpleSaveConfig::load));
+  EXPECT_FALSE(Run(c, SimpleSaveConfig::load));
   EXPECT_TRUE(c.check->Checked());
   EXPECT_EQ(c.panel->Width(), 300);
 }
