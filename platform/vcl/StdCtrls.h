@@ -310,6 +310,10 @@ class TMemoStrings : public TStringList {
 public:
   explicit TMemoStrings(TCustomMemo* memo) : memo_(memo) {}
 
+  // Like a line typed in there: the caret goes to its end and the view follows,
+  // so a memo that is appended to keeps showing the newest line.
+  void InsertObject(int index, const AnsiString& s, TObject* object) override;
+
 protected:
   void Changed() override;
 
@@ -370,6 +374,7 @@ protected:
   friend class TMemoStrings;
   virtual void Change();
   void LinesChanged();
+  void LineInserted(int index);
   void CreateParams(TCreateParams& params) override;
   void Paint() override;
   void KeyDown(WORD& key, TShiftState shift) override;

@@ -44,6 +44,11 @@ void TMemoStrings::Changed() {
   memo_->LinesChanged();
 }
 
+void TMemoStrings::InsertObject(int index, const AnsiString& s, TObject* object) {
+  TStringList::InsertObject(index, s, object);
+  memo_->LineInserted(index);
+}
+
 VCL_DEFINE_CLASS(TCustomMemo)
 
 void TCustomMemo::RegisterProperties(TPropertyRegistrar<TCustomMemo>& r) {
@@ -284,6 +289,15 @@ void TCustomMemo::LinesChanged() {
   UpdateScrollBars();
   Invalidate();
   Change();
+}
+
+void TCustomMemo::LineInserted(int index) {
+  // The memo's own edits place the caret themselves.
+  if (updating_) return;
+  caretLine_ = index;
+  caretCol_ = (*lines_)[index].Length();
+  ScrollToCaret();
+  Invalidate();
 }
 
 void TCustomMemo::Change() {

@@ -324,6 +324,7 @@ TEST_F(StdCtrlsTest, MemoLinesTypingAndScrolling) {
   EXPECT_EQ(std::string((*memo->Lines())[1].c_str()), "twothrée");
   memo->Lines()->Clear();
   for (int i = 0; i < 40; ++i) memo->Lines()->Add(("line " + std::to_string(i)).c_str());
+  memo->SetTopLine(0);
   Pump();
   const auto top = Pixels(memo);
   EXPECT_EQ(memo->TopLine(), 0);
@@ -338,6 +339,26 @@ TEST_F(StdCtrlsTest, MemoLinesTypingAndScrolling) {
   const int count = memo->Lines()->Count();
   Type("x");
   EXPECT_EQ(memo->Lines()->Count(), count);
+}
+
+TEST_F(StdCtrlsTest, AMemoShowsTheLineAddedOrInsertedLastButNotATextSetWhole) {
+  auto* memo = Add<TMemo>(10, 10, 200, 80);
+  memo->SetScrollBars(ssVertical);
+  ShowForm();
+  const int visible = memo->VisibleLineCount();
+  ASSERT_GT(visible, 1);
+  ASSERT_LT(visible, 20);
+  for (int i = 0; i < 30; ++i) {
+    memo->Lines()->Add(("message " + std::to_string(i)).c_str());
+    EXPECT_LE(memo->TopLine(), i);
+    ASSERT_GT(memo->TopLine() + visible, i) << "line " << i << " is out of view";
+  }
+  EXPECT_EQ(memo->CaretPos(), TPoint(10, 29));
+  memo->Lines()->Insert(2, "early");
+  EXPECT_LE(memo->TopLine(), 2);
+  memo->SetText("one\r\ntwo");
+  EXPECT_EQ(memo->TopLine(), 0);
+  EXPECT_EQ(memo->CaretPos(), TPoint(0, 0));
 }
 
 TEST_F(StdCtrlsTest, EditAndMemoShowTheWindowsCaretWhereTheirCursorIs) {
