@@ -367,6 +367,8 @@ public:
   TPoint CaretPos() const { return TPoint(caretCol_, caretLine_); }
   void SetCaretPos(TPoint p);
   void Clear() { lines_->Clear(); }
+  // The clipboard's text at the caret, its line breaks making lines.
+  void PasteFromClipboard();
 
   void Dispatch(TMessage& message) override;
 

@@ -361,6 +361,35 @@ TEST_F(StdCtrlsTest, AMemoShowsTheLineAddedOrInsertedLastButNotATextSetWhole) {
   EXPECT_EQ(memo->CaretPos(), TPoint(0, 0));
 }
 
+TEST_F(StdCtrlsTest, CtrlVPastesTheClipboardsLinesIntoAMemoAtTheCaret) {
+  struct Case {
+    const char* clip;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"X", {"abXcd", "ef"}},
+      {"10.0.0.1\r\n10.0.0.2\n10.0.0.3\r", {"ab10.0.0.1", "10.0.0.2", "10.0.0.3", "cd", "ef"}},
+      {"\n", {"ab", "cd", "ef"}},
+  };
+  auto* memo = Add<TMemo>(10, 10, 200, 80);
+  ShowForm();
+  for (const Case& c : cases) {
+    memo->SetText("abcd\r\nef");
+    memo->SetFocus();
+    memo->SetCaretPos(TPoint(2, 0));
+    SetClipboardText(c.clip);
+    Key('V', kModCtrl);
+    std::vector<std::string> lines;
+    for (int i = 0; i < memo->Lines()->Count(); ++i) lines.push_back((*memo->Lines())[i].str());
+    EXPECT_EQ(lines, c.lines) << c.clip;
+  }
+  // The caret ends after what came in; a read-only memo takes nothing.
+  EXPECT_EQ(memo->CaretPos(), TPoint(0, 1));
+  memo->SetReadOnly(true);
+  Key('V', kModCtrl);
+  EXPECT_EQ(memo->Lines()->Count(), 3);
+}
+
 TEST_F(StdCtrlsTest, EditAndMemoShowTheWindowsCaretWhereTheirCursorIs) {
   auto* edit = Add<TEdit>(10, 10, 150, 21);
   auto* memo = Add<TMemo>(10, 40, 200, 80);
