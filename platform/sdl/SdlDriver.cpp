@@ -49,6 +49,9 @@ std::unique_ptr<SdlWindowDriver> SdlWindowDriver::Create(std::string* error) {
   // The window surface is the desktop's own image of the window: no texture,
   // no GPU (a software GL would redraw the whole window at every caret blink).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Ctrl+C in the terminal and the session's SIGTERM end the program as they
+  // end any other; SDL would turn them into a quit event nobody asked for.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = SDL_GetError();
     return nullptr;
