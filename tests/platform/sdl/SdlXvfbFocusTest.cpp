@@ -4,18 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/sdl/SdlDriver.h"
 #include "platform/win32/Input.h"
@@ -23,8 +17,7 @@
 #include "platform/win32/MessageLoop.h"
 #include "platform/win32/Timers.h"
 #include "platform/win32/Window.h"
-
-extern char** environ;
+#include "tests/support/XvfbDisplay.h"
 
 // On X, SDL opens the session bus, whose library keeps its memory to the end.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
@@ -37,49 +30,13 @@ LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-// Xvfb on a display it picks itself; the display's name, empty when it cannot start.
-std::string StartXvfb(pid_t* pid) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-  std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int spawned = posix_spawnp(pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string number;
-  if (spawned == 0) {
-    pollfd p{fds[0], POLLIN, 0};
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos) {
-      if (poll(&p, 1, 500) <= 0) continue;
-      char buffer[32];
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, size_t(n));
-    }
-  } else {
-    *pid = -1;
-  }
-  close(fds[0]);
-  while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-  return number.empty() ? std::string() : ":" + number;
-}
-
 class SdlOnXvfb : public ::testing::Test {
 protected:
   pid_t xvfb = -1;
   SdlWindowDriver* driver = nullptr;
 
   void SetUp() override {
-    const std::string display = StartXvfb(&xvfb);
+    const std::string display = testsupport::StartXvfb(&xvfb, "800x600x24", "/dev/null");
     if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here";
     setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
