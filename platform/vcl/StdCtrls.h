@@ -310,6 +310,10 @@ class TMemoStrings : public TStringList {
 public:
   explicit TMemoStrings(TCustomMemo* memo) : memo_(memo) {}
 
+  // Like a line typed in there: the caret goes to its end and the view follows,
+  // so a memo that is appended to keeps showing the newest line.
+  void InsertObject(int index, const AnsiString& s, TObject* object) override;
+
 protected:
   void Changed() override;
 
@@ -363,6 +367,8 @@ public:
   TPoint CaretPos() const { return TPoint(caretCol_, caretLine_); }
   void SetCaretPos(TPoint p);
   void Clear() { lines_->Clear(); }
+  // The clipboard's text at the caret, its line breaks making lines.
+  void PasteFromClipboard();
 
   void Dispatch(TMessage& message) override;
 
@@ -370,6 +376,7 @@ protected:
   friend class TMemoStrings;
   virtual void Change();
   void LinesChanged();
+  void LineInserted(int index);
   void CreateParams(TCreateParams& params) override;
   void Paint() override;
   void KeyDown(WORD& key, TShiftState shift) override;

@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Utf8.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdPaint.h"
 #include "platform/vcl/StdPublish.h"
 #include "platform/win32/Caret.h"
+#include "platform/win32/Clipboard.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Scrolling.h"
@@ -42,6 +44,11 @@ int SnapChar(const std::string& s, int pos) {
 void TMemoStrings::Changed() {
   TStringList::Changed();
   memo_->LinesChanged();
+}
+
+void TMemoStrings::InsertObject(int index, const AnsiString& s, TObject* object) {
+  TStringList::InsertObject(index, s, object);
+  memo_->LineInserted(index);
 }
 
 VCL_DEFINE_CLASS(TCustomMemo)
@@ -286,6 +293,15 @@ void TCustomMemo::LinesChanged() {
   Change();
 }
 
+void TCustomMemo::LineInserted(int index) {
+  // The memo's own edits place the caret themselves.
+  if (updating_) return;
+  caretLine_ = index;
+  caretCol_ = (*lines_)[index].Length();
+  ScrollToCaret();
+  Invalidate();
+}
+
 void TCustomMemo::Change() {
   if (OnChange) OnChange(this);
 }
@@ -457,6 +473,10 @@ void TCustomMemo::KeyPress(TKeyChar& key) {
     });
     return;
   }
+  if (key == 0x16) {  // Ctrl+V
+    PasteFromClipboard();
+    return;
+  }
   if (key == 0x0D) {
     if (!wantReturns_) return;
     EditLines([&] {
@@ -479,6 +499,33 @@ void TCustomMemo::KeyPress(TKeyChar& key) {
     s.insert(size_t(caretCol_), typed);
     lines_->Put(caretLine_, AnsiString(s));
     caretCol_ += int(typed.size());
+  });
+}
+
+void TCustomMemo::PasteFromClipboard() {
+  std::string text;
+  if (readOnly_ || !GetClipboardText(&text) || text.empty()) return;
+  text = MakeValidUtf8(text);
+  if (maxLength_ > 0 && Text().Length() + int(text.size()) > maxLength_) return;
+  // Its lines go in at the caret, whichever line breaks the text came with.
+  std::vector<std::string> pieces(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      pieces.emplace_back();
+    } else {
+      pieces.back() += text[i];
+    }
+  }
+  EditLines([&] {
+    if (lines_->Count() == 0) lines_->Add("");
+    const std::string s = (*lines_)[caretLine_].str();
+    const std::string rest = s.substr(size_t(caretCol_));
+    lines_->Put(caretLine_, AnsiString(s.substr(0, size_t(caretCol_)) + pieces.front()));
+    for (size_t i = 1; i < pieces.size(); ++i) lines_->Insert(caretLine_ + int(i), AnsiString(pieces[i]));
+    caretLine_ += int(pieces.size()) - 1;
+    caretCol_ = int((*lines_)[caretLine_].Length());
+    lines_->Put(caretLine_, AnsiString((*lines_)[caretLine_].str() + rest));
   });
 }
 
