@@ -573,6 +573,11 @@ TEST_F(ProjectTabs, FilteredOutputIsMadeThroughTheTabsControls) {
 
 // ---- pictures for a person to look at --------------------------------------------------
 
+TEST(RunTimeTree, HoldsTheFoldersTheFileDialogsOpenIn) {
+  for (const char* folder : {"projects", "filters", "sources", "templates"})
+    EXPECT_TRUE(fs::is_directory(fs::path(ORVANTA_RUNTIME_DIR) / folder)) << folder;
+}
+
 TEST_F(ProjectTabs, TheThreeTabsFilledFromTheSampleProject) {
   const fs::path sample = fs::path(ORVANTA_RUNTIME_DIR) / "projects" / "sample.prj";
   if (!fs::exists(sample)) GTEST_SKIP() << "no sample project in " << sample;
