@@ -57,6 +57,9 @@ public:
   // The text of one of the object's cells: through the sheet's formula
   // engine, or the stored text when only an output format is set.
   virtual zvar CalcValue(int col, int row);
+  // A press on a mouse-active object at pixel (x, y) in cell (col, row);
+  // true when the object handled it and the sheet does no more.
+  virtual bool MouseClick(int x, int y, int col, int row, vShiftState& shift);
 
   // True when the object's range holds the cell.
   bool Covers(int col, int row) const;

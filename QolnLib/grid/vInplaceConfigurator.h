@@ -3,7 +3,10 @@
 // default one; a host may install its own.
 #pragma once
 
+#include <cstdint>
+
 #include "QolnLib/core/vObject.h"
+#include "QolnLib/core/vPoint.h"
 #include "QolnLib/core/vRect.h"
 #include "QolnLib/core/zvar.h"
 #include "QolnLib/grid/vCellEngineTypes.h"
@@ -32,4 +35,14 @@ public:
   // itself over its cell.
   virtual bool ShowFromEdit(vCustomInplaceEditEngine* editor, vCellEngine* sheet, int col, int row,
                             const vRect<int>& rect, const zvar& text, vCellStateSet* state, CELLDETECT* detect);
+
+  // What the sheet's input asks. The mouse-cursor kind over the edited cell: 4.
+  virtual uint8_t GetCursorType(vCellEngine* sheet, int col, int row);
+  // After a key the editor took and as an edit ends; true refuses storing.
+  virtual bool UpdateChanges(vCellEngine* sheet, zvar& text, int col, int row);
+  // After a key, character or click the editor took; nothing by default.
+  virtual void CheckChanges(vCustomInplaceEditEngine* editor, vCellEngine* sheet, vPoint<int> cursor);
+  // Around a press on a header and a drag: selections of the configurator's own.
+  virtual bool RemoveLocalSelections();
+  virtual bool IsLocalSelections();
 };
