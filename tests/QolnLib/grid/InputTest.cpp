@@ -479,3 +479,100 @@ TEST_F(InputTest, TheLeftEdgeResizesTheNearestShownColumnBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mouse-active object that notes its clicks and answers as told.
+class ClickedObject : public vCellObject {
+public:
+  bool handles = false;
+  std::vector<std::string> clicks;
+  bool MouseClick(int, int, int col, int row, vShiftState&) override {
+    clicks.push_back(std::to_string(col) + "," + std::to_string(row));
+    return handles;
+  }
+};
+
+class ObjectInputTest : public InputTest {
+protected:
+  ObjectInputTest() {
+    object = new ClickedObject;
+    object->rect = vRect<int>(2, 2, 3, 3);
+    object->mouseActive = true;
+    object->skipPopupMenu = true;
+    s->Objects.Add(object);
+    Settle();
+  }
+  ClickedObject* object = nullptr;
+};
+
+TEST_F(ObjectInputTest, TheObjectUnderTheMouseIsHoveredPressedAndReleased) {
+  vShiftState none;
+  s->MouseMove(Centre(2, 3).x, Centre(2, 3).y, none);
+  EXPECT_EQ(s->OwnObjectIndex, 0);
+  EXPECT_EQ(object->StateFlags, vCellObject::kHover);
+  Settle();
+  inf.Clear();
+  // A handled press ends there: no selection, no events.
+  object->handles = true;
+  Down(Centre(3, 2), Keys({vssLeftButton}));
+  EXPECT_EQ(object->clicks, (std::vector<std::string>{"3,2"}));
+  EXPECT_TRUE(s->MouseCaptured);
+  EXPECT_TRUE(s->SkipPopupMenu);
+  EXPECT_TRUE(object->StateFlags & vCellObject::kPressed);
+  EXPECT_TRUE(inf.events.empty());
+  // Dragging off the object releases its look; moves are ignored while captured.
+  Move(Centre(6, 6), Keys({vssLeftButton}));
+  EXPECT_FALSE(object->StateFlags & vCellObject::kPressed);
+  EXPECT_EQ(Selection(), Rects{});
+  Up(Centre(6, 6), Keys({}));
+  EXPECT_FALSE(s->MouseCaptured);
+  EXPECT_EQ(s->OwnObjectIndex, -1);
+  // Leaving the area ends the hover.
+  s->MouseMove(Centre(2, 2).x, Centre(2, 2).y, none);
+  Settle();
+  EXPECT_TRUE(s->MouseLeave(-50, -50, none) == false);
+  EXPECT_EQ(s->OwnObjectIndex, -1);
+  EXPECT_FALSE(object->StateFlags & vCellObject::kHover);
+}
+
+TEST_F(ObjectInputTest, AnUnhandledPressOnTheObjectGoesOnToSelectTheCell) {
+  Click(2, 2);
+  EXPECT_EQ(object->clicks.size(), 1u);
+  EXPECT_EQ(Selection(), (Rects{{2, 2, 2, 2}}));
+  EXPECT_EQ(inf.Codes().front(), ceClickCell);
+  // A double click on an object that takes none is a press.
+  object->allowDblClick = false;
+  inf.Clear();
+  vShiftState left = Keys({vssLeftButton});
+  s->MouseDblClick(Centre(3, 3).x, Centre(3, 3).y, left);
+  EXPECT_EQ(object->clicks.size(), 2u);
+  EXPECT_TRUE(inf.Of(ceDblClickCell).empty());
+}
+
+// The text command names the book and sheet and the cursor row's name.
+class CommandRecorder : public ScriptedInformer {
+public:
+  std::vector<std::string> commands;
+  bool SendCommand(const AnsiString& command, const AnsiString& a, const AnsiString& b, TMEM*) override {
+    commands.push_back(std::string(command.c_str()) + "|" + a.c_str() + "|" + b.c_str());
+    return true;
+  }
+};
+
+TEST(InputEvents, ATextCommandCarriesTheFullSheetNameAndTheRowName) {
+  TestBook t;
+  CommandRecorder rec;
+  t.book.InformedObject = &rec;
+  t.book.name = "Book";
+  vCellEngine& s = t.AddSheet("Data");
+  s.RowVNames.SetSize(s.RowCount);
+  s.RowVNames.data[2] = "second";
+  s.YPos = 2;
+  s.InformEvent("refresh");
+  s.YPos = 50;
+  s.InformEvent("again");
+  EXPECT_EQ(rec.commands, (std::vector<std::string>{"refresh|Book::Data|second", "again|Book::Data|"}));
+}
+
+}  // namespace
