@@ -414,8 +414,8 @@ public:
   // ---- what input asks of the in-place editor, the clipboard and cell objects ----
   void TryCreateEdit(int x, int y, int col, int row, vShiftState* press, bool noText, bool caretToEnd);
   void EndEdit(bool cancel, bool deleteEditor);
-  void CopyDataToClipboard(bool cut, bool numbersOnly);
-  void PasteDataFromClipboard();
+  bool CopyDataToClipboard(bool cut, bool whole);
+  bool PasteDataFromClipboard();
 
   // The window the informed object paints into (0 without one).
   HWND AskWindowHandle();

@@ -52,6 +52,6 @@ void vCellEngine::EndEdit(bool cancel, bool deleteEditor) {
   if (!refuse && InformedObject) Inform(ceChange);
 }
 
-void vCellEngine::CopyDataToClipboard(bool, bool) {}
+bool vCellEngine::CopyDataToClipboard(bool, bool) { return false; }
 
-void vCellEngine::PasteDataFromClipboard() {}
+bool vCellEngine::PasteDataFromClipboard() { return false; }

@@ -60,7 +60,10 @@ void vCellEngine::MouseDown(int32_t x, int32_t y, vShiftState& shift) {
   const bool left = shift.Contains(vssLeftButton);
   if (!ctrl && InplaceEdit) {
     if (InplaceEdit->IsInPixRect(x, y)) {
+      // The click places the caret; the editor's text stays where it is.
+      InplaceEdit->DrawingSuspended = true;
       InplaceEdit->MouseDown(x, y, shift);
+      if (InplaceEdit) InplaceEdit->DrawingSuspended = false;
       if (InplaceConfigurator) InplaceConfigurator->CheckChanges(InplaceEdit, this, vPoint<int>(XPos, YPos));
       InformCell(ceMouseDownCell, XPos, YPos, x, y);
       return;

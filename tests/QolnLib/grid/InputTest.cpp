@@ -234,6 +234,21 @@ TEST_F(InputTest, AColumnAndARowAreMovedWithTheirMarks) {
   EXPECT_EQ(Text(*s, 1, 5), "1,5");
 }
 
+TEST_F(InputTest, APressOnAResizeLineMayStartAResizeAndAMoveTogether) {
+  s->AllowFixedSelect = false;
+  s->AllowVertMoving = true;
+  s->InitVertMovingSystem(true);
+  const vRect<int> header = Rect(2, 0);
+  Down(vPoint<int>(header.right, 8), Keys({vssLeftButton}));
+  EXPECT_EQ(inf.Codes(), (std::vector<int>{ceSizingBeginCol, ceMovingBeginCol}));
+  EXPECT_TRUE(s->Sizing);
+  EXPECT_TRUE(s->ColMoving);
+  inf.Clear();
+  Up(Centre(6, 3), Keys({}));
+  EXPECT_EQ(inf.Codes(), (std::vector<int>{ceMouseUpCell, ceSizingEnd, ceChange, ceMovingEnd, ceChange}));
+  EXPECT_EQ(Text(*s, 5, 1), "2,1");
+}
+
 TEST_F(InputTest, AMoveReleasedOnItsStartMovesNothingAndARefusedMoveSelects) {
   s->AllowFixedSelect = false;
   s->AllowVertMoving = true;
