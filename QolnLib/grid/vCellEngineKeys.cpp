@@ -5,22 +5,12 @@
 #include "QolnLib/grid/vBookEngine.h"
 #include "QolnLib/grid/vCellEngine.h"
 #include "QolnLib/services/vVariableValueSourcer.h"
+#include "platform/win32/Input.h"
 
 namespace {
 
+// The internal key that only re-checks the cursor in place.
 constexpr uint16_t kKeyStay = 1;
-constexpr uint16_t kKeyTab = 9;
-constexpr uint16_t kKeyEnter = 13;
-constexpr uint16_t kKeyEscape = 27;
-constexpr uint16_t kKeyPageUp = 33;
-constexpr uint16_t kKeyPageDown = 34;
-constexpr uint16_t kKeyLeft = 37;
-constexpr uint16_t kKeyUp = 38;
-constexpr uint16_t kKeyRight = 39;
-constexpr uint16_t kKeyDown = 40;
-constexpr uint16_t kKeyInsert = 45;
-constexpr uint16_t kKeyDelete = 46;
-constexpr uint16_t kKeyF2 = 113;
 
 }  // namespace
 
@@ -36,8 +26,8 @@ void vCellEngine::KeyDown(uint16_t& key, vShiftState& shift, vDirectionSet* dir)
   };
   const bool editorAtStart = InplaceEdit != nullptr;
   if (!PressInFixedCols && !PressInFixedRows && InplaceEdit) {
-    if (key == kKeyEnter || key == kKeyEscape) {
-      EndEdit(key == kKeyEscape, true);
+    if (key == VK_RETURN || key == VK_ESCAPE) {
+      EndEdit(key == VK_ESCAPE, true);
     } else if (key == 0) {
       keyDownEvent();
       return;
@@ -47,7 +37,7 @@ void vCellEngine::KeyDown(uint16_t& key, vShiftState& shift, vDirectionSet* dir)
         zvar text = InplaceEdit->GetText();
         InplaceConfigurator->UpdateChanges(this, text, EditCol, EditRow);
       }
-      const bool leaves = InplaceEdit->PassKeyToHost || (key == kKeyTab && AllowTabGoing);
+      const bool leaves = InplaceEdit->PassKeyToHost || (key == VK_TAB && AllowTabGoing);
       if (!leaves) Detect.LastInplacePos.Valid = false;
       if (InplaceConfigurator) InplaceConfigurator->CheckChanges(InplaceEdit, this, vPoint<int>(XPos, YPos));
       if (!leaves) {
@@ -57,16 +47,16 @@ void vCellEngine::KeyDown(uint16_t& key, vShiftState& shift, vDirectionSet* dir)
     }
   }
   const bool ctrl = shift.Contains(vssCtrl);
-  if (key == kKeyF2 && AllowF2Edit) {
+  if (key == VK_F2 && AllowF2Edit) {
     Cell2Rect(XPos, YPos, Detect.HitRect);
     TryCreateEdit(0, 0, XPos, YPos, nullptr, false, true);
   }
   if (ClipboardKeys) {
-    if (key == kKeyInsert && ctrl && !shift.Contains(vssShift))
+    if (key == VK_INSERT && ctrl && !shift.Contains(vssShift))
       CopyDataToClipboard(false, false);
-    else if (key == kKeyInsert && shift.Contains(vssShift))
+    else if (key == VK_INSERT && shift.Contains(vssShift))
       PasteDataFromClipboard();
-    else if (key == kKeyDelete && shift.Contains(vssShift))
+    else if (key == VK_DELETE && shift.Contains(vssShift))
       CopyDataToClipboard(true, false);
   }
 
@@ -75,18 +65,18 @@ void vCellEngine::KeyDown(uint16_t& key, vShiftState& shift, vDirectionSet* dir)
   bool byPage = false;
   switch (key) {
     case kKeyStay: d.Include(vbHere); break;
-    case kKeyTab:
+    case VK_TAB:
       if (AllowTabGoing) {
         d.Include(extending ? vbLeft : vbRight);
         extending = false;
       }
       break;
-    case kKeyPageUp: d.Include(vbUp), byPage = true; break;
-    case kKeyPageDown: d.Include(vbDown), byPage = true; break;
-    case kKeyLeft: d.Include(vbLeft); break;
-    case kKeyUp: d.Include(vbUp); break;
-    case kKeyRight: d.Include(vbRight); break;
-    case kKeyDown: d.Include(vbDown); break;
+    case VK_PRIOR: d.Include(vbUp), byPage = true; break;
+    case VK_NEXT: d.Include(vbDown), byPage = true; break;
+    case VK_LEFT: d.Include(vbLeft); break;
+    case VK_UP: d.Include(vbUp); break;
+    case VK_RIGHT: d.Include(vbRight); break;
+    case VK_DOWN: d.Include(vbDown); break;
     default: break;
   }
   Detect.LastInplacePos.Direction = d;
@@ -162,7 +152,7 @@ void vCellEngine::DoChar(char32_t ch, vShiftState& shift) {
     if (InplaceEdit && (InplaceEdit->XPos != caretX || InplaceEdit->YPos != caretY) && InplaceConfigurator)
       InplaceConfigurator->CheckChanges(InplaceEdit, this, vPoint<int>(XPos, YPos));
     moved = XPos != col || YPos != row || !InplaceEdit;
-  } else if (ch != kKeyTab && ch != kKeyEnter && ch != kKeyEscape) {
+  } else if (ch != VK_TAB && ch != VK_RETURN && ch != VK_ESCAPE) {
     if (AllowTabGoing && AllowEdit && FixedCols < ColCount && FixedRows < RowCount) {
       Cell2Rect2(XPos, YPos, Detect.HitRect);
       TryCreateEdit(0, 0, XPos, YPos, nullptr, true, false);
@@ -181,10 +171,10 @@ void vCellEngine::MouseWheel(vShiftState& shift, int32_t delta, int32_t x, int32
   ShiftState = shift;
   shift.Include(vssCtrl);
   vDirectionSet dir;
-  uint16_t key = kKeyUp;
+  uint16_t key = VK_UP;
   if (delta < 1) {
     dir.Include(vbDown);
-    key = kKeyDown;
+    key = VK_DOWN;
   } else {
     dir.Include(vbUp);
   }

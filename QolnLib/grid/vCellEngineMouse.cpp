@@ -376,30 +376,25 @@ bool vCellEngine::IsMouseOnColRowResizeLine(int col, int row, bool column, int32
     if (!AllowColSizing) return false;
     d.HitBorder = DetectRectBorder(d.HitX, d.HitY, d.HitRect, d.ResizeTolerance);
     if (row >= FixedRows) return false;
-    if (Edge(d.HitBorder, {vbLeft, vbUpLeft, vbDownLeft}) && col > 0) {
-      int i = col - 1;
-      while (i > 0 && i >= FixedCols && IsColHidden(i)) --i;
-      if (index) *index = i;
-      return true;
-    }
-    if (Edge(d.HitBorder, {vbRight, vbUpRight, vbDownRight})) {
-      if (index) *index = col;
-      return true;
-    }
+  } else if (!AllowRowSizing || col >= FixedCols) {
     return false;
   }
-  if (!AllowRowSizing || col >= FixedCols) return false;
-  if (Edge(d.HitBorder, {vbUp, vbUpLeft, vbUpRight}) && row > 0) {
-    int i = row - 1;
-    while (i > 0 && i >= FixedRows && IsRowHidden(i)) --i;
+  // The row test reads the kind the hit test (or the column test) classified.
+  const uint8_t b = d.HitBorder;
+  const bool before = column ? Edge(b, {vbLeft, vbUpLeft, vbDownLeft}) : Edge(b, {vbUp, vbUpLeft, vbUpRight});
+  const bool after = column ? Edge(b, {vbRight, vbUpRight, vbDownRight}) : Edge(b, {vbDown, vbDownLeft, vbDownRight});
+  const int at = column ? col : row;
+  if (before && at > 0) {
+    // The edge before a cell resizes the nearest shown line before it.
+    const int fixed = column ? FixedCols : FixedRows;
+    int i = at - 1;
+    while (i > 0 && i >= fixed && (column ? IsColHidden(i) : IsRowHidden(i))) --i;
     if (index) *index = i;
     return true;
   }
-  if (Edge(d.HitBorder, {vbDown, vbDownLeft, vbDownRight})) {
-    if (index) *index = row;
-    return true;
-  }
-  return false;
+  if (!after) return false;
+  if (index) *index = at;
+  return true;
 }
 
 void vCellEngine::CheckCursorTypeC(int col, int row) {
