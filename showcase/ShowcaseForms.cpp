@@ -11,6 +11,7 @@
 #include "QolnLib/controls/Vitembox.h"
 #include "QolnLib/controls/Vtreeview.h"
 #include "QolnLib/display/Vedit.h"
+#include "QolnLib/grid/Vgrid.h"
 #include "QolnLib/services/DirUtils.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/vcl/Buttons.h"
@@ -19,6 +20,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/ScrollBar.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdLists.h"
 #include "showcase/ShowcasePictures.h"
@@ -388,6 +390,58 @@ std::unique_ptr<TForm> MakePresetsForm() {
   return form;
 }
 
+std::unique_ptr<TForm> MakeGridForm() {
+  auto form = NewForm("Grid", 560, 400);
+  TForm* f = form.get();
+  Caption(f, 12, 8, "Requests by day (column C is hidden; right click for the commands)");
+  auto* grid = Place<TVGrid>(f, 12, 28, 510, 320);
+  auto* horz = Place<TScrollBar>(f, 12, 350, 510, 16);
+  auto* vert = Place<TScrollBar>(f, 524, 28, 16, 320);
+  // A new kind turns the bar, so its bounds are set again afterwards.
+  vert->SetKind(sbVertical);
+  vert->SetBounds(524, 28, 16, 320);
+  grid->SetScrollBarHorz(horz);
+  grid->SetScrollBarVert(vert);
+  grid->SetTabStop(true);
+  grid->SetColCount(26);
+  grid->SetRowCount(400);
+  grid->SetFixedCols(1);
+  grid->SetFixedRows(2);
+  grid->SetDefaultCellW(64);
+  grid->SetDefaultCellH(18);
+  vCellEngine& s = *grid->Sheet();
+  s.ChangeColsWidth(32, 0, 0);
+  for (int c = 1; c < 26; ++c) {
+    s.SetCellText(c, 0, zvar(AnsiString(char('A' + c - 1))));
+    s.SetCellText(c, 1, zvar(c % 2 ? "hits" : "bytes"));
+  }
+  for (int r = 2; r < 400; ++r) {
+    s.SetCellText(0, r, zvar(AnsiString(std::to_string(r - 1).c_str())));
+    for (int c = 1; c < 26; ++c) s.SetCellText(c, r, zvar(AnsiString(std::to_string((r * 131 + c * 17) % 997).c_str())));
+  }
+  s.ChangeColsHidden(true, 3, 3);
+  s.Selections.SetSize(0);
+  s.Selections.Add(vRect<int>(2, 4, 5, 9));
+  s.XPos = 2;
+  s.YPos = 4;
+  auto* menu = new TPopupMenu(f);
+  const struct {
+    const char* caption;
+    int tag;
+  } commands[] = {{"Copy", kGridCopyTag},   {"Cut", kGridCutTag},           {"Paste", kGridPasteTag},
+                  {"Clear", kGridClearTag}, {"Copy formulas", kGridCopyFormulasTag}, {"Copy all", kGridCopyAllTag}};
+  for (const auto& command : commands) {
+    auto* item = new TMenuItem(menu);
+    item->SetCaption(command.caption);
+    item->Tag = command.tag;
+    menu->Items()->Add(item);
+  }
+  grid->SetPopupedMenu(menu);
+  grid->SyncScrollBars();
+  form->SetActiveControl(grid);
+  return form;
+}
+
 std::vector<NamedForm> MakeAllForms() {
   std::vector<NamedForm> forms;
   forms.push_back({"standard_controls", MakeStandardControlsForm()});
@@ -395,6 +449,7 @@ std::vector<NamedForm> MakeAllForms() {
   forms.push_back({"arrows", MakeArrowsForm()});
   forms.push_back({"lists", MakeListsForm()});
   forms.push_back({"flex_panel", MakeFlexPanelForm()});
+  forms.push_back({"grid", MakeGridForm()});
   forms.push_back({"editor", MakeEditorForm()});
   forms.push_back({"presets", MakePresetsForm()});
   return forms;

@@ -30,6 +30,10 @@ std::unique_ptr<TForm> MakeEditorForm();
 // The preset combo box with its save and delete buttons: presets hold a memo's text.
 std::unique_ptr<TForm> MakePresetsForm();
 
+// The grid: a sheet with fixed header rows and columns, a hidden column, a
+// selection, external scroll bars and the popup commands.
+std::unique_ptr<TForm> MakeGridForm();
+
 std::vector<NamedForm> MakeAllForms();
 
 }  // namespace showcase

@@ -102,13 +102,7 @@ void vShiftStateToVCL(const vShiftState& state, TMouseButton& button, TShiftStat
 }
 
 void vMouseKeysToVCL(WPARAM keys, TMouseButton& button, TShiftState& shift) {
-  vShiftState state;
-  if (keys & MK_LBUTTON) state.Include(vsLeft);
-  if (keys & MK_RBUTTON) state.Include(vsRight);
-  if (keys & MK_MBUTTON) state.Include(vsMiddle);
-  if (keys & MK_CONTROL) state.Include(vsCtrl);
-  if (keys & MK_SHIFT) state.Include(vsShift);
-  vShiftStateToVCL(state, button, shift);
+  vShiftStateToVCL(MouseKeysShiftState(uint32_t(keys)), button, shift);
 }
 
 void RaiseMouseLeave(const std::function<void(TObject*, TShiftState, int, int)>& event, TObject* sender,

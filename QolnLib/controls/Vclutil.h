@@ -10,6 +10,7 @@
 
 #include "QolnLib/core/vObject.h"
 #include "QolnLib/core/vSet.h"
+#include "QolnLib/display/vInteractiveEngine.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Types.h"
@@ -21,10 +22,14 @@ class TCustomComboBox;
 class TBitmap;
 class TControl;
 
-// The library's shift-and-button state: members 0 Shift, 1 Alt, 2 Ctrl,
-// 7 left, 9 right, 10 middle button.
-enum vShiftMember { vsShift = 0, vsAlt = 1, vsCtrl = 2, vsLeft = 7, vsRight = 9, vsMiddle = 10 };
-using vShiftState = vSet<vShiftMember, 0, 11>;
+// The library's shift-and-button state is the engines' own (vShiftState);
+// these are the short names the controls use for its members.
+constexpr V_Classes__1 vsShift = vssShift;
+constexpr V_Classes__1 vsAlt = vssAlt;
+constexpr V_Classes__1 vsCtrl = vssCtrl;
+constexpr V_Classes__1 vsLeft = vssLeftButton;
+constexpr V_Classes__1 vsRight = vssRightButton;
+constexpr V_Classes__1 vsMiddle = vssMiddleButton;
 
 // A marker found or created by name under an owner; it has no behaviour.
 class TControlLinker : public TComponent {

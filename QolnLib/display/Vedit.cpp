@@ -6,6 +6,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Palette.h"
 #include "platform/vcl/ScrollBar.h"
+#include "platform/vcl/StdPublish.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Timers.h"
 
@@ -35,19 +36,8 @@ void TVEdit::RegisterProperties(TPropertyRegistrar<TVEdit>& r) {
   r.Enumeration("Type", &E::Type, &E::SetTuneType, {"vepCPP", "vepCOLOREDTEXT", "vepMULTILINE", "vepLINE"})
       .SetDefault(vepCPP);
   r.Integer("PaperColor", &E::GetFoneColor, &E::SetFoneColor);
-  // What the control publishes of its ancestors beyond what the panel does.
-  r.Set("Anchors", &E::Anchors, &E::SetAnchors).SetDefault(int64_t(TAnchors{akLeft, akTop}.ToInt()));
-  r.Enumeration("BiDiMode", &E::BiDiMode, &E::SetBiDiMode,
-                {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"})
-      .SetDefault(bdLeftToRight);
-  r.Integer("DragCursor", &E::DragCursor, &E::SetDragCursor).SetDefault(crDrag);
-  r.Enumeration("DragKind", &E::DragKind, &E::SetDragKind, {"dkDrag", "dkDock"}).SetDefault(dkDrag);
-  r.Enumeration("DragMode", &E::DragMode, &E::SetDragMode, {"dmManual", "dmAutomatic"}).SetDefault(dmManual);
-  r.Boolean("DoubleBuffered", &E::DoubleBuffered, &E::SetDoubleBuffered).SetDefault(false);
-  r.Integer("HelpContext", &E::HelpContext, &E::SetHelpContext).SetDefault(0);
-  r.Boolean("ParentShowHint", &E::ParentShowHint, &E::SetParentShowHint).SetDefault(true);
+  PublishHostControlProperties(r);
   r.Integer("Cursor", &E::Cursor, &E::SetCursor).SetDefault(crIBeam);
-  for (const char* event : {"OnContextPopup", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnStartDrag"}) r.Event(event);
 }
 
 // ---- the event sink ----
@@ -203,28 +193,6 @@ void TVEdit::Paint() {
   Painting([this] { engine_.PaintEdit(); });
 }
 
-vShiftState TVEdit::KeyboardShiftState() {
-  vShiftState shift;
-  const struct {
-    int vk;
-    V_Classes__1 member;
-  } keys[] = {{VK_SHIFT, vssShift},         {VK_CONTROL, vssCtrl},       {VK_LSHIFT, vssLeftShift},
-              {VK_LCONTROL, vssLeftCtrl},   {VK_RSHIFT, vssRightShift},  {VK_RCONTROL, vssRightCtrl}};
-  for (const auto& k : keys)
-    if (GetKeyState(k.vk) < 0) shift.Include(k.member);
-  return shift;
-}
-
-vShiftState TVEdit::MouseShiftState(WPARAM keys) {
-  vShiftState shift;
-  if (keys & MK_LBUTTON) shift.Include(vssLeftButton);
-  if (keys & MK_RBUTTON) shift.Include(vssRightButton);
-  if (keys & MK_MBUTTON) shift.Include(vssMiddleButton);
-  if (keys & MK_CONTROL) shift.Include(vssCtrl);
-  if (keys & MK_SHIFT) shift.Include(vssShift);
-  return shift;
-}
-
 void TVEdit::KeyDown(WORD& key, TShiftState shift) {
   TPanel::KeyDown(key, shift);
   if (key == 0) return;
@@ -265,7 +233,7 @@ void TVEdit::KeyPress(TKeyChar& key) {
 }
 
 void TVEdit::WMMouseDown(TMessage& m) {
-  vShiftState shift = MouseShiftState(m.WParam);
+  vShiftState shift = MouseKeysShiftState(uint32_t(m.WParam));
   if (!Focused() && CanFocus()) SetFocus();
   Painting([&] { engine_.MouseDown(m.XPos(), m.YPos(), shift); });
   if (shift.Contains(vssRightButton) && PopupMenu()) {
@@ -276,7 +244,7 @@ void TVEdit::WMMouseDown(TMessage& m) {
 
 void TVEdit::WMMouseUp(TMessage& m) {
   if (HandleAllocated()) KillTimer(Handle(), 1);
-  vShiftState shift = MouseShiftState(m.WParam);
+  vShiftState shift = MouseKeysShiftState(uint32_t(m.WParam));
   if (engine_.MouseButtonDown && MouseCapture()) SetMouseCapture(false);
   engine_.MouseUp(m.XPos(), m.YPos(), shift);
 }

@@ -111,10 +111,6 @@ private:
   // Runs an engine call that may draw or measure inside a painting scope on the window.
   template <class F>
   void Painting(F&& call);
-  // The shift state of key messages, from the keyboard state.
-  static vShiftState KeyboardShiftState();
-  // The shift state of a mouse message's key flags.
-  static vShiftState MouseShiftState(WPARAM keys);
   void WMMouseDown(TMessage& message);
   void WMMouseUp(TMessage& message);
   // A key pressed on the engine as the user would, with these modifiers.

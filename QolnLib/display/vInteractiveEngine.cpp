@@ -1,6 +1,8 @@
 #include "QolnLib/display/vInteractiveEngine.h"
 
 #include "QolnLib/display/vColor.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/Messages.h"
 #include "platform/win32/Paint.h"
 
 namespace {
@@ -145,3 +147,25 @@ bool vInteractiveEngine::MouseLeave(int32_t, int32_t, vShiftState&) { return tru
 void vInteractiveEngine::DoChar(char32_t, vShiftState&) {}
 void vInteractiveEngine::MouseWheel(vShiftState&, int32_t, int32_t, int32_t, bool&) {}
 zvar vInteractiveEngine::GetText() { return zvar(); }
+
+vShiftState KeyboardShiftState() {
+  vShiftState shift;
+  const struct {
+    int vk;
+    V_Classes__1 member;
+  } keys[] = {{VK_SHIFT, vssShift},       {VK_CONTROL, vssCtrl},      {VK_LSHIFT, vssLeftShift},
+              {VK_LCONTROL, vssLeftCtrl}, {VK_RSHIFT, vssRightShift}, {VK_RCONTROL, vssRightCtrl}};
+  for (const auto& k : keys)
+    if (GetKeyState(k.vk) < 0) shift.Include(k.member);
+  return shift;
+}
+
+vShiftState MouseKeysShiftState(uint32_t keys) {
+  vShiftState shift;
+  if (keys & MK_SHIFT) shift.Include(vssShift);
+  if (keys & MK_CONTROL) shift.Include(vssCtrl);
+  if (keys & MK_LBUTTON) shift.Include(vssLeftButton);
+  if (keys & MK_RBUTTON) shift.Include(vssRightButton);
+  if (keys & MK_MBUTTON) shift.Include(vssMiddleButton);
+  return shift;
+}

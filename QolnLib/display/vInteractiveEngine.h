@@ -69,6 +69,11 @@ inline vShiftState ShiftStateOf(std::initializer_list<V_Classes__1> members) {
   return state;
 }
 
+// The state a host hands over with a key message: the modifier keys down now.
+vShiftState KeyboardShiftState();
+// The state a host hands over with a mouse message: its MK_ key flags.
+vShiftState MouseKeysShiftState(uint32_t keys);
+
 // Every driver the engines draw with is one of these.
 using vEngineDisplayDriver = vDisplayDriver<TCanvas>;
 

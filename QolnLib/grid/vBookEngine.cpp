@@ -61,7 +61,7 @@ vCellEngine* vBookEngine::CreateSheet(const AnsiString& name, bool select, bool 
     sheet = nullptr;
   }
   if (!sheet) {
-    std::unique_ptr<vCellEngine> made(new vCellEngine());
+    std::unique_ptr<vCellEngine> made = SheetMaker ? SheetMaker() : std::unique_ptr<vCellEngine>(new vCellEngine());
     made->Name = name;
     made->BookProps = InplaceEditOptions;
     made->InformedObject = InformedObject;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "QolnLib/core/FOBJLIST.h"
@@ -56,6 +57,8 @@ public:
   FOBJLIST<vCellEngine> Sheets;
   vCellEngine* SelectedSheet = nullptr;
   zvar SelectedName;
+  // Makes each new sheet; empty for plain sheets.
+  std::function<std::unique_ptr<vCellEngine>()> SheetMaker;
 
   vBookEngine();
   ~vBookEngine() override;

@@ -19,6 +19,9 @@ void vBookEngine::ApplyProperty(bool checkFirstCell) {
   sheet->DetectNotHiddenX(sheet->LeftCol, false);
   if (sheet->TopRow >= sheet->RowCount) sheet->TopRow = std::max(sheet->RowCount - 1, 0);
   if (sheet->LeftCol >= sheet->ColCount) sheet->LeftCol = std::max(sheet->ColCount - 1, 0);
+  // The numerators follow size changes by being made anew.
+  sheet->SetLeftNumerate(sheet->LeftNumerate, 0);
+  sheet->SetTopNumerate(sheet->TopNumerate, 0);
 }
 
 void vBookEngine::SizeChanged(int width, int height) {

@@ -12,6 +12,8 @@ vCellEngine::vCellEngine() {
 
 vCellEngine::~vCellEngine() {
   DeleteInplaceEdit();
+  // An installed configurator outlives the sheet and must forget it.
+  if (InplaceConfigurator) InplaceConfigurator->Unlink(this);
   DeleteParser();
   Values.rows.DeleteIndexTables();
   Values.rows.SetSize(0);

@@ -34,7 +34,9 @@
 //   vCellEngineSelections.cpp  the selection rectangles: made, extended, split, collapsed, clipped
 //   vCellEngineMouse.cpp       mouse input: press, drag, release, double click, leave, resize and move
 //   vCellEngineKeys.cpp        keys, characters and the wheel
-//   vCellEngineInputEdit.cpp   what input asks of the in-place editor and the clipboard
+//   vCellEngineInplace.cpp     opening, ending and re-opening the in-place editor
+//   vCellEngineClipboard.cpp   text tables, the clipboard, clearing and deleting the selection
+//   vCellEnginePlacement.cpp   placing cell objects, numerators, overlap and nesting queries
 //   vCellEngineView.cpp        the interactive-engine overrides
 #pragma once
 
@@ -352,6 +354,79 @@ public:
   int OwnerOfCell(int col, int row);
   vCellObject* ObjectAt(int index);
 
+  // ---- in-place editing, clipboard and text tables, object placement ----
+  // Asks the host (ceAllowChangeCell), then opens an editor on the cell over
+  // HitRect (or the owning object's text rectangle); with press the editor
+  // gets the click at (x, y).
+  void TryCreateEdit(int x, int y, int col, int row, vShiftState* press, bool noText, bool caretToEnd);
+  // Replaces any editor by a new one on the cell, without storing the old
+  // one's text; keepOld leaves the old editor's cell to the next repaint.
+  void CreateInplaceEdit(vRect<int>& rect, vPoint<int> cell, bool noText, bool caretToEnd, bool withDetect,
+                         bool keepOld);
+  // Opens the editor on the cursor cell when it is elsewhere, then tells the
+  // configurator the position. Both arguments are ignored.
+  void ReCreateEdit(int ignoredCol, int ignoredRow);
+  // Ends the edit: the text, trailing blanks removed, is stored unless
+  // cancelled or refused by the configurator or the host (ceApplyEditText).
+  void EndEdit(bool cancel, bool deleteEditor);
+  // Notes the editor's caret in Detect.LastInplacePos (invalid without one).
+  void RememberLastInplacePos();
+  // Deletes the editor through the current configurator and brings back the
+  // sheet's own; a host calls it before it frees a configurator it installed
+  // (the configurator's destruction also does).
+  void UnlinkEditConfigurator();
+  // Makes the configurator the one in use (null: the sheet's own).
+  void InstallEditConfigurator(vInplaceConfigurator* configurator);
+
+  // Text tables: TAB between the written cells of a line, CR LF after every
+  // line, cell texts as they are. Hidden rows and columns are written only
+  // with includeHidden; numbersOnly cuts each cell to its numeric prefix;
+  // cut replaces every written cell inside the sheet by text.
+  void GetDataAsTextTable(xFile& file, const vRect<int>& rect, bool cut, const zvar& text, int numbersOnly,
+                          bool includeHidden);
+  void GetAllAsText(xFile& file, bool cut, const zvar& text, int numbersOnly, bool includeHidden);
+  // Rebuilds ClipboardRecords from the selections; the table of the last one.
+  zvar RememberMultiSelectionText(bool cut, const zvar& text, int numbersOnly, bool includeHidden);
+  // The selections (or with whole the sheet) as text on the clipboard; a cut
+  // empties the cells only once the clipboard took the text. False when the
+  // clipboard could not be had; true without doing anything while
+  // AllowKeybClipboard is off.
+  bool CopyDataToClipboard(bool cut, bool whole);
+  // The clipboard's text read into the cells from the cursor cell on, once
+  // the host allowed it (ceApplyClpText); the sheet never grows.
+  bool PasteDataFromClipboard();
+  // Reads a table (from text, else from the zero-terminated chars) into the
+  // cells from (col, row) on; cells beyond the sheet are dropped.
+  void PutTextTableToData(int col, int row, const zvar* text, const char* chars, bool skipEmpty, bool includeHidden);
+  // Every remembered rectangle pasted with their placement kept, the
+  // top-left-most at (col, row).
+  void PasteMultiSelectionText(int col, int row);
+  void ClearAtSelection(const zvar& text);
+  // Deletes the rows (or columns) the selections cover, overlapping ranges merged.
+  void DelSelection(bool rows);
+
+  // Appends the object, replacing the first one of the same name (owned).
+  void PlaceObject(vCellObject* object);
+  // A numerator "LeftNumerator" down column 0 (or "TopNumerator" along row
+  // 0) over the non-fixed rows (columns), or none.
+  void SetLeftNumerate(bool on, int shift);
+  void SetTopNumerate(bool on, int shift);
+  void CreateCrArrayObject(const zvar& name, const zvar& description, TColor color, const zvar& path,
+                           vRect<int>* range);
+  void CreateExtDrawRange(vRect<int>& range, const zvar& name);
+  void CreateExtDrawCell(int col, int row, const zvar& name, const zvar& text);
+  // Whether two objects share a cell, the second of a type matching typeMask;
+  // with pairs, every such pair as "first,second".
+  bool IsObjectsIntersect(const zvar& typeMask, FOBJLIST<zvar>* pairs);
+  // Every object's Engine and innermost enclosing object (ParentIndex).
+  void TuneParents();
+  // Shifts the listed objects by to - from; indexes outside the list are skipped.
+  void MoveObjects(vPoint<int> from, vPoint<int> to, vArray<int>& indexes);
+  // Appends the indexes of the objects lying wholly inside the area.
+  void SelectObjects(const vRect<int>& area, vArray<int>& found);
+  void GetMinMaxObjYPos(int& least, int& greatest);
+  void GetMinMaxObjXPos(int& least, int& greatest);
+
   // ---- selections ----
   static void ShrinkSelectionSizes(ObjArray<vRect<int>>& list, int cols, int rows);
   void CheckSelectionsSize();
@@ -377,6 +452,8 @@ public:
   // From FixedRows to the last row / from FixedCols to the last column.
   bool SpansWholeColumns(const vRect<int>& r) const;
   bool SpansWholeRows(const vRect<int>& r) const;
+  // The last selection rectangle, normalised, spans whole columns.
+  bool LastSelectionSpansWholeColumns() const;
   // Steps a cell forward (dir holding vbRight) through a marking's rectangles.
   void GetNextInMarking(vMarkingType* marking, int& col, int& row, const vDirectionSet& dir, bool wrap);
 
@@ -411,20 +488,17 @@ public:
   // auto-scroll step. Tests put a recorder here.
   static void (*Sleeper)(uint32_t milliseconds);
 
-  // ---- what input asks of the in-place editor, the clipboard and cell objects ----
-  void TryCreateEdit(int x, int y, int col, int row, vShiftState* press, bool noText, bool caretToEnd);
-  void EndEdit(bool cancel, bool deleteEditor);
-  bool CopyDataToClipboard(bool cut, bool whole);
-  bool PasteDataFromClipboard();
-
   // The window the informed object paints into (0 without one).
   HWND AskWindowHandle();
   // Sends code with this sheet as sender; true without an informed object.
   bool Inform(vCellEvent code);
 
-private:
-  // Only the book makes sheets.
+protected:
+  // Only the book makes sheets (a host's tests give the book a maker of a
+  // sheet that records its input).
   vCellEngine();
+
+private:
 
   // The three column arrays and the per-row arrays, for operations that
   // treat every array of one direction alike.

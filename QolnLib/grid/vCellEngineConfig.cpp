@@ -1,30 +1,16 @@
 #include "QolnLib/grid/vCellEngine.h"
 #include "QolnLib/services/OBJEQU_HOLDER.h"
 
-namespace {
-
-// One key's request: the bare key, or with defaults the key and its default.
-AnsiString Request(const char* key, const char* def, bool useDefaults) {
-  AnsiString r(key);
-  if (useDefaults) {
-    r += ",";
-    r += def;
-  }
-  return r;
-}
-
-}  // namespace
-
 void vCellEngine::ConfigureFrom(OBJEQU_HOLDER& holder, bool useDefaults) {
   // A recording holder only collects: what a save asks for must not change
   // the sheet (re-running the moving systems would drop the display order,
   // re-creating the parser every cell variable).
   const bool act = !holder.recordMode;
   auto readInt = [&](const char* key, const char* def, int current) {
-    return holder.LoadAsInt(Request(key, def, useDefaults), current);
+    return holder.LoadAsInt(ConfigKeyRequest(key, def, useDefaults), current);
   };
   auto readBool = [&](const char* key, const char* def, bool current) {
-    return holder.LoadAsBool(Request(key, def, useDefaults), current);
+    return holder.LoadAsBool(ConfigKeyRequest(key, def, useDefaults), current);
   };
 
   FixedCols = readInt("fixXCount", "0", FixedCols);

@@ -28,7 +28,9 @@ bool vCellEngine::RememberInvalidateObjects() {
   return true;
 }
 
-void vCellEngine::CheckInvalidating(bool all, bool /*recreateEdit*/) {
+void vCellEngine::CheckInvalidating(bool all, bool recreateEdit) {
+  if (recreateEdit && EditOnPress && (!InplaceEdit || XPos != RememberedXPos || YPos != RememberedYPos))
+    ReCreateEdit(XPos, YPos);
   if (InplaceConfigurator)
     InplaceConfigurator->PosChanged(InplaceEdit, this, XPos, YPos, RememberedXPos, RememberedYPos);
   const bool firstCellMoved = LeftCol != RememberedLeftCol || TopRow != RememberedTopRow;

@@ -19,12 +19,12 @@ void vCellEngine::RenewGrid() {
   MarkedCells.SetSize(0);
   for (int i = 0; i < 3; ++i) MarkedCells.Add(vPoint<int>(-1, 0));
 
-  DeleteInplaceEdit();
+  UnlinkEditConfigurator();
   InformedObject = nullptr;
   Book = nullptr;
   // A sheet being made has no parser yet; one renewed later loses its own.
   DeleteParser();
-  InplaceConfigurator = DefaultInplaceConfigurator.get();
+  if (vCellObjectTypesArray.count == 0) RegisterVCellStandardObjects();
 
   PressInFixedRows = PressInFixedCols = Sizing = InvalidateAll = false;
   SortOrder = 0;

@@ -98,6 +98,10 @@ void vCellEngine::BreakSelectionVert(ObjArray<vRect<int>>& list, vRect<int>& ban
 
 bool vCellEngine::SpansWholeColumns(const vRect<int>& r) const { return r.top == FixedRows && r.bottom == RowCount - 1; }
 
+bool vCellEngine::LastSelectionSpansWholeColumns() const {
+  return Selections.count > 0 && SpansWholeColumns(Normalized(Selections.data[Selections.count - 1]));
+}
+
 bool vCellEngine::SpansWholeRows(const vRect<int>& r) const { return r.left == FixedCols && r.right == ColCount - 1; }
 
 void vCellEngine::PointizeSelection(vBorderSet corner, vPoint<int>* cell) {

@@ -3,15 +3,21 @@
 // owns them in its Objects list; the first object in the list whose range
 // holds a cell owns that cell: the sheet asks it for the cell's text and
 // lets it draw the cell.
+//
+// A stored object is re-created from its class name through the registry of
+// kinds, vCellObjectTypesArray: one prototype per kind, copied by GetObjectA.
 #pragma once
 
 #include <cstdint>
 
+#include "QolnLib/core/FOBJLIST.h"
 #include "QolnLib/core/vObject.h"
 #include "QolnLib/core/vRect.h"
 #include "QolnLib/core/zvar.h"
 #include "QolnLib/grid/vCellEngineTypes.h"
 
+class FPACK;
+class OBJEQU_HOLDER;
 class vCellEngine;
 
 class vCellObject : public vNamedObject {
@@ -22,7 +28,7 @@ public:
 
   vRect<int> rect;                // the cells covered, both ends included
   vCellEngine* Engine = nullptr;  // the sheet holding the object; not owned
-  int8_t sortStyle = 0;
+  int8_t sortStyle = 0;           // the order a sort of objects uses (IsGreaterThan)
   bool likeButton = false;
   bool ownerDraw = false;  // the object draws its cells (OwnerDraw)
   bool ownerCalc = false;  // the object gives its cells' texts (CalcValue)
@@ -45,22 +51,85 @@ public:
   zvar hntTxt;
   zvar vlsLst;
   zvar vldLst;
-  int32_t ParentIndex = -1;
+  int32_t ParentIndex = -1;  // the innermost enclosing object of the sheet's list; -1 none
 
-  vCellObject() = default;
+  // The defaults of the eighteen configuration keys.
+  vCellObject();
   ~vCellObject() override = default;
 
+  // Writes the object under the stem prefix + "." + name: seven text
+  // variables and the packed configuration text ".cfgSet". The flag is not used.
+  virtual bool SaveTo(FPACK& pack, const AnsiString& prefix, bool flag);
+  // Reads back what SaveTo wrote, the stem built from the present name; a
+  // missing text reads empty, a missing configuration changes nothing.
+  virtual bool LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag);
+  // A new object of the same class with this one's settings (the name, the
+  // measured sizes and the type name stay those of a new object). The caller owns it.
+  virtual vCellObject* GetObjectA();
   // Draws (or with measure, only measures into MeasuredWidth and
   // MeasuredHeight) one of the object's cells.
   virtual void OwnerDraw(int col, int row, const vRect<int>& cellRect, zvar& text, vCellStateSet& state,
                          bool measure);
+  // A press on a mouse-active object; true when the object handled it.
+  virtual bool MouseClick(int x, int y, int col, int row, vShiftState& shift);
+  // Hooks for kinds; the sheet does not call them.
+  virtual void MouseDown(int x, int y, int col, int row, vShiftState& shift);
+  virtual void MouseUp(int x, int y, int col, int row, vShiftState& shift);
+  virtual void MouseMove(int x, int y, int col, int row, vShiftState& shift);
+  virtual void KeyDown(uint16_t& key, vShiftState& shift, vDirectionSet* move);
+  virtual void KeyUp(uint16_t& key, vShiftState& shift, vDirectionSet* move);
+  virtual void KeyPress(uint16_t& key, vShiftState& shift, vDirectionSet* move);
+  virtual void OnParentCResize();
+  // The rectangle an in-place editor takes over a cell of the object.
+  virtual vRect<int> GetTextRect(vRect<int>& cellRect, vCellStateSet& state);
   // The text of one of the object's cells: through the sheet's formula
   // engine, or the stored text when only an output format is set.
   virtual zvar CalcValue(int col, int row);
-  // A press on a mouse-active object at pixel (x, y) in cell (col, row);
-  // true when the object handled it and the sheet does no more.
-  virtual bool MouseClick(int x, int y, int col, int row, vShiftState& shift);
 
-  // True when the object's range holds the cell.
+  // Applies the configuration keys a holder has (useDefaults false) or sets
+  // every default (useDefaults true); a recording holder collects them.
+  void ConfigureFrom(OBJEQU_HOLDER& holder, bool useDefaults);
+  // The configuration text ".cfgSet" holds: "key=value;" for the 18 keys.
+  AnsiString GetConfigText();
+  // The cells of the object inside its sheet, right and bottom exclusive;
+  // {0, 0, 0, 0} when it begins outside the sheet or has none.
+  vRect<int> GetVisRectC();
+  // The order a sort of objects keeps: true when this object must follow b
+  // (by this object's sortStyle: 0 b enclosed by it, 1 by top, 2 by left, 3 by name).
+  bool IsGreaterThan(const vCellObject& b) const;
+
+  // True when the range holds the cell (an inverted range holds none).
   bool Covers(int col, int row) const;
+  // True when every corner of r lies in the range.
+  bool Encloses(const vRect<int>& r) const;
+
+protected:
+  // The base fields of a copy; each kind's GetObjectA then adds its own.
+  void CopyBaseTo(vCellObject& copy) const;
+  // The stem of the object's package keys.
+  AnsiString Stem(const AnsiString& prefix) const;
 };
+
+// One configuration key's request to a holder: the bare key, or with
+// defaults the key, "," and its default (the sheet's settings read the same way).
+AnsiString ConfigKeyRequest(const char* key, const char* def, bool useDefaults);
+
+// The name FOBJLIST's searches compare.
+inline const AnsiString& FObjListName(const vCellObject& o) { return o.name; }
+
+// Sorts a list of objects by repeated passes over neighbours, exchanging two
+// when the first is greater (IsGreaterThan), until a pass exchanges none: so
+// equal objects keep their order, and the enclosure order, which is not
+// transitive, comes out as those passes leave it.
+void SortCellObjects(FOBJLIST<vCellObject>& list);
+
+// The registry of kinds: one prototype of each standard class, in
+// registration order, named after its TypeName; it owns them.
+extern FOBJLIST<vCellObject> vCellObjectTypesArray;
+// Fills the registry with a fresh prototype of each of the six standard
+// kinds; a prototype of the same name already there is replaced.
+void RegisterVCellStandardObjects();
+// A new object of the registered class whose TypeName is type exactly; null
+// when no prototype has it. The caller owns it.
+vCellObject* CreateVCellObjectByType(const AnsiString& type);
+FOBJLIST<vCellObject>* GetVCellObjectTypesArray();

@@ -35,3 +35,20 @@ void PublishWinControlProperties(TPropertyRegistrar<C>& r, bool caption) {
   r.Event("OnKeyPress");
   r.Event("OnKeyUp");
 }
+
+// What a host control built on a panel publishes of its ancestors beyond
+// what the panel does.
+template <class C>
+void PublishHostControlProperties(TPropertyRegistrar<C>& r) {
+  r.Set("Anchors", &C::Anchors, &C::SetAnchors).SetDefault(int64_t(TAnchors{akLeft, akTop}.ToInt()));
+  r.Enumeration("BiDiMode", &C::BiDiMode, &C::SetBiDiMode,
+                {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"})
+      .SetDefault(bdLeftToRight);
+  r.Integer("DragCursor", &C::DragCursor, &C::SetDragCursor).SetDefault(crDrag);
+  r.Enumeration("DragKind", &C::DragKind, &C::SetDragKind, {"dkDrag", "dkDock"}).SetDefault(dkDrag);
+  r.Enumeration("DragMode", &C::DragMode, &C::SetDragMode, {"dmManual", "dmAutomatic"}).SetDefault(dmManual);
+  r.Boolean("DoubleBuffered", &C::DoubleBuffered, &C::SetDoubleBuffered).SetDefault(false);
+  r.Integer("HelpContext", &C::HelpContext, &C::SetHelpContext).SetDefault(0);
+  r.Boolean("ParentShowHint", &C::ParentShowHint, &C::SetParentShowHint).SetDefault(true);
+  for (const char* event : {"OnContextPopup", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnStartDrag"}) r.Event(event);
+}

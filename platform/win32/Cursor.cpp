@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/win32/CursorResources.h"
 #include "platform/win32/WindowDriver.h"
 
 namespace {
@@ -56,10 +57,8 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
          });
 }
 
-}  // namespace
-
-HCURSOR LoadCursorA(HINSTANCE, const char* name) {
-  if (!name) return 0;
+// A standard shape or a registered one; 0 for none.
+HCURSOR FindCursor(const char* name) {
   auto& entries = T().entries;
   for (size_t i = 0; i < entries.size(); ++i) {
     const CursorEntry& e = entries[i];
@@ -70,10 +69,22 @@ HCURSOR LoadCursorA(HINSTANCE, const char* name) {
   return 0;
 }
 
+}  // namespace
+
+HCURSOR LoadCursorA(HINSTANCE, const char* name) {
+  if (!name) return 0;
+  if (HCURSOR found = FindCursor(name)) return found;
+  // One of the program's own cursors, registered when first asked for.
+  if (IS_INTRESOURCE(name)) return 0;
+  CursorImage image;
+  if (!DecodeCursorFile(FindCursorResource(name), image)) return 0;
+  return RegisterNamedCursor(name, image.hotSpot);
+}
+
 HCURSOR RegisterNamedCursor(std::string_view name, POINT hotSpot) {
   if (name.empty()) return 0;
   std::string key(name);
-  if (HCURSOR existing = LoadCursorA(0, key.c_str())) return existing;
+  if (HCURSOR existing = FindCursor(key.c_str())) return existing;
   T().entries.push_back(CursorEntry{key, 0, hotSpot});
   return kFirstCursor + HCURSOR(T().entries.size() - 1);
 }

@@ -30,8 +30,9 @@ inline const char* const IDC_HAND = MAKEINTRESOURCEA(32649);
 inline const char* const IDC_APPSTARTING = MAKEINTRESOURCEA(32650);
 inline const char* const IDC_HELP = MAKEINTRESOURCEA(32651);
 
-// A standard shape (any instance) or a registered named one (compared
-// case-blind); 0 when there is no such cursor.
+// A standard shape (any instance), a registered named one (compared
+// case-blind) or one the program carries (CursorResources.h); 0 when there
+// is no such cursor.
 HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
 inline HCURSOR LoadCursor(HINSTANCE instance, const char* name) { return LoadCursorA(instance, name); }
 // Adds a named cursor (a program resource) with its hot spot; registering a

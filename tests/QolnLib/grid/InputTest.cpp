@@ -80,7 +80,7 @@ protected:
 
   SleepRecorder sleeper;
   TestBook t;
-  ScriptedInformer inf;
+  InputRecorder inf;
   vCellEngine* s = nullptr;
 };
 
@@ -444,27 +444,48 @@ TEST_F(InputTest, TheEditorTakesPressesAndKeysAndAPressOutsideEndsTheEdit) {
   EXPECT_EQ(Cursor(), vPoint<int>(5, 5));
 }
 
-TEST_F(InputTest, EditingKeysAskTheHostBeforeAnEditorOpens) {
+TEST_F(InputTest, F2TypingAndDoubleClickOpenTheEditorAndEnterOrEscapeEndIt) {
   Click(2, 2);
   inf.Clear();
-  Key(113);  // F2 on the cursor cell
+  Key(113);  // F2: the cell's text, the caret after it
   ASSERT_EQ(inf.Of(ceAllowChangeCell).size(), 1u);
   EXPECT_EQ(inf.Of(ceAllowChangeCell)[0].a1, 2);
   EXPECT_EQ(inf.Of(ceAllowChangeCell)[0].a2, 2);
-  inf.Clear();
+  ASSERT_NE(s->InplaceEdit, nullptr);
+  EXPECT_EQ(std::string(s->InplaceEdit->GetText().View()), "2,2");
+  Key(27);
+  EXPECT_EQ(s->InplaceEdit, nullptr);
+  // Typing on a cell opens an empty editor with the character; Escape drops
+  // it, Enter stores it.
   vShiftState none;
-  s->DoChar(U'x', none);  // typing opens an editor only with AllowTabGoing
-  EXPECT_EQ(inf.Of(ceAllowChangeCell).size(), 1u);
+  s->DoChar(U'q', none);
+  Settle();
+  ASSERT_NE(s->InplaceEdit, nullptr);
+  EXPECT_EQ(std::string(s->InplaceEdit->GetText().View()), "q");
+  Key(27);
+  EXPECT_EQ(s->InplaceEdit, nullptr);
+  EXPECT_EQ(Text(*s, 2, 2), "2,2");
+  s->DoChar(U'q', none);
+  Settle();
+  Key(13);
+  EXPECT_EQ(s->InplaceEdit, nullptr);
+  EXPECT_EQ(Text(*s, 2, 2), "q");
+  // Without AllowTabGoing typing opens nothing.
   s->AllowTabGoing = false;
   inf.Clear();
   s->DoChar(U'x', none);
+  EXPECT_EQ(s->InplaceEdit, nullptr);
   EXPECT_TRUE(inf.Of(ceAllowChangeCell).empty());
-  // A double click asks for the clicked cell and reports the double click only.
+  // A double click asks for the clicked cell, opens there and reports the double click only.
   inf.Clear();
   vShiftState left = Keys({vssLeftButton});
   s->MouseDblClick(Centre(4, 5).x, Centre(4, 5).y, left);
-  EXPECT_EQ(inf.Codes(), (std::vector<int>{ceAllowChangeCell, ceDblClickCell}));
-  EXPECT_EQ(inf.events[1], (InputEvent{ceDblClickCell, 4, 5, Centre(4, 5).x, Centre(4, 5).y}));
+  ASSERT_GE(inf.Codes().size(), 2u);
+  EXPECT_EQ(inf.Codes().front(), ceAllowChangeCell);
+  EXPECT_EQ(inf.events.back(), (InputEvent{ceDblClickCell, 4, 5, Centre(4, 5).x, Centre(4, 5).y}));
+  EXPECT_NE(s->InplaceEdit, nullptr);
+  EXPECT_EQ(s->EditCol, 4);
+  EXPECT_EQ(s->EditRow, 5);
 }
 
 TEST_F(InputTest, TheCursorKindFollowsResizeLinesAndMoves) {
@@ -566,7 +587,7 @@ TEST_F(ObjectInputTest, AnUnhandledPressOnTheObjectGoesOnToSelectTheCell) {
 }
 
 // The text command names the book and sheet and the cursor row's name.
-class CommandRecorder : public ScriptedInformer {
+class CommandRecorder : public InputRecorder {
 public:
   std::vector<std::string> commands;
   bool SendCommand(const AnsiString& command, const AnsiString& a, const AnsiString& b, TMEM*) override {

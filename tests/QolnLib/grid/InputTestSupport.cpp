@@ -1,6 +1,6 @@
 #include "tests/QolnLib/grid/InputTestSupport.h"
 
-bool ScriptedInformer::SendCommandArg(int code, void*) {
+bool InputRecorder::SendCommandArg(int code, void*) {
   if (code == ceGetWindowHandle) {
     IntArg1 = int32_t(window);
     return true;
@@ -11,13 +11,13 @@ bool ScriptedInformer::SendCommandArg(int code, void*) {
   return it == answers.end() || it->second;
 }
 
-std::vector<int> ScriptedInformer::Codes() const {
+std::vector<int> InputRecorder::Codes() const {
   std::vector<int> codes;
   for (const InputEvent& e : events) codes.push_back(e.code);
   return codes;
 }
 
-std::vector<InputEvent> ScriptedInformer::Of(int code) const {
+std::vector<InputEvent> InputRecorder::Of(int code) const {
   std::vector<InputEvent> found;
   for (const InputEvent& e : events)
     if (e.code == code) found.push_back(e);

@@ -18,7 +18,7 @@ struct InputEvent {
   bool operator==(const InputEvent&) const = default;
 };
 
-class ScriptedInformer : public vVariableValueSourcer {
+class InputRecorder : public vVariableValueSourcer {
 public:
   std::vector<InputEvent> events;  // every code but the window-handle question
   std::map<int, bool> answers;     // codes answered otherwise than true

@@ -1,0 +1,13 @@
+// vCellImgDrawerObject: draws the rich text of its cells (colours, sizes,
+// progress bars, small formulas) and lets the sheet grow the cells to fit.
+#pragma once
+
+#include "QolnLib/grid/vCellObject.h"
+
+class vCellImgDrawerObject : public vCellObject {
+public:
+  vCellImgDrawerObject();
+  ~vCellImgDrawerObject() override = default;
+
+  vCellObject* GetObjectA() override;
+};
