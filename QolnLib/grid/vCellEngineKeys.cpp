@@ -123,6 +123,9 @@ void vCellEngine::KeyDown(uint16_t& key, vShiftState& shift, vDirectionSet* dir)
         }
       }
       if (scrollLine) Selections = kept;
+      // The view scrolled a row: the shown range is laid out anew, or the
+      // cursor, still in view, would scroll it a second time.
+      if (TopRow != RememberedTopRow) PaintCells(false, true, false);
       MakeCellVisible(vPoint<int>(XPos, YPos));
       CheckInvalidating(false, editorAtStart);
     }
