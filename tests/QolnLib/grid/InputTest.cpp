@@ -267,6 +267,20 @@ TEST_F(InputTest, AMoveReleasedOnItsStartMovesNothingAndARefusedMoveSelects) {
   EXPECT_EQ(inf.Codes(), (std::vector<int>{ceMovingBeginCol, ceClickCell, ceMouseDownCell, ceMouseUpCell}));
 }
 
+TEST_F(InputTest, AMoveReleasedOverTheHeadersMovesNothingIntoThem) {
+  s->AllowFixedSelect = false;
+  s->AllowVertMoving = true;
+  s->InitVertMovingSystem(true);
+  Down(Centre(3, 0), Keys({vssLeftButton}));
+  ASSERT_TRUE(s->ColMoving);
+  inf.Clear();
+  Up(Centre(0, 4), Keys({}));  // over the row headers
+  EXPECT_FALSE(s->ColMoving);
+  EXPECT_EQ(Text(*s, 0, 1), "0,1");
+  EXPECT_EQ(Text(*s, 3, 1), "3,1");
+  EXPECT_EQ(inf.Codes(), (std::vector<int>{ceMouseUpCell, ceMovingEnd, ceChange}));
+}
+
 TEST_F(InputTest, ArrowsMoveTheCursorPageDownByTheShownRowsAndShiftExtends) {
   Click(2, 2);
   Key(39);
