@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QolnLib/grid/Vgrid.h"
+#include "platform/vcl/ScrollBar.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/InputSimulator.h"
 #include "platform/win32/Timers.h"
@@ -215,6 +216,28 @@ TEST_F(VgridEventsTest, HandlersAnswerThroughTheirReferences) {
   EXPECT_EQ(at.x, 70);
   EXPECT_EQ(at.y, 80);
   EXPECT_EQ(inf.IntArg1, 1);
+}
+
+TEST_F(VgridEventsTest, ChangesPagesCellChecksAndTheWheelBringTheBarsInStepWithoutHandlers) {
+  TVGrid* g = Grid();
+  g->SetRowCount(300);
+  auto* bar = Add<TScrollBar>(330, 10, 16, 200);
+  bar->SetKind(sbVertical);
+  g->SetScrollBarVert(bar);
+  vCellEngine* s = g->Sheet();
+  int row = 20;
+  for (int code : {ceChange, cePageChange, ceAllowChangeCell, ceMouseWheelCell}) {
+    s->TopRow = row;
+    row += 30;
+    EXPECT_TRUE(g->Informator.SendCommandArg(code, s)) << code;
+    EXPECT_EQ(bar->Position(), s->CalcSBPosition(true)) << code;
+    EXPECT_GT(bar->Position(), 0) << code;
+  }
+  // Other codes leave the bar alone.
+  const int shown = bar->Position();
+  s->TopRow = 200;
+  g->Informator.SendCommandArg(ceClickCell, s);
+  EXPECT_EQ(bar->Position(), shown);
 }
 
 TEST_F(VgridEventsTest, ClicksThroughTheMessageLoopSelectAndRaiseOnClickBeforeOnClickCell) {
