@@ -13,6 +13,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/win32/Window.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/DropDownWindow.h"
 #include "platform/vcl/StdCtrls.h"  // TAlignment
 
 class TImageList;
@@ -547,14 +548,10 @@ private:
 // weeks of days from Sunday on. It never takes activation, so the picker keeps
 // the focus and its keys move the hot day; it holds the mouse, so a click
 // anywhere else closes it. The month shown is always the hot day's.
-class TMonthCalendarWindow {
+class TMonthCalendarWindow : public TDropDownWindow {
 public:
   explicit TMonthCalendarWindow(TDateTimePicker* picker);
-  ~TMonthCalendarWindow();
-  TMonthCalendarWindow(const TMonthCalendarWindow&) = delete;
-  TMonthCalendarWindow& operator=(const TMonthCalendarWindow&) = delete;
 
-  HWND Handle() const { return hwnd_; }
   // The day marked: the picker's day when the calendar opens.
   TDateTime HotDate() const { return hot_; }
   // A day outside the picker's bounds is brought inside them.
@@ -570,18 +567,18 @@ public:
   // The day in the cell at a client point; false outside the days.
   bool DayAt(int x, int y, TDateTime& day) const;
 
-  static LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+protected:
+  void Paint(HDC dc) override;
+  void Close() override;
+  LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-  void Paint(HDC dc);
   // The Sunday on or before the shown month's first day: the first cell.
   TDateTime FirstCell() const;
   bool InBounds(TDateTime day) const;
   TRect CellRect(int index) const;
-  void MouseAt(UINT message, int x, int y);
 
   TDateTimePicker* picker_;
-  HWND hwnd_ = 0;
   TDateTime hot_;
   int cellWidth_ = 0;
   int cellHeight_ = 0;

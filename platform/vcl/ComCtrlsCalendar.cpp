@@ -11,19 +11,8 @@
 
 namespace {
 
-const char* kCalendarClass = "OrvMonthCalendar";
 constexpr int kMargin = 4;
 constexpr int kDays = 42;  // six weeks, so every month fits whatever its first weekday
-
-void EnsureCalendarClass() {
-  static bool done = false;
-  if (done) return;
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = &TMonthCalendarWindow::WndProc;
-  wc.lpszClassName = kCalendarClass;
-  RegisterClassA(&wc);
-  done = true;
-}
 
 void SplitDay(TDateTime day, int& year, int& month, int& date) {
   uint16_t y, m, d;
@@ -38,7 +27,6 @@ bool SameDay(TDateTime a, TDateTime b) { return std::floor(double(a)) == std::fl
 }  // namespace
 
 TMonthCalendarWindow::TMonthCalendarWindow(TDateTimePicker* picker) : picker_(picker), hot_(picker->Date()) {
-  EnsureCalendarClass();
   const TFontMeasure measure(picker->Font());
   const int line = measure.LineHeight();
   int widest = measure.TextWidth("00");
@@ -49,23 +37,7 @@ TMonthCalendarWindow::TMonthCalendarWindow(TDateTimePicker* picker) : picker_(pi
   headHeight_ = line + 5;
   const int width = 7 * cellWidth_ + 2 * kMargin + 2;
   const int height = titleHeight_ + headHeight_ + 6 * cellHeight_ + kMargin + 2;
-  const TPoint origin = picker->ClientToScreen(TPoint(0, picker->Height()));
-  hwnd_ = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kCalendarClass, "", WS_POPUP | WS_BORDER, origin.x,
-                          origin.y, width, height, 0, 0, 0, nullptr);
-  SetWindowLongPtr(hwnd_, GWLP_USERDATA, LONG_PTR(this));
-  SetWindowKind(hwnd_, WindowKind::DropDown);
-  ShowWindow(hwnd_, SW_SHOWNA);
-  InvalidateRect(hwnd_, nullptr, TRUE);
-  UpdateWindow(hwnd_);
-  // As the combo box's list: holding the mouse keeps clicks here from
-  // activating the popup, and lets a click anywhere else close it.
-  SetCapture(hwnd_);
-}
-
-TMonthCalendarWindow::~TMonthCalendarWindow() {
-  SetWindowLongPtr(hwnd_, GWLP_USERDATA, 0);
-  if (GetCapture() == hwnd_) ReleaseCapture();
-  DestroyWindow(hwnd_);
+  Open(picker->ClientToScreen(TPoint(0, picker->Height())), width, height);
 }
 
 bool TMonthCalendarWindow::InBounds(TDateTime day) const {
@@ -81,8 +53,9 @@ void TMonthCalendarWindow::SetHotDate(TDateTime day) {
   if (double(picker_->MaxDate()) != 0 && !InBounds(day) && day > picker_->MaxDate()) day = DateOf(picker_->MaxDate());
   if (double(day) == double(hot_)) return;
   hot_ = day;
-  InvalidateRect(hwnd_, nullptr, FALSE);
-  UpdateWindow(hwnd_);
+  if (!Handle()) return;
+  InvalidateRect(Handle(), nullptr, FALSE);
+  UpdateWindow(Handle());
 }
 
 void TMonthCalendarWindow::StepMonth(int months) {
@@ -128,10 +101,9 @@ TRect TMonthCalendarWindow::PrevMonthRect() const {
 }
 
 TRect TMonthCalendarWindow::NextMonthRect() const {
-  RECT client;
-  GetClientRect(hwnd_, &client);
   const int side = titleHeight_ - 4;
-  return TRect(client.right - kMargin - side - 4, 2, client.right - kMargin, 2 + side);
+  const int right = ClientArea().Right;
+  return TRect(right - kMargin - side - 4, 2, right - kMargin, 2 + side);
 }
 
 bool TMonthCalendarWindow::DayAt(int x, int y, TDateTime& day) const {
@@ -149,12 +121,11 @@ void TMonthCalendarWindow::Paint(HDC dc) {
   const HDC previous = canvas->HandleAllocated() ? canvas->Handle() : 0;
   canvas->SetHandle(dc);
   canvas->SetFont(picker_->Font());
-  RECT client;
-  GetClientRect(hwnd_, &client);
-  PaintSolid(canvas, TRect(client.left, client.top, client.right, client.bottom), clWindow);
+  const TRect client = ClientArea();
+  PaintSolid(canvas, client, clWindow);
 
   // The month and year between the arrows.
-  PaintSolid(canvas, TRect(0, 0, client.right, titleHeight_), clBtnFace);
+  PaintSolid(canvas, TRect(0, 0, client.Right, titleHeight_), clBtnFace);
   PaintArrowGlyph(canvas, PaintButtonFace(canvas, PrevMonthRect(), false, false), TArrowDirection::Left, true);
   PaintArrowGlyph(canvas, PaintButtonFace(canvas, NextMonthRect(), false, false), TArrowDirection::Right, true);
   TFontStyles bold;
@@ -173,7 +144,7 @@ void TMonthCalendarWindow::Paint(HDC dc) {
     canvas->Font()->SetColor(clWindowText);
     PaintControlText(canvas, ShortDayNames[i], head, centred, true);
   }
-  PaintSolid(canvas, TRect(kMargin, titleHeight_ + headHeight_ - 2, client.right - kMargin, titleHeight_ + headHeight_ - 1),
+  PaintSolid(canvas, TRect(kMargin, titleHeight_ + headHeight_ - 2, client.Right - kMargin, titleHeight_ + headHeight_ - 1),
              clBtnShadow);
 
   // The days: the shown month's in the text colour, its neighbours' and those
@@ -197,70 +168,35 @@ void TMonthCalendarWindow::Paint(HDC dc) {
   canvas->SetHandle(previous);
 }
 
-void TMonthCalendarWindow::MouseAt(UINT message, int x, int y) {
-  RECT client;
-  GetClientRect(hwnd_, &client);
-  const POINT p{x, y};
+void TMonthCalendarWindow::Close() { picker_->SetDroppedDown(false); }
+
+LRESULT TMonthCalendarWindow::Message(UINT message, WPARAM wParam, LPARAM lParam) {
+  const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   TDateTime day;
   const bool onDay = DayAt(x, y, day) && InBounds(day);
   switch (message) {
     case WM_LBUTTONDOWN:
-      if (!PtInRect(&client, p)) {
-        picker_->SetDroppedDown(false);
-      } else if (PrevMonthRect().Contains(TPoint(x, y))) {
-        StepMonth(-1);
-      } else if (NextMonthRect().Contains(TPoint(x, y))) {
-        StepMonth(1);
-      } else if (onDay) {
+      if (PrevMonthRect().Contains(TPoint(x, y))) StepMonth(-1);
+      else if (NextMonthRect().Contains(TPoint(x, y))) StepMonth(1);
+      else if (onDay) {
         pressed_ = true;
         SetHotDate(day);
       }
-      return;
+      return 0;
     case WM_MOUSEMOVE:
       if (pressed_ && onDay) SetHotDate(day);
-      return;
+      return 0;
     case WM_LBUTTONUP:
       // The release of the click that opened the calendar, or of one elsewhere, chooses nothing.
-      if (!pressed_) return;
+      if (!pressed_) return 0;
       pressed_ = false;
       // Choosing closes and frees this window: nothing of it is touched afterwards.
       if (onDay) picker_->CalendarChoose(day);
-      return;
-    default: return;
-  }
-}
-
-LRESULT TMonthCalendarWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<TMonthCalendarWindow*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProc(hwnd, message, wParam, lParam);
-  switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      self->Paint(dc);
-      EndPaint(hwnd, &ps);
       return 0;
-    }
-    case WM_ERASEBKGND: return 1;
-    case WM_LBUTTONDOWN:
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONUP:
-      self->MouseAt(message, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-      return 0;
-    case WM_RBUTTONDOWN: {
-      RECT client;
-      GetClientRect(hwnd, &client);
-      const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (!PtInRect(&client, p)) self->picker_->SetDroppedDown(false);
-      return 0;
-    }
+    case WM_RBUTTONDOWN: return 0;
     case WM_MOUSEWHEEL:
-      self->StepMonth(int(SHORT(HIWORD(wParam))) > 0 ? -1 : 1);
+      StepMonth(int(SHORT(HIWORD(wParam))) > 0 ? -1 : 1);
       return 0;
-    case WM_CAPTURECHANGED:
-      // Another window took the mouse: the calendar goes, as it would lose a click.
-      if (HWND(lParam) != hwnd) self->picker_->SetDroppedDown(false);
-      return 0;
-    default: return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return TDropDownWindow::Message(message, wParam, lParam);
   }
 }
