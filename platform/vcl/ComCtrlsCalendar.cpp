@@ -48,7 +48,8 @@ bool TMonthCalendarWindow::InBounds(TDateTime day) const {
 }
 
 void TMonthCalendarWindow::SetHotDate(TDateTime day) {
-  day = DateOf(TDateTime(std::clamp(double(day), -693593.0, 2958465.0)));
+  // A month whose six weeks would reach past year 1 or 9999 is never shown.
+  day = DateOf(TDateTime(std::clamp(double(day), double(EncodeDate(1, 2, 1)), double(EncodeDate(9999, 11, 30)))));
   if (double(picker_->MinDate()) != 0 && !InBounds(day) && day < picker_->MinDate()) day = DateOf(picker_->MinDate());
   if (double(picker_->MaxDate()) != 0 && !InBounds(day) && day > picker_->MaxDate()) day = DateOf(picker_->MaxDate());
   if (double(day) == double(hot_)) return;
@@ -61,7 +62,7 @@ void TMonthCalendarWindow::SetHotDate(TDateTime day) {
 void TMonthCalendarWindow::StepMonth(int months) {
   int year, month, date;
   SplitDay(hot_, year, month, date);
-  const int index = std::clamp(year * 12 + (month - 1) + months, 12, 9999 * 12 + 11);
+  const int index = std::clamp(year * 12 + (month - 1) + months, 12 + 1, 9999 * 12 + 10);
   year = index / 12;
   month = index % 12 + 1;
   SetHotDate(EncodeDate(uint16_t(year), uint16_t(month), uint16_t(std::min(date, DaysInMonth(year, month)))));

@@ -282,4 +282,26 @@ TEST_F(HeaderDateTest, CalendarNotWhenDisabledNorForTimesAndNoDayOutsideTheBound
   EXPECT_EQ(Shown(), "28.02.2024 23:59");
 }
 
+TEST_F(HeaderDateTest, CalendarStopsAtTheFirstAndLastMonthsItCanShow) {
+  struct Case {
+    TDateTime value;
+    BYTE key;
+    const char* hot;
+  };
+  const Case cases[] = {
+      {EncodeDate(9999, 12, 31), VK_NEXT, "30.11.9999"},
+      {EncodeDate(1, 1, 1), VK_PRIOR, "01.02.0001"},
+      {EncodeDate(1, 3, 1), VK_UP, "01.02.0001"},
+  };
+  picker->SetFocus();
+  for (const Case& c : cases) {
+    picker->SetDate(c.value);
+    Key(VK_F4);
+    ASSERT_TRUE(picker->DroppedDown());
+    for (int i = 0; i < 8; ++i) Key(c.key, kModCtrl);
+    EXPECT_EQ(Day(picker->CalendarWindow()->HotDate()), c.hot);
+    Key(VK_ESCAPE);
+  }
+}
+
 }  // namespace
