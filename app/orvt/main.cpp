@@ -29,6 +29,17 @@ void SignalOtherInstances(const char* mutexName, const char* messageName) {
 // What an exception that ended start-up makes the process return.
 constexpr int kStartUpFailed = 1;
 
+// Whether the model of a command-line run is freed at the exit: the sanitizer
+// and debug builds free everything, so that a leak shows; the program that
+// users run leaves the model to the system, which takes its pages back at
+// once, where freeing it object by object takes a good part of a second on a
+// large log.
+#if defined(ORVANTA_SANITIZED) || !defined(NDEBUG)
+constexpr bool kFreeModelAtExit = true;
+#else
+constexpr bool kFreeModelAtExit = false;
+#endif
+
 int WinMain() {
   // Before the main window makes the program's folder the current one.
   RememberLaunchFolder();
@@ -45,6 +56,7 @@ int WinMain() {
   Application->SetTitle("Orvanta");
 
   int exitCode = 0;
+  const bool commandLine = !ProgramParameters().empty();
   try {
     Application->CreateForm(frmMain);
     Application->CreateForm(frmAbout);
@@ -69,6 +81,7 @@ int WinMain() {
   } catch (...) {
     Application->HandleException(Application, std::current_exception());
   }
+  if (commandLine && !kFreeModelAtExit) LeaveModulesToProcessEnd();
   globalChanFilt = nullptr;
   chanFilt.reset();
   return exitCode;

@@ -45,6 +45,16 @@ std::vector<std::unique_ptr<vAModule>>& ModuleKeeper() {
   return modules;
 }
 
+}  // namespace
+
+void LeaveModulesToProcessEnd() {
+  static std::vector<vAModule*> left;
+  for (std::unique_ptr<vAModule>& module : ModuleKeeper()) left.push_back(module.release());
+  ModuleKeeper().clear();
+}
+
+namespace {
+
 template <class T>
 T* Make(TComponent* owner, TWinControl* parent, const char* name) {
   T* control = new T(owner);
