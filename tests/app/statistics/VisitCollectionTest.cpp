@@ -63,9 +63,9 @@ TEST(VisitCollectionTest, FreshCollectionIsEmptyAndUnlinked) {
   EXPECT_EQ(c.spendCollector, nullptr);
   EXPECT_EQ(c.interval, nullptr);
   EXPECT_EQ(c.summaryChart, 1);
-  EXPECT_TRUE(c.totals.path.IsEmpty());
-  EXPECT_TRUE(c.totals.entryPage.IsEmpty());
-  EXPECT_TRUE(c.totals.exitPage.IsEmpty());
+  EXPECT_TRUE(c.totals.pages.Path().empty());
+  EXPECT_TRUE(c.totals.pages.Entry().empty());
+  EXPECT_TRUE(c.totals.pages.Exit().empty());
   EXPECT_EQ(c.totals.client, nullptr);
   int pos = 7;
   EXPECT_EQ(c.FindByAddress(Ip(10, 0, 0, 1), &pos), nullptr);
@@ -353,10 +353,8 @@ TEST(VisitCollectionTest, AddItemFromCopiesEveryFieldAndKeepsItsClientText) {
     v->inBytesTotal = 3;
     v->openInBytes = 4;
     v->lengthTotal = 0.125f;
-    v->path = "/a*/b";
+    v->pages.Set("/a", "/b", "/a*/b");
     v->firstTime = 33.25;
-    v->entryPage = "/a";
-    v->exitPage = "/b";
     v->SetClient("Mozilla/5.0 (X11)");
     v->robotId = 3;
     AddVisit(*source, Ip(10, 9, 9, 9));  // no client text
@@ -390,11 +388,11 @@ TEST(VisitCollectionTest, AddItemFromCopiesEveryFieldAndKeepsItsClientText) {
   EXPECT_EQ(got.inBytesTotal, 3);
   EXPECT_EQ(got.openInBytes, 4);
   EXPECT_EQ(got.lengthTotal, 0.125f);
-  EXPECT_EQ(got.path, "/a*/b");
+  EXPECT_EQ(got.pages.Path(), "/a*/b");
   EXPECT_EQ(got.firstTime, 33.25);
   EXPECT_EQ(got.lastTime, 33.5);
-  EXPECT_EQ(got.entryPage, "/a");
-  EXPECT_EQ(got.exitPage, "/b");
+  EXPECT_EQ(got.pages.Entry(), "/a");
+  EXPECT_EQ(got.pages.Exit(), "/b");
   ASSERT_NE(got.client, nullptr);
   EXPECT_EQ(got.client->View(), "Mozilla/5.0 (X11)");
   EXPECT_EQ(got.client->hash, expected.client->hash);
