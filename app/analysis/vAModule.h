@@ -96,6 +96,10 @@ public:
   // early when Stop is asked. Compressed logs are read to their ends side
   // by side.
   std::vector<vDetectedFile> DetectFiles(vSourceFilesLister* lister);
+  // The file in which the readers keep what they remember of settled logs
+  // from one run of the program to the next (the tails of compressed logs);
+  // empty, as it starts, keeps it for the life of the process.
+  void SetTailStore(const AnsiString& path);
 
   // One parsed line: filtered, written to the filtered output, counted.
   void CatchRecord(vFieldProvider* record) override;

@@ -386,6 +386,8 @@ int TfrmMain::StartUp() {
   // 3.
   ModuleKeeper().push_back(std::make_unique<vAModule>());
   aModule = ModuleKeeper().back().get();
+  // A compressed log's last line is found once, not again by every run.
+  aModule->SetTailStore(TailStorePath());
   step("CreateModule");
   // 4.
   LoadParserConfig(aModule->parseHelper, "");
