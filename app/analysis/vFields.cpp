@@ -40,9 +40,9 @@ inline const char* TokenEnd(const char* p) {
 
 inline int32_t Clamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
 
-// The smallest buffer a written field gets; most fields of a line fit, and
-// the records parsed ahead are many.
-constexpr int kFirstFieldCapacity = 256;
+// The smallest buffer a written field gets; a field grows as its texts need,
+// and the records parsed ahead are many.
+constexpr int kFirstFieldCapacity = 64;
 
 // Room for `bytes` bytes (the text and its zero), at most kFieldCapacity: a
 // field grows when a longer text comes, and keeps its text and hash.
