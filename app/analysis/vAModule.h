@@ -153,6 +153,8 @@ private:
   // The hour, weekday, month and day of month of a record.
   void CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t address, int64_t traffic, bool direct);
   void FinishDayAside(vOneTimeIntervalInterest* day);
+  // A day of a run finished, its visits packed.
+  void FinishDayOfRun(vOneTimeIntervalInterest* day);
   void WaitForDayFinish();
   void OpenFilteredOutput();
   void CloseFilteredOutput();

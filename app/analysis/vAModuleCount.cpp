@@ -468,6 +468,7 @@ void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, i
   // again and is finished once more at the end, so its new visits are closed.
   if (day->finished) {
     day->finished = false;
+    day->visitors->Unpack();
     // Finishing sorted the visits; the time-out scan needs them in opening order.
     vDualList<vOneVisit>& visits = day->visitors->visits;
     visits.UpdateIndex(visits.itemPtrs);

@@ -27,6 +27,7 @@ constexpr int kListedEngines = 5;
 template <class F>
 void ForEachVisit(vVisitCollection* visits, F f) {
   if (!visits) return;
+  visits->Unpack();
   // List order is opening order, whatever a sort did to the index.
   for (auto* node = visits->visits.first; node; node = node->next)
     if (node->item) f(node->item);
@@ -323,9 +324,9 @@ void SortIntervalRobots(vOneTimeIntervalInterest* interval) {
 // anything twice.
 void FinishInterval(vOneTimeIntervalInterest* interval) {
   if (!interval || interval->finished) return;
-  if (interval->visitors && interval->visitors->visits.count >= sideBySideVisits) {
+  if (interval->visitors && interval->visitors->GetCount() >= sideBySideVisits) {
     std::vector<vOneVisit*> visits;
-    visits.reserve(size_t(interval->visitors->visits.count));
+    visits.reserve(size_t(interval->visitors->GetCount()));
     CloseVisitsListing(interval->visitors, &visits);
     FinishDerivedSideBySide(interval, visits);
   } else {
@@ -361,11 +362,17 @@ void vAModule::FinishDayAside(vOneTimeIntervalInterest* day) {
   finishingDay_ = day;
   dayFinisher_ = std::thread([this, day] {
     try {
-      FinishInterval(day);
+      FinishDayOfRun(day);
     } catch (...) {
       dayFinishFailure_ = std::current_exception();
     }
   });
+}
+
+void vAModule::FinishDayOfRun(vOneTimeIntervalInterest* day) {
+  FinishInterval(day);
+  // Only its count is read again, by the report.
+  if (day && day->visitors) day->visitors->Pack();
 }
 
 void vAModule::WaitForDayFinish() {
@@ -386,7 +393,7 @@ void vAModule::Finish() {
   if (!openDays.empty()) {
     dayFinisher_ = std::thread([this, openDays] {
       try {
-        for (vOneTimeIntervalInterest* day : openDays) FinishInterval(day);
+        for (vOneTimeIntervalInterest* day : openDays) FinishDayOfRun(day);
       } catch (...) {
         dayFinishFailure_ = std::current_exception();
       }

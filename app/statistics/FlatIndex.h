@@ -84,3 +84,73 @@ private:
       if (old[i].key != kEmpty) *Place(old[i].key) = old[i];
   }
 };
+
+// FlatPositions: the same for 32-bit keys and the positions of their rows
+// (0 and up), in slots of 8 bytes: an integer collection keeps one per
+// collection, and the address sets of the hours, weekdays, days of month
+// and months hold every client address of the range. A slot is empty while
+// its position is negative, so every key can be stored.
+class FlatPositions {
+public:
+  const int32_t* Find(uint32_t key) const {
+    if (!slots_) return nullptr;
+    for (uint32_t i = Home(key);; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.position < 0) return nullptr;
+      if (s.key == key) return &s.position;
+    }
+  }
+
+  // Stores position (0 or more) under key, replacing what was there.
+  void Set(uint32_t key, int32_t position) {
+    if ((used_ + 1) * 4 > (mask_ + 1) * 3 || !slots_) Grow();
+    Slot* s = Place(key);
+    if (s->position < 0) {
+      s->key = key;
+      ++used_;
+    }
+    s->position = position;
+  }
+
+  // Empties the index, keeping its room.
+  void Clear() {
+    if (used_ == 0) return;
+    for (uint32_t i = 0; i <= mask_ && slots_; ++i) slots_[i].position = -1;
+    used_ = 0;
+  }
+
+  void Prefetch(uint32_t key) const {
+    if (slots_) __builtin_prefetch(&slots_[Home(key)]);
+  }
+
+private:
+  struct Slot {
+    uint32_t key = 0;
+    int32_t position = -1;
+  };
+
+  std::unique_ptr<Slot[]> slots_;
+  uint32_t mask_ = 0;
+  uint32_t used_ = 0;
+  int shift_ = 32;
+
+  uint32_t Home(uint32_t key) const { return uint32_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 32) >> shift_; }
+
+  Slot* Place(uint32_t key) {
+    for (uint32_t i = Home(key);; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (s.position < 0 || s.key == key) return &s;
+    }
+  }
+
+  void Grow() {
+    const uint32_t oldSize = slots_ ? mask_ + 1 : 0;
+    std::unique_ptr<Slot[]> old = std::move(slots_);
+    const uint32_t size = oldSize ? oldSize * 2 : 64;
+    slots_ = std::make_unique<Slot[]>(size);
+    mask_ = size - 1;
+    shift_ = 32 - std::countr_zero(size);
+    for (uint32_t i = 0; i < oldSize; ++i)
+      if (old[i].position >= 0) *Place(old[i].key) = old[i];
+  }
+};

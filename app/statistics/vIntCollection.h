@@ -57,7 +57,7 @@ private:
   // index beside its keys. Keys appended straight to `keys` are picked up on
   // the next look-up; a stale position is caught by comparing the key.
   static constexpr int kIndexFrom = 16;
-  mutable FlatIndex<int32_t> keyIndex_;
+  mutable FlatPositions keyIndex_;
   mutable int32_t indexedCount_ = 0;
   void CatchUpKeyIndex() const;
 };

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "QolnLib/core/vDualList.h"
@@ -59,8 +61,18 @@ public:
 
   // The visit at an index position, or null outside 0..GetCount()-1.
   vOneVisit* Visit(int position) const {
+    if (packed_) Unpack();
     return position >= 0 && position < visits.itemPtrs.count ? visits.itemPtrs.data[position] : nullptr;
   }
+
+  // A finished day's visits are seldom read again (its count is), yet a large
+  // log has many: they are packed into a few blocks of bytes, the texts of
+  // their click paths kept once each, until something reads them. While
+  // packed, `visits` is empty; every operation of the collection unpacks
+  // them first, in their list and index order as they were.
+  void Pack();
+  void Unpack() const;
+  bool IsPacked() const { return packed_ != nullptr; }
 
   // The newest visit of the address whatever its client; its position (or -1)
   // goes to outPosition when given.
@@ -72,7 +84,9 @@ public:
   // last request, so a client's open visit may lie behind long-quiet ones.
   vOneVisit* FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time) const;
   // Starts loading what FindActiveVisit reads first.
-  void PrefetchClient(uint32_t address, int16_t clientKey) const { newestOfClient.Prefetch(ClientOf(address, clientKey)); }
+  void PrefetchClient(uint32_t address, int16_t clientKey) const {
+    if (!packed_) newestOfClient.Prefetch(ClientOf(address, clientKey));
+  }
   // Recomputes the sums of `totals` from every visit.
   void CalcTotals();
 
@@ -89,6 +103,17 @@ private:
   mutable FlatIndex<vOneVisit*> newestOfClient;
   mutable std::vector<vOneVisit*> notKeyedYet;
   mutable bool newestStale = false;
+
+  // The packed visits: their bytes in list order, the index order, the
+  // texts of the click paths' pieces and the client texts they name.
+  struct Packed {
+    std::string bytes;
+    std::vector<uint32_t> order;  // index position -> list position
+    std::vector<std::string> pieces;
+    std::vector<std::shared_ptr<const vOptStr>> clients;
+    int32_t count = 0;
+  };
+  mutable std::unique_ptr<Packed> packed_;
 
   static uint64_t ClientOf(uint32_t address, int16_t clientKey) {
     return uint64_t(address) << 16 | uint16_t(clientKey);

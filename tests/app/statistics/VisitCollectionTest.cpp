@@ -448,3 +448,95 @@ TEST(VisitCollectionTest, SetClientOnACopyLeavesTheSourcesText) {
   EXPECT_EQ(copy.client->View(), "curl/8");
   EXPECT_EQ(copy.client->hash, int16_t(StatTextHash("curl/8")));
 }
+
+namespace {
+
+// Every field of a visit as one text, its client text's identity included.
+std::string Fields(const vOneVisit& v) {
+  return std::to_string(v.ip) + "|" + std::to_string(v.clientKey) + "|" + std::to_string(v.robotId) + "|" +
+         std::to_string(v.hitsTotal) + "|" + std::to_string(v.pagesTotal) + "|" + std::to_string(v.openHits) + "|" +
+         std::to_string(v.openPages) + "|" + std::to_string(v.outBytesTotal) + "|" + std::to_string(v.openOutBytes) +
+         "|" + std::to_string(v.inBytesTotal) + "|" + std::to_string(v.openInBytes) + "|" +
+         std::to_string(v.lengthTotal) + "|" + std::to_string(v.firstTime) + "|" + std::to_string(v.lastTime) + "|" +
+         std::string(v.pages.Entry()) + "|" + std::string(v.pages.Exit()) + "|" + std::string(v.pages.Path()) + "|" +
+         std::to_string(reinterpret_cast<uintptr_t>(v.client.get())) + "|" +
+         std::to_string(reinterpret_cast<uintptr_t>(v.owner));
+}
+
+std::vector<std::string> InIndexOrder(vVisitCollection& c) {
+  std::vector<std::string> all;
+  for (int i = 0; i < c.GetCount(); ++i) all.push_back(Fields(*c.Visit(i)));
+  return all;
+}
+
+std::vector<std::string> InListOrder(vVisitCollection& c) {
+  std::vector<std::string> all;
+  for (auto* node = c.visits.first; node; node = node->next) all.push_back(Fields(*node->item));
+  return all;
+}
+
+}  // namespace
+
+// A packed collection gives back every visit as it was, in list and index
+// order, sharing the client texts it shared; its count is known while packed.
+TEST(VisitCollectionTest, PackedVisitsComeBackAsTheyWereInBothOrders) {
+  vVisitCollection c(kModule), other(kModule);
+  auto shared = std::make_shared<const vOptStr>("Mozilla/5.0 (X11)");
+  struct Case {
+    int64_t bytes;
+    const char* entry;
+    const char* exit;
+    const char* path;
+  } cases[] = {
+      {0, "", "", ""},
+      {-5, "/a", "/a", "/a"},
+      {int64_t(1) << 40, "/a", "/c*d", "/a*/b*/c*d"},  // a page holding the joining star
+      {7, "/elsewhere", "/b", "/a*/b"},                  // an entry set apart from the path
+      {INT64_MIN, "/a", "", "/a*"},
+  };
+  for (int i = 0; i < 300; ++i) {
+    const Case& k = cases[i % std::size(cases)];
+    vOneVisit* v = AddVisit(c, Ip(10, 0, i / 256, i % 256), int16_t(i * 37), i % 9, i % 4, 45418.25 + i);
+    v->robotId = int16_t(i % 3 - 1);
+    v->openHits = i;
+    v->openPages = -i;
+    v->outBytesTotal = k.bytes;
+    v->openOutBytes = -k.bytes / 3;
+    v->inBytesTotal = -i;
+    v->openInBytes = INT64_MAX - i;
+    v->lengthTotal = 0.125f * float(i);
+    v->firstTime = 45418.0 + i / 7.0;
+    v->pages.Set(k.entry, k.exit, k.path);
+    if (i % 4 == 0) v->client = shared;
+    else if (i % 4 == 1) v->SetClient("agent " + std::to_string(i));
+    if (i % 50 == 7) v->owner = &other;
+  }
+  c.Sort();
+  const std::vector<std::string> byIndex = InIndexOrder(c), byList = InListOrder(c);
+  ASSERT_NE(byIndex, byList);
+
+  c.Pack();
+  EXPECT_TRUE(c.IsPacked());
+  EXPECT_EQ(c.visits.count, 0);
+  EXPECT_EQ(c.GetCount(), 300);
+  EXPECT_EQ(c.GetSummaryValue(), 300.0L);
+  EXPECT_EQ(shared.use_count(), 1 + 1);  // the packed visits hold one copy between them
+
+  EXPECT_EQ(InIndexOrder(c), byIndex);  // unpacks
+  EXPECT_FALSE(c.IsPacked());
+  EXPECT_EQ(InListOrder(c), byList);
+  EXPECT_EQ(shared.use_count(), 1 + 75);
+
+  // Unpacked by a search too, and a search finds the client's newest visit.
+  c.Pack();
+  vOneVisit* found = c.FindActiveVisit(Ip(10, 0, 1, 43), int16_t(299 * 37), nullptr, 45418.25 + 299);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->hitsTotal, 299 % 9);
+  c.Pack();
+  c.Clear();
+  EXPECT_FALSE(c.IsPacked());
+  EXPECT_EQ(c.GetCount(), 0);
+  EXPECT_EQ(shared.use_count(), 1);
+  c.Pack();
+  EXPECT_FALSE(c.IsPacked());  // nothing to pack
+}
