@@ -1,5 +1,6 @@
 #include <exception>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -21,6 +22,9 @@
 
 namespace {
 
+// Visits in list order, walked as an array.
+using VisitsInListOrder = std::span<vOneVisit* const>;
+
 // At most this many search engines are named in a phrase's info.
 constexpr int kListedEngines = 5;
 
@@ -37,7 +41,7 @@ void ForEachVisit(vVisitCollection* visits, F f) {
 // `listed` when the caller listed them already (a walk over an array, with
 // the next visits fetched ahead), else from the list.
 template <class F>
-void ForEachListedVisit(vVisitCollection* visits, const std::vector<vOneVisit*>* listed, F f) {
+void ForEachListedVisit(vVisitCollection* visits, const VisitsInListOrder* listed, F f) {
   if (!listed) {
     size_t at = 0;
     ForEachVisit(visits, [&](vOneVisit* v) { f(v, at++); });
@@ -108,21 +112,13 @@ void CountKeywords(vStrCollection* keywords, const vOneStrCollectionItem* row) {
 
 }  // namespace
 
-namespace {
-
-// CloseAllVisits, which also lists the visits in list order when asked.
-void CloseVisitsListing(vVisitCollection* visits, std::vector<vOneVisit*>* listed) {
-  ForEachVisit(visits, [listed](vOneVisit* v) {
+void CloseAllVisits(vVisitCollection* visits) {
+  ForEachVisit(visits, [](vOneVisit* v) {
     // A visit closed before keeps no open request; closing it again would
     // count it twice.
     if (v->openHits != 0) UpdateVisit(v, nullptr, 0, kClosingTime);
-    if (listed) listed->push_back(v);
   });
 }
-
-}  // namespace
-
-void CloseAllVisits(vVisitCollection* visits) { CloseVisitsListing(visits, nullptr); }
 
 void FinishSearchPhrases(vOneTimeIntervalInterest* interval) {
   vStrCollection* phrases = interval->searchPhrases;
@@ -210,7 +206,7 @@ int CountryOf(const vOneVisit* v) { return globalParseHelper ? globalParseHelper
 // when given, hold the visits in list order and their countries, looked up
 // before.
 void CountVisitPlaces(vOneTimeIntervalInterest* interval, bool countries, bool hosts,
-                      const std::vector<vOneVisit*>* visits = nullptr,
+                      const VisitsInListOrder* visits = nullptr,
                       const std::vector<int>* countryOf = nullptr) {
   StatFiller byCountry(countries ? interval->countries : nullptr);
   StatFiller byHost(hosts ? interval->hosts : nullptr);
@@ -227,7 +223,7 @@ void CountVisitPlaces(vOneTimeIntervalInterest* interval, bool countries, bool h
 // copies stay with their visits for this walk. `visits`, when given, holds
 // the visits in list order.
 void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool systems,
-                       const std::vector<vOneVisit*>* visits = nullptr) {
+                       const VisitsInListOrder* visits = nullptr) {
   vIntCollection2* browserTarget = browsers ? interval->browsers : nullptr;
   vIntCollection2* systemTarget = systems ? interval->operatingSystems : nullptr;
   if (browserTarget) browserTarget->Clear();
@@ -269,7 +265,7 @@ void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool s
 constexpr int kSideBySideVisits = 16384;
 int sideBySideVisits = kSideBySideVisits;
 
-void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, const std::vector<vOneVisit*>& visits) {
+void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, const VisitsInListOrder& visits) {
   std::vector<int> countryOf(visits.size());
   auto lookUp = [&](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
@@ -325,10 +321,10 @@ void SortIntervalRobots(vOneTimeIntervalInterest* interval) {
 void FinishInterval(vOneTimeIntervalInterest* interval) {
   if (!interval || interval->finished) return;
   if (interval->visitors && interval->visitors->GetCount() >= sideBySideVisits) {
-    std::vector<vOneVisit*> visits;
-    visits.reserve(size_t(interval->visitors->GetCount()));
-    CloseVisitsListing(interval->visitors, &visits);
-    FinishDerivedSideBySide(interval, visits);
+    CloseAllVisits(interval->visitors);
+    // Until the collection is sorted, its index lists the visits in list order.
+    const vArray<vOneVisit*>& index = interval->visitors->visits.itemPtrs;
+    FinishDerivedSideBySide(interval, VisitsInListOrder(index.data, size_t(index.count)));
   } else {
     CloseAllVisits(interval->visitors);
     FinishSearchPhrases(interval);
