@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <string_view>
 
@@ -69,7 +71,7 @@ vStrCollection* ReferringUrlsOfKind(vOneTimeIntervalInterest* interval, int page
 
 // The date, hour and weekday of a time; month 0 when the time lies outside
 // the calendar.
-vFieldProvider::Calendar CalendarOf(double time) {
+vFieldProvider::Calendar CalendarOfDay(double time) {
   uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
   DecodeDateTime(TDateTime(time), year, month, day, hour, minute, second, msec);
   const int weekday = DayOfWeek(TDateTime(time));
@@ -80,6 +82,30 @@ vFieldProvider::Calendar CalendarOf(double time) {
   c.day = uint8_t(day);
   c.hour = uint8_t(hour);
   c.weekday = uint8_t(weekday);
+  return c;
+}
+
+// The same, the date taken from the line before when it fell on the same
+// day, as lines mostly do: working out a date costs more than the rest of
+// the record's calendar. The day and the time of day are split as the
+// calendar functions split them, rounded to the millisecond.
+vFieldProvider::Calendar CalendarOf(double time) {
+  if (!std::isfinite(time)) return CalendarOfDay(time);
+  thread_local double lastDay = std::numeric_limits<double>::quiet_NaN();
+  thread_local vFieldProvider::Calendar lastDate;
+  double whole = std::trunc(time);
+  int64_t ms = std::llround(std::fabs(time - whole) * MSecsPerDay);
+  if (ms >= int64_t(MSecsPerDay)) {
+    ms -= int64_t(MSecsPerDay);
+    whole += 1;
+  }
+  if (!(whole == lastDay)) {
+    lastDate = CalendarOfDay(whole);
+    lastDay = whole;
+  }
+  vFieldProvider::Calendar c = lastDate;
+  if (c.month < 1) return c;
+  c.hour = uint8_t(ms / 3600000);
   return c;
 }
 

@@ -40,6 +40,22 @@ inline const char* TokenEnd(const char* p) {
 
 inline int32_t Clamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
 
+// TryEncodeDate, answered from the line before when it named the same date,
+// as the lines of a log mostly do.
+bool EncodeDateOnce(int year, int month, int day, TDateTime& date) {
+  thread_local int lastYear = -1, lastMonth = -1, lastDay = -1;
+  thread_local bool lastValid = false;
+  thread_local TDateTime lastDate;
+  if (year != lastYear || month != lastMonth || day != lastDay) {
+    lastValid = TryEncodeDate(uint16_t(year), uint16_t(month), uint16_t(day), lastDate);
+    lastYear = year;
+    lastMonth = month;
+    lastDay = day;
+  }
+  date = lastDate;
+  return lastValid;
+}
+
 // The smallest buffer a written field gets; a field grows as its texts need,
 // and the records parsed ahead are many.
 constexpr int kFirstFieldCapacity = 64;
@@ -221,7 +237,7 @@ bool ParseW3CDate(const char*& cursor, double& acc) {
       !ReadNumber(p, 2, day))
     return false;
   TDateTime date;
-  if (!TryEncodeDate(uint16_t(year), uint16_t(month), uint16_t(day), date)) return false;
+  if (!EncodeDateOnce(year, month, day, date)) return false;
   acc += double(date);
   cursor = p;
   return true;
@@ -276,7 +292,7 @@ double ParseApacheTime(const char*& cursor) {
       !ReadNumber(p, 2, minute) || !Expect(p, ':') || !ReadNumber(p, 2, second))
     return 0;
   TDateTime date, time;
-  if (!TryEncodeDate(uint16_t(year), uint16_t(month + 1), uint16_t(day), date) ||
+  if (!EncodeDateOnce(year, month + 1, day, date) ||
       !TryEncodeTime(uint16_t(hour), uint16_t(minute), uint16_t(second), 0, time))
     return 0;
   // The zone is the local time's offset from UTC; its minutes count (+0530).

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/statistics/FlatIndex.h"
 #include "app/statistics/vVisitCollection.h"
 
 namespace {
@@ -76,14 +77,13 @@ void vVisitCollection::Pack() {
   // stay where they are.
   std::deque<std::string> pieces;
   std::unordered_map<std::string_view, uint32_t> pieceNumbers;
-  std::unordered_map<const vOptStr*, uint32_t> clientNumbers;
-  std::unordered_map<const vOneVisit*, uint32_t> listPosition;
-  listPosition.reserve(size_t(visits.count));
+  FlatIndex<uint32_t> clientNumbers;
+  FlatIndex<uint32_t> listPosition;
   std::string& out = packed->bytes;
   uint32_t at = 0;
   for (auto* node = visits.first; node; node = node->next, ++at) {
     const vOneVisit& v = *node->item;
-    listPosition.emplace(&v, at);
+    listPosition.Set(reinterpret_cast<uintptr_t>(&v), at);
     PutRaw(out, &v.ip, sizeof v.ip);
     PutRaw(out, &v.clientKey, sizeof v.clientKey);
     PutRaw(out, &v.robotId, sizeof v.robotId);
@@ -95,9 +95,14 @@ void vVisitCollection::Pack() {
       PutSigned(out, n);
     uint32_t client = 0;
     if (v.client) {
-      auto [it, added] = clientNumbers.try_emplace(v.client.get(), uint32_t(packed->clients.size()) + 1);
-      if (added) packed->clients.push_back(v.client);
-      client = it->second;
+      const uint64_t copy = reinterpret_cast<uintptr_t>(v.client.get());
+      if (const uint32_t* known = clientNumbers.Find(copy)) {
+        client = *known;
+      } else {
+        packed->clients.push_back(v.client);
+        client = uint32_t(packed->clients.size());
+        clientNumbers.Set(copy, client);
+      }
     }
     PutNumber(out, client);
 
@@ -133,7 +138,8 @@ void vVisitCollection::Pack() {
   packed->pieces.reserve(pieces.size());
   for (std::string& piece : pieces) packed->pieces.push_back(std::move(piece));
   packed->order.resize(size_t(visits.itemPtrs.count));
-  for (int32_t i = 0; i < visits.itemPtrs.count; ++i) packed->order[size_t(i)] = listPosition[visits.itemPtrs.data[i]];
+  for (int32_t i = 0; i < visits.itemPtrs.count; ++i)
+    packed->order[size_t(i)] = *listPosition.Find(reinterpret_cast<uintptr_t>(visits.itemPtrs.data[i]));
   out.shrink_to_fit();
   visits.DeleteAll();
   newestOfClient = FlatIndex<vOneVisit*>();
