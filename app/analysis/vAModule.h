@@ -22,6 +22,7 @@
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/services/Dfile.h"
 #include "app/analysis/HitKeys.h"
+#include "app/analysis/PeriodAddressSets.h"
 #include "app/analysis/SharedTextTable.h"
 #include "app/analysis/vAddressKeys.h"
 #include "app/analysis/vCommonTxtSource.h"
@@ -149,6 +150,8 @@ private:
   // from then the periods and the day state below (info.curDate, the day
   // finishing) are that thread's.
   bool tailActive_ = false;
+  // The address sets of the periods, kept as bits of run-wide address numbers.
+  PeriodAddressSets periodAddresses_;
   void CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys);
   // The hour, weekday, month and day of month of a record.
   void CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t address, int64_t traffic, bool direct);

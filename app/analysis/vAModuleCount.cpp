@@ -475,12 +475,15 @@ void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t a
   info.curDayOfMonth = info.daysOfMonth.itemPtrs.data[calendar.day - 1];
   info.curMonth->year = calendar.year;
   vOneTimeIntervalInterest* const period[4] = {info.curHour, info.curDayOfWeek, info.curMonth, info.curDayOfMonth};
-  for (vOneTimeIntervalInterest* p : period)
-    if (p->visitorKeys) p->visitorKeys->PrefetchKey(int32_t(address));
-  for (vOneTimeIntervalInterest* p : period) {
+  const int slot[4] = {calendar.hour, PeriodAddressSets::kWeekdaySlot + calendar.weekday - 1,
+                       PeriodAddressSets::kMonthSlot + calendar.month - 1,
+                       PeriodAddressSets::kMonthDaySlot + calendar.day - 1};
+  const uint32_t number = periodAddresses_.NumberOf(address);
+  for (int i = 0; i < 4; ++i) {
+    vOneTimeIntervalInterest* p = period[i];
     AddTotal(p, traffic);
     if (direct) ++p->directRequests->total;
-    p->visitorKeys->AddKey(int32_t(address));
+    periodAddresses_.Add(p->visitorKeys, slot[i], address, number);
   }
 }
 
