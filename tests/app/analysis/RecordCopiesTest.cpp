@@ -74,6 +74,20 @@ public:
   ~ParseThreads() { SetAheadParseThreads(-1); }
 };
 
+// One file read by a format that hands over itself and by one whose records
+// are parsed ahead; both give the same records in the same order.
+template <class Format>
+struct BothWays {
+  RecordingCatcher own;
+  CopyTakingCatcher copies;
+  Format first, second;
+  explicit BothWays(vCommonTxtSource& reader) {
+    first.ReadLogLines(&reader, &own);
+    second.ReadLogLines(&reader, &copies);
+    ExpectSameRecords(own.records, copies.records);
+  }
+};
+
 }  // namespace
 
 TEST(RecordCopies, ParsedAheadTheRecordsEqualTheFormatsOwnInOrder) {
@@ -86,15 +100,10 @@ TEST(RecordCopies, ParsedAheadTheRecordsEqualTheFormatsOwnInOrder) {
       vGzReader gzReader;
       vTextReader textReader;
       vCommonTxtSource& reader = gz ? static_cast<vCommonTxtSource&>(gzReader) : textReader;
-      RecordingCatcher own;
-      CopyTakingCatcher copies;
-      vApAnalyzer first, second;
       ASSERT_TRUE(reader.Open(path.c_str()));
-      first.ReadLogLines(&reader, &own);
-      second.ReadLogLines(&reader, &copies);
+      BothWays<vApAnalyzer> read(reader);
       reader.Open(nullptr);
-      EXPECT_EQ(own.records.size(), 3000u);
-      ExpectSameRecords(own.records, copies.records);
+      EXPECT_EQ(read.own.records.size(), 3000u);
     }
   }
 }
@@ -115,14 +124,9 @@ TEST(RecordCopies, ALastLineWithoutLineEndAndOverlongLinesReadAsOnOneThread) {
     ParseThreads parseThreads(threads);
     vTextReader reader;
     ASSERT_TRUE(reader.Open(path.c_str()));
-    RecordingCatcher own;
-    CopyTakingCatcher copies;
-    vApAnalyzer first, second;
-    first.ReadLogLines(&reader, &own);
-    second.ReadLogLines(&reader, &copies);
-    ExpectSameRecords(own.records, copies.records);
-    ASSERT_FALSE(copies.records.empty());
-    EXPECT_EQ(copies.records.back().uri, "/last");
+    BothWays<vApAnalyzer> read(reader);
+    ASSERT_FALSE(read.copies.records.empty());
+    EXPECT_EQ(read.copies.records.back().uri, "/last");
   }
 }
 
@@ -215,6 +219,71 @@ TEST(RecordCopies, AFormatThatParsesItsOwnWayHandsOverItself) {
   EXPECT_EQ(format.parsed, 3000);
 }
 
+namespace {
+
+// A module as the program sets one up, queries cut or kept.
+void PrepareModule(vAModule& module, bool cutQueries) {
+  LoadParserConfig(module.parseHelper, "");
+  module.siteSettings.SetSiteURL("https://www.example.com/");
+  module.siteSettings.truncateQuestionMark = cutQueries;
+  module.filter.skipRobots = true;
+}
+
+// The statistics of the log counted by the module through the format: each
+// line handed over as the format itself, or records parsed ahead.
+std::string CountThrough(vAModule& module, vFieldProvider& format, const std::string& path, bool ahead) {
+  // Passes every record on one by one, so the module gets the format itself.
+  class OneByOne : public vRecordCatcher {
+  public:
+    explicit OneByOne(vAModule& m) : module(m) {}
+    void CatchRecord(vFieldProvider* record) override { module.CatchRecord(record); }
+    vAModule& module;
+  } oneByOne(module);
+  vTextReader reader;
+  EXPECT_TRUE(reader.Open(path.c_str()));
+  double first = 0, last = 0;
+  EXPECT_TRUE(format.ReadFileTimeSpan(&reader, &first, &last));
+  module.info.Clear();
+  module.addressKeys.Install();
+  module.filter.loDate = first;
+  module.filter.hiDate = last;
+  CreateDayIntervals(&module.info, first, last);
+  if (ahead)
+    format.ReadLogLines(&reader, &module);
+  else
+    format.ReadLogLines(&reader, &oneByOne);
+  module.Finish();
+  std::string dump;
+  DumpStatistics(module.info, dump);
+  return dump;
+}
+
+// A whole run also counts each day on a thread of its own and finishes it on
+// another while it counts the next; lines are parsed by the reading thread or
+// by parsing threads beside it. Each run's statistics must be `expected`;
+// `check` looks at the module after each.
+template <class Check>
+void ExpectRunsCountAsExpected(const std::string& path, bool cutQueries, const std::string& expected, Check check) {
+  for (int parseThreads : {0, 1, 3}) {
+    SCOPED_TRACE(parseThreads);
+    ParseThreads threads(parseThreads);
+    vAModule module;
+    PrepareModule(module, cutQueries);
+    testsupport::ListLister lister;
+    lister.names.push_back(path);
+    ASSERT_EQ(module.RunAnalysis(&lister, false), 0);
+    ASSERT_GE(module.info.dates.count, 3);
+    for (int d = 0; d < module.info.dates.count; ++d) EXPECT_TRUE(module.info.dates.itemPtrs.data[d]->finished);
+    std::string run;
+    DumpStatistics(module.info, run);
+    // Not EXPECT_EQ: a difference would print both dumps whole.
+    EXPECT_TRUE(run == expected);
+    check(module);
+  }
+}
+
+}  // namespace
+
 // A module counts the same whether its records were parsed ahead (and made
 // ready by PrepareRecord) or handed over one by one as the format's own.
 TEST(RecordCopies, AModuleCountsTheSameFromRecordsParsedAhead) {
@@ -236,71 +305,24 @@ TEST(RecordCopies, AModuleCountsTheSameFromRecordsParsedAhead) {
   }
   ASSERT_FALSE(firstOtherClient.empty());
 
-  // Passes every record on one by one, so the module gets the format itself.
-  class OneByOne : public vRecordCatcher {
-  public:
-    explicit OneByOne(vAModule& m) : module(m) {}
-    void CatchRecord(vFieldProvider* record) override { module.CatchRecord(record); }
-    vAModule& module;
-  };
   for (bool cutQueries : {true, false}) {
     SCOPED_TRACE(cutQueries);
     std::string dumps[2];
     for (int ahead = 0; ahead < 2; ++ahead) {
       vAModule module;
-      LoadParserConfig(module.parseHelper, "");
-      module.siteSettings.SetSiteURL("https://www.example.com/");
-      module.siteSettings.truncateQuestionMark = cutQueries;
-      module.filter.skipRobots = true;
+      PrepareModule(module, cutQueries);
       vApAnalyzer format(&module);
       format.SetAddressKeys(&module.addressKeys);
-      vTextReader reader;
-      ASSERT_TRUE(reader.Open(path.c_str()));
-      double first = 0, last = 0;
-      ASSERT_TRUE(format.ReadFileTimeSpan(&reader, &first, &last));
-      module.info.Clear();
-      module.addressKeys.Install();
-      module.filter.loDate = first;
-      module.filter.hiDate = last;
-      CreateDayIntervals(&module.info, first, last);
-      OneByOne oneByOne(module);
-      if (ahead)
-        format.ReadLogLines(&reader, &module);
-      else
-        format.ReadLogLines(&reader, &oneByOne);
-      module.Finish();
-      DumpStatistics(module.info, dumps[ahead]);
+      dumps[ahead] = CountThrough(module, format, path, ahead);
       EXPECT_GT(module.info.linesProcessed, 4000);
     }
     EXPECT_TRUE(dumps[0] == dumps[1]);
-    // A whole run also counts each day on a thread of its own and finishes
-    // it on another while it counts the next; lines are parsed by the
-    // reading thread or by parsing threads beside it. Client keys are taken
-    // in line order all the same.
-    for (int parseThreads : {0, 1, 3}) {
-      SCOPED_TRACE(parseThreads);
-      SetAheadParseThreads(parseThreads);
-      struct Reset {
-        ~Reset() { SetAheadParseThreads(-1); }
-      } reset;
-      vAModule module;
-      LoadParserConfig(module.parseHelper, "");
-      module.siteSettings.SetSiteURL("https://www.example.com/");
-      module.siteSettings.truncateQuestionMark = cutQueries;
-      module.filter.skipRobots = true;
-      testsupport::ListLister lister;
-      lister.names.push_back(path);
-      ASSERT_EQ(module.RunAnalysis(&lister, false), 0);
-      ASSERT_GE(module.info.dates.count, 3);
-      for (int d = 0; d < module.info.dates.count; ++d) EXPECT_TRUE(module.info.dates.itemPtrs.data[d]->finished);
-      std::string run;
-      DumpStatistics(module.info, run);
-      // Not EXPECT_EQ: a difference would print both dumps whole.
-      EXPECT_TRUE(run == dumps[0]);
+    // Client keys are taken in line order all the same.
+    ExpectRunsCountAsExpected(path, cutQueries, dumps[0], [&](vAModule& module) {
       AnsiString text;
       ASSERT_TRUE(module.addressKeys.GetAddressText(vAddressKeys::kFirstKey, text));
       EXPECT_EQ(text, firstOtherClient);
-    }
+    });
   }
 }
 
@@ -380,13 +402,9 @@ TEST(RecordCopies, W3CRecordsParsedAheadFollowTheirDirectivesInLineOrder) {
     ParseThreads parseThreads(threads);
     vTextReader reader;
     ASSERT_TRUE(reader.Open(path.c_str()));
-    RecordingCatcher own;
-    CopyTakingCatcher copies;
-    vWAnalyzer first, second;
-    first.ReadLogLines(&reader, &own);
-    second.ReadLogLines(&reader, &copies);
-    EXPECT_EQ(own.records.size(), 2667u);
-    ExpectSameRecords(own.records, copies.records);
+    BothWays<vWAnalyzer> read(reader);
+    EXPECT_EQ(read.own.records.size(), 2667u);
+    const vWAnalyzer &first = read.first, &second = read.second;
     EXPECT_EQ(first.uri.View(), second.uri.View());
     EXPECT_EQ(first.referrer.View(), second.referrer.View());
     EXPECT_EQ(first.userAgent.View(), second.userAgent.View());
@@ -406,56 +424,14 @@ TEST(RecordCopies, AModuleCountsAChangingW3CLogTheSameParsedAhead) {
   testsupport::CaptureLink link;
   ScratchDir dir;
   const std::string path = dir.Write("changing.log", ChangingW3CLog());
-  class OneByOne : public vRecordCatcher {
-  public:
-    explicit OneByOne(vAModule& m) : module(m) {}
-    void CatchRecord(vFieldProvider* record) override { module.CatchRecord(record); }
-    vAModule& module;
-  };
-  auto prepare = [&](vAModule& module, bool cutQueries) {
-    LoadParserConfig(module.parseHelper, "");
-    module.siteSettings.SetSiteURL("https://www.example.com/");
-    module.siteSettings.truncateQuestionMark = cutQueries;
-    module.filter.skipRobots = true;
-  };
   for (bool cutQueries : {true, false}) {
     SCOPED_TRACE(cutQueries);
-    std::string alone;
-    {
-      vAModule module;
-      prepare(module, cutQueries);
-      vWAnalyzer& format = *static_cast<vWAnalyzer*>(module.lineFormats.itemPtrs.data[1]);
-      vTextReader reader;
-      ASSERT_TRUE(reader.Open(path.c_str()));
-      double first = 0, last = 0;
-      ASSERT_TRUE(format.ReadFileTimeSpan(&reader, &first, &last));
-      module.info.Clear();
-      module.addressKeys.Install();
-      module.filter.loDate = first;
-      module.filter.hiDate = last;
-      CreateDayIntervals(&module.info, first, last);
-      OneByOne oneByOne(module);
-      format.ReadLogLines(&reader, &oneByOne);
-      module.Finish();
-      DumpStatistics(module.info, alone);
-      EXPECT_GT(module.info.linesProcessed, 1500);
-    }
-    for (int parseThreads : {0, 1, 3}) {
-      SCOPED_TRACE(parseThreads);
-      SetAheadParseThreads(parseThreads);
-      struct Reset {
-        ~Reset() { SetAheadParseThreads(-1); }
-      } reset;
-      vAModule module;
-      prepare(module, cutQueries);
-      testsupport::ListLister lister;
-      lister.names.push_back(path);
-      ASSERT_EQ(module.RunAnalysis(&lister, false), 0);
-      EXPECT_GE(module.info.dates.count, 3);
-      std::string run;
-      DumpStatistics(module.info, run);
-      EXPECT_TRUE(run == alone);
-    }
+    vAModule module;
+    PrepareModule(module, cutQueries);
+    const std::string alone =
+        CountThrough(module, *static_cast<vWAnalyzer*>(module.lineFormats.itemPtrs.data[1]), path, false);
+    EXPECT_GT(module.info.linesProcessed, 1500);
+    ExpectRunsCountAsExpected(path, cutQueries, alone, [](vAModule&) {});
   }
 }
 
