@@ -122,10 +122,11 @@ vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int
     // when the link cannot be made, and emptying the list frees a linked one.
     vOneVisit* linked = visit.release();
     visits->visits.Add(linked);
+    visits->VisitOpened();
     return linked;
   } catch (const std::bad_alloc&) {
     visit.reset();
-    visits->visits.DeleteAll();
+    visits->DropVisits();
     // From a counting thread the line waits for the run's own thread.
     AddRunMessage(kVisitMemoryMessage);
     vOneVisit& detached = DetachedVisit();

@@ -12,6 +12,7 @@ void vOneVisit::CopyFrom(const vOneVisit& src) {
   inBytesTotal = src.inBytesTotal;
   openInBytes = src.openInBytes;
   lengthTotal = src.lengthTotal;
+  opened = src.opened;
   pages = src.pages;
   firstTime = src.firstTime;
   lastTime = src.lastTime;

@@ -32,6 +32,9 @@ public:
   int64_t inBytesTotal = 0;
   int64_t openInBytes = 0;
   float lengthTotal = 0.0f;   // summed length of the closed visits, in days
+  // Its place in the order in which its collection opened visits; the
+  // collection numbers each visit it takes.
+  uint32_t opened = 0;
   // The open visit's click path (its pages joined by "*"), entry and exit page.
   VisitPages pages;
   double firstTime = 0.0;     // days; first request of the open visit

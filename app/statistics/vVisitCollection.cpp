@@ -16,6 +16,7 @@ constexpr double kDefaultMaxSessionTime = 1.0 / 48;
 
 vVisitCollection::vVisitCollection(vAModule* owner) : vCustomCollection(owner) {
   visits.onAdd = [this](vOneVisit* v) {
+    v->opened = nextOpened_++;
     if (!newestStale) notKeyedYet.push_back(v);
   };
   visits.onRemove = [this](vOneVisit*) { newestStale = true; };
@@ -31,7 +32,7 @@ AnsiString vVisitCollection::GetItemText(int position) {
 }
 
 void vVisitCollection::Sort() {
-  Unpack();
+  if (stored_) return SortStored();
   vArray<vOneVisit*>& index = visits.itemPtrs;
   if (index.count < 2) return;
   // Sorted by copies of the two figures, so the sort does not chase every
@@ -65,7 +66,9 @@ void vVisitCollection::ZeroTotals() {
 }
 
 void vVisitCollection::Clear() {
-  packed_.reset();
+  stored_.reset();
+  nextOpened_ = 0;
+  storeWhenOpen_ = 0;
   total = 0;
   visits.DeleteAll();
   ZeroTotals();
@@ -160,7 +163,8 @@ void vVisitCollection::KeyNewVisits() const {
 
 vOneVisit* vVisitCollection::FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time) const {
   if (outPosition) *outPosition = -1;
-  Unpack();
+  // Stored superseded visits are no client's newest.
+  if (IsPacked()) Unpack();
   if (newestStale)
     RebuildNewestOfClient();
   else if (!notKeyedYet.empty())
@@ -188,7 +192,7 @@ vOneVisit* vVisitCollection::FindActiveVisit(uint32_t address, int16_t clientKey
 }
 
 void vVisitCollection::CalcTotals() {
-  Unpack();
+  if (stored_) return CalcStoredTotals();
   ZeroTotals();
   // The counters are summed wide and held at the 32-bit limit, so a huge run
   // shows its largest figure instead of a wrapped, negative one.

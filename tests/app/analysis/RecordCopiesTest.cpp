@@ -22,6 +22,7 @@
 #include "app/analysis/vTextReader.h"
 #include "app/analysis/vWAnalyzer.h"
 #include "app/statistics/StatisticsDump.h"
+#include "app/statistics/vVisitCollection.h"
 #include "tests/support/LogGenerator.h"
 #include "tests/support/RunCapture.h"
 
@@ -317,7 +318,12 @@ TEST(RecordCopies, AModuleCountsTheSameFromRecordsParsedAhead) {
       EXPECT_GT(module.info.linesProcessed, 4000);
     }
     EXPECT_TRUE(dumps[0] == dumps[1]);
-    // Client keys are taken in line order all the same.
+    // Client keys are taken in line order all the same; the whole range's
+    // superseded visits are stored packed from the first few hundred on.
+    SetFirstStoredVisits(100);
+    struct Reset {
+      ~Reset() { SetFirstStoredVisits(0); }
+    } reset;
     ExpectRunsCountAsExpected(path, cutQueries, dumps[0], [&](vAModule& module) {
       AnsiString text;
       ASSERT_TRUE(module.addressKeys.GetAddressText(vAddressKeys::kFirstKey, text));

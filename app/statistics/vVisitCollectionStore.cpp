@@ -1,0 +1,397 @@
+// Stored visits: each visit as a run of bytes (small numbers take a byte or
+// two), its click path as the numbers of its pieces between the '*'s, each
+// piece's text kept once for the collection, its client text as the number of
+// the copy it shares. The opening number of each entry is kept beside it, so
+// the visits come back in opening order whatever order they were stored in.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/statistics/FlatIndex.h"
+#include "app/statistics/vVisitCollection.h"
+
+namespace {
+
+void PutRaw(std::string& out, const void* value, size_t n) { out.append(static_cast<const char*>(value), n); }
+
+void PutNumber(std::string& out, uint64_t v) {
+  while (v >= 0x80) {
+    out += char(uint8_t(v) | 0x80);
+    v >>= 7;
+  }
+  out += char(uint8_t(v));
+}
+
+// Signed numbers by their distance from 0, so small negatives stay small.
+void PutSigned(std::string& out, int64_t v) { PutNumber(out, (uint64_t(v) << 1) ^ uint64_t(v >> 63)); }
+
+class Reader {
+public:
+  explicit Reader(const char* p) : p_(p) {}
+  template <class T>
+  T Raw() {
+    T v;
+    std::memcpy(&v, p_, sizeof v);
+    p_ += sizeof v;
+    return v;
+  }
+  uint64_t Number() {
+    uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+      const uint8_t b = uint8_t(*p_++);
+      v |= uint64_t(b & 0x7F) << shift;
+      if (b < 0x80) return v;
+    }
+  }
+  int64_t Signed() {
+    const uint64_t u = Number();
+    return int64_t(u >> 1) ^ -int64_t(u & 1);
+  }
+  std::string_view Text(size_t n) {
+    const std::string_view t(p_, n);
+    p_ += n;
+    return t;
+  }
+
+private:
+  const char* p_;
+};
+
+constexpr uint8_t kEntryStartsPath = 1;
+constexpr uint8_t kExitEndsPath = 2;
+constexpr uint8_t kOtherOwner = 4;
+
+// The figures at the start of an entry; the rest (client, owner, pages)
+// follows them.
+void ReadFigures(Reader& in, vOneVisit& v) {
+  v.ip = in.Raw<uint32_t>();
+  v.clientKey = in.Raw<int16_t>();
+  v.robotId = in.Raw<int16_t>();
+  v.lengthTotal = in.Raw<float>();
+  v.firstTime = in.Raw<double>();
+  v.lastTime = in.Raw<double>();
+  v.hitsTotal = int32_t(in.Signed());
+  v.pagesTotal = int32_t(in.Signed());
+  v.openHits = int32_t(in.Signed());
+  v.openPages = int32_t(in.Signed());
+  v.outBytesTotal = in.Signed();
+  v.openOutBytes = in.Signed();
+  v.inBytesTotal = in.Signed();
+  v.openInBytes = in.Signed();
+}
+
+// The open visits at which superseded ones are first stored.
+constexpr int32_t kFirstStore = 16384;
+int32_t firstStore = kFirstStore;
+
+}  // namespace
+
+void SetFirstStoredVisits(int32_t visits) { firstStore = visits > 0 ? visits : kFirstStore; }
+
+int vVisitCollection::GetCount() { return visits.count + StoredCount(); }
+
+void vVisitCollection::Store(const vOneVisit& v) { StoreInto(v, stored_->bytes, stored_->at, stored_->opened); }
+
+void vVisitCollection::StoreInto(const vOneVisit& v, std::string& out, std::vector<uint32_t>& at,
+                                 std::vector<uint32_t>& opened) {
+  Stored& s = *stored_;
+  at.push_back(uint32_t(out.size()));
+  opened.push_back(v.opened);
+  PutRaw(out, &v.ip, sizeof v.ip);
+  PutRaw(out, &v.clientKey, sizeof v.clientKey);
+  PutRaw(out, &v.robotId, sizeof v.robotId);
+  PutRaw(out, &v.lengthTotal, sizeof v.lengthTotal);
+  PutRaw(out, &v.firstTime, sizeof v.firstTime);
+  PutRaw(out, &v.lastTime, sizeof v.lastTime);
+  for (int64_t n : {int64_t(v.hitsTotal), int64_t(v.pagesTotal), int64_t(v.openHits), int64_t(v.openPages),
+                    v.outBytesTotal, v.openOutBytes, v.inBytesTotal, v.openInBytes})
+    PutSigned(out, n);
+  uint32_t client = 0;
+  if (v.client) {
+    const uint64_t copy = reinterpret_cast<uintptr_t>(v.client.get());
+    if (const uint32_t* known = s.clientNumbers.Find(copy)) {
+      client = *known;
+    } else {
+      s.clients.push_back(v.client);
+      client = uint32_t(s.clients.size());
+      s.clientNumbers.Set(copy, client);
+    }
+  }
+  PutNumber(out, client);
+
+  const std::string_view path = v.pages.Path(), entry = v.pages.Entry(), exit = v.pages.Exit();
+  uint8_t flags = 0;
+  if (path.substr(0, entry.size()) == entry) flags |= kEntryStartsPath;
+  if (path.size() >= exit.size() && path.substr(path.size() - exit.size()) == exit) flags |= kExitEndsPath;
+  if (v.owner != this) flags |= kOtherOwner;
+  out += char(flags);
+  if (flags & kOtherOwner) PutRaw(out, &v.owner, sizeof v.owner);
+  // The pieces between the '*'s: joined again by '*', they give the path
+  // back whatever a page holds.
+  size_t pieceCount = path.empty() ? 0 : size_t(std::count(path.begin(), path.end(), '*')) + 1;
+  PutNumber(out, pieceCount);
+  for (size_t start = 0; pieceCount > 0; --pieceCount) {
+    const size_t end = std::min(path.find('*', start), path.size());
+    const std::string_view piece = path.substr(start, end - start);
+    auto found = s.pieceNumbers.find(piece);
+    if (found == s.pieceNumbers.end()) {
+      // Keyed by the kept copy, which a deque leaves where it is.
+      s.pieces.emplace_back(piece);
+      found = s.pieceNumbers.emplace(s.pieces.back(), uint32_t(s.pieces.size() - 1)).first;
+    }
+    PutNumber(out, found->second);
+    start = end + 1;
+  }
+  PutNumber(out, entry.size());
+  if (!(flags & kEntryStartsPath)) out.append(entry);
+  PutNumber(out, exit.size());
+  if (!(flags & kExitEndsPath)) out.append(exit);
+}
+
+// Decodes stored entry k into v (its opening number included).
+void vVisitCollection::Load(size_t k, vOneVisit& v) const {
+  const Stored& s = *stored_;
+  Reader in(s.bytes.data() + s.at[k]);
+  ReadFigures(in, v);
+  v.opened = s.opened[k];
+  const uint64_t client = in.Number();
+  v.client = client ? s.clients[client - 1] : nullptr;
+  const uint8_t flags = in.Raw<uint8_t>();
+  v.owner = const_cast<vVisitCollection*>(this);
+  if (flags & kOtherOwner) v.owner = in.Raw<vVisitCollection*>();
+  std::string path;
+  for (uint64_t n = in.Number(), i = 0; i < n; ++i) {
+    if (i > 0) path += '*';
+    path += s.pieces[in.Number()];
+  }
+  const size_t entryLength = in.Number();
+  const std::string_view entry =
+      flags & kEntryStartsPath ? std::string_view(path).substr(0, entryLength) : in.Text(entryLength);
+  const size_t exitLength = in.Number();
+  const std::string_view exit =
+      flags & kExitEndsPath ? std::string_view(path).substr(path.size() - exitLength) : in.Text(exitLength);
+  v.pages.Set(entry, exit, path);
+}
+
+std::vector<uint32_t> vVisitCollection::StoredInOpeningOrder() const {
+  std::vector<uint32_t> order(stored_ ? stored_->opened.size() : 0);
+  for (size_t k = 0; k < order.size(); ++k) order[k] = uint32_t(k);
+  if (stored_)
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return stored_->opened[a] < stored_->opened[b]; });
+  return order;
+}
+
+void vVisitCollection::Pack() {
+  if (visits.count == 0 && !stored_) return;
+  if (!stored_) stored_ = std::make_unique<Stored>();
+  Stored& s = *stored_;
+  s.bytes.reserve(s.bytes.size() + size_t(visits.count) * 64);
+  // The index order, unless it is the opening order already.
+  const bool listed = s.indexOrder.empty() && s.opened.empty();
+  bool inOpeningOrder = true;
+  for (int32_t i = 1; i < visits.itemPtrs.count && inOpeningOrder; ++i)
+    inOpeningOrder = visits.itemPtrs.data[i - 1]->opened < visits.itemPtrs.data[i]->opened;
+  if (listed && !inOpeningOrder) {
+    s.indexOrder.resize(size_t(visits.itemPtrs.count));
+    for (int32_t i = 0; i < visits.itemPtrs.count; ++i) s.indexOrder[size_t(i)] = visits.itemPtrs.data[i]->opened;
+  }
+  for (auto* node = visits.first; node; node = node->next) Store(*node->item);
+  s.holdsAll = true;
+  s.bytes.shrink_to_fit();
+  visits.DeleteAll();
+  newestOfClient = FlatIndex<vOneVisit*>();
+  std::vector<vOneVisit*>().swap(notKeyedYet);
+}
+
+void vVisitCollection::Unpack() const {
+  if (!stored_) return;
+  // Unpacking changes how the visits are held, not what they are.
+  auto& self = const_cast<vVisitCollection&>(*this);
+  std::vector<vOneVisit*> all;
+  all.reserve(size_t(visits.count + StoredCount()));
+  for (auto* node = self.visits.first; node; node = node->next) {
+    all.push_back(node->item);
+    node->item = nullptr;  // released, not deleted, with its node
+  }
+  self.visits.DeleteAll();
+  for (size_t k = 0; k < stored_->opened.size(); ++k) {
+    auto v = std::make_unique<vOneVisit>();
+    Load(k, *v);
+    all.push_back(v.release());
+  }
+  std::stable_sort(all.begin(), all.end(), [](const vOneVisit* a, const vOneVisit* b) { return a->opened < b->opened; });
+  FlatIndex<vOneVisit*> byOpened;
+  const std::vector<uint32_t> indexOrder = std::move(stored_->indexOrder);
+  if (!indexOrder.empty())
+    for (vOneVisit* v : all) byOpened.Set(v->opened, v);
+  stored_.reset();
+  // The index of each client's newest visit is made afresh at the next search.
+  newestStale = true;
+  for (vOneVisit* v : all) self.visits.Add(v);
+  for (size_t i = 0; i < indexOrder.size() && i < size_t(self.visits.itemPtrs.count); ++i)
+    self.visits.itemPtrs.data[i] = *byOpened.Find(indexOrder[i]);
+}
+
+void vVisitCollection::VisitOpened() {
+  if (!storesSuperseded || visits.count < storeWhenOpen_ || visits.count < firstStore) return;
+  StoreSuperseded();
+  // Next time when the open visits have doubled again, so storing costs
+  // little per visit however many there are.
+  storeWhenOpen_ = 2 * visits.count;
+}
+
+void vVisitCollection::StoreSuperseded() {
+  if (IsPacked() || visits.count == 0) return;
+  RebuildNewestOfClient();
+  vSimpleArray<int> gone;
+  int position = 0;
+  for (auto* node = visits.first; node; node = node->next, ++position) {
+    vOneVisit* v = node->item;
+    vOneVisit* const* newest = newestOfClient.Find(ClientOf(v->ip, v->clientKey));
+    if (newest && *newest == v) continue;
+    if (!stored_) stored_ = std::make_unique<Stored>();
+    Store(*v);
+    gone.Add(position);
+  }
+  if (gone.count > 0) visits.DeletePositions(gone);
+}
+
+void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack) {
+  if (IsPacked()) Unpack();
+  const std::vector<uint32_t> order = StoredInOpeningOrder();
+  // Stored again in opening order, beside the old entries until all are
+  // done, with the same pieces and client texts.
+  std::string bytes;
+  std::vector<uint32_t> at, opened;
+  if (writeBack && stored_) {
+    bytes.reserve(stored_->bytes.size());
+    at.reserve(order.size());
+    opened.reserve(order.size());
+  }
+  vOneVisit scratch;
+  size_t k = 0;
+  auto* node = visits.first;
+  while (k < order.size() || node) {
+    if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
+      f(*node->item);
+      node = node->next;
+      continue;
+    }
+    Load(order[k++], scratch);
+    f(scratch);
+    if (writeBack) StoreInto(scratch, bytes, at, opened);
+  }
+  if (writeBack && stored_) {
+    stored_->bytes = std::move(bytes);
+    stored_->at = std::move(at);
+    stored_->opened = std::move(opened);
+  }
+}
+
+std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder() const {
+  std::vector<Figures> figures;
+  figures.reserve(size_t(visits.count + StoredCount()));
+  const std::vector<uint32_t> order = StoredInOpeningOrder();
+  size_t k = 0;
+  auto* node = visits.first;
+  vOneVisit stored;
+  while (k < order.size() || node) {
+    const vOneVisit* v;
+    if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
+      v = node->item;
+      node = node->next;
+    } else {
+      const size_t entry = order[k++];
+      Reader in(stored_->bytes.data() + stored_->at[entry]);
+      ReadFigures(in, stored);
+      const uint64_t client = in.Number();
+      stored.client.reset();
+      figures.push_back(Figures{stored.ip, stored.hitsTotal, stored.pagesTotal, stored.lengthTotal,
+                                stored.outBytesTotal, stored.inBytesTotal,
+                                client ? stored_->clients[client - 1].get() : nullptr});
+      continue;
+    }
+    figures.push_back(Figures{v->ip, v->hitsTotal, v->pagesTotal, v->lengthTotal, v->outBytesTotal, v->inBytesTotal,
+                              v->client.get()});
+  }
+  return figures;
+}
+
+void vVisitCollection::SortStored() {
+  // The keys of Sort, in the order Sort meets them on a list never sorted
+  // before (the opening order), sorted the same way: the same order results.
+  std::vector<Figures> figures = FiguresInOpeningOrder();
+  std::vector<uint32_t> openedOf;
+  openedOf.reserve(figures.size());
+  {
+    const std::vector<uint32_t> order = StoredInOpeningOrder();
+    size_t k = 0;
+    for (auto* node = visits.first; k < order.size() || node;) {
+      if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
+        openedOf.push_back(node->item->opened);
+        node = node->next;
+      } else {
+        openedOf.push_back(stored_->opened[order[k++]]);
+      }
+    }
+  }
+  struct Keyed {
+    int32_t hits;
+    int32_t pages;
+    uint32_t opened;
+  };
+  std::vector<Keyed> keyed(figures.size());
+  for (size_t i = 0; i < figures.size(); ++i) keyed[i] = Keyed{figures[i].hitsTotal, figures[i].pagesTotal, openedOf[i]};
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.hits != b.hits) return a.hits < b.hits;
+    return a.pages > b.pages;
+  });
+  stored_->indexOrder.resize(keyed.size());
+  for (size_t i = 0; i < keyed.size(); ++i) stored_->indexOrder[i] = keyed[i].opened;
+}
+
+void vVisitCollection::CalcStoredTotals() {
+  ZeroTotals();
+  const std::vector<Figures> figures = FiguresInOpeningOrder();
+  // In index order, as CalcTotals goes: the lengths are added in single
+  // precision, whose sums depend on the order.
+  std::vector<uint32_t> positions;
+  if (!stored_->indexOrder.empty()) {
+    FlatIndex<uint32_t> positionOf;
+    const std::vector<uint32_t> order = StoredInOpeningOrder();
+    size_t k = 0, at = 0;
+    for (auto* node = visits.first; k < order.size() || node; ++at) {
+      uint32_t opened;
+      if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
+        opened = node->item->opened;
+        node = node->next;
+      } else {
+        opened = stored_->opened[order[k++]];
+      }
+      positionOf.Set(opened, uint32_t(at));
+    }
+    positions.reserve(stored_->indexOrder.size());
+    for (uint32_t opened : stored_->indexOrder) positions.push_back(*positionOf.Find(opened));
+  } else {
+    positions.resize(figures.size());
+    for (size_t i = 0; i < positions.size(); ++i) positions[i] = uint32_t(i);
+  }
+  int64_t hits = 0, pages = 0;
+  for (uint32_t i : positions) {
+    const Figures& f = figures[i];
+    hits += f.hitsTotal;
+    pages += f.pagesTotal;
+    totals.lengthTotal += f.lengthTotal;
+    totals.outBytesTotal += f.outBytesTotal;
+    totals.inBytesTotal += f.inBytesTotal;
+  }
+  totals.hitsTotal = int32_t(std::clamp<int64_t>(hits, INT32_MIN, INT32_MAX));
+  totals.pagesTotal = int32_t(std::clamp<int64_t>(pages, INT32_MIN, INT32_MAX));
+}
+
+void vVisitCollection::DropVisits() {
+  stored_.reset();
+  visits.DeleteAll();
+}
