@@ -14,18 +14,45 @@
 
 namespace {
 
-void PutRaw(std::string& out, const void* value, size_t n) { out.append(static_cast<const char*>(value), n); }
-
-void PutNumber(std::string& out, uint64_t v) {
-  while (v >= 0x80) {
-    out += char(uint8_t(v) | 0x80);
-    v >>= 7;
+// An entry is written into a buffer on the stack a part at a time and
+// appended whole: appending byte by byte to the store costs more than the
+// rest of the work.
+class Writer {
+public:
+  explicit Writer(std::string& out) : out_(out) {}
+  ~Writer() { Flush(); }
+  void Raw(const void* value, size_t n) {
+    Room(n);
+    std::memcpy(p_, value, n);
+    p_ += n;
   }
-  out += char(uint8_t(v));
-}
+  void Number(uint64_t v) {
+    Room(10);
+    while (v >= 0x80) {
+      *p_++ = char(uint8_t(v) | 0x80);
+      v >>= 7;
+    }
+    *p_++ = char(uint8_t(v));
+  }
+  // Signed numbers by their distance from 0, so small negatives stay small.
+  void Signed(int64_t v) { Number((uint64_t(v) << 1) ^ uint64_t(v >> 63)); }
+  void Text(std::string_view t) {
+    Flush();
+    out_.append(t);
+  }
 
-// Signed numbers by their distance from 0, so small negatives stay small.
-void PutSigned(std::string& out, int64_t v) { PutNumber(out, (uint64_t(v) << 1) ^ uint64_t(v >> 63)); }
+private:
+  void Room(size_t n) {
+    if (size_t(buffer_ + sizeof buffer_ - p_) < n) Flush();
+  }
+  void Flush() {
+    out_.append(buffer_, size_t(p_ - buffer_));
+    p_ = buffer_;
+  }
+  std::string& out_;
+  char buffer_[128];
+  char* p_ = buffer_;
+};
 
 class Reader {
 public:
@@ -99,15 +126,16 @@ void vVisitCollection::StoreInto(const vOneVisit& v, std::string& out, std::vect
   Stored& s = *stored_;
   at.push_back(uint32_t(out.size()));
   opened.push_back(v.opened);
-  PutRaw(out, &v.ip, sizeof v.ip);
-  PutRaw(out, &v.clientKey, sizeof v.clientKey);
-  PutRaw(out, &v.robotId, sizeof v.robotId);
-  PutRaw(out, &v.lengthTotal, sizeof v.lengthTotal);
-  PutRaw(out, &v.firstTime, sizeof v.firstTime);
-  PutRaw(out, &v.lastTime, sizeof v.lastTime);
+  Writer w(out);
+  w.Raw(&v.ip, sizeof v.ip);
+  w.Raw(&v.clientKey, sizeof v.clientKey);
+  w.Raw(&v.robotId, sizeof v.robotId);
+  w.Raw(&v.lengthTotal, sizeof v.lengthTotal);
+  w.Raw(&v.firstTime, sizeof v.firstTime);
+  w.Raw(&v.lastTime, sizeof v.lastTime);
   for (int64_t n : {int64_t(v.hitsTotal), int64_t(v.pagesTotal), int64_t(v.openHits), int64_t(v.openPages),
                     v.outBytesTotal, v.openOutBytes, v.inBytesTotal, v.openInBytes})
-    PutSigned(out, n);
+    w.Signed(n);
   uint32_t client = 0;
   if (v.client) {
     const uint64_t copy = reinterpret_cast<uintptr_t>(v.client.get());
@@ -119,19 +147,19 @@ void vVisitCollection::StoreInto(const vOneVisit& v, std::string& out, std::vect
       s.clientNumbers.Set(copy, client);
     }
   }
-  PutNumber(out, client);
+  w.Number(client);
 
   const std::string_view path = v.pages.Path(), entry = v.pages.Entry(), exit = v.pages.Exit();
   uint8_t flags = 0;
   if (path.substr(0, entry.size()) == entry) flags |= kEntryStartsPath;
   if (path.size() >= exit.size() && path.substr(path.size() - exit.size()) == exit) flags |= kExitEndsPath;
   if (v.owner != this) flags |= kOtherOwner;
-  out += char(flags);
-  if (flags & kOtherOwner) PutRaw(out, &v.owner, sizeof v.owner);
+  w.Raw(&flags, 1);
+  if (flags & kOtherOwner) w.Raw(&v.owner, sizeof v.owner);
   // The pieces between the '*'s: joined again by '*', they give the path
   // back whatever a page holds.
   size_t pieceCount = path.empty() ? 0 : size_t(std::count(path.begin(), path.end(), '*')) + 1;
-  PutNumber(out, pieceCount);
+  w.Number(pieceCount);
   for (size_t start = 0; pieceCount > 0; --pieceCount) {
     const size_t end = std::min(path.find('*', start), path.size());
     const std::string_view piece = path.substr(start, end - start);
@@ -141,13 +169,13 @@ void vVisitCollection::StoreInto(const vOneVisit& v, std::string& out, std::vect
       s.pieces.emplace_back(piece);
       found = s.pieceNumbers.emplace(s.pieces.back(), uint32_t(s.pieces.size() - 1)).first;
     }
-    PutNumber(out, found->second);
+    w.Number(found->second);
     start = end + 1;
   }
-  PutNumber(out, entry.size());
-  if (!(flags & kEntryStartsPath)) out.append(entry);
-  PutNumber(out, exit.size());
-  if (!(flags & kExitEndsPath)) out.append(exit);
+  w.Number(entry.size());
+  if (!(flags & kEntryStartsPath)) w.Text(entry);
+  w.Number(exit.size());
+  if (!(flags & kExitEndsPath)) w.Text(exit);
 }
 
 // Decodes stored entry k into v (its opening number included).
@@ -178,7 +206,8 @@ void vVisitCollection::Load(size_t k, vOneVisit& v) const {
 std::vector<uint32_t> vVisitCollection::StoredInOpeningOrder() const {
   std::vector<uint32_t> order(stored_ ? stored_->opened.size() : 0);
   for (size_t k = 0; k < order.size(); ++k) order[k] = uint32_t(k);
-  if (stored_)
+  // Once the finishing has stored them again they are in opening order.
+  if (stored_ && !std::is_sorted(stored_->opened.begin(), stored_->opened.end()))
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return stored_->opened[a] < stored_->opened[b]; });
   return order;
 }
@@ -255,7 +284,12 @@ void vVisitCollection::StoreSuperseded() {
     Store(*v);
     gone.Add(position);
   }
-  if (gone.count > 0) visits.DeletePositions(gone);
+  if (gone.count == 0) return;
+  visits.DeletePositions(gone);
+  // The store grows by halves and doubles: what it does not use goes back.
+  stored_->bytes.shrink_to_fit();
+  stored_->at.shrink_to_fit();
+  stored_->opened.shrink_to_fit();
 }
 
 void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack) {
@@ -322,28 +356,26 @@ std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder()
 void vVisitCollection::SortStored() {
   // The keys of Sort, in the order Sort meets them on a list never sorted
   // before (the opening order), sorted the same way: the same order results.
-  std::vector<Figures> figures = FiguresInOpeningOrder();
-  std::vector<uint32_t> openedOf;
-  openedOf.reserve(figures.size());
-  {
-    const std::vector<uint32_t> order = StoredInOpeningOrder();
-    size_t k = 0;
-    for (auto* node = visits.first; k < order.size() || node;) {
-      if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
-        openedOf.push_back(node->item->opened);
-        node = node->next;
-      } else {
-        openedOf.push_back(stored_->opened[order[k++]]);
-      }
-    }
-  }
   struct Keyed {
     int32_t hits;
     int32_t pages;
     uint32_t opened;
   };
-  std::vector<Keyed> keyed(figures.size());
-  for (size_t i = 0; i < figures.size(); ++i) keyed[i] = Keyed{figures[i].hitsTotal, figures[i].pagesTotal, openedOf[i]};
+  std::vector<Keyed> keyed;
+  keyed.reserve(size_t(visits.count + StoredCount()));
+  const std::vector<uint32_t> order = StoredInOpeningOrder();
+  size_t k = 0;
+  vOneVisit scratch;
+  for (auto* node = visits.first; k < order.size() || node;) {
+    if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
+      keyed.push_back(Keyed{node->item->hitsTotal, node->item->pagesTotal, node->item->opened});
+      node = node->next;
+    } else {
+      Reader in(stored_->bytes.data() + stored_->at[order[k]]);
+      ReadFigures(in, scratch);
+      keyed.push_back(Keyed{scratch.hitsTotal, scratch.pagesTotal, stored_->opened[order[k++]]});
+    }
+  }
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     if (a.hits != b.hits) return a.hits < b.hits;
     return a.pages > b.pages;
