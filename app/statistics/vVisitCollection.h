@@ -166,6 +166,11 @@ private:
   void CalcStoredTotals();
   // The stored entries' positions in opening order.
   std::vector<uint32_t> StoredInOpeningOrder() const;
+  // onLive(visit) or onStored(entry) for every visit, in opening order.
+  template <class OnLive, class OnStored>
+  void InOpeningOrder(OnLive onLive, OnStored onStored) const;
+  // The figures of stored entry k.
+  void LoadFigures(size_t k, Figures& f) const;
 
   static uint64_t ClientOf(uint32_t address, int16_t clientKey) {
     return uint64_t(address) << 16 | uint16_t(clientKey);

@@ -292,31 +292,56 @@ void vVisitCollection::StoreSuperseded() {
   stored_->opened.shrink_to_fit();
 }
 
+template <class OnLive, class OnStored>
+void vVisitCollection::InOpeningOrder(OnLive onLive, OnStored onStored) const {
+  const std::vector<uint32_t> order = StoredInOpeningOrder();
+  size_t k = 0;
+  for (auto* node = visits.first; k < order.size() || node;) {
+    if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
+      onLive(*node->item);
+      node = node->next;
+    } else {
+      onStored(size_t(order[k++]));
+    }
+  }
+}
+
+void vVisitCollection::LoadFigures(size_t k, Figures& f) const {
+  Reader in(stored_->bytes.data() + stored_->at[k]);
+  vOneVisit v;
+  ReadFigures(in, v);
+  const uint64_t client = in.Number();
+  f = Figures{v.ip, v.hitsTotal, v.pagesTotal, v.lengthTotal, v.outBytesTotal, v.inBytesTotal,
+              client ? stored_->clients[client - 1].get() : nullptr};
+}
+
+namespace {
+
+vVisitCollection::Figures FiguresOf(const vOneVisit& v) {
+  return vVisitCollection::Figures{v.ip, v.hitsTotal, v.pagesTotal, v.lengthTotal, v.outBytesTotal, v.inBytesTotal,
+                                   v.client.get()};
+}
+
+}  // namespace
+
 void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack) {
   if (IsPacked()) Unpack();
-  const std::vector<uint32_t> order = StoredInOpeningOrder();
   // Stored again in opening order, beside the old entries until all are
   // done, with the same pieces and client texts.
   std::string bytes;
   std::vector<uint32_t> at, opened;
   if (writeBack && stored_) {
     bytes.reserve(stored_->bytes.size());
-    at.reserve(order.size());
-    opened.reserve(order.size());
+    at.reserve(stored_->at.size());
+    opened.reserve(stored_->opened.size());
   }
   vOneVisit scratch;
-  size_t k = 0;
-  auto* node = visits.first;
-  while (k < order.size() || node) {
-    if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
-      f(*node->item);
-      node = node->next;
-      continue;
-    }
-    Load(order[k++], scratch);
-    f(scratch);
-    if (writeBack) StoreInto(scratch, bytes, at, opened);
-  }
+  InOpeningOrder([&](vOneVisit& v) { f(v); },
+                 [&](size_t k) {
+                   Load(k, scratch);
+                   f(scratch);
+                   if (writeBack) StoreInto(scratch, bytes, at, opened);
+                 });
   if (writeBack && stored_) {
     stored_->bytes = std::move(bytes);
     stored_->at = std::move(at);
@@ -327,29 +352,8 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
 std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder() const {
   std::vector<Figures> figures;
   figures.reserve(size_t(visits.count + StoredCount()));
-  const std::vector<uint32_t> order = StoredInOpeningOrder();
-  size_t k = 0;
-  auto* node = visits.first;
-  vOneVisit stored;
-  while (k < order.size() || node) {
-    const vOneVisit* v;
-    if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
-      v = node->item;
-      node = node->next;
-    } else {
-      const size_t entry = order[k++];
-      Reader in(stored_->bytes.data() + stored_->at[entry]);
-      ReadFigures(in, stored);
-      const uint64_t client = in.Number();
-      stored.client.reset();
-      figures.push_back(Figures{stored.ip, stored.hitsTotal, stored.pagesTotal, stored.lengthTotal,
-                                stored.outBytesTotal, stored.inBytesTotal,
-                                client ? stored_->clients[client - 1].get() : nullptr});
-      continue;
-    }
-    figures.push_back(Figures{v->ip, v->hitsTotal, v->pagesTotal, v->lengthTotal, v->outBytesTotal, v->inBytesTotal,
-                              v->client.get()});
-  }
+  InOpeningOrder([&](const vOneVisit& v) { figures.push_back(FiguresOf(v)); },
+                 [&](size_t k) { LoadFigures(k, figures.emplace_back()); });
   return figures;
 }
 
@@ -363,19 +367,12 @@ void vVisitCollection::SortStored() {
   };
   std::vector<Keyed> keyed;
   keyed.reserve(size_t(visits.count + StoredCount()));
-  const std::vector<uint32_t> order = StoredInOpeningOrder();
-  size_t k = 0;
-  vOneVisit scratch;
-  for (auto* node = visits.first; k < order.size() || node;) {
-    if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
-      keyed.push_back(Keyed{node->item->hitsTotal, node->item->pagesTotal, node->item->opened});
-      node = node->next;
-    } else {
-      Reader in(stored_->bytes.data() + stored_->at[order[k]]);
-      ReadFigures(in, scratch);
-      keyed.push_back(Keyed{scratch.hitsTotal, scratch.pagesTotal, stored_->opened[order[k++]]});
-    }
-  }
+  InOpeningOrder([&](const vOneVisit& v) { keyed.push_back(Keyed{v.hitsTotal, v.pagesTotal, v.opened}); },
+                 [&](size_t k) {
+                   Figures f;
+                   LoadFigures(k, f);
+                   keyed.push_back(Keyed{f.hitsTotal, f.pagesTotal, stored_->opened[k]});
+                 });
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     if (a.hits != b.hits) return a.hits < b.hits;
     return a.pages > b.pages;
@@ -386,33 +383,23 @@ void vVisitCollection::SortStored() {
 
 void vVisitCollection::CalcStoredTotals() {
   ZeroTotals();
-  const std::vector<Figures> figures = FiguresInOpeningOrder();
+  std::vector<Figures> figures;
+  FlatIndex<uint32_t> positionOf;
+  const bool sorted = !stored_->indexOrder.empty();
+  InOpeningOrder(
+      [&](const vOneVisit& v) {
+        if (sorted) positionOf.Set(v.opened, uint32_t(figures.size()));
+        figures.push_back(FiguresOf(v));
+      },
+      [&](size_t k) {
+        if (sorted) positionOf.Set(stored_->opened[k], uint32_t(figures.size()));
+        LoadFigures(k, figures.emplace_back());
+      });
   // In index order, as CalcTotals goes: the lengths are added in single
   // precision, whose sums depend on the order.
-  std::vector<uint32_t> positions;
-  if (!stored_->indexOrder.empty()) {
-    FlatIndex<uint32_t> positionOf;
-    const std::vector<uint32_t> order = StoredInOpeningOrder();
-    size_t k = 0, at = 0;
-    for (auto* node = visits.first; k < order.size() || node; ++at) {
-      uint32_t opened;
-      if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
-        opened = node->item->opened;
-        node = node->next;
-      } else {
-        opened = stored_->opened[order[k++]];
-      }
-      positionOf.Set(opened, uint32_t(at));
-    }
-    positions.reserve(stored_->indexOrder.size());
-    for (uint32_t opened : stored_->indexOrder) positions.push_back(*positionOf.Find(opened));
-  } else {
-    positions.resize(figures.size());
-    for (size_t i = 0; i < positions.size(); ++i) positions[i] = uint32_t(i);
-  }
   int64_t hits = 0, pages = 0;
-  for (uint32_t i : positions) {
-    const Figures& f = figures[i];
+  for (size_t i = 0; i < figures.size(); ++i) {
+    const Figures& f = figures[sorted ? *positionOf.Find(stored_->indexOrder[i]) : i];
     hits += f.hitsTotal;
     pages += f.pagesTotal;
     totals.lengthTotal += f.lengthTotal;
