@@ -66,6 +66,9 @@ uint32_t WrittenFields(const vArray<vFields>& layout) {
 void vFieldProvider::TakeFieldsFrom(const vFieldProvider& from, uint32_t mask) {
   auto has = [mask](vFields code) { return (mask & 1u << code) != 0; };
   auto text = [](vOptStr& to, const vOptStr& source) {
+    // Most fields that a layout leaves out are the same text line after line:
+    // nothing to copy. A field never filled still gets its buffer.
+    if (to.chars.data && to.length == source.length && to.hash == source.hash && to.View() == source.View()) return;
     const std::string_view v = source.View();
     const char* cursor = v.empty() ? "" : v.data();
     StoreField(to, cursor, v.size(), true);

@@ -286,6 +286,8 @@ void vVisitCollection::StoreSuperseded() {
   }
   if (gone.count == 0) return;
   visits.DeletePositions(gone);
+  // The visits that went were no client's newest: the index still holds.
+  newestStale = false;
   // The store grows by halves and doubles: what it does not use goes back.
   stored_->bytes.shrink_to_fit();
   stored_->at.shrink_to_fit();

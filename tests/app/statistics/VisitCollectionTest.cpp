@@ -601,3 +601,37 @@ TEST(VisitCollectionTest, StoredSupersededVisitsCountSortAndComeBackAsTheyWere) 
     EXPECT_EQ(a.substr(0, a.rfind('|')), b.substr(0, b.rfind('|'))) << i;
   }
 }
+
+// After superseded visits are stored, new visits, later stores and a client
+// filled in after its visit was added are all found as in a plain list.
+TEST(VisitCollectionTest, StoringKeepsEveryClientsNewestVisitFindable) {
+  vVisitCollection c(kModule);
+  c.storesSuperseded = true;
+  vOneVisit* newest[3] = {};
+  for (int i = 0; i < 30; ++i) newest[i % 3] = AddVisit(c, Ip(10, 2, 0, i % 3), int16_t(i % 3), 1, 1, 45418.0 + i / 1000.0);
+  c.StoreSuperseded();
+  ASSERT_EQ(c.StoredCount(), 27);
+
+  vOneVisit* fresh = AddVisit(c, Ip(10, 2, 0, 1), 1, 1, 1, 45418.1);
+  auto* late = new vOneVisit();
+  late->lastTime = 45418.1;
+  late->owner = &c;
+  c.visits.Add(late);
+  late->ip = Ip(10, 2, 0, 9);
+  late->clientKey = 9;
+  int position = -2;
+  EXPECT_EQ(c.FindActiveVisit(Ip(10, 2, 0, 1), 1, &position, 45418.105), fresh);
+  EXPECT_EQ(position, 3);
+  EXPECT_EQ(c.FindActiveVisit(Ip(10, 2, 0, 2), 2, nullptr, 45418.03), newest[2]);
+  EXPECT_EQ(c.FindActiveVisit(Ip(10, 2, 0, 9), 9, nullptr, 45418.105), late);
+  EXPECT_EQ(c.FindActiveVisit(Ip(10, 2, 0, 0), 0, nullptr, 45418.5), nullptr);  // timed out
+
+  // A second store takes the visit the fresh one superseded, and only that.
+  c.StoreSuperseded();
+  EXPECT_EQ(c.StoredCount(), 28);
+  EXPECT_EQ(c.visits.count, 4);
+  EXPECT_EQ(c.FindActiveVisit(Ip(10, 2, 0, 1), 1, nullptr, 45418.105), fresh);
+  EXPECT_EQ(c.FindActiveVisit(Ip(10, 2, 0, 9), 9, nullptr, 45418.105), late);
+  EXPECT_EQ(c.FindActiveVisit(Ip(10, 2, 0, 0), 0, nullptr, 45418.03), newest[0]);
+  EXPECT_EQ(c.GetCount(), 32);
+}
