@@ -34,6 +34,15 @@ vOneVisit* AddVisit(vVisitCollection& c, uint32_t ip, int16_t clientKey = 1, int
   return raw;
 }
 
+// Appends a visit whose address and client are filled in only after adding.
+vOneVisit* AddVisitKeyedLater(vVisitCollection& c, double lastTime) {
+  auto* v = new vOneVisit();
+  v->lastTime = lastTime;
+  v->owner = &c;
+  c.visits.Add(v);
+  return v;
+}
+
 class RecordingCollector : public vSpendCollector {
 public:
   std::vector<vOneVisit*> spent;
@@ -148,10 +157,7 @@ TEST(VisitCollectionTest, AVisitKeyedAfterItWasAddedIsFound) {
   engine.fake.maxSessionTime = 0.5;
   vVisitCollection c(kModule);
   AddVisit(c, Ip(9, 9, 9, 9), 99, 0, 0, 10.0);
-  auto* late = new vOneVisit();
-  late->lastTime = 10.0;
-  late->owner = &c;
-  c.visits.Add(late);
+  vOneVisit* late = AddVisitKeyedLater(c, 10.0);
   AddVisit(c, Ip(8, 8, 8, 8), 88, 0, 0, 10.0);
   late->ip = Ip(5, 5, 5, 5);
   late->clientKey = 55;
@@ -162,10 +168,7 @@ TEST(VisitCollectionTest, AVisitKeyedAfterItWasAddedIsFound) {
   EXPECT_EQ(c.FindActiveVisit(Ip(9, 9, 9, 9), 99, nullptr, 10.1), c.Visit(0));
 
   // The same after a search has already taken the visits before it.
-  auto* later = new vOneVisit();
-  later->lastTime = 10.2;
-  later->owner = &c;
-  c.visits.Add(later);
+  vOneVisit* later = AddVisitKeyedLater(c, 10.2);
   later->ip = Ip(5, 5, 5, 5);
   later->clientKey = 55;
   EXPECT_EQ(c.FindActiveVisit(Ip(5, 5, 5, 5), 55, &pos, 10.3), later);
@@ -613,10 +616,7 @@ TEST(VisitCollectionTest, StoringKeepsEveryClientsNewestVisitFindable) {
   ASSERT_EQ(c.StoredCount(), 27);
 
   vOneVisit* fresh = AddVisit(c, Ip(10, 2, 0, 1), 1, 1, 1, 45418.1);
-  auto* late = new vOneVisit();
-  late->lastTime = 45418.1;
-  late->owner = &c;
-  c.visits.Add(late);
+  vOneVisit* late = AddVisitKeyedLater(c, 45418.1);
   late->ip = Ip(10, 2, 0, 9);
   late->clientKey = 9;
   int position = -2;
