@@ -242,7 +242,7 @@ void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool s
 constexpr int kSideBySideVisits = 16384;
 int sideBySideVisits = kSideBySideVisits;
 
-void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, const VisitFigures& visits) {
+void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures visits) {
   std::vector<int> countryOf(visits.size());
   auto lookUp = [&](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) countryOf[i] = CountryOf(visits[i].ip);
@@ -256,6 +256,9 @@ void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, const VisitFigu
       [&] { SideBySide([&] { lookUp(half, visits.size()); }, [&] { lookUp(0, half); }); });
   SideBySide([&] { CountVisitPlaces(interval, false, true, visits, &countryOf); },
              [&] { CountVisitPlaces(interval, true, false, visits, &countryOf); });
+  // The sorting needs neither copy: their room goes back before it.
+  VisitFigures().swap(visits);
+  std::vector<int>().swap(countryOf);
   // The collections are sorted each on its own: the visits beside the rest.
   vArray<vCustomCollection*>& all = interval->catalogue;
   vCustomCollection* visitors = interval->visitors;
@@ -303,13 +306,14 @@ void SortIntervalRobots(vOneTimeIntervalInterest* interval) {
 void FinishInterval(vOneTimeIntervalInterest* interval) {
   if (!interval || interval->finished) return;
   CloseAllVisits(interval->visitors);
-  const VisitFigures visits = FiguresOf(interval->visitors);
+  VisitFigures visits = FiguresOf(interval->visitors);
   if (int64_t(visits.size()) >= sideBySideVisits) {
-    FinishDerivedSideBySide(interval, visits);
+    FinishDerivedSideBySide(interval, std::move(visits));
   } else {
     FinishSearchPhrases(interval);
     CountVisitPlaces(interval, true, true, visits);
     CountVisitClients(interval, true, true, visits);
+    VisitFigures().swap(visits);
     SortIntervalCollections(interval);
   }
   interval->finished = true;

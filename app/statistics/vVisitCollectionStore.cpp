@@ -385,28 +385,44 @@ void vVisitCollection::SortStored() {
 
 void vVisitCollection::CalcStoredTotals() {
   ZeroTotals();
-  std::vector<Figures> figures;
-  FlatIndex<uint32_t> positionOf;
+  // Hits, pages and bytes are summed wide, in any order. The lengths are
+  // added in single precision in index order, as CalcTotals goes, because
+  // their sums depend on the order: only they are kept for each visit.
+  const size_t n = size_t(visits.count + StoredCount());
   const bool sorted = !stored_->indexOrder.empty();
+  std::vector<float> lengths;
+  std::vector<uint32_t> openedAt;  // opening numbers, ascending in opening order
+  lengths.reserve(n);
+  if (sorted) openedAt.reserve(n);
+  int64_t hits = 0, pages = 0;
+  auto add = [&](uint32_t opened, int32_t visitHits, int32_t visitPages, float length, int64_t out, int64_t in) {
+    if (sorted) openedAt.push_back(opened);
+    lengths.push_back(length);
+    hits += visitHits;
+    pages += visitPages;
+    totals.outBytesTotal += out;
+    totals.inBytesTotal += in;
+  };
   InOpeningOrder(
       [&](const vOneVisit& v) {
-        if (sorted) positionOf.Set(v.opened, uint32_t(figures.size()));
-        figures.push_back(FiguresOf(v));
+        add(v.opened, v.hitsTotal, v.pagesTotal, v.lengthTotal, v.outBytesTotal, v.inBytesTotal);
       },
       [&](size_t k) {
-        if (sorted) positionOf.Set(stored_->opened[k], uint32_t(figures.size()));
-        LoadFigures(k, figures.emplace_back());
+        Figures f;
+        LoadFigures(k, f);
+        add(stored_->opened[k], f.hitsTotal, f.pagesTotal, f.lengthTotal, f.outBytesTotal, f.inBytesTotal);
       });
-  // In index order, as CalcTotals goes: the lengths are added in single
-  // precision, whose sums depend on the order.
-  int64_t hits = 0, pages = 0;
-  for (size_t i = 0; i < figures.size(); ++i) {
-    const Figures& f = figures[sorted ? *positionOf.Find(stored_->indexOrder[i]) : i];
-    hits += f.hitsTotal;
-    pages += f.pagesTotal;
-    totals.lengthTotal += f.lengthTotal;
-    totals.outBytesTotal += f.outBytesTotal;
-    totals.inBytesTotal += f.inBytesTotal;
+  if (!sorted) {
+    for (float length : lengths) totals.lengthTotal += length;
+  } else if (std::is_sorted(openedAt.begin(), openedAt.end())) {
+    for (size_t i = 0; i < lengths.size(); ++i) {
+      const uint32_t opened = stored_->indexOrder[i];
+      totals.lengthTotal += lengths[size_t(std::lower_bound(openedAt.begin(), openedAt.end(), opened) - openedAt.begin())];
+    }
+  } else {
+    FlatIndex<uint32_t> positionOf;
+    for (size_t i = 0; i < openedAt.size(); ++i) positionOf.Set(openedAt[i], uint32_t(i));
+    for (size_t i = 0; i < lengths.size(); ++i) totals.lengthTotal += lengths[*positionOf.Find(stored_->indexOrder[i])];
   }
   totals.hitsTotal = int32_t(std::clamp<int64_t>(hits, INT32_MIN, INT32_MAX));
   totals.pagesTotal = int32_t(std::clamp<int64_t>(pages, INT32_MIN, INT32_MAX));
