@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "QolnLib/core/Optimum.h"
 #include "app/analysis/vFieldProvider.h"
 #include "platform/rtl/DateTime.h"
@@ -195,7 +199,21 @@ void StoreField(vOptStr& field, const char*& cursor, size_t span, bool noHash) {
 void ReplaceChar(vOptStr& field, char from, char to) {
   char* d = field.chars.data;
   if (!d) return;
-  for (int i = 0; i < field.length; ++i)
+  const int n = field.length;
+  int i = 0;
+#if defined(__SSE2__)
+  // Sixteen characters at a time: a W3C client text holds one of these
+  // every few characters, and its every line has one.
+  const __m128i fromBytes = _mm_set1_epi8(from), toBytes = _mm_set1_epi8(to);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i hit = _mm_cmpeq_epi8(bytes, fromBytes);
+    if (_mm_movemask_epi8(hit) == 0) continue;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(_mm_andnot_si128(hit, bytes), _mm_and_si128(hit, toBytes)));
+  }
+#endif
+  for (; i < n; ++i)
     if (d[i] == from) d[i] = to;
 }
 
