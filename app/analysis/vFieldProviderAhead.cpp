@@ -49,12 +49,14 @@ struct RecordBatch {
 
 // Parsing threads beside the splitting one, when the machine has processors
 // for them beside the reading, counting and second-stage threads; set by
-// tests, which then always get the second stage too.
+// tests, which then always get the second stage too. Two keep up with the
+// counting; a third only adds hand-overs and takes a processor from the
+// others, on six processors and on eight alike.
 int parseThreadsWanted = -1;
 
 int ParseThreads() {
   if (parseThreadsWanted >= 0) return parseThreadsWanted;
-  return UsableProcessors() >= 6 ? 3 : UsableProcessors() >= 5 ? 2 : 0;
+  return UsableProcessors() >= 5 ? 2 : 0;
 }
 
 // A second catching stage only pays where it has a processor of its own:
