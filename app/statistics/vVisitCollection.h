@@ -92,15 +92,14 @@ public:
   // f(visit) for every visit in opening order, a stored one decoded into a
   // scratch visit of its own and packed again afterwards when `writeBack`.
   void ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack);
-  // What finishing counts of each visit, in opening order.
+  // What finishing counts of each visit, in opening order; a large log has
+  // many, so only these.
   struct Figures {
-    uint32_t ip;
-    int32_t hitsTotal;
-    int32_t pagesTotal;
-    float lengthTotal;
     int64_t outBytesTotal;
     int64_t inBytesTotal;
     const vOptStr* client;  // alive as long as the visit
+    uint32_t ip;
+    int32_t hitsTotal;
   };
   std::vector<Figures> FiguresInOpeningOrder() const;
   // Empties the visits, stored ones included (the failure of Part 5.106).
@@ -169,8 +168,10 @@ private:
   // onLive(visit) or onStored(entry) for every visit, in opening order.
   template <class OnLive, class OnStored>
   void InOpeningOrder(OnLive onLive, OnStored onStored) const;
-  // The figures of stored entry k.
+  // The figures of stored entry k: those finishing counts, or all of the
+  // leading ones, decoded into v.
   void LoadFigures(size_t k, Figures& f) const;
+  void LoadFigures(size_t k, vOneVisit& v) const;
 
   static uint64_t ClientOf(uint32_t address, int16_t clientKey) {
     return uint64_t(address) << 16 | uint16_t(clientKey);

@@ -313,15 +313,19 @@ void vVisitCollection::LoadFigures(size_t k, Figures& f) const {
   vOneVisit v;
   ReadFigures(in, v);
   const uint64_t client = in.Number();
-  f = Figures{v.ip, v.hitsTotal, v.pagesTotal, v.lengthTotal, v.outBytesTotal, v.inBytesTotal,
-              client ? stored_->clients[client - 1].get() : nullptr};
+  f = Figures{v.outBytesTotal, v.inBytesTotal, client ? stored_->clients[client - 1].get() : nullptr, v.ip,
+              v.hitsTotal};
+}
+
+void vVisitCollection::LoadFigures(size_t k, vOneVisit& v) const {
+  Reader in(stored_->bytes.data() + stored_->at[k]);
+  ReadFigures(in, v);
 }
 
 namespace {
 
 vVisitCollection::Figures FiguresOf(const vOneVisit& v) {
-  return vVisitCollection::Figures{v.ip, v.hitsTotal, v.pagesTotal, v.lengthTotal, v.outBytesTotal, v.inBytesTotal,
-                                   v.client.get()};
+  return vVisitCollection::Figures{v.outBytesTotal, v.inBytesTotal, v.client.get(), v.ip, v.hitsTotal};
 }
 
 }  // namespace
@@ -369,11 +373,11 @@ void vVisitCollection::SortStored() {
   };
   std::vector<Keyed> keyed;
   keyed.reserve(size_t(visits.count + StoredCount()));
+  vOneVisit scratch;
   InOpeningOrder([&](const vOneVisit& v) { keyed.push_back(Keyed{v.hitsTotal, v.pagesTotal, v.opened}); },
                  [&](size_t k) {
-                   Figures f;
-                   LoadFigures(k, f);
-                   keyed.push_back(Keyed{f.hitsTotal, f.pagesTotal, stored_->opened[k]});
+                   LoadFigures(k, scratch);
+                   keyed.push_back(Keyed{scratch.hitsTotal, scratch.pagesTotal, stored_->opened[k]});
                  });
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     if (a.hits != b.hits) return a.hits < b.hits;
@@ -395,6 +399,7 @@ void vVisitCollection::CalcStoredTotals() {
   lengths.reserve(n);
   if (sorted) openedAt.reserve(n);
   int64_t hits = 0, pages = 0;
+  vOneVisit scratch;
   auto add = [&](uint32_t opened, int32_t visitHits, int32_t visitPages, float length, int64_t out, int64_t in) {
     if (sorted) openedAt.push_back(opened);
     lengths.push_back(length);
@@ -408,9 +413,9 @@ void vVisitCollection::CalcStoredTotals() {
         add(v.opened, v.hitsTotal, v.pagesTotal, v.lengthTotal, v.outBytesTotal, v.inBytesTotal);
       },
       [&](size_t k) {
-        Figures f;
-        LoadFigures(k, f);
-        add(stored_->opened[k], f.hitsTotal, f.pagesTotal, f.lengthTotal, f.outBytesTotal, f.inBytesTotal);
+        LoadFigures(k, scratch);
+        add(stored_->opened[k], scratch.hitsTotal, scratch.pagesTotal, scratch.lengthTotal, scratch.outBytesTotal,
+            scratch.inBytesTotal);
       });
   if (!sorted) {
     for (float length : lengths) totals.lengthTotal += length;
