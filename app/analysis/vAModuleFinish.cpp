@@ -174,6 +174,12 @@ public:
     stat->countryId = country;
   }
 
+  // Growing leaves up to a third of the records made but unused (each slot
+  // is constructed, so its pages are resident); the collection is complete.
+  void Fit() {
+    if (target_ && target_->stats.count > 0) target_->stats.SetCapacity(target_->stats.count);
+  }
+
 private:
   vIntCollection3* target_;
   FlatIndex<int32_t> positions_;
@@ -195,6 +201,8 @@ void CountVisitPlaces(vOneTimeIntervalInterest* interval, bool countries, bool h
     byCountry.Add(v, int32_t(country), country);
     byHost.Add(v, int32_t(v.ip), country);
   }
+  byCountry.Fit();
+  byHost.Fit();
 }
 
 // Browsers and systems in one walk. Visits far outnumber the distinct client
