@@ -83,8 +83,8 @@ public:
   // The limits that fitting holds a measured size in.
   static vRect<int> FitLimits() { return vRect<int>(5, 5, 10000, 10000); }
   // The most columns or rows a stored sheet may ask for, and the most cells.
-  static constexpr int kMaxGridLines = 1 << 20;
-  static constexpr int64_t kMaxGridCells = int64_t(1) << 22;
+  static constexpr int kMaxGridLines = 1 << 16;
+  static constexpr int64_t kMaxGridCells = int64_t(1) << 20;
   // A bound of ChangeColsHidden / ChangeRowsHidden that names the selections.
   static constexpr int kSelectionBound = -2147483647;
   // An insertion position meaning "after the last".
