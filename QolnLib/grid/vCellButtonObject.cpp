@@ -49,10 +49,11 @@ void vCellButtonObject::OwnerDraw(int, int, const vRect<int>& r, zvar& text, vCe
   int w = 0;
   if (!imgName.IsEmpty() && d->ImageSource) {
     const int shift = pressed ? 2 : 1;
-    d->ImageSource->DrawHDC(d->GetHandle(), r.left + shift, r.top + shift, imgName, measure);
+    // The image source draws on the device context itself, in window pixels.
+    d->ImageSource->DrawHDC(d->GetHandle(), r.left + shift + d->OriginX, r.top + shift + d->OriginY, imgName, measure);
     w = d->ImageSource->LastWidth;
   }
-  RECT textRect{r.left + w + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  RECT textRect = InWindow(*d, r.left + w + 1, r.top + 1, r.right - 1, r.bottom - 1);
   if (measure) {
     d->TextExtent(text, MeasuredWidth, MeasuredHeight, -1);
     MeasuredWidth += w;

@@ -137,6 +137,6 @@ void vCellCrArrayObject::OwnerDraw(int, int, const vRect<int>& r, zvar& text, vC
     MeasuredWidth += 10;
     return;
   }
-  RECT cell{r.left, r.top, r.right, r.bottom};
+  RECT cell = InWindow(*d, r.left, r.top, r.right, r.bottom);
   d->TextRect(cell, r.left + 1, r.top + 1, text, false);
 }

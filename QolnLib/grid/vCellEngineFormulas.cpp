@@ -36,22 +36,18 @@ protected:
   vCellEngine* Sheet;
 };
 
-class vFRowCount : public vSheetFunction {
+// RowCount and ColCount: a count of the named sheet.
+class vSheetCount : public vSheetFunction {
 public:
-  explicit vFRowCount(vCellEngine* sheet) : vSheetFunction(sheet, "RowCount", 1) {}
+  vSheetCount(vCellEngine* sheet, const char* name, int32_t vCellEngine::*count)
+      : vSheetFunction(sheet, name, 1), Count(count) {}
   bool Calc(VARCONTAINER& result, ResourceManager*) override {
     const vCellEngine* s = SheetNamed(params[0].GetAsText(AnsiString()));
-    return Answer(result, s ? s->RowCount : 0);
+    return Answer(result, s ? s->*Count : 0);
   }
-};
 
-class vFColCount : public vSheetFunction {
-public:
-  explicit vFColCount(vCellEngine* sheet) : vSheetFunction(sheet, "ColCount", 1) {}
-  bool Calc(VARCONTAINER& result, ResourceManager*) override {
-    const vCellEngine* s = SheetNamed(params[0].GetAsText(AnsiString()));
-    return Answer(result, s ? s->ColCount : 0);
-  }
+private:
+  int32_t vCellEngine::*Count;
 };
 
 // The visible cell rectangle of the named object of the named sheet.
@@ -87,8 +83,8 @@ void vCellEngine::CreateParser() {
   parser->SetGlobalFunctionLibrary(nullptr, nullptr);
   parser->sharedVariables = nullptr;
   FillFunctionLibByElementary(&parser->functions);
-  parser->functions.Register(std::make_unique<vFRowCount>(this));
-  parser->functions.Register(std::make_unique<vFColCount>(this));
+  parser->functions.Register(std::make_unique<vSheetCount>(this, "RowCount", &vCellEngine::RowCount));
+  parser->functions.Register(std::make_unique<vSheetCount>(this, "ColCount", &vCellEngine::ColCount));
   parser->functions.Register(std::make_unique<vObjectSize>(this, "HSizeOf", true));
   parser->functions.Register(std::make_unique<vObjectSize>(this, "VSizeOf", false));
   Parser = std::move(parser);

@@ -28,5 +28,5 @@ void vCellImgDrawerObject::OwnerDraw(int, int, const vRect<int>& r, zvar& text, 
   d->ChangeFontUnderline((StateFlags & kHover) != 0);
   d->SetClipRect(r);
   d->DrawExtended(r, text, MeasuredWidth, MeasuredHeight, true, measure);
-  d->RemoveClippings(true);
+  d->RemoveClippings(false);
 }

@@ -118,6 +118,10 @@ protected:
   // The sheet's driver with its paper, ink and brush set as buttons and tabs
   // draw them: the cell's state, underline while hovered, the button face.
   vEngineDisplayDriver* PrepareFaceDrawing(vCellStateSet& state);
+  // A rectangle of sheet pixels as the window pixels TextRect clips to.
+  static RECT InWindow(const vEngineDisplayDriver& d, int left, int top, int right, int bottom) {
+    return RECT{left + d.OriginX, top + d.OriginY, right + d.OriginX, bottom + d.OriginY};
+  }
 };
 
 // One configuration key's request to a holder: the bare key, or with

@@ -45,7 +45,7 @@ void vCellSheetSelectObject::OwnerDraw(int, int, const vRect<int>& r, zvar& text
     return;
   }
   d->DrawRect(r, vFrameStyle(sunken ? 14 : 9), false);
-  RECT textRect{r.left + 1, r.top + 1, sunken ? r.right : r.right - 1, sunken ? r.bottom : r.bottom - 1};
+  RECT textRect = InWindow(*d, r.left + 1, r.top + 1, sunken ? r.right : r.right - 1, sunken ? r.bottom : r.bottom - 1);
   const int shift = sunken ? 2 : 1;
   d->TextRect(textRect, r.left + shift, r.top + shift, text, false);
 }

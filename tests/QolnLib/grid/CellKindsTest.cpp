@@ -84,8 +84,9 @@ TEST(ParameterArray, BodiesOfEveryElementTypeByteForByte) {
     EXPECT_EQ(Text(a.s, 2, 1), integral ? "1" : "1.5");
     EXPECT_EQ(Text(a.s, 3, 1), "16");
     EXPECT_EQ(Text(a.s, 3, 2), "0");
-    if (!unsignedType && std::string(c.description).find("FIXFLOAT;") == std::string::npos)
+    if (!unsignedType && std::string(c.description).rfind("type=FIXFLOAT;", 0) != 0) {
       EXPECT_EQ(Text(a.s, 2, 2), integral ? "-1" : "-1.5");
+    }
   }
 }
 
