@@ -7,6 +7,11 @@
 //   AnalysisBench --analyse FILE [--analyse FILE...] [--dump OUT]
 //                                    (one run in this process, for a profiler;
 //                                    OUT gets the statistics, to compare builds)
+//   AnalysisBench --whole-run [--sizes N,N...] [--cpus N|all,...] [--repeat R]
+//                 [--kinds plain,gzip,w3c] [--program ORVT] [--dir FOLDER] [--keep]
+//                                    (the program itself, `orvt NAME.prj upload`:
+//                                    analysis, report and delivery, on 2 and on
+//                                    all processors; see WholeRun.h)
 //
 // The generator's true figures are written beside the logs (truth.txt) and
 // each run prints its hits, so a gross counting fault shows here as well.
@@ -26,6 +31,7 @@
 #include "app/analysis/vShellLink.h"
 #include "app/statistics/StatisticsDump.h"
 #include "app/statistics/vCustomCollection.h"
+#include "bench/WholeRun.h"
 #include "tests/support/LogGenerator.h"
 #include "tests/support/RunCapture.h"
 
@@ -40,6 +46,9 @@ struct Options {
   // Analyse this one file in this process and stop (for profilers).
   std::vector<std::string> analyse;
   std::string dump;
+  // The program's whole run instead of the analysis alone.
+  bool wholeRun = false;
+  wholerun::Settings whole;
 };
 
 struct RunResult {
@@ -99,6 +108,18 @@ RunResult Analyse(const std::vector<std::string>& files, const std::string& dump
   return r;
 }
 
+// "a,b,c" into its pieces.
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    if (comma > start) pieces.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return pieces;
+}
+
 bool ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -117,10 +138,28 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.dump = argv[++i];
     else if (a == "--keep")
       o.keep = true;
+    else if (a == "--whole-run")
+      o.wholeRun = true;
+    else if (a == "--sizes" && hasValue) {
+      o.whole.sizes.clear();
+      for (const std::string& n : SplitList(argv[++i])) o.whole.sizes.push_back(std::atoll(n.c_str()));
+    } else if (a == "--cpus" && hasValue) {
+      o.whole.cpus.clear();
+      for (const std::string& n : SplitList(argv[++i])) o.whole.cpus.push_back(n == "all" ? 0 : std::atoi(n.c_str()));
+    } else if (a == "--kinds" && hasValue)
+      o.whole.kinds = SplitList(argv[++i]);
+    else if (a == "--repeat" && hasValue)
+      o.whole.repeat = std::atoi(argv[++i]);
+    else if (a == "--program" && hasValue)
+      o.whole.program = argv[++i];
     else
       return false;
   }
-  return o.lines > 0 && o.clients > 0 && o.days > 0;
+  for (int64_t n : o.whole.sizes)
+    if (n <= 0) return false;
+  for (int n : o.whole.cpus)
+    if (n < 0) return false;
+  return o.lines > 0 && o.clients > 0 && o.days > 0 && o.whole.repeat > 0;
 }
 
 }  // namespace
@@ -128,7 +167,12 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!ParseOptions(argc, argv, o)) {
-    std::fprintf(stderr, "usage: %s [--lines N] [--clients N] [--days N] [--dir FOLDER] [--keep] | --analyse FILE... [--dump OUT]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s [--lines N] [--clients N] [--days N] [--dir FOLDER] [--keep]\n"
+                 "       %s --analyse FILE... [--dump OUT]\n"
+                 "       %s --whole-run [--sizes N,N] [--cpus N|all,...] [--kinds plain,gzip,w3c] [--repeat R]\n"
+                 "                      [--program ORVT] [--clients N] [--days N] [--dir FOLDER] [--keep]\n",
+                 argv[0], argv[0], argv[0]);
     return 2;
   }
 #ifdef ORVANTA_RUNTIME_DIR
@@ -138,6 +182,30 @@ int main(int argc, char** argv) {
     const RunResult r = Analyse(o.analyse, o.dump);
     std::printf("%lld records in %.2f s\n", (long long)r.linesProcessed, r.seconds);
     return 0;
+  }
+  if (o.wholeRun) {
+    o.whole.clients = o.clients;
+    o.whole.days = o.days;
+    o.whole.dir = o.dir;
+    o.whole.keep = o.keep;
+#ifdef ORVANTA_RUNTIME_DIR
+    if (o.whole.program.empty()) o.whole.program = std::string(ORVANTA_RUNTIME_DIR) + "/orvt";
+#endif
+    return wholerun::Run(o.whole, [&](int64_t lines, const std::string& folder) {
+      // In a child, so the generator's memory goes with it.
+      RunResult written;
+      return RunInChild(
+                 [&] {
+                   testsupport::LogGenerator gen(testsupport::SizedLog(lines, o.clients, o.days, 1));
+                   RunResult r;
+                   const bool ok = gen.WriteApache(folder + "/access.log") && gen.WriteApacheGz(folder + "/access.log.gz") &&
+                                   gen.WriteW3C(folder + "/u_ex.log") && gen.WriteTruth(folder + "/truth.txt");
+                   if (!ok) r.seconds = -1;
+                   return r;
+                 },
+                 &written) >= 0 &&
+             written.seconds >= 0;
+    });
   }
   namespace fs = std::filesystem;
   const bool ownDir = o.dir.empty();

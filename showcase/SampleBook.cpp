@@ -20,7 +20,7 @@ void FillVisitors(vCellEngine& s) {
                          "echo.example",  "foxtrot.example", "golf.example",  "hotel.example",
                          "india.example", "juliet.example", "kilo.example",   "lima.example"};
   const int n = int(sizeof hosts / sizeof hosts[0]);
-  s.SetGridSize(5, n + 2);
+  s.SetGridSize(5, n + 1);
   s.FixedRows = 1;
   s.AllowVSort = true;
   for (int i = 0; i < n; ++i) {
@@ -33,8 +33,6 @@ void FillVisitors(vCellEngine& s) {
     s.SetCellText(4, r, Z("=" + std::to_string(bytes) + "/1024"));
     s.RowVNames.data[r] = AnsiString(hosts[i]);
   }
-  s.SetCellText(1, n + 1, zvar("rows shown"));
-  s.SetCellText(2, n + 1, zvar("=RowCount('')-2"));
   s.SetLeftNumerate(true, 0);
   s.ChangeColsWidth(64, 4, 4);
 }
@@ -61,6 +59,7 @@ void FillNotes(vCellEngine& s) {
   s.SetRowValues(1, 0, zvar("Sorting;Click a head's button twice;yes"), false, ';');
   s.SetRowValues(2, 0, zvar("Editing;Type or press F2;yes"), false, ';');
   s.SetRowValues(3, 0, zvar("Sheets;Pick a tab below;yes"), false, ';');
+  s.SetRowValues(4, 0, zvar("Visitors;=RowCount('Visitors')-1;hosts"), false, ';');
   s.ChangeColsWidth(80, 0, 0);
   s.ChangeColsWidth(200, 1, 1);
 }

@@ -9,26 +9,30 @@
 
 VCL_DEFINE_CLASS_NO_PROPERTIES(TControlLinker)
 
-bool SelectComboBoxItem(const AnsiString& text, TCustomComboBox* box) {
-  if (!box || text.IsEmpty()) return false;
-  TStrings* items = box->Items();
+bool SelectItemByText(const AnsiString& text, TStrings* items, const std::function<void(int)>& select) {
+  if (!items || text.IsEmpty()) return false;
   const int count = items->Count();
   if (text == "_last") {
-    if (count > 0) box->SetItemIndex(count - 1);
+    if (count > 0) select(count - 1);
     return true;
   }
   if (text == "_first") {
     if (count == 0) return false;
-    box->SetItemIndex(0);
+    select(0);
     return true;
   }
   for (int i = 0; i < count; ++i) {
     if ((*items)[i] == text) {
-      box->SetItemIndex(i);
+      select(i);
       return true;
     }
   }
   return false;
+}
+
+bool SelectComboBoxItem(const AnsiString& text, TCustomComboBox* box) {
+  if (!box) return false;
+  return SelectItemByText(text, box->Items(), [box](int i) { box->SetItemIndex(i); });
 }
 
 AnsiString GetComboBoxText(TCustomComboBox* box) {

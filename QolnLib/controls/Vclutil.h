@@ -49,6 +49,8 @@ public:
 };
 
 // "_first" and "_last" pick by position, any other text the first exact match.
+// The item-list form: select gets the index chosen.
+bool SelectItemByText(const AnsiString& text, TStrings* items, const std::function<void(int)>& select);
 bool SelectComboBoxItem(const AnsiString& text, TCustomComboBox* box);
 AnsiString GetComboBoxText(TCustomComboBox* box);
 

@@ -253,6 +253,8 @@ public:
   TVGrid* SheetLister() const { return sheetLister_; }
   void SetSheetLister(TVGrid* lister);
   bool IsSheetListerNowLoading() const;
+  // Undoes both sides of the link to the present lister.
+  void ForgetSheetLister();
 
   // ---- the book ----
   void CreateBookEngine();

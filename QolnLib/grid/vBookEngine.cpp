@@ -13,6 +13,9 @@ vBookEngine::vBookEngine() {
 }
 
 vBookEngine::~vBookEngine() {
+  // The book that lists this one, or that this one lists, keeps no link to it.
+  if (SheetLister && SheetLister->ListedBook == this) SheetLister->ListedBook = nullptr;
+  if (ListedBook && ListedBook->SheetLister == this) ListedBook->SheetLister = nullptr;
   ImageSource.reset();
   DisplayDriver.reset();
   SelectedSheet = nullptr;

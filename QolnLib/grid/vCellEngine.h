@@ -31,7 +31,9 @@
 //   vCellEngineCache.cpp       the configurator painting ranges of cells into its cache
 //   vCellEngineMarking.cpp     the marked cells shown, hidden and shown again
 //   vCellEngineObjects.cpp     which cell object owns a cell
-//   vCellEngineSelections.cpp  selection lists kept inside the grid
+//   vCellEngineSelections.cpp  the selection rectangles: made, extended, split, collapsed, clipped
+//   vCellEngineMouse.cpp       mouse input: press, drag, release, double click, leave, resize and move
+//   vCellEngineKeys.cpp        keys, characters and the wheel
 //   vCellEngineInplace.cpp     opening, ending and re-opening the in-place editor
 //   vCellEngineClipboard.cpp   text tables, the clipboard, clearing and deleting the selection
 //   vCellEnginePlacement.cpp   placing cell objects, numerators, overlap and nesting queries
@@ -485,6 +487,63 @@ public:
   // ---- selections ----
   static void ShrinkSelectionSizes(ObjArray<vRect<int>>& list, int cols, int rows);
   void CheckSelectionsSize();
+
+  // ---- selections (see also ShrinkSelectionSizes above) ----
+  // Smallest left and top over the list's normalised rectangles, from
+  // (ColCount, RowCount); the number of rectangles.
+  int GetUpLeftOfSelectionTo(int& col, int& row, ObjArray<vRect<int>>& list);
+  void MoveUpLeftOfSelectionTo(int col, int row, ObjArray<vRect<int>>& list);
+  // Toggles a one-row band: splits it out of the first rectangle covering its
+  // row (columns not looked at), or appends it when none does.
+  static void BreakSelection(ObjArray<vRect<int>>& list, vRect<int>& band, bool removeOld, bool normalise);
+  // The same for a one-column band.
+  static void BreakSelectionVert(ObjArray<vRect<int>>& list, vRect<int>& band, bool removeOld, bool normalise);
+  void PointizeSelection(vBorderSet corner, vPoint<int>* cell);
+  static void Normalize(ObjArray<vRect<int>>& list);
+  bool IsInSelection(const vPoint<int>& cell);
+  void MoveSelectionEnd(const vPoint<int>& cell);
+  void CheckSelectionsBounds();
+  vPoint<int> FindNextCellByDir(const vDirectionSet& dir);
+  void SelectAll(bool toggle, bool withFixed);
+  void SelectFocusCell();
+  // From FixedRows to the last row / from FixedCols to the last column.
+  bool SpansWholeColumns(const vRect<int>& r) const;
+  bool SpansWholeRows(const vRect<int>& r) const;
+  // The last selection rectangle, normalised, spans whole columns.
+  bool LastSelectionSpansWholeColumns() const;
+  // Steps a cell forward (dir holding vbRight) through a marking's rectangles.
+  void GetNextInMarking(vMarkingType* marking, int& col, int& row, const vDirectionSet& dir, bool wrap);
+
+  // ---- mouse and keyboard input; x, y in the host window's pixels ----
+  void KeyDown(uint16_t& key, vShiftState& shift, vDirectionSet* dir) override;
+  void KeyUp(uint16_t& key, vShiftState& shift, vDirectionSet* dir) override;
+  void MouseDown(int32_t x, int32_t y, vShiftState& shift) override;
+  void MouseUp(int32_t x, int32_t y, vShiftState& shift) override;
+  void MouseDblClick(int32_t x, int32_t y, vShiftState& shift) override;
+  void MouseMove(int32_t x, int32_t y, vShiftState& shift) override;
+  // True while a drag outside the area goes on (the host repeats the call).
+  bool MouseLeave(int32_t x, int32_t y, vShiftState& shift) override;
+  void DoChar(char32_t ch, vShiftState& shift) override;
+  void MouseWheel(vShiftState& shift, int32_t delta, int32_t x, int32_t y, bool& handled) override;
+  // ceClickCell or ceDblClickCell; col (row) -1 stands for the cursor's.
+  void RaiseClickEvent(int col, int row, int x, int y, bool dbl);
+  // A text command to the informed object with "book::sheet" and the cursor row's name.
+  void InformEvent(const zvar& text);
+  // Whether the last hit point lies on a column (row) resize line of the
+  // cell; index receives the column (row) that would be resized.
+  bool IsMouseOnColRowResizeLine(int col, int row, bool column, int32_t* index);
+  void CheckCursorTypeC(int col, int row);
+  // Hover and press tracking of the mouse-active cell objects; true when an
+  // object took the move.
+  bool ProcessOwnMouseMove(int x, int y, bool leaving, vShiftState& shift, const vPoint<int>& cell);
+  // Sends code with IntArg1..4 = col, row, x, y; true without an informed object.
+  bool InformCell(vCellEvent code, int col, int row, int x, int y);
+  // A plain press or cursor move starts afresh: of several rectangles only
+  // the last, the one the move changes, is kept.
+  void StartNewSelection();
+  // How input waits: one millisecond per mouse move, AutoScrollDelay per
+  // auto-scroll step. Tests put a recorder here.
+  static void (*Sleeper)(uint32_t milliseconds);
 
   // The window the informed object paints into (0 without one).
   HWND AskWindowHandle();

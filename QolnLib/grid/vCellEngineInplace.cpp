@@ -12,14 +12,6 @@ namespace {
 constexpr uint8_t kMovingCursor = 3;
 constexpr uint8_t kTextCursor = 4;
 
-// The rectangle runs over every non-fixed row: the selection is of whole columns.
-bool SpansWholeColumns(const vCellEngine& s) {
-  if (s.Selections.count == 0) return false;
-  vRect<int> r;
-  s.Selections.data[s.Selections.count - 1].GetNormalized(r);
-  return r.top == s.FixedRows && r.bottom == s.RowCount - 1;
-}
-
 }  // namespace
 
 void vCellEngine::TryCreateEdit(int x, int y, int col, int row, vShiftState* press, bool noText, bool caretToEnd) {
@@ -111,7 +103,7 @@ void vCellEngine::EndEdit(bool cancel, bool deleteEditor) {
     if (!refuse && EditCol >= 0 && EditCol < ColCount && EditRow >= 0 && EditRow < RowCount)
       SetCellText(EditCol, EditRow, text);
     if (deleteEditor) {
-      if (InplaceEdit && SpansWholeColumns(*this)) {
+      if (InplaceEdit && LastSelectionSpansWholeColumns()) {
         InplaceEdit->SelectionStart = InplaceEdit->SelectionEnd = vPoint<int>(INT_MAX, INT_MAX);
         InplaceEdit->SelectionResetPending = true;
       }
@@ -130,7 +122,7 @@ void vCellEngine::ReCreateEdit(int, int) {
   if (!InplaceEdit || EditCol != XPos || EditRow != YPos) {
     vRect<int> rect;
     Cell2Rect(XPos, YPos, rect);
-    const bool keepAnchors = InplaceEdit && SpansWholeColumns(*this);
+    const bool keepAnchors = InplaceEdit && LastSelectionSpansWholeColumns();
     vPoint<int> start, end;
     if (keepAnchors) {
       start = InplaceEdit->SelectionStart;

@@ -39,3 +39,35 @@ void vCellEngine::HideMCell(MARKINGITEM item) {
 void vCellEngine::ReshowMCell(MARKINGITEM item) {
   if (IsOn(MarkedCells, item)) ShowMCell(item, MarkedCells.data[item]);
 }
+
+void vCellEngine::GetNextInMarking(vMarkingType* marking, int& col, int& row, const vDirectionSet& dir, bool wrap) {
+  if (!marking || !dir.Contains(vbRight)) return;
+  const ObjArray<vRect<int>>& rects = marking->Rects;
+  const auto topLeft = [&rects](int32_t i, int& c, int& r) {
+    vRect<int> n;
+    rects.data[i].GetNormalized(n);
+    c = n.left;
+    r = n.top;
+  };
+  const int entryCol = col, entryRow = row;
+  for (int32_t i = 0; i < rects.count; ++i) {
+    vRect<int> r;
+    rects.data[i].GetNormalized(r);
+    if (!r.ContainsCell(entryCol, entryRow)) continue;
+    if (++col > r.right) {
+      col = r.left;
+      ++row;
+    }
+    if (row <= r.bottom) continue;
+    if (wrap) {
+      topLeft(i + 1 < rects.count ? i + 1 : 0, col, row);
+      return;
+    }
+    if (i == rects.count - 1) {
+      col = r.left;
+      row = r.bottom + 1;
+      return;
+    }
+    topLeft(++i, col, row);  // the next rectangle is entered, not scanned
+  }
+}

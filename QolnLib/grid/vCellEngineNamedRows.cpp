@@ -14,18 +14,6 @@ namespace {
 bool Same(const zvar& a, const zvar& b) { return a.View() == b.View(); }
 bool Same(const AnsiString& a, const zvar& b) { return a.view() == b.View(); }
 
-// A row's rectangle handed to the selection: a rectangle already there is
-// taken out again, any other is added.
-void ToggleRect(ObjArray<vRect<int>>& list, const vRect<int>& r) {
-  for (int i = 0; i < list.count; ++i) {
-    if (list.data[i] == r) {
-      list.Delete(i, 1);
-      return;
-    }
-  }
-  list.Add(r);
-}
-
 bool RowInside(const vRect<int>& r, int row) { return std::min(r.top, r.bottom) <= row && row <= std::max(r.top, r.bottom); }
 
 }  // namespace
@@ -72,6 +60,7 @@ bool PositionOn(vCellEngine& s, bool select, int column, Match match) {
   if (select) {
     s.Selections.SetSize(0);
     s.Selections.Add(vRect<int>(s.XPos, s.YPos, s.XPos, s.YPos));
+    s.PointizeSelection(vbUpLeft, nullptr);
   }
   return found;
 }
@@ -93,7 +82,9 @@ void vCellEngine::SelectItemsByColumn(FOBJLIST<zvar>& values, int column, int fr
     const zvar value = GetValue(column, r);
     for (int i = 0; i < values.count; ++i) {
       if (!Same(value, *values.GetItem(i))) continue;
-      ToggleRect(Selections, LineSelect ? vRect<int>(FixedCols, r, ColCount - 1, r) : vRect<int>(column, r, column, r));
+      // A row already selected is taken out again.
+      vRect<int> band = LineSelect ? vRect<int>(FixedCols, r, ColCount - 1, r) : vRect<int>(column, r, column, r);
+      BreakSelection(Selections, band, true, true);
     }
   }
 }
@@ -105,8 +96,8 @@ void vCellEngine::SelectItemsByVNames(FOBJLIST<zvar>& names, int fromRow, int to
     const AnsiString name = GetRowVName(r);
     for (int i = 0; i < names.count; ++i) {
       if (!Same(name, *names.GetItem(i))) continue;
-      ToggleRect(Selections,
-                 LineSelect ? vRect<int>(FixedCols, r, ColCount - 1, r) : vRect<int>(FixedCols, r, FixedCols, r));
+      vRect<int> band = LineSelect ? vRect<int>(FixedCols, r, ColCount - 1, r) : vRect<int>(FixedCols, r, FixedCols, r);
+      BreakSelection(Selections, band, true, true);
     }
   }
 }

@@ -147,3 +147,7 @@ void RegisterVCellStandardObjects();
 // when no prototype has it. The caller owns it.
 vCellObject* CreateVCellObjectByType(const AnsiString& type);
 FOBJLIST<vCellObject>* GetVCellObjectTypesArray();
+// The registry's start and end: the first start empties it, the matching last
+// end deletes its prototypes. The program's static objects make one pair.
+void InitVCellObjectTypesArray();
+void FreeVCellObjectTypesArray();

@@ -44,3 +44,28 @@ vCellObject* CreateVCellObjectByType(const AnsiString& type) {
 }
 
 FOBJLIST<vCellObject>* GetVCellObjectTypesArray() { return &vCellObjectTypesArray; }
+
+namespace {
+
+// How many starts the registry has seen without their ends.
+int registryStarts = 0;
+
+// The program's start and end for the registry, made and destroyed with the
+// program's static objects; declared after the list, so it ends before it.
+struct RegistryLifetime {
+  RegistryLifetime() { InitVCellObjectTypesArray(); }
+  ~RegistryLifetime() { FreeVCellObjectTypesArray(); }
+} registryLifetime;
+
+}  // namespace
+
+void InitVCellObjectTypesArray() {
+  if (registryStarts++ > 0) return;
+  vCellObjectTypesArray.DeleteAll();
+}
+
+void FreeVCellObjectTypesArray() {
+  if (registryStarts == 0 || --registryStarts > 0) return;
+  vCellObjectTypesArray.DeleteAll();
+  vCellObjectTypesArray.name = AnsiString();
+}

@@ -1,5 +1,6 @@
 #include "QolnLib/services/SafeSave.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -99,7 +100,11 @@ AnsiString SafeFileToRead(const AnsiString& name) {
   return FileExists(backup) ? backup : name;
 }
 
-bool CopyFileWhole(const AnsiString& source, const AnsiString& name, std::string& error) {
+StagedCopies::~StagedCopies() {
+  for (const Staged& s : staged_) unlink(s.temp.c_str());
+}
+
+bool StagedCopies::Add(const AnsiString& source, const AnsiString& name, std::string& error) {
   error.clear();
   const auto fail = [&error](int code) {
     error = std::strerror(code);
@@ -133,8 +138,44 @@ bool CopyFileWhole(const AnsiString& source, const AnsiString& name, std::string
   }
   close(in);
   if (close(out) != 0 && code == 0) code = errno;
-  if (code == 0 && rename(tempName.c_str(), target.c_str()) != 0) code = errno;
+  if (code != 0) {
+    unlink(tempName.c_str());
+    return fail(code);
+  }
+  staged_.push_back(Staged{source, name, std::move(tempName), false});
+  std::string folder(ExtractFileDir(AnsiString(target)).view());
+  if (folder.empty()) folder = ".";
+  if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end()) folders_.push_back(folder);
+  return true;
+}
+
+void StagedCopies::FlushAll() {
+  // Every copy is written before the first is flushed, so the file system
+  // commits them together: the later flushes find their files on disk
+  // already, and a report of a hundred files waits for the disk about once.
+  // A flush of the whole file system would wait for everybody's writes.
+  for (Staged& s : staged_) {
+    const int fd = open(s.temp.c_str(), O_RDONLY | O_CLOEXEC);
+    s.flushFailed = fd < 0 || (fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS);
+    if (fd >= 0) close(fd);
+  }
+}
+
+bool StagedCopies::Replace(Staged& s, std::string& error) {
+  int code = s.flushFailed ? EIO : 0;
+  if (code == 0 && rename(s.temp.c_str(), OsPath(s.target).c_str()) != 0) code = errno;
   if (code == 0) return true;
-  unlink(tempName.c_str());
-  return fail(code);
+  unlink(s.temp.c_str());
+  error = std::strerror(code);
+  return false;
+}
+
+void StagedCopies::SyncFolders() {
+  for (const std::string& folder : folders_) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;
+    fsync(fd);
+    close(fd);
+  }
+  folders_.clear();
 }

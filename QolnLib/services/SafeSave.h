@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rtl/AnsiString.h"
 
@@ -21,9 +22,50 @@ bool SaveFileSafely(const AnsiString& name, std::string_view bytes, bool private
 // name when that file exists; else its ".bak" when that exists; else name.
 AnsiString SafeFileToRead(const AnsiString& name);
 
-// Replaces name with a copy of the file source: the copy is written beside it
-// and renamed over it, so a reader of name sees the old file or the whole new
-// one, never a part. The copy keeps the mode of the file it replaces. False
-// when anything failed, with the system's error text in error; name is then
-// as it was and no temporary file is left.
-bool CopyFileWhole(const AnsiString& source, const AnsiString& name, std::string& error);
+// Copies that replace several files together, as a disk target receives a
+// report: Add writes each copy beside its target (keeping the target's mode);
+// Commit flushes every copy to disk at once, then renames each over its
+// target, so a reader of a target sees the old file or the whole new one,
+// never a part, also after a crash. Copies that were not committed are
+// removed when the object goes.
+class StagedCopies {
+public:
+  StagedCopies() = default;
+  ~StagedCopies();
+  StagedCopies(const StagedCopies&) = delete;
+  StagedCopies& operator=(const StagedCopies&) = delete;
+
+  // False, with the system's error text in error, when the copy could not be
+  // written; the target is then as it was and no copy is left.
+  bool Add(const AnsiString& source, const AnsiString& target, std::string& error);
+  // Calls failed(source, target, error) for each target that could not be
+  // replaced, in the order they were added; true when every one was.
+  template <class OnFailure>
+  bool Commit(OnFailure failed) {
+    bool ok = true;
+    FlushAll();
+    for (Staged& s : staged_) {
+      std::string error;
+      if (!Replace(s, error)) {
+        ok = false;
+        failed(s.source, s.target, error);
+      }
+    }
+    staged_.clear();
+    SyncFolders();
+    return ok;
+  }
+
+private:
+  struct Staged {
+    AnsiString source;
+    AnsiString target;
+    std::string temp;
+    bool flushFailed = false;
+  };
+  void FlushAll();
+  static bool Replace(Staged& s, std::string& error);
+  void SyncFolders();
+  std::vector<Staged> staged_;
+  std::vector<std::string> folders_;
+};

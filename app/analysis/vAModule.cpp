@@ -74,6 +74,11 @@ vCommonTxtSource* vAModule::ChooseReader(const char* name) {
   return nullptr;
 }
 
+void vAModule::SetTailStore(const AnsiString& path) {
+  for (int i = 0; i < readers.count; ++i)
+    if (auto* gz = dynamic_cast<vGzReader*>(readers.itemPtrs.data[i])) gz->SetTailStore(path);
+}
+
 vFieldProvider* vAModule::ChooseLineFormat(vCommonTxtSource* reader) {
   for (int i = 0; i < lineFormats.count; ++i)
     if (lineFormats.itemPtrs.data[i]->ReadFileTimeSpan(reader, nullptr, nullptr)) return lineFormats.itemPtrs.data[i];
@@ -128,6 +133,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   stopRequested = 0;
   WaitForDayFinish();
   info.Clear();
+  periodAddresses_.Clear();
   agents_.Clear();
   agentTexts_.Clear();
   urlKinds_.Clear();
@@ -146,7 +152,9 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   }
 
   vDualList<vOneTempFileSrc> files;
-  for (vDetectedFile& file : DetectFiles(lister)) {
+  std::vector<vDetectedFile> detected = DetectFiles(lister);
+  for (int i = 0; i < readers.count; ++i) readers.itemPtrs.data[i]->KeepRemembered();
+  for (vDetectedFile& file : detected) {
     file.messages->Flush();
     if (!file.format) continue;
     if (file.first == 0 || file.last == 0) {

@@ -22,6 +22,7 @@
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/services/Dfile.h"
 #include "app/analysis/HitKeys.h"
+#include "app/analysis/PeriodAddressSets.h"
 #include "app/analysis/SharedTextTable.h"
 #include "app/analysis/vAddressKeys.h"
 #include "app/analysis/vCommonTxtSource.h"
@@ -96,6 +97,10 @@ public:
   // early when Stop is asked. Compressed logs are read to their ends side
   // by side.
   std::vector<vDetectedFile> DetectFiles(vSourceFilesLister* lister);
+  // The file in which the readers keep what they remember of settled logs
+  // from one run of the program to the next (the tails of compressed logs);
+  // empty, as it starts, keeps it for the life of the process.
+  void SetTailStore(const AnsiString& path);
 
   // One parsed line: filtered, written to the filtered output, counted.
   void CatchRecord(vFieldProvider* record) override;
@@ -145,10 +150,14 @@ private:
   // from then the periods and the day state below (info.curDate, the day
   // finishing) are that thread's.
   bool tailActive_ = false;
+  // The address sets of the periods, kept as bits of run-wide address numbers.
+  PeriodAddressSets periodAddresses_;
   void CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys);
   // The hour, weekday, month and day of month of a record.
   void CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t address, int64_t traffic, bool direct);
   void FinishDayAside(vOneTimeIntervalInterest* day);
+  // A day of a run finished, its visits packed.
+  void FinishDayOfRun(vOneTimeIntervalInterest* day);
   void WaitForDayFinish();
   void OpenFilteredOutput();
   void CloseFilteredOutput();

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <string_view>
 
@@ -69,7 +71,7 @@ vStrCollection* ReferringUrlsOfKind(vOneTimeIntervalInterest* interval, int page
 
 // The date, hour and weekday of a time; month 0 when the time lies outside
 // the calendar.
-vFieldProvider::Calendar CalendarOf(double time) {
+vFieldProvider::Calendar CalendarOfDay(double time) {
   uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
   DecodeDateTime(TDateTime(time), year, month, day, hour, minute, second, msec);
   const int weekday = DayOfWeek(TDateTime(time));
@@ -80,6 +82,30 @@ vFieldProvider::Calendar CalendarOf(double time) {
   c.day = uint8_t(day);
   c.hour = uint8_t(hour);
   c.weekday = uint8_t(weekday);
+  return c;
+}
+
+// The same, the date taken from the line before when it fell on the same
+// day, as lines mostly do: working out a date costs more than the rest of
+// the record's calendar. The day and the time of day are split as the
+// calendar functions split them, rounded to the millisecond.
+vFieldProvider::Calendar CalendarOf(double time) {
+  if (!std::isfinite(time)) return CalendarOfDay(time);
+  thread_local double lastDay = std::numeric_limits<double>::quiet_NaN();
+  thread_local vFieldProvider::Calendar lastDate;
+  double whole = std::trunc(time);
+  int64_t ms = std::llround(std::fabs(time - whole) * MSecsPerDay);
+  if (ms >= int64_t(MSecsPerDay)) {
+    ms -= int64_t(MSecsPerDay);
+    whole += 1;
+  }
+  if (!(whole == lastDay)) {
+    lastDate = CalendarOfDay(whole);
+    lastDay = whole;
+  }
+  vFieldProvider::Calendar c = lastDate;
+  if (c.month < 1) return c;
+  c.hour = uint8_t(ms / 3600000);
   return c;
 }
 
@@ -449,12 +475,15 @@ void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t a
   info.curDayOfMonth = info.daysOfMonth.itemPtrs.data[calendar.day - 1];
   info.curMonth->year = calendar.year;
   vOneTimeIntervalInterest* const period[4] = {info.curHour, info.curDayOfWeek, info.curMonth, info.curDayOfMonth};
-  for (vOneTimeIntervalInterest* p : period)
-    if (p->visitorKeys) p->visitorKeys->PrefetchKey(int32_t(address));
-  for (vOneTimeIntervalInterest* p : period) {
+  const int slot[4] = {calendar.hour, PeriodAddressSets::kWeekdaySlot + calendar.weekday - 1,
+                       PeriodAddressSets::kMonthSlot + calendar.month - 1,
+                       PeriodAddressSets::kMonthDaySlot + calendar.day - 1};
+  const uint32_t number = periodAddresses_.NumberOf(address);
+  for (int i = 0; i < 4; ++i) {
+    vOneTimeIntervalInterest* p = period[i];
     AddTotal(p, traffic);
     if (direct) ++p->directRequests->total;
-    p->visitorKeys->AddKey(int32_t(address));
+    periodAddresses_.Add(p->visitorKeys, slot[i], address, number);
   }
 }
 
@@ -468,6 +497,7 @@ void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, i
   // again and is finished once more at the end, so its new visits are closed.
   if (day->finished) {
     day->finished = false;
+    day->visitors->Unpack();
     // Finishing sorted the visits; the time-out scan needs them in opening order.
     vDualList<vOneVisit>& visits = day->visitors->visits;
     visits.UpdateIndex(visits.itemPtrs);

@@ -21,32 +21,13 @@
 
 namespace {
 
+// What finishing counts of each visit, in opening order.
+using VisitFigures = std::vector<vVisitCollection::Figures>;
+
 // At most this many search engines are named in a phrase's info.
 constexpr int kListedEngines = 5;
 
-template <class F>
-void ForEachVisit(vVisitCollection* visits, F f) {
-  if (!visits) return;
-  // List order is opening order, whatever a sort did to the index.
-  for (auto* node = visits->visits.first; node; node = node->next)
-    if (node->item) f(node->item);
-}
-
-// f(visit, position in list order) for each visit of the collection, from
-// `listed` when the caller listed them already (a walk over an array, with
-// the next visits fetched ahead), else from the list.
-template <class F>
-void ForEachListedVisit(vVisitCollection* visits, const std::vector<vOneVisit*>* listed, F f) {
-  if (!listed) {
-    size_t at = 0;
-    ForEachVisit(visits, [&](vOneVisit* v) { f(v, at++); });
-    return;
-  }
-  for (size_t i = 0; i < listed->size(); ++i) {
-    if (i + 8 < listed->size()) __builtin_prefetch((*listed)[i + 8]);
-    f((*listed)[i], i);
-  }
-}
+VisitFigures FiguresOf(const vVisitCollection* visits) { return visits ? visits->FiguresInOpeningOrder() : VisitFigures(); }
 
 bool KeepsPhraseCase(const vOneTimeIntervalInterest* interval) {
   if (interval->module) return interval->module->siteSettings.caseSensitiveKeywords;
@@ -107,21 +88,17 @@ void CountKeywords(vStrCollection* keywords, const vOneStrCollectionItem* row) {
 
 }  // namespace
 
-namespace {
-
-// CloseAllVisits, which also lists the visits in list order when asked.
-void CloseVisitsListing(vVisitCollection* visits, std::vector<vOneVisit*>* listed) {
-  ForEachVisit(visits, [listed](vOneVisit* v) {
-    // A visit closed before keeps no open request; closing it again would
-    // count it twice.
-    if (v->openHits != 0) UpdateVisit(v, nullptr, 0, kClosingTime);
-    if (listed) listed->push_back(v);
-  });
+void CloseAllVisits(vVisitCollection* visits) {
+  if (!visits) return;
+  // In opening order; stored visits are closed one at a time and stored again.
+  visits->ForEachInOpeningOrder(
+      [](vOneVisit& v) {
+        // A visit closed before keeps no open request; closing it again would
+        // count it twice.
+        if (v.openHits != 0) UpdateVisit(&v, nullptr, 0, kClosingTime);
+      },
+      true);
 }
-
-}  // namespace
-
-void CloseAllVisits(vVisitCollection* visits) { CloseVisitsListing(visits, nullptr); }
 
 void FinishSearchPhrases(vOneTimeIntervalInterest* interval) {
   vStrCollection* phrases = interval->searchPhrases;
@@ -176,7 +153,7 @@ public:
   explicit StatFiller(vIntCollection3* target) : target_(target) {
     if (target_) target_->Clear();
   }
-  void Add(const vOneVisit* v, int32_t key, int country) {
+  void Add(const vVisitCollection::Figures& v, int32_t key, int country) {
     if (!target_) return;
     // Widened unsigned, so no key can become the index's empty mark.
     const uint64_t indexKey = uint32_t(key);
@@ -191,9 +168,9 @@ public:
     }
     vIntMultiStat* stat = &target_->stats.data[position];
     ++stat->visitors;
-    stat->hits += v->hitsTotal;
-    stat->outBytes += v->outBytesTotal;
-    stat->inBytes += v->inBytesTotal;
+    stat->hits += v.hitsTotal;
+    stat->outBytes += v.outBytesTotal;
+    stat->inBytes += v.inBytesTotal;
     stat->countryId = country;
   }
 
@@ -202,31 +179,28 @@ private:
   FlatIndex<int32_t> positions_;
 };
 
-int CountryOf(const vOneVisit* v) { return globalParseHelper ? globalParseHelper->GetCountryId(v->ip) : 0; }
+int CountryOf(uint32_t address) { return globalParseHelper ? globalParseHelper->GetCountryId(address) : 0; }
 
 // Countries and hosts in one walk over the visits: the walk's cache misses
-// and the country look-up are paid once for both. `visits` and `countryOf`,
-// when given, hold the visits in list order and their countries, looked up
-// before.
-void CountVisitPlaces(vOneTimeIntervalInterest* interval, bool countries, bool hosts,
-                      const std::vector<vOneVisit*>* visits = nullptr,
+// and the country look-up are paid once for both. `countryOf`, when given,
+// holds the visits' countries, looked up before.
+void CountVisitPlaces(vOneTimeIntervalInterest* interval, bool countries, bool hosts, const VisitFigures& visits,
                       const std::vector<int>* countryOf = nullptr) {
   StatFiller byCountry(countries ? interval->countries : nullptr);
   StatFiller byHost(hosts ? interval->hosts : nullptr);
   if (!(countries && interval->countries) && !(hosts && interval->hosts)) return;
-  ForEachListedVisit(interval->visitors, visits, [&](vOneVisit* v, size_t at) {
-    const int country = countryOf ? (*countryOf)[at] : CountryOf(v);
+  for (size_t at = 0; at < visits.size(); ++at) {
+    const vVisitCollection::Figures& v = visits[at];
+    const int country = countryOf ? (*countryOf)[at] : CountryOf(v.ip);
     byCountry.Add(v, int32_t(country), country);
-    byHost.Add(v, int32_t(v->ip), country);
-  });
+    byHost.Add(v, int32_t(v.ip), country);
+  }
 }
 
 // Browsers and systems in one walk. Visits far outnumber the distinct client
 // texts, and each lookup scans the whole agent list; the texts and their
-// copies stay with their visits for this walk. `visits`, when given, holds
-// the visits in list order.
-void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool systems,
-                       const std::vector<vOneVisit*>* visits = nullptr) {
+// copies stay with their visits for this walk.
+void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool systems, const VisitFigures& visits) {
   vIntCollection2* browserTarget = browsers ? interval->browsers : nullptr;
   vIntCollection2* systemTarget = systems ? interval->operatingSystems : nullptr;
   if (browserTarget) browserTarget->Clear();
@@ -240,15 +214,15 @@ void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool s
   // Visits of one client mostly share one copy of its text: its address
   // answers them without hashing the characters.
   std::unordered_map<const vOptStr*, Ids> knownCopies;
-  ForEachListedVisit(interval->visitors, visits, [&](vOneVisit* v, size_t) {
+  for (const vVisitCollection::Figures& v : visits) {
     if (!globalParseHelper) {
       if (browserTarget) browserTarget->AddKey(0);
       if (systemTarget) systemTarget->AddKey(0);
-      return;
+      continue;
     }
-    auto [copy, isNewCopy] = knownCopies.try_emplace(v->client.get());
+    auto [copy, isNewCopy] = knownCopies.try_emplace(v.client);
     if (isNewCopy) {
-      const std::string_view client = v->client ? v->client->View() : std::string_view();
+      const std::string_view client = v.client ? v.client->View() : std::string_view();
       auto [at, isNew] = known.try_emplace(client);
       if (isNew) {
         if (browserTarget) at->second.browser = globalParseHelper->GetBrowserNumber(client);
@@ -258,33 +232,33 @@ void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool s
     }
     if (browserTarget) browserTarget->AddKey(copy->second.browser);
     if (systemTarget) systemTarget->AddKey(copy->second.system);
-  });
+  }
 }
 
 // An interval with this many visits (the whole range of a large log) is
 // finished on several threads: its visits' countries, their clients and the
 // phrases, then hosts and countries, then the sorting of its collections, go
-// side by side. `visits` holds them in list order.
+// side by side.
 constexpr int kSideBySideVisits = 16384;
 int sideBySideVisits = kSideBySideVisits;
 
-void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, const std::vector<vOneVisit*>& visits) {
+void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures visits) {
   std::vector<int> countryOf(visits.size());
   auto lookUp = [&](size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) {
-      if (i + 8 < to) __builtin_prefetch(visits[i + 8]);
-      countryOf[i] = CountryOf(visits[i]);
-    }
+    for (size_t i = from; i < to; ++i) countryOf[i] = CountryOf(visits[i].ip);
   };
   const size_t half = visits.size() / 2;
   SideBySide(
       [&] {
         FinishSearchPhrases(interval);
-        CountVisitClients(interval, true, true, &visits);
+        CountVisitClients(interval, true, true, visits);
       },
       [&] { SideBySide([&] { lookUp(half, visits.size()); }, [&] { lookUp(0, half); }); });
-  SideBySide([&] { CountVisitPlaces(interval, false, true, &visits, &countryOf); },
-             [&] { CountVisitPlaces(interval, true, false, &visits, &countryOf); });
+  SideBySide([&] { CountVisitPlaces(interval, false, true, visits, &countryOf); },
+             [&] { CountVisitPlaces(interval, true, false, visits, &countryOf); });
+  // The sorting needs neither copy: their room goes back before it.
+  VisitFigures().swap(visits);
+  std::vector<int>().swap(countryOf);
   // The collections are sorted each on its own: the visits beside the rest.
   vArray<vCustomCollection*>& all = interval->catalogue;
   vCustomCollection* visitors = interval->visitors;
@@ -301,13 +275,21 @@ void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, const std::vect
 
 void SetSideBySideFinishVisits(int visits) { sideBySideVisits = visits > 0 ? visits : kSideBySideVisits; }
 
-void CountVisitCountries(vOneTimeIntervalInterest* interval) { CountVisitPlaces(interval, true, false); }
+void CountVisitCountries(vOneTimeIntervalInterest* interval) {
+  CountVisitPlaces(interval, true, false, FiguresOf(interval->visitors));
+}
 
-void CountVisitHosts(vOneTimeIntervalInterest* interval) { CountVisitPlaces(interval, false, true); }
+void CountVisitHosts(vOneTimeIntervalInterest* interval) {
+  CountVisitPlaces(interval, false, true, FiguresOf(interval->visitors));
+}
 
-void CountVisitBrowsers(vOneTimeIntervalInterest* interval) { CountVisitClients(interval, true, false); }
+void CountVisitBrowsers(vOneTimeIntervalInterest* interval) {
+  CountVisitClients(interval, true, false, FiguresOf(interval->visitors));
+}
 
-void CountVisitSystems(vOneTimeIntervalInterest* interval) { CountVisitClients(interval, false, true); }
+void CountVisitSystems(vOneTimeIntervalInterest* interval) {
+  CountVisitClients(interval, false, true, FiguresOf(interval->visitors));
+}
 
 void SortIntervalCollections(vOneTimeIntervalInterest* interval) {
   for (int k = 0; k < interval->catalogue.count; ++k)
@@ -323,16 +305,15 @@ void SortIntervalRobots(vOneTimeIntervalInterest* interval) {
 // anything twice.
 void FinishInterval(vOneTimeIntervalInterest* interval) {
   if (!interval || interval->finished) return;
-  if (interval->visitors && interval->visitors->visits.count >= sideBySideVisits) {
-    std::vector<vOneVisit*> visits;
-    visits.reserve(size_t(interval->visitors->visits.count));
-    CloseVisitsListing(interval->visitors, &visits);
-    FinishDerivedSideBySide(interval, visits);
+  CloseAllVisits(interval->visitors);
+  VisitFigures visits = FiguresOf(interval->visitors);
+  if (int64_t(visits.size()) >= sideBySideVisits) {
+    FinishDerivedSideBySide(interval, std::move(visits));
   } else {
-    CloseAllVisits(interval->visitors);
     FinishSearchPhrases(interval);
-    CountVisitPlaces(interval, true, true);
-    CountVisitClients(interval, true, true);
+    CountVisitPlaces(interval, true, true, visits);
+    CountVisitClients(interval, true, true, visits);
+    VisitFigures().swap(visits);
     SortIntervalCollections(interval);
   }
   interval->finished = true;
@@ -361,11 +342,17 @@ void vAModule::FinishDayAside(vOneTimeIntervalInterest* day) {
   finishingDay_ = day;
   dayFinisher_ = std::thread([this, day] {
     try {
-      FinishInterval(day);
+      FinishDayOfRun(day);
     } catch (...) {
       dayFinishFailure_ = std::current_exception();
     }
   });
+}
+
+void vAModule::FinishDayOfRun(vOneTimeIntervalInterest* day) {
+  FinishInterval(day);
+  // Only its count is read again, by the report.
+  if (day && day->visitors) day->visitors->Pack();
 }
 
 void vAModule::WaitForDayFinish() {
@@ -386,7 +373,7 @@ void vAModule::Finish() {
   if (!openDays.empty()) {
     dayFinisher_ = std::thread([this, openDays] {
       try {
-        for (vOneTimeIntervalInterest* day : openDays) FinishInterval(day);
+        for (vOneTimeIntervalInterest* day : openDays) FinishDayOfRun(day);
       } catch (...) {
         dayFinishFailure_ = std::current_exception();
       }

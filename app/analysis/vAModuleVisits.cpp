@@ -26,15 +26,10 @@ void StartVisit(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes
   visit->lastTime = time;
   visit->openHits = 1;
   if (isPage && uri) {
-    const std::string_view page = uri->View();
-    visit->entryPage.str().assign(page);
-    visit->exitPage.str().assign(page);
-    visit->path.str().assign(page);
+    visit->pages.Start(uri->View());
     visit->openPages = 1;
   } else {
-    visit->entryPage.str().clear();
-    visit->exitPage.str().clear();
-    visit->path.str().clear();
+    visit->pages.Clear();
     visit->openPages = 0;
   }
   visit->openOutBytes = bytes >= 0 ? bytes : 0;
@@ -79,7 +74,9 @@ void UpdateVisitOfPage(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_
       StartVisit(visit, uri, isPage, bytes, time);
     } else {
       // Closed for good: a zero open count marks it, so closing twice (a day
-      // that files revisit is finished again) never counts it twice.
+      // that files revisit is finished again) never counts it twice. Its
+      // pages take no more room than they need.
+      visit->pages.ShrinkToFit();
       visit->openHits = 0;
       visit->openPages = 0;
       visit->openOutBytes = 0;
@@ -89,12 +86,8 @@ void UpdateVisitOfPage(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_
   }
   visit->lastTime = time;
   if (isPage && uri) {
-    const std::string_view page = uri->View();
     ++visit->openPages;
-    if (!visit->path.IsEmpty()) visit->path += '*';
-    visit->path.str().append(page);
-    visit->exitPage.str().assign(page);
-    if (visit->entryPage.IsEmpty()) visit->entryPage.str().assign(page);
+    visit->pages.Add(uri->View());
   }
   ++visit->openHits;
   if (bytes > 0)
@@ -129,10 +122,11 @@ vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int
     // when the link cannot be made, and emptying the list frees a linked one.
     vOneVisit* linked = visit.release();
     visits->visits.Add(linked);
+    visits->VisitOpened();
     return linked;
   } catch (const std::bad_alloc&) {
     visit.reset();
-    visits->visits.DeleteAll();
+    visits->DropVisits();
     // From a counting thread the line waits for the run's own thread.
     AddRunMessage(kVisitMemoryMessage);
     vOneVisit& detached = DetachedVisit();

@@ -16,9 +16,13 @@ vAddressKeys::~vAddressKeys() { Uninstall(); }
 uint32_t vAddressKeys::KeyFor(std::string_view text) {
   if (text.empty() || text == "-") return 0;
   if (text.size() > kMaxAddressText) text = text.substr(0, kMaxAddressText);
-  std::lock_guard lock(mutex_);
   // A client writes its address the same way on every line: its text as
   // written finds its key without reading the address again.
+  {
+    std::shared_lock lookUp(mutex_);
+    if (auto seen = spelled_.find(text); seen != spelled_.end()) return seen->second;
+  }
+  std::lock_guard lock(mutex_);
   if (auto seen = spelled_.find(text); seen != spelled_.end()) return seen->second;
   const uint32_t key = KeyOfNewSpelling(text);
   if (spelled_.size() < kMaxKeys) spelled_.emplace(std::string(text), key);
@@ -29,7 +33,7 @@ bool vAddressKeys::KnownKey(std::string_view text, uint32_t& key) {
   key = 0;
   if (text.empty() || text == "-") return true;
   if (text.size() > kMaxAddressText) text = text.substr(0, kMaxAddressText);
-  std::lock_guard lock(mutex_);
+  std::shared_lock lock(mutex_);
   const auto seen = spelled_.find(text);
   if (seen == spelled_.end()) return false;
   key = seen->second;
@@ -63,7 +67,7 @@ uint32_t vAddressKeys::KeyOfNewSpelling(std::string_view text) {
 
 bool vAddressKeys::GetAddressText(uint32_t key, AnsiString& text) {
   if (key < kFirstKey) return false;
-  std::lock_guard lock(mutex_);
+  std::shared_lock lock(mutex_);
   const uint32_t index = key - kFirstKey;
   if (index >= texts_.size()) return false;
   text = AnsiString(texts_[index]);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,7 +37,7 @@ public:
   // Forgets every key (a new run).
   void Clear();
   int32_t Count() const {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     return int32_t(texts_.size());
   }
 
@@ -45,9 +46,10 @@ public:
   void Uninstall();
 
 private:
-  // Lines are parsed (and keys made) on a thread of their own while the
-  // counting shows texts of keys made so far.
-  mutable std::mutex mutex_;
+  // Lines are parsed on threads of their own, which look keys up side by
+  // side, while the counting makes new keys and shows texts of keys made so
+  // far: look-ups share the lock, only a new key takes it alone.
+  mutable std::shared_mutex mutex_;
   struct TextHash {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }

@@ -38,6 +38,9 @@ public:
   virtual std::unique_ptr<vCommonTxtSource> NewSibling() { return nullptr; }
   // A run begins: what the reader said about a file is said again once.
   virtual void NewRun() {}
+  // The files of a run are known: what was remembered of them is kept for
+  // later runs, when the reader keeps it beyond the process.
+  virtual void KeepRemembered() {}
 };
 
 // Each looks at the first n - 1 bytes: the text searches stop at the first

@@ -23,21 +23,83 @@ vFieldProvider::vFieldProvider(vAModule* ownerModule) : owner(ownerModule) {
 }
 
 vFieldProvider::vFieldProvider(vAModule* ownerModule, RecordOnly) : owner(ownerModule) {
-  // Left unfilled: a line writes its own bytes and zero, and pages that no
-  // line reaches are never touched.
-  line.SetSize(kLineBufferBytes);
+  // Small: records in flight are many and most lines short; whoever fills
+  // the line grows it for a long one, up to kLineBufferBytes.
+  line.SetSize(kRecordLineBytes);
   line.data[0] = 0;
 }
 
 vFieldProvider::~vFieldProvider() = default;
 
-void vFieldProvider::GiveLayoutTo(vFieldProvider& record) const {
+bool vFieldProvider::GiveLayoutTo(vFieldProvider& record) const {
   record.quotesEscaped = quotesEscaped;
   if (record.layout.count == layout.count &&
       (layout.count == 0 || std::memcmp(record.layout.data, layout.data, size_t(layout.count) * sizeof(vFields)) == 0))
-    return;
+    return false;
   record.layout.SetSize(layout.count);
   if (layout.count > 0) std::memcpy(record.layout.data, layout.data, size_t(layout.count) * sizeof(vFields));
+  return true;
+}
+
+uint32_t WrittenFields(const vArray<vFields>& layout) {
+  uint32_t written = 0;
+  for (int32_t i = 0; i < layout.count; ++i) {
+    const vFields code = layout.data[i];
+    switch (code) {
+      case kFieldSkip:
+      case kFieldUriQuery:
+        written |= kCarriedScratch;
+        break;
+      case kFieldBytesSent:
+      case kFieldBytesReceived:
+      case kFieldTimeTaken:
+        written |= kCarriedScratch | 1u << code;
+        break;
+      default:
+        if (code <= kFieldReferrer && code >= kFieldClientIp) written |= 1u << code;
+        break;
+    }
+  }
+  return written;
+}
+
+void vFieldProvider::TakeFieldsFrom(const vFieldProvider& from, uint32_t mask) {
+  auto has = [mask](vFields code) { return (mask & 1u << code) != 0; };
+  auto text = [](vOptStr& to, const vOptStr& source) {
+    // Most fields that a layout leaves out are the same text line after line:
+    // nothing to copy. A field never filled still gets its buffer.
+    if (to.chars.data && to.length == source.length && to.hash == source.hash && to.View() == source.View()) return;
+    const std::string_view v = source.View();
+    const char* cursor = v.empty() ? "" : v.data();
+    StoreField(to, cursor, v.size(), true);
+    to.hash = source.hash;
+  };
+  if (has(kFieldClientIp)) std::memcpy(clientIp, from.clientIp, sizeof clientIp);
+  if (has(kFieldUserName)) text(userName, from.userName);
+  if (has(kFieldServerIp)) std::memcpy(serverIp, from.serverIp, sizeof serverIp);
+  if (has(kFieldMethod)) method = from.method;
+  if (has(kFieldUriStem)) {
+    text(uri, from.uri);
+    uriLowerPending = from.uriLowerPending;
+    if (!uriLowerPending) text(uriLower, from.uriLower);
+  }
+  if (mask & kCarriedScratch) text(scratch, from.scratch);
+  if (has(kFieldStatus)) {
+    text(statusText, from.statusText);
+    status = from.status;
+  }
+  if (has(kFieldBytesSent)) bytesSent = from.bytesSent;
+  if (has(kFieldBytesReceived)) bytesReceived = from.bytesReceived;
+  if (has(kFieldTimeTaken)) timeTaken = from.timeTaken;
+  if (has(kFieldVersion)) text(protocol, from.protocol);
+  if (has(kFieldHost)) text(host, from.host);
+  if (has(kFieldUserAgent)) text(userAgent, from.userAgent);
+  if (has(kFieldCookie)) text(cookie, from.cookie);
+  if (has(kFieldReferrer)) {
+    text(referrer, from.referrer);
+    referrerLowerPending = from.referrerLowerPending;
+    if (!referrerLowerPending) text(referrerLower, from.referrerLower);
+  }
 }
 
 int32_t vFieldProvider::LineLength() const {

@@ -25,6 +25,8 @@ class vOneTimeIntervalInterest;
 // Characters of a line that are used; the line buffer holds one more and the zero.
 constexpr int kMaxLineChars = 8192;
 constexpr int kLineBufferBytes = kMaxLineChars + 2;
+// The line buffer a record for ParseLineInto starts with.
+constexpr int kRecordLineBytes = 512;
 constexpr int kReadBlockBytes = 1048576;
 constexpr int kTimeSpanHeadBytes = 2048;
 constexpr int kGzTailChunkBytes = 524288;
@@ -39,6 +41,16 @@ constexpr int8_t kMethodGet = 1;
 constexpr int8_t kMethodHead = 0;
 constexpr int8_t kMethodPost = -1;
 constexpr int8_t kMethodOther = 2;
+
+// The record fields that the field codes write, one bit each: a field's
+// code is its bit, and kCarriedScratch stands for the scratch field.
+constexpr uint32_t kCarriedScratch = 1u << 0;
+constexpr uint32_t kCarriedFields = kCarriedScratch | 0x3FEF8u;  // codes 3..17 but 8, which writes scratch
+// The fields that a layout's codes write.
+uint32_t WrittenFields(const vArray<vFields>& layout);
+// A record that takes any of these from the record before it is made ready
+// for counting on the catching thread, in line order.
+constexpr uint32_t kPreparedFromFields = 1u << kFieldUriStem | 1u << kFieldUserAgent | 1u << kFieldReferrer;
 
 // How many threads parse records beside the one that reads them, when a
 // catcher takes record copies, with the catcher's second stage always on;
@@ -72,9 +84,21 @@ public:
   // Such a format's ParseLineInto may run on several threads at once, each
   // with records of its own.
   virtual bool ParsesIntoOtherRecords() const { return false; }
-  // Like ParseLine, with `record` as the record; directives still set this
-  // format's layout. Runs on the parsing thread.
+  // Like ParseLine, with `record` as the record and the layout SplitLine
+  // gave it. Runs on a parsing thread.
   virtual bool ParseLineInto(vFieldProvider& /*record*/, const char* /*line*/) { return false; }
+  // Each line in line order, on the thread that cuts the lines, before it is
+  // parsed into `record` (on any thread): the record gets the layout its line
+  // is read by, and a format whose lines change the layout takes them here.
+  // False when the line is no record.
+  virtual bool SplitLine(vFieldProvider& record, const char* /*line*/) {
+    GiveLayoutTo(record);
+    return true;
+  }
+  // Whether a line may leave out fields that earlier lines wrote, so that a
+  // record parsed ahead takes them from the record before it in line order
+  // (carryMask), and this format holds the last record's fields at the end.
+  virtual bool CarriesFieldsOver() const { return false; }
 
   // A record for ParseLineInto: only its line buffer is made now, its text
   // fields when first written.
@@ -179,8 +203,14 @@ public:
   // uriLower and referrerLower, made first if they are pending.
   std::string_view UriLowerView();
   std::string_view ReferrerLowerView();
-  // The record takes this format's layout.
-  void GiveLayoutTo(vFieldProvider& record) const;
+  // The record takes this format's layout; true when that changed it.
+  bool GiveLayoutTo(vFieldProvider& record) const;
+
+  // The fields a layout leaves out, as bits of CarriedField: a record parsed
+  // ahead by such a layout takes them from the record before it.
+  uint32_t carryMask = 0;
+  // Copies the fields of the mask (and their lowered copies) from `from`.
+  void TakeFieldsFrom(const vFieldProvider& from, uint32_t mask);
 
   vAddressKeys* addressKeys = &ownAddressKeys_;
   // Set on records that several threads parse at once: a client text that

@@ -10,6 +10,7 @@
 // own, which then hands the batch back to be filled again.
 #include <malloc.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -27,14 +28,15 @@
 
 namespace {
 
-// Enough records in flight to even out slow lines on either side; few enough
-// that their line buffers stay small beside the statistics.
-constexpr int kBatchRecords = 64;
-constexpr int kBatches = 3;
+// A batch is a few hundred lines, so that handing it to the next thread is
+// rare beside the work on its lines; the batches in flight are few enough
+// that their records stay small beside the statistics.
+constexpr int kBatchRecords = 256;
+constexpr int kBatches = 4;
 // Each thread a batch passes holds one or two: with a second catching stage
 // and parsing threads a batch passes four or five.
-constexpr int kBatchesWithTail = 5;
-constexpr int kBatchesWithParsers = 8;
+constexpr int kBatchesWithTail = 6;
+constexpr int kBatchesWithParsers = 10;
 
 struct RecordBatch {
   std::vector<std::unique_ptr<vFieldProvider>> records;
@@ -47,12 +49,14 @@ struct RecordBatch {
 
 // Parsing threads beside the splitting one, when the machine has processors
 // for them beside the reading, counting and second-stage threads; set by
-// tests, which then always get the second stage too.
+// tests, which then always get the second stage too. Two keep up with the
+// counting; a third only adds hand-overs and takes a processor from the
+// others, on six processors and on eight alike.
 int parseThreadsWanted = -1;
 
 int ParseThreads() {
   if (parseThreadsWanted >= 0) return parseThreadsWanted;
-  return UsableProcessors() >= 6 ? 3 : UsableProcessors() >= 5 ? 2 : 0;
+  return UsableProcessors() >= 5 ? 2 : 0;
 }
 
 // A second catching stage only pays where it has a processor of its own:
@@ -95,101 +99,109 @@ inline void Pause() {
 }
 
 // Items handed from one thread to the next in order, and back again empty.
+// A thread that finds nothing to take spins a little, then sleeps; whoever
+// puts an item wakes one sleeper of its side only, and only when there is
+// one: waking every waiter on every hand-over, and the thread switches that
+// follow, cost more than the work of a batch on a busy machine.
 template <class Item>
 class HandOver {
 public:
   // The producer's next item to fill; null once the taker gave up.
   Item* TakeEmpty() {
+    SpinUntil([&] { return emptyCount_.load(std::memory_order_acquire) > 0 || abandoned_.load(std::memory_order_acquire); });
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return abandoned_ || !empty_.empty(); });
-    if (abandoned_) return nullptr;
+    ++emptyWaiters_;
+    emptyChanged_.wait(lock, [&] { return abandoned_.load(std::memory_order_relaxed) || !empty_.empty(); });
+    --emptyWaiters_;
+    if (abandoned_.load(std::memory_order_relaxed)) return nullptr;
     Item* item = empty_.back();
     empty_.pop_back();
+    emptyCount_.store(empty_.size(), std::memory_order_release);
     return item;
   }
   void PutFull(Item* item) {
+    bool wake;
     {
       std::lock_guard lock(mutex_);
       full_.push_back(item);
-      puts_.fetch_add(1, std::memory_order_release);
+      fullCount_.store(full_.size() - nextFull_, std::memory_order_release);
+      wake = fullWaiters_ > 0;
     }
-    changed_.notify_all();
+    if (wake) fullChanged_.notify_one();
   }
   // The next item in order; null when the producer is done and every item
-  // was taken. A short spin first: a thread put to sleep under load may wait
-  // long for a processor once woken.
+  // was taken.
   Item* TakeFull() {
-    uint32_t seen;
-    {
-      std::lock_guard lock(mutex_);
-      if (nextFull_ < full_.size()) return NextFullLocked();
-      if (done_) return nullptr;
-      seen = puts_.load(std::memory_order_relaxed);
-    }
-    // Pauses first; then a few yields, in case the producer waits for this
-    // very processor. Yields are system calls: only a few.
-    for (int spin = 0; spin < kSpins && puts_.load(std::memory_order_acquire) == seen; ++spin) {
-      if (spin < kSpins - 10)
-        Pause();
-      else
-        std::this_thread::yield();
-    }
+    SpinUntil([&] { return fullCount_.load(std::memory_order_acquire) > 0 || done_.load(std::memory_order_acquire); });
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return done_ || nextFull_ < full_.size(); });
+    ++fullWaiters_;
+    fullChanged_.wait(lock, [&] { return done_.load(std::memory_order_relaxed) || nextFull_ < full_.size(); });
+    --fullWaiters_;
     if (nextFull_ == full_.size()) return nullptr;
-    return NextFullLocked();
+    Item* item = full_[nextFull_++];
+    if (nextFull_ == full_.size()) {
+      // The list starts over once every item was taken, so it stays short
+      // however many pass.
+      full_.clear();
+      nextFull_ = 0;
+    }
+    fullCount_.store(full_.size() - nextFull_, std::memory_order_release);
+    return item;
   }
   void PutEmpty(Item* item) {
     item->count = 0;
+    bool wake;
     {
       std::lock_guard lock(mutex_);
       empty_.push_back(item);
+      emptyCount_.store(empty_.size(), std::memory_order_release);
+      wake = emptyWaiters_ > 0;
     }
-    changed_.notify_all();
+    if (wake) emptyChanged_.notify_one();
   }
   void Done(std::exception_ptr failure) {
     {
       std::lock_guard lock(mutex_);
-      done_ = true;
       failure_ = failure;
-      puts_.fetch_add(1, std::memory_order_release);
+      done_.store(true, std::memory_order_release);
     }
-    changed_.notify_all();
+    fullChanged_.notify_all();
   }
   void Abandon() {
     {
       std::lock_guard lock(mutex_);
-      abandoned_ = true;
+      abandoned_.store(true, std::memory_order_release);
     }
-    changed_.notify_all();
+    emptyChanged_.notify_all();
   }
   std::exception_ptr Failure() {
     std::lock_guard lock(mutex_);
     return failure_;
   }
-  void Seed(Item* item) { empty_.push_back(item); }
+  void Seed(Item* item) {
+    empty_.push_back(item);
+    emptyCount_.store(empty_.size(), std::memory_order_relaxed);
+  }
 
 private:
-  // The next full item; the list starts over once every item was taken, so
-  // it stays short however many pass.
-  Item* NextFullLocked() {
-    Item* item = full_[nextFull_++];
-    if (nextFull_ == full_.size()) {
-      full_.clear();
-      nextFull_ = 0;
-    }
-    return item;
+  // A short spin before sleeping: the other side is often about to hand
+  // over, and a sleeping thread may wait long for a processor once woken.
+  // Short, since a spinning thread keeps a processor from the others.
+  template <class Ready>
+  static void SpinUntil(Ready ready) {
+    for (int spin = 0; spin < kSpins && !ready(); ++spin) Pause();
   }
-  static constexpr int kSpins = 2000;
+  static constexpr int kSpins = 256;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable emptyChanged_, fullChanged_;
+  int emptyWaiters_ = 0, fullWaiters_ = 0;
   std::vector<Item*> empty_;
   std::vector<Item*> full_;
   size_t nextFull_ = 0;
-  bool done_ = false;
-  bool abandoned_ = false;
+  // Seen without the lock by a spinning thread.
+  std::atomic<size_t> emptyCount_{0}, fullCount_{0};
+  std::atomic<bool> done_{false}, abandoned_{false};
   std::exception_ptr failure_;
-  std::atomic<uint32_t> puts_{0};
 };
 
 using BatchQueue = HandOver<RecordBatch>;
@@ -225,6 +237,19 @@ void PrefetchRecord(const vFieldProvider* r) {
     }
 }
 
+// Appends the characters of [p, end) up to the next line end to the record's
+// line (length characters so far), as GatherLinePart does; the record's line
+// buffer grows as a long line needs.
+const char* GatherIntoRecord(const char* p, const char* end, vArray<char>& line, int& length) {
+  const char* q = FindLineEnd(p, end);
+  const int take = int(std::min<ptrdiff_t>(q - p, kMaxLineChars - length));
+  if (length + take + 2 > line.count)
+    line.SetSize(std::min(kLineBufferBytes, std::max(line.count * 2, length + take + 2)));
+  std::memcpy(line.data + length, p, size_t(take));
+  length += take;
+  return q;
+}
+
 // The parsing thread: the reader's content cut into lines, each parsed into
 // the next free record.
 void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher* catcher, BatchQueue& queue,
@@ -241,7 +266,6 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
     RecordBatch* batch = queue.TakeEmpty();
     if (!batch) return queue.Done(nullptr);
     vFieldProvider* record = batch->records[0].get();
-    char* out = record->line.data;
     int length = 0;
     // A full batch to the calling thread, and to be parsed when the parsing
     // threads parse it; the calling thread waits until it is ready.
@@ -252,16 +276,14 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
     };
     // A finished line to its record; false when the catcher gave up.
     auto deliver = [&]() -> bool {
+      char* const out = record->line.data;
       out[length] = 0;
-      if (parseQueue) {
-        const bool any = length > 0;
-        length = 0;
-        if (!any) return true;
-      } else {
-        const bool parsed = length > 0 && format.ParseLineInto(*record, out);
-        length = 0;
-        if (!parsed) return true;
-        catcher->PrepareRecord(record);
+      const bool isRecord = length > 0 && format.SplitLine(*record, out);
+      length = 0;
+      if (!isRecord) return true;
+      if (!parseQueue) {
+        if (!format.ParseLineInto(*record, out)) return true;
+        if (!(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
         batch->parsed[size_t(batch->count)] = true;
       }
       if (++batch->count == kBatchRecords) {
@@ -270,7 +292,6 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
         if (!batch) return false;
       }
       record = batch->records[size_t(batch->count)].get();
-      out = record->line.data;
       return true;
     };
     // Compressed content is decompressed on a third thread, plain content
@@ -312,7 +333,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
       }
       const char* const end = p + n;
       while (p < end) {
-        const char* q = GatherLinePart(p, end, out, length, kMaxLineChars);
+        const char* q = GatherIntoRecord(p, end, record->line, length);
         if (q == end) break;
         if (stop.load(std::memory_order_relaxed) || !deliver()) {
           going = false;
@@ -344,7 +365,7 @@ void ParseBatches(vFieldProvider& format, vRecordCatcher* catcher, BatchQueue& p
       if (!failure.Failed()) {
         try {
           parsed = format.ParseLineInto(*record, record->line.data);
-          if (parsed) catcher->PrepareRecord(record);
+          if (parsed && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
         } catch (...) {
           failure.Set(std::current_exception());
           parsed = false;
@@ -360,7 +381,7 @@ void ParseBatches(vFieldProvider& format, vRecordCatcher* catcher, BatchQueue& p
 // Waits until the batch is parsed: a short spin first, since a parsing
 // thread is usually about to finish it.
 void WaitUntilReady(RecordBatch* batch) {
-  for (int spin = 0; spin < 4000; ++spin) {
+  for (int spin = 0; spin < 256; ++spin) {
     if (batch->ready.load(std::memory_order_acquire)) return;
     Pause();
   }
@@ -471,11 +492,15 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       }
     } tailJoiner{tail, tailThread};
 
+    const bool carries = CarriesFieldsOver();
     bool stopped = false;
     while (!stopped) {
       RecordBatch* batch = queue.TakeFull();
       if (!batch) break;
       WaitUntilReady(batch);
+      // The record before in line order, as its catching left it; before the
+      // first of a batch, this format holds the last one caught.
+      vFieldProvider* previous = nullptr;
       int caught = 0;
       for (; caught < batch->count; ++caught) {
         // The stop flag ends the catching at a line end, as the one-thread
@@ -489,8 +514,12 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
         vFieldProvider* record = batch->records[size_t(caught)].get();
         if (caught + 1 < batch->count) PrefetchRecord(batch->records[size_t(caught) + 1].get());
         record->ResolvePendingClient();
+        if (record->carryMask) record->TakeFieldsFrom(previous ? *previous : *this, record->carryMask);
         catcher->CatchRecord(record);
+        previous = record;
       }
+      // The next batch's first record, and the next file, may need them.
+      if (carries && previous) TakeFieldsFrom(*previous, kCarriedFields);
       if (withTail) {
         // Only what was caught here goes on to the second stage.
         batch->count = caught;

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "QolnLib/core/Optimum.h"
 #include "app/analysis/vFieldProvider.h"
 #include "platform/rtl/DateTime.h"
@@ -40,9 +44,25 @@ inline const char* TokenEnd(const char* p) {
 
 inline int32_t Clamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
 
-// The smallest buffer a written field gets; most fields of a line fit, and
-// the records parsed ahead are many.
-constexpr int kFirstFieldCapacity = 256;
+// TryEncodeDate, answered from the line before when it named the same date,
+// as the lines of a log mostly do.
+bool EncodeDateOnce(int year, int month, int day, TDateTime& date) {
+  thread_local int lastYear = -1, lastMonth = -1, lastDay = -1;
+  thread_local bool lastValid = false;
+  thread_local TDateTime lastDate;
+  if (year != lastYear || month != lastMonth || day != lastDay) {
+    lastValid = TryEncodeDate(uint16_t(year), uint16_t(month), uint16_t(day), lastDate);
+    lastYear = year;
+    lastMonth = month;
+    lastDay = day;
+  }
+  date = lastDate;
+  return lastValid;
+}
+
+// The smallest buffer a written field gets; a field grows as its texts need,
+// and the records parsed ahead are many.
+constexpr int kFirstFieldCapacity = 64;
 
 // Room for `bytes` bytes (the text and its zero), at most kFieldCapacity: a
 // field grows when a longer text comes, and keeps its text and hash.
@@ -179,7 +199,21 @@ void StoreField(vOptStr& field, const char*& cursor, size_t span, bool noHash) {
 void ReplaceChar(vOptStr& field, char from, char to) {
   char* d = field.chars.data;
   if (!d) return;
-  for (int i = 0; i < field.length; ++i)
+  const int n = field.length;
+  int i = 0;
+#if defined(__SSE2__)
+  // Sixteen characters at a time: a W3C client text holds one of these
+  // every few characters, and its every line has one.
+  const __m128i fromBytes = _mm_set1_epi8(from), toBytes = _mm_set1_epi8(to);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i hit = _mm_cmpeq_epi8(bytes, fromBytes);
+    if (_mm_movemask_epi8(hit) == 0) continue;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(_mm_andnot_si128(hit, bytes), _mm_and_si128(hit, toBytes)));
+  }
+#endif
+  for (; i < n; ++i)
     if (d[i] == from) d[i] = to;
 }
 
@@ -221,7 +255,7 @@ bool ParseW3CDate(const char*& cursor, double& acc) {
       !ReadNumber(p, 2, day))
     return false;
   TDateTime date;
-  if (!TryEncodeDate(uint16_t(year), uint16_t(month), uint16_t(day), date)) return false;
+  if (!EncodeDateOnce(year, month, day, date)) return false;
   acc += double(date);
   cursor = p;
   return true;
@@ -276,7 +310,7 @@ double ParseApacheTime(const char*& cursor) {
       !ReadNumber(p, 2, minute) || !Expect(p, ':') || !ReadNumber(p, 2, second))
     return 0;
   TDateTime date, time;
-  if (!TryEncodeDate(uint16_t(year), uint16_t(month + 1), uint16_t(day), date) ||
+  if (!EncodeDateOnce(year, month + 1, day, date) ||
       !TryEncodeTime(uint16_t(hour), uint16_t(minute), uint16_t(second), 0, time))
     return 0;
   // The zone is the local time's offset from UTC; its minutes count (+0530).

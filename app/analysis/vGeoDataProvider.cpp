@@ -38,8 +38,10 @@ bool NamesEdition(const AnsiString& path, int edition) {
 GeoIP* OpenCountryDatabase(const AnsiString& path, bool v6) {
   if (path.IsEmpty() || !FileExists(path)) return nullptr;
   if (!NamesEdition(path, v6 ? GEOIP_COUNTRY_EDITION_V6 : GEOIP_COUNTRY_EDITION)) return nullptr;
-  // The database is small; held in memory, a look-up per log line reads no disk.
-  GeoIP* gi = GeoIP_open(path.c_str(), GEOIP_MEMORY_CACHE | GEOIP_SILENCE);
+  // Mapped into memory: a look-up reads no disk, and only the parts of the
+  // database that the run's addresses reach take memory (the IPv6 one is
+  // large, and most logs have few IPv6 clients).
+  GeoIP* gi = GeoIP_open(path.c_str(), GEOIP_MMAP_CACHE | GEOIP_SILENCE);
   if (!gi) return nullptr;
   const int edition = GeoIP_database_edition(gi);
   const bool fits = v6 ? edition == GEOIP_COUNTRY_EDITION_V6 : edition == GEOIP_COUNTRY_EDITION;

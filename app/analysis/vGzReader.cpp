@@ -1,10 +1,14 @@
 #include "app/analysis/vGzReader.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <string_view>
 
 #include "app/analysis/vRunMessages.h"
 #include "platform/rtl/Paths.h"
@@ -12,6 +16,51 @@
 namespace {
 
 bool HasGzExtension(const char* name) { return ExtractFileExt(AnsiString(name)).LowerCase() == ".gz"; }
+
+int64_t NowSeconds() { return int64_t(std::time(nullptr)); }
+
+// The store of remembered tails: a magic text, the count, the entries, and a
+// check sum over everything before it. Numbers are stored as the machine
+// holds them: the store belongs to this program on this machine.
+constexpr char kStoreMagic[8] = {'O', 'R', 'V', 'T', 'A', 'I', 'L', '1'};
+// Beyond these a store is taken as damaged.
+constexpr uint32_t kMaxStoredEntries = 4096;
+constexpr uint32_t kMaxStoredName = 4096;
+constexpr uint32_t kMaxStoredTail = 1u << 20;
+
+uint64_t Fnv1a(const char* bytes, size_t n) {
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < n; ++i) h = (h ^ uint8_t(bytes[i])) * 1099511628211ull;
+  return h;
+}
+
+template <class T>
+void Put(std::string& out, T value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Reads the stored bytes in order; any read past the end fails the rest.
+class StoreCursor {
+public:
+  explicit StoreCursor(std::string_view bytes) : rest_(bytes) {}
+  template <class T>
+  bool Get(T& value) {
+    if (rest_.size() < sizeof value) return false;
+    std::memcpy(&value, rest_.data(), sizeof value);
+    rest_.remove_prefix(sizeof value);
+    return true;
+  }
+  bool Text(uint32_t n, std::string& text) {
+    if (rest_.size() < n) return false;
+    text.assign(rest_.data(), n);
+    rest_.remove_prefix(n);
+    return true;
+  }
+  bool AtEnd() const { return rest_.empty(); }
+
+private:
+  std::string_view rest_;
+};
 
 }  // namespace
 
@@ -94,6 +143,109 @@ bool vGzReader::FirstDamageReport() {
 void vGzReader::NewRun() {
   std::lock_guard lock(knownTails_->mutex);
   knownTails_->damageReported.clear();
+  FileStamp store;
+  if (!knownTails_->storePath.empty() && StampOf(knownTails_->storePath.c_str(), store) &&
+      !(store == knownTails_->storeStamp))
+    TakeInStore(*knownTails_);
+}
+
+void vGzReader::SetTailStore(const AnsiString& path) {
+  std::lock_guard lock(knownTails_->mutex);
+  knownTails_->storePath = path.str();
+  knownTails_->storeStamp = FileStamp();
+  if (!path.IsEmpty()) TakeInStore(*knownTails_);
+}
+
+void vGzReader::TakeInStore(KnownTails& known) {
+  std::string bytes;
+  {
+    std::ifstream in(known.storePath, std::ios::binary);
+    if (!in) return;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  StampOf(known.storePath.c_str(), known.storeStamp);
+  // Everything or nothing: a store whose sum or shape is wrong is ignored.
+  if (bytes.size() < sizeof kStoreMagic + sizeof(uint32_t) + sizeof(uint64_t)) return;
+  uint64_t sum = 0;
+  std::memcpy(&sum, bytes.data() + bytes.size() - sizeof sum, sizeof sum);
+  const std::string_view body(bytes.data(), bytes.size() - sizeof sum);
+  if (Fnv1a(body.data(), body.size()) != sum || body.substr(0, sizeof kStoreMagic) != std::string_view(kStoreMagic, sizeof kStoreMagic))
+    return;
+  StoreCursor at(body.substr(sizeof kStoreMagic));
+  uint32_t count = 0;
+  if (!at.Get(count) || count > kMaxStoredEntries) return;
+  TailMap stored;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t nameLength = 0, tailLength = 0;
+    std::string name;
+    KnownTail t;
+    int32_t window = 0;
+    if (!at.Get(nameLength) || nameLength > kMaxStoredName || !at.Text(nameLength, name) || !at.Get(t.stamp.device) ||
+        !at.Get(t.stamp.inode) || !at.Get(t.stamp.size) || !at.Get(t.stamp.modified) || !at.Get(t.stamp.changed) ||
+        !at.Get(window) || !at.Get(t.usedAt) || !at.Get(tailLength) || window <= 0 || uint32_t(window) > kMaxStoredTail ||
+        tailLength > uint32_t(window) || !at.Text(tailLength, t.tail))
+      return;
+    t.window = window;
+    stored[name] = std::move(t);
+  }
+  if (!at.AtEnd()) return;
+  for (auto& [name, t] : stored) {
+    auto [mine, added] = known.byName.try_emplace(name, t);
+    if (!added && mine->second.usedAt < t.usedAt) mine->second = std::move(t);
+  }
+  MakeRoom(known.byName, 0);
+}
+
+void vGzReader::MakeRoom(TailMap& tails, size_t room) {
+  while (!tails.empty() && tails.size() + room > kMaxRememberedTails) {
+    auto oldest = tails.begin();
+    for (auto it = tails.begin(); it != tails.end(); ++it)
+      if (it->second.usedAt < oldest->second.usedAt) oldest = it;
+    tails.erase(oldest);
+  }
+}
+
+void vGzReader::KeepRemembered() {
+  std::lock_guard lock(knownTails_->mutex);
+  KnownTails& known = *knownTails_;
+  if (known.storePath.empty() || !known.changed) return;
+  // What other runs stored since is kept too.
+  FileStamp store;
+  if (StampOf(known.storePath.c_str(), store) && !(store == known.storeStamp)) TakeInStore(known);
+  std::string out(kStoreMagic, sizeof kStoreMagic);
+  Put(out, uint32_t(known.byName.size()));
+  for (const auto& [name, t] : known.byName) {
+    Put(out, uint32_t(name.size()));
+    out += name;
+    Put(out, t.stamp.device);
+    Put(out, t.stamp.inode);
+    Put(out, t.stamp.size);
+    Put(out, t.stamp.modified);
+    Put(out, t.stamp.changed);
+    Put(out, int32_t(t.window));
+    Put(out, t.usedAt);
+    Put(out, uint32_t(t.tail.size()));
+    out += t.tail;
+  }
+  Put(out, Fnv1a(out.data(), out.size()));
+  // Beside the store, then over it: a reader sees the old store or the new
+  // one. No flush: a store lost in a crash only costs a reading.
+  const std::string temp = known.storePath + ".tmp" + std::to_string(getpid());
+  {
+    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+    file.write(out.data(), std::streamsize(out.size()));
+    if (!file) {
+      file.close();
+      std::remove(temp.c_str());
+      return;
+    }
+  }
+  if (std::rename(temp.c_str(), known.storePath.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return;
+  }
+  StampOf(known.storePath.c_str(), known.storeStamp);
+  known.changed = false;
 }
 
 std::unique_ptr<vCommonTxtSource> vGzReader::NewSibling() {
@@ -110,6 +262,12 @@ int vGzReader::RememberedTail(char* tail, int n) {
   const auto known = tails.find(openName_.str());
   if (known == tails.end() || known->second.window != n || !(known->second.stamp == openStamp_)) return -1;
   std::memcpy(tail, known->second.tail.data(), known->second.tail.size());
+  // Kept a day longer in the store only when it is used on another day.
+  const int64_t now = NowSeconds();
+  if (now - known->second.usedAt >= 86400) {
+    known->second.usedAt = now;
+    knownTails_->changed = true;
+  }
   return int(known->second.tail.size());
 }
 
@@ -122,6 +280,7 @@ void vGzReader::RememberTail(const char* tail, int n, int window) {
   if (!StampOf(openName_.c_str(), now) || !(now == openStamp_)) return;
   std::lock_guard lock(knownTails_->mutex);
   auto& tails = knownTails_->byName;
-  if (tails.size() >= kMaxRememberedTails) tails.clear();
-  tails[openName_.str()] = KnownTail{openStamp_, std::string(tail, size_t(n)), window};
+  if (!tails.count(openName_.str())) MakeRoom(tails, 1);
+  tails[openName_.str()] = KnownTail{openStamp_, std::string(tail, size_t(n)), window, NowSeconds()};
+  knownTails_->changed = true;
 }

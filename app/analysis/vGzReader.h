@@ -34,8 +34,17 @@ public:
   // settling time.
   std::unique_ptr<vCommonTxtSource> NewSibling() override;
   // A run reads a file more than once (its span, then its lines); its damage
-  // is reported once per run.
+  // is reported once per run. With a store, what other runs remembered
+  // since is taken in.
   void NewRun() override;
+  // Where the remembered tails are kept between runs, so that a program
+  // started anew reads a settled file's content once, not twice; empty (the
+  // default) keeps them for the life of the process. A store that cannot be
+  // read, or is damaged, counts as empty.
+  void SetTailStore(const AnsiString& path);
+  // Writes the tails this run remembered to the store, beside what other
+  // runs put there.
+  void KeepRemembered() override;
 
   // True once a read of the open file met damaged or missing data.
   bool damaged = false;
@@ -57,6 +66,7 @@ private:
     FileStamp stamp;
     std::string tail;
     int window = 0;  // the n it answers
+    int64_t usedAt = 0;  // seconds since 1970; the least recently used go first
   };
   static bool StampOf(const char* name, FileStamp& stamp);
 
@@ -66,11 +76,18 @@ private:
   bool openStamped_ = false;
   int64_t openedAt_ = 0;   // nanoseconds since 1970
   // Shared with the siblings, which remember on other threads.
+  using TailMap = std::unordered_map<std::string, KnownTail>;
   struct KnownTails {
     std::mutex mutex;
-    std::unordered_map<std::string, KnownTail> byName;
+    TailMap byName;
     std::unordered_set<std::string> damageReported;  // this run
+    std::string storePath;
+    FileStamp storeStamp;  // of the store as last read or written
+    bool changed = false;  // remembered something the store lacks
   };
+  // The store's tails are taken in where they are newer (lock held).
+  static void TakeInStore(KnownTails& known);
+  static void MakeRoom(TailMap& tails, size_t room);
   // True the first time this run that the open file's damage is to be told.
   bool FirstDamageReport();
   std::shared_ptr<KnownTails> knownTails_ = std::make_shared<KnownTails>();

@@ -1,6 +1,7 @@
 #include "app/analysis/vWAnalyzer.h"
 
 #include <cstring>
+#include <typeinfo>
 
 namespace {
 
@@ -71,6 +72,8 @@ bool ParseFieldsDirective(const char* text, vArray<vFields>& codes) {
   return true;
 }
 
+thread_local const vArray<vFields>* vWAnalyzer::timeLayout_ = nullptr;
+
 vWAnalyzer::vWAnalyzer(vAModule* ownerModule) : vFieldProvider(ownerModule) { SetDefaultFields(); }
 
 void vWAnalyzer::SetDefaultFields() {
@@ -86,6 +89,25 @@ bool vWAnalyzer::ParseLine(const char* text) {
   }
   ParseFieldsDirective(text, layout);
   return false;
+}
+
+// A kind derived from this one may parse its own way.
+bool vWAnalyzer::ParsesIntoOtherRecords() const { return typeid(*this) == typeid(vWAnalyzer); }
+
+bool vWAnalyzer::SplitLine(vFieldProvider& record, const char* text) {
+  if (text[0] == '#') {
+    ParseFieldsDirective(text, layout);
+    return false;
+  }
+  if (GiveLayoutTo(record) || record.layout.count == 0)
+    record.carryMask = kCarriedFields & ~WrittenFields(record.layout);
+  return true;
+}
+
+bool vWAnalyzer::ParseLineInto(vFieldProvider& record, const char* text) {
+  if (!text || text[0] == '#') return false;
+  ParseFields(record, text);
+  return true;
 }
 
 double vWAnalyzer::GetLineTime(const char* text) {

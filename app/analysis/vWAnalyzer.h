@@ -13,6 +13,13 @@ public:
 
   // Data lines become records; "#" lines never do, and "#Fields:" sets the layout.
   bool ParseLine(const char* line) override;
+  // Lines parse apart from each other once each record has its line's
+  // layout: directives are taken in line order when the lines are cut, and a
+  // field that a layout leaves out comes from the record before.
+  bool ParsesIntoOtherRecords() const override;
+  bool ParseLineInto(vFieldProvider& record, const char* line) override;
+  bool SplitLine(vFieldProvider& record, const char* line) override;
+  bool CarriesFieldsOver() const override { return true; }
   // Directive lines at the start of the text are passed over.
   double GetLineTime(const char* text) override;
   bool IsOwnFormat(const char* sample, int n) override;
@@ -24,7 +31,8 @@ public:
 
 private:
   // While a file's span is read: the layout of its own directive, if any.
-  const vArray<vFields>* timeLayout_ = nullptr;
+  // Compressed files have their spans read side by side, each on a thread.
+  static thread_local const vArray<vFields>* timeLayout_;
 };
 
 // The code of one W3C field name (exact, case-sensitive); 0 for any other name.

@@ -72,6 +72,17 @@ bool ChooseBackEnd(std::unique_ptr<UiService>& ui) {
   return false;
 }
 
+// Whether the model of a command-line run is freed at the exit: the sanitizer
+// and debug builds free everything, so that a leak shows; the program that
+// users run leaves the model to the system, which takes its pages back at
+// once, where freeing it object by object takes a good part of a second on a
+// large log.
+#if defined(ORVANTA_SANITIZED) || !defined(NDEBUG)
+constexpr bool kFreeModelAtExit = true;
+#else
+constexpr bool kFreeModelAtExit = false;
+#endif
+
 int WinMain() {
   // Before the main window makes the program's folder the current one.
   RememberLaunchFolder();
@@ -90,6 +101,7 @@ int WinMain() {
   Application->SetTitle("Orvanta");
 
   int exitCode = 0;
+  const bool commandLine = !ProgramParameters().empty();
   try {
     Application->CreateForm(frmMain);
     Application->CreateForm(frmAbout);
@@ -114,6 +126,7 @@ int WinMain() {
   } catch (...) {
     Application->HandleException(Application, std::current_exception());
   }
+  if (commandLine && !kFreeModelAtExit) LeaveModulesToProcessEnd();
   globalChanFilt = nullptr;
   chanFilt.reset();
   // The desktop's windows close with the back end.

@@ -46,6 +46,16 @@ std::vector<std::unique_ptr<vAModule>>& ModuleKeeper() {
   return modules;
 }
 
+}  // namespace
+
+void LeaveModulesToProcessEnd() {
+  static std::vector<vAModule*> left;
+  for (std::unique_ptr<vAModule>& module : ModuleKeeper()) left.push_back(module.release());
+  ModuleKeeper().clear();
+}
+
+namespace {
+
 template <class T>
 T* Make(TComponent* owner, TWinControl* parent, const char* name) {
   T* control = new T(owner);
@@ -388,6 +398,8 @@ int TfrmMain::StartUp() {
   // 3.
   ModuleKeeper().push_back(std::make_unique<vAModule>());
   aModule = ModuleKeeper().back().get();
+  // A compressed log's last line is found once, not again by every run.
+  aModule->SetTailStore(TailStorePath());
   step("CreateModule");
   // 4.
   LoadParserConfig(aModule->parseHelper, "");

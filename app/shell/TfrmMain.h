@@ -432,3 +432,7 @@ private:
 // The one main window; the engines, the renderer and the transfers reach it
 // through this pointer (or through the shell link it installs).
 extern TfrmMain* frmMain;
+
+// The analysis modules are left to the end of the process instead of being
+// freed one object at a time when it exits; they stay reachable.
+void LeaveModulesToProcessEnd();

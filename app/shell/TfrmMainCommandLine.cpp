@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "QolnLib/services/MessageBoxes.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/vAModule.h"
@@ -37,6 +41,12 @@ bool TfrmMain::ProcessCommandLine() {
   }
   SetProgress(Tr("Processing command line..."), 0);
   commandLineRun = true;
+#if defined(__GLIBC__)
+  // Large arrays get pages of their own, given back when freed. Left to
+  // itself the allocator raises this bound after freeing the first one, and
+  // the run's later large arrays then keep heap pages resident to its end.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   previewSuppressed = true;
   commandLineExitCode = 0;
   if (ti1) {

@@ -37,7 +37,10 @@ void TfrmMain::SetProgress(const AnsiString& status, int percent) {
     if (percent > 100) percent = 0;
   }
   const int shown = std::abs(percent);
-  if (percent >= 0 && pcBot->ActivePage() != tsLog) pcBot->SetActivePage(tsLog);
+  // The hidden window of a command-line run is not laid out afresh for a
+  // page nobody sees; its bar and status still follow, for the tray hint and
+  // for a user who opens the window during the run.
+  if (percent >= 0 && !commandLineRun && pcBot->ActivePage() != tsLog) pcBot->SetActivePage(tsLog);
   if (!status.IsEmpty() && status != lbMess->Caption()) lbMess->SetCaption(status);
   pbbar->SetPosition(shown);
 
@@ -46,8 +49,10 @@ void TfrmMain::SetProgress(const AnsiString& status, int percent) {
   if (hint.Length() >= kTrayHintLimit) hint = value;
   ti1->SetHint(hint);
 
+  // The tray icon's click still gets through; the pause only gives a shown
+  // window time to repaint, so a command-line run goes on at once.
   Application->ProcessMessages();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!commandLineRun) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void TfrmMain::AddLogMessage(const AnsiString& line) {

@@ -118,3 +118,5 @@ void vCustomProgSettings::ApplyBounds(TControl& window) const {
 }
 
 AnsiString ProgramSettingsPath() { return ExpandPathMacros("%APP_ROOT%") + "/settings.t"; }
+
+AnsiString TailStorePath() { return ExpandPathMacros("%APP_ROOT%") + "/logtails.dat"; }

@@ -50,6 +50,8 @@ public:
 
 // "%APP_ROOT%/settings.t".
 AnsiString ProgramSettingsPath();
+// Beside it, what the readers remember of settled logs between runs.
+AnsiString TailStorePath();
 
 // A path as it is stored between double quotes: the reader turns "\x" and two
 // hexadecimal digits into one byte and ends the value at its last quote, so a

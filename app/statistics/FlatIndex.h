@@ -3,73 +3,64 @@
 // take a look-up per log line; a node-based map costs an allocation per key,
 // scattered reads per look-up and a long walk to free at the end of a run.
 // Entries are only added or overwritten; removal is Clear.
+//
+// FlatPositions: the same for 32-bit keys and the positions of their rows (0
+// and up), in slots of 8 bytes: an integer collection keeps one per
+// collection, and the client addresses of a run are numbered through one. A
+// slot is empty while its position is negative, so every key can be stored.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <memory>
 
-template <class V>
-class FlatIndex {
+namespace flat_index_detail {
+
+// Linear probing over slots that say themselves whether they are empty.
+template <class Slot, class Key>
+class Table {
 public:
-  // The value stored under key, or null.
-  V* Find(uint64_t key) {
+  Slot* Find(Key key) const {
     if (!slots_) return nullptr;
     for (uint64_t i = Home(key);; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
-      if (s.key == key) return &s.value;
-      if (s.key == kEmpty) return nullptr;
+      if (s.Empty()) return nullptr;
+      if (s.key == key) return &s;
     }
   }
-  const V* Find(uint64_t key) const { return const_cast<FlatIndex*>(this)->Find(key); }
-
-  // Stores value under key, replacing what was there.
-  void Set(uint64_t key, V value) {
+  // The slot of key, made when missing.
+  Slot& Place(Key key) {
     if ((used_ + 1) * 4 > (mask_ + 1) * 3 || !slots_) Grow();
-    Slot* s = Place(key);
-    if (s->key == kEmpty) {
-      s->key = key;
+    Slot& s = Probe(key);
+    if (s.Empty()) {
+      s.key = key;
       ++used_;
     }
-    s->value = value;
+    return s;
   }
-
-  // Empties the index, keeping its room.
   void Clear() {
     if (used_ == 0) return;
-    for (uint64_t i = 0; i <= mask_ && slots_; ++i) slots_[i].key = kEmpty;
+    for (uint64_t i = 0; i <= mask_ && slots_; ++i) slots_[i] = Slot();
     used_ = 0;
   }
-
   uint64_t Size() const { return used_; }
-
-  // Starts loading the slot where a look-up of key begins.
-  void Prefetch(uint64_t key) const {
+  void Prefetch(Key key) const {
     if (slots_) __builtin_prefetch(&slots_[Home(key)]);
   }
 
 private:
-  // Keys here are at most 48 bits wide, so all ones never names one.
-  static constexpr uint64_t kEmpty = ~uint64_t(0);
-  struct Slot {
-    uint64_t key = kEmpty;
-    V value{};
-  };
-
   std::unique_ptr<Slot[]> slots_;
   uint64_t mask_ = 0;
   uint64_t used_ = 0;
   int shift_ = 64;
 
-  uint64_t Home(uint64_t key) const {
-    // Fibonacci hashing spreads runs of neighbouring addresses.
-    return (key * 0x9E3779B97F4A7C15ull) >> shift_;
-  }
+  // Fibonacci hashing spreads runs of neighbouring addresses.
+  uint64_t Home(Key key) const { return (uint64_t(key) * 0x9E3779B97F4A7C15ull) >> shift_; }
 
-  Slot* Place(uint64_t key) {
+  Slot& Probe(Key key) {
     for (uint64_t i = Home(key);; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
-      if (s.key == key || s.key == kEmpty) return &s;
+      if (s.Empty() || s.key == key) return s;
     }
   }
 
@@ -81,6 +72,57 @@ private:
     mask_ = size - 1;
     shift_ = 64 - std::countr_zero(size);
     for (uint64_t i = 0; i < oldSize; ++i)
-      if (old[i].key != kEmpty) *Place(old[i].key) = old[i];
+      if (!old[i].Empty()) Probe(old[i].key) = old[i];
   }
+};
+
+}  // namespace flat_index_detail
+
+template <class V>
+class FlatIndex {
+public:
+  // The value stored under key, or null.
+  V* Find(uint64_t key) {
+    Slot* s = table_.Find(key);
+    return s ? &s->value : nullptr;
+  }
+  const V* Find(uint64_t key) const { return const_cast<FlatIndex*>(this)->Find(key); }
+  // Stores value under key, replacing what was there.
+  void Set(uint64_t key, V value) { table_.Place(key).value = value; }
+  // Empties the index, keeping its room.
+  void Clear() { table_.Clear(); }
+  uint64_t Size() const { return table_.Size(); }
+  // Starts loading the slot where a look-up of key begins.
+  void Prefetch(uint64_t key) const { table_.Prefetch(key); }
+
+private:
+  // Keys here are at most 48 bits wide, so all ones never names one.
+  static constexpr uint64_t kEmpty = ~uint64_t(0);
+  struct Slot {
+    uint64_t key = kEmpty;
+    V value{};
+    bool Empty() const { return key == kEmpty; }
+  };
+  flat_index_detail::Table<Slot, uint64_t> table_;
+};
+
+class FlatPositions {
+public:
+  const int32_t* Find(uint32_t key) const {
+    const Slot* s = table_.Find(key);
+    return s ? &s->position : nullptr;
+  }
+  // Stores position (0 or more) under key, replacing what was there.
+  void Set(uint32_t key, int32_t position) { table_.Place(key).position = position; }
+  // Empties the index, keeping its room.
+  void Clear() { table_.Clear(); }
+  void Prefetch(uint32_t key) const { table_.Prefetch(key); }
+
+private:
+  struct Slot {
+    uint32_t key = 0;
+    int32_t position = -1;
+    bool Empty() const { return position < 0; }
+  };
+  flat_index_detail::Table<Slot, uint32_t> table_;
 };

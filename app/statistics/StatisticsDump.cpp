@@ -102,11 +102,11 @@ void AppendSubKeys(std::string& out, const vOneStrCollectionItem& row) {
 // The parts of a visit that no collection slot shows.
 void AppendVisitDetails(std::string& out, const vOneVisit& v) {
   out += "\n     entry=";
-  AppendQuoted(out, v.entryPage.view());
+  AppendQuoted(out, v.pages.Entry());
   out += " exit=";
-  AppendQuoted(out, v.exitPage.view());
+  AppendQuoted(out, v.pages.Exit());
   out += " path=";
-  AppendQuoted(out, v.path.view());
+  AppendQuoted(out, v.pages.Path());
   out += " first=";
   AppendFixed(out, v.firstTime);
   out += " last=";

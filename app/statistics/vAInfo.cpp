@@ -20,6 +20,9 @@ vAInfo::vAInfo(vAModule* owner) : module(owner), wholeRange(owner) {
   FillSeries(daysOfMonth, 31, ptDaysOfMonth);
   wholeRange.visitors->spendCollector = this;
   wholeRange.visitors->foldSpentVisits = true;
+  // Its visits stay to the end of a run; those no request can continue are
+  // kept packed meanwhile.
+  wholeRange.visitors->storesSuperseded = true;
 }
 
 vAInfo::~vAInfo() = default;

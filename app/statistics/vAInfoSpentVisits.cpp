@@ -11,9 +11,9 @@ namespace {
 
 constexpr uint32_t kNoAddress = 0xFFFFFFFFu;
 
-void CountPage(vStrCollection* rows, const AnsiString& page, uint32_t address, bool withAddress) {
-  if (!rows || page.IsEmpty()) return;
-  vOneStrCollectionItem* row = rows->CountItem(page.str());
+void CountPage(vStrCollection* rows, std::string_view page, uint32_t address, bool withAddress) {
+  if (!rows || page.empty()) return;
+  vOneStrCollectionItem* row = rows->CountItem(page);
   if (row && withAddress && address != kNoAddress) row->AddSubKey(int32_t(address));
 }
 
@@ -36,12 +36,13 @@ void vAInfo::AddSpentVisit(vOneVisit* visit) {
       if (length > target->maxVisitLength) target->maxVisitLength = length;
       if (length < target->minVisitLength) target->minVisitLength = length;
     }
-    if (visit->entryPage != visit->exitPage) {
-      CountPage(target->entryPages, visit->entryPage, visit->ip, !wholeRangeVisit);
-      CountPage(target->exitPages, visit->exitPage, visit->ip, !wholeRangeVisit);
+    const std::string_view entry = visit->pages.Entry(), exit = visit->pages.Exit(), path = visit->pages.Path();
+    if (entry != exit) {
+      CountPage(target->entryPages, entry, visit->ip, !wholeRangeVisit);
+      CountPage(target->exitPages, exit, visit->ip, !wholeRangeVisit);
     }
-    if (wholeRangeVisit && visit->path.Length() >= 2 && visit->path.str().find('*') != std::string::npos)
-      target->visitPaths->CountItem(visit->path.str());
+    if (wholeRangeVisit && path.size() >= 2 && path.find('*') != std::string_view::npos)
+      target->visitPaths->CountItem(path);
   }
 
   int robot = visit->robotId;

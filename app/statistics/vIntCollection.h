@@ -50,15 +50,23 @@ public:
   void PrefetchKey(int32_t key) const { keyIndex_.Prefetch(uint32_t(key)); }
 
   // Forgets the position index; called wherever keys are removed or reordered.
-  void InvalidateKeyIndex() const { keyIndex_.Clear(); indexedCount_ = 0; }
+  void InvalidateKeyIndex() const {
+    keyIndex_.Clear();
+    indexedCount_ = 0;
+    ++changes_;
+  }
+  // Goes up whenever keys are removed or reordered (appending leaves it), so
+  // that whoever keeps a record of the keys beside them knows it is stale.
+  uint32_t Changes() const { return changes_; }
 
 private:
   // Address sets take a key per log line, so a big collection keeps a position
   // index beside its keys. Keys appended straight to `keys` are picked up on
   // the next look-up; a stale position is caught by comparing the key.
   static constexpr int kIndexFrom = 16;
-  mutable FlatIndex<int32_t> keyIndex_;
+  mutable FlatPositions keyIndex_;
   mutable int32_t indexedCount_ = 0;
+  mutable uint32_t changes_ = 0;
   void CatchUpKeyIndex() const;
 };
 

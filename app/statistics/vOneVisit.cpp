@@ -12,11 +12,10 @@ void vOneVisit::CopyFrom(const vOneVisit& src) {
   inBytesTotal = src.inBytesTotal;
   openInBytes = src.openInBytes;
   lengthTotal = src.lengthTotal;
-  path = src.path;
+  opened = src.opened;
+  pages = src.pages;
   firstTime = src.firstTime;
   lastTime = src.lastTime;
-  entryPage = src.entryPage;
-  exitPage = src.exitPage;
   client = src.client;
   robotId = src.robotId;
   owner = src.owner;

@@ -2,12 +2,15 @@
 // address key together with the 16-bit hash of its user-agent text. The record
 // carries the figures of the visit that is still open and the sums of the
 // visits that closed before it, its click path, entry and exit pages and times.
+// Fields are ordered so that none leaves a gap: a large log has millions of
+// visits.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
+#include "app/statistics/VisitPages.h"
 #include "app/statistics/vOptStr.h"
 #include "platform/rtl/AnsiString.h"
 
@@ -17,6 +20,7 @@ class vOneVisit {
 public:
   uint32_t ip = 0;            // IPv4 address key, first octet most significant
   int16_t clientKey = 0;      // hash of the client text
+  int16_t robotId = -1;       // -1 not looked up yet, 0 not a robot
   int32_t hitsTotal = 0;      // requests of the closed visits
   int32_t pagesTotal = 0;     // page requests of the closed visits
   // The open visit's counters are 32-bit: a robot that keeps requesting
@@ -28,15 +32,16 @@ public:
   int64_t inBytesTotal = 0;
   int64_t openInBytes = 0;
   float lengthTotal = 0.0f;   // summed length of the closed visits, in days
-  AnsiString path;            // pages of the open visit joined by "*"
+  // Its place in the order in which its collection opened visits; the
+  // collection numbers each visit it takes.
+  uint32_t opened = 0;
+  // The open visit's click path (its pages joined by "*"), entry and exit page.
+  VisitPages pages;
   double firstTime = 0.0;     // days; first request of the open visit
   double lastTime = 0.0;      // days; latest request
-  AnsiString entryPage;
-  AnsiString exitPage;
   // The client text, null until the engine stores it. Never changed in
   // place: visits of one client may share it.
   std::shared_ptr<const vOptStr> client;
-  int16_t robotId = -1;       // -1 not looked up yet, 0 not a robot
   vVisitCollection* owner = nullptr;  // not owned
 
   vOneVisit() = default;

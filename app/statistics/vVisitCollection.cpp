@@ -16,6 +16,7 @@ constexpr double kDefaultMaxSessionTime = 1.0 / 48;
 
 vVisitCollection::vVisitCollection(vAModule* owner) : vCustomCollection(owner) {
   visits.onAdd = [this](vOneVisit* v) {
+    v->opened = nextOpened_++;
     if (!newestStale) notKeyedYet.push_back(v);
   };
   visits.onRemove = [this](vOneVisit*) { newestStale = true; };
@@ -23,9 +24,7 @@ vVisitCollection::vVisitCollection(vAModule* owner) : vCustomCollection(owner) {
 
 vVisitCollection::~vVisitCollection() = default;
 
-long double vVisitCollection::GetSummaryValue() { return static_cast<long double>(visits.count); }
-
-int vVisitCollection::GetCount() { return visits.count; }
+long double vVisitCollection::GetSummaryValue() { return static_cast<long double>(GetCount()); }
 
 AnsiString vVisitCollection::GetItemText(int position) {
   const vOneVisit* v = Visit(position);
@@ -33,6 +32,7 @@ AnsiString vVisitCollection::GetItemText(int position) {
 }
 
 void vVisitCollection::Sort() {
+  if (stored_) return SortStored();
   vArray<vOneVisit*>& index = visits.itemPtrs;
   if (index.count < 2) return;
   // Sorted by copies of the two figures, so the sort does not chase every
@@ -66,6 +66,9 @@ void vVisitCollection::ZeroTotals() {
 }
 
 void vVisitCollection::Clear() {
+  stored_.reset();
+  nextOpened_ = 0;
+  storeWhenOpen_ = 0;
   total = 0;
   visits.DeleteAll();
   ZeroTotals();
@@ -79,6 +82,7 @@ vCustomCollection* vVisitCollection::CreateInstance() {
 
 void vVisitCollection::DeleteItems(int first, int last) {
   if (last < first) return;
+  Unpack();
   visits.DeleteRange(first, last);
 }
 
@@ -86,6 +90,7 @@ void vVisitCollection::AddItemFrom(vCustomCollection* other, int position) {
   auto* src = dynamic_cast<vVisitCollection*>(other);
   const vOneVisit* from = src ? src->Visit(position) : nullptr;
   if (!from) return;
+  Unpack();
   visits.Add(std::make_unique<vOneVisit>(*from).release());
 }
 
@@ -126,6 +131,7 @@ AnsiString vVisitCollection::GetItemInfo(int position) {
 }
 
 vOneVisit* vVisitCollection::FindByAddress(uint32_t address, int* outPosition) const {
+  Unpack();
   const vArray<vOneVisit*>& index = visits.itemPtrs;
   for (int i = index.count - 1; i >= 0; --i) {
     if (index.data[i]->ip == address) {
@@ -157,6 +163,8 @@ void vVisitCollection::KeyNewVisits() const {
 
 vOneVisit* vVisitCollection::FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time) const {
   if (outPosition) *outPosition = -1;
+  // Stored superseded visits are no client's newest.
+  if (IsPacked()) Unpack();
   if (newestStale)
     RebuildNewestOfClient();
   else if (!notKeyedYet.empty())
@@ -184,6 +192,7 @@ vOneVisit* vVisitCollection::FindActiveVisit(uint32_t address, int16_t clientKey
 }
 
 void vVisitCollection::CalcTotals() {
+  if (stored_) return CalcStoredTotals();
   ZeroTotals();
   // The counters are summed wide and held at the 32-bit limit, so a huge run
   // shows its largest figure instead of a wrapped, negative one.

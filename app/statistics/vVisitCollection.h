@@ -9,6 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "QolnLib/core/vDualList.h"
@@ -59,8 +65,45 @@ public:
 
   // The visit at an index position, or null outside 0..GetCount()-1.
   vOneVisit* Visit(int position) const {
+    if (stored_) Unpack();
     return position >= 0 && position < visits.itemPtrs.count ? visits.itemPtrs.data[position] : nullptr;
   }
+
+  // Visits kept packed: a few blocks of bytes, the texts of their click paths
+  // kept once each, the client texts shared. A large log has many visits,
+  // and most are never read again one by one before the report counts them.
+  // Stored visits are not in `visits`; every operation that reads visits one
+  // by one unpacks them first, in their opening and index order as they were.
+  //
+  // A finished day keeps every visit packed until something reads them (its
+  // count is known meanwhile).
+  void Pack();
+  void Unpack() const;
+  bool IsPacked() const { return stored_ && stored_->holdsAll; }
+  // With storesSuperseded set (the whole range's collection, whose visits
+  // stay to the end of a run), the visits that no request can continue any
+  // more (a client's visits but its newest) are packed while the run goes
+  // on, each time the open ones have grown many; the finishing walks them in
+  // opening order without unpacking them all.
+  bool storesSuperseded = false;
+  void VisitOpened();
+  void StoreSuperseded();
+  int32_t StoredCount() const { return stored_ ? int32_t(stored_->opened.size()) : 0; }
+  // f(visit) for every visit in opening order, a stored one decoded into a
+  // scratch visit of its own and packed again afterwards when `writeBack`.
+  void ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack);
+  // What finishing counts of each visit, in opening order; a large log has
+  // many, so only these.
+  struct Figures {
+    int64_t outBytesTotal;
+    int64_t inBytesTotal;
+    const vOptStr* client;  // alive as long as the visit
+    uint32_t ip;
+    int32_t hitsTotal;
+  };
+  std::vector<Figures> FiguresInOpeningOrder() const;
+  // Empties the visits, stored ones included (the failure of Part 5.106).
+  void DropVisits();
 
   // The newest visit of the address whatever its client; its position (or -1)
   // goes to outPosition when given.
@@ -72,7 +115,9 @@ public:
   // last request, so a client's open visit may lie behind long-quiet ones.
   vOneVisit* FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time) const;
   // Starts loading what FindActiveVisit reads first.
-  void PrefetchClient(uint32_t address, int16_t clientKey) const { newestOfClient.Prefetch(ClientOf(address, clientKey)); }
+  void PrefetchClient(uint32_t address, int16_t clientKey) const {
+    if (!IsPacked()) newestOfClient.Prefetch(ClientOf(address, clientKey));
+  }
   // Recomputes the sums of `totals` from every visit.
   void CalcTotals();
 
@@ -90,6 +135,44 @@ private:
   mutable std::vector<vOneVisit*> notKeyedYet;
   mutable bool newestStale = false;
 
+  // The stored visits: their bytes, each entry's start and opening number
+  // (in the order they were stored), the texts of the click paths' pieces and
+  // the client texts they name, and the index order when it is not the
+  // opening order.
+  struct Stored {
+    std::string bytes;
+    std::vector<uint32_t> at;
+    std::vector<uint32_t> opened;
+    std::deque<std::string> pieces;
+    std::unordered_map<std::string_view, uint32_t> pieceNumbers;
+    std::vector<std::shared_ptr<const vOptStr>> clients;
+    FlatIndex<uint32_t> clientNumbers;
+    std::vector<uint32_t> indexOrder;  // opening numbers in index order; empty: opening order
+    bool holdsAll = false;
+  };
+  mutable std::unique_ptr<Stored> stored_;
+  uint32_t nextOpened_ = 0;
+  int32_t storeWhenOpen_ = 0;
+  // Appends the visit to the store as it is now, or to other entries that
+  // share the store's pieces and client texts.
+  void Store(const vOneVisit& v);
+  void StoreInto(const vOneVisit& v, std::string& bytes, std::vector<uint32_t>& at, std::vector<uint32_t>& opened);
+  // Decodes stored entry k into v.
+  void Load(size_t k, vOneVisit& v) const;
+
+  // Sort and CalcTotals over stored visits, in the same order as over the list.
+  void SortStored();
+  void CalcStoredTotals();
+  // The stored entries' positions in opening order.
+  std::vector<uint32_t> StoredInOpeningOrder() const;
+  // onLive(visit) or onStored(entry) for every visit, in opening order.
+  template <class OnLive, class OnStored>
+  void InOpeningOrder(OnLive onLive, OnStored onStored) const;
+  // The figures of stored entry k: those finishing counts, or all of the
+  // leading ones, decoded into v.
+  void LoadFigures(size_t k, Figures& f) const;
+  void LoadFigures(size_t k, vOneVisit& v) const;
+
   static uint64_t ClientOf(uint32_t address, int16_t clientKey) {
     return uint64_t(address) << 16 | uint16_t(clientKey);
   }
@@ -97,3 +180,7 @@ private:
   void KeyNewVisits() const;
   void ZeroTotals();
 };
+
+// Tests: superseded visits are stored once this many visits are open; 0 puts
+// back the usual number.
+void SetFirstStoredVisits(int32_t visits);

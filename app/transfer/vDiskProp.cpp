@@ -125,6 +125,14 @@ bool vDiskProp::DeliverReport() {
   // The first failure is told in full; a report of a hundred files that all
   // fail the same way gets one more line with the count, not a hundred.
   int failures = 0;
+  const auto failed = [&](const AnsiString& file, const AnsiString& dest, const std::string& reason) {
+    if (++failures == 1) ShellMessage(Tr("Failed copying: ") + file + Tr(" to ") + dest + ": " + AnsiString(reason));
+  };
+  // Each page is written beside its old copy; once all are written they go
+  // to disk in one flush and each is renamed over its old copy, so a reader
+  // of the target never sees half a page.
+  StagedCopies copies;
+  const auto putInPlace = [&] { copies.Commit(failed); };
   const int count = targets->GetFileCount();
   for (int i = 0; i < count; ++i) {
     const AnsiString file = targets->GetFileName(i);
@@ -135,18 +143,19 @@ bool vDiskProp::DeliverReport() {
     const AnsiString dest = JoinPath(destFolder, relative);
     const AnsiString destDir = ExtractFileDir(dest);
     if (!ForceDirs(zvar(destDir)) || !DirectoryExists(destDir)) {
-      ShellMessage(Tr("Cannot create the folder: ") + destDir + ": " + AnsiString(std::strerror(errno)));
+      const int code = errno;
+      // What was copied so far still goes in place, as it would have one by one.
+      putInPlace();
+      ShellMessage(Tr("Cannot create the folder: ") + destDir + ": " + AnsiString(std::strerror(code)));
       return false;
     }
     if (!FileExists(file)) continue;
     // Copying a file onto itself would empty it first.
     if (SameFile(file, dest)) continue;
-    // Each page is written beside its old copy and renamed over it, so
-    // a reader of the target never sees half a page.
     std::string reason;
-    if (!CopyFileWhole(file, dest, reason) && ++failures == 1)
-      ShellMessage(Tr("Failed copying: ") + file + Tr(" to ") + dest + ": " + AnsiString(reason));
+    if (!copies.Add(file, dest, reason)) failed(file, dest, reason);
   }
+  putInPlace();
   if (failures > 0) {
     ShellMessage(Tr("Report files not copied: ") + IntToStr(failures) + Tr(" of ") + IntToStr(count));
     return false;

@@ -3,6 +3,19 @@
 #include <cmath>
 #include <cstdio>
 
+VCL_DEFINE_CLASS(TChartAxisTitle)
+void TChartAxisTitle::RegisterProperties(TPropertyRegistrar<TChartAxisTitle>& r) {
+  r.String("Caption", &TChartAxisTitle::Caption, &TChartAxisTitle::SetCaption);
+  r.Boolean("Visible", &TChartAxisTitle::Visible, &TChartAxisTitle::SetVisible).SetDefault(true);
+  r.Object("Font", &TChartAxisTitle::Font, nullptr);
+}
+
+void TChartAxisTitle::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TChartAxisTitle*>(source);
+  if (!s) return TPersistent::Assign(source);
+  Assign(*s);
+}
+
 TChartAxisTitle::TChartAxisTitle() : font_(std::make_unique<TFont>()) {
   font_->SetName("Arial");
   font_->SetColor(clBlack);
@@ -12,6 +25,68 @@ void TChartAxisTitle::Assign(const TChartAxisTitle& other) {
   caption_ = other.caption_;
   visible_ = other.visible_;
   font_->Assign(other.font_.get());
+}
+
+namespace {
+template <class G>
+auto PenOf(G pen) {
+  return [pen](const TChartAxis& a) { return const_cast<TChartPen*>(&(a.*pen)()); };
+}
+}  // namespace
+
+VCL_DEFINE_CLASS(TChartAxis)
+void TChartAxis::RegisterProperties(TPropertyRegistrar<TChartAxis>& r) {
+  using A = TChartAxis;
+  r.Boolean("Visible", &A::Visible, &A::SetVisible).SetDefault(true);
+  // Read back as stored: the range alone does not switch Automatic off here.
+  r.Float("Minimum", &A::Minimum, [](A& a, double v) { a.minimum_ = v; });
+  r.Float("Maximum", &A::Maximum, [](A& a, double v) { a.maximum_ = v; });
+  r.Boolean("Automatic", &A::Automatic, &A::SetAutomatic).SetDefault(true);
+  r.Float("Increment", &A::Increment, &A::SetIncrement);
+  r.Boolean("Inverted", &A::Inverted, &A::SetInverted).SetDefault(false);
+  r.Boolean("ExactDateTime", &A::ExactDateTime, &A::SetExactDateTime).SetDefault(true);
+  r.Boolean("Labels", &A::Labels, &A::SetLabels).SetDefault(true);
+  r.Enumeration("LabelStyle", &A::LabelStyle, &A::SetLabelStyle, {"talAuto", "talNone", "talValue", "talMark", "talText"})
+      .SetDefault(talAuto);
+  r.Integer("LabelsAngle", &A::LabelsAngle, &A::SetLabelsAngle).SetDefault(0);
+  r.Object("LabelsFont", &A::LabelsFont, nullptr);
+  r.Integer("LabelsSize", &A::LabelsSize, &A::SetLabelsSize).SetDefault(0);
+  r.Integer("LabelsSeparation", &A::LabelsSeparation, &A::SetLabelsSeparation).SetDefault(10);
+  r.String("AxisValuesFormat", &A::AxisValuesFormat, &A::SetAxisValuesFormat);
+  r.Object("Title", [](const A& a) { return const_cast<TChartAxisTitle*>(&a.title_); }, nullptr);
+  using P = const TChartPen& (A::*)() const;
+  r.Object("Axis", PenOf(static_cast<P>(&A::Axis)), nullptr);
+  r.Object("Grid", PenOf(static_cast<P>(&A::Grid)), nullptr);
+  r.Object("MinorGrid", PenOf(static_cast<P>(&A::MinorGrid)), nullptr);
+  r.Object("Ticks", PenOf(static_cast<P>(&A::Ticks)), nullptr);
+  r.Object("TicksInner", PenOf(static_cast<P>(&A::TicksInner)), nullptr);
+  r.Object("MinorTicks", PenOf(static_cast<P>(&A::MinorTicks)), nullptr);
+}
+
+void TChartAxis::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TChartAxis*>(source);
+  if (!s) return TPersistent::Assign(source);
+  visible_ = s->visible_;
+  automatic_ = s->automatic_;
+  minimum_ = s->minimum_;
+  maximum_ = s->maximum_;
+  increment_ = s->increment_;
+  inverted_ = s->inverted_;
+  exactDateTime_ = s->exactDateTime_;
+  labels_ = s->labels_;
+  labelStyle_ = s->labelStyle_;
+  labelsAngle_ = s->labelsAngle_;
+  labelsFont_->Assign(s->labelsFont_.get());
+  labelsSize_ = s->labelsSize_;
+  labelsSeparation_ = s->labelsSeparation_;
+  valuesFormat_ = s->valuesFormat_;
+  title_.Assign(s->title_);
+  grid_.Assign(&s->grid_);
+  minorGrid_.Assign(&s->minorGrid_);
+  ticks_.Assign(&s->ticks_);
+  ticksInner_.Assign(&s->ticksInner_);
+  minorTicks_.Assign(&s->minorTicks_);
+  axisPen_.Assign(&s->axisPen_);
 }
 
 TChartAxis::TChartAxis(TChart* chart, bool horizontal)

@@ -9,9 +9,12 @@
 
 class TChart;
 
-class TChartAxisTitle {
+class TChartAxisTitle : public TPersistent {
+  VCL_DECLARE_CLASS(TChartAxisTitle, TPersistent)
+
 public:
   TChartAxisTitle();
+  void Assign(TPersistent* source) override;
   const AnsiString& Caption() const { return caption_; }
   void SetCaption(const AnsiString& caption) { caption_ = caption; }
   bool Visible() const { return visible_; }
@@ -26,9 +29,13 @@ private:
   std::unique_ptr<TFont> font_;
 };
 
-class TChartAxis {
+class TChartAxis : public TPersistent {
+  VCL_DECLARE_CLASS(TChartAxis, TPersistent)
+
 public:
   TChartAxis(TChart* chart, bool horizontal);
+  // Range, labels, title and lines; the axis stays on its own chart and side.
+  void Assign(TPersistent* source) override;
 
   TChart* ParentChart() const { return chart_; }
   bool Horizontal() const { return horizontal_; }
@@ -80,6 +87,10 @@ public:
   TChartPen& MinorTicks() { return minorTicks_; }
   TChartPen& Axis() { return axisPen_; }
   const TChartPen& Grid() const { return grid_; }
+  const TChartPen& MinorGrid() const { return minorGrid_; }
+  const TChartPen& Ticks() const { return ticks_; }
+  const TChartPen& TicksInner() const { return ticksInner_; }
+  const TChartPen& MinorTicks() const { return minorTicks_; }
   const TChartPen& Axis() const { return axisPen_; }
 
   // A value in the axis's label format.

@@ -4,8 +4,33 @@
 #include <cstdio>
 
 #include "platform/chart/ChartExport.h"
+#include "platform/vcl/StdPublish.h"
 
-VCL_DEFINE_CLASS_NO_PROPERTIES(TChart)
+VCL_DEFINE_CLASS(TChart)
+void TChart::RegisterProperties(TPropertyRegistrar<TChart>& r) {
+  PublishControlProperties(r, false);
+  r.Object("Title", [](const TChart& c) { return c.title_.get(); }, nullptr);
+  r.Object("SubTitle", [](const TChart& c) { return c.subTitle_.get(); }, nullptr);
+  r.Object("Foot", [](const TChart& c) { return c.foot_.get(); }, nullptr);
+  r.Object("SubFoot", [](const TChart& c) { return c.subFoot_.get(); }, nullptr);
+  r.Object("Legend", [](const TChart& c) { return c.legend_.get(); }, nullptr);
+  r.Object("LeftAxis", [](const TChart& c) { return c.left_.get(); }, nullptr);
+  r.Object("BottomAxis", [](const TChart& c) { return c.bottom_.get(); }, nullptr);
+  r.Object("RightAxis", [](const TChart& c) { return c.right_.get(); }, nullptr);
+  r.Object("TopAxis", [](const TChart& c) { return c.top_.get(); }, nullptr);
+  r.Object("Frame", [](const TChart& c) { return const_cast<TChartPen*>(&c.frame_); }, nullptr);
+  r.Object("Gradient", [](const TChart& c) { return const_cast<TChartGradient*>(&c.gradient_); }, nullptr);
+  r.Object("Zoom", [](const TChart& c) { return const_cast<TChartZoom*>(&c.zoom_); }, nullptr);
+  r.Integer("BackColor", &TChart::BackColor, &TChart::SetBackColor).SetDefault(clTeeColor);
+  r.Enumeration("BevelOuter", &TChart::BevelOuter, &TChart::SetBevelOuter, {"bvNone", "bvLowered", "bvRaised", "bvSpace"})
+      .SetDefault(bvNone);
+  r.Boolean("View3D", &TChart::View3D, &TChart::SetView3D).SetDefault(true);
+  r.Integer("Chart3DPercent", &TChart::Chart3DPercent, &TChart::SetChart3DPercent).SetDefault(15);
+  r.Integer("MarginLeft", &TChart::MarginLeft, &TChart::SetMarginLeft).SetDefault(3);
+  r.Integer("MarginTop", &TChart::MarginTop, &TChart::SetMarginTop).SetDefault(4);
+  r.Integer("MarginRight", &TChart::MarginRight, &TChart::SetMarginRight).SetDefault(3);
+  r.Integer("MarginBottom", &TChart::MarginBottom, &TChart::SetMarginBottom).SetDefault(4);
+}
 
 TChart::TChart(TComponent* owner)
     : TCustomControl(owner),

@@ -23,9 +23,9 @@ int DrawTitle(TCanvas* c, TChartTitle& t, const TRect& outer, TRect& room, bool 
   if (t.CustomPosition()) y = outer.Top + t.Top();
   int widest = 0;
   for (int i = 0; i < n; ++i) widest = std::max(widest, int(TextSize(c, (*t.Text())[i]).cx));
-  if (t.Color() != clNone || t.Frame().Visible) {
+  if (t.FillColor() != clNone || t.Frame().Visible) {
     int x0 = t.CustomPosition() ? outer.Left + t.Left() : (room.Left + room.Right - widest) / 2;
-    Box(c, TRect(x0 - 3, y - 2, x0 + widest + 3, y + n * lineH + 2), t.Color(),
+    Box(c, TRect(x0 - 3, y - 2, x0 + widest + 3, y + n * lineH + 2), t.FillColor(),
         t.Frame().Visible ? t.Frame().Color : clNone);
   }
   UseFont(c, t.Font());

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/rtl/Types.h"
+#include "platform/vcl/Classes.h"
 
 // "The series' own colour" / "the chart decides": resolved when drawn.
 constexpr TColor clTeeColor = clDefault;
@@ -32,22 +33,42 @@ enum TVertAxis { aLeftAxis, aRightAxis, aBothVertAxis };
 enum TChartListOrder { loNone, loAscending, loDescending };
 enum TPieOtherStyle { poNone, poBelowPercent, poBelowValue };
 
-// A line the chart draws (axis line, grid, frame, series outline).
-struct TChartPen {
+// A line the chart draws (axis line, grid, frame, series outline). The
+// chart's parts are persistents so the chart streams them as sub-properties
+// and settings copy between charts with Assign.
+class TChartPen : public TPersistent {
+  VCL_DECLARE_CLASS(TChartPen, TPersistent)
+
+public:
+  TChartPen() = default;
+  TChartPen(bool visible, TColor color, int width, int style)
+      : Visible(visible), Color(color), Width(width), Style(style) {}
+  void Assign(TPersistent* source) override;
+
   bool Visible = true;
   TColor Color = clBlack;
   int Width = 1;
   int Style = 0;  // a TPenStyle
 };
 
-struct TChartGradient {
+class TChartGradient : public TPersistent {
+  VCL_DECLARE_CLASS(TChartGradient, TPersistent)
+
+public:
+  void Assign(TPersistent* source) override;
+
   bool Visible = false;
   TColor StartColor = clWhite;
   TColor EndColor = clSilver;
 };
 
 // How the user may zoom the chart with the mouse.
-struct TChartZoom {
+class TChartZoom : public TPersistent {
+  VCL_DECLARE_CLASS(TChartZoom, TPersistent)
+
+public:
+  void Assign(TPersistent* source) override;
+
   bool Allow = true;
   bool Animated = false;
   int AnimatedSteps = 8;

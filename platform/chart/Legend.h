@@ -7,9 +7,13 @@
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Graphics.h"
 
-class TChartTitle {
+class TChartTitle : public TPersistent {
+  VCL_DECLARE_CLASS(TChartTitle, TPersistent)
+
 public:
   TChartTitle();
+  // Texts, font, background, frame and place; not the owner's choice of side.
+  void Assign(TPersistent* source) override;
   // One line per string, centred.
   TStrings* Text() const { return text_.get(); }
   AnsiString Caption() const;
@@ -17,9 +21,14 @@ public:
   bool Visible() const { return visible_; }
   void SetVisible(bool v) { visible_ = v; }
   TFont* Font() const { return font_.get(); }
-  // Background; clNone leaves the chart's background showing.
+  // Background (the brush's colour); clNone, or the brush style bsClear,
+  // leaves the chart's background showing.
   TColor Color() const { return color_; }
   void SetColor(TColor c) { color_ = c; }
+  TBrushStyle BrushStyle() const { return brushStyle_; }
+  void SetBrushStyle(TBrushStyle s) { brushStyle_ = s; }
+  // The colour the background is filled with: clNone when nothing is filled.
+  TColor FillColor() const { return brushStyle_ == bsClear ? clNone : color_; }
   TChartPen& Frame() { return frame_; }
   const TChartPen& Frame() const { return frame_; }
   // A fixed position (Left, Top) instead of the centred place.
@@ -36,15 +45,19 @@ private:
   bool visible_ = true;
   std::unique_ptr<TFont> font_;
   TColor color_ = clNone;
+  TBrushStyle brushStyle_ = bsSolid;
   TChartPen frame_{false, clBlack, 1, 0};
   bool customPosition_ = false;
   int left_ = 0;
   int top_ = 0;
 };
 
-class TChartLegend {
+class TChartLegend : public TPersistent {
+  VCL_DECLARE_CLASS(TChartLegend, TPersistent)
+
 public:
   TChartLegend();
+  void Assign(TPersistent* source) override;
   bool Visible() const { return visible_; }
   void SetVisible(bool v) { visible_ = v; }
   TLegendAlignment Alignment() const { return alignment_; }

@@ -5,7 +5,20 @@
 
 #include "platform/chart/Chart.h"
 
-VCL_DEFINE_CLASS_NO_PROPERTIES(TChartSeries)
+VCL_DEFINE_CLASS(TChartSeries)
+void TChartSeries::RegisterProperties(TPropertyRegistrar<TChartSeries>& r) {
+  using S = TChartSeries;
+  r.Boolean("Active", &S::Active, &S::SetActive).SetDefault(true);
+  r.String("Title", &S::RawTitle, &S::SetTitle);
+  r.Boolean("ShowInLegend", &S::ShowInLegend, &S::SetShowInLegend).SetDefault(true);
+  r.Integer("SeriesColor", &S::SeriesColor, &S::SetSeriesColor).SetDefault(clTeeColor);
+  r.Boolean("ColorEachPoint", &S::ColorEachPoint, &S::SetColorEachPoint).SetDefault(false);
+  r.Enumeration("HorizAxis", &S::HorizAxis, &S::SetHorizAxis, {"aTopAxis", "aBottomAxis", "aBothHorizAxis"})
+      .SetDefault(aBottomAxis);
+  r.Enumeration("VertAxis", &S::VertAxis, &S::SetVertAxis, {"aLeftAxis", "aRightAxis", "aBothVertAxis"})
+      .SetDefault(aLeftAxis);
+  r.Object("Pen", &S::Pen, nullptr);
+}
 VCL_DEFINE_CLASS_NO_PROPERTIES(TBarSeries)
 VCL_DEFINE_CLASS_NO_PROPERTIES(TBar3DSeries)
 VCL_DEFINE_CLASS_NO_PROPERTIES(THorizBarSeries)

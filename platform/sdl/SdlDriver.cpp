@@ -49,6 +49,9 @@ std::unique_ptr<SdlWindowDriver> SdlWindowDriver::Create(std::string* error) {
   // The window surface is the desktop's own image of the window: no texture,
   // no GPU (a software GL would redraw the whole window at every caret blink).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Ctrl+C in the terminal and the session's SIGTERM end the program as they
+  // end any other; SDL would turn them into a quit event nobody asked for.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = SDL_GetError();
     return nullptr;
@@ -112,18 +115,35 @@ void SdlWindowDriver::PlaceAsTheWindowSystemHasIt(HWND hwnd, Shown& shown) {
   shown.dirty = RECT{0, 0, width, height};
 }
 
+bool SdlWindowDriver::HoldsKeyboard(const Shown& shown) const {
+  return hasKeyboard_ && shown.window && SDL_GetKeyboardFocus() == shown.window;
+}
+
+void SdlWindowDriver::HandKeyboardBack(HWND leaving) {
+  // Without a window manager SDL gives every window it shows, popups too,
+  // the keyboard, and X takes it from a closed one to no window at all: a
+  // closed menu or list would leave the program deaf to the keyboard.
+  const HWND active = GetActiveWindow();
+  Shown* to = active == leaving ? nullptr : Find(active);
+  if (to && to->window && to->visible) SDL_SetWindowInputFocus(to->window);
+}
+
 void SdlWindowDriver::WindowDestroyed(HWND hwnd) {
   auto it = windows_.find(hwnd);
   if (it == windows_.end()) return;
+  const bool keyboard = HoldsKeyboard(it->second);
   if (it->second.window) SDL_DestroyWindow(it->second.window);
   windows_.erase(it);
+  if (keyboard) HandKeyboardBack(hwnd);
 }
 
 void SdlWindowDriver::WindowShown(HWND hwnd, bool visible) {
   Shown& shown = windows_[hwnd];
   shown.visible = visible;
   if (!visible) {
+    const bool keyboard = HoldsKeyboard(shown);
     if (shown.window) SDL_HideWindow(shown.window);
+    if (keyboard) HandKeyboardBack(hwnd);
     return;
   }
   // A window of no size (the application's own hidden one) has nothing to show.

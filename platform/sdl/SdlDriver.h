@@ -71,6 +71,10 @@ private:
   HWND FromId(uint32_t id) const;
   void Make(HWND hwnd, Shown& shown);
   void PlaceAsTheWindowSystemHasIt(HWND hwnd, Shown& shown);
+  // Whether the desktop's keyboard is in this window of ours.
+  bool HoldsKeyboard(const Shown& shown) const;
+  // The keyboard from a window going away to the active window.
+  void HandKeyboardBack(HWND leaving);
   void CopyToWindow(HWND hwnd, Shown& shown);
   void Dump(HWND hwnd, Shown& shown);
   POINT ScreenPoint(uint32_t windowId, int x, int y) const;

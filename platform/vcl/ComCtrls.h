@@ -13,6 +13,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/win32/Window.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/DropDownWindow.h"
 #include "platform/vcl/StdCtrls.h"  // TAlignment
 
 class TImageList;
@@ -460,9 +461,13 @@ public:
 enum TDateTimeKind { dtkDate, dtkTime };
 enum TDTDateFormat { dfShort, dfLong };
 
+class TMonthCalendarWindow;
+
 // A date or a time in a field. Up and Down change the part with the focus
 // (day, month, year / hour, minute, second), Left and Right move between the
 // parts, digits type into the part; every change by the user runs OnChange.
+// A date picker's arrow button (or F4, Alt+Down) drops down a month calendar
+// in which a click on a day, or Return, sets the date and keeps the time.
 class TDateTimePicker : public TCustomControl {
   VCL_DECLARE_CLASS(TDateTimePicker, TCustomControl)
 
@@ -493,8 +498,17 @@ public:
   int FieldIndex() const { return field_; }
   // The text the field shows.
   AnsiString DisplayText() const;
+  // The arrow button (date kind) or the up and down buttons (time kind) at the right.
+  TRect ButtonRect() const;
+  // The drop-down calendar of the date kind; the time kind never drops down.
+  bool DroppedDown() const { return calendar_ != nullptr; }
+  void SetDroppedDown(bool down);
+  // The open calendar (nullptr when closed), for painting and tests.
+  TMonthCalendarWindow* CalendarWindow() const { return calendar_.get(); }
 
   TNotifyEvent OnChange;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
 
   void Dispatch(TMessage& message) override;
 
@@ -503,9 +517,16 @@ protected:
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyPress(TKeyChar& key) override;
+  void DoExit() override;
   virtual void Change();
 
 private:
+  friend class TMonthCalendarWindow;
+  // A day chosen in the calendar: it closes, and the date changes with the time kept.
+  void CalendarChoose(TDateTime day);
+  // The keys of an open calendar.
+  void CalendarKey(WORD key, TShiftState shift);
+
   // value clamped to the bounds; true when it differs from the one held.
   bool Store(TDateTime value);
   void StepField(int delta);
@@ -519,6 +540,51 @@ private:
   int field_ = 0;
   int typed_ = -1;  // the number typed into the part so far, -1 for none
   int typedDigits_ = 0;
+  std::unique_ptr<TMonthCalendarWindow> calendar_;
+};
+
+// The dropped-down month calendar of a date picker: a popup window under the
+// field with the month and year between two arrows, the weekday heads and six
+// weeks of days from Sunday on. It never takes activation, so the picker keeps
+// the focus and its keys move the hot day; it holds the mouse, so a click
+// anywhere else closes it. The month shown is always the hot day's.
+class TMonthCalendarWindow : public TDropDownWindow {
+public:
+  explicit TMonthCalendarWindow(TDateTimePicker* picker);
+
+  // The day marked: the picker's day when the calendar opens.
+  TDateTime HotDate() const { return hot_; }
+  // A day outside the picker's bounds is brought inside them.
+  void SetHotDate(TDateTime day);
+  // The same day months later (or earlier), cut to the month's length.
+  void StepMonth(int months);
+  int ShownYear() const;
+  int ShownMonth() const;
+  // Client rectangles: a shown day's cell (empty when it is not shown) and the two arrows.
+  TRect DayRect(TDateTime day) const;
+  TRect PrevMonthRect() const;
+  TRect NextMonthRect() const;
+  // The day in the cell at a client point; false outside the days.
+  bool DayAt(int x, int y, TDateTime& day) const;
+
+protected:
+  void Paint(HDC dc) override;
+  void Close() override;
+  LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  // The Sunday on or before the shown month's first day: the first cell.
+  TDateTime FirstCell() const;
+  bool InBounds(TDateTime day) const;
+  TRect CellRect(int index) const;
+
+  TDateTimePicker* picker_;
+  TDateTime hot_;
+  int cellWidth_ = 0;
+  int cellHeight_ = 0;
+  int titleHeight_ = 0;
+  int headHeight_ = 0;
+  bool pressed_ = false;  // a press on a day is being held
 };
 
 // ---------------------------------------------------------------- up-down

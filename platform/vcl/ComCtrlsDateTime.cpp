@@ -74,9 +74,10 @@ TDateTimePicker::TDateTimePicker(TComponent* owner) : TCustomControl(owner), val
   controlStyle_ << csOpaque;
 }
 
-TDateTimePicker::~TDateTimePicker() = default;
+TDateTimePicker::~TDateTimePicker() { calendar_.reset(); }
 
 void TDateTimePicker::SetKind(TDateTimeKind kind) {
+  if (kind != dtkDate) SetDroppedDown(false);
   kind_ = kind;
   field_ = 0;
   typed_ = -1;
@@ -121,6 +122,59 @@ AnsiString TDateTimePicker::DisplayText() const {
 
 void TDateTimePicker::Change() {
   if (OnChange) OnChange(this);
+}
+
+TRect TDateTimePicker::ButtonRect() const {
+  const int bw = GetSystemMetrics(SM_CXVSCROLL);
+  return TRect(std::max(kBorder, Width() - kBorder - bw), kBorder, Width() - kBorder, Height() - kBorder);
+}
+
+void TDateTimePicker::SetDroppedDown(bool down) {
+  if (down == DroppedDown()) return;
+  if (down) {
+    if (kind_ != dtkDate || !Enabled() || !HandleAllocated()) return;
+    if (OnDropDown) OnDropDown(this);
+    typed_ = -1;
+    calendar_ = std::make_unique<TMonthCalendarWindow>(this);
+  } else {
+    calendar_.reset();
+    if (OnCloseUp) OnCloseUp(this);
+  }
+  Invalidate();
+}
+
+void TDateTimePicker::CalendarChoose(TDateTime day) {
+  SetDroppedDown(false);
+  if (Store(ComposeDateTime(DateOf(day), TimeOf(value_)))) Change();
+}
+
+void TDateTimePicker::CalendarKey(WORD key, TShiftState shift) {
+  TMonthCalendarWindow* calendar = calendar_.get();
+  const TDateTime hot = calendar->HotDate();
+  switch (key) {
+    case VK_LEFT: calendar->SetHotDate(IncDay(hot, -1)); break;
+    case VK_RIGHT: calendar->SetHotDate(IncDay(hot, 1)); break;
+    case VK_UP:
+      if (shift.Contains(ssAlt)) SetDroppedDown(false);
+      else calendar->SetHotDate(IncDay(hot, -7));
+      break;
+    case VK_DOWN:
+      if (shift.Contains(ssAlt)) SetDroppedDown(false);
+      else calendar->SetHotDate(IncDay(hot, 7));
+      break;
+    case VK_PRIOR: calendar->StepMonth(shift.Contains(ssCtrl) ? -12 : -1); break;
+    case VK_NEXT: calendar->StepMonth(shift.Contains(ssCtrl) ? 12 : 1); break;
+    case VK_HOME: calendar->SetHotDate(EncodeDate(uint16_t(calendar->ShownYear()), uint16_t(calendar->ShownMonth()), 1)); break;
+    case VK_END: {
+      const int y = calendar->ShownYear(), m = calendar->ShownMonth();
+      calendar->SetHotDate(EncodeDate(uint16_t(y), uint16_t(m), uint16_t(DaysInMonth(y, m))));
+      break;
+    }
+    case VK_RETURN: CalendarChoose(hot); break;
+    case VK_ESCAPE:
+    case VK_F4: SetDroppedDown(false); break;
+    default: break;
+  }
 }
 
 void TDateTimePicker::StepField(int delta) {
@@ -170,10 +224,9 @@ void TDateTimePicker::Paint() {
   const TRect all(0, 0, Width(), Height());
   PaintSolid(canvas, all, Enabled() ? Color() : clBtnFace);
   PaintEdge(canvas, all, EDGE_SUNKEN, BF_RECT);
-  const int bw = GetSystemMetrics(SM_CXVSCROLL);
-  const TRect button(Width() - kBorder - bw, kBorder, Width() - kBorder, Height() - kBorder);
+  const TRect button = ButtonRect();
   if (kind_ == dtkDate) {
-    const TRect face = PaintButtonFace(canvas, button, false, false);
+    const TRect face = PaintButtonFace(canvas, button, DroppedDown(), false);
     PaintArrowGlyph(canvas, face, TArrowDirection::Down, Enabled());
   } else {
     const int mid = (button.Top + button.Bottom) / 2;
@@ -201,7 +254,7 @@ void TDateTimePicker::Paint() {
     const AnsiString part(buf);
     const int w = canvas->TextWidth(part);
     const TRect r(x, line.Top + 1, x + w, line.Bottom - 1);
-    const bool hot = Focused() && i == field_;
+    const bool hot = Focused() && !DroppedDown() && i == field_;
     if (hot) PaintSolid(canvas, r, clHighlight);
     canvas->Font()->SetColor(hot ? clHighlightText : Font()->Color());
     PaintControlText(canvas, part, r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, Enabled());
@@ -220,9 +273,9 @@ void TDateTimePicker::MouseDown(TMouseButton button, TShiftState shift, int x, i
   if (CanFocus() && !Focused()) SetFocus();
   TCustomControl::MouseDown(button, shift, x, y);
   if (button != mbLeft) return;
-  const int bw = GetSystemMetrics(SM_CXVSCROLL);
-  if (kind_ == dtkTime && x >= Width() - kBorder - bw) {
-    StepField(y < Height() / 2 ? 1 : -1);
+  if (x >= ButtonRect().Left) {
+    if (kind_ == dtkTime) StepField(y < Height() / 2 ? 1 : -1);
+    else SetDroppedDown(!DroppedDown());
     return;
   }
   // A click on a part gives it the focus; the parts are about equally wide.
@@ -234,6 +287,15 @@ void TDateTimePicker::MouseDown(TMouseButton button, TShiftState shift, int x, i
 
 void TDateTimePicker::KeyDown(WORD& key, TShiftState shift) {
   TCustomControl::KeyDown(key, shift);
+  if (key == 0) return;
+  if (DroppedDown()) {
+    CalendarKey(key, shift);
+    return;
+  }
+  if (kind_ == dtkDate && (key == VK_F4 || (key == VK_DOWN && shift.Contains(ssAlt)))) {
+    SetDroppedDown(true);
+    return;
+  }
   switch (key) {
     case VK_UP: StepField(1); break;
     case VK_DOWN: StepField(-1); break;
@@ -249,6 +311,7 @@ void TDateTimePicker::KeyDown(WORD& key, TShiftState shift) {
 
 void TDateTimePicker::KeyPress(TKeyChar& key) {
   TCustomControl::KeyPress(key);
+  if (DroppedDown()) return;
   if (key >= '0' && key <= '9') TypeDigit(int(key - '0'));
   else if (key == char32_t(DateSeparator) || key == char32_t(TimeSeparator) || key == ' ') {
     field_ = std::min(2, field_ + 1);
@@ -257,13 +320,23 @@ void TDateTimePicker::KeyPress(TKeyChar& key) {
   }
 }
 
+void TDateTimePicker::DoExit() {
+  SetDroppedDown(false);
+  TCustomControl::DoExit();
+}
+
 void TDateTimePicker::Dispatch(TMessage& message) {
   if (message.Msg == CM_WANTSPECIALKEY &&
       (message.WParam == VK_UP || message.WParam == VK_DOWN || message.WParam == VK_LEFT ||
-       message.WParam == VK_RIGHT)) {
+       message.WParam == VK_RIGHT ||
+       ((message.WParam == VK_RETURN || message.WParam == VK_ESCAPE) && DroppedDown()))) {
     message.Result = 1;
     return;
   }
-  if (message.Msg == WM_KILLFOCUS) typed_ = -1;
+  if (message.Msg == WM_KILLFOCUS) {
+    typed_ = -1;
+    SetDroppedDown(false);
+  }
+  if ((message.Msg == CM_ENABLEDCHANGED && !Enabled()) || message.Msg == CM_CANCELMODE) SetDroppedDown(false);
   TCustomControl::Dispatch(message);
 }

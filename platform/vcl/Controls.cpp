@@ -218,7 +218,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   ConstrainedResize(width, height);
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   const bool sized = width != width_ || height != height_;
-  InvalidateOnParent();
+  InvalidateOnParent(true);
   left_ = left;
   top_ = top;
   width_ = width;
@@ -300,7 +300,7 @@ bool TControl::Showing() const { return visible_ && parent_ && parent_->Showing(
 
 void TControl::SetVisible(bool v) {
   if (v == visible_) return;
-  if (!v) InvalidateOnParent();
+  if (!v) InvalidateOnParent(true);
   visible_ = v;
   Perform(CM_VISIBLECHANGED, v ? 1 : 0, 0);
   if (v) InvalidateOnParent();
@@ -361,10 +361,10 @@ void TControl::SetCursor(TCursor c) {
   Perform(CM_CURSORCHANGED);
 }
 
-void TControl::InvalidateOnParent() {
+void TControl::InvalidateOnParent(bool leaving) {
   if (IsWinControl(this) || !parent_ || !parent_->HandleAllocated() || !visible_) return;
   RECT r{left_, top_, left_ + width_, top_ + height_};
-  ::InvalidateRect(parent_->Handle(), &r, controlStyle_.Contains(csOpaque) ? FALSE : TRUE);
+  ::InvalidateRect(parent_->Handle(), &r, leaving || !controlStyle_.Contains(csOpaque) ? TRUE : FALSE);
 }
 
 void TControl::Invalidate() { InvalidateOnParent(); }

@@ -324,7 +324,9 @@ protected:
 
   void FontChanged();
   // Repaints the control's rectangle on its parent (windowless controls).
-  void InvalidateOnParent();
+  // Where the control leaves the rectangle (moved, shrunk, hidden, removed)
+  // the parent's background is painted there again, opaque control or not.
+  void InvalidateOnParent(bool leaving = false);
   friend class TWinControl;
   friend class TControlCanvas;
   friend class TSizeConstraints;

@@ -220,7 +220,7 @@ void TWinControl::InsertControl(TControl* control) {
 void TWinControl::RemoveControl(TControl* control) {
   auto it = std::find(controls_.begin(), controls_.end(), control);
   if (it == controls_.end()) return;
-  control->InvalidateOnParent();
+  control->InvalidateOnParent(true);
   if (hoverChild_ == control) hoverChild_ = nullptr;
   if (GetCaptureControl() == control) SetCaptureControl(nullptr);
   controls_.erase(it);

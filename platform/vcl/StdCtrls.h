@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/StringList.h"
@@ -310,6 +311,10 @@ class TMemoStrings : public TStringList {
 public:
   explicit TMemoStrings(TCustomMemo* memo) : memo_(memo) {}
 
+  // Like a line typed in there: the caret goes to its end and the view follows,
+  // so a memo that is appended to keeps showing the newest line.
+  void InsertObject(int index, const AnsiString& s, TObject* object) override;
+
 protected:
   void Changed() override;
 
@@ -360,9 +365,29 @@ public:
   int VisibleLineCount();
   // The rows the lines are shown on.
   int RowCount() { return int(Rows().size()); }
+  // The caret as a byte column and a line; setting it drops the selection.
   TPoint CaretPos() const { return TPoint(caretCol_, caretLine_); }
   void SetCaretPos(TPoint p);
   void Clear() { lines_->Clear(); }
+
+  // The selection runs from the anchor (its fixed end, a column and a line)
+  // to the caret. SelStart and SelLength count bytes of Text, where a line
+  // break is CR LF; neither end ever stands inside a character or a break.
+  TPoint SelAnchor() const { return TPoint(anchorCol_, anchorLine_); }
+  int SelStart() const;
+  void SetSelStart(int v);
+  int SelLength() const;
+  void SetSelLength(int v);
+  // The selected text, lines joined with CR LF.
+  AnsiString SelText() const;
+  // Replaces the selection (or inserts at the caret); line breaks of any kind make lines.
+  void SetSelText(const AnsiString& v);
+  void SelectAll();
+  void ClearSelection() { SetSelText(""); }
+  void CopyToClipboard();
+  void CutToClipboard();
+  // The clipboard's text in place of the selection, its line breaks making lines.
+  void PasteFromClipboard();
 
   void Dispatch(TMessage& message) override;
 
@@ -370,11 +395,13 @@ protected:
   friend class TMemoStrings;
   virtual void Change();
   void LinesChanged();
+  void LineInserted(int index);
   void CreateParams(TCreateParams& params) override;
   void Paint() override;
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyPress(TKeyChar& key) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
   bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
 
 private:
@@ -389,12 +416,26 @@ private:
   int CaretRow();
   int ColumnAt(const Row& row, int x, bool lastOfLine);
   void MoveToRow(int row);
+  // Where a row's text starts, by the alignment.
+  int RowLeft(const Row& row);
+  // The line and column nearest a client point.
+  TPoint PointAt(int x, int y);
+  bool IsLastRowOfLine(int row);
   int LineHeight();
   TRect TextArea() const;
   void ClampCaret();
   void ScrollToCaret();
   void UpdateScrollBars();
   void EditLines(const std::function<void()>& edit);
+  // The caret to a line and column; extend keeps the anchor, else the selection goes.
+  void MoveCaret(TPoint to, bool extend);
+  bool HasSelection() const { return anchorLine_ != caretLine_ || anchorCol_ != caretCol_; }
+  // The selection's ends in text order, as (column, line).
+  std::pair<TPoint, TPoint> SelectionEnds() const;
+  int OffsetOf(TPoint p) const;
+  TPoint PointOfOffset(int offset) const;
+  // The one edit the memo makes: text in place of the selection.
+  void ReplaceSelection(const std::string& text);
   void HandleScroll(int bar, int code, int trackPos);
 
   std::unique_ptr<TMemoStrings> lines_;
@@ -408,6 +449,9 @@ private:
   bool modified_ = false;
   int caretLine_ = 0;
   int caretCol_ = 0;
+  int anchorLine_ = 0;
+  int anchorCol_ = 0;
+  bool mouseSelecting_ = false;
   int topLine_ = 0;
   int scrollX_ = 0;
   int updating_ = 0;

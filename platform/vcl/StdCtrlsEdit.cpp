@@ -6,6 +6,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdPaint.h"
 #include "platform/vcl/StdPublish.h"
+#include "platform/vcl/TextEditing.h"
 #include "platform/win32/Caret.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/Gdi.h"
@@ -14,49 +15,6 @@
 namespace {
 
 constexpr int kMargin = 1;  // between the border and the text
-
-int PrevCharPos(const std::string& s, int pos) {
-  if (pos <= 0) return 0;
-  int p = std::min<int>(pos, int(s.size())) - 1;
-  // Step back over continuation bytes, but never past a byte that cannot belong to the character.
-  int start = p;
-  while (start > 0 && start > p - 3 && (static_cast<unsigned char>(s[size_t(start)]) & 0xC0) == 0x80) --start;
-  const Utf8Char c = DecodeUtf8At(s, size_t(start));
-  return start + c.len == p + 1 ? start : p;
-}
-
-int NextCharPos(const std::string& s, int pos) {
-  if (pos >= int(s.size())) return int(s.size());
-  return pos + DecodeUtf8At(s, size_t(pos)).len;
-}
-
-// A position moved onto the start of the character it falls in.
-int SnapToChar(const std::string& s, int pos) {
-  pos = std::clamp(pos, 0, int(s.size()));
-  int p = 0;
-  while (p < pos) {
-    const int next = NextCharPos(s, p);
-    if (next > pos) return p;
-    p = next;
-  }
-  return p;
-}
-
-bool IsWordByte(char c) { return c != ' ' && c != '\t'; }
-
-// The start of the word before pos, and the start of the word after it.
-int PrevWordPos(const std::string& s, int pos) {
-  while (pos > 0 && !IsWordByte(s[size_t(pos - 1)])) --pos;
-  while (pos > 0 && IsWordByte(s[size_t(pos - 1)])) --pos;
-  return pos;
-}
-
-int NextWordPos(const std::string& s, int pos) {
-  const int n = int(s.size());
-  while (pos < n && IsWordByte(s[size_t(pos)])) ++pos;
-  while (pos < n && !IsWordByte(s[size_t(pos)])) ++pos;
-  return pos;
-}
 
 std::string KeyToUtf8(TKeyChar key) {
   std::string s;
@@ -325,6 +283,7 @@ void TCustomEdit::MoveCaret(int pos, bool extend) {
 
 void TCustomEdit::KeyDown(WORD& key, TShiftState shift) {
   inherited::KeyDown(key, shift);
+  if (RunEditCommand(*this, EditCommandOfKey(key, shift))) return;
   const std::string s = FieldText().str();
   const bool extend = shift.Contains(ssShift);
   const bool ctrl = shift.Contains(ssCtrl);
@@ -343,16 +302,8 @@ void TCustomEdit::KeyDown(WORD& key, TShiftState shift) {
     case VK_END: MoveCaret(int(s.size()), extend); break;
     case VK_DELETE:
       if (readOnly_) break;
-      if (extend) {
-        CutToClipboard();
-      } else {
-        if (SelLength() == 0) caret_ = NextCharPos(s, caret_);
-        Insert("");
-      }
-      break;
-    case VK_INSERT:
-      if (ctrl) CopyToClipboard();
-      else if (extend) PasteFromClipboard();
+      if (SelLength() == 0) caret_ = NextCharPos(s, caret_);
+      Insert("");
       break;
     default: return;
   }
@@ -360,7 +311,7 @@ void TCustomEdit::KeyDown(WORD& key, TShiftState shift) {
 
 void TCustomEdit::KeyPress(TKeyChar& key) {
   inherited::KeyPress(key);
-  if (key == 0) return;
+  if (key == 0 || RunEditCommand(*this, EditCommandOfChar(key))) return;
   const std::string s = FieldText().str();
   switch (key) {
     case 0x08:  // Backspace
@@ -372,10 +323,6 @@ void TCustomEdit::KeyPress(TKeyChar& key) {
       }
       Insert("");
       break;
-    case 0x01: SelectAll(); break;            // Ctrl+A
-    case 0x03: CopyToClipboard(); break;      // Ctrl+C
-    case 0x16: PasteFromClipboard(); break;   // Ctrl+V
-    case 0x18: CutToClipboard(); break;       // Ctrl+X
     default:
       if (key < 0x20 || key == 0x7F || readOnly_) break;
       Insert(AnsiString(KeyToUtf8(key)));
@@ -386,11 +333,7 @@ void TCustomEdit::KeyPress(TKeyChar& key) {
 void TCustomEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (button == mbLeft && shift.Contains(ssDouble)) {
     // A double click selects the word under the pointer.
-    const std::string s = FieldText().str();
-    const int at = XToPos(x);
-    int start = at, end = at;
-    while (start > 0 && IsWordByte(s[size_t(start - 1)])) --start;
-    while (end < int(s.size()) && IsWordByte(s[size_t(end)])) ++end;
+    const auto [start, end] = WordAround(FieldText().view(), XToPos(x));
     anchor_ = start;
     MoveCaret(end, true);
     mouseSelecting_ = false;
@@ -438,16 +381,14 @@ void TCustomEdit::Paint() {
   const bool showSelection = SelLength() > 0 && (Focused() || !hideSelection_);
   if (showSelection) {
     const int x1 = PosToX(SelStart()), x2 = PosToX(SelStart() + SelLength());
-    PaintSolid(canvas, TRect(x1, area.Top, x2, area.Top + lineHeight), clHighlight);
     std::string selected = SelText().str();
     if (passwordChar_ != 0) {
       const std::string one = KeyToUtf8(passwordChar_);
       selected.clear();
       for (size_t n = Utf8Length(SelText().str()); n > 0; --n) selected += one;
     }
-    canvas->Font()->SetColor(clHighlightText);
-    PaintControlText(canvas, AnsiString(selected), TRect(x1, area.Top, x2 + 32767, area.Top + lineHeight),
-                     DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP, true);
+    PaintSelectedText(canvas, AnsiString(selected), TRect(x1, area.Top, x2, area.Top + lineHeight),
+                      DT_SINGLELINE | DT_NOPREFIX);
   }
   dc = canvas->RequiredState(0);
   RestoreDC(dc, saved);

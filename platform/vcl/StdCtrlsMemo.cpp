@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Utf8.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdPaint.h"
 #include "platform/vcl/StdPublish.h"
+#include "platform/vcl/TextEditing.h"
 #include "platform/win32/Caret.h"
+#include "platform/win32/Clipboard.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Scrolling.h"
@@ -14,34 +17,32 @@ namespace {
 
 constexpr int kMargin = 2;
 
-int PrevChar(const std::string& s, int pos) {
-  if (pos <= 0) return 0;
-  int p = pos - 1;
-  while (p > 0 && pos - p < 4 && (static_cast<unsigned char>(s[size_t(p)]) & 0xC0) == 0x80) --p;
-  return p + DecodeUtf8At(s, size_t(p)).len == pos ? p : pos - 1;
-}
-
-int NextChar(const std::string& s, int pos) {
-  if (pos >= int(s.size())) return int(s.size());
-  return pos + DecodeUtf8At(s, size_t(pos)).len;
-}
-
-int SnapChar(const std::string& s, int pos) {
-  pos = std::clamp(pos, 0, int(s.size()));
-  int p = 0;
-  while (p < pos) {
-    const int next = NextChar(s, p);
-    if (next > pos) return p;
-    p = next;
+// The clipboard's or a typed text cut into lines at CR LF, CR or LF.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> pieces(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      pieces.emplace_back();
+    } else {
+      pieces.back() += text[i];
+    }
   }
-  return p;
+  return pieces;
 }
+
+bool Before(TPoint a, TPoint b) { return a.y < b.y || (a.y == b.y && a.x < b.x); }
 
 }  // namespace
 
 void TMemoStrings::Changed() {
   TStringList::Changed();
   memo_->LinesChanged();
+}
+
+void TMemoStrings::InsertObject(int index, const AnsiString& s, TObject* object) {
+  TStringList::InsertObject(index, s, object);
+  memo_->LineInserted(index);
 }
 
 VCL_DEFINE_CLASS(TCustomMemo)
@@ -93,7 +94,7 @@ AnsiString TCustomMemo::Text() const {
 
 void TCustomMemo::SetText(const AnsiString& v) {
   if (v == Text()) return;
-  caretLine_ = caretCol_ = 0;
+  caretLine_ = caretCol_ = anchorLine_ = anchorCol_ = 0;
   topLine_ = 0;
   scrollX_ = 0;
   // One change for the whole text, however many lines it has.
@@ -154,11 +155,11 @@ const std::vector<TCustomMemo::Row>& TCustomMemo::Rows() {
     // The longest piece that fits, broken after its last blank when it has one.
     int start = 0;
     while (start < int(s.size())) {
-      int end = NextChar(s, start), lastBreak = -1;
-      for (int p = end; p < int(s.size()); p = NextChar(s, p)) {
-        if (measure.TextWidth(std::string_view(s).substr(size_t(start), size_t(NextChar(s, p) - start))) > width)
+      int end = NextCharPos(s, start), lastBreak = -1;
+      for (int p = end; p < int(s.size()); p = NextCharPos(s, p)) {
+        if (measure.TextWidth(std::string_view(s).substr(size_t(start), size_t(NextCharPos(s, p) - start))) > width)
           break;
-        end = NextChar(s, p);
+        end = NextCharPos(s, p);
         if (s[size_t(p)] == ' ') lastBreak = end;
       }
       if (end < int(s.size()) && lastBreak > start) end = lastBreak;
@@ -184,9 +185,9 @@ int TCustomMemo::CaretRow() {
 int TCustomMemo::ColumnAt(const Row& row, int x, bool lastOfLine) {
   const std::string& s = (*lines_)[row.line].str();
   const TFontMeasure measure(Font());
-  const int left = TextArea().Left - scrollX_;
+  const int left = RowLeft(row);
   int best = row.start, bestDistance = 1 << 30;
-  for (int p = row.start;; p = NextChar(s, p)) {
+  for (int p = row.start;; p = NextCharPos(s, p)) {
     if (p == row.end && !lastOfLine && p > row.start) break;
     const int d = std::abs(left + measure.TextWidth(std::string_view(s).substr(size_t(row.start), size_t(p - row.start))) - x);
     if (d < bestDistance) {
@@ -204,7 +205,7 @@ void TCustomMemo::MoveToRow(int target) {
   const int from = CaretRow();
   const Row& current = rows[size_t(from)];
   const std::string& s = (*lines_)[current.line].str();
-  const int x = TextArea().Left - scrollX_ +
+  const int x = RowLeft(current) +
                 TFontMeasure(Font()).TextWidth(std::string_view(s).substr(size_t(current.start), size_t(caretCol_ - current.start)));
   target = std::clamp(target, 0, int(rows.size()) - 1);
   const Row& row = rows[size_t(target)];
@@ -229,9 +230,15 @@ void TCustomMemo::SetTopLine(int line) {
   Invalidate();
 }
 
-void TCustomMemo::SetCaretPos(TPoint p) {
-  caretLine_ = p.y;
-  caretCol_ = p.x;
+void TCustomMemo::SetCaretPos(TPoint p) { MoveCaret(p, false); }
+
+void TCustomMemo::MoveCaret(TPoint to, bool extend) {
+  caretLine_ = to.y;
+  caretCol_ = to.x;
+  if (!extend) {
+    anchorLine_ = caretLine_;
+    anchorCol_ = caretCol_;
+  }
   ClampCaret();
   ScrollToCaret();
   Invalidate();
@@ -239,8 +246,12 @@ void TCustomMemo::SetCaretPos(TPoint p) {
 
 void TCustomMemo::ClampCaret() {
   const int count = lines_->Count();
-  caretLine_ = std::clamp(caretLine_, 0, std::max(0, count - 1));
-  caretCol_ = count == 0 ? 0 : SnapChar((*lines_)[caretLine_].str(), caretCol_);
+  auto clamp = [&](int& line, int& col) {
+    line = std::clamp(line, 0, std::max(0, count - 1));
+    col = count == 0 ? 0 : SnapToChar((*lines_)[line].str(), col);
+  };
+  clamp(caretLine_, caretCol_);
+  clamp(anchorLine_, anchorCol_);
   topLine_ = std::clamp(topLine_, 0, std::max(0, RowCount() - 1));
 }
 
@@ -257,7 +268,10 @@ void TCustomMemo::ScrollToCaret() {
   if (x - scrollX_ > width - 1) scrollX_ = x - width + 1;
   else if (x < scrollX_) scrollX_ = std::max(0, x - width / 3);
   UpdateScrollBars();
-  if (HandleAllocated() && Focused()) ::SetCaretPos(area.Left - scrollX_ + x, area.Top + (caretRow - topLine_) * LineHeight());
+  if (HandleAllocated() && Focused()) {
+    const int left = Rows().empty() ? area.Left - scrollX_ : RowLeft(Rows()[size_t(caretRow)]);
+    ::SetCaretPos(left + x, area.Top + (caretRow - topLine_) * LineHeight());
+  }
 }
 
 void TCustomMemo::UpdateScrollBars() {
@@ -284,6 +298,15 @@ void TCustomMemo::LinesChanged() {
   UpdateScrollBars();
   Invalidate();
   Change();
+}
+
+void TCustomMemo::LineInserted(int index) {
+  // The memo's own edits place the caret themselves.
+  if (updating_) return;
+  anchorLine_ = caretLine_ = index;
+  anchorCol_ = caretCol_ = (*lines_)[index].Length();
+  ScrollToCaret();
+  Invalidate();
 }
 
 void TCustomMemo::Change() {
@@ -359,6 +382,7 @@ void TCustomMemo::Dispatch(TMessage& message) {
       break;
     case WM_KILLFOCUS:
       DestroyCaret();
+      mouseSelecting_ = false;
       Invalidate();
       break;
     case CM_ENABLEDCHANGED:
@@ -379,126 +403,240 @@ void TCustomMemo::Dispatch(TMessage& message) {
   inherited::Dispatch(message);
 }
 
+bool TCustomMemo::IsLastRowOfLine(int r) {
+  const auto& rows = Rows();
+  return r + 1 >= int(rows.size()) || rows[size_t(r + 1)].line != rows[size_t(r)].line;
+}
+
+int TCustomMemo::RowLeft(const Row& row) {
+  const TRect area = TextArea();
+  const int left = area.Left - scrollX_;
+  if (alignment_ == taLeftJustify) return left;
+  const std::string_view s = (*lines_)[row.line].view();
+  const int width = TFontMeasure(Font()).TextWidth(s.substr(size_t(row.start), size_t(row.end - row.start)));
+  return alignment_ == taRightJustify ? area.Right - width : left + (area.Right - left - width) / 2;
+}
+
+TPoint TCustomMemo::PointAt(int x, int y) {
+  const auto& rows = Rows();
+  if (rows.empty()) return TPoint(0, 0);
+  const int height = std::max(1, LineHeight());
+  // Above or below the text area the neighbouring rows count, so a drag scrolls.
+  const int offset = y - TextArea().Top;
+  const int r = std::clamp(topLine_ + (offset < 0 ? (offset - height + 1) / height : offset / height), 0,
+                           int(rows.size()) - 1);
+  const Row& row = rows[size_t(r)];
+  return TPoint(ColumnAt(row, x, IsLastRowOfLine(r)), row.line);
+}
+
+std::pair<TPoint, TPoint> TCustomMemo::SelectionEnds() const {
+  const TPoint caret(caretCol_, caretLine_), anchor(anchorCol_, anchorLine_);
+  return Before(caret, anchor) ? std::pair{caret, anchor} : std::pair{anchor, caret};
+}
+
+int TCustomMemo::OffsetOf(TPoint p) const {
+  int offset = 0;
+  for (int i = 0; i < p.y && i < lines_->Count(); ++i) offset += (*lines_)[i].Length() + 2;
+  return offset + p.x;
+}
+
+TPoint TCustomMemo::PointOfOffset(int offset) const {
+  const int count = lines_->Count();
+  int line = 0;
+  offset = std::max(0, offset);
+  // An offset inside a line break stands at the end of its line.
+  while (line + 1 < count && offset > (*lines_)[line].Length() + 1) offset -= (*lines_)[line++].Length() + 2;
+  if (count == 0) return TPoint(0, 0);
+  const std::string_view s = (*lines_)[line].view();
+  return TPoint(SnapToChar(s, std::min(offset, int(s.size()))), line);
+}
+
+int TCustomMemo::SelStart() const { return OffsetOf(SelectionEnds().first); }
+
+int TCustomMemo::SelLength() const {
+  const auto [start, end] = SelectionEnds();
+  return OffsetOf(end) - OffsetOf(start);
+}
+
+void TCustomMemo::SetSelStart(int v) { MoveCaret(PointOfOffset(v), false); }
+
+void TCustomMemo::SetSelLength(int v) {
+  const int start = SelStart();
+  MoveCaret(PointOfOffset(start), false);
+  TPoint end = PointOfOffset(start + std::max(0, v));
+  // A length that ends inside a character takes the whole character.
+  if (OffsetOf(end) < start + v && end.y < lines_->Count())
+    end.x = NextCharPos((*lines_)[end.y].view(), end.x);
+  MoveCaret(end, true);
+}
+
+AnsiString TCustomMemo::SelText() const {
+  const auto [start, end] = SelectionEnds();
+  if (lines_->Count() == 0) return AnsiString();
+  std::string out;
+  for (int i = start.y; i <= end.y; ++i) {
+    const std::string& s = (*lines_)[i].str();
+    const int from = i == start.y ? start.x : 0;
+    const int to = i == end.y ? end.x : int(s.size());
+    if (i > start.y) out += "\r\n";
+    out.append(s, size_t(from), size_t(std::max(0, to - from)));
+  }
+  return AnsiString(std::move(out));
+}
+
+void TCustomMemo::SetSelText(const AnsiString& v) { ReplaceSelection(v.str()); }
+
+void TCustomMemo::SelectAll() {
+  const int count = lines_->Count();
+  anchorLine_ = anchorCol_ = 0;
+  MoveCaret(TPoint(count ? (*lines_)[count - 1].Length() : 0, std::max(0, count - 1)), true);
+}
+
+void TCustomMemo::CopyToClipboard() {
+  if (HasSelection()) SetClipboardText(SelText().str());
+}
+
+void TCustomMemo::CutToClipboard() {
+  if (readOnly_ || !HasSelection()) return;
+  CopyToClipboard();
+  ReplaceSelection("");
+}
+
+void TCustomMemo::PasteFromClipboard() {
+  std::string text;
+  if (readOnly_ || !GetClipboardText(&text) || text.empty()) return;
+  ReplaceSelection(text);
+}
+
+void TCustomMemo::ReplaceSelection(const std::string& raw) {
+  if (readOnly_) return;
+  const std::vector<std::string> pieces = SplitLines(MakeValidUtf8(raw));
+  if (pieces.size() == 1 && pieces.front().empty() && !HasSelection()) return;
+  if (maxLength_ > 0) {
+    int added = 2 * (int(pieces.size()) - 1);
+    for (const std::string& piece : pieces) added += int(piece.size());
+    if (Text().Length() - SelLength() + added > maxLength_) return;
+  }
+  const auto [start, end] = SelectionEnds();
+  EditLines([&, start = start, end = end] {
+    if (lines_->Count() == 0) lines_->Add("");
+    const std::string head = (*lines_)[start.y].str().substr(0, size_t(start.x));
+    const std::string tail = (*lines_)[end.y].str().substr(size_t(end.x));
+    for (int i = end.y; i > start.y; --i) lines_->Delete(i);
+    lines_->Put(start.y, AnsiString(head + pieces.front()));
+    for (size_t i = 1; i < pieces.size(); ++i) lines_->Insert(start.y + int(i), AnsiString(pieces[i]));
+    anchorLine_ = caretLine_ = start.y + int(pieces.size()) - 1;
+    anchorCol_ = caretCol_ = (*lines_)[caretLine_].Length();
+    lines_->Put(caretLine_, AnsiString((*lines_)[caretLine_].str() + tail));
+  });
+}
+
 void TCustomMemo::KeyDown(WORD& key, TShiftState shift) {
   inherited::KeyDown(key, shift);
+  if (RunEditCommand(*this, EditCommandOfKey(key, shift))) return;
   const int count = lines_->Count();
-  auto line = [&]() -> std::string { return count ? (*lines_)[caretLine_].str() : std::string(); };
+  const bool extend = shift.Contains(ssShift);
+  const bool ctrl = shift.Contains(ssCtrl);
+  const auto [selStart, selEnd] = SelectionEnds();
+  auto line = [&](int i) -> std::string_view { return count ? (*lines_)[i].view() : std::string_view(); };
+  TPoint to(caretCol_, caretLine_);
   switch (key) {
     case VK_LEFT:
-      if (caretCol_ > 0) caretCol_ = PrevChar(line(), caretCol_);
-      else if (caretLine_ > 0) { --caretLine_; caretCol_ = (*lines_)[caretLine_].Length(); }
+      if (!extend && HasSelection()) to = selStart;
+      else if (to.x == 0 && to.y > 0) to = TPoint(int(line(to.y - 1).size()), to.y - 1);
+      else to.x = ctrl ? PrevWordPos(line(to.y), to.x) : PrevCharPos(line(to.y), to.x);
       break;
     case VK_RIGHT:
-      if (caretCol_ < int(line().size())) caretCol_ = NextChar(line(), caretCol_);
-      else if (caretLine_ + 1 < count) { ++caretLine_; caretCol_ = 0; }
+      if (!extend && HasSelection()) to = selEnd;
+      else if (to.x >= int(line(to.y).size()) && to.y + 1 < count) to = TPoint(0, to.y + 1);
+      else to.x = ctrl ? NextWordPos(line(to.y), to.x) : NextCharPos(line(to.y), to.x);
       break;
-    case VK_UP: MoveToRow(CaretRow() - 1); break;
-    case VK_DOWN: MoveToRow(CaretRow() + 1); break;
-    case VK_PRIOR: MoveToRow(CaretRow() - VisibleLineCount()); break;
-    case VK_NEXT: MoveToRow(CaretRow() + VisibleLineCount()); break;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT: {
+      const int page = VisibleLineCount();
+      const int step = key == VK_UP ? -1 : key == VK_DOWN ? 1 : key == VK_PRIOR ? -page : page;
+      MoveToRow(CaretRow() + step);
+      to = TPoint(caretCol_, caretLine_);
+      break;
+    }
     case VK_HOME:
-      if (shift.Contains(ssCtrl)) caretLine_ = caretCol_ = 0;
-      else if (count) caretCol_ = Rows()[size_t(CaretRow())].start;
+      if (ctrl) to = TPoint(0, 0);
+      else if (count) to.x = Rows()[size_t(CaretRow())].start;
       break;
     case VK_END:
-      if (shift.Contains(ssCtrl)) {
-        caretLine_ = std::max(0, count - 1);
-        caretCol_ = count ? (*lines_)[caretLine_].Length() : 0;
+      if (ctrl) {
+        to.y = std::max(0, count - 1);
+        to.x = int(line(to.y).size());
       } else if (count) {
         const int r = CaretRow();
         const Row& row = Rows()[size_t(r)];
-        const bool last = r + 1 == RowCount() || Rows()[size_t(r + 1)].line != row.line;
         // Before the blank a wrapped row ends with, so the caret stays on this row.
-        caretCol_ = last ? row.end : PrevChar((*lines_)[row.line].str(), row.end);
+        to.x = IsLastRowOfLine(r) ? row.end : PrevCharPos(line(row.line), row.end);
       }
       break;
-    case VK_DELETE: {
-      if (readOnly_ || count == 0) break;
-      EditLines([&] {
-        std::string s = (*lines_)[caretLine_].str();
-        if (caretCol_ < int(s.size())) {
-          s.erase(size_t(caretCol_), size_t(NextChar(s, caretCol_) - caretCol_));
-          lines_->Put(caretLine_, AnsiString(s));
-        } else if (caretLine_ + 1 < count) {
-          lines_->Put(caretLine_, AnsiString(s + (*lines_)[caretLine_ + 1].str()));
-          lines_->Delete(caretLine_ + 1);
+    case VK_DELETE:
+      if (readOnly_ || count == 0) return;
+      if (!HasSelection()) {
+        if (caretCol_ < int(line(caretLine_).size())) caretCol_ = NextCharPos(line(caretLine_), caretCol_);
+        else if (caretLine_ + 1 < count) {
+          ++caretLine_;
+          caretCol_ = 0;
         }
-      });
+      }
+      ReplaceSelection("");
       return;
-    }
     default:
       return;
   }
-  ClampCaret();
-  ScrollToCaret();
-  Invalidate();
+  MoveCaret(to, extend);
 }
 
 void TCustomMemo::KeyPress(TKeyChar& key) {
   inherited::KeyPress(key);
-  if (key == 0 || readOnly_) return;
-  std::string typed;
+  if (key == 0 || RunEditCommand(*this, EditCommandOfChar(key)) || readOnly_) return;
   if (key == 0x08) {
-    if (caretCol_ == 0 && caretLine_ == 0) return;
-    EditLines([&] {
-      std::string s = (*lines_)[caretLine_].str();
-      if (caretCol_ > 0) {
-        const int p = PrevChar(s, caretCol_);
-        s.erase(size_t(p), size_t(caretCol_ - p));
-        lines_->Put(caretLine_, AnsiString(s));
-        caretCol_ = p;
-      } else {
-        const std::string above = (*lines_)[caretLine_ - 1].str();
-        lines_->Put(caretLine_ - 1, AnsiString(above + s));
-        lines_->Delete(caretLine_);
-        --caretLine_;
-        caretCol_ = int(above.size());
-      }
-    });
+    if (!HasSelection()) {
+      if (caretCol_ == 0 && caretLine_ == 0) return;
+      if (caretCol_ > 0) caretCol_ = PrevCharPos((*lines_)[caretLine_].view(), caretCol_);
+      else caretCol_ = (*lines_)[--caretLine_].Length();
+    }
+    ReplaceSelection("");
     return;
   }
-  if (key == 0x0D) {
-    if (!wantReturns_) return;
-    EditLines([&] {
-      if (lines_->Count() == 0) lines_->Add("");
-      const std::string s = (*lines_)[caretLine_].str();
-      lines_->Put(caretLine_, AnsiString(s.substr(0, size_t(caretCol_))));
-      lines_->Insert(caretLine_ + 1, AnsiString(s.substr(size_t(caretCol_))));
-      ++caretLine_;
-      caretCol_ = 0;
-    });
-    return;
-  }
-  if (key == 0x09 && wantTabs_) typed = "\t";
+  std::string typed;
+  if (key == 0x0D && wantReturns_) typed = "\n";
+  else if (key == 0x09 && wantTabs_) typed = "\t";
   else if (key >= 0x20 && key != 0x7F) AppendUtf8(typed, key);
-  if (typed.empty()) return;
-  if (maxLength_ > 0 && Text().Length() + int(typed.size()) > maxLength_) return;
-  EditLines([&] {
-    if (lines_->Count() == 0) lines_->Add("");
-    std::string s = (*lines_)[caretLine_].str();
-    s.insert(size_t(caretCol_), typed);
-    lines_->Put(caretLine_, AnsiString(s));
-    caretCol_ += int(typed.size());
-  });
+  if (!typed.empty()) ReplaceSelection(typed);
 }
 
 void TCustomMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (button == mbLeft) {
     if (!Focused() && CanFocus()) SetFocus();
-    const TRect area = TextArea();
-    const auto& rows = Rows();
-    if (!rows.empty()) {
-      const int r = std::clamp(topLine_ + std::max(0, (y - area.Top) / std::max(1, LineHeight())), 0,
-                               int(rows.size()) - 1);
-      const Row& row = rows[size_t(r)];
-      const bool last = r + 1 == int(rows.size()) || rows[size_t(r + 1)].line != row.line;
-      caretLine_ = row.line;
-      caretCol_ = ColumnAt(row, x, last);
+    const TPoint at = PointAt(x, y);
+    if (shift.Contains(ssDouble) && lines_->Count()) {
+      // A double click selects the word under the pointer.
+      const auto [start, end] = WordAround((*lines_)[at.y].view(), at.x);
+      anchorLine_ = at.y;
+      anchorCol_ = start;
+      MoveCaret(TPoint(end, at.y), true);
+      mouseSelecting_ = false;
+    } else {
+      MoveCaret(at, shift.Contains(ssShift));
+      mouseSelecting_ = true;
     }
-    ScrollToCaret();
-    Invalidate();
   }
   inherited::MouseDown(button, shift, x, y);
+}
+
+void TCustomMemo::MouseMove(TShiftState shift, int x, int y) {
+  if (mouseSelecting_) {
+    if (shift.Contains(ssLeft)) MoveCaret(PointAt(x, y), true);
+    else mouseSelecting_ = false;
+  }
+  inherited::MouseMove(shift, x, y);
 }
 
 bool TCustomMemo::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
@@ -519,13 +657,28 @@ void TCustomMemo::Paint() {
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, area.Left, area.Top, area.Right, area.Bottom);
   canvas->Font()->SetColor(Enabled() ? Font()->Color() : clGrayText);
-  const unsigned flags = DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | DT_EXPANDTABS | AlignmentToDrawText(alignment_);
+  const unsigned flags = DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | DT_EXPANDTABS | DT_LEFT;
+  const auto [selStart, selEnd] = SelectionEnds();
+  const bool showSelection = HasSelection() && Focused();
+  const TFontMeasure measure(Font());
+  const int breakWidth = measure.TextWidth(" ");
   const auto& rows = Rows();
   for (int i = topLine_, y = area.Top; i < int(rows.size()) && y < area.Bottom; ++i, y += lineHeight) {
     const Row& row = rows[size_t(i)];
-    const TRect r(area.Left - scrollX_, y, area.Right, y + lineHeight);
-    PaintControlText(canvas, AnsiString((*lines_)[row.line].str().substr(size_t(row.start), size_t(row.end - row.start))),
-                     r, flags, true);
+    const std::string_view line = (*lines_)[row.line].view();
+    const int left = RowLeft(row);
+    const TRect r(left, y, area.Right, y + lineHeight);
+    PaintControlText(canvas, AnsiString(line.substr(size_t(row.start), size_t(row.end - row.start))), r, flags, true);
+    if (!showSelection || row.line < selStart.y || row.line > selEnd.y) continue;
+    // The part of the row inside the selection; a selected line break shows as a blank's width.
+    const int from = std::max(row.line == selStart.y ? selStart.x : 0, row.start);
+    const int to = std::min(row.line == selEnd.y ? selEnd.x : int(line.size()), row.end);
+    const int stub = row.line < selEnd.y && IsLastRowOfLine(i) ? breakWidth : 0;
+    if (from > to || (from == to && stub == 0)) continue;
+    const int x1 = left + measure.TextWidth(line.substr(size_t(row.start), size_t(from - row.start)));
+    const int x2 = left + measure.TextWidth(line.substr(size_t(row.start), size_t(to - row.start)));
+    PaintSelectedText(canvas, AnsiString(line.substr(size_t(from), size_t(to - from))),
+                      TRect(x1, y, x2 + stub, y + lineHeight), flags);
   }
   dc = canvas->RequiredState(0);
   RestoreDC(dc, saved);

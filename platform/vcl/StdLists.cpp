@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kBorder = 2;  // the sunken client edge
 
-TRect ToTRect(const RECT& r) { return TRect(r.left, r.top, r.right, r.bottom); }
-
 // The plain look of a list item: highlight when selected, the text, a focus frame.
 void PaintListItem(TCanvas* canvas, const AnsiString& text, const TRect& rect, TOwnerDrawState state,
                    bool enabled) {
@@ -664,43 +662,9 @@ void TCustomComboBox::Dispatch(TMessage& message) {
 
 // ---------------------------------------------------------------- TComboListWindow
 
-namespace {
-
-const char* kComboListClass = "OrvComboList";
-
-void EnsureComboListClass() {
-  static bool done = false;
-  if (done) return;
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = &TComboListWindow::WndProc;
-  wc.lpszClassName = kComboListClass;
-  RegisterClassA(&wc);
-  done = true;
-}
-
-}  // namespace
-
 TComboListWindow::TComboListWindow(TCustomComboBox* combo) : combo_(combo) {
-  EnsureComboListClass();
-  const int rows = Rows();
-  const TPoint origin = combo->ClientToScreen(TPoint(0, combo->Height()));
-  hwnd_ = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClass, "", WS_POPUP | WS_BORDER, origin.x,
-                          origin.y, combo->Width(), rows * combo->ItemHeight() + 2, 0, 0, 0, nullptr);
-  SetWindowLongPtr(hwnd_, GWLP_USERDATA, LONG_PTR(this));
-  SetWindowKind(hwnd_, WindowKind::DropDown);
   SetHot(combo->ItemIndex());
-  ShowWindow(hwnd_, SW_SHOWNA);
-  InvalidateRect(hwnd_, nullptr, TRUE);
-  UpdateWindow(hwnd_);
-  // Holding the mouse keeps clicks in the list from activating it, and lets a
-  // click anywhere else close it.
-  SetCapture(hwnd_);
-}
-
-TComboListWindow::~TComboListWindow() {
-  SetWindowLongPtr(hwnd_, GWLP_USERDATA, 0);
-  if (GetCapture() == hwnd_) ReleaseCapture();
-  DestroyWindow(hwnd_);
+  Open(combo->ClientToScreen(TPoint(0, combo->Height())), combo->Width(), Rows() * combo->ItemHeight() + 2);
 }
 
 int TComboListWindow::Rows() const {
@@ -708,11 +672,9 @@ int TComboListWindow::Rows() const {
 }
 
 TRect TComboListWindow::ItemRect(int index) const {
-  RECT client;
-  GetClientRect(hwnd_, &client);
   const int h = combo_->ItemHeight();
   const int top = (index - top_) * h;
-  return TRect(0, top, client.right, top + h);
+  return TRect(0, top, ClientArea().Right, top + h);
 }
 
 int TComboListWindow::ItemAt(int x, int y) const {
@@ -731,8 +693,9 @@ void TComboListWindow::SetHot(int index) {
     if (hot_ < top_) top_ = hot_;
     else if (hot_ >= top_ + Rows()) top_ = hot_ - Rows() + 1;
   }
-  InvalidateRect(hwnd_, nullptr, FALSE);
-  UpdateWindow(hwnd_);
+  if (!Handle()) return;
+  InvalidateRect(Handle(), nullptr, FALSE);
+  UpdateWindow(Handle());
 }
 
 void TComboListWindow::Paint(HDC dc) {
@@ -741,9 +704,7 @@ void TComboListWindow::Paint(HDC dc) {
   const HDC previous = canvas->HandleAllocated() ? canvas->Handle() : 0;
   canvas->SetHandle(dc);
   canvas->SetFont(combo_->Font());
-  RECT client;
-  GetClientRect(hwnd_, &client);
-  PaintSolid(canvas, ToTRect(client), combo_->Color());
+  PaintSolid(canvas, ClientArea(), combo_->Color());
   for (int i = top_; i < combo_->Items()->Count() && i < top_ + Rows(); ++i) {
     TOwnerDrawState state;
     if (i == hot_) state << odSelected << odFocused;
@@ -752,51 +713,33 @@ void TComboListWindow::Paint(HDC dc) {
   canvas->SetHandle(previous);
 }
 
-LRESULT TComboListWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<TComboListWindow*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProc(hwnd, message, wParam, lParam);
+void TComboListWindow::Close() { combo_->SetDroppedDown(false); }
+
+LRESULT TComboListWindow::Message(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      self->Paint(dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_ERASEBKGND: return 1;
     case WM_MOUSEMOVE: {
-      const int i = self->ItemAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-      if (i >= 0 && i != self->hot_) self->SetHot(i);
+      const int i = ItemAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      if (i >= 0 && i != hot_) SetHot(i);
       return 0;
     }
     case WM_MOUSEWHEEL: {
       const int notches = int(SHORT(HIWORD(wParam))) / 120;
-      const int last = std::max(0, self->combo_->Items()->Count() - self->Rows());
-      self->top_ = std::clamp(self->top_ - notches, 0, last);
-      InvalidateRect(hwnd, nullptr, FALSE);
+      const int last = std::max(0, combo_->Items()->Count() - Rows());
+      top_ = std::clamp(top_ - notches, 0, last);
+      InvalidateRect(Handle(), nullptr, FALSE);
       return 0;
     }
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN: {
-      RECT client;
-      GetClientRect(hwnd, &client);
-      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (!PtInRect(&client, p)) self->combo_->SetDroppedDown(false);
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      // Another window took the mouse: the list goes, as it would lose a click.
-      if (HWND(lParam) != hwnd) self->combo_->SetDroppedDown(false);
-      return 0;
     case WM_LBUTTONUP: {
-      const int i = self->ItemAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      const int i = ItemAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       if (i < 0) return 0;  // the release of the click that opened the list, or one outside it
-      TCustomComboBox* combo = self->combo_;
+      TCustomComboBox* combo = combo_;
       // Closing frees this window: nothing of it is touched afterwards.
       combo->SetDroppedDown(false);
       combo->UserChoose(i);
       return 0;
     }
-    default: return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: return 0;
+    default: return TDropDownWindow::Message(message, wParam, lParam);
   }
 }

@@ -11,6 +11,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/win32/Window.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/DropDownWindow.h"
 #include "platform/vcl/StdCtrls.h"  // TEditCharCase
 
 enum TOwnerDrawStateFlag { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odComboBoxEdit };
@@ -230,14 +231,10 @@ public:
 
 // The dropped-down list of a combo box: a popup window under the field,
 // DropDownCount items high, scrolled to keep the hot item in view.
-class TComboListWindow {
+class TComboListWindow : public TDropDownWindow {
 public:
   explicit TComboListWindow(TCustomComboBox* combo);
-  ~TComboListWindow();
-  TComboListWindow(const TComboListWindow&) = delete;
-  TComboListWindow& operator=(const TComboListWindow&) = delete;
 
-  HWND Handle() const { return hwnd_; }
   int HotIndex() const { return hot_; }
   int TopIndex() const { return top_; }
   // The item's rectangle in the window's client coordinates.
@@ -245,14 +242,15 @@ public:
   int ItemAt(int x, int y) const;
   void SetHot(int index);
 
-  static LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+protected:
+  void Paint(HDC dc) override;
+  void Close() override;
+  LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-  void Paint(HDC dc);
   int Rows() const;
 
   TCustomComboBox* combo_;
-  HWND hwnd_ = 0;
   int hot_ = -1;
   int top_ = 0;
 };

@@ -42,7 +42,6 @@ TEST_F(BookPictureTest, TheSampleBookIsPicturedAndComesBackFromItsPackage) {
   EXPECT_EQ(Text(tabs, 4, 0), "Notes");
   vCellEngine& visitors = *grid->Sheet();
   EXPECT_EQ(std::string(visitors.GetValue(4, 1).View()), "20.5078125");  // 14 hits of 1500 bytes
-  EXPECT_EQ(std::string(visitors.GetValue(2, 13).View()), "12");  // RowCount('') - 2
   EXPECT_EQ(std::string(visitors.GetValue(0, 3).View()), "3");
   ShowForm();
   grid->Invalidate();
@@ -74,6 +73,47 @@ TEST_F(BookPictureTest, TheSampleBookIsPicturedAndComesBackFromItsPackage) {
   pack.memoryFile.stream->Read(bytes.data(), int32_t(size));
   std::ofstream(folder / "grid_book.pak", std::ios::binary) << bytes;
   fuzz_gridbook::TestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// The middle of a cell in the grid's window.
+LPARAM CellPoint(vCellEngine& s, int col, int row) {
+  vRect<int> r;
+  s.Cell2Rect(col, row, r);
+  return LPARAM(MAKELONG((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
+TEST_F(BookPictureTest, APersonSortsSwitchesSheetsAndEditsWithTheMouseAndKeys) {
+  auto* grid = Add<TVGrid>(10, 10, 400, 250);
+  auto* lister = Add<TVGrid>(10, 262, 400, 24);
+  showcase::FillSampleBook(*grid, lister);
+  ShowForm();
+  Pump();
+  vCellEngine& visitors = *grid->Sheet();
+  const auto click = [&](TVGrid* g, LPARAM at) {
+    SendMessage(g->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessage(g->Handle(), WM_LBUTTONUP, 0, at);
+    Pump();
+  };
+  // The "Host" head's button sorts ascending, then descending.
+  click(grid, CellPoint(visitors, 1, 0));
+  EXPECT_EQ(Text(visitors, 1, 1), "alpha.example");
+  EXPECT_EQ(Text(visitors, 1, 12), "lima.example");
+  click(grid, CellPoint(visitors, 1, 0));
+  EXPECT_EQ(Text(visitors, 1, 1), "lima.example");
+  EXPECT_EQ(Text(visitors, 2, 1), "33");  // whole rows move
+  // The tab of "Notes" makes it the grid's sheet.
+  click(lister, CellPoint(*lister->Sheet(), 4, 0));
+  ASSERT_NE(grid->Sheet(), nullptr);
+  EXPECT_STREQ(grid->Sheet()->Name.c_str(), "Notes");
+  // Shown, the sheet is in its book and measures the others.
+  vCellEngine& notes = *grid->Sheet();
+  EXPECT_EQ(std::string(notes.GetValue(1, 4).View()), "12");  // RowCount('Visitors') - 1
+  // Typing into a cell and Enter store the text.
+  grid->SetFocus();
+  click(grid, CellPoint(notes, 1, 2));
+  Type("later");
+  Key(VK_RETURN);
+  EXPECT_EQ(Text(notes, 1, 2), "later");
 }
 
 TEST(FuzzReplayGridBook, SeedsAndFindingsRunClean) {

@@ -2,6 +2,8 @@
 // the events the host hears, and the sheet lister kept in step.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -251,6 +253,26 @@ TEST(Book, TheListerShowsTheSheetNamesAndFollowsTheCurrentSheet) {
   EXPECT_EQ(strip->ColCount, 2);
   EXPECT_EQ(Text(*strip, 0, 0), "Two");
   EXPECT_EQ(strip->XPos, 0);
+}
+
+TEST(Book, ABookThatGoesLeavesNoLinkInItsPartner) {
+  for (const bool listedFirst : {true, false}) {
+    auto listed = std::make_unique<TestBook>();
+    auto lister = std::make_unique<TestBook>();
+    lister->book.ListedBook = &listed->book;
+    listed->book.SheetLister = &lister->book;
+    listed->book.CreateSheet("One", true, false, false, false);
+    if (listedFirst) {
+      listed.reset();
+      EXPECT_EQ(lister->book.ListedBook, nullptr);
+      lister->book.CheckBookProp(false);  // would reach the freed book
+    } else {
+      lister.reset();
+      EXPECT_EQ(listed->book.SheetLister, nullptr);
+      listed->book.CreateSheet("Two", true, false, false, false);
+      listed->book.CheckBookProp(false);
+    }
+  }
 }
 
 TEST(Book, SizeAndDriverReachEverySheet) {

@@ -281,3 +281,22 @@ TEST(CellObjectTypes, TheFirstSheetFillsTheRegistry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CellObjectRegistry, OnlyTheLastEndEmptiesTheRegistryAndTheFirstStartEmptiesIt) {
+  RegisterVCellStandardObjects();
+  InitVCellObjectTypesArray();  // a second start beside the program's own
+  EXPECT_EQ(vCellObjectTypesArray.count, 6);
+  FreeVCellObjectTypesArray();  // its end: the program's start still holds
+  EXPECT_EQ(vCellObjectTypesArray.count, 6);
+  FreeVCellObjectTypesArray();  // the last end deletes the prototypes
+  EXPECT_EQ(vCellObjectTypesArray.count, 0);
+  FreeVCellObjectTypesArray();  // an end without a start changes nothing
+  RegisterVCellStandardObjects();
+  InitVCellObjectTypesArray();  // the program's start again: a fresh, empty list
+  EXPECT_EQ(vCellObjectTypesArray.count, 0);
+  RegisterVCellStandardObjects();
+}
+
+}  // namespace

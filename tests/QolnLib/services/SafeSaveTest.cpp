@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -70,4 +73,60 @@ TEST(SafeFileToRead, FallsBackToTheBackupOnlyWhenTheFileIsMissing) {
   EXPECT_EQ(SafeFileToRead(name), name + ".bak");
   dir.Write("list.lst", "new");
   EXPECT_EQ(SafeFileToRead(name), name);
+}
+
+TEST(StagedCopies, TargetsChangeOnlyAtTheCommitAndUncommittedCopiesGo) {
+  TempFolder dir;
+  dir.Write("a.src", "new a");
+  dir.Write("b.src", "new b");
+  dir.Write("a.html", "old a");
+  chmod((dir / "a.html").c_str(), 0640);
+  {
+    StagedCopies copies;
+    std::string error;
+    ASSERT_TRUE(copies.Add(dir / "a.src", dir / "a.html", error));
+    ASSERT_TRUE(copies.Add(dir / "b.src", dir / "b.html", error));
+    // Written beside, not yet in place.
+    EXPECT_EQ(dir.Read("a.html"), "old a");
+    EXPECT_FALSE(std::filesystem::exists(dir / "b.html"));
+    EXPECT_EQ(FilesIn(dir), 5u);
+  }
+  // Never committed: the copies are gone and the targets are as they were.
+  EXPECT_EQ(FilesIn(dir), 3u);
+  EXPECT_EQ(dir.Read("a.html"), "old a");
+
+  StagedCopies copies;
+  std::string error;
+  ASSERT_TRUE(copies.Add(dir / "a.src", dir / "a.html", error));
+  ASSERT_TRUE(copies.Add(dir / "b.src", dir / "b.html", error));
+  int failures = 0;
+  EXPECT_TRUE(copies.Commit([&](const AnsiString&, const AnsiString&, const std::string&) { ++failures; }));
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(dir.Read("a.html"), "new a");
+  EXPECT_EQ(dir.Read("b.html"), "new b");
+  EXPECT_EQ(ModeOf(dir / "a.html"), 0640u);
+  EXPECT_EQ(FilesIn(dir), 4u);
+}
+
+TEST(StagedCopies, AFailureIsNamedAndTheOtherCopiesStillGoInPlace) {
+  TempFolder dir;
+  dir.Write("a.src", "new a");
+  dir.Write("b.src", "new b");
+  StagedCopies copies;
+  std::string error;
+  EXPECT_FALSE(copies.Add(dir / "missing.src", dir / "m.html", error));
+  EXPECT_EQ(error, std::strerror(ENOENT));
+  ASSERT_TRUE(copies.Add(dir / "a.src", dir / "a.html", error));
+  ASSERT_TRUE(copies.Add(dir / "b.src", dir / "b.html", error));
+  // A folder takes the first target's name before the commit.
+  std::filesystem::create_directories(dir / "a.html/inside");
+  std::vector<std::string> failed;
+  EXPECT_FALSE(copies.Commit([&](const AnsiString& source, const AnsiString& target, const std::string& why) {
+    failed.push_back(source.str() + " > " + target.str() + ": " + why);
+  }));
+  EXPECT_EQ(failed,
+            std::vector<std::string>{(dir / "a.src") + " > " + (dir / "a.html") + ": " + std::strerror(EISDIR)});
+  EXPECT_EQ(dir.Read("b.html"), "new b");
+  // a.src, b.src, the folder and b.html: no copy is left beside.
+  EXPECT_EQ(FilesIn(dir), 4u);
 }

@@ -226,3 +226,23 @@ TEST(TextFields, StripHashEqualsTheStatisticsHash) {
     EXPECT_EQ(int16_t(TextHash16(text.data(), text.size())), int16_t(StatTextHash(text))) << n;
   }
 }
+
+TEST(TextFields, ReplaceCharReachesEveryCharacterAndNoneBeyond) {
+  // Lengths around the widths the replacement takes at once, with the
+  // character at the start, at each width's edge and at the end.
+  for (int length = 0; length <= 50; ++length) {
+    std::string text(size_t(length), 'a');
+    for (int at : {0, 1, 14, 15, 16, 17, 31, 32, 33, length - 1})
+      if (at >= 0 && at < length) text[size_t(at)] = '+';
+    vOptStr field(text);
+    const int16_t hash = field.hash;
+    ReplaceChar(field, '+', ' ');
+    std::string expected = text;
+    for (char& c : expected)
+      if (c == '+') c = ' ';
+    EXPECT_EQ(std::string(field.View()), expected) << "length " << length;
+    EXPECT_EQ(field.length, length);
+    EXPECT_EQ(field.hash, hash);
+    if (field.chars.data) EXPECT_EQ(field.chars.data[length], '\0') << "length " << length;
+  }
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,75 @@ TEST(ReadFileTimeSpan, ACompressedLogsTailIsRememberedUntilTheFileChanges) {
   double first, last;
   ASSERT_TRUE(span(path, first, last));
   EXPECT_EQ(last, 77777);
+}
+
+// With a store, a tail remembered by one program is found by the next one
+// (a reader made anew), as long as the file stays as it was; a damaged or cut
+// store is ignored and written afresh, and what two runs remembered side by
+// side both stay.
+TEST(ReadFileTimeSpan, ACompressedLogsTailIsKeptInTheStoreForTheNextProgram) {
+  ScratchDir dir;
+  LineFormat format;
+  const std::string store = dir.Path("tails.dat");
+  const std::string pad(40, ' ');
+  std::string content;
+  for (int i = 1; content.size() < 300000; ++i) content += std::to_string(i) + pad + "\n";
+  const std::string logA = dir.WriteGz("a.gz", content);
+  const std::string logB = dir.WriteGz("b.gz", content + "999999" + pad + "\n");
+  // A program's reader: the store taken in, the span of each log read.
+  auto program = [&](const std::vector<std::string>& logs) {
+    auto reader = std::make_unique<vGzReader>();
+    reader->settleNanoseconds = -10000000000;  // every file counts as settled
+    reader->SetTailStore(AnsiString(store));
+    reader->NewRun();
+    for (const std::string& log : logs) {
+      double first = 0, last = 0;
+      EXPECT_TRUE(reader->Open(log.c_str()));
+      EXPECT_TRUE(format.ReadFileTimeSpan(reader.get(), &first, &last));
+    }
+    return reader;
+  };
+  auto remembers = [&](vGzReader& reader, const std::string& log) {
+    char tail[kTimeSpanHeadBytes];
+    EXPECT_TRUE(reader.Open(log.c_str()));
+    const bool found = reader.RememberedTail(tail, kTimeSpanHeadBytes) >= 0;
+    reader.Open(nullptr);
+    return found;
+  };
+  auto fresh = [&] {
+    auto reader = std::make_unique<vGzReader>();
+    reader->SetTailStore(AnsiString(store));
+    return reader;
+  };
+
+  program({logA})->KeepRemembered();
+  EXPECT_TRUE(remembers(*fresh(), logA));
+  EXPECT_FALSE(remembers(*fresh(), logB));
+
+  // Two programs at once: the one that keeps its tails last still keeps the other's.
+  const std::string logC = dir.WriteGz("c.gz", content + "888888" + pad + "\n");
+  auto first = program({});
+  auto second = program({logB});
+  second->KeepRemembered();
+  double from = 0, to = 0;
+  ASSERT_TRUE(first->Open(logC.c_str()));
+  ASSERT_TRUE(format.ReadFileTimeSpan(first.get(), &from, &to));
+  first->KeepRemembered();
+  for (const std::string& log : {logA, logB, logC}) EXPECT_TRUE(remembers(*fresh(), log)) << log;
+
+  // A changed file is read anew.
+  const std::string changed = dir.WriteGz("a.gz", content + "1" + pad + "\n");
+  EXPECT_FALSE(remembers(*fresh(), changed));
+
+  // A damaged store counts as empty, and the next program writes it whole again.
+  const std::string good = ReadWhole(store);
+  for (const std::string& damaged : {good.substr(0, good.size() / 2), std::string("junk"), std::string(),
+                                     good.substr(0, 20) + char(good[20] ^ 1) + good.substr(21)}) {
+    dir.Write("tails.dat", damaged);
+    EXPECT_FALSE(remembers(*fresh(), logB));
+  }
+  program({logB})->KeepRemembered();
+  EXPECT_TRUE(remembers(*fresh(), logB));
 }
 
 // Nothing is remembered of a file changed too recently to tell a later

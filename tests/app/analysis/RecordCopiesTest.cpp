@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -18,7 +20,9 @@
 #include "app/analysis/vApAnalyzer.h"
 #include "app/analysis/vGzReader.h"
 #include "app/analysis/vTextReader.h"
+#include "app/analysis/vWAnalyzer.h"
 #include "app/statistics/StatisticsDump.h"
+#include "app/statistics/vVisitCollection.h"
 #include "tests/support/LogGenerator.h"
 #include "tests/support/RunCapture.h"
 
@@ -71,6 +75,20 @@ public:
   ~ParseThreads() { SetAheadParseThreads(-1); }
 };
 
+// One file read by a format that hands over itself and by one whose records
+// are parsed ahead; both give the same records in the same order.
+template <class Format>
+struct BothWays {
+  RecordingCatcher own;
+  CopyTakingCatcher copies;
+  Format first, second;
+  explicit BothWays(vCommonTxtSource& reader) {
+    first.ReadLogLines(&reader, &own);
+    second.ReadLogLines(&reader, &copies);
+    ExpectSameRecords(own.records, copies.records);
+  }
+};
+
 }  // namespace
 
 TEST(RecordCopies, ParsedAheadTheRecordsEqualTheFormatsOwnInOrder) {
@@ -83,15 +101,10 @@ TEST(RecordCopies, ParsedAheadTheRecordsEqualTheFormatsOwnInOrder) {
       vGzReader gzReader;
       vTextReader textReader;
       vCommonTxtSource& reader = gz ? static_cast<vCommonTxtSource&>(gzReader) : textReader;
-      RecordingCatcher own;
-      CopyTakingCatcher copies;
-      vApAnalyzer first, second;
       ASSERT_TRUE(reader.Open(path.c_str()));
-      first.ReadLogLines(&reader, &own);
-      second.ReadLogLines(&reader, &copies);
+      BothWays<vApAnalyzer> read(reader);
       reader.Open(nullptr);
-      EXPECT_EQ(own.records.size(), 3000u);
-      ExpectSameRecords(own.records, copies.records);
+      EXPECT_EQ(read.own.records.size(), 3000u);
     }
   }
 }
@@ -112,14 +125,9 @@ TEST(RecordCopies, ALastLineWithoutLineEndAndOverlongLinesReadAsOnOneThread) {
     ParseThreads parseThreads(threads);
     vTextReader reader;
     ASSERT_TRUE(reader.Open(path.c_str()));
-    RecordingCatcher own;
-    CopyTakingCatcher copies;
-    vApAnalyzer first, second;
-    first.ReadLogLines(&reader, &own);
-    second.ReadLogLines(&reader, &copies);
-    ExpectSameRecords(own.records, copies.records);
-    ASSERT_FALSE(copies.records.empty());
-    EXPECT_EQ(copies.records.back().uri, "/last");
+    BothWays<vApAnalyzer> read(reader);
+    ASSERT_FALSE(read.copies.records.empty());
+    EXPECT_EQ(read.copies.records.back().uri, "/last");
   }
 }
 
@@ -212,6 +220,71 @@ TEST(RecordCopies, AFormatThatParsesItsOwnWayHandsOverItself) {
   EXPECT_EQ(format.parsed, 3000);
 }
 
+namespace {
+
+// A module as the program sets one up, queries cut or kept.
+void PrepareModule(vAModule& module, bool cutQueries) {
+  LoadParserConfig(module.parseHelper, "");
+  module.siteSettings.SetSiteURL("https://www.example.com/");
+  module.siteSettings.truncateQuestionMark = cutQueries;
+  module.filter.skipRobots = true;
+}
+
+// The statistics of the log counted by the module through the format: each
+// line handed over as the format itself, or records parsed ahead.
+std::string CountThrough(vAModule& module, vFieldProvider& format, const std::string& path, bool ahead) {
+  // Passes every record on one by one, so the module gets the format itself.
+  class OneByOne : public vRecordCatcher {
+  public:
+    explicit OneByOne(vAModule& m) : module(m) {}
+    void CatchRecord(vFieldProvider* record) override { module.CatchRecord(record); }
+    vAModule& module;
+  } oneByOne(module);
+  vTextReader reader;
+  EXPECT_TRUE(reader.Open(path.c_str()));
+  double first = 0, last = 0;
+  EXPECT_TRUE(format.ReadFileTimeSpan(&reader, &first, &last));
+  module.info.Clear();
+  module.addressKeys.Install();
+  module.filter.loDate = first;
+  module.filter.hiDate = last;
+  CreateDayIntervals(&module.info, first, last);
+  if (ahead)
+    format.ReadLogLines(&reader, &module);
+  else
+    format.ReadLogLines(&reader, &oneByOne);
+  module.Finish();
+  std::string dump;
+  DumpStatistics(module.info, dump);
+  return dump;
+}
+
+// A whole run also counts each day on a thread of its own and finishes it on
+// another while it counts the next; lines are parsed by the reading thread or
+// by parsing threads beside it. Each run's statistics must be `expected`;
+// `check` looks at the module after each.
+template <class Check>
+void ExpectRunsCountAsExpected(const std::string& path, bool cutQueries, const std::string& expected, Check check) {
+  for (int parseThreads : {0, 1, 3}) {
+    SCOPED_TRACE(parseThreads);
+    ParseThreads threads(parseThreads);
+    vAModule module;
+    PrepareModule(module, cutQueries);
+    testsupport::ListLister lister;
+    lister.names.push_back(path);
+    ASSERT_EQ(module.RunAnalysis(&lister, false), 0);
+    ASSERT_GE(module.info.dates.count, 3);
+    for (int d = 0; d < module.info.dates.count; ++d) EXPECT_TRUE(module.info.dates.itemPtrs.data[d]->finished);
+    std::string run;
+    DumpStatistics(module.info, run);
+    // Not EXPECT_EQ: a difference would print both dumps whole.
+    EXPECT_TRUE(run == expected);
+    check(module);
+  }
+}
+
+}  // namespace
+
 // A module counts the same whether its records were parsed ahead (and made
 // ready by PrepareRecord) or handed over one by one as the format's own.
 TEST(RecordCopies, AModuleCountsTheSameFromRecordsParsedAhead) {
@@ -233,71 +306,138 @@ TEST(RecordCopies, AModuleCountsTheSameFromRecordsParsedAhead) {
   }
   ASSERT_FALSE(firstOtherClient.empty());
 
-  // Passes every record on one by one, so the module gets the format itself.
-  class OneByOne : public vRecordCatcher {
-  public:
-    explicit OneByOne(vAModule& m) : module(m) {}
-    void CatchRecord(vFieldProvider* record) override { module.CatchRecord(record); }
-    vAModule& module;
-  };
   for (bool cutQueries : {true, false}) {
     SCOPED_TRACE(cutQueries);
     std::string dumps[2];
     for (int ahead = 0; ahead < 2; ++ahead) {
       vAModule module;
-      LoadParserConfig(module.parseHelper, "");
-      module.siteSettings.SetSiteURL("https://www.example.com/");
-      module.siteSettings.truncateQuestionMark = cutQueries;
-      module.filter.skipRobots = true;
+      PrepareModule(module, cutQueries);
       vApAnalyzer format(&module);
       format.SetAddressKeys(&module.addressKeys);
-      vTextReader reader;
-      ASSERT_TRUE(reader.Open(path.c_str()));
-      double first = 0, last = 0;
-      ASSERT_TRUE(format.ReadFileTimeSpan(&reader, &first, &last));
-      module.info.Clear();
-      module.addressKeys.Install();
-      module.filter.loDate = first;
-      module.filter.hiDate = last;
-      CreateDayIntervals(&module.info, first, last);
-      OneByOne oneByOne(module);
-      if (ahead)
-        format.ReadLogLines(&reader, &module);
-      else
-        format.ReadLogLines(&reader, &oneByOne);
-      module.Finish();
-      DumpStatistics(module.info, dumps[ahead]);
+      dumps[ahead] = CountThrough(module, format, path, ahead);
       EXPECT_GT(module.info.linesProcessed, 4000);
     }
     EXPECT_TRUE(dumps[0] == dumps[1]);
-    // A whole run also counts each day on a thread of its own and finishes
-    // it on another while it counts the next; lines are parsed by the
-    // reading thread or by parsing threads beside it. Client keys are taken
-    // in line order all the same.
-    for (int parseThreads : {0, 1, 3}) {
-      SCOPED_TRACE(parseThreads);
-      SetAheadParseThreads(parseThreads);
-      struct Reset {
-        ~Reset() { SetAheadParseThreads(-1); }
-      } reset;
-      vAModule module;
-      LoadParserConfig(module.parseHelper, "");
-      module.siteSettings.SetSiteURL("https://www.example.com/");
-      module.siteSettings.truncateQuestionMark = cutQueries;
-      module.filter.skipRobots = true;
-      testsupport::ListLister lister;
-      lister.names.push_back(path);
-      ASSERT_EQ(module.RunAnalysis(&lister, false), 0);
-      ASSERT_GE(module.info.dates.count, 3);
-      for (int d = 0; d < module.info.dates.count; ++d) EXPECT_TRUE(module.info.dates.itemPtrs.data[d]->finished);
-      std::string run;
-      DumpStatistics(module.info, run);
-      // Not EXPECT_EQ: a difference would print both dumps whole.
-      EXPECT_TRUE(run == dumps[0]);
+    // Client keys are taken in line order all the same; the whole range's
+    // superseded visits are stored packed from the first few hundred on.
+    SetFirstStoredVisits(100);
+    struct Reset {
+      ~Reset() { SetFirstStoredVisits(0); }
+    } reset;
+    ExpectRunsCountAsExpected(path, cutQueries, dumps[0], [&](vAModule& module) {
       AnsiString text;
       ASSERT_TRUE(module.addressKeys.GetAddressText(vAddressKeys::kFirstKey, text));
       EXPECT_EQ(text, firstOtherClient);
+    });
+  }
+}
+
+namespace {
+
+// A W3C log whose "#Fields:" directives change the layout now and then, some
+// a few lines apart, some far: layouts that leave out the URI, the agent,
+// the referrer or the client, so those fields come from the lines before.
+std::string ChangingW3CLog() {
+  const char* const layouts[] = {
+      "date time c-ip cs-method cs-uri-stem cs-uri-query sc-status sc-bytes cs(User-Agent) cs(Referer) cs-host",
+      "date time c-ip cs-method sc-status sc-bytes",
+      "time date cs-uri-stem cs-uri-query cs(User-Agent) sc-status sc-bytes s-ip",
+      "date time c-ip cs-uri-stem sc-status cs(Referer) cs-username",
+  };
+  const char* const clients[] = {"10.0.0.1", "10.0.0.2", "192.168.1.7", "2001:db8::5", "host.example.net"};
+  const char* const pages[] = {"/index.html", "/a.html", "/shop/item.php", "/img/logo.png", "/files/x.zip"};
+  const char* const queries[] = {"-", "id=3&x=1", "-", "q=blue+widgets"};
+  const char* const agents[] = {"Mozilla/5.0+(X11;+Linux)", "Googlebot/2.1+(+http://www.google.com/bot.html)",
+                                "Mozilla/5.0+(Windows+NT+10.0)"};
+  const char* const referrers[] = {"-", "https://www.google.com/search?q=red+shoes", "https://www.example.com/a.html",
+                                   "https://other.example.org/p"};
+  // Layout and lines; the first and last layout are one, so the file's span
+  // reads as its own directive says.
+  const struct {
+    int layout, lines;
+  } segments[] = {{0, 300}, {1, 2}, {2, 1}, {3, 255}, {1, 40}, {0, 700},
+                  {2, 3},   {1, 500}, {3, 256}, {2, 10}, {0, 600}};
+  std::string log = "#Software: test\n";
+  int n = 0;
+  for (const auto& segment : segments) {
+    const std::string layout = layouts[segment.layout];
+    log += "#Fields: " + layout + "\n";
+    for (int i = 0; i < segment.lines; ++i, ++n) {
+      const int second = 97 * n;
+      char when[40];
+      std::snprintf(when, sizeof when, "2024-05-%02d %02d:%02d:%02d", 6 + second / 86400, second / 3600 % 24,
+                    second / 60 % 60, second % 60);
+      std::string line;
+      std::string date(when, 10), time(when + 11);
+      for (size_t at = 0; at <= layout.size();) {
+        const size_t end = std::min(layout.find(' ', at), layout.size());
+        const std::string name = layout.substr(at, end - at);
+        at = end + 1;
+        std::string v;
+        if (name == "date") v = date;
+        else if (name == "time") v = time;
+        else if (name == "c-ip") v = clients[(n * 7) % std::size(clients)];
+        else if (name == "s-ip") v = "10.1.1.1";
+        else if (name == "cs-method") v = n % 9 == 0 ? "POST" : "GET";
+        else if (name == "cs-uri-stem") v = pages[(n * 3) % std::size(pages)];
+        else if (name == "cs-uri-query") v = queries[n % std::size(queries)];
+        else if (name == "sc-status") v = n % 11 == 0 ? "404" : "200";
+        else if (name == "sc-bytes") v = std::to_string(100 + n % 5000);
+        else if (name == "cs(User-Agent)") v = agents[(n / 5) % std::size(agents)];
+        else if (name == "cs(Referer)") v = referrers[(n / 3) % std::size(referrers)];
+        else if (name == "cs-host") v = "www.example.com";
+        else if (name == "cs-username") v = n % 4 ? "-" : "ann";
+        line += (line.empty() ? "" : " ") + v;
+      }
+      log += line + (n % 5 ? "\n" : "\r\n");
     }
+  }
+  return log;
+}
+
+}  // namespace
+
+// W3C lines parsed ahead give the records the format gives itself, directive
+// by directive, fields that a layout leaves out included, and the format is
+// left holding the last record's fields for the next file.
+TEST(RecordCopies, W3CRecordsParsedAheadFollowTheirDirectivesInLineOrder) {
+  ScratchDir dir;
+  const std::string path = dir.Write("changing.log", ChangingW3CLog());
+  for (int threads : kParseThreadCounts) {
+    SCOPED_TRACE(threads);
+    ParseThreads parseThreads(threads);
+    vTextReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    BothWays<vWAnalyzer> read(reader);
+    EXPECT_EQ(read.own.records.size(), 2667u);
+    const vWAnalyzer &first = read.first, &second = read.second;
+    EXPECT_EQ(first.uri.View(), second.uri.View());
+    EXPECT_EQ(first.referrer.View(), second.referrer.View());
+    EXPECT_EQ(first.userAgent.View(), second.userAgent.View());
+    EXPECT_EQ(first.host.View(), second.host.View());
+    EXPECT_EQ(first.ClientAddress(), second.ClientAddress());
+    std::vector<int> firstLayout(first.layout.data, first.layout.data + first.layout.count);
+    EXPECT_EQ(firstLayout, std::vector<int>(second.layout.data, second.layout.data + second.layout.count));
+  }
+}
+
+// A module counts a W3C log whose layout changes the same whether the format
+// hands over itself line by line or records parsed ahead, on any number of
+// parsing threads, with queries cut or kept.
+TEST(RecordCopies, AModuleCountsAChangingW3CLogTheSameParsedAhead) {
+  ScratchRoot scratch;
+  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  testsupport::CaptureLink link;
+  ScratchDir dir;
+  const std::string path = dir.Write("changing.log", ChangingW3CLog());
+  for (bool cutQueries : {true, false}) {
+    SCOPED_TRACE(cutQueries);
+    vAModule module;
+    PrepareModule(module, cutQueries);
+    const std::string alone =
+        CountThrough(module, *static_cast<vWAnalyzer*>(module.lineFormats.itemPtrs.data[1]), path, false);
+    EXPECT_GT(module.info.linesProcessed, 1500);
+    ExpectRunsCountAsExpected(path, cutQueries, alone, [](vAModule&) {});
   }
 }
 

@@ -54,9 +54,9 @@ TEST_F(Visits, TimeOutBoundaryAt29And31MinutesAndOneVisitPerUserAgent) {
   EXPECT_EQ(v->openHits, 2);
   EXPECT_EQ(v->openPages, 2);
   EXPECT_EQ(v->openOutBytes, 150);
-  EXPECT_EQ(v->entryPage.str(), "/a.html");
-  EXPECT_EQ(v->exitPage.str(), "/b.html");
-  EXPECT_EQ(v->path.str(), "/a.html*/b.html");
+  EXPECT_EQ(v->pages.Entry(), "/a.html");
+  EXPECT_EQ(v->pages.Exit(), "/b.html");
+  EXPECT_EQ(v->pages.Path(), "/a.html*/b.html");
   EXPECT_EQ(later->firstTime, t0 + 60 * kMinute);
 }
 
@@ -76,7 +76,7 @@ TEST_F(Visits, ARequestExactlyOneTimeOutLaterExtendsAndALaterOneCloses) {
   EXPECT_EQ(v->openPages, 1);
   EXPECT_EQ(v->openOutBytes, 0);
   EXPECT_EQ(v->openInBytes, -30);
-  EXPECT_EQ(v->entryPage.str(), "/c.html");
+  EXPECT_EQ(v->pages.Entry(), "/c.html");
   EXPECT_EQ(Count(info.wholeRange.entryPages, "/a.html"), 1);
   EXPECT_EQ(Count(info.wholeRange.exitPages, "/b.html"), 1);
   EXPECT_EQ(Count(info.wholeRange.visitPaths, "/a.html*/b.html"), 1);
@@ -101,7 +101,7 @@ TEST_F(Visits, ClosingFoldsEachVisitOnceWithExtremesAndRobots) {
   EXPECT_EQ(info.wholeRange.robots->keys.data[0], 5);
   EXPECT_EQ(info.wholeRange.robots->counts.data[0], 1);
   EXPECT_EQ(single->hitsTotal, 1);
-  EXPECT_TRUE(images->entryPage.IsEmpty());
+  EXPECT_TRUE(images->pages.Entry().empty());
   EXPECT_EQ(images->pagesTotal, 0);
   EXPECT_EQ(info.wholeRange.maxVisitPages, 3);
   EXPECT_EQ(info.wholeRange.minVisitPages, 0);  // the visit without pages
@@ -141,7 +141,7 @@ TEST_F(Visits, RunningOutOfMemoryDropsTheListAndCountingGoesOn) {
   vOneVisit* v = Request(whole, 3, 1, "/b.html", 10, 10.0);
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->ip, 3u);
-  EXPECT_EQ(v->entryPage.str(), "/b.html");
+  EXPECT_EQ(v->pages.Entry(), "/b.html");
   EXPECT_EQ(whole->visits.count, 0);
   EXPECT_EQ(whole->GetCount(), 0);
   EXPECT_TRUE(link.HasMessage("Not enough memory to process log files, try to apply filters more harder..."));

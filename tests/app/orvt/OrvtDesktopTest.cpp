@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/XvfbDisplay.h"
 
 extern char** environ;
 
@@ -90,43 +91,7 @@ protected:
   }
 
   // Starts Xvfb on a display it picks itself; empty when it cannot start.
-  std::string StartXvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "xvfb.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int spawned = posix_spawnp(&xvfb, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-      xvfb = -1;
-      close(fds[0]);
-      return {};
-    }
-    // Xvfb writes its display number once it takes connections.
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos) {
-      if (poll(&p, 1, 500) <= 0) continue;
-      char buffer[32];
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, size_t(n));
-    }
-    close(fds[0]);
-    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-    if (number.empty()) return {};
-    return ":" + number;
-  }
+  std::string StartXvfb() { return testsupport::StartXvfb(&xvfb, "1280x1024x24", (dir / "xvfb.log").string()); }
 
   void StopXvfb() {
     if (xvfb <= 0) return;

@@ -181,6 +181,17 @@ TEST_F(ProgressTest, EachPercentActsAsTheTableSays) {
   }
 }
 
+TEST_F(ProgressTest, ACommandLineRunLeavesTheHiddenPageAndStillFollowsBarStatusAndHint) {
+  Prepare("old", 10, w->tsLogList);
+  w->commandLineRun = true;
+  w->SetProgress("Parsing", 40);
+  w->commandLineRun = false;
+  EXPECT_EQ(w->pcBot->ActivePage(), w->tsLogList);
+  EXPECT_EQ(w->pbbar->Position(), 40);
+  EXPECT_EQ(w->lbMess->Caption(), "Parsing");
+  EXPECT_EQ(w->ti1->Hint(), "Working: 40% done\nParsing");
+}
+
 TEST_F(ProgressTest, MinusOneLeavesTheTrayHintAlone) {
   w->ti1->SetHint("before");
   w->SetProgress("", -1);

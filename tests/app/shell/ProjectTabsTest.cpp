@@ -370,6 +370,32 @@ TEST_F(ProjectTabs, AStartAtMidnightIsStoredOneSecondEarlierOnceAndTheZoneGoesAl
   EXPECT_EQ(filter->customLoDate, stored);
 }
 
+TEST_F(ProjectTabs, ADayChosenInAPickersCalendarMovesTheRangeAndKeepsItsTime) {
+  ShowPage(w->tsTimeRange);
+  filter->customLoDate = Day(2024, 5, 10) + At(10, 20, 30);
+  filter->customHiDate = Day(2024, 5, 12) + At(12, 0, 0);
+  ClickItem(w->lbRangeVariants, kRangeCustom, 10);
+  w->SetModified(false);
+  auto clickArrow = [&](TDateTimePicker* picker) {
+    const TRect button = picker->ButtonRect();
+    ClickAt(picker, (button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2);
+  };
+  clickArrow(w->dtpDateTo);
+  ASSERT_TRUE(w->dtpDateTo->DroppedDown());
+  TMonthCalendarWindow* calendar = w->dtpDateTo->CalendarWindow();
+  const TRect day = calendar->DayRect(TDateTime(Day(2024, 5, 20)));
+  sim.Click(calendar->Handle(), (day.Left + day.Right) / 2, (day.Top + day.Bottom) / 2);
+  ProcessPendingMessages();
+  EXPECT_FALSE(w->dtpDateTo->DroppedDown());
+  EXPECT_EQ(filter->customHiDate, Day(2024, 5, 20) + At(12, 0, 0));
+  EXPECT_EQ(filter->customLoDate, Day(2024, 5, 10) + At(10, 20, 30));
+  EXPECT_TRUE(w->IsModified());
+  // The pickers of the other variants are disabled: their arrows open nothing.
+  ClickItem(w->lbRangeVariants, kRangeToday, 10);
+  clickArrow(w->dtpDateFrom);
+  EXPECT_FALSE(w->dtpDateFrom->DroppedDown());
+}
+
 // ---- the reports tab, list files, file list ---------------------------------------
 
 class ReportsTab : public ProjectTabs {
@@ -572,6 +598,11 @@ TEST_F(ProjectTabs, FilteredOutputIsMadeThroughTheTabsControls) {
 }
 
 // ---- pictures for a person to look at --------------------------------------------------
+
+TEST(RunTimeTree, HoldsTheFoldersTheFileDialogsOpenIn) {
+  for (const char* folder : {"projects", "filters", "sources", "templates"})
+    EXPECT_TRUE(fs::is_directory(fs::path(ORVANTA_RUNTIME_DIR) / folder)) << folder;
+}
 
 TEST_F(ProjectTabs, TheThreeTabsFilledFromTheSampleProject) {
   const fs::path sample = fs::path(ORVANTA_RUNTIME_DIR) / "projects" / "sample.prj";

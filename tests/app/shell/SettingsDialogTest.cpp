@@ -36,8 +36,11 @@ protected:
     const fs::path shipped = fs::path(ORVANTA_RUNTIME_DIR) / "data";
     for (const auto& entry : fs::directory_iterator(shipped))
       if (entry.path().filename() != "parser") fs::create_symlink(entry.path(), dir / "data" / entry.path().filename());
+    // The user file is the program's own, not shipped: one left in the run-time
+    // tree by a run of the program is no link here, so OK never writes there.
     for (const auto& entry : fs::directory_iterator(shipped / "parser"))
-      fs::create_symlink(entry.path(), dir / "data" / "parser" / entry.path().filename());
+      if (entry.path().filename() != "config_user.txt")
+        fs::create_symlink(entry.path(), dir / "data" / "parser" / entry.path().filename());
     StartForms();
     settings = &w->aModule->siteSettings;
   }

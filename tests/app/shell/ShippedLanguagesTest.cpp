@@ -143,6 +143,17 @@ TEST_F(ShippedLanguages, TheFilesAreUtf8AndTheMenuOffersBoth) {
   EXPECT_EQ(w->miPrjs->Caption(), "Project");
 }
 
+TEST_F(ShippedLanguages, TheRunTimeFolderOffersNothingButTheLanguages) {
+  // The folder as the build lays it out, build files and all.
+  vChanFilt shipped;
+  shipped.RendFolder = kShipped.string().c_str();
+  shipped.ScanAvailRends();
+  std::set<std::string> offered;
+  for (zvar* name = shipped.AvailRends.First(); name; name = shipped.AvailRends.Next())
+    offered.insert(std::string(name->View()));
+  EXPECT_EQ(offered, (std::set<std::string>{"English", "Russian"}));
+}
+
 TEST_F(ShippedLanguages, EveryWindowInRussianLeavesNoTextUntranslated) {
   UseLanguages("Russian");
   StartForms();

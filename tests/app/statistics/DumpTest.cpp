@@ -46,9 +46,7 @@ void FillSmallInterval(vOneTimeIntervalInterest& iv) {
   visit->pagesTotal = 2;
   visit->outBytesTotal = 500;
   visit->lengthTotal = 0.25f;
-  visit->entryPage = "/a";
-  visit->exitPage = "/b";
-  visit->path = "/a*/b";
+  visit->pages.Set("/a", "/b", "/a*/b");
   visit->firstTime = 1.25;
   visit->lastTime = 1.5;
   visit->robotId = 0;

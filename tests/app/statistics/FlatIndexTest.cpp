@@ -35,3 +35,30 @@ TEST(FlatIndexTest, KeepsEveryKeyThroughGrowthAndOverwrites) {
   ASSERT_NE(index.Find(0), nullptr);
   EXPECT_EQ(*index.Find(0), 7);
 }
+
+// Every 32-bit key, the all-ones one included, through several growths;
+// a later position replaces an earlier one.
+TEST(FlatPositionsTest, KeepsEveryKeyThroughGrowthAndOverwrites) {
+  FlatPositions index;
+  EXPECT_EQ(index.Find(0), nullptr);
+  constexpr int32_t kKeys = 100000;
+  for (int32_t i = 0; i < kKeys; ++i) index.Set(0x0A000000u + uint32_t(i), i);
+  for (uint32_t key : {0u, 0xFFFFFFFFu, 0x7FFFFFFFu}) index.Set(key, int32_t(key & 0xFF));
+  for (int32_t i = 0; i < kKeys; i += 2) index.Set(0x0A000000u + uint32_t(i), i + 1);
+  for (int32_t i = 0; i < kKeys; ++i) {
+    const int32_t* at = index.Find(0x0A000000u + uint32_t(i));
+    ASSERT_NE(at, nullptr) << i;
+    EXPECT_EQ(*at, i % 2 ? i : i + 1);
+  }
+  for (uint32_t key : {0u, 0xFFFFFFFFu, 0x7FFFFFFFu}) {
+    ASSERT_NE(index.Find(key), nullptr) << key;
+    EXPECT_EQ(*index.Find(key), int32_t(key & 0xFF));
+  }
+  EXPECT_EQ(index.Find(0x0A000000u + kKeys), nullptr);
+  index.Clear();
+  EXPECT_EQ(index.Find(0xFFFFFFFFu), nullptr);
+  EXPECT_EQ(index.Find(0x0A000000u), nullptr);
+  index.Set(0xFFFFFFFFu, 0);
+  ASSERT_NE(index.Find(0xFFFFFFFFu), nullptr);
+  EXPECT_EQ(*index.Find(0xFFFFFFFFu), 0);
+}

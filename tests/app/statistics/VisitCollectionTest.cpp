@@ -34,6 +34,15 @@ vOneVisit* AddVisit(vVisitCollection& c, uint32_t ip, int16_t clientKey = 1, int
   return raw;
 }
 
+// Appends a visit whose address and client are filled in only after adding.
+vOneVisit* AddVisitKeyedLater(vVisitCollection& c, double lastTime) {
+  auto* v = new vOneVisit();
+  v->lastTime = lastTime;
+  v->owner = &c;
+  c.visits.Add(v);
+  return v;
+}
+
 class RecordingCollector : public vSpendCollector {
 public:
   std::vector<vOneVisit*> spent;
@@ -63,9 +72,9 @@ TEST(VisitCollectionTest, FreshCollectionIsEmptyAndUnlinked) {
   EXPECT_EQ(c.spendCollector, nullptr);
   EXPECT_EQ(c.interval, nullptr);
   EXPECT_EQ(c.summaryChart, 1);
-  EXPECT_TRUE(c.totals.path.IsEmpty());
-  EXPECT_TRUE(c.totals.entryPage.IsEmpty());
-  EXPECT_TRUE(c.totals.exitPage.IsEmpty());
+  EXPECT_TRUE(c.totals.pages.Path().empty());
+  EXPECT_TRUE(c.totals.pages.Entry().empty());
+  EXPECT_TRUE(c.totals.pages.Exit().empty());
   EXPECT_EQ(c.totals.client, nullptr);
   int pos = 7;
   EXPECT_EQ(c.FindByAddress(Ip(10, 0, 0, 1), &pos), nullptr);
@@ -148,10 +157,7 @@ TEST(VisitCollectionTest, AVisitKeyedAfterItWasAddedIsFound) {
   engine.fake.maxSessionTime = 0.5;
   vVisitCollection c(kModule);
   AddVisit(c, Ip(9, 9, 9, 9), 99, 0, 0, 10.0);
-  auto* late = new vOneVisit();
-  late->lastTime = 10.0;
-  late->owner = &c;
-  c.visits.Add(late);
+  vOneVisit* late = AddVisitKeyedLater(c, 10.0);
   AddVisit(c, Ip(8, 8, 8, 8), 88, 0, 0, 10.0);
   late->ip = Ip(5, 5, 5, 5);
   late->clientKey = 55;
@@ -162,10 +168,7 @@ TEST(VisitCollectionTest, AVisitKeyedAfterItWasAddedIsFound) {
   EXPECT_EQ(c.FindActiveVisit(Ip(9, 9, 9, 9), 99, nullptr, 10.1), c.Visit(0));
 
   // The same after a search has already taken the visits before it.
-  auto* later = new vOneVisit();
-  later->lastTime = 10.2;
-  later->owner = &c;
-  c.visits.Add(later);
+  vOneVisit* later = AddVisitKeyedLater(c, 10.2);
   later->ip = Ip(5, 5, 5, 5);
   later->clientKey = 55;
   EXPECT_EQ(c.FindActiveVisit(Ip(5, 5, 5, 5), 55, &pos, 10.3), later);
@@ -353,10 +356,8 @@ TEST(VisitCollectionTest, AddItemFromCopiesEveryFieldAndKeepsItsClientText) {
     v->inBytesTotal = 3;
     v->openInBytes = 4;
     v->lengthTotal = 0.125f;
-    v->path = "/a*/b";
+    v->pages.Set("/a", "/b", "/a*/b");
     v->firstTime = 33.25;
-    v->entryPage = "/a";
-    v->exitPage = "/b";
     v->SetClient("Mozilla/5.0 (X11)");
     v->robotId = 3;
     AddVisit(*source, Ip(10, 9, 9, 9));  // no client text
@@ -390,11 +391,11 @@ TEST(VisitCollectionTest, AddItemFromCopiesEveryFieldAndKeepsItsClientText) {
   EXPECT_EQ(got.inBytesTotal, 3);
   EXPECT_EQ(got.openInBytes, 4);
   EXPECT_EQ(got.lengthTotal, 0.125f);
-  EXPECT_EQ(got.path, "/a*/b");
+  EXPECT_EQ(got.pages.Path(), "/a*/b");
   EXPECT_EQ(got.firstTime, 33.25);
   EXPECT_EQ(got.lastTime, 33.5);
-  EXPECT_EQ(got.entryPage, "/a");
-  EXPECT_EQ(got.exitPage, "/b");
+  EXPECT_EQ(got.pages.Entry(), "/a");
+  EXPECT_EQ(got.pages.Exit(), "/b");
   ASSERT_NE(got.client, nullptr);
   EXPECT_EQ(got.client->View(), "Mozilla/5.0 (X11)");
   EXPECT_EQ(got.client->hash, expected.client->hash);
@@ -449,4 +450,188 @@ TEST(VisitCollectionTest, SetClientOnACopyLeavesTheSourcesText) {
   EXPECT_EQ(source.client->hash, int16_t(StatTextHash("Mozilla/5.0 (X11)")));
   EXPECT_EQ(copy.client->View(), "curl/8");
   EXPECT_EQ(copy.client->hash, int16_t(StatTextHash("curl/8")));
+}
+
+namespace {
+
+// Every field of a visit as one text, its client text's identity included.
+std::string Fields(const vOneVisit& v) {
+  return std::to_string(v.ip) + "|" + std::to_string(v.clientKey) + "|" + std::to_string(v.robotId) + "|" +
+         std::to_string(v.hitsTotal) + "|" + std::to_string(v.pagesTotal) + "|" + std::to_string(v.openHits) + "|" +
+         std::to_string(v.openPages) + "|" + std::to_string(v.outBytesTotal) + "|" + std::to_string(v.openOutBytes) +
+         "|" + std::to_string(v.inBytesTotal) + "|" + std::to_string(v.openInBytes) + "|" +
+         std::to_string(v.lengthTotal) + "|" + std::to_string(v.firstTime) + "|" + std::to_string(v.lastTime) + "|" +
+         std::string(v.pages.Entry()) + "|" + std::string(v.pages.Exit()) + "|" + std::string(v.pages.Path()) + "|" +
+         std::to_string(reinterpret_cast<uintptr_t>(v.client.get())) + "|" +
+         std::to_string(reinterpret_cast<uintptr_t>(v.owner));
+}
+
+std::vector<std::string> InIndexOrder(vVisitCollection& c) {
+  std::vector<std::string> all;
+  for (int i = 0; i < c.GetCount(); ++i) all.push_back(Fields(*c.Visit(i)));
+  return all;
+}
+
+std::vector<std::string> InListOrder(vVisitCollection& c) {
+  std::vector<std::string> all;
+  for (auto* node = c.visits.first; node; node = node->next) all.push_back(Fields(*node->item));
+  return all;
+}
+
+}  // namespace
+
+// A packed collection gives back every visit as it was, in list and index
+// order, sharing the client texts it shared; its count is known while packed.
+TEST(VisitCollectionTest, PackedVisitsComeBackAsTheyWereInBothOrders) {
+  vVisitCollection c(kModule), other(kModule);
+  auto shared = std::make_shared<const vOptStr>("Mozilla/5.0 (X11)");
+  struct Case {
+    int64_t bytes;
+    const char* entry;
+    const char* exit;
+    const char* path;
+  } cases[] = {
+      {0, "", "", ""},
+      {-5, "/a", "/a", "/a"},
+      {int64_t(1) << 40, "/a", "/c*d", "/a*/b*/c*d"},  // a page holding the joining star
+      {7, "/elsewhere", "/b", "/a*/b"},                  // an entry set apart from the path
+      {INT64_MIN, "/a", "", "/a*"},
+  };
+  for (int i = 0; i < 300; ++i) {
+    const Case& k = cases[i % std::size(cases)];
+    vOneVisit* v = AddVisit(c, Ip(10, 0, i / 256, i % 256), int16_t(i * 37), i % 9, i % 4, 45418.25 + i);
+    v->robotId = int16_t(i % 3 - 1);
+    v->openHits = i;
+    v->openPages = -i;
+    v->outBytesTotal = k.bytes;
+    v->openOutBytes = -k.bytes / 3;
+    v->inBytesTotal = -i;
+    v->openInBytes = INT64_MAX - i;
+    v->lengthTotal = 0.125f * float(i);
+    v->firstTime = 45418.0 + i / 7.0;
+    v->pages.Set(k.entry, k.exit, k.path);
+    if (i % 4 == 0) v->client = shared;
+    else if (i % 4 == 1) v->SetClient("agent " + std::to_string(i));
+    if (i % 50 == 7) v->owner = &other;
+  }
+  c.Sort();
+  const std::vector<std::string> byIndex = InIndexOrder(c), byList = InListOrder(c);
+  ASSERT_NE(byIndex, byList);
+
+  c.Pack();
+  EXPECT_TRUE(c.IsPacked());
+  EXPECT_EQ(c.visits.count, 0);
+  EXPECT_EQ(c.GetCount(), 300);
+  EXPECT_EQ(c.GetSummaryValue(), 300.0L);
+  EXPECT_EQ(shared.use_count(), 1 + 1);  // the packed visits hold one copy between them
+
+  EXPECT_EQ(InIndexOrder(c), byIndex);  // unpacks
+  EXPECT_FALSE(c.IsPacked());
+  EXPECT_EQ(InListOrder(c), byList);
+  EXPECT_EQ(shared.use_count(), 1 + 75);
+
+  // Unpacked by a search too, and a search finds the client's newest visit.
+  c.Pack();
+  vOneVisit* found = c.FindActiveVisit(Ip(10, 0, 1, 43), int16_t(299 * 37), nullptr, 45418.25 + 299);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->hitsTotal, 299 % 9);
+  c.Pack();
+  c.Clear();
+  EXPECT_FALSE(c.IsPacked());
+  EXPECT_EQ(c.GetCount(), 0);
+  EXPECT_EQ(shared.use_count(), 1);
+  c.Pack();
+  EXPECT_FALSE(c.IsPacked());  // nothing to pack
+}
+
+// Superseded visits stored while counting goes on: the collection counts,
+// finds, sorts, totals and walks them as if they were all in its list, and
+// gives them back in their opening and index order.
+TEST(VisitCollectionTest, StoredSupersededVisitsCountSortAndComeBackAsTheyWere) {
+  vVisitCollection stored(kModule), plain(kModule);
+  stored.storesSuperseded = true;
+  auto agent = std::make_shared<const vOptStr>("Mozilla/5.0 (X11)");
+  for (vVisitCollection* c : {&stored, &plain}) {
+    for (int i = 0; i < 400; ++i) {
+      // 40 clients, each with ten visits one after the other.
+      vOneVisit* v = AddVisit(*c, Ip(10, 1, 0, i % 40), int16_t(i % 40), i % 7, i % 5, 45418.0 + i / 100.0);
+      v->openHits = i % 3;
+      v->openPages = i % 2;
+      v->outBytesTotal = i * 1000;
+      v->lengthTotal = 1.0f / float(i + 3);
+      v->client = agent;
+      v->pages.Set("/e" + std::to_string(i % 6), "/x", "/e" + std::to_string(i % 6) + "*/x");
+    }
+  }
+  stored.StoreSuperseded();
+  EXPECT_EQ(stored.StoredCount(), 360);
+  EXPECT_EQ(stored.visits.count, 40);
+  EXPECT_EQ(stored.GetCount(), 400);
+  EXPECT_FALSE(stored.IsPacked());
+  // Each client's newest visit is still found without unpacking.
+  vOneVisit* newest = stored.FindActiveVisit(Ip(10, 1, 0, 7), 7, nullptr, 45418.0 + 3.675);
+  ASSERT_NE(newest, nullptr);
+  EXPECT_EQ(newest->hitsTotal, 367 % 7);
+  EXPECT_EQ(stored.StoredCount(), 360);
+
+  // The walk in opening order sees every visit; changes to stored ones stay.
+  std::vector<std::string> walked, plainWalk;
+  stored.ForEachInOpeningOrder([&](vOneVisit& v) {
+    v.hitsTotal += v.openHits;
+    walked.push_back(Fields(v));
+  }, true);
+  plain.ForEachInOpeningOrder([&](vOneVisit& v) {
+    v.hitsTotal += v.openHits;
+    plainWalk.push_back(Fields(v));
+  }, true);
+  ASSERT_EQ(walked.size(), 400u);
+  for (size_t i = 0; i < walked.size(); ++i) {
+    // The opening numbers differ only in whose collection numbered them.
+    EXPECT_EQ(walked[i].substr(0, walked[i].rfind('|')), plainWalk[i].substr(0, plainWalk[i].rfind('|'))) << i;
+  }
+
+  stored.Sort();
+  plain.Sort();
+  stored.CalcTotals();
+  plain.CalcTotals();
+  EXPECT_EQ(stored.totals.hitsTotal, plain.totals.hitsTotal);
+  EXPECT_EQ(stored.totals.outBytesTotal, plain.totals.outBytesTotal);
+  EXPECT_EQ(stored.totals.lengthTotal, plain.totals.lengthTotal);
+  EXPECT_EQ(stored.GetItemCount(0), plain.GetItemCount(0));  // unpacks
+  EXPECT_EQ(stored.StoredCount(), 0);
+  for (int i = 0; i < 400; ++i) {
+    std::string a = Fields(*stored.Visit(i)), b = Fields(*plain.Visit(i));
+    EXPECT_EQ(a.substr(0, a.rfind('|')), b.substr(0, b.rfind('|'))) << i;
+  }
+}
+
+// After superseded visits are stored, new visits, later stores and a client
+// filled in after its visit was added are all found as in a plain list.
+TEST(VisitCollectionTest, StoringKeepsEveryClientsNewestVisitFindable) {
+  vVisitCollection c(kModule);
+  c.storesSuperseded = true;
+  vOneVisit* newest[3] = {};
+  for (int i = 0; i < 30; ++i) newest[i % 3] = AddVisit(c, Ip(10, 2, 0, i % 3), int16_t(i % 3), 1, 1, 45418.0 + i / 1000.0);
+  c.StoreSuperseded();
+  ASSERT_EQ(c.StoredCount(), 27);
+
+  vOneVisit* fresh = AddVisit(c, Ip(10, 2, 0, 1), 1, 1, 1, 45418.1);
+  vOneVisit* late = AddVisitKeyedLater(c, 45418.1);
+  late->ip = Ip(10, 2, 0, 9);
+  late->clientKey = 9;
+  int position = -2;
+  EXPECT_EQ(c.FindActiveVisit(Ip(10, 2, 0, 1), 1, &position, 45418.105), fresh);
+  EXPECT_EQ(position, 3);
+  EXPECT_EQ(c.FindActiveVisit(Ip(10, 2, 0, 2), 2, nullptr, 45418.03), newest[2]);
+  EXPECT_EQ(c.FindActiveVisit(Ip(10, 2, 0, 9), 9, nullptr, 45418.105), late);
+  EXPECT_EQ(c.FindActiveVisit(Ip(10, 2, 0, 0), 0, nullptr, 45418.5), nullptr);  // timed out
+
+  // A second store takes the visit the fresh one superseded, and only that.
+  c.StoreSuperseded();
+  EXPECT_EQ(c.StoredCount(), 28);
+  EXPECT_EQ(c.visits.count, 4);
+  EXPECT_EQ(c.FindActiveVisit(Ip(10, 2, 0, 1), 1, nullptr, 45418.105), fresh);
+  EXPECT_EQ(c.FindActiveVisit(Ip(10, 2, 0, 9), 9, nullptr, 45418.105), late);
+  EXPECT_EQ(c.FindActiveVisit(Ip(10, 2, 0, 0), 0, nullptr, 45418.03), newest[0]);
+  EXPECT_EQ(c.GetCount(), 32);
 }

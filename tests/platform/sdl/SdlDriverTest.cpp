@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -319,6 +320,14 @@ TEST_F(SdlDriverTest, DroppedFilesReachTheWindowAndACloseRequestAsksIt) {
   EXPECT_EQ(drops[0].files, (std::vector<std::string>{"/var/log/a.log", "/tmp/журнал.log"}));
   EXPECT_EQ(Of(WM_CLOSE).size(), 1u);
   EXPECT_TRUE(IsWindow(hwnd));  // this window answers the request itself
+}
+
+TEST_F(SdlDriverTest, InterruptAndTerminateSignalsKeepTheirDefaultAction) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(signal, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << signal;
+  }
 }
 
 TEST_F(SdlDriverTest, ThePaintedSurfaceIsCopiedOneToOne) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/HintWindow.h"
 #include "platform/win32/Paint.h"
+#include "platform/win32/WindowSurface.h"
 #include "platform/vcl/UiService.h"
 
 using namespace controltest;
@@ -356,6 +358,46 @@ TEST_F(ControlTest, ControlsFreedWithTheirParentAndLeavingIt) {
   EXPECT_EQ(form->ControlCount(), 0);
   EXPECT_THROW(form->Controls(0), EListError);
 }
+
+// An opaque windowless control (a label with its own background) that moves,
+// shrinks, hides or leaves its parent gives the parent's background back
+// where it stood.
+class TOpaquePatch : public TPatch {
+public:
+  explicit TOpaquePatch(TComponent* owner) : TPatch(owner, clBlue) { controlStyle_ << csOpaque; }
+};
+
+struct Leaving {
+  const char* name;
+  std::function<void(TControl*)> leave;
+};
+void PrintTo(const Leaving& l, std::ostream* os) { *os << l.name; }
+
+class OpaqueControlLeaving : public ControlTest, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(OpaqueControlLeaving, ShowsTheParentsBackgroundWhereItStood) {
+  form->SetColor(clYellow);
+  auto* patch = Add<TOpaquePatch>(form.get(), 20, 30, 200, 20);
+  ShowForm();
+  RECT wr;
+  GetWindowRect(form->Handle(), &wr);
+  auto shown = [&](int x, int y) {
+    const TPoint p = form->ClientToScreen(TPoint(x, y));
+    return PixelToColor(GetWindowSurface(form->Handle())->Pixel(p.x - wr.left, p.y - wr.top));
+  };
+  ASSERT_EQ(shown(180, 40), RGB(0, 0, 255));
+  GetParam().leave(patch);
+  ProcessPendingMessages();
+  EXPECT_EQ(shown(180, 40), RGB(255, 255, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OpaqueControlLeaving,
+    ::testing::Values(Leaving{"Shrunk", [](TControl* c) { c->SetWidth(30); }},
+                      Leaving{"Moved", [](TControl* c) { c->SetTop(150); }},
+                      Leaving{"Hidden", [](TControl* c) { c->SetVisible(false); }},
+                      Leaving{"Removed", [](TControl* c) { c->SetParent(nullptr); }}),
+    [](const ::testing::TestParamInfo<Leaving>& info) { return std::string(info.param.name); });
 
 TEST_F(ControlTest, DoubleClickAndContextRequestReachWindowlessControls) {
   auto* patch = Add<TPatch>(form.get(), 100, 10, 50, 50);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,7 +9,10 @@
 #include "platform/rtl/DateFormat.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win32/Input.h"
 #include "platform/win32/InputSimulator.h"
+#include "platform/win32/WindowDC.h"
 #include "platform/win32/WindowSystem.h"
 
 namespace {
@@ -38,8 +43,26 @@ protected:
     ProcessPendingMessages();
     ResetInputState();
   }
-  void Key(BYTE vk) {
-    sim.KeyPress(vk);
+  void Key(BYTE vk, unsigned modifiers = kModNone) {
+    sim.KeyPress(vk, modifiers);
+    ProcessPendingMessages();
+  }
+  // The picker's value and its dropping down and closing up, in order.
+  void LogPicker() {
+    picker->OnChange = [this](TObject*) { log.push_back("change " + Shown()); };
+    picker->OnDropDown = [this](TObject*) { log.push_back("drop down"); };
+    picker->OnCloseUp = [this](TObject*) { log.push_back("close up"); };
+  }
+  std::string Shown() const { return FormatDateTime("dd.mm.yyyy hh:nn", picker->DateTime()).str(); }
+  static std::string Day(TDateTime d) { return FormatDateTime("dd.mm.yyyy", d).str(); }
+  void ClickArrow() {
+    const TRect button = picker->ButtonRect();
+    sim.Click(picker->Handle(), (button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2);
+    ProcessPendingMessages();
+  }
+  void ClickIn(const TRect& r) {
+    ASSERT_FALSE(r.IsEmpty());
+    sim.Click(picker->CalendarWindow()->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     ProcessPendingMessages();
   }
 
@@ -47,6 +70,7 @@ protected:
   THeaderControl* header = nullptr;
   TDateTimePicker* picker = nullptr;
   int changes = 0;
+  std::vector<std::string> log;
   InputSimulator sim;
 };
 
@@ -123,6 +147,161 @@ TEST_F(HeaderDateTest, PickerTypingBoundsAndTimeKind) {
   EXPECT_EQ(changes, before + 1);
   picker->SetDateTime(TDateTime(1e300));  // beyond any date: kept in range
   EXPECT_LE(double(picker->DateTime()), 2958466.0);
+}
+
+TEST_F(HeaderDateTest, CalendarTheArrowOpensAMonthCalendarBelowAndAClickedDaySetsTheDate) {
+  LogPicker();
+  ClickArrow();
+  ASSERT_TRUE(picker->DroppedDown());
+  TMonthCalendarWindow* calendar = picker->CalendarWindow();
+  const HWND popup = calendar->Handle();
+  // A drop-down under the field that leaves the form active and the picker focused.
+  EXPECT_EQ(GetWindowKind(popup), WindowKind::DropDown);
+  EXPECT_TRUE(IsWindowVisible(popup));
+  RECT wr;
+  GetWindowRect(popup, &wr);
+  const TPoint below = picker->ClientToScreen(TPoint(0, picker->Height()));
+  EXPECT_EQ(wr.left, below.x);
+  EXPECT_EQ(wr.top, below.y);
+  EXPECT_EQ(GetActiveWindow(), form->Handle());
+  EXPECT_TRUE(picker->Focused());
+  // February 2024 begins on a Thursday: the first cell is Sunday 28 January.
+  EXPECT_EQ(calendar->ShownYear(), 2024);
+  EXPECT_EQ(calendar->ShownMonth(), 2);
+  EXPECT_EQ(Day(calendar->HotDate()), "28.02.2024");
+  EXPECT_EQ(calendar->DayRect(EncodeDate(2024, 1, 28)).Left, calendar->DayRect(EncodeDate(2024, 2, 4)).Left);
+  EXPECT_LT(calendar->DayRect(EncodeDate(2024, 1, 28)).Top, calendar->DayRect(EncodeDate(2024, 2, 4)).Top);
+  EXPECT_TRUE(calendar->DayRect(EncodeDate(2024, 3, 31)).IsEmpty());
+  const std::filesystem::path shots = std::filesystem::path(ORVANTA_RUNTIME_DIR).parent_path() / "screenshots";
+  std::filesystem::create_directories(shots);
+  EXPECT_TRUE(SaveWindowToPng(popup, (shots / "date_picker_calendar.png").string()));
+
+  ClickIn(calendar->DayRect(EncodeDate(2024, 2, 14)));
+  EXPECT_FALSE(picker->DroppedDown());
+  EXPECT_FALSE(IsWindow(popup));
+  EXPECT_EQ(Shown(), "14.02.2024 23:59");  // the time stays
+  EXPECT_EQ(log, (std::vector<std::string>{"drop down", "close up", "change 14.02.2024 23:59"}));
+  EXPECT_EQ(GetCapture(), HWND(0));
+}
+
+TEST_F(HeaderDateTest, CalendarArrowsChangeTheMonthAndEscapeOrAClickOutsideChangeNothing) {
+  LogPicker();
+  auto* other = new TEdit(form.get());
+  other->SetParent(form.get());
+  other->SetBounds(200, 60, 100, 21);
+  ClickArrow();
+  TMonthCalendarWindow* calendar = picker->CalendarWindow();
+  ClickIn(calendar->NextMonthRect());
+  ClickIn(calendar->NextMonthRect());
+  EXPECT_EQ(calendar->ShownMonth(), 4);
+  ClickIn(calendar->PrevMonthRect());
+  EXPECT_EQ(calendar->ShownMonth(), 3);
+  EXPECT_EQ(Day(calendar->HotDate()), "28.03.2024");
+  ASSERT_TRUE(picker->DroppedDown());
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(picker->DroppedDown());
+  // A click anywhere else closes it; the click on the arrow toggles it.
+  ClickArrow();
+  ASSERT_TRUE(picker->DroppedDown());
+  sim.Click(form->Handle(), 280, 150);
+  ProcessPendingMessages();
+  EXPECT_FALSE(picker->DroppedDown());
+  ClickArrow();
+  ClickArrow();
+  EXPECT_FALSE(picker->DroppedDown());
+  // Leaving the picker closes it too.
+  ClickArrow();
+  other->SetFocus();
+  ProcessPendingMessages();
+  EXPECT_FALSE(picker->DroppedDown());
+  EXPECT_EQ(Shown(), "28.02.2024 23:59");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "drop down"), 4);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "close up"), 4);
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("change", 0) == 0; }),
+            0);
+}
+
+TEST_F(HeaderDateTest, CalendarKeysMoveTheHotDayAndReturnChoosesIt) {
+  LogPicker();
+  struct Case {
+    std::vector<WORD> keys;
+    const char* hot;
+  };
+  const Case cases[] = {
+      {{VK_RIGHT}, "29.02.2024"},         {{VK_RIGHT, VK_RIGHT}, "01.03.2024"}, {{VK_LEFT}, "27.02.2024"},
+      {{VK_DOWN}, "06.03.2024"},          {{VK_UP}, "21.02.2024"},              {{VK_NEXT}, "28.03.2024"},
+      {{VK_PRIOR}, "28.01.2024"},         {{VK_HOME}, "01.02.2024"},            {{VK_END}, "29.02.2024"},
+      {{VK_RIGHT, VK_NEXT}, "29.03.2024"}, {{VK_END, VK_NEXT, VK_NEXT}, "29.04.2024"},
+  };
+  picker->SetFocus();
+  ProcessPendingMessages();
+  for (const Case& c : cases) {
+    Key(VK_F4);
+    ASSERT_TRUE(picker->DroppedDown());
+    for (WORD k : c.keys) Key(BYTE(k));
+    EXPECT_EQ(Day(picker->CalendarWindow()->HotDate()), c.hot) << c.keys.size() << " keys to " << c.hot;
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(picker->DroppedDown());
+  }
+  EXPECT_EQ(Shown(), "28.02.2024 23:59");
+  Key(VK_DOWN, kModAlt);
+  Key(VK_LEFT);
+  Key(VK_RETURN);
+  EXPECT_FALSE(picker->DroppedDown());
+  EXPECT_EQ(Shown(), "27.02.2024 23:59");
+  EXPECT_EQ(log.back(), "change 27.02.2024 23:59");
+  // Closed again, the keys step the focused part as before.
+  Key(VK_UP);
+  EXPECT_EQ(Shown(), "28.02.2024 23:59");
+}
+
+TEST_F(HeaderDateTest, CalendarNotWhenDisabledNorForTimesAndNoDayOutsideTheBounds) {
+  LogPicker();
+  picker->SetEnabled(false);
+  ClickArrow();
+  EXPECT_FALSE(picker->DroppedDown());
+  picker->SetEnabled(true);
+  picker->SetKind(dtkTime);
+  picker->SetFocus();
+  ProcessPendingMessages();
+  Key(VK_F4);
+  EXPECT_FALSE(picker->DroppedDown());
+  picker->SetKind(dtkDate);
+  // Days past MaxDate are neither reached by keys nor taken by a click.
+  picker->SetMaxDate(EncodeDate(2024, 3, 2) + EncodeTime(12, 0, 0, 0));
+  Key(VK_F4);
+  ASSERT_TRUE(picker->DroppedDown());
+  Key(VK_NEXT);
+  EXPECT_EQ(Day(picker->CalendarWindow()->HotDate()), "02.03.2024");
+  ClickIn(picker->CalendarWindow()->DayRect(EncodeDate(2024, 3, 5)));
+  EXPECT_TRUE(picker->DroppedDown());
+  // Disabling an open picker closes its calendar.
+  picker->SetEnabled(false);
+  ProcessPendingMessages();
+  EXPECT_FALSE(picker->DroppedDown());
+  EXPECT_EQ(Shown(), "28.02.2024 23:59");
+}
+
+TEST_F(HeaderDateTest, CalendarStopsAtTheFirstAndLastMonthsItCanShow) {
+  struct Case {
+    TDateTime value;
+    BYTE key;
+    const char* hot;
+  };
+  const Case cases[] = {
+      {EncodeDate(9999, 12, 31), VK_NEXT, "30.11.9999"},
+      {EncodeDate(1, 1, 1), VK_PRIOR, "01.02.0001"},
+      {EncodeDate(1, 3, 1), VK_UP, "01.02.0001"},
+  };
+  picker->SetFocus();
+  for (const Case& c : cases) {
+    picker->SetDate(c.value);
+    Key(VK_F4);
+    ASSERT_TRUE(picker->DroppedDown());
+    for (int i = 0; i < 8; ++i) Key(c.key, kModCtrl);
+    EXPECT_EQ(Day(picker->CalendarWindow()->HotDate()), c.hot);
+    Key(VK_ESCAPE);
+  }
 }
 
 }  // namespace

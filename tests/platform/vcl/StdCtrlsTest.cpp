@@ -324,6 +324,7 @@ TEST_F(StdCtrlsTest, MemoLinesTypingAndScrolling) {
   EXPECT_EQ(std::string((*memo->Lines())[1].c_str()), "twothrée");
   memo->Lines()->Clear();
   for (int i = 0; i < 40; ++i) memo->Lines()->Add(("line " + std::to_string(i)).c_str());
+  memo->SetTopLine(0);
   Pump();
   const auto top = Pixels(memo);
   EXPECT_EQ(memo->TopLine(), 0);
@@ -338,6 +339,55 @@ TEST_F(StdCtrlsTest, MemoLinesTypingAndScrolling) {
   const int count = memo->Lines()->Count();
   Type("x");
   EXPECT_EQ(memo->Lines()->Count(), count);
+}
+
+TEST_F(StdCtrlsTest, AMemoShowsTheLineAddedOrInsertedLastButNotATextSetWhole) {
+  auto* memo = Add<TMemo>(10, 10, 200, 80);
+  memo->SetScrollBars(ssVertical);
+  ShowForm();
+  const int visible = memo->VisibleLineCount();
+  ASSERT_GT(visible, 1);
+  ASSERT_LT(visible, 20);
+  for (int i = 0; i < 30; ++i) {
+    memo->Lines()->Add(("message " + std::to_string(i)).c_str());
+    EXPECT_LE(memo->TopLine(), i);
+    ASSERT_GT(memo->TopLine() + visible, i) << "line " << i << " is out of view";
+  }
+  EXPECT_EQ(memo->CaretPos(), TPoint(10, 29));
+  memo->Lines()->Insert(2, "early");
+  EXPECT_LE(memo->TopLine(), 2);
+  memo->SetText("one\r\ntwo");
+  EXPECT_EQ(memo->TopLine(), 0);
+  EXPECT_EQ(memo->CaretPos(), TPoint(0, 0));
+}
+
+TEST_F(StdCtrlsTest, CtrlVPastesTheClipboardsLinesIntoAMemoAtTheCaret) {
+  struct Case {
+    const char* clip;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"X", {"abXcd", "ef"}},
+      {"10.0.0.1\r\n10.0.0.2\n10.0.0.3\r", {"ab10.0.0.1", "10.0.0.2", "10.0.0.3", "cd", "ef"}},
+      {"\n", {"ab", "cd", "ef"}},
+  };
+  auto* memo = Add<TMemo>(10, 10, 200, 80);
+  ShowForm();
+  for (const Case& c : cases) {
+    memo->SetText("abcd\r\nef");
+    memo->SetFocus();
+    memo->SetCaretPos(TPoint(2, 0));
+    SetClipboardText(c.clip);
+    Key('V', kModCtrl);
+    std::vector<std::string> lines;
+    for (int i = 0; i < memo->Lines()->Count(); ++i) lines.push_back((*memo->Lines())[i].str());
+    EXPECT_EQ(lines, c.lines) << c.clip;
+  }
+  // The caret ends after what came in; a read-only memo takes nothing.
+  EXPECT_EQ(memo->CaretPos(), TPoint(0, 1));
+  memo->SetReadOnly(true);
+  Key('V', kModCtrl);
+  EXPECT_EQ(memo->Lines()->Count(), 3);
 }
 
 TEST_F(StdCtrlsTest, EditAndMemoShowTheWindowsCaretWhereTheirCursorIs) {

@@ -1,0 +1,54 @@
+#include "app/analysis/PeriodAddressSets.h"
+
+#include <typeinfo>
+
+#include "app/statistics/vIntCollection.h"
+
+namespace {
+
+bool Has(const std::vector<uint64_t>& bits, uint32_t number) {
+  const size_t word = number / 64;
+  return word < bits.size() && (bits[word] >> (number % 64) & 1) != 0;
+}
+
+void Mark(std::vector<uint64_t>& bits, uint32_t number) {
+  const size_t word = number / 64;
+  if (word >= bits.size()) bits.resize(word + 1 + bits.size() / 2);
+  bits[word] |= uint64_t(1) << (number % 64);
+}
+
+}  // namespace
+
+uint32_t PeriodAddressSets::NumberOf(uint32_t address) {
+  if (const int32_t* known = numbers_.Find(address)) return uint32_t(*known);
+  numbers_.Set(address, int32_t(next_));
+  return next_++;
+}
+
+void PeriodAddressSets::ReadAfresh(Seen& seen, vIntCollection* set) {
+  seen.set = set;
+  seen.bits.clear();
+  for (int32_t i = 0; i < set->keys.count; ++i) Mark(seen.bits, NumberOf(uint32_t(set->keys.data[i])));
+  seen.keys = set->keys.count;
+  seen.changes = set->Changes();
+}
+
+void PeriodAddressSets::Add(vIntCollection* set, int slot, uint32_t address, uint32_t number) {
+  // A collection that keeps more than keys (counts, records) takes its own way.
+  if (!set || slot < 0 || slot >= kSlots || typeid(*set) != typeid(vIntCollection)) {
+    if (set) set->AddKey(int32_t(address));
+    return;
+  }
+  Seen& seen = seen_[size_t(slot)];
+  if (seen.set != set || seen.keys != set->keys.count || seen.changes != set->Changes()) ReadAfresh(seen, set);
+  if (Has(seen.bits, number)) return;
+  Mark(seen.bits, number);
+  set->keys.Add(int32_t(address));
+  ++seen.keys;
+}
+
+void PeriodAddressSets::Clear() {
+  numbers_.Clear();
+  next_ = 0;
+  for (Seen& seen : seen_) seen = Seen();
+}

@@ -1,0 +1,43 @@
+// The address sets of the hours, weekdays, months and days of month: every
+// counted line adds its client's address to four of them. Each address gets
+// a number for the run, and each set keeps the numbers it holds as bits, so
+// a line costs one look-up of its address and four bit tests, and the sets'
+// own collections keep no index of their keys.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "app/statistics/FlatIndex.h"
+
+class vIntCollection;
+
+class PeriodAddressSets {
+public:
+  // 24 hours, 7 weekdays, 12 months, 31 days of month.
+  static constexpr int kSlots = 74;
+  static constexpr int kWeekdaySlot = 24, kMonthSlot = 31, kMonthDaySlot = 43;
+
+  // The address's number, given the first time it is asked for.
+  uint32_t NumberOf(uint32_t address);
+  // Appends the address to the set's keys unless the set holds it already,
+  // as vIntCollection::AddKey does. `slot` names the set; a set whose keys
+  // changed behind this record's back (cleared, sorted, keys removed or
+  // appended by others) is read afresh first.
+  void Add(vIntCollection* set, int slot, uint32_t address, uint32_t number);
+  // Forgets every number and record (a new run).
+  void Clear();
+
+private:
+  struct Seen {
+    const vIntCollection* set = nullptr;
+    std::vector<uint64_t> bits;
+    int32_t keys = 0;       // the set's key count this record knows of
+    uint32_t changes = 0;   // the set's Changes() when it was read
+  };
+  void ReadAfresh(Seen& seen, vIntCollection* set);
+  FlatPositions numbers_;
+  uint32_t next_ = 0;
+  std::array<Seen, kSlots> seen_;
+};

@@ -1,0 +1,123 @@
+#include "app/statistics/VisitPages.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace {
+
+// Room for a few more pages once a visit has two: most visits end after a
+// handful, and a path that keeps growing grows by half its length at a time.
+uint32_t GrownCapacity(uint32_t needed, uint32_t capacity) {
+  const uint32_t grown = capacity + capacity / 2;
+  return grown > needed ? grown : needed;
+}
+
+}  // namespace
+
+VisitPages::Block* VisitPages::Allocate(uint32_t capacity) {
+  auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + capacity));
+  if (!block) throw std::bad_alloc();
+  *block = Block{0, capacity, 0, 0, 0, 0};
+  return block;
+}
+
+VisitPages::~VisitPages() { std::free(block_); }
+
+VisitPages& VisitPages::operator=(const VisitPages& other) {
+  if (this != &other) Set(other.Entry(), other.Exit(), other.Path());
+  return *this;
+}
+
+void VisitPages::Clear() {
+  std::free(block_);
+  block_ = nullptr;
+}
+
+void VisitPages::Start(std::string_view page) {
+  const auto n = uint32_t(page.size());
+  if (!block_ || block_->capacity < n) {
+    Block* fresh = Allocate(n);
+    std::free(block_);
+    block_ = fresh;
+  }
+  std::memcpy(Chars(), page.data(), n);
+  *block_ = Block{n, block_->capacity, 0, n, 0, n};
+}
+
+void VisitPages::Add(std::string_view page) {
+  if (!block_) return Start(page);
+  Block& b = *block_;
+  // Only while the entry and the exit lie within the path can it grow in place.
+  if (b.entryAt + b.entryLength > b.pathLength || b.exitAt + b.exitLength > b.pathLength) {
+    const std::string_view entry = b.entryLength > 0 ? Entry() : page;
+    std::string path(Path());
+    if (!path.empty()) path += '*';
+    path.append(page);
+    return Set(entry, page, path);
+  }
+  const auto n = uint32_t(page.size());
+  const uint32_t at = b.pathLength + (b.pathLength > 0 ? 1 : 0);
+  if (at + n > b.capacity) {
+    const uint32_t capacity = GrownCapacity(at + n, b.capacity);
+    auto* grown = static_cast<Block*>(std::realloc(block_, sizeof(Block) + capacity));
+    if (!grown) throw std::bad_alloc();
+    block_ = grown;
+    block_->capacity = capacity;
+  }
+  char* chars = Chars();
+  if (at > 0) chars[at - 1] = '*';
+  std::memcpy(chars + at, page.data(), n);
+  Block& g = *block_;
+  g.pathLength = at + n;
+  g.exitAt = at;
+  g.exitLength = n;
+  if (g.entryLength == 0) {
+    g.entryAt = at;
+    g.entryLength = n;
+  }
+}
+
+void VisitPages::Set(std::string_view entry, std::string_view exit, std::string_view path) {
+  if (entry.empty() && exit.empty() && path.empty()) return Clear();
+  const bool entryInPath = path.substr(0, entry.size()) == entry;
+  const bool exitInPath = path.size() >= exit.size() && path.substr(path.size() - exit.size()) == exit;
+  const auto capacity =
+      uint32_t(path.size() + (entryInPath ? 0 : entry.size()) + (exitInPath ? 0 : exit.size()));
+  // The texts may lie in the block being replaced.
+  Block* fresh = Allocate(capacity);
+  char* chars = reinterpret_cast<char*>(fresh + 1);
+  uint32_t used = uint32_t(path.size());
+  std::memcpy(chars, path.data(), path.size());
+  fresh->pathLength = used;
+  fresh->entryLength = uint32_t(entry.size());
+  fresh->exitLength = uint32_t(exit.size());
+  if (entryInPath) {
+    fresh->entryAt = 0;
+  } else {
+    fresh->entryAt = used;
+    std::memcpy(chars + used, entry.data(), entry.size());
+    used += uint32_t(entry.size());
+  }
+  if (exitInPath) {
+    fresh->exitAt = uint32_t(path.size() - exit.size());
+  } else {
+    fresh->exitAt = used;
+    std::memcpy(chars + used, exit.data(), exit.size());
+  }
+  std::free(block_);
+  block_ = fresh;
+}
+
+void VisitPages::ShrinkToFit() {
+  if (!block_) return;
+  uint32_t used = block_->pathLength;
+  for (uint32_t end : {block_->entryAt + block_->entryLength, block_->exitAt + block_->exitLength})
+    if (end > used) used = end;
+  if (used == block_->capacity) return;
+  if (auto* shrunk = static_cast<Block*>(std::realloc(block_, sizeof(Block) + used))) {
+    block_ = shrunk;
+    block_->capacity = used;
+  }
+}

@@ -1,0 +1,50 @@
+// The pages of a visit: its click path (the pages joined by '*'), its entry
+// page and its exit page, held in one block. A visit's pages come one by one,
+// so the entry page is where its path starts and the exit page where it
+// ends: each text is kept once, and a visit without pages keeps no block at
+// all. Visits are many, and each carried three texts of its own before.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+class VisitPages {
+public:
+  VisitPages() = default;
+  VisitPages(const VisitPages& other) { Set(other.Entry(), other.Exit(), other.Path()); }
+  VisitPages& operator=(const VisitPages& other);
+  ~VisitPages();
+
+  std::string_view Path() const { return block_ ? std::string_view(Chars(), block_->pathLength) : std::string_view(); }
+  std::string_view Entry() const {
+    return block_ ? std::string_view(Chars() + block_->entryAt, block_->entryLength) : std::string_view();
+  }
+  std::string_view Exit() const {
+    return block_ ? std::string_view(Chars() + block_->exitAt, block_->exitLength) : std::string_view();
+  }
+
+  // The first page of a visit: path, entry and exit.
+  void Start(std::string_view page);
+  // A visit without pages so far.
+  void Clear();
+  // The next page: joined to the path with '*' (none before the first), the
+  // exit page, and the entry page while there is none.
+  void Add(std::string_view page);
+  // Any three texts, the entry not being the path's start or the exit not
+  // its end included.
+  void Set(std::string_view entry, std::string_view exit, std::string_view path);
+  // Gives back the room kept for further pages.
+  void ShrinkToFit();
+
+private:
+  struct Block {
+    uint32_t pathLength;
+    uint32_t capacity;  // characters the block has room for
+    uint32_t entryAt, entryLength;
+    uint32_t exitAt, exitLength;
+  };
+  char* Chars() const { return reinterpret_cast<char*>(block_ + 1); }
+  // A block of room for `capacity` characters; the texts are the caller's.
+  static Block* Allocate(uint32_t capacity);
+  Block* block_ = nullptr;
+};

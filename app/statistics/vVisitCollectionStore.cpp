@@ -1,0 +1,439 @@
+// Stored visits: each visit as a run of bytes (small numbers take a byte or
+// two), its click path as the numbers of its pieces between the '*'s, each
+// piece's text kept once for the collection, its client text as the number of
+// the copy it shares. The opening number of each entry is kept beside it, so
+// the visits come back in opening order whatever order they were stored in.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/statistics/FlatIndex.h"
+#include "app/statistics/vVisitCollection.h"
+
+namespace {
+
+// An entry is written into a buffer on the stack a part at a time and
+// appended whole: appending byte by byte to the store costs more than the
+// rest of the work.
+class Writer {
+public:
+  explicit Writer(std::string& out) : out_(out) {}
+  ~Writer() { Flush(); }
+  void Raw(const void* value, size_t n) {
+    Room(n);
+    std::memcpy(p_, value, n);
+    p_ += n;
+  }
+  void Number(uint64_t v) {
+    Room(10);
+    while (v >= 0x80) {
+      *p_++ = char(uint8_t(v) | 0x80);
+      v >>= 7;
+    }
+    *p_++ = char(uint8_t(v));
+  }
+  // Signed numbers by their distance from 0, so small negatives stay small.
+  void Signed(int64_t v) { Number((uint64_t(v) << 1) ^ uint64_t(v >> 63)); }
+  void Text(std::string_view t) {
+    Flush();
+    out_.append(t);
+  }
+
+private:
+  void Room(size_t n) {
+    if (size_t(buffer_ + sizeof buffer_ - p_) < n) Flush();
+  }
+  void Flush() {
+    out_.append(buffer_, size_t(p_ - buffer_));
+    p_ = buffer_;
+  }
+  std::string& out_;
+  char buffer_[128];
+  char* p_ = buffer_;
+};
+
+class Reader {
+public:
+  explicit Reader(const char* p) : p_(p) {}
+  template <class T>
+  T Raw() {
+    T v;
+    std::memcpy(&v, p_, sizeof v);
+    p_ += sizeof v;
+    return v;
+  }
+  uint64_t Number() {
+    uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+      const uint8_t b = uint8_t(*p_++);
+      v |= uint64_t(b & 0x7F) << shift;
+      if (b < 0x80) return v;
+    }
+  }
+  int64_t Signed() {
+    const uint64_t u = Number();
+    return int64_t(u >> 1) ^ -int64_t(u & 1);
+  }
+  std::string_view Text(size_t n) {
+    const std::string_view t(p_, n);
+    p_ += n;
+    return t;
+  }
+
+private:
+  const char* p_;
+};
+
+constexpr uint8_t kEntryStartsPath = 1;
+constexpr uint8_t kExitEndsPath = 2;
+constexpr uint8_t kOtherOwner = 4;
+
+// The figures at the start of an entry; the rest (client, owner, pages)
+// follows them.
+void ReadFigures(Reader& in, vOneVisit& v) {
+  v.ip = in.Raw<uint32_t>();
+  v.clientKey = in.Raw<int16_t>();
+  v.robotId = in.Raw<int16_t>();
+  v.lengthTotal = in.Raw<float>();
+  v.firstTime = in.Raw<double>();
+  v.lastTime = in.Raw<double>();
+  v.hitsTotal = int32_t(in.Signed());
+  v.pagesTotal = int32_t(in.Signed());
+  v.openHits = int32_t(in.Signed());
+  v.openPages = int32_t(in.Signed());
+  v.outBytesTotal = in.Signed();
+  v.openOutBytes = in.Signed();
+  v.inBytesTotal = in.Signed();
+  v.openInBytes = in.Signed();
+}
+
+// The open visits at which superseded ones are first stored.
+constexpr int32_t kFirstStore = 16384;
+int32_t firstStore = kFirstStore;
+
+}  // namespace
+
+void SetFirstStoredVisits(int32_t visits) { firstStore = visits > 0 ? visits : kFirstStore; }
+
+int vVisitCollection::GetCount() { return visits.count + StoredCount(); }
+
+void vVisitCollection::Store(const vOneVisit& v) { StoreInto(v, stored_->bytes, stored_->at, stored_->opened); }
+
+void vVisitCollection::StoreInto(const vOneVisit& v, std::string& out, std::vector<uint32_t>& at,
+                                 std::vector<uint32_t>& opened) {
+  Stored& s = *stored_;
+  at.push_back(uint32_t(out.size()));
+  opened.push_back(v.opened);
+  Writer w(out);
+  w.Raw(&v.ip, sizeof v.ip);
+  w.Raw(&v.clientKey, sizeof v.clientKey);
+  w.Raw(&v.robotId, sizeof v.robotId);
+  w.Raw(&v.lengthTotal, sizeof v.lengthTotal);
+  w.Raw(&v.firstTime, sizeof v.firstTime);
+  w.Raw(&v.lastTime, sizeof v.lastTime);
+  for (int64_t n : {int64_t(v.hitsTotal), int64_t(v.pagesTotal), int64_t(v.openHits), int64_t(v.openPages),
+                    v.outBytesTotal, v.openOutBytes, v.inBytesTotal, v.openInBytes})
+    w.Signed(n);
+  uint32_t client = 0;
+  if (v.client) {
+    const uint64_t copy = reinterpret_cast<uintptr_t>(v.client.get());
+    if (const uint32_t* known = s.clientNumbers.Find(copy)) {
+      client = *known;
+    } else {
+      s.clients.push_back(v.client);
+      client = uint32_t(s.clients.size());
+      s.clientNumbers.Set(copy, client);
+    }
+  }
+  w.Number(client);
+
+  const std::string_view path = v.pages.Path(), entry = v.pages.Entry(), exit = v.pages.Exit();
+  uint8_t flags = 0;
+  if (path.substr(0, entry.size()) == entry) flags |= kEntryStartsPath;
+  if (path.size() >= exit.size() && path.substr(path.size() - exit.size()) == exit) flags |= kExitEndsPath;
+  if (v.owner != this) flags |= kOtherOwner;
+  w.Raw(&flags, 1);
+  if (flags & kOtherOwner) w.Raw(&v.owner, sizeof v.owner);
+  // The pieces between the '*'s: joined again by '*', they give the path
+  // back whatever a page holds.
+  size_t pieceCount = path.empty() ? 0 : size_t(std::count(path.begin(), path.end(), '*')) + 1;
+  w.Number(pieceCount);
+  for (size_t start = 0; pieceCount > 0; --pieceCount) {
+    const size_t end = std::min(path.find('*', start), path.size());
+    const std::string_view piece = path.substr(start, end - start);
+    auto found = s.pieceNumbers.find(piece);
+    if (found == s.pieceNumbers.end()) {
+      // Keyed by the kept copy, which a deque leaves where it is.
+      s.pieces.emplace_back(piece);
+      found = s.pieceNumbers.emplace(s.pieces.back(), uint32_t(s.pieces.size() - 1)).first;
+    }
+    w.Number(found->second);
+    start = end + 1;
+  }
+  w.Number(entry.size());
+  if (!(flags & kEntryStartsPath)) w.Text(entry);
+  w.Number(exit.size());
+  if (!(flags & kExitEndsPath)) w.Text(exit);
+}
+
+// Decodes stored entry k into v (its opening number included).
+void vVisitCollection::Load(size_t k, vOneVisit& v) const {
+  const Stored& s = *stored_;
+  Reader in(s.bytes.data() + s.at[k]);
+  ReadFigures(in, v);
+  v.opened = s.opened[k];
+  const uint64_t client = in.Number();
+  v.client = client ? s.clients[client - 1] : nullptr;
+  const uint8_t flags = in.Raw<uint8_t>();
+  v.owner = const_cast<vVisitCollection*>(this);
+  if (flags & kOtherOwner) v.owner = in.Raw<vVisitCollection*>();
+  std::string path;
+  for (uint64_t n = in.Number(), i = 0; i < n; ++i) {
+    if (i > 0) path += '*';
+    path += s.pieces[in.Number()];
+  }
+  const size_t entryLength = in.Number();
+  const std::string_view entry =
+      flags & kEntryStartsPath ? std::string_view(path).substr(0, entryLength) : in.Text(entryLength);
+  const size_t exitLength = in.Number();
+  const std::string_view exit =
+      flags & kExitEndsPath ? std::string_view(path).substr(path.size() - exitLength) : in.Text(exitLength);
+  v.pages.Set(entry, exit, path);
+}
+
+std::vector<uint32_t> vVisitCollection::StoredInOpeningOrder() const {
+  std::vector<uint32_t> order(stored_ ? stored_->opened.size() : 0);
+  for (size_t k = 0; k < order.size(); ++k) order[k] = uint32_t(k);
+  // Once the finishing has stored them again they are in opening order.
+  if (stored_ && !std::is_sorted(stored_->opened.begin(), stored_->opened.end()))
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return stored_->opened[a] < stored_->opened[b]; });
+  return order;
+}
+
+void vVisitCollection::Pack() {
+  if (visits.count == 0 && !stored_) return;
+  if (!stored_) stored_ = std::make_unique<Stored>();
+  Stored& s = *stored_;
+  s.bytes.reserve(s.bytes.size() + size_t(visits.count) * 64);
+  // The index order, unless it is the opening order already.
+  const bool listed = s.indexOrder.empty() && s.opened.empty();
+  bool inOpeningOrder = true;
+  for (int32_t i = 1; i < visits.itemPtrs.count && inOpeningOrder; ++i)
+    inOpeningOrder = visits.itemPtrs.data[i - 1]->opened < visits.itemPtrs.data[i]->opened;
+  if (listed && !inOpeningOrder) {
+    s.indexOrder.resize(size_t(visits.itemPtrs.count));
+    for (int32_t i = 0; i < visits.itemPtrs.count; ++i) s.indexOrder[size_t(i)] = visits.itemPtrs.data[i]->opened;
+  }
+  for (auto* node = visits.first; node; node = node->next) Store(*node->item);
+  s.holdsAll = true;
+  s.bytes.shrink_to_fit();
+  visits.DeleteAll();
+  newestOfClient = FlatIndex<vOneVisit*>();
+  std::vector<vOneVisit*>().swap(notKeyedYet);
+}
+
+void vVisitCollection::Unpack() const {
+  if (!stored_) return;
+  // Unpacking changes how the visits are held, not what they are.
+  auto& self = const_cast<vVisitCollection&>(*this);
+  std::vector<vOneVisit*> all;
+  all.reserve(size_t(visits.count + StoredCount()));
+  for (auto* node = self.visits.first; node; node = node->next) {
+    all.push_back(node->item);
+    node->item = nullptr;  // released, not deleted, with its node
+  }
+  self.visits.DeleteAll();
+  for (size_t k = 0; k < stored_->opened.size(); ++k) {
+    auto v = std::make_unique<vOneVisit>();
+    Load(k, *v);
+    all.push_back(v.release());
+  }
+  std::stable_sort(all.begin(), all.end(), [](const vOneVisit* a, const vOneVisit* b) { return a->opened < b->opened; });
+  FlatIndex<vOneVisit*> byOpened;
+  const std::vector<uint32_t> indexOrder = std::move(stored_->indexOrder);
+  if (!indexOrder.empty())
+    for (vOneVisit* v : all) byOpened.Set(v->opened, v);
+  stored_.reset();
+  // The index of each client's newest visit is made afresh at the next search.
+  newestStale = true;
+  for (vOneVisit* v : all) self.visits.Add(v);
+  for (size_t i = 0; i < indexOrder.size() && i < size_t(self.visits.itemPtrs.count); ++i)
+    self.visits.itemPtrs.data[i] = *byOpened.Find(indexOrder[i]);
+}
+
+void vVisitCollection::VisitOpened() {
+  if (!storesSuperseded || visits.count < storeWhenOpen_ || visits.count < firstStore) return;
+  StoreSuperseded();
+  // Next time when the open visits have doubled again, so storing costs
+  // little per visit however many there are.
+  storeWhenOpen_ = 2 * visits.count;
+}
+
+void vVisitCollection::StoreSuperseded() {
+  if (IsPacked() || visits.count == 0) return;
+  RebuildNewestOfClient();
+  vSimpleArray<int> gone;
+  int position = 0;
+  for (auto* node = visits.first; node; node = node->next, ++position) {
+    vOneVisit* v = node->item;
+    vOneVisit* const* newest = newestOfClient.Find(ClientOf(v->ip, v->clientKey));
+    if (newest && *newest == v) continue;
+    if (!stored_) stored_ = std::make_unique<Stored>();
+    Store(*v);
+    gone.Add(position);
+  }
+  if (gone.count == 0) return;
+  visits.DeletePositions(gone);
+  // The visits that went were no client's newest: the index still holds.
+  newestStale = false;
+  // The store grows by halves and doubles: what it does not use goes back.
+  stored_->bytes.shrink_to_fit();
+  stored_->at.shrink_to_fit();
+  stored_->opened.shrink_to_fit();
+}
+
+template <class OnLive, class OnStored>
+void vVisitCollection::InOpeningOrder(OnLive onLive, OnStored onStored) const {
+  const std::vector<uint32_t> order = StoredInOpeningOrder();
+  size_t k = 0;
+  for (auto* node = visits.first; k < order.size() || node;) {
+    if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
+      onLive(*node->item);
+      node = node->next;
+    } else {
+      onStored(size_t(order[k++]));
+    }
+  }
+}
+
+void vVisitCollection::LoadFigures(size_t k, Figures& f) const {
+  Reader in(stored_->bytes.data() + stored_->at[k]);
+  vOneVisit v;
+  ReadFigures(in, v);
+  const uint64_t client = in.Number();
+  f = Figures{v.outBytesTotal, v.inBytesTotal, client ? stored_->clients[client - 1].get() : nullptr, v.ip,
+              v.hitsTotal};
+}
+
+void vVisitCollection::LoadFigures(size_t k, vOneVisit& v) const {
+  Reader in(stored_->bytes.data() + stored_->at[k]);
+  ReadFigures(in, v);
+}
+
+namespace {
+
+vVisitCollection::Figures FiguresOf(const vOneVisit& v) {
+  return vVisitCollection::Figures{v.outBytesTotal, v.inBytesTotal, v.client.get(), v.ip, v.hitsTotal};
+}
+
+}  // namespace
+
+void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack) {
+  if (IsPacked()) Unpack();
+  // Stored again in opening order, beside the old entries until all are
+  // done, with the same pieces and client texts.
+  std::string bytes;
+  std::vector<uint32_t> at, opened;
+  if (writeBack && stored_) {
+    bytes.reserve(stored_->bytes.size());
+    at.reserve(stored_->at.size());
+    opened.reserve(stored_->opened.size());
+  }
+  vOneVisit scratch;
+  InOpeningOrder([&](vOneVisit& v) { f(v); },
+                 [&](size_t k) {
+                   Load(k, scratch);
+                   f(scratch);
+                   if (writeBack) StoreInto(scratch, bytes, at, opened);
+                 });
+  if (writeBack && stored_) {
+    stored_->bytes = std::move(bytes);
+    stored_->at = std::move(at);
+    stored_->opened = std::move(opened);
+  }
+}
+
+std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder() const {
+  std::vector<Figures> figures;
+  figures.reserve(size_t(visits.count + StoredCount()));
+  InOpeningOrder([&](const vOneVisit& v) { figures.push_back(FiguresOf(v)); },
+                 [&](size_t k) { LoadFigures(k, figures.emplace_back()); });
+  return figures;
+}
+
+void vVisitCollection::SortStored() {
+  // The keys of Sort, in the order Sort meets them on a list never sorted
+  // before (the opening order), sorted the same way: the same order results.
+  struct Keyed {
+    int32_t hits;
+    int32_t pages;
+    uint32_t opened;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(size_t(visits.count + StoredCount()));
+  vOneVisit scratch;
+  InOpeningOrder([&](const vOneVisit& v) { keyed.push_back(Keyed{v.hitsTotal, v.pagesTotal, v.opened}); },
+                 [&](size_t k) {
+                   LoadFigures(k, scratch);
+                   keyed.push_back(Keyed{scratch.hitsTotal, scratch.pagesTotal, stored_->opened[k]});
+                 });
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.hits != b.hits) return a.hits < b.hits;
+    return a.pages > b.pages;
+  });
+  stored_->indexOrder.resize(keyed.size());
+  for (size_t i = 0; i < keyed.size(); ++i) stored_->indexOrder[i] = keyed[i].opened;
+}
+
+void vVisitCollection::CalcStoredTotals() {
+  ZeroTotals();
+  // Hits, pages and bytes are summed wide, in any order. The lengths are
+  // added in single precision in index order, as CalcTotals goes, because
+  // their sums depend on the order: only they are kept for each visit.
+  const size_t n = size_t(visits.count + StoredCount());
+  const bool sorted = !stored_->indexOrder.empty();
+  std::vector<float> lengths;
+  std::vector<uint32_t> openedAt;  // opening numbers, ascending in opening order
+  lengths.reserve(n);
+  if (sorted) openedAt.reserve(n);
+  int64_t hits = 0, pages = 0;
+  vOneVisit scratch;
+  auto add = [&](uint32_t opened, int32_t visitHits, int32_t visitPages, float length, int64_t out, int64_t in) {
+    if (sorted) openedAt.push_back(opened);
+    lengths.push_back(length);
+    hits += visitHits;
+    pages += visitPages;
+    totals.outBytesTotal += out;
+    totals.inBytesTotal += in;
+  };
+  InOpeningOrder(
+      [&](const vOneVisit& v) {
+        add(v.opened, v.hitsTotal, v.pagesTotal, v.lengthTotal, v.outBytesTotal, v.inBytesTotal);
+      },
+      [&](size_t k) {
+        LoadFigures(k, scratch);
+        add(stored_->opened[k], scratch.hitsTotal, scratch.pagesTotal, scratch.lengthTotal, scratch.outBytesTotal,
+            scratch.inBytesTotal);
+      });
+  if (!sorted) {
+    for (float length : lengths) totals.lengthTotal += length;
+  } else if (std::is_sorted(openedAt.begin(), openedAt.end())) {
+    for (size_t i = 0; i < lengths.size(); ++i) {
+      const uint32_t opened = stored_->indexOrder[i];
+      totals.lengthTotal += lengths[size_t(std::lower_bound(openedAt.begin(), openedAt.end(), opened) - openedAt.begin())];
+    }
+  } else {
+    FlatIndex<uint32_t> positionOf;
+    for (size_t i = 0; i < openedAt.size(); ++i) positionOf.Set(openedAt[i], uint32_t(i));
+    for (size_t i = 0; i < lengths.size(); ++i) totals.lengthTotal += lengths[*positionOf.Find(stored_->indexOrder[i])];
+  }
+  totals.hitsTotal = int32_t(std::clamp<int64_t>(hits, INT32_MIN, INT32_MAX));
+  totals.pagesTotal = int32_t(std::clamp<int64_t>(pages, INT32_MIN, INT32_MAX));
+}
+
+void vVisitCollection::DropVisits() {
+  stored_.reset();
+  visits.DeleteAll();
+}

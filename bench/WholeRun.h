@@ -1,0 +1,214 @@
+// The whole job as a site owner runs it: `orvt NAME.prj upload` (analysis,
+// report, delivery to a disk folder) over generated logs, plain, gzip and
+// W3C, each run a process of its own on the first N processors this process
+// may use. Each figure is the median of the repeats; the runs of one repeat
+// go round every size, processor count and kind before the next repeat
+// starts, so a machine whose load swings treats every case alike.
+//
+// Printed per case: lines per second (lines over wall time), wall seconds,
+// CPU seconds (user and system, every thread) and peak memory (the largest
+// resident set). Webalizer, when installed, runs the plain log beside it.
+#pragma once
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/transfer/vOneLogSource.h"
+
+namespace wholerun {
+
+struct Settings {
+  std::vector<int64_t> sizes{1000000, 4000000};
+  std::vector<int> cpus{2, 0};  // 0: every usable processor
+  std::vector<std::string> kinds{"plain", "gzip", "w3c"};
+  int repeat = 3;
+  int clients = 30000;
+  int days = 7;
+  std::string program;  // orvt
+  std::string dir;
+  bool keep = false;
+};
+
+struct Sample {
+  double wall = 0, cpu = 0, peakMiB = 0;
+  bool ok = false;
+};
+
+// The usable processors, in order.
+inline std::vector<int> UsableCpuList() {
+  std::vector<int> list;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0)
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &set)) list.push_back(c);
+  return list;
+}
+
+// Runs argv in a child bound to the first `cpus` usable processors (0: all),
+// its output thrown away, in folder `cwd`.
+inline Sample RunBound(const std::vector<std::string>& argv, int cpus, const std::string& cwd) {
+  Sample s;
+  const std::vector<int> usable = UsableCpuList();
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) return s;
+  if (pid == 0) {
+    if (cpus > 0 && size_t(cpus) <= usable.size()) {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      for (int i = 0; i < cpus; ++i) CPU_SET(usable[size_t(i)], &set);
+      sched_setaffinity(0, sizeof set, &set);
+    }
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    if (FILE* quiet = std::freopen("/dev/null", "w", stdout)) (void)quiet;
+    if (FILE* quiet = std::freopen("/dev/null", "w", stderr)) (void)quiet;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) < 0) return s;
+  s.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  s.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  s.peakMiB = double(usage.ru_maxrss) / 1024.0;
+  s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return s;
+}
+
+inline double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A project like the sample's: one disk source, one disk target, the
+// default filter (robots left out) and the site's own address.
+inline bool WriteProject(const std::string& path, const std::string& log, const std::string& target) {
+  std::ofstream out(path, std::ios::binary);
+  out << "LS {\nDisk {\ndiskFilePathOrMask='" << StoredEncodedValue(AnsiString(log)).str()
+      << "';\ndiskIncludeSubDirs=false;\n;} s0;\ndiskTargetLogPath='%LOG_FOLDER%';} logSrc;\n;\n"
+      << "RT {\nDisk {\ndiskFilePathOrMask='" << StoredEncodedValue(AnsiString(target)).str()
+      << "';\ndiskIncludeSubDirs=false;\n;} s0;\ndiskTargetRepPath='%REP_FOLDER%';"
+         "activeReportTemplateName='default';} repTrg;\n;\n"
+      << "FILTER {\ntimeRangeInd=0;\nuseFilterEnabFlag=0;\nskipRobots=true;\nautoDetectTimeRange=true;\n} filter;\n;\n"
+      << "CFG {\nmaxSessionTime=.020833333;\ntruncateQuestionMark=true;\nskipLocalReferring=true;\nsiteStr=\""
+      << StoredEncodedValue(AnsiString("https://www.example.com/")).str() << "\";\ncharSet=\"utf-8\";\n} cfg;\n;\n";
+  return bool(out);
+}
+
+inline std::string FindWebalizer() {
+  for (const char* p : {"/usr/bin/webalizer", "/usr/local/bin/webalizer"})
+    if (access(p, X_OK) == 0) return p;
+  return {};
+}
+
+struct Case {
+  int64_t lines;
+  int cpus;
+  std::string kind;  // plain, gzip, w3c, or webalizer
+  std::vector<std::string> argv;
+  std::string cwd;
+  std::vector<double> wall, cpu, peak;
+  int failures = 0;
+};
+
+// `generate` writes the three logs of a size into a folder (access.log,
+// access.log.gz, u_ex.log); false on failure.
+template <class Generate>
+int Run(const Settings& o, Generate generate) {
+  namespace fs = std::filesystem;
+  if (o.program.empty() || access(o.program.c_str(), X_OK) != 0) {
+    std::fprintf(stderr, "no program to run: %s (build it with make bench)\n", o.program.c_str());
+    return 2;
+  }
+  const bool ownDir = o.dir.empty();
+  const fs::path dir =
+      ownDir ? fs::temp_directory_path() / ("orv_whole_run_" + std::to_string(getpid())) : fs::path(o.dir);
+  const std::string webalizer = FindWebalizer();
+  const int processors = int(UsableCpuList().size());
+  std::vector<Case> cases;
+  for (int64_t lines : o.sizes) {
+    const fs::path folder = dir / std::to_string(lines);
+    fs::create_directories(folder);
+    if (!fs::exists(folder / "truth.txt")) {
+      std::printf("generating %lld lines in %s\n", (long long)lines, folder.c_str());
+      std::fflush(stdout);
+      if (!generate(lines, folder.string())) {
+        std::fprintf(stderr, "generating the logs failed\n");
+        return 1;
+      }
+    }
+    for (int cpus : o.cpus) {
+      if (cpus > processors) continue;
+      for (const std::string& kind : o.kinds) {
+        const std::string log = (folder / (kind == "gzip" ? "access.log.gz" : kind == "w3c" ? "u_ex.log" : "access.log")).string();
+        const std::string project = (folder / (kind + ".prj")).string();
+        if (!WriteProject(project, log, (folder / ("report_" + kind)).string())) return 1;
+        cases.push_back(Case{lines, cpus, kind, {o.program, project, "upload"}, folder.string(), {}, {}, {}, 0});
+      }
+      if (!webalizer.empty()) {
+        const fs::path out = folder / "webalizer";
+        fs::create_directories(out);
+        // An empty configuration: nothing of the system's own settings.
+        std::ofstream(folder / "webalizer.conf").flush();
+        cases.push_back(Case{lines, cpus, "webalizer plain",
+                             {webalizer, "-c", (folder / "webalizer.conf").string(), "-Q", "-o", out.string(),
+                              "-n", "www.example.com", (folder / "access.log").string()},
+                             folder.string(), {}, {}, {}, 0});
+      }
+    }
+  }
+  for (int r = 0; r < o.repeat; ++r) {
+    std::printf("round %d of %d\n", r + 1, o.repeat);
+    std::fflush(stdout);
+    for (Case& c : cases) {
+      // Webalizer keeps history files between runs; every run starts afresh.
+      if (c.kind.rfind("webalizer", 0) == 0) {
+        for (const char* f : {"webalizer.hist", "webalizer.current"}) fs::remove(fs::path(c.argv[5]) / f);
+      }
+      const Sample s = RunBound(c.argv, c.cpus, c.cwd);
+      if (!s.ok) {
+        ++c.failures;
+        continue;
+      }
+      c.wall.push_back(s.wall);
+      c.cpu.push_back(s.cpu);
+      c.peak.push_back(s.peakMiB);
+    }
+  }
+  std::printf("\nmedians of %d rounds, %d processors usable\n", o.repeat, processors);
+  std::printf("%10s %5s %-16s %12s %9s %9s %10s\n", "lines", "cpus", "run", "lines/s", "wall s", "CPU s", "peak MiB");
+  int failures = 0;
+  for (const Case& c : cases) {
+    const std::string cpus = c.cpus == 0 ? "all" : std::to_string(c.cpus);
+    if (c.wall.empty()) {
+      std::printf("%10lld %5s %-16s failed\n", (long long)c.lines, cpus.c_str(), c.kind.c_str());
+      ++failures;
+      continue;
+    }
+    const double wall = Median(c.wall);
+    std::printf("%10lld %5s %-16s %12.0f %9.3f %9.3f %10.1f%s\n", (long long)c.lines, cpus.c_str(), c.kind.c_str(),
+                double(c.lines) / wall, wall, Median(c.cpu), Median(c.peak), c.failures ? "  (some runs failed)" : "");
+  }
+  if (webalizer.empty()) std::printf("(webalizer is not installed: no side-by-side figure)\n");
+  if (ownDir && !o.keep) fs::remove_all(dir);
+  return failures ? 1 : 0;
+}
+
+}  // namespace wholerun
