@@ -74,13 +74,7 @@ void FillSampleBook(TVGrid& grid, TVGrid* lister) {
   if (first) FillVisitors(*first);
   if (vCellEngine* s = book.CreateSheet("Samples", false, false, false, true)) FillSamples(*s);
   if (vCellEngine* s = book.CreateSheet("Notes", false, false, false, true)) FillNotes(*s);
-  if (lister && lister->Sheet()) {
-    vCellEngine& tabs = *lister->Sheet();
-    tabs.SetGridSize(2, 1);
-    tabs.FixedCols = 2;
-    tabs.CreateSheetMovementButtons(0, 0);
-    grid.SetSheetLister(lister);
-  }
+  if (lister) grid.SetSheetLister(lister);
   book.CheckBookProp(false);
   book.ApplyProperty(false);
 }
