@@ -12,6 +12,7 @@
 #include "QolnLib/controls/Vtreeview.h"
 #include "QolnLib/display/Vedit.h"
 #include "QolnLib/grid/Vgrid.h"
+#include "showcase/SampleBook.h"
 #include "QolnLib/services/DirUtils.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/vcl/Buttons.h"
@@ -442,6 +443,18 @@ std::unique_ptr<TForm> MakeGridForm() {
   return form;
 }
 
+std::unique_ptr<TForm> MakeBookForm() {
+  auto form = NewForm("Book", 560, 400);
+  TForm* f = form.get();
+  Caption(f, 12, 8, "A book: pick a sheet below, sort with the heads' buttons, type or press F2 to edit");
+  auto* grid = Place<TVGrid>(f, 12, 28, 530, 300);
+  auto* lister = Place<TVGrid>(f, 12, 332, 530, 24);
+  grid->SetTabStop(true);
+  FillSampleBook(*grid, lister);
+  form->SetActiveControl(grid);
+  return form;
+}
+
 std::vector<NamedForm> MakeAllForms() {
   std::vector<NamedForm> forms;
   forms.push_back({"standard_controls", MakeStandardControlsForm()});
@@ -450,6 +463,7 @@ std::vector<NamedForm> MakeAllForms() {
   forms.push_back({"lists", MakeListsForm()});
   forms.push_back({"flex_panel", MakeFlexPanelForm()});
   forms.push_back({"grid", MakeGridForm()});
+  forms.push_back({"book", MakeBookForm()});
   forms.push_back({"editor", MakeEditorForm()});
   forms.push_back({"presets", MakePresetsForm()});
   return forms;

@@ -34,6 +34,10 @@ std::unique_ptr<TForm> MakePresetsForm();
 // selection, external scroll bars and the popup commands.
 std::unique_ptr<TForm> MakeGridForm();
 
+// A book of three sheets: tabs between movement buttons below the grid, sort
+// buttons in the heads, numerators, a formula column, a parameter array.
+std::unique_ptr<TForm> MakeBookForm();
+
 std::vector<NamedForm> MakeAllForms();
 
 }  // namespace showcase

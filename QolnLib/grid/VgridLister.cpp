@@ -26,6 +26,8 @@ void MakeNamesStrip(vCellEngine& strip) {
   strip.AllowColSizing = strip.AllowRowSizing = false;
   strip.CursorType = 0;
   strip.Objects.DeleteAll();
+  // The two fixed columns hold the buttons that move along the names.
+  strip.CreateSheetMovementButtons(0, 0);
 }
 
 }  // namespace

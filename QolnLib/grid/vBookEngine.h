@@ -8,6 +8,7 @@
 //   vBookEngine.cpp        construction, sheets made, copied, deleted, named
 //   vBookEngineView.cpp    size, painting, the current sheet's properties
 //   vBookEngineLister.cpp  the sheet lister kept in step
+//   vBookEngineStore.cpp   the book in a package file, rows refreshed by VName
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include "QolnLib/grid/vCellEngine.h"
 #include "platform/rtl/AnsiString.h"
 
+class FPACK;
 class vVariableValueSourcer;
 
 // A reader/writer lock with the depths its holder took it to.
@@ -88,6 +90,16 @@ public:
   void Paint();
   void CheckBookProp(bool listerLoading);
   void ForceSelectedInSheetLister(const AnsiString& name);
+
+  // Replaces the current pocket of pack by every sheet (with withData their
+  // cells) and the list "sheetsList"; always true.
+  bool SaveTo(FPACK& pack, bool withData);
+  // Replaces the sheets by those "sheetsList" names, the first current;
+  // false, the book untouched, when the list is missing or empty.
+  bool LoadFrom(FPACK& pack, bool withData);
+  // Stores values (";"-separated) into every row of the current sheet whose
+  // VName is name, or only the first, and redraws those rows.
+  void RefreshRowByVName(const zvar& name, const zvar& values, bool firstOnly);
 
   // The first sheet of exactly that name, or null.
   vCellEngine* FindSheet(const AnsiString& name);

@@ -36,6 +36,7 @@ void vBookEngine::CheckBookProp(bool listerLoading) {
   const int n = Sheets.count;
   if (lister->ColCount - lister->FixedCols != n) {
     lister->SetGridSize(lister->FixedCols + n, lister->RowCount);
+    lister->ForceSheetSelLine();
     changed = true;
   }
   const AnsiString current = SelectedName.AsAnsiString();

@@ -27,4 +27,13 @@ public:
   ~vCellButtonObject() override = default;
 
   vCellObject* GetObjectA() override;
+  // The base keys, then ".srtOrdr", ".kind" and ".imgName".
+  bool SaveTo(FPACK& pack, const AnsiString& prefix, bool flag) override;
+  bool LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) override;
+  // A raised (pressed: sunken) frame on the button face, the image, the text beside it.
+  void OwnerDraw(int col, int row, const vRect<int>& cellRect, zvar& text, vCellStateSet& state,
+                 bool measure) override;
+  // Performs the kind: an arrow key to the sheet, or a sort by the button's
+  // column alternating ascending and descending. Always handled.
+  bool MouseClick(int x, int y, int col, int row, vShiftState& shift) override;
 };

@@ -42,6 +42,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "QolnLib/core/Array2d.h"
 #include "QolnLib/core/ObjArray.h"
@@ -53,7 +55,9 @@
 #include "QolnLib/core/zvar.h"
 #include "QolnLib/display/vCustomInplaceEditEngine.h"
 #include "QolnLib/display/vInteractiveEngine.h"
+#include "QolnLib/grid/vCellButtonObject.h"
 #include "QolnLib/grid/vCellEngineTypes.h"
+#include "QolnLib/grid/vCellSheetSelectObject.h"
 #include "QolnLib/grid/vCellObject.h"
 #include "QolnLib/grid/vInplaceConfigurator.h"
 #include "QolnLib/services/Dfile.h"
@@ -80,6 +84,9 @@ public:
   static constexpr int kMaxCellSize = 32767;
   // The limits that fitting holds a measured size in.
   static vRect<int> FitLimits() { return vRect<int>(5, 5, 10000, 10000); }
+  // The most columns or rows a stored sheet may ask for, and the most cells.
+  static constexpr int kMaxGridLines = 1 << 16;
+  static constexpr int64_t kMaxGridCells = int64_t(1) << 20;
   // A bound of ChangeColsHidden / ChangeRowsHidden that names the selections.
   static constexpr int kSelectionBound = -2147483647;
   // An insertion position meaning "after the last".
@@ -208,8 +215,10 @@ public:
   zvar GetValue(int col, int row, int* owner = nullptr);
   zvar GetValueThruParser(int col, int row);
   void DeleteInplaceEdit();
-  // Writes the sheet's objects (layout, settings, with withData the cells)
-  // into an open package under the sheet's Name, and reads them back.
+  // Writes the sheet's objects (layout, settings, with withData the cells,
+  // the cell objects) into an open package under the sheet's Name, and
+  // reads them back. Saving changes nothing in the sheet but folding its
+  // display order into storage, so the order survives.
   void SaveTo(FPACK& pack, bool withData);
   bool LoadFrom(FPACK& pack, bool withData);
 
@@ -427,6 +436,54 @@ public:
   void GetMinMaxObjYPos(int& least, int& greatest);
   void GetMinMaxObjXPos(int& least, int& greatest);
 
+  // ---- buttons and sheet tabs ----
+  // A button on the cell; a non-empty text goes into the cell when it lies
+  // inside the sheet. An object of the same name is replaced.
+  void CreateButtonCell(int col, int row, const zvar& name, const zvar& text, CELLBUTTONKIND kind,
+                        const AnsiString& imgName);
+  void CreateSheetSelectCell(int col, int row, const zvar& name, const zvar& text, CELLSHEETKIND kind);
+  // "btnToLeft" on (col, row) and "btnToRight" beside it, with arrow images.
+  void CreateSheetMovementButtons(int col, int row);
+  // A tab "SSelObject<c>" in row 0 of every scrolling column.
+  void ForceSheetSelLine();
+  // With fixed rows: a sort button "btnVSort<c>" in row 0 of columns fromCol .. toCol - 1.
+  void CreateVSortButtons(int fromCol, int toCol);
+
+  // ---- named rows and headed columns ----
+  // The VName of a row (-1: the cursor row); "" beyond RowVNames.
+  AnsiString GetRowVName(int row);
+  // The column whose head (the value in row 0) is head; -1 when none is.
+  int FindColumnByHead(const zvar& head);
+  // The value in the column of that head; "" for an unknown head.
+  zvar GetItemByHead(const zvar& head, int row);
+  // Stores value in the column of that head; an unknown head writes nothing.
+  void SetItemByHead(const zvar& head, const zvar& value, int row);
+  bool SetPosToItemC(const zvar& text, int column, bool select);
+  bool SetPosToVNamed(const zvar& name, bool select);
+  void SelectItemsByColumn(FOBJLIST<zvar>& values, int column, int fromRow, int toRow);
+  void SelectItemsByVNames(FOBJLIST<zvar>& names, int fromRow, int toRow);
+  void GetListOfSelectedInColumn(FOBJLIST<zvar>& list, int column, int fromRow, int toRow);
+  void GetListOfVNamesSelected(FOBJLIST<zvar>& list, int fromRow, int toRow);
+  // Deletes every row of that VName in the range, neighbours included.
+  void DeleteByVName(const zvar& name, int fromRow, int toRow);
+  // Hides (or shows) the first row of each VName.
+  void HideByVNames(ObjArray<zvar>& names, bool hide);
+  void SetRowValues(int row, int startColumn, const zvar& text, bool skipHidden, char separator);
+  // Columns from "head;min;max;SORTBUTTON;image|..." (default "-;10;100").
+  void CreateHeadedColumns(const zvar& description, bool reset, int fixedCols);
+
+  // ---- package files by name ----
+  // Every cell object under the sheet's name, then the list ".ObjLst".
+  bool SaveObjectsTo(FPACK& pack, bool flag);
+  // The objects listed in ".ObjLst", each replacing one of its name.
+  bool LoadObjectsFrom(FPACK& pack);
+  // The sheet into the package file fileName (made when missing); false
+  // when it cannot be opened or written.
+  bool SaveTo(const AnsiString& fileName, bool withData);
+  // The sheet, with its cells, from the package file; false when the file
+  // is missing or cannot be opened. Loading never makes a file.
+  bool LoadFrom(const AnsiString& fileName);
+
   // ---- selections ----
   static void ShrinkSelectionSizes(ObjArray<vRect<int>>& list, int cols, int rows);
   void CheckSelectionsSize();
@@ -533,6 +590,12 @@ private:
   void RelayEdges();
   // Moves the pixels of a scroll by one copy and draws the exposed cells.
   void ScrollArea(bool vertical, int oldFirst, int newFirst);
+
+  // The stored cell table: every cell as stored, in the order shown, with
+  // TAB, CR, LF and backslash inside a cell escaped; and its reader, which
+  // takes tables written without escapes too.
+  std::string CellsAsStoredTable();
+  void PutStoredTable(std::string_view text);
 
   bool EdgesOnly = false;  // a drawing walk records edges and draws nothing
 };

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "QolnLib/grid/vCellEngine.h"
 #include "QolnLib/services/OBJEQU_HOLDER.h"
 
@@ -17,8 +19,10 @@ void vCellEngine::ConfigureFrom(OBJEQU_HOLDER& holder, bool useDefaults) {
   FixedRows = readInt("fixYCount", "0", FixedRows);
   LeftCol = readInt("firstCellX", "0", LeftCol);
   TopRow = readInt("firstCellY", "0", TopRow);
-  LeftNumerate = readBool("leftNumerate", "false", LeftNumerate);
-  TopNumerate = readBool("topNumerate", "false", TopNumerate);
+  const bool leftNumerate = readBool("leftNumerate", "false", LeftNumerate);
+  if (act) SetLeftNumerate(leftNumerate, 0);
+  const bool topNumerate = readBool("topNumerate", "false", TopNumerate);
+  if (act) SetTopNumerate(topNumerate, 0);
   NeedHGrid = readBool("needHGrid", "true", NeedHGrid);
   NeedVGrid = readBool("needVGrid", "true", NeedVGrid);
   AllowVertMoving = readBool("allowVertMoving", "false", AllowVertMoving);
@@ -51,9 +55,21 @@ void vCellEngine::ConfigureFrom(OBJEQU_HOLDER& holder, bool useDefaults) {
   AllowF2Edit = readBool("allowF2Edit", "true", AllowF2Edit);
   AllowKeybClipboard = readBool("allowKeybClipboard", "true", AllowKeybClipboard);
   LineSelect = readBool("lineSelect", "false", LineSelect);
-  const int rows = readInt("rowCount", "10", RowCount);
-  const int cols = readInt("colCount", "10", ColCount);
-  if (act) SetGridSize(cols, rows);
+  int rows = readInt("rowCount", "10", RowCount);
+  int cols = readInt("colCount", "10", ColCount);
+  if (act) {
+    // Settings come from package files: a size is held to what the sheet
+    // can hold, and the fixed and first cells to the size, as the control's
+    // properties hold them.
+    cols = std::clamp(cols, 0, kMaxGridLines);
+    rows = std::clamp(rows, 0, kMaxGridLines);
+    if (cols > 0 && int64_t(cols) * rows > kMaxGridCells) rows = int(kMaxGridCells / cols);
+    SetGridSize(cols, rows);
+    FixedCols = std::clamp(FixedCols, 0, ColCount);
+    FixedRows = std::clamp(FixedRows, 0, RowCount);
+    LeftCol = std::clamp(LeftCol, 0, ColCount);
+    TopRow = std::clamp(TopRow, 0, RowCount);
+  }
   const int16_t* h = RowHeights.GetClearingValue();
   const int16_t* w = ColWidths.GetClearingValue();
   const int height = readInt("defaultCellH", "16", h ? *h : 16);

@@ -35,8 +35,12 @@ static void ForgetActivePresets(vEngineDisplayDriver* driver) {
 void vCellEngine::DoAutocorrectCellsSize() {
   vPainter<vEngineDisplayDriver> painter(DisplayDriver, AskWindowHandle());
   ForgetActivePresets(DisplayDriver);
-  // Cell objects that ask to be fitted are measured here once they carry
-  // their fitting flags.
+  // Each object that asks to be fitted is measured at its top-left cell.
+  for (int i = 0; i < Objects.count; ++i) {
+    const vCellObject* o = Objects.itemPtrs.data[i];
+    if (!o || !(o->autoGrowSize || o->minimizeW || o->minimizeH)) continue;
+    MeasureCellValue(o->rect.left, o->rect.top, o->autoGrowSize, o->minimizeW, o->minimizeH, FitLimits(), i);
+  }
   if (AutoResizeLastColumn) ResizeLastColumn();
 }
 

@@ -81,10 +81,7 @@ void vCellEngine::CreateCrArrayObject(const zvar& name, const zvar& description,
   array->Engine = this;
   // The description is a bare statement list; what it leaves out stays
   // empty or 0, not at the new object's values.
-  StructTXTReader reader;
-  reader.ParseText(description.AsAnsiString(), true, false, true);
-  reader.name = array->name;
-  array->aParams.ReadDefinition(reader);
+  array->ReadDescription(description.AsAnsiString());
   array->color = color;
   array->path = path;
   if (range)

@@ -10,4 +10,7 @@ public:
   ~vCellImgDrawerObject() override = default;
 
   vCellObject* GetObjectA() override;
+  // The cell's text as rich text, clipped to the cell; measuring notes its size.
+  void OwnerDraw(int col, int row, const vRect<int>& cellRect, zvar& text, vCellStateSet& state,
+                 bool measure) override;
 };

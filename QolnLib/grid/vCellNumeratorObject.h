@@ -17,4 +17,11 @@ public:
   ~vCellNumeratorObject() override = default;
 
   vCellObject* GetObjectA() override;
+  // The base keys, then ".frmGBgn", ".isVrtcl", ".nmbShft" and ".stp".
+  bool SaveTo(FPACK& pack, const AnsiString& prefix, bool flag) override;
+  bool LoadFrom(FPACK& pack, const AnsiString& prefix, bool flag) override;
+  // The running number of the cell. The range follows the sheet's present
+  // size and fixed counts. oFrmt is used only when it holds one integer
+  // conversion; any other format gives the plain decimal number.
+  zvar CalcValue(int col, int row) override;
 };

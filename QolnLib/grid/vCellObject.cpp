@@ -1,7 +1,9 @@
 #include "QolnLib/grid/vCellObject.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "QolnLib/data/Fpacket.h"
@@ -68,6 +70,28 @@ AnsiString vCellObject::GetConfigText() {
 }
 
 AnsiString vCellObject::Stem(const AnsiString& prefix) const { return prefix + "." + name; }
+
+void vCellObject::SaveNumberKey(FPACK& pack, const AnsiString& name, int64_t value) {
+  pack.UpdateVarByTextValue(name, std::to_string(value).c_str());
+}
+
+int32_t vCellObject::LoadNumberKey(FPACK& pack, const AnsiString& name) {
+  const long double v = pack.GetFloatValue(name);
+  if (!(v == v)) return 0;
+  return int32_t(std::clamp<long double>(v, INT32_MIN, INT32_MAX));
+}
+
+vEngineDisplayDriver* vCellObject::PrepareFaceDrawing(vCellStateSet& state) {
+  vEngineDisplayDriver* d = Engine ? Engine->DisplayDriver : nullptr;
+  if (!d) return nullptr;
+  Engine->TuneCellTextByState(state);
+  d->ChangeFontUnderline((StateFlags & kHover) != 0);
+  const vBrush* face = d->BrushPreset(8);
+  d->ChangeFontPaper(face ? uint32_t(face->color) : 0xC0C0C0u);
+  d->ChangeFontInk(0);
+  d->ActivateBrush(8);
+  return d;
+}
 
 bool vCellObject::SaveTo(FPACK& pack, const AnsiString& prefix, bool) {
   const AnsiString stem = Stem(prefix);

@@ -14,6 +14,7 @@
 #include "QolnLib/core/vObject.h"
 #include "QolnLib/core/vRect.h"
 #include "QolnLib/core/zvar.h"
+#include "QolnLib/display/vInteractiveEngine.h"
 #include "QolnLib/grid/vCellEngineTypes.h"
 
 class FPACK;
@@ -108,6 +109,19 @@ protected:
   void CopyBaseTo(vCellObject& copy) const;
   // The stem of the object's package keys.
   AnsiString Stem(const AnsiString& prefix) const;
+  // A whole number as a text variable, written as exact decimal text so
+  // that negative values and colours come back unchanged.
+  static void SaveNumberKey(FPACK& pack, const AnsiString& name, int64_t value);
+  // The number a key holds, cut toward zero and held to the int32 range; 0
+  // when the key is missing.
+  static int32_t LoadNumberKey(FPACK& pack, const AnsiString& name);
+  // The sheet's driver with its paper, ink and brush set as buttons and tabs
+  // draw them: the cell's state, underline while hovered, the button face.
+  vEngineDisplayDriver* PrepareFaceDrawing(vCellStateSet& state);
+  // A rectangle of sheet pixels as the window pixels TextRect clips to.
+  static RECT InWindow(const vEngineDisplayDriver& d, int left, int top, int right, int bottom) {
+    return RECT{left + d.OriginX, top + d.OriginY, right + d.OriginX, bottom + d.OriginY};
+  }
 };
 
 // One configuration key's request to a holder: the bare key, or with

@@ -390,6 +390,11 @@ TEST_F(VgridEventsTest, AListerFollowsTheSheetsAndSwitchesThem) {
   EXPECT_EQ(strip->FixedCols, 2);
   EXPECT_EQ(strip->FixedRows, 0);
   EXPECT_FALSE(strip->AllowColSizing);
+  // The fixed columns hold the movement buttons; the names get tabs.
+  ASSERT_GE(strip->Objects.count, 2);
+  EXPECT_STREQ(strip->Objects.itemPtrs.data[0]->name.c_str(), "btnToLeft");
+  EXPECT_STREQ(strip->Objects.itemPtrs.data[1]->name.c_str(), "btnToRight");
+  EXPECT_EQ(strip->Objects.itemPtrs.data[1]->rect, vRect<int>(1, 0, 1, 0));
   const auto names = [&] {
     std::vector<std::string> n;
     for (int c = strip->FixedCols; c < strip->ColCount; ++c) n.push_back(Text(*strip, c, 0));

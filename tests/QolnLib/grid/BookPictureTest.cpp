@@ -1,0 +1,124 @@
+// A whole book on a form: sheet tabs between movement buttons in a lister
+// grid, sort buttons, numerators, a formula column, a parameter array and
+// rich text, written as a picture and carried through a package file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "QolnLib/data/Fpacket.h"
+#include "QolnLib/grid/Vgrid.h"
+#include "fuzz/FuzzGridBook.h"
+#include "fuzz/FuzzReplay.h"
+#include "platform/rtl/MemoryStream.h"
+#include "platform/win32/Paint.h"
+#include "showcase/SampleBook.h"
+#include "tests/QolnLib/display/DriverTestSupport.h"
+#include "tests/QolnLib/grid/GridTestSupport.h"
+#include "tests/platform/vcl/StdControlsTestSupport.h"
+
+namespace {
+
+class BookPictureTest : public stdcontrols_test::FormFixture {};
+
+int CountObjects(vBookEngine& book, const char* type) {
+  int n = 0;
+  for (int i = 0; i < book.Sheets.count; ++i) {
+    vCellEngine* s = book.Sheets.GetItem(i);
+    for (int k = 0; k < s->Objects.count; ++k) n += s->Objects.itemPtrs.data[k]->TypeName.View() == type;
+  }
+  return n;
+}
+
+TEST_F(BookPictureTest, TheSampleBookIsPicturedAndComesBackFromItsPackage) {
+  auto* grid = Add<TVGrid>(10, 10, 400, 250);
+  auto* lister = Add<TVGrid>(10, 262, 400, 24);
+  showcase::FillSampleBook(*grid, lister);
+  vBookEngine& book = *grid->BookEngine;
+  EXPECT_EQ(SheetNames(book), (std::vector<std::string>{"Visitors", "Samples", "Notes"}));
+  vCellEngine& tabs = *lister->Sheet();
+  EXPECT_EQ(Text(tabs, 2, 0), "Visitors");
+  EXPECT_EQ(Text(tabs, 4, 0), "Notes");
+  vCellEngine& visitors = *grid->Sheet();
+  EXPECT_EQ(std::string(visitors.GetValue(4, 1).View()), "20.5078125");  // 14 hits of 1500 bytes
+  EXPECT_EQ(std::string(visitors.GetValue(0, 3).View()), "3");
+  ShowForm();
+  grid->Invalidate();
+  lister->Invalidate();
+  Pump();
+  HDC dc = GetDC(form->Handle());
+  EXPECT_TRUE(SaveScreenshot(dc, "grid_book.png"));
+  ReleaseDC(form->Handle(), dc);
+
+  // Through a package and back into a new grid: the same sheets and objects.
+  FPACK pack(true);
+  ASSERT_TRUE(pack.Open("book"));
+  ASSERT_TRUE(book.SaveTo(pack, true));
+  ASSERT_TRUE(pack.CommitCatalog());
+  auto* copy = Add<TVGrid>(10, 10, 400, 250);
+  ASSERT_TRUE(copy->BookEngine->LoadFrom(pack, true));
+  EXPECT_EQ(SheetNames(*copy->BookEngine), SheetNames(book));
+  for (const char* type : {"vCellButtonObject", "vCellNumeratorObject", "vCellCrArrayObject", "vCellImgDrawerObject"})
+    EXPECT_EQ(CountObjects(*copy->BookEngine, type), CountObjects(book, type)) << type;
+  EXPECT_EQ(Text(*copy->BookEngine->FindSheet("Visitors"), 1, 2), Text(visitors, 1, 2));
+
+  // The package's bytes seed the fuzz target that loads books.
+  const std::filesystem::path folder = std::filesystem::path(ORVANTA_RUNTIME_DIR).parent_path() / "screenshots";
+  std::filesystem::create_directories(folder);
+  const int64_t size = pack.memoryFile.stream ? pack.memoryFile.stream->Size() : 0;
+  ASSERT_GT(size, 338);
+  std::string bytes(size_t(size), '\0');
+  pack.memoryFile.stream->SetPosition(0);
+  pack.memoryFile.stream->Read(bytes.data(), int32_t(size));
+  std::ofstream(folder / "grid_book.pak", std::ios::binary) << bytes;
+  fuzz_gridbook::TestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// The middle of a cell in the grid's window.
+LPARAM CellPoint(vCellEngine& s, int col, int row) {
+  vRect<int> r;
+  s.Cell2Rect(col, row, r);
+  return LPARAM(MAKELONG((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
+TEST_F(BookPictureTest, APersonSortsSwitchesSheetsAndEditsWithTheMouseAndKeys) {
+  auto* grid = Add<TVGrid>(10, 10, 400, 250);
+  auto* lister = Add<TVGrid>(10, 262, 400, 24);
+  showcase::FillSampleBook(*grid, lister);
+  ShowForm();
+  Pump();
+  vCellEngine& visitors = *grid->Sheet();
+  const auto click = [&](TVGrid* g, LPARAM at) {
+    SendMessage(g->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessage(g->Handle(), WM_LBUTTONUP, 0, at);
+    Pump();
+  };
+  // The "Host" head's button sorts ascending, then descending.
+  click(grid, CellPoint(visitors, 1, 0));
+  EXPECT_EQ(Text(visitors, 1, 1), "alpha.example");
+  EXPECT_EQ(Text(visitors, 1, 12), "lima.example");
+  click(grid, CellPoint(visitors, 1, 0));
+  EXPECT_EQ(Text(visitors, 1, 1), "lima.example");
+  EXPECT_EQ(Text(visitors, 2, 1), "33");  // whole rows move
+  // The tab of "Notes" makes it the grid's sheet.
+  click(lister, CellPoint(*lister->Sheet(), 4, 0));
+  ASSERT_NE(grid->Sheet(), nullptr);
+  EXPECT_STREQ(grid->Sheet()->Name.c_str(), "Notes");
+  // Shown, the sheet is in its book and measures the others.
+  vCellEngine& notes = *grid->Sheet();
+  EXPECT_EQ(std::string(notes.GetValue(1, 4).View()), "12");  // RowCount('Visitors') - 1
+  // Typing into a cell and Enter store the text.
+  grid->SetFocus();
+  click(grid, CellPoint(notes, 1, 2));
+  Type("later");
+  Key(VK_RETURN);
+  EXPECT_EQ(Text(notes, 1, 2), "later");
+}
+
+TEST(FuzzReplayGridBook, SeedsAndFindingsRunClean) {
+  EXPECT_GT(FuzzReplayAll(ORVANTA_FIXTURES "/../../fuzz/seeds/gridbook", fuzz_gridbook::TestOneInput), 0u);
+  FuzzReplayAll(ORVANTA_FIXTURES "/fuzz/gridbook", fuzz_gridbook::TestOneInput);
+}
+
+}  // namespace
