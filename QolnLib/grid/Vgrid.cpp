@@ -118,6 +118,22 @@ void TVGrid::Paint() {
   UnderWriteLock([this] { BookEngine->Paint(); });
 }
 
+bool TVGrid::SaveBookTo(FPACK& package) {
+  bool saved = false;
+  UnderWriteLock([&] { saved = BookEngine->SaveTo(package, true); });
+  return saved;
+}
+
+bool TVGrid::LoadBookFrom(FPACK& package) {
+  bool loaded = false;
+  UnderWriteLock([&] {
+    loaded = BookEngine->LoadFrom(package, true);
+    if (loaded) BookEngine->ApplyProperty(true);
+  });
+  if (loaded) Invalidate();
+  return loaded;
+}
+
 void TVGrid::Pause(uint32_t ms) {
   if (Sleeper) Sleeper(ms);
 }

@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "QolnLib/grid/VgridInformator.h"
+#include "QolnLib/controls/SimpleSaveConfig.h"
 #include "QolnLib/grid/vBookEngine.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ScrollBar.h"
@@ -67,7 +68,7 @@ using TVGridAllowCellEvent =
 using TVGridWheelEvent = std::function<void(TObject* Sender, vCellEngine* sheet, TShiftState Shift, int WheelDelta,
                                             const TPoint& MousePos, bool& Handled)>;
 
-class TVGrid : public TCustomPanel {
+class TVGrid : public TCustomPanel, public vBookHolder {
   VCL_DECLARE_CLASS(TVGrid, TCustomPanel)
 
 public:
@@ -118,6 +119,9 @@ public:
 
   // The book's current sheet, or null.
   vCellEngine* Sheet() const { return BookEngine ? BookEngine->SelectedSheet : nullptr; }
+  // The whole book, cells included, for a form's saved state.
+  bool SaveBookTo(FPACK& package) override;
+  bool LoadBookFrom(FPACK& package) override;
 
   // ---- published properties (VgridProperties.cpp) ----
   bool GetLeftNumerate() const;

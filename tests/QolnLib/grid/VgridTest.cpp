@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/rtl/MemoryStream.h"
 
@@ -29,6 +32,8 @@
 #include "tests/QolnLib/display/DriverTestSupport.h"
 #include "tests/QolnLib/grid/GridTestSupport.h"
 #include "tests/platform/vcl/StdControlsTestSupport.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -460,6 +465,35 @@ TEST_F(VgridTest, ClipboardCommandsAndNumberingSwitchesReachTheSheet) {
   EXPECT_EQ(names(), "LeftNumerator TopNumerator ");
   grid->SetLeftNumerate(false);
   EXPECT_EQ(names(), "TopNumerator ");
+}
+
+TEST_F(VgridTest, AFormsSavedStateKeepsTheGridsBookUnderItsName) {
+  const fs::path dir = fs::temp_directory_path() / ("orvt_vgrid_state_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "state.pak").string();
+  grid = Add<TVGrid>(20, 20, 300, 200);
+  grid->SetName("gridPrices");
+  ShowForm();
+  vCellEngine& s = *grid->Sheet();
+  s.SetGridSize(4, 3);
+  s.SetCellText(1, 1, zvar("kept"));
+  grid->CreateSheet("second", false);
+  auto run = [&](SimpleSaveConfig::OPERATION op) {
+    SimpleSaveConfig config;
+    config.path = path.c_str();
+    config.controls.Add(new SimpleSaveConfig::CONTROLENTRY(grid, "prices|ActiveItem"));
+    return config.Do(op);
+  };
+  ASSERT_TRUE(run(SimpleSaveConfig::save));
+  grid->Sheet()->SetCellText(1, 1, zvar("changed"));
+  grid->Sheet()->SetGridSize(2, 2);
+  ASSERT_TRUE(run(SimpleSaveConfig::load));
+  EXPECT_EQ(grid->BookEngine->SheetCount(), 2);
+  ASSERT_NE(grid->Sheet(), nullptr);
+  EXPECT_EQ(grid->Sheet()->ColCount, 4);
+  EXPECT_EQ(Text(*grid->Sheet(), 1, 1), "kept");
+  fs::remove_all(dir);
 }
 
 TEST_F(VgridTest, PageCommandsOfAListerWorkOnTheListedBook) {
