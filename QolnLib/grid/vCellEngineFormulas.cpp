@@ -2,6 +2,7 @@
 // or the result of its formula in the sheet's own math engine.
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "QolnLib/grid/vBookEngine.h"
 #include "QolnLib/grid/vCellEngine.h"
@@ -115,7 +116,9 @@ zvar vCellEngine::GetValueThruParser(int col, int row) {
   std::snprintf(name, sizeof name, "x%dy%d", col, row);
   AnsiString script(name);
   script += "=";
-  script += AnsiString(cell->c_str() + 1);
+  std::string_view formula = cell->View().substr(1);
+  formula = formula.substr(0, formula.find('\0'));  // a zero byte ends the formula, as it always did
+  script += AnsiString(formula);
   try {
     Parser->ParseSource(script);
   } catch (const Exception& e) {
