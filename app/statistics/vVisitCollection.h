@@ -102,7 +102,7 @@ public:
     int32_t hitsTotal;
   };
   std::vector<Figures> FiguresInOpeningOrder() const;
-  // Empties the visits, stored ones included (the failure of Part 5.106).
+  // Empties the visits, stored ones included (what a failed visit allocation does).
   void DropVisits();
 
   // The newest visit of the address whatever its client; its position (or -1)
