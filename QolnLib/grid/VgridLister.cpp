@@ -24,7 +24,7 @@ void MakeNamesStrip(vCellEngine& strip) {
   strip.AllowFixedLProect = strip.AllowFixedTProect = false;
   strip.AllowFixedCLProect = strip.AllowFixedCTProect = false;
   strip.AllowColSizing = strip.AllowRowSizing = false;
-  strip.CursorType = 0;
+  strip.CursorType = kCursorNormal;
   strip.Objects.DeleteAll();
   // The two fixed columns hold the buttons that move along the names.
   strip.CreateSheetMovementButtons(0, 0);

@@ -313,10 +313,10 @@ void TVGrid::CheckCursor() {
   if (!s) return;
   TCursor wanted;
   switch (s->CursorType) {
-    case 1: wanted = crHSplit; break;  // a column is resized
-    case 2: wanted = crVSplit; break;  // a row is resized
-    case 3: wanted = crDrag; break;    // a column or row is moved
-    case 4: wanted = crIBeam; break;   // a cell's text is edited
+    case kCursorColResize: wanted = crHSplit; break;
+    case kCursorRowResize: wanted = crVSplit; break;
+    case kCursorMoving: wanted = crDrag; break;
+    case kCursorText: wanted = crIBeam; break;
     default: wanted = NormalCursor; break;
   }
   if (Cursor() != wanted) SetCursor(wanted);

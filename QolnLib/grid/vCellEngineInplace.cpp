@@ -7,13 +7,6 @@
 #include "QolnLib/grid/vCellEngine.h"
 #include "QolnLib/services/vVariableValueSourcer.h"
 
-namespace {
-
-constexpr uint8_t kMovingCursor = 3;
-constexpr uint8_t kTextCursor = 4;
-
-}  // namespace
-
 void vCellEngine::TryCreateEdit(int x, int y, int col, int row, vShiftState* press, bool noText, bool caretToEnd) {
   if (InformedObject) {
     InformedObject->IntArg1 = col;
@@ -113,9 +106,10 @@ void vCellEngine::EndEdit(bool cancel, bool deleteEditor) {
     if (!refuse && InformedObject) Inform(ceChange);
   }
   // The resize and move cursors are the mouse handling's to choose.
-  CursorType = InplaceEdit ? (InplaceConfigurator ? InplaceConfigurator->GetCursorType(this, EditCol, EditRow)
-                                                  : kTextCursor)
-                           : (ColMoving || RowMoving ? kMovingCursor : 0);
+  if (!InplaceEdit)
+    CursorType = ColMoving || RowMoving ? kCursorMoving : kCursorNormal;
+  else
+    CursorType = InplaceConfigurator ? InplaceConfigurator->GetCursorType(this, EditCol, EditRow) : uint8_t(kCursorText);
 }
 
 void vCellEngine::ReCreateEdit(int, int) {

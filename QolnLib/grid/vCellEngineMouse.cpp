@@ -399,13 +399,13 @@ bool vCellEngine::IsMouseOnColRowResizeLine(int col, int row, bool column, int32
 
 void vCellEngine::CheckCursorTypeC(int col, int row) {
   if (IsMouseOnColRowResizeLine(col, row, true, nullptr))
-    CursorType = 1;
+    CursorType = kCursorColResize;
   else if (IsMouseOnColRowResizeLine(col, row, false, nullptr))
-    CursorType = 2;
+    CursorType = kCursorRowResize;
   else
-    CursorType = ColMoving || RowMoving ? 3 : 0;
+    CursorType = ColMoving || RowMoving ? kCursorMoving : kCursorNormal;
   if (InplaceEdit && EditCol == col && EditRow == row)
-    CursorType = InplaceConfigurator ? InplaceConfigurator->GetCursorType(this, col, row) : 4;
+    CursorType = InplaceConfigurator ? InplaceConfigurator->GetCursorType(this, col, row) : uint8_t(kCursorText);
 }
 
 bool vCellEngine::ProcessOwnMouseMove(int x, int y, bool leaving, vShiftState& /*shift*/, const vPoint<int>& cell) {

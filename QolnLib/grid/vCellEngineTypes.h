@@ -43,6 +43,16 @@ enum vCellEvent : int32_t {
   ceGetHost = 24,
 };
 
+// The sheet's mouse-cursor kinds (CursorType); the host turns them into
+// screen cursors.
+enum vCellCursorKind : uint8_t {
+  kCursorNormal = 0,
+  kCursorColResize = 1,
+  kCursorRowResize = 2,
+  kCursorMoving = 3,  // a column or row is being moved
+  kCursorText = 4,    // over the cell being edited
+};
+
 // The state flags of a painted cell; member 7 is never set.
 enum vCellState : uint8_t {
   csSelected = 0,

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kTextCursor = 4;
 constexpr int kEditorBrush = 2;
 constexpr int kFontOfDefault = 1;
 
@@ -36,7 +35,7 @@ void vInplaceConfigurator::Unlink(vCellEngine* sheet) { std::erase(sheets_, shee
 
 INPLACEEDITTYPE vInplaceConfigurator::GetInplaceType(int, int, const vRect<int>&, const zvar&) { return 0; }
 
-uint8_t vInplaceConfigurator::GetCursorType(vCellEngine*, int, int) { return kTextCursor; }
+uint8_t vInplaceConfigurator::GetCursorType(vCellEngine*, int, int) { return kCursorText; }
 
 vCustomInplaceEditEngine* vInplaceConfigurator::CreateInplaceEdit(INPLACEEDITTYPE type, vCellEngine* sheet,
                                                                   vRect<int>& rect, vPoint<int>, bool, bool) {
