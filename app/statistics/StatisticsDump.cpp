@@ -8,6 +8,7 @@
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vOneTimeIntervalInterest.h"
+#include "app/statistics/vPathCollection.h"
 #include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
 
@@ -45,7 +46,7 @@ enum class CollectionClass { Scalar, Visits, Texts, IntRecords, IntCounts, IntKe
 
 CollectionClass ClassOf(vCustomCollection& c) {
   if (dynamic_cast<vVisitCollection*>(&c)) return CollectionClass::Visits;
-  if (dynamic_cast<vStrCollection*>(&c)) return CollectionClass::Texts;
+  if (dynamic_cast<vStrCollection*>(&c) || dynamic_cast<vPathCollection*>(&c)) return CollectionClass::Texts;
   if (dynamic_cast<vIntCollection3*>(&c)) return CollectionClass::IntRecords;
   if (dynamic_cast<vIntCollection2*>(&c)) return CollectionClass::IntCounts;
   if (dynamic_cast<vIntCollection*>(&c)) return CollectionClass::IntKeys;

@@ -4,6 +4,7 @@
 #include "app/statistics/vAInfo.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vOneVisit.h"
+#include "app/statistics/vPathCollection.h"
 #include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
 

@@ -3,6 +3,7 @@
 #include "app/statistics/CollectionCatalogue.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vIntCollection.h"
+#include "app/statistics/vPathCollection.h"
 #include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
 
@@ -46,7 +47,7 @@ void vOneTimeIntervalInterest::CreateCollections() {
   audioReferringUrls = new vStrCollection(module);
   searchPhrases = new vStrCollection(module);
   searchKeywords = new vStrCollection(module);
-  visitPaths = new vStrCollection(module);
+  visitPaths = new vPathCollection(module);
   fileTypes = new vStrCollection(module);
   missingFiles = new vStrCollection(module);
   robots = new vIntCollection2(module);

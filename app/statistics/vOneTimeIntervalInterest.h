@@ -19,6 +19,7 @@ class vIntCollection;
 class vIntCollection2;
 class vIntCollection3;
 class vStrCollection;
+class vPathCollection;
 
 class vOneTimeIntervalInterest {
 public:
@@ -69,7 +70,7 @@ public:
   vStrCollection* audioReferringUrls = nullptr;
   vStrCollection* searchPhrases = nullptr;
   vStrCollection* searchKeywords = nullptr;
-  vStrCollection* visitPaths = nullptr;
+  vPathCollection* visitPaths = nullptr;
   vStrCollection* fileTypes = nullptr;
   vStrCollection* missingFiles = nullptr;
   vIntCollection2* robots = nullptr;

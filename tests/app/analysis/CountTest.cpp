@@ -13,6 +13,7 @@
 #include "app/analysis/vGzReader.h"
 #include "app/statistics/StatisticsDump.h"
 #include "app/statistics/vIntCollection.h"
+#include "app/statistics/vPathCollection.h"
 #include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
 #include "tests/app/analysis/LogTestSupport.h"
@@ -46,6 +47,7 @@ protected:
     vOneStrCollectionItem* row = Row(rows, text);
     return row ? row->count : 0;
   }
+  static int Count(vPathCollection* rows, const std::string& text) { return rows->GetItemCount(rows->FindItem(text)); }
   static std::string Info(vStrCollection* rows, const std::string& text) {
     vOneStrCollectionItem* row = Row(rows, text);
     return row && row->info ? row->info->str() : std::string("<none>");

@@ -8,6 +8,7 @@
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
 #include "app/statistics/vIntCollection.h"
+#include "app/statistics/vPathCollection.h"
 #include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
 #include "tests/support/RunCapture.h"
@@ -34,6 +35,7 @@ protected:
     vOneStrCollectionItem* row = rows->FindItem(text, StatTextHash(text));
     return row ? row->count : 0;
   }
+  int Count(vPathCollection* rows, const std::string& text) { return rows->GetItemCount(rows->FindItem(text)); }
 
   vParseHelper helper;
   vAInfo info{nullptr};

@@ -7,6 +7,7 @@
 
 #include "app/statistics/CollectionCatalogue.h"
 #include "app/statistics/vIntCollection.h"
+#include "app/statistics/vPathCollection.h"
 #include "app/statistics/vOneTimeIntervalInterest.h"
 #include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
@@ -70,14 +71,15 @@ void FillAll(vOneTimeIntervalInterest& iv) {
   for (vStrCollection* c : {iv.pages, iv.files, iv.images, iv.folders, iv.entryPages, iv.exitPages, iv.referringUrls,
                             iv.referringSites, iv.pageReferringUrls, iv.siteRootReferringUrls, iv.fileReferringUrls,
                             iv.imageReferringUrls, iv.iconReferringUrls, iv.videoReferringUrls,
-                            iv.audioReferringUrls, iv.searchPhrases, iv.searchKeywords, iv.visitPaths, iv.fileTypes,
-                            iv.missingFiles})
+                            iv.audioReferringUrls, iv.searchPhrases, iv.searchKeywords, iv.fileTypes, iv.missingFiles})
     c->CountItem("/x")->AddSubKey(1);
+  iv.visitPaths->CountItem("/x*/y");
 }
 
 bool IsEmpty(vCustomCollection* c) {
   if (auto* v = dynamic_cast<vVisitCollection*>(c)) return v->GetCount() == 0 && v->total == 0;
-  if (dynamic_cast<vStrCollection*>(c) || dynamic_cast<vIntCollection*>(c)) return c->GetCount() == 0;
+  if (dynamic_cast<vStrCollection*>(c) || dynamic_cast<vPathCollection*>(c) || dynamic_cast<vIntCollection*>(c))
+    return c->GetCount() == 0;
   return c->total == 0;
 }
 

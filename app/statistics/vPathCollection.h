@@ -1,0 +1,65 @@
+// vPathCollection: the paths through the site, a text collection whose rows
+// are only a text and a count. The whole range of a large log gathers tens of
+// thousands of long paths, each counted once or a few times; a string
+// collection's row (a record, a text block, a list node and index slots for
+// each) would cost twice what the text itself does. Here the texts sit end to
+// end in large blocks and a row is five numbers in one flat array.
+//
+// It answers the collection operations as a string collection of the same
+// rows would: positions in the order rows were made until Sort, Sort orders by
+// count and then the longer text first, and equal texts make one row.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "app/statistics/vCustomCollection.h"
+
+class vPathCollection : public vCustomCollection {
+public:
+  explicit vPathCollection(vAModule* owner);
+  ~vPathCollection() override;
+
+  long double GetSummaryValue() override;
+  int GetCount() override;
+  AnsiString GetItemText(int position) override;
+  void Sort() override;
+  void Clear() override;
+  vCustomCollection* CreateInstance() override;
+  void DeleteItems(int first, int last) override;
+  void AddItemFrom(vCustomCollection* other, int position) override;
+  bool FindItemFrom(vCustomCollection* other, int position, int* outPosition) override;
+  int32_t GetItemCount(int position) override;
+  int32_t GetItemCount2(int position) override;
+  int64_t GetItemOutBytes(int position) override;
+  AnsiString GetItemInfo(int position) override;
+
+  // The row of text counted up by `by`, or a new row with count `by`; an
+  // empty text makes no row.
+  void CountItem(std::string_view text, int32_t by = 1);
+  // The position of the row of text, -1 when there is none.
+  int FindItem(std::string_view text) const;
+  std::string_view Text(int position) const;
+
+private:
+  struct Row {
+    uint32_t block;
+    uint32_t offset;
+    uint32_t length;
+    uint32_t code;  // hash of the text, for the look-up table
+    int32_t count;
+  };
+  std::vector<Row> rows_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  uint32_t blockFree_ = 0;  // unused bytes at the end of the last block
+  uint32_t blockSize_ = 0;  // size of the last block
+  // Open addressing over row positions, power-of-two size, -1 empty.
+  mutable std::vector<int32_t> lookup_;
+
+  bool InRows(int position) const { return position >= 0 && size_t(position) < rows_.size(); }
+  Row Store(std::string_view text, uint32_t code, int32_t count);
+  void Index(int32_t position);
+  void RebuildLookup() const;
+};
