@@ -147,26 +147,31 @@ namespace {
 
 // The collection is filled afresh, so its records are made here with a flat
 // index of positions: hosts are as many as visits, and the collection's own
-// look-up scans its keys.
+// look-up scans its keys. A first walk numbers the keys, so the records are
+// made once at their final number: grown as they come, a third of them would
+// stand unused, and cutting them to size copies them all at the run's peak.
 class StatFiller {
 public:
   explicit StatFiller(vIntCollection3* target) : target_(target) {
     if (target_) target_->Clear();
   }
+  // The first walk: key gets the next position unless it has one.
+  void Place(int32_t key) {
+    if (!target_) return;
+    if (positions_.Find(uint32_t(key))) return;
+    positions_.Set(uint32_t(key), target_->keys.count);
+    target_->keys.Add(key);
+  }
+  // Between the walks: one zero record for each key placed.
+  void MakeRecords() {
+    if (!target_ || target_->keys.count == 0) return;
+    target_->stats.SetCapacity(target_->keys.count);
+    for (int32_t i = 0; i < target_->keys.count; ++i) target_->stats.Add(vIntMultiStat{});
+  }
+  // The second walk.
   void Add(const vVisitCollection::Figures& v, int32_t key, int country) {
     if (!target_) return;
-    // Widened unsigned, so no key can become the index's empty mark.
-    const uint64_t indexKey = uint32_t(key);
-    int32_t position;
-    if (const int32_t* at = positions_.Find(indexKey)) {
-      position = *at;
-    } else {
-      position = target_->keys.count;
-      positions_.Set(indexKey, position);
-      target_->keys.Add(key);
-      target_->stats.Add(vIntMultiStat{});
-    }
-    vIntMultiStat* stat = &target_->stats.data[position];
+    vIntMultiStat* stat = &target_->stats.data[*positions_.Find(uint32_t(key))];
     ++stat->visitors;
     stat->hits += v.hitsTotal;
     stat->outBytes += v.outBytesTotal;
@@ -174,15 +179,9 @@ public:
     stat->countryId = country;
   }
 
-  // Growing leaves up to a third of the records made but unused (each slot
-  // is constructed, so its pages are resident); the collection is complete.
-  void Fit() {
-    if (target_ && target_->stats.count > 0) target_->stats.SetCapacity(target_->stats.count);
-  }
-
 private:
   vIntCollection3* target_;
-  FlatIndex<int32_t> positions_;
+  FlatPositions positions_;
 };
 
 int CountryOf(uint32_t address) { return globalParseHelper ? globalParseHelper->GetCountryId(address) : 0; }
@@ -195,14 +194,25 @@ void CountVisitPlaces(vOneTimeIntervalInterest* interval, bool countries, bool h
   StatFiller byCountry(countries ? interval->countries : nullptr);
   StatFiller byHost(hosts ? interval->hosts : nullptr);
   if (!(countries && interval->countries) && !(hosts && interval->hosts)) return;
+  std::vector<int> looked;
+  if (!countryOf && countries) {
+    looked.resize(visits.size());
+    for (size_t at = 0; at < visits.size(); ++at) looked[at] = CountryOf(visits[at].ip);
+    countryOf = &looked;
+  }
+  auto country = [&](size_t at) { return countryOf ? (*countryOf)[at] : CountryOf(visits[at].ip); };
+  for (size_t at = 0; at < visits.size(); ++at) {
+    if (countries) byCountry.Place(int32_t(country(at)));
+    byHost.Place(int32_t(visits[at].ip));
+  }
+  byCountry.MakeRecords();
+  byHost.MakeRecords();
   for (size_t at = 0; at < visits.size(); ++at) {
     const vVisitCollection::Figures& v = visits[at];
-    const int country = countryOf ? (*countryOf)[at] : CountryOf(v.ip);
-    byCountry.Add(v, int32_t(country), country);
-    byHost.Add(v, int32_t(v.ip), country);
+    const int c = country(at);
+    byCountry.Add(v, int32_t(c), c);
+    byHost.Add(v, int32_t(v.ip), c);
   }
-  byCountry.Fit();
-  byHost.Fit();
 }
 
 // Browsers and systems in one walk. Visits far outnumber the distinct client
