@@ -167,7 +167,9 @@ TImage* TfrmLogLoc::KindIcon(const AnsiString& kind) const {
 // ---- drawing -----------------------------------------------------------------
 
 void TfrmLogLoc::SizeCellPicture() {
-  if (cellPicture_) SetBitmapSize(cellPicture_.get(), sg1->Width(), sg1->Height());
+  // Made on the first drawing: a command-line run never draws the hidden
+  // grid, and a picture of the grid's size is a megabyte.
+  if (cellPicture_ && cellPicture_->Width() > 0) SetBitmapSize(cellPicture_.get(), sg1->Width(), sg1->Height());
 }
 
 void TfrmLogLoc::sg1Resize(TObject*) {
@@ -187,6 +189,7 @@ void TfrmLogLoc::sg1DrawCell(TObject*, int col, int row, TRect rect, TGridDrawSt
   if (!cellPicture_) return;
   const int w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
   if (w <= 0 || h <= 0) return;
+  if (cellPicture_->Width() == 0) SetBitmapSize(cellPicture_.get(), sg1->Width(), sg1->Height());
   if (cellPicture_->Width() < w || cellPicture_->Height() < h)
     SetBitmapSize(cellPicture_.get(), std::max(w, cellPicture_->Width()), std::max(h, cellPicture_->Height()));
   TCanvas* pc = cellPicture_->Canvas();
