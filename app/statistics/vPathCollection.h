@@ -2,8 +2,10 @@
 // are only a text and a count. The whole range of a large log gathers tens of
 // thousands of long paths, each counted once or a few times; a string
 // collection's row (a record, a text block, a list node and index slots for
-// each) would cost twice what the text itself does. Here the texts sit end to
-// end in large blocks and a row is five numbers in one flat array.
+// each) would cost several times what the text itself does. A path is pages
+// joined by '*', and a site has far fewer pages than paths: each row keeps
+// the numbers of its pages, a byte or two each, end to end with the others in
+// large blocks, and the page texts are kept once each.
 //
 // It answers the collection operations as a string collection of the same
 // rows would: positions in the order rows were made until Sort, Sort orders by
@@ -12,7 +14,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/statistics/vCustomCollection.h"
@@ -41,25 +45,37 @@ public:
   void CountItem(std::string_view text, int32_t by = 1);
   // The position of the row of text, -1 when there is none.
   int FindItem(std::string_view text) const;
-  std::string_view Text(int position) const;
+  std::string Text(int position) const;
 
 private:
   struct Row {
     uint32_t block;
     uint32_t offset;
-    uint32_t length;
-    uint32_t code;  // hash of the text, for the look-up table
+    uint32_t codedLength;  // bytes of its page numbers
+    uint32_t length;       // of the text
+    uint32_t code;         // hash of the text, for the look-up table
     int32_t count;
   };
   std::vector<Row> rows_;
   std::vector<std::unique_ptr<char[]>> blocks_;
   uint32_t blockFree_ = 0;  // unused bytes at the end of the last block
   uint32_t blockSize_ = 0;  // size of the last block
+  // The pages' texts, in the blocks; a page's number is its place here.
+  std::vector<std::string_view> pages_;
+  std::unordered_map<std::string_view, uint32_t> pageNumbers_;
   // Open addressing over row positions, power-of-two size, -1 empty.
   mutable std::vector<int32_t> lookup_;
+  std::string coded_;  // scratch for CountItem
 
   bool InRows(int position) const { return position >= 0 && size_t(position) < rows_.size(); }
-  Row Store(std::string_view text, uint32_t code, int32_t count);
+  std::string_view Coded(const Row& r) const { return std::string_view(blocks_[r.block].get() + r.offset, r.codedLength); }
+  // The page numbers of text into out; false (out incomplete) when a page
+  // is unknown and `addPages` is not set.
+  bool Encode(std::string_view text, std::string& out, bool addPages);
+  bool Encode(std::string_view text, std::string& out) const;
+  // Copies bytes into the blocks; block and offset of the copy.
+  std::pair<uint32_t, uint32_t> Keep(std::string_view bytes);
+  int Find(std::string_view text, uint32_t code, std::string_view coded) const;
   void Index(int32_t position);
   void RebuildLookup() const;
 };

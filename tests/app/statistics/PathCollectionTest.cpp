@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/statistics/vPathCollection.h"
+#include "app/statistics/vStrCollection.h"
+
+namespace {
+
+// The rows as the report reads them: text and count in position order.
+std::vector<std::pair<std::string, int>> RowsOf(vCustomCollection& c) {
+  std::vector<std::pair<std::string, int>> rows;
+  for (int i = 0; i < c.GetCount(); ++i) rows.emplace_back(c.GetItemText(i).str(), c.GetItemCount(i));
+  return rows;
+}
+
+}  // namespace
+
+TEST(PathCollectionTest, TextsComeBackWhateverTheirPieces) {
+  // Empty pieces, a lone page, '*' at either end, a long page and many pages.
+  const std::vector<std::string> texts = {
+      "/a.html*/b.html", "/a.html", "*", "**", "*/a.html", "/a.html*", "/a.html**/b.html",
+      std::string(70000, 'x') + "*/a.html", "/p1*/p2*/p3*/p4*/p5*/p6*/p7*/p8*/p9*/p1*/p2",
+  };
+  vPathCollection paths(nullptr);
+  for (const std::string& t : texts) paths.CountItem(t);
+  // 200 more pages, so page numbers take two bytes.
+  for (int i = 0; i < 200; ++i) paths.CountItem("/n" + std::to_string(i) + "*/a.html");
+  ASSERT_EQ(paths.GetCount(), int(texts.size()) + 200);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(paths.GetItemText(int(i)).str(), texts[i]) << i;
+    EXPECT_EQ(paths.FindItem(texts[i]), int(i)) << i;
+  }
+  EXPECT_EQ(paths.Text(int(texts.size()) + 199), "/n199*/a.html");
+  EXPECT_EQ(paths.FindItem("/b.html*/a.html"), -1);
+  EXPECT_EQ(paths.FindItem("/unknown*/a.html"), -1);
+  EXPECT_EQ(paths.GetItemText(-1).str(), "");
+  EXPECT_EQ(paths.GetItemText(paths.GetCount()).str(), "");
+}
+
+TEST(PathCollectionTest, EqualTextsMakeOneRowAndAnEmptyTextNone) {
+  vPathCollection paths(nullptr);
+  paths.CountItem("/a*/b");
+  paths.CountItem("");
+  paths.CountItem("/a*/b", 3);
+  paths.CountItem("/a*/c");
+  EXPECT_EQ(RowsOf(paths), (std::vector<std::pair<std::string, int>>{{"/a*/b", 4}, {"/a*/c", 1}}));
+  EXPECT_EQ(paths.GetSummaryValue(), 2);
+  EXPECT_EQ(paths.GetItemCount2(0), 0);
+  EXPECT_EQ(paths.GetItemOutBytes(0), 0);
+  EXPECT_EQ(paths.GetItemInfo(0).str(), "");
+  paths.Clear();
+  EXPECT_EQ(paths.GetCount(), 0);
+  EXPECT_EQ(paths.FindItem("/a*/b"), -1);
+  paths.CountItem("/a*/b");
+  EXPECT_EQ(RowsOf(paths), (std::vector<std::pair<std::string, int>>{{"/a*/b", 1}}));
+}
+
+// Counted and sorted alike, the two collections give the same rows in the
+// same places, ties of count and length included.
+TEST(PathCollectionTest, CountsAndSortsAsAStringCollection) {
+  std::mt19937 random(7);
+  vPathCollection paths(nullptr);
+  vStrCollection texts(nullptr);
+  for (int i = 0; i < 5000; ++i) {
+    std::string path = "/p" + std::to_string(random() % 40);
+    for (unsigned n = random() % 4; n > 0; --n) path += "*/p" + std::to_string(random() % 40);
+    paths.CountItem(path);
+    texts.CountItem(path);
+  }
+  ASSERT_EQ(RowsOf(paths), RowsOf(texts));
+  paths.Sort();
+  texts.Sort();
+  EXPECT_EQ(RowsOf(paths), RowsOf(texts));
+  // Found at their sorted places, and counted on there.
+  const std::string last = paths.Text(paths.GetCount() - 1);
+  EXPECT_EQ(paths.FindItem(last), paths.GetCount() - 1);
+  paths.CountItem(last);
+  EXPECT_EQ(paths.GetItemCount(paths.GetCount() - 1), texts.GetItemCount(texts.GetCount() - 1) + 1);
+}
+
+TEST(PathCollectionTest, MergesAndFindsRowsOfAnotherPathCollection) {
+  vPathCollection day1(nullptr), day2(nullptr);
+  day1.kind = 15;
+  day1.CountItem("/a*/b", 2);
+  day1.CountItem("/a*/c");
+  day2.CountItem("/a*/c", 5);
+  std::unique_ptr<vCustomCollection> merged(day1.CreateInstance());
+  EXPECT_EQ(merged->kind, 15);
+  for (vPathCollection* day : {&day1, &day2})
+    for (int r = 0; r < day->GetCount(); ++r) merged->AddItemFrom(day, r);
+  EXPECT_EQ(RowsOf(*merged), (std::vector<std::pair<std::string, int>>{{"/a*/b", 2}, {"/a*/c", 6}}));
+  int at = -1;
+  EXPECT_TRUE(day2.FindItemFrom(merged.get(), 1, &at));
+  EXPECT_EQ(at, 0);
+  EXPECT_FALSE(day2.FindItemFrom(merged.get(), 0, &at));
+  EXPECT_FALSE(day2.FindItemFrom(merged.get(), 2, &at));
+  vStrCollection other(nullptr);
+  other.CountItem("/a*/b");
+  merged->AddItemFrom(&other, 0);
+  EXPECT_EQ(merged->GetItemCount(0), 2);
+  merged->DeleteItems(0, 0);
+  EXPECT_EQ(RowsOf(*merged), (std::vector<std::pair<std::string, int>>{{"/a*/c", 6}}));
+}
