@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <exception>
 #include <memory>
 #include <string>
@@ -91,13 +93,15 @@ void CountKeywords(vStrCollection* keywords, const vOneStrCollectionItem* row) {
 void CloseAllVisits(vVisitCollection* visits) {
   if (!visits) return;
   // In opening order; stored visits are closed one at a time and stored again.
+  // The whole range's visits, all closed now, are all stored: the report
+  // reads only their figures, and the finishing that follows needs room.
   visits->ForEachInOpeningOrder(
       [](vOneVisit& v) {
         // A visit closed before keeps no open request; closing it again would
         // count it twice.
         if (v.openHits != 0) UpdateVisit(&v, nullptr, 0, kClosingTime);
       },
-      true);
+      true, visits->storesSuperseded);
 }
 
 void FinishSearchPhrases(vOneTimeIntervalInterest* interval) {
@@ -324,6 +328,9 @@ void SortIntervalRobots(vOneTimeIntervalInterest* interval) {
 void FinishInterval(vOneTimeIntervalInterest* interval) {
   if (!interval || interval->finished) return;
   CloseAllVisits(interval->visitors);
+  // The whole range's open visits were packed and freed, scattered over the
+  // heap; their pages go back before the finishing and the report need room.
+  if (interval->visitors && interval->visitors->storesSuperseded) malloc_trim(0);
   VisitFigures visits = FiguresOf(interval->visitors);
   if (int64_t(visits.size()) >= sideBySideVisits) {
     FinishDerivedSideBySide(interval, std::move(visits));

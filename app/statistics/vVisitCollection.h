@@ -91,7 +91,9 @@ public:
   int32_t StoredCount() const { return stored_ ? int32_t(stored_->opened.size()) : 0; }
   // f(visit) for every visit in opening order, a stored one decoded into a
   // scratch visit of its own and packed again afterwards when `writeBack`.
-  void ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack);
+  // With `packAll` as well, a collection that stores visits already packs
+  // the open ones too, in the same walk (as Pack would afterwards).
+  void ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack, bool packAll = false);
   // What finishing counts of each visit, in opening order; a large log has
   // many, so only these.
   struct Figures {

@@ -5,8 +5,10 @@
 // the visits come back in opening order whatever order they were stored in.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/statistics/FlatIndex.h"
@@ -330,28 +332,61 @@ vVisitCollection::Figures FiguresOf(const vOneVisit& v) {
 
 }  // namespace
 
-void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack) {
+void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack,
+                                             bool packAll) {
   if (IsPacked()) Unpack();
+  // The open visits go into the store with the rest only where the store
+  // can take them in their list's order.
+  bool inOpeningOrder = true;
+  for (int32_t i = 1; i < visits.itemPtrs.count && inOpeningOrder; ++i)
+    inOpeningOrder = visits.itemPtrs.data[i - 1]->opened < visits.itemPtrs.data[i]->opened;
+  packAll = packAll && writeBack && stored_ && stored_->indexOrder.empty() && inOpeningOrder;
   // Stored again in opening order, beside the old entries until all are
   // done, with the same pieces and client texts.
   std::string bytes;
   std::vector<uint32_t> at, opened;
   if (writeBack && stored_) {
-    bytes.reserve(stored_->bytes.size());
-    at.reserve(stored_->at.size());
-    opened.reserve(stored_->opened.size());
+    // Room for the open visits too: a large block's pages count only once
+    // written, so what stays unused costs nothing and growing copies nothing.
+    const size_t live = packAll ? size_t(visits.count) : 0;
+    bytes.reserve(stored_->bytes.size() + live * 64);
+    at.reserve(stored_->at.size() + live);
+    opened.reserve(stored_->opened.size() + live);
   }
   vOneVisit scratch;
-  InOpeningOrder([&](vOneVisit& v) { f(v); },
-                 [&](size_t k) {
-                   Load(k, scratch);
-                   f(scratch);
-                   if (writeBack) StoreInto(scratch, bytes, at, opened);
-                 });
+  auto onStored = [&](size_t k) {
+    Load(k, scratch);
+    f(scratch);
+    if (writeBack) StoreInto(scratch, bytes, at, opened);
+  };
+  if (packAll) {
+    // As InOpeningOrder walks, but each open visit is freed once stored, so
+    // the store grows into the room the open visits leave.
+    const std::vector<uint32_t> order = StoredInOpeningOrder();
+    size_t k = 0;
+    for (auto* node = visits.first; k < order.size() || node;) {
+      if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
+        std::unique_ptr<vOneVisit> v(std::exchange(node->item, nullptr));
+        f(*v);
+        StoreInto(*v, bytes, at, opened);
+        node = node->next;
+      } else {
+        onStored(size_t(order[k++]));
+      }
+    }
+  } else {
+    InOpeningOrder([&](vOneVisit& v) { f(v); }, onStored);
+  }
   if (writeBack && stored_) {
     stored_->bytes = std::move(bytes);
     stored_->at = std::move(at);
     stored_->opened = std::move(opened);
+  }
+  if (packAll) {
+    stored_->holdsAll = true;
+    visits.DeleteAll();
+    newestOfClient = FlatIndex<vOneVisit*>();
+    std::vector<vOneVisit*>().swap(notKeyedYet);
   }
 }
 

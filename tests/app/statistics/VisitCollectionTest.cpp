@@ -546,62 +546,70 @@ TEST(VisitCollectionTest, PackedVisitsComeBackAsTheyWereInBothOrders) {
 
 // Superseded visits stored while counting goes on: the collection counts,
 // finds, sorts, totals and walks them as if they were all in its list, and
-// gives them back in their opening and index order.
+// gives them back in their opening and index order; the finishing's walk
+// may store the open visits too, and nothing else changes.
 TEST(VisitCollectionTest, StoredSupersededVisitsCountSortAndComeBackAsTheyWere) {
-  vVisitCollection stored(kModule), plain(kModule);
-  stored.storesSuperseded = true;
-  auto agent = std::make_shared<const vOptStr>("Mozilla/5.0 (X11)");
-  for (vVisitCollection* c : {&stored, &plain}) {
-    for (int i = 0; i < 400; ++i) {
-      // 40 clients, each with ten visits one after the other.
-      vOneVisit* v = AddVisit(*c, Ip(10, 1, 0, i % 40), int16_t(i % 40), i % 7, i % 5, 45418.0 + i / 100.0);
-      v->openHits = i % 3;
-      v->openPages = i % 2;
-      v->outBytesTotal = i * 1000;
-      v->lengthTotal = 1.0f / float(i + 3);
-      v->client = agent;
-      v->pages.Set("/e" + std::to_string(i % 6), "/x", "/e" + std::to_string(i % 6) + "*/x");
+  for (const bool packAll : {false, true}) {
+    SCOPED_TRACE(packAll ? "open visits packed by the walk" : "open visits kept");
+    vVisitCollection stored(kModule), plain(kModule);
+    stored.storesSuperseded = true;
+    auto agent = std::make_shared<const vOptStr>("Mozilla/5.0 (X11)");
+    for (vVisitCollection* c : {&stored, &plain}) {
+      for (int i = 0; i < 400; ++i) {
+        // 40 clients, each with ten visits one after the other.
+        vOneVisit* v = AddVisit(*c, Ip(10, 1, 0, i % 40), int16_t(i % 40), i % 7, i % 5, 45418.0 + i / 100.0);
+        v->openHits = i % 3;
+        v->openPages = i % 2;
+        v->outBytesTotal = i * 1000;
+        v->lengthTotal = 1.0f / float(i + 3);
+        v->client = agent;
+        v->pages.Set("/e" + std::to_string(i % 6), "/x", "/e" + std::to_string(i % 6) + "*/x");
+      }
     }
-  }
-  stored.StoreSuperseded();
-  EXPECT_EQ(stored.StoredCount(), 360);
-  EXPECT_EQ(stored.visits.count, 40);
-  EXPECT_EQ(stored.GetCount(), 400);
-  EXPECT_FALSE(stored.IsPacked());
-  // Each client's newest visit is still found without unpacking.
-  vOneVisit* newest = stored.FindActiveVisit(Ip(10, 1, 0, 7), 7, nullptr, 45418.0 + 3.675);
-  ASSERT_NE(newest, nullptr);
-  EXPECT_EQ(newest->hitsTotal, 367 % 7);
-  EXPECT_EQ(stored.StoredCount(), 360);
+    stored.StoreSuperseded();
+    EXPECT_EQ(stored.StoredCount(), 360);
+    EXPECT_EQ(stored.visits.count, 40);
+    EXPECT_EQ(stored.GetCount(), 400);
+    EXPECT_FALSE(stored.IsPacked());
+    // Each client's newest visit is still found without unpacking.
+    vOneVisit* newest = stored.FindActiveVisit(Ip(10, 1, 0, 7), 7, nullptr, 45418.0 + 3.675);
+    ASSERT_NE(newest, nullptr);
+    EXPECT_EQ(newest->hitsTotal, 367 % 7);
+    EXPECT_EQ(stored.StoredCount(), 360);
 
-  // The walk in opening order sees every visit; changes to stored ones stay.
-  std::vector<std::string> walked, plainWalk;
-  stored.ForEachInOpeningOrder([&](vOneVisit& v) {
-    v.hitsTotal += v.openHits;
-    walked.push_back(Fields(v));
-  }, true);
-  plain.ForEachInOpeningOrder([&](vOneVisit& v) {
-    v.hitsTotal += v.openHits;
-    plainWalk.push_back(Fields(v));
-  }, true);
-  ASSERT_EQ(walked.size(), 400u);
-  for (size_t i = 0; i < walked.size(); ++i) {
-    // The opening numbers differ only in whose collection numbered them.
-    EXPECT_EQ(walked[i].substr(0, walked[i].rfind('|')), plainWalk[i].substr(0, plainWalk[i].rfind('|'))) << i;
-  }
+    // The walk in opening order sees every visit; changes to stored ones stay.
+    std::vector<std::string> walked, plainWalk;
+    stored.ForEachInOpeningOrder([&](vOneVisit& v) {
+      v.hitsTotal += v.openHits;
+      walked.push_back(Fields(v));
+    }, true, packAll);
+    EXPECT_EQ(stored.IsPacked(), packAll);
+    EXPECT_EQ(stored.StoredCount(), packAll ? 400 : 360);
+    EXPECT_EQ(stored.visits.count, packAll ? 0 : 40);
+    EXPECT_EQ(stored.GetCount(), 400);
+    plain.ForEachInOpeningOrder([&](vOneVisit& v) {
+      v.hitsTotal += v.openHits;
+      plainWalk.push_back(Fields(v));
+    }, true);
+    ASSERT_EQ(walked.size(), 400u);
+    for (size_t i = 0; i < walked.size(); ++i) {
+      // The opening numbers differ only in whose collection numbered them.
+      EXPECT_EQ(walked[i].substr(0, walked[i].rfind('|')), plainWalk[i].substr(0, plainWalk[i].rfind('|'))) << i;
+    }
 
-  stored.Sort();
-  plain.Sort();
-  stored.CalcTotals();
-  plain.CalcTotals();
-  EXPECT_EQ(stored.totals.hitsTotal, plain.totals.hitsTotal);
-  EXPECT_EQ(stored.totals.outBytesTotal, plain.totals.outBytesTotal);
-  EXPECT_EQ(stored.totals.lengthTotal, plain.totals.lengthTotal);
-  EXPECT_EQ(stored.GetItemCount(0), plain.GetItemCount(0));  // unpacks
-  EXPECT_EQ(stored.StoredCount(), 0);
-  for (int i = 0; i < 400; ++i) {
-    std::string a = Fields(*stored.Visit(i)), b = Fields(*plain.Visit(i));
-    EXPECT_EQ(a.substr(0, a.rfind('|')), b.substr(0, b.rfind('|'))) << i;
+    stored.Sort();
+    plain.Sort();
+    stored.CalcTotals();
+    plain.CalcTotals();
+    EXPECT_EQ(stored.totals.hitsTotal, plain.totals.hitsTotal);
+    EXPECT_EQ(stored.totals.outBytesTotal, plain.totals.outBytesTotal);
+    EXPECT_EQ(stored.totals.lengthTotal, plain.totals.lengthTotal);
+    EXPECT_EQ(stored.GetItemCount(0), plain.GetItemCount(0));  // unpacks
+    EXPECT_EQ(stored.StoredCount(), 0);
+    for (int i = 0; i < 400; ++i) {
+      std::string a = Fields(*stored.Visit(i)), b = Fields(*plain.Visit(i));
+      EXPECT_EQ(a.substr(0, a.rfind('|')), b.substr(0, b.rfind('|'))) << i;
+    }
   }
 }
 
