@@ -3,6 +3,8 @@
 // piece's text kept once for the collection, its client text as the number of
 // the copy it shares. The opening number of each entry is kept beside it, so
 // the visits come back in opening order whatever order they were stored in.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -15,6 +17,10 @@
 #include "app/statistics/vVisitCollection.h"
 
 namespace {
+
+// Open visits stored and freed by the finishing walk between two returns of
+// their pages to the system.
+constexpr int32_t kFreedBetweenTrims = 8192;
 
 // An entry is written into a buffer on the stack a part at a time and
 // appended whole: appending byte by byte to the store costs more than the
@@ -364,12 +370,21 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     // the store grows into the room the open visits leave.
     const std::vector<uint32_t> order = StoredInOpeningOrder();
     size_t k = 0;
+    int32_t freed = 0;
     for (auto* node = visits.first; k < order.size() || node;) {
       if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
         std::unique_ptr<vOneVisit> v(std::exchange(node->item, nullptr));
         f(*v);
         StoreInto(*v, bytes, at, opened);
         node = node->next;
+#if defined(__GLIBC__)
+        // The freed visits' pages go back as the store's grow: left to the
+        // end, both would be resident together.
+        if (++freed % kFreedBetweenTrims == 0) {
+          v.reset();
+          malloc_trim(0);
+        }
+#endif
       } else {
         onStored(size_t(order[k++]));
       }
