@@ -293,6 +293,23 @@ void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures vi
   SideBySide([&] { if (visitorsListed) visitors->Sort(); }, sortRest);
 }
 
+// An interval counted to its end looks keys up rarely if ever: its integer
+// collections, and the address sets of its page rows, give their position
+// indexes' room back (a look-up makes one afresh).
+void ReleaseKeyIndexes(vOneTimeIntervalInterest* interval) {
+  if (!interval) return;
+  if (interval->visitorKeys) interval->visitorKeys->ReleaseKeyIndex();
+  for (int k = 0; k < interval->catalogue.count; ++k) {
+    vCustomCollection* c = interval->catalogue.data[k];
+    if (auto* ints = dynamic_cast<vIntCollection*>(c)) {
+      ints->ReleaseKeyIndex();
+    } else if (auto* texts = dynamic_cast<vStrCollection*>(c)) {
+      for (int i = 0; i < texts->rows.itemPtrs.count; ++i)
+        if (const vIntCollection2* sub = texts->rows.itemPtrs.data[i]->subCollection.get()) sub->ReleaseKeyIndex();
+    }
+  }
+}
+
 }  // namespace
 
 void SetSideBySideFinishVisits(int visits) { sideBySideVisits = visits > 0 ? visits : kSideBySideVisits; }
@@ -378,6 +395,7 @@ void vAModule::FinishDayOfRun(vOneTimeIntervalInterest* day) {
   FinishInterval(day);
   // Only its count is read again, by the report.
   if (day && day->visitors) day->visitors->Pack();
+  ReleaseKeyIndexes(day);
 }
 
 void vAModule::WaitForDayFinish() {
@@ -388,6 +406,7 @@ void vAModule::WaitForDayFinish() {
 
 void vAModule::Finish() {
   WaitForDayFinish();
+  ReleaseKeyIndexes(&info.wholeRange);
   // The days still open (the last one read, days that overlapping files came
   // back to) are finished on the side while the whole range is finished here:
   // as during counting, a day and the whole range share no figures.

@@ -55,6 +55,12 @@ public:
     indexedCount_ = 0;
     ++changes_;
   }
+  // Gives the position index's room back; the next look-up makes it afresh.
+  // A finished interval is looked up rarely if ever.
+  void ReleaseKeyIndex() const {
+    keyIndex_ = FlatPositions();
+    indexedCount_ = 0;
+  }
   // Goes up whenever keys are removed or reordered (appending leaves it), so
   // that whoever keeps a record of the keys beside them knows it is stale.
   uint32_t Changes() const { return changes_; }
