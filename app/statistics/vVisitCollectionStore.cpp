@@ -274,9 +274,10 @@ void vVisitCollection::Unpack() const {
 void vVisitCollection::VisitOpened() {
   if (!storesSuperseded || visits.count < storeWhenOpen_ || visits.count < firstStore) return;
   StoreSuperseded();
-  // Next time when the open visits have doubled again, so storing costs
-  // little per visit however many there are.
-  storeWhenOpen_ = 2 * visits.count;
+  // Next time when the open visits have grown by half again: storing costs
+  // little per visit however many there are, and the superseded ones waiting
+  // to be stored stay a third of the open ones at most.
+  storeWhenOpen_ = visits.count + visits.count / 2;
 }
 
 void vVisitCollection::StoreSuperseded() {
