@@ -89,8 +89,12 @@ struct ByteBlock {
   int count = 0;
 };
 
-// Decompressed blocks in flight: enough that the parser rarely waits.
+// Decompressed blocks in flight: enough that the parser rarely waits. A
+// quarter of the plain reading block each: handing one over costs little
+// beside decompressing it, and a few megabytes of blocks would be a tenth of
+// the statistics of a million lines.
 constexpr int kByteBlocks = 3;
+constexpr int kByteBlockBytes = kReadBlockBytes / 4;
 
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -214,10 +218,10 @@ void ReadAhead(vCommonTxtSource* reader, BlockQueue& blocks, vRunMessageQueue& m
     for (;;) {
       ByteBlock* block = blocks.TakeEmpty();
       if (!block) break;
-      const int n = reader->Read(block->bytes.get(), kReadBlockBytes);
+      const int n = reader->Read(block->bytes.get(), kByteBlockBytes);
       block->count = n > 0 ? n : 0;
       blocks.PutFull(block);
-      if (n < kReadBlockBytes) break;
+      if (n < kByteBlockBytes) break;
     }
     blocks.Done(nullptr);
   } catch (...) {
@@ -301,7 +305,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
     BlockQueue blocks;
     std::thread readerThread;
     for (ByteBlock& b : blockStore) {
-      b.bytes = std::make_unique_for_overwrite<char[]>(kReadBlockBytes);
+      b.bytes = std::make_unique_for_overwrite<char[]>(kByteBlockBytes);
       blocks.Seed(&b);
     }
     if (readAside) readerThread = std::thread(ReadAhead, reader, std::ref(blocks), std::ref(messages));
@@ -342,7 +346,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
         p = q + 1;
       }
       if (taken) blocks.PutEmpty(taken);
-      if (!going || n < kReadBlockBytes) break;
+      if (!going || n < (readAside ? kByteBlockBytes : kReadBlockBytes)) break;
     }
     if (going && length > 0 && !stop.load(std::memory_order_relaxed)) going = deliver();
     if (going && batch->count > 0) hand();
