@@ -55,6 +55,7 @@ protected:
   fs::path dir;   // the test's own folder
   fs::path root;  // the program folder the run sees
   testsupport::LogTruth truth;
+  std::map<std::string, std::string> extraEnv;  // set for the runs the test starts
 
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -135,6 +136,7 @@ protected:
     env.erase("DISPLAY");
     env.erase("WAYLAND_DISPLAY");
     env.erase("XDG_DOCUMENTS_DIR");
+    for (const auto& [k, v] : extraEnv) env[k] = v;
     std::vector<std::string> envText;
     for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
     std::vector<char*> envp;
@@ -194,6 +196,23 @@ TEST_F(OrvtProcess, UploadDeliversTheReportToADiskTarget) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(HitsFigure(dir / "out" / "report.html"), std::to_string(truth.hits));
   EXPECT_TRUE(fs::exists(dir / "out" / "style.css"));
+}
+
+// A scheduled run opens no window and goes nowhere online, so the display
+// and internet libraries, with the dozens they bring, stay unloaded.
+TEST_F(OrvtProcess, ACommandLineRunLoadsNeitherTheDisplayNorTheInternetLibrary) {
+  WriteLog(root / "logs" / "access.log");
+  WriteProject("site", {(root / "logs" / "*.log").string()});
+  extraEnv["LD_DEBUG"] = "files";
+  extraEnv["LD_DEBUG_OUTPUT"] = (dir / "loaded").string();
+  const RunResult r = Run({"site.prj", "upload"});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  std::string loaded;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().rfind("loaded.", 0) == 0) loaded += ReadAll(entry.path());
+  ASSERT_NE(loaded.find("libc.so.6"), std::string::npos) << "the loader wrote no list";
+  EXPECT_EQ(loaded.find("libSDL2"), std::string::npos);
+  EXPECT_EQ(loaded.find("libcurl"), std::string::npos);
 }
 
 TEST_F(OrvtProcess, ShowReportWithoutADisplayStartsNothingAndSaysWhere) {
