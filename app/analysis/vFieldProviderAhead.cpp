@@ -106,7 +106,9 @@ inline void Pause() {
 // A thread that finds nothing to take spins a little, then sleeps; whoever
 // puts an item wakes one sleeper of its side only, and only when there is
 // one: waking every waiter on every hand-over, and the thread switches that
-// follow, cost more than the work of a batch on a busy machine.
+// follow, cost more than the work of a batch on a busy machine. The faster
+// side of a hand-over would still sleep and be woken for nearly every item,
+// so it may be left asleep until a few are there for it.
 template <class Item>
 class HandOver {
 public:
@@ -115,6 +117,8 @@ public:
     SpinUntil([&] { return emptyCount_.load(std::memory_order_acquire) > 0 || abandoned_.load(std::memory_order_acquire); });
     std::unique_lock lock(mutex_);
     ++emptyWaiters_;
+    // About to sleep: a taker held back for more items gets those there are.
+    if (empty_.empty() && fullWaiters_ > 0 && nextFull_ < full_.size()) fullChanged_.notify_one();
     emptyChanged_.wait(lock, [&] { return abandoned_.load(std::memory_order_relaxed) || !empty_.empty(); });
     --emptyWaiters_;
     if (abandoned_.load(std::memory_order_relaxed)) return nullptr;
@@ -129,10 +133,26 @@ public:
       std::lock_guard lock(mutex_);
       full_.push_back(item);
       fullCount_.store(full_.size() - nextFull_, std::memory_order_release);
-      wake = fullWaiters_ > 0;
+      wake = fullWaiters_ > 0 && full_.size() - nextFull_ >= fullsToWake_;
     }
     if (wake) fullChanged_.notify_one();
   }
+  // Wakes a taker asleep while items wait for it, whatever their number; a
+  // producer that holds back wakes (WakeForFulls) calls it before it may
+  // block on anything, so a taker never sleeps on items it could work on.
+  void Kick() {
+    if (fullCount_.load(std::memory_order_acquire) == 0) return;
+    bool wake;
+    {
+      std::lock_guard lock(mutex_);
+      wake = fullWaiters_ > 0 && nextFull_ < full_.size();
+    }
+    if (wake) fullChanged_.notify_one();
+  }
+  // A taker that ran out of items sleeps until this many wait for it, so a
+  // faster taker is woken once for every few items.
+  void WakeForFulls(size_t n) { fullsToWake_ = std::max<size_t>(1, n); }
+  bool HasFull() const { return fullCount_.load(std::memory_order_acquire) > 0; }
   // The next item in order; null when the producer is done and every item
   // was taken.
   Item* TakeFull() {
@@ -159,7 +179,7 @@ public:
       std::lock_guard lock(mutex_);
       empty_.push_back(item);
       emptyCount_.store(empty_.size(), std::memory_order_release);
-      wake = emptyWaiters_ > 0;
+      wake = emptyWaiters_ > 0 && empty_.size() >= emptiesToWake_;
     }
     if (wake) emptyChanged_.notify_one();
   }
@@ -186,6 +206,11 @@ public:
     empty_.push_back(item);
     emptyCount_.store(empty_.size(), std::memory_order_relaxed);
   }
+  // A producer that ran out of empty items sleeps until this many are back,
+  // then fills them in one go: when it is the faster side, it is woken once
+  // for every few items instead of for each. At most the number of items
+  // seeded, so that every item coming back always wakes it in the end.
+  void WakeForEmpties(size_t n) { emptiesToWake_ = std::max<size_t>(1, std::min(n, empty_.size())); }
 
 private:
   // A short spin before sleeping: the other side is often about to hand
@@ -199,6 +224,7 @@ private:
   std::mutex mutex_;
   std::condition_variable emptyChanged_, fullChanged_;
   int emptyWaiters_ = 0, fullWaiters_ = 0;
+  size_t emptiesToWake_ = 1, fullsToWake_ = 1;
   std::vector<Item*> empty_;
   std::vector<Item*> full_;
   size_t nextFull_ = 0;
@@ -324,6 +350,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
       int n = 0;
       const char* p = ownBlock.get();
       if (readAside) {
+        if (!blocks.HasFull()) queue.Kick();
         taken = blocks.TakeFull();
         if (taken) {
           n = taken->count;
@@ -448,6 +475,8 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     }
     queue.Seed(&batch);
   }
+  queue.WakeForEmpties(batches.size() / 2);
+  queue.WakeForFulls(2);
 
   {
     // The parsing threads, if any, take batches from parseQueue.
@@ -481,6 +510,9 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
 
     // The second stage, ended and waited for before the parser is.
     BatchQueue tail;
+    // Woken for a few batches at a time; this thread gives it fewer before
+    // it may wait.
+    tail.WakeForFulls(std::max<size_t>(2, batches.size() / 3));
     std::atomic<bool> tailFailed{false};
     std::exception_ptr tailFailure;
     std::thread tailThread;
@@ -499,8 +531,11 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     const bool carries = CarriesFieldsOver();
     bool stopped = false;
     while (!stopped) {
+      // Before this thread may wait, the second stage gets what waits for it.
+      if (withTail && !queue.HasFull()) tail.Kick();
       RecordBatch* batch = queue.TakeFull();
       if (!batch) break;
+      if (withTail && !batch->ready.load(std::memory_order_acquire)) tail.Kick();
       WaitUntilReady(batch);
       // The record before in line order, as its catching left it; before the
       // first of a batch, this format holds the last one caught.
