@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -9,7 +10,49 @@ namespace {
 // Longest text kept for a key: a host name has at most 253 characters.
 constexpr size_t kMaxAddressText = 255;
 
+// A thread's recent texts and their keys, by a hash of the text's end: an
+// IPv6 address fits, a long host name goes to the table each time.
+constexpr size_t kMemoText = 46;
+constexpr size_t kMemoEntries = 256;
+struct MemoEntry {
+  uint64_t epoch;
+  uint32_t key;
+  uint8_t length;
+  char text[kMemoText];
+};
+thread_local MemoEntry memo[kMemoEntries];
+
+MemoEntry& MemoFor(std::string_view text) {
+  uint64_t end = 0;
+  const size_t n = text.size() < 8 ? text.size() : 8;
+  std::memcpy(&end, text.data() + text.size() - n, n);
+  return memo[((end ^ text.size()) * 0x9E3779B97F4A7C15ull) >> 56];
+}
+
+std::atomic<uint64_t> epochs{0};
+
 }  // namespace
+
+uint64_t vAddressKeys::NextEpoch() { return epochs.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+bool vAddressKeys::Recall(std::string_view text, uint32_t& key) const {
+  if (text.size() > kMemoText) return false;
+  const MemoEntry& e = MemoFor(text);
+  if (e.epoch != epoch_.load(std::memory_order_relaxed) || e.length != text.size() ||
+      std::memcmp(e.text, text.data(), text.size()) != 0)
+    return false;
+  key = e.key;
+  return true;
+}
+
+void vAddressKeys::Remember(std::string_view text, uint32_t key) const {
+  if (text.size() > kMemoText) return;
+  MemoEntry& e = MemoFor(text);
+  e.epoch = epoch_.load(std::memory_order_relaxed);
+  e.key = key;
+  e.length = uint8_t(text.size());
+  std::memcpy(e.text, text.data(), text.size());
+}
 
 vAddressKeys::~vAddressKeys() { Uninstall(); }
 
@@ -18,14 +61,27 @@ uint32_t vAddressKeys::KeyFor(std::string_view text) {
   if (text.size() > kMaxAddressText) text = text.substr(0, kMaxAddressText);
   // A client writes its address the same way on every line: its text as
   // written finds its key without reading the address again.
+  uint32_t key = 0;
+  if (Recall(text, key)) return key;
+  bool seen = false;
   {
     std::shared_lock lookUp(mutex_);
-    if (auto seen = spelled_.find(text); seen != spelled_.end()) return seen->second;
+    if (auto spelling = spelled_.find(text); spelling != spelled_.end()) {
+      key = spelling->second;
+      seen = true;
+    }
+  }
+  if (seen) {
+    Remember(text, key);
+    return key;
   }
   std::lock_guard lock(mutex_);
   if (auto seen = spelled_.find(text); seen != spelled_.end()) return seen->second;
-  const uint32_t key = KeyOfNewSpelling(text);
-  if (spelled_.size() < kMaxKeys) spelled_.emplace(std::string(text), key);
+  key = KeyOfNewSpelling(text);
+  if (spelled_.size() < kMaxKeys) {
+    spelled_.emplace(std::string(text), key);
+    Remember(text, key);
+  }
   return key;
 }
 
@@ -33,10 +89,12 @@ bool vAddressKeys::KnownKey(std::string_view text, uint32_t& key) {
   key = 0;
   if (text.empty() || text == "-") return true;
   if (text.size() > kMaxAddressText) text = text.substr(0, kMaxAddressText);
+  if (Recall(text, key)) return true;
   std::shared_lock lock(mutex_);
   const auto seen = spelled_.find(text);
   if (seen == spelled_.end()) return false;
   key = seen->second;
+  Remember(text, key);
   return true;
 }
 
@@ -79,6 +137,7 @@ void vAddressKeys::Clear() {
   keys_.clear();
   texts_.clear();
   spelled_.clear();
+  epoch_.store(NextEpoch(), std::memory_order_relaxed);
 }
 
 void vAddressKeys::Install() { globalAddressTextProvider = this; }

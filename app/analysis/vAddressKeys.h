@@ -6,6 +6,7 @@
 // installed until the next, since the report is built after the run.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -56,6 +57,14 @@ private:
   };
   // With the lock held: the key of a text not met before as written.
   uint32_t KeyOfNewSpelling(std::string_view text);
+  // Each thread keeps the keys of the texts it met last, so a client's next
+  // lines find their key without the shared lock or the table. A table and
+  // each of its runs (Clear) have a number of their own that the kept keys
+  // carry, so they never answer for another table or an earlier run.
+  static uint64_t NextEpoch();
+  std::atomic<uint64_t> epoch_{NextEpoch()};
+  bool Recall(std::string_view text, uint32_t& key) const;
+  void Remember(std::string_view text, uint32_t key) const;
   std::unordered_map<std::string, uint32_t> keys_;
   // Keys by the text as the log wrote it.
   std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> spelled_;

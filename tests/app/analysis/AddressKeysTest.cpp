@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "LogTestSupport.h"
 #include "app/analysis/vAddressKeys.h"
@@ -56,6 +57,44 @@ TEST(AddressKeys, AKnownKeyIsOnlyAnsweredNeverMade) {
   ASSERT_TRUE(keys.KnownKey("", key));
   EXPECT_EQ(key, 0u);
   EXPECT_EQ(keys.Count(), 1);
+}
+
+// A thread remembers the keys of texts it met last: what it remembers never
+// answers for another table, or for the run before a Clear.
+TEST(AddressKeys, KeysRememberedByAThreadStayWithTheirTableAndRun) {
+  vAddressKeys first, second;
+  const std::string address = "2001:db8::7";
+  const uint32_t inSecond0 = second.KeyFor("198.51.100.0.example.net");
+  const uint32_t inFirst = first.KeyFor(address);
+  const uint32_t inSecond = second.KeyFor(address);
+  ASSERT_NE(inFirst, inSecond);
+  ASSERT_NE(inSecond0, inSecond);
+  uint32_t key = 0;
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(first.KeyFor(address), inFirst);
+    EXPECT_EQ(second.KeyFor(address), inSecond);
+    ASSERT_TRUE(first.KnownKey(address, key));
+    EXPECT_EQ(key, inFirst);
+    ASSERT_TRUE(second.KnownKey(address, key));
+    EXPECT_EQ(key, inSecond);
+  }
+  first.KeyFor("fe80::2");
+  first.Clear();
+  EXPECT_FALSE(first.KnownKey(address, key));
+  // The first text of the new run gets the first key again.
+  EXPECT_EQ(first.KeyFor("fe80::2"), inFirst);
+  EXPECT_FALSE(first.KnownKey(address, key));
+  EXPECT_EQ(first.KeyFor(address), inFirst + 1);
+  // Many texts, more than a thread remembers, each keep their own key.
+  vAddressKeys many;
+  std::vector<uint32_t> keys;
+  for (int i = 0; i < 2000; ++i) keys.push_back(many.KeyFor("2001:db8::" + std::to_string(i)));
+  for (int i = 1999; i >= 0; --i) {
+    EXPECT_EQ(many.KeyFor("2001:db8::" + std::to_string(i)), keys[size_t(i)]);
+    ASSERT_TRUE(many.KnownKey("2001:db8::" + std::to_string(i), key));
+    EXPECT_EQ(key, keys[size_t(i)]);
+  }
+  EXPECT_EQ(std::set<uint32_t>(keys.begin(), keys.end()).size(), keys.size());
 }
 
 TEST(AddressKeys, InstalledTableShowsRealTexts) {
