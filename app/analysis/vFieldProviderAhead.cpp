@@ -476,7 +476,9 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     queue.Seed(&batch);
   }
   queue.WakeForEmpties(batches.size() / 2);
-  queue.WakeForFulls(2);
+  // The counting is woken for two batches at a time only where it has a
+  // second stage beside it: with fewer processors it is the slower side.
+  if (withTail) queue.WakeForFulls(2);
 
   {
     // The parsing threads, if any, take batches from parseQueue.
