@@ -18,15 +18,8 @@ LazyLibrary curlLibrary("libcurl.so.4");
 // the way libcurl reports a failure: a null result or CURLE_FAILED_INIT.
 #define ORV_CURL_REAL(name) LAZY_LIBRARY_REAL(curlLibrary, name)
 #define ORV_CURL_FORWARD(type, name, failed, params, args) \
-  type name params {                                       \
-    ORV_CURL_REAL(name);                                   \
-    return real ? real args : failed;                      \
-  }
-#define ORV_CURL_FORWARD_VOID(name, params, args) \
-  void name params {                              \
-    ORV_CURL_REAL(name);                          \
-    if (real) real args;                          \
-  }
+  LAZY_LIBRARY_FORWARD(curlLibrary, type, name, failed, params, args)
+#define ORV_CURL_FORWARD_VOID(name, params, args) LAZY_LIBRARY_FORWARD_VOID(curlLibrary, name, params, args)
 
 extern "C" {
 

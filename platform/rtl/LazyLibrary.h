@@ -29,3 +29,17 @@ private:
 // Inside a stand-in for the library's function `name`: `real`, the library's
 // own, looked up once.
 #define LAZY_LIBRARY_REAL(library, name) static const auto real = (library).Find<decltype(&::name)>(#name)
+
+// A stand-in for the library's function `name`: calls it when the library has
+// it, else answers `failed` the way the library reports a failure.
+#define LAZY_LIBRARY_FORWARD(library, type, name, failed, params, args) \
+  type name params {                                                    \
+    LAZY_LIBRARY_REAL(library, name);                                   \
+    return real ? real args : failed;                                   \
+  }
+// The same for a function that returns nothing: without the library, nothing.
+#define LAZY_LIBRARY_FORWARD_VOID(library, name, params, args) \
+  void name params {                                           \
+    LAZY_LIBRARY_REAL(library, name);                          \
+    if (real) real args;                                       \
+  }

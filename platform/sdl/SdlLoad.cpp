@@ -17,20 +17,14 @@ LazyLibrary sdlLibrary("libSDL2-2.0.so.0");
 // way SDL reports a failure; the first one, SDL_InitSubSystem, already does,
 // so the program says the display cannot be opened and why.
 #define ORV_SDL_REAL(name) LAZY_LIBRARY_REAL(sdlLibrary, name)
+// SDLCALL, which names a calling convention on other systems, is empty here.
 #define ORV_SDL_FORWARD(type, name, failed, params, args) \
-  type SDLCALL name params {                              \
-    ORV_SDL_REAL(name);                                   \
-    return real ? real args : failed;                     \
-  }
-#define ORV_SDL_FORWARD_VOID(name, params, args) \
-  void SDLCALL name params {                     \
-    ORV_SDL_REAL(name);                          \
-    if (real) real args;                         \
-  }
+  LAZY_LIBRARY_FORWARD(sdlLibrary, type, name, failed, params, args)
+#define ORV_SDL_FORWARD_VOID(name, params, args) LAZY_LIBRARY_FORWARD_VOID(sdlLibrary, name, params, args)
 
 extern "C" {
 
-const char* SDLCALL SDL_GetError(void) {
+const char* SDL_GetError(void) {
   ORV_SDL_REAL(SDL_GetError);
   return real ? real() : "the SDL2 library (libSDL2-2.0.so.0) could not be loaded";
 }
