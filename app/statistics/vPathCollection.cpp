@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
-#include <utility>
 
+#include "app/statistics/VarUint.h"
 #include "app/statistics/vStrCollection.h"
 
 namespace {
@@ -14,23 +14,8 @@ namespace {
 constexpr uint32_t kBlockSize = 64 * 1024;
 
 void AppendNumber(std::string& out, uint32_t v) {
-  while (v >= 0x80) {
-    out += char(uint8_t(v) | 0x80);
-    v >>= 7;
-  }
-  out += char(uint8_t(v));
-}
-
-// Calls page(text) for each piece of a path between its '*'s, empty pieces
-// included; stops at the first false.
-template <class OnPage>
-bool ForEachPage(std::string_view path, OnPage page) {
-  for (size_t start = 0;;) {
-    const size_t end = std::min(path.find('*', start), path.size());
-    if (!page(path.substr(start, end - start))) return false;
-    if (end == path.size()) return true;
-    start = end + 1;
-  }
+  char bytes[10];
+  out.append(bytes, size_t(PutVarUint(bytes, v) - bytes));
 }
 
 }  // namespace
@@ -49,15 +34,9 @@ std::string vPathCollection::Text(int position) const {
   const Row& r = rows_[size_t(position)];
   text.reserve(r.length);
   const std::string_view coded = Coded(r);
-  for (size_t at = 0; at < coded.size();) {
-    if (at > 0) text += '*';
-    uint32_t page = 0;
-    for (int shift = 0;; shift += 7) {
-      const uint8_t b = uint8_t(coded[at++]);
-      page |= uint32_t(b & 0x7F) << shift;
-      if (b < 0x80) break;
-    }
-    text += pages_[page];
+  for (const char* at = coded.data(); at < coded.data() + coded.size();) {
+    if (at > coded.data()) text += '*';
+    text += pages_.Text(uint32_t(TakeVarUint(at)));
   }
   return text;
 }
@@ -96,8 +75,7 @@ void vPathCollection::Sort() {
 void vPathCollection::Clear() {
   std::vector<Row>().swap(rows_);
   std::vector<std::unique_ptr<char[]>>().swap(blocks_);
-  std::vector<std::string_view>().swap(pages_);
-  std::unordered_map<std::string_view, uint32_t>().swap(pageNumbers_);
+  pages_.Clear();
   std::vector<int32_t>().swap(lookup_);
   blockFree_ = blockSize_ = 0;
 }
@@ -132,27 +110,20 @@ bool vPathCollection::FindItemFrom(vCustomCollection* other, int position, int* 
   return true;
 }
 
-bool vPathCollection::Encode(std::string_view text, std::string& out, bool addPages) {
-  if (!addPages) return std::as_const(*this).Encode(text, out);
+void vPathCollection::EncodeAdding(std::string_view text, std::string& out) {
   out.clear();
-  return ForEachPage(text, [&](std::string_view page) {
-    auto found = pageNumbers_.find(page);
-    if (found == pageNumbers_.end()) {
-      const auto [block, offset] = Keep(page);
-      pages_.emplace_back(blocks_[block].get() + offset, page.size());
-      found = pageNumbers_.emplace(pages_.back(), uint32_t(pages_.size() - 1)).first;
-    }
-    AppendNumber(out, found->second);
+  PathPieces::ForEach(text, [&](std::string_view page) {
+    AppendNumber(out, pages_.Number(page));
     return true;
   });
 }
 
 bool vPathCollection::Encode(std::string_view text, std::string& out) const {
   out.clear();
-  return ForEachPage(text, [&](std::string_view page) {
-    const auto found = pageNumbers_.find(page);
-    if (found == pageNumbers_.end()) return false;
-    AppendNumber(out, found->second);
+  return PathPieces::ForEach(text, [&](std::string_view page) {
+    uint32_t number = 0;
+    if (!pages_.Find(page, number)) return false;
+    AppendNumber(out, number);
     return true;
   });
 }
@@ -178,7 +149,7 @@ int vPathCollection::FindItem(std::string_view text) const {
 
 void vPathCollection::CountItem(std::string_view text, int32_t by) {
   if (text.empty()) return;
-  Encode(text, coded_, true);
+  EncodeAdding(text, coded_);
   const uint32_t code = vStrCollection::TextCode(text);
   const int found = Find(text, code, coded_);
   if (found >= 0) {
@@ -204,24 +175,22 @@ std::pair<uint32_t, uint32_t> vPathCollection::Keep(std::string_view bytes) {
 }
 
 void vPathCollection::Index(int32_t position) {
-  if (lookup_.empty() || (rows_.size() * 2 > lookup_.size())) {
+  if (lookup_.empty() || (rows_.size() * 2 > lookup_.size()))
     RebuildLookup();
-    return;
-  }
-  const size_t mask = lookup_.size() - 1;
-  size_t s = rows_[size_t(position)].code & mask;
-  while (lookup_[s] >= 0) s = (s + 1) & mask;
-  lookup_[s] = position;
+  else
+    Place(position);
 }
 
 void vPathCollection::RebuildLookup() const {
   size_t size = 16;
   while (size < rows_.size() * 2) size *= 2;
   lookup_.assign(size, -1);
-  const size_t mask = size - 1;
-  for (size_t at = 0; at < rows_.size(); ++at) {
-    size_t s = rows_[at].code & mask;
-    while (lookup_[s] >= 0) s = (s + 1) & mask;
-    lookup_[s] = int32_t(at);
-  }
+  for (size_t at = 0; at < rows_.size(); ++at) Place(int32_t(at));
+}
+
+void vPathCollection::Place(int32_t position) const {
+  const size_t mask = lookup_.size() - 1;
+  size_t s = rows_[size_t(position)].code & mask;
+  while (lookup_[s] >= 0) s = (s + 1) & mask;
+  lookup_[s] = position;
 }

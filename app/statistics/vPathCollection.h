@@ -16,9 +16,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "app/statistics/PathPieces.h"
 #include "app/statistics/vCustomCollection.h"
 
 class vPathCollection : public vCustomCollection {
@@ -60,22 +61,22 @@ private:
   std::vector<std::unique_ptr<char[]>> blocks_;
   uint32_t blockFree_ = 0;  // unused bytes at the end of the last block
   uint32_t blockSize_ = 0;  // size of the last block
-  // The pages' texts, in the blocks; a page's number is its place here.
-  std::vector<std::string_view> pages_;
-  std::unordered_map<std::string_view, uint32_t> pageNumbers_;
+  PathPieces pages_;
   // Open addressing over row positions, power-of-two size, -1 empty.
   mutable std::vector<int32_t> lookup_;
   std::string coded_;  // scratch for CountItem
 
   bool InRows(int position) const { return position >= 0 && size_t(position) < rows_.size(); }
   std::string_view Coded(const Row& r) const { return std::string_view(blocks_[r.block].get() + r.offset, r.codedLength); }
-  // The page numbers of text into out; false (out incomplete) when a page
-  // is unknown and `addPages` is not set.
-  bool Encode(std::string_view text, std::string& out, bool addPages);
+  // The page numbers of text into out, new pages numbered as they come.
+  void EncodeAdding(std::string_view text, std::string& out);
+  // The same for known pages only; false (out incomplete) at an unknown one.
   bool Encode(std::string_view text, std::string& out) const;
   // Copies bytes into the blocks; block and offset of the copy.
   std::pair<uint32_t, uint32_t> Keep(std::string_view bytes);
   int Find(std::string_view text, uint32_t code, std::string_view coded) const;
   void Index(int32_t position);
   void RebuildLookup() const;
+  // Puts the row's position into the first free slot from its hash's.
+  void Place(int32_t position) const;
 };

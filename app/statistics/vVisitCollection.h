@@ -9,16 +9,15 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "QolnLib/core/vDualList.h"
 #include "app/statistics/FlatIndex.h"
+#include "app/statistics/PathPieces.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vOneVisit.h"
 #include "app/statistics/vSpendCollector.h"
@@ -145,8 +144,7 @@ private:
     std::string bytes;
     std::vector<uint32_t> at;
     std::vector<uint32_t> opened;
-    std::deque<std::string> pieces;
-    std::unordered_map<std::string_view, uint32_t> pieceNumbers;
+    PathPieces pieces;
     std::vector<std::shared_ptr<const vOptStr>> clients;
     FlatIndex<uint32_t> clientNumbers;
     std::vector<uint32_t> indexOrder;  // opening numbers in index order; empty: opening order

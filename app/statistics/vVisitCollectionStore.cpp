@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/statistics/FlatIndex.h"
+#include "app/statistics/PathPieces.h"
+#include "app/statistics/VarUint.h"
 #include "app/statistics/vVisitCollection.h"
 
 namespace {
@@ -36,11 +38,7 @@ public:
   }
   void Number(uint64_t v) {
     Room(10);
-    while (v >= 0x80) {
-      *p_++ = char(uint8_t(v) | 0x80);
-      v >>= 7;
-    }
-    *p_++ = char(uint8_t(v));
+    p_ = PutVarUint(p_, v);
   }
   // Signed numbers by their distance from 0, so small negatives stay small.
   void Signed(int64_t v) { Number((uint64_t(v) << 1) ^ uint64_t(v >> 63)); }
@@ -72,14 +70,7 @@ public:
     p_ += sizeof v;
     return v;
   }
-  uint64_t Number() {
-    uint64_t v = 0;
-    for (int shift = 0;; shift += 7) {
-      const uint8_t b = uint8_t(*p_++);
-      v |= uint64_t(b & 0x7F) << shift;
-      if (b < 0x80) return v;
-    }
-  }
+  uint64_t Number() { return TakeVarUint(p_); }
   int64_t Signed() {
     const uint64_t u = Number();
     return int64_t(u >> 1) ^ -int64_t(u & 1);
@@ -166,20 +157,13 @@ void vVisitCollection::StoreInto(const vOneVisit& v, std::string& out, std::vect
   if (flags & kOtherOwner) w.Raw(&v.owner, sizeof v.owner);
   // The pieces between the '*'s: joined again by '*', they give the path
   // back whatever a page holds.
-  size_t pieceCount = path.empty() ? 0 : size_t(std::count(path.begin(), path.end(), '*')) + 1;
+  // An empty path is no piece at all.
+  const size_t pieceCount = path.empty() ? 0 : size_t(std::count(path.begin(), path.end(), '*')) + 1;
   w.Number(pieceCount);
-  for (size_t start = 0; pieceCount > 0; --pieceCount) {
-    const size_t end = std::min(path.find('*', start), path.size());
-    const std::string_view piece = path.substr(start, end - start);
-    auto found = s.pieceNumbers.find(piece);
-    if (found == s.pieceNumbers.end()) {
-      // Keyed by the kept copy, which a deque leaves where it is.
-      s.pieces.emplace_back(piece);
-      found = s.pieceNumbers.emplace(s.pieces.back(), uint32_t(s.pieces.size() - 1)).first;
-    }
-    w.Number(found->second);
-    start = end + 1;
-  }
+  if (pieceCount > 0) PathPieces::ForEach(path, [&](std::string_view piece) {
+      w.Number(s.pieces.Number(piece));
+      return true;
+    });
   w.Number(entry.size());
   if (!(flags & kEntryStartsPath)) w.Text(entry);
   w.Number(exit.size());
@@ -200,7 +184,7 @@ void vVisitCollection::Load(size_t k, vOneVisit& v) const {
   std::string path;
   for (uint64_t n = in.Number(), i = 0; i < n; ++i) {
     if (i > 0) path += '*';
-    path += s.pieces[in.Number()];
+    path += s.pieces.Text(uint32_t(in.Number()));
   }
   const size_t entryLength = in.Number();
   const std::string_view entry =

@@ -1,0 +1,26 @@
+// Small numbers in few bytes: seven bits a byte, low bits first, the top bit
+// set on every byte but the last. Stored visits and stored paths take most of
+// their numbers this way, so a page number or a small count is one byte.
+#pragma once
+
+#include <cstdint>
+
+// Writes v at p (at most 10 bytes); the byte after it.
+inline char* PutVarUint(char* p, uint64_t v) {
+  while (v >= 0x80) {
+    *p++ = char(uint8_t(v) | 0x80);
+    v >>= 7;
+  }
+  *p++ = char(uint8_t(v));
+  return p;
+}
+
+// The number at p, p moved past it.
+inline uint64_t TakeVarUint(const char*& p) {
+  uint64_t v = 0;
+  for (int shift = 0;; shift += 7) {
+    const uint8_t b = uint8_t(*p++);
+    v |= uint64_t(b & 0x7F) << shift;
+    if (b < 0x80) return v;
+  }
+}
