@@ -165,6 +165,10 @@ private:
   void CalcStoredTotals();
   // The stored entries' positions in opening order.
   std::vector<uint32_t> StoredInOpeningOrder() const;
+  // onSlot(the list's pointer to the visit) or onStored(entry) for every
+  // visit, in opening order; onSlot may take the visit out of the list.
+  template <class OnSlot, class OnStored>
+  void SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) const;
   // onLive(visit) or onStored(entry) for every visit, in opening order.
   template <class OnLive, class OnStored>
   void InOpeningOrder(OnLive onLive, OnStored onStored) const;

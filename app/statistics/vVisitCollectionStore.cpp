@@ -287,18 +287,23 @@ void vVisitCollection::StoreSuperseded() {
   stored_->opened.shrink_to_fit();
 }
 
-template <class OnLive, class OnStored>
-void vVisitCollection::InOpeningOrder(OnLive onLive, OnStored onStored) const {
+template <class OnSlot, class OnStored>
+void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) const {
   const std::vector<uint32_t> order = StoredInOpeningOrder();
   size_t k = 0;
   for (auto* node = visits.first; k < order.size() || node;) {
     if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
-      onLive(*node->item);
+      onSlot(node->item);
       node = node->next;
     } else {
       onStored(size_t(order[k++]));
     }
   }
+}
+
+template <class OnLive, class OnStored>
+void vVisitCollection::InOpeningOrder(OnLive onLive, OnStored onStored) const {
+  SlotsInOpeningOrder([&](vOneVisit* v) { onLive(*v); }, onStored);
 }
 
 void vVisitCollection::LoadFigures(size_t k, Figures& f) const {
@@ -351,29 +356,22 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     if (writeBack) StoreInto(scratch, bytes, at, opened);
   };
   if (packAll) {
-    // As InOpeningOrder walks, but each open visit is freed once stored, so
-    // the store grows into the room the open visits leave.
-    const std::vector<uint32_t> order = StoredInOpeningOrder();
-    size_t k = 0;
+    // Each open visit is freed once stored, so the store grows into the room
+    // the open visits leave.
     int32_t freed = 0;
-    for (auto* node = visits.first; k < order.size() || node;) {
-      if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
-        std::unique_ptr<vOneVisit> v(std::exchange(node->item, nullptr));
-        f(*v);
-        StoreInto(*v, bytes, at, opened);
-        node = node->next;
-#if defined(__GLIBC__)
-        // The freed visits' pages go back as the store's grow: left to the
-        // end, both would be resident together.
-        if (++freed % kFreedBetweenTrims == 0) {
-          v.reset();
-          malloc_trim(0);
-        }
-#endif
-      } else {
-        onStored(size_t(order[k++]));
-      }
-    }
+    SlotsInOpeningOrder(
+        [&](vOneVisit*& slot) {
+          std::unique_ptr<vOneVisit> v(std::exchange(slot, nullptr));
+          f(*v);
+          StoreInto(*v, bytes, at, opened);
+          // The freed visits' pages go back as the store's grow: left to the
+          // end, both would be resident together.
+          if (++freed % kFreedBetweenTrims == 0) {
+            v.reset();
+            malloc_trim(0);
+          }
+        },
+        onStored);
   } else {
     InOpeningOrder([&](vOneVisit& v) { f(v); }, onStored);
   }
