@@ -66,8 +66,13 @@ constexpr int kFirstFieldCapacity = 64;
 
 // Room for `bytes` bytes (the text and its zero), at most kFieldCapacity: a
 // field grows when a longer text comes, and keeps its text and hash.
-void EnsureCapacity(vOptStr& field, int bytes) {
+void GrowField(vOptStr& field, int bytes);
+inline void EnsureCapacity(vOptStr& field, int bytes) {
   if (field.chars.count >= bytes || field.chars.count >= kFieldCapacity) return;
+  GrowField(field, bytes);
+}
+
+void GrowField(vOptStr& field, int bytes) {
   int capacity = field.chars.count < kFirstFieldCapacity ? kFirstFieldCapacity : field.chars.count;
   while (capacity < bytes && capacity < kFieldCapacity) capacity *= 2;
   if (capacity > kFieldCapacity) capacity = kFieldCapacity;
@@ -77,6 +82,45 @@ void EnsureCapacity(vOptStr& field, int bytes) {
   field.hash = hash;
   field.length = length < capacity ? length : 0;
   field.chars.data[field.length] = 0;
+}
+
+// n bytes from s to d. Fields are mostly a few dozen bytes: the short ones
+// move in two overlapping words, the rest through the C library, whose copy
+// starts faster than the string move the compiler would put inline for a
+// length it knows to be bounded.
+inline void CopyFieldBytes(char* d, const char* s, size_t n) {
+  if (n <= 16) {
+    if (n >= 8) {
+      uint64_t a, b;
+      std::memcpy(&a, s, 8);
+      std::memcpy(&b, s + n - 8, 8);
+      std::memcpy(d, &a, 8);
+      std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+      uint32_t a, b;
+      std::memcpy(&a, s, 4);
+      std::memcpy(&b, s + n - 4, 4);
+      std::memcpy(d, &a, 4);
+      std::memcpy(d + n - 4, &b, 4);
+    } else if (n > 0) {
+      d[0] = s[0];
+      d[n / 2] = s[n / 2];
+      d[n - 1] = s[n - 1];
+    }
+    return;
+  }
+#if defined(__SSE2__)
+  if (n <= 32) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), b);
+    return;
+  }
+#endif
+  // The bound the compiler knows is hidden from it here.
+  __asm__("" : "+r"(n));
+  std::memcpy(d, s, n);
 }
 
 // A field of a line that writes a double quote inside a field as \" and a
@@ -187,7 +231,7 @@ void StoreField(vOptStr& field, const char*& cursor, size_t span, bool noHash) {
   const int n = span < size_t(kMaxFieldText) ? int(span) : kMaxFieldText;
   EnsureCapacity(field, n + 2);
   char* d = field.chars.data;
-  std::memcpy(d, p, size_t(n));
+  CopyFieldBytes(d, p, size_t(n));
   d[n] = 0;
   cursor = p + n;
   field.length = int16_t(n);

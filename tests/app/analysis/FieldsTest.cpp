@@ -246,3 +246,25 @@ TEST(TextFields, ReplaceCharReachesEveryCharacterAndNoneBeyond) {
     if (field.chars.data) EXPECT_EQ(field.chars.data[length], '\0') << "length " << length;
   }
 }
+
+TEST(TextFields, StoredBytesAreExactlyTheFieldsAtEveryLength) {
+  // Lengths across the widths a field is moved in at once, each stored into
+  // a field that held a longer text before, from a line whose next byte is a
+  // blank: the text, its zero and its hash, and nothing of the old text.
+  std::string pattern;
+  for (int i = 0; i < 300; ++i) pattern.push_back(char('A' + (i * 7) % 26));
+  vOptStr field;
+  for (int length : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 200, 299}) {
+    const std::string longer(size_t(length) + 40, '#');
+    const char* before = longer.c_str();
+    StoreField(field, before, longer.size(), false);
+    const std::string line = pattern.substr(0, size_t(length)) + " rest";
+    const char* cursor = line.c_str();
+    StoreField(field, cursor, size_t(length), false);
+    EXPECT_EQ(std::string(field.View()), pattern.substr(0, size_t(length))) << length;
+    EXPECT_EQ(field.length, length);
+    EXPECT_EQ(field.chars.data[length], '\0') << length;
+    EXPECT_EQ(field.hash, int16_t(StatTextHash(field.View()))) << length;
+    EXPECT_EQ(cursor, line.c_str() + length);
+  }
+}
