@@ -56,6 +56,10 @@ constexpr uint32_t kPreparedFromFields = 1u << kFieldUriStem | 1u << kFieldUserA
 // catcher takes record copies, with the catcher's second stage always on;
 // -1 (the default) leaves both to the machine's processors.
 void SetAheadParseThreads(int n);
+// Whether a compressed log is decompressed on a thread of its own beside the
+// one that cuts its lines (1) or by that one (0); -1 (the default) leaves it
+// to the machine's processors.
+void SetAheadDecompressThread(int on);
 
 class vFieldProvider {
 public:

@@ -59,6 +59,15 @@ int ParseThreads() {
   return UsableProcessors() >= 5 ? 2 : 0;
 }
 
+// Whether a compressed log is decompressed on a thread of its own: set by
+// tests; by default only where a third processor is there for it, since on
+// two the thread only takes turns with the parsing and counting ones.
+int decompressThreadWanted = -1;
+
+bool DecompressAside() {
+  return decompressThreadWanted >= 0 ? decompressThreadWanted > 0 : UsableProcessors() >= 3;
+}
+
 // A second catching stage only pays where it has a processor of its own:
 // with fewer, the threads would wait for each other's turn.
 bool TailWanted() { return parseThreadsWanted >= 0 || UsableProcessors() >= 4; }
@@ -324,9 +333,13 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
       record = batch->records[size_t(batch->count)].get();
       return true;
     };
-    // Compressed content is decompressed on a third thread, plain content
-    // read here: a read from the page cache costs less than the hand-over.
-    const bool readAside = reader->GetSize() == kUnknownLogSize;
+    // Compressed content is decompressed on a third thread where it has a
+    // processor of its own, plain content read here: a read from the page
+    // cache costs less than the hand-over. Decompressed here, a compressed
+    // log comes in blocks small enough to stay in this processor's cache.
+    const bool compressed = reader->GetSize() == kUnknownLogSize;
+    const bool readAside = compressed && DecompressAside();
+    const int ownBlockBytes = readAside ? 1 : compressed ? kByteBlockBytes : kReadBlockBytes;
     std::vector<ByteBlock> blockStore(readAside ? kByteBlocks : 0);
     BlockQueue blocks;
     std::thread readerThread;
@@ -343,7 +356,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
         if (thread.joinable()) thread.join();
       }
     } readerJoiner{blocks, readerThread};
-    auto ownBlock = std::make_unique_for_overwrite<char[]>(readAside ? 1 : kReadBlockBytes);
+    auto ownBlock = std::make_unique_for_overwrite<char[]>(size_t(ownBlockBytes));
     bool going = true;
     for (;;) {
       ByteBlock* taken = nullptr;
@@ -359,7 +372,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
           std::rethrow_exception(failure);
         }
       } else {
-        n = reader->Read(ownBlock.get(), kReadBlockBytes);
+        n = reader->Read(ownBlock.get(), ownBlockBytes);
         if (n < 0) n = 0;
       }
       const char* const end = p + n;
@@ -373,7 +386,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
         p = q + 1;
       }
       if (taken) blocks.PutEmpty(taken);
-      if (!going || n < (readAside ? kByteBlockBytes : kReadBlockBytes)) break;
+      if (!going || n < (readAside ? kByteBlockBytes : ownBlockBytes)) break;
     }
     if (going && length > 0 && !stop.load(std::memory_order_relaxed)) going = deliver();
     if (going && batch->count > 0) hand();
@@ -445,6 +458,7 @@ void CatchTail(vRecordCatcher* catcher, BatchQueue& tail, BatchQueue& queue, vRu
 }  // namespace
 
 void SetAheadParseThreads(int n) { parseThreadsWanted = n < 0 ? -1 : n; }
+void SetAheadDecompressThread(int on) { decompressThreadWanted = on < 0 ? -1 : on > 0; }
 
 bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher) {
   reader->Seek(0);

@@ -243,7 +243,9 @@ TEST(TextFields, ReplaceCharReachesEveryCharacterAndNoneBeyond) {
     EXPECT_EQ(std::string(field.View()), expected) << "length " << length;
     EXPECT_EQ(field.length, length);
     EXPECT_EQ(field.hash, hash);
-    if (field.chars.data) EXPECT_EQ(field.chars.data[length], '\0') << "length " << length;
+    if (field.chars.data) {
+      EXPECT_EQ(field.chars.data[length], '\0') << "length " << length;
+    }
   }
 }
 

@@ -75,6 +75,16 @@ public:
   ~ParseThreads() { SetAheadParseThreads(-1); }
 };
 
+// A compressed log decompressed on a thread of its own, then by the thread
+// that cuts its lines.
+constexpr int kDecompressThreads[] = {1, 0};
+
+class DecompressThread {
+public:
+  explicit DecompressThread(int on) { SetAheadDecompressThread(on); }
+  ~DecompressThread() { SetAheadDecompressThread(-1); }
+};
+
 // One file read by a format that hands over itself and by one whose records
 // are parsed ahead; both give the same records in the same order.
 template <class Format>
@@ -95,9 +105,11 @@ TEST(RecordCopies, ParsedAheadTheRecordsEqualTheFormatsOwnInOrder) {
   ScratchDir dir;
   for (int threads : kParseThreadCounts) {
     ParseThreads parseThreads(threads);
-    for (bool gz : {false, true}) {
+    for (int gz : {0, 1, 2}) {
+      // 1: decompressed on a thread of its own; 2: by the splitting thread.
       SCOPED_TRACE(testing::Message() << "gz " << gz << ", parsing threads " << threads);
-      const std::string path = GeneratedLog(dir, gz);
+      DecompressThread decompress(gz == 1);
+      const std::string path = GeneratedLog(dir, gz > 0);
       vGzReader gzReader;
       vTextReader textReader;
       vCommonTxtSource& reader = gz ? static_cast<vCommonTxtSource&>(gzReader) : textReader;
@@ -149,20 +161,22 @@ TEST(RecordCopies, ADamagedCompressedLogIsToldOnTheCatchingThread) {
   private:
     vRunMessageSink* previous_ = nullptr;
   };
-  for (int threads : kParseThreadCounts) {
-    SCOPED_TRACE(threads);
-    ParseThreads parseThreads(threads);
-    ThreadNoting sink;
-    vGzReader reader;
-    ASSERT_TRUE(reader.Open(path.c_str()));
-    CopyTakingCatcher copies;
-    vApAnalyzer format;
-    format.ReadLogLines(&reader, &copies);
-    EXPECT_GT(copies.records.size(), 100u);
-    ASSERT_EQ(sink.lines.size(), 1u);
-    EXPECT_NE(sink.lines[0].find("Damaged or incomplete gzip file"), std::string::npos);
-    EXPECT_EQ(sink.threads[0], std::this_thread::get_id());
-  }
+  for (int threads : kParseThreadCounts)
+    for (int aside : kDecompressThreads) {
+      SCOPED_TRACE(testing::Message() << "parsing threads " << threads << ", decompressing aside " << aside);
+      ParseThreads parseThreads(threads);
+      DecompressThread decompress(aside);
+      ThreadNoting sink;
+      vGzReader reader;
+      ASSERT_TRUE(reader.Open(path.c_str()));
+      CopyTakingCatcher copies;
+      vApAnalyzer format;
+      format.ReadLogLines(&reader, &copies);
+      EXPECT_GT(copies.records.size(), 100u);
+      ASSERT_EQ(sink.lines.size(), 1u);
+      EXPECT_NE(sink.lines[0].find("Damaged or incomplete gzip file"), std::string::npos);
+      EXPECT_EQ(sink.threads[0], std::this_thread::get_id());
+    }
 }
 
 TEST(RecordCopies, TheStopFlagEndsTheCatchingAtTheNextRecord) {
