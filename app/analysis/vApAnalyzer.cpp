@@ -26,7 +26,6 @@ bool vApAnalyzer::ParseLine(const char* text) {
 bool vApAnalyzer::ParsesIntoOtherRecords() const { return typeid(*this) == typeid(vApAnalyzer); }
 
 bool vApAnalyzer::ParseLineInto(vFieldProvider& record, const char* text) {
-  GiveLayoutTo(record);
   ParseFields(record, text);
   return true;
 }

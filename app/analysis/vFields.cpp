@@ -123,16 +123,53 @@ inline void CopyFieldBytes(char* d, const char* s, size_t n) {
   std::memcpy(d, s, n);
 }
 
+// The line a parse walks: its start and its terminating zero. Knowing where
+// the line ends lets a field's end be sought sixteen bytes at a time without
+// ever reading past the line.
+struct LineBounds {
+  const char* begin;
+  const char* end;
+};
+
+// The first byte from p on that is a, b or c, or the line's end: the length
+// of the field that starts at p.
+inline size_t SpanUntil(const char* p, const LineBounds& line, char a, char b, char c) {
+  const char* const start = p;
+  const char* const end = line.end;
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
+  auto hits = [&](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return unsigned(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc))));
+  };
+  for (; end - p >= 16; p += 16)
+    if (const unsigned m = hits(p)) return size_t(p + __builtin_ctz(m) - start);
+  if (p < end && end - line.begin >= 16) {
+    // The last sixteen bytes of the line, those before p left out.
+    const char* const last = end - 16;
+    const unsigned m = hits(last) & (~0u << (p - last));
+    return size_t((m ? last + __builtin_ctz(m) : end) - start);
+  }
+#endif
+  while (p < end && *p != a && *p != b && *p != c) ++p;
+  return size_t(p - start);
+}
+
+// A token ends at a blank or a double quote, a quoted text at its quote.
+inline size_t FieldSpan(const char* p, const LineBounds& line, bool stopAtBlank) {
+  return SpanUntil(p, line, '"', stopAtBlank ? ' ' : '"', '"');
+}
+
 // A field of a line that writes a double quote inside a field as \" and a
 // backslash as \\ (Apache's request, referrer and agent): read like
 // ReadTextField, but an escaped quote does not end it and both escapes are
 // stored as the character they stand for.
-void ReadEscapedField(vOptStr& field, const char*& cursor, bool stopAtBlank) {
+void ReadEscapedField(vOptStr& field, const char*& cursor, const LineBounds& line, bool stopAtBlank) {
   const char* p = cursor;
-  // A quoted field is long (an agent, a referrer): found by its quote, then
-  // searched for a backslash, both many bytes at a time.
-  const size_t span = stopAtBlank ? std::strcspn(p, " \"\\") : size_t(strchrnul(p, '"') - p);
-  if (stopAtBlank ? p[span] != '\\' : !std::memchr(p, '\\', span)) {
+  // The field's end or a backslash before it, many bytes at a time.
+  const size_t span = SpanUntil(p, line, '"', stopAtBlank ? ' ' : '"', '\\');
+  if (p[span] != '\\') {
     StoreField(field, cursor, span, false);
     return;
   }
@@ -154,28 +191,33 @@ void ReadEscapedField(vOptStr& field, const char*& cursor, bool stopAtBlank) {
 }
 
 // Quoted text (the quotes dropped) or a token.
-void ReadQuotedOrToken(vOptStr& field, const char*& c, bool escaped) {
+// ReadTextField within a line of known end.
+void ReadLineField(vOptStr& field, const char*& c, const LineBounds& line, bool stopAtBlank, bool noHash) {
+  StoreField(field, c, FieldSpan(c, line, stopAtBlank), noHash);
+}
+
+void ReadQuotedOrToken(vOptStr& field, const char*& c, const LineBounds& line, bool escaped) {
   if (*c == '"') {
     ++c;
     if (escaped)
-      ReadEscapedField(field, c, false);
+      ReadEscapedField(field, c, line, false);
     else
-      ReadTextField(field, c, false, false);
+      ReadLineField(field, c, line, false, false);
     if (*c == '"') ++c;
   } else if (escaped) {
-    ReadEscapedField(field, c, true);
+    ReadEscapedField(field, c, line, true);
   } else {
-    ReadTextField(field, c, true, false);
+    ReadLineField(field, c, line, true, false);
   }
 }
 
-void ReadNumberField(vFieldProvider& r, const char*& c, int64_t& dest) {
-  ReadTextField(r.scratch, c, true, true);
+void ReadNumberField(vFieldProvider& r, const char*& c, const LineBounds& line, int64_t& dest) {
+  ReadLineField(r.scratch, c, line, true, true);
   dest = LeadingInteger(r.scratch.View());
 }
 
-void ReadNumberField(vFieldProvider& r, const char*& c, int32_t& dest) {
-  ReadTextField(r.scratch, c, true, true);
+void ReadNumberField(vFieldProvider& r, const char*& c, const LineBounds& line, int32_t& dest) {
+  ReadLineField(r.scratch, c, line, true, true);
   dest = Clamp32(LeadingInteger(r.scratch.View()));
 }
 
@@ -220,10 +262,7 @@ void PrepareTextField(vOptStr& field) {
 }
 
 void ReadTextField(vOptStr& field, const char*& cursor, bool stopAtBlank, bool noHash) {
-  // The C library's scanners look at many bytes at a time and stop at the
-  // terminating zero like the rest of this parser.
-  const char* p = cursor;
-  StoreField(field, cursor, stopAtBlank ? std::strcspn(p, " \"") : size_t(strchrnul(p, '"') - p), noHash);
+  ReadLineField(field, cursor, LineBounds{cursor, cursor + std::strlen(cursor)}, stopAtBlank, noHash);
 }
 
 void StoreField(vOptStr& field, const char*& cursor, size_t span, bool noHash) {
@@ -431,6 +470,7 @@ void LowerCopy(vOptStr& dest, const vOptStr& src) {
 bool ParseFields(vFieldProvider& r, const char* line) {
   r.recordTime = 0;
   r.pendingClient = {};
+  const LineBounds bounds{line, line + std::strlen(line)};
   const char* c = line;
   const int32_t count = r.layout.count;
   const vFields* codes = r.layout.data;
@@ -438,7 +478,7 @@ bool ParseFields(vFieldProvider& r, const char* line) {
     switch (codes[i]) {
       case kFieldSkip:
       case kFieldUriQuery:
-        ReadTextField(r.scratch, c, true, true);
+        ReadLineField(r.scratch, c, bounds, true, true);
         break;
       case kFieldDate:
         // A field that is no date is passed over so the fields after it stay in step.
@@ -451,7 +491,7 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         ReadAddressField(r, c, true);
         break;
       case kFieldUserName:
-        ReadTextField(r.userName, c, true, false);
+        ReadLineField(r.userName, c, bounds, true, false);
         break;
       case kFieldServerIp:
         ReadAddressField(r, c, false);
@@ -461,45 +501,45 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         break;
       case kFieldUriStem:
         if (r.quotesEscaped)
-          ReadEscapedField(r.uri, c, true);
+          ReadEscapedField(r.uri, c, bounds, true);
         else
-          ReadTextField(r.uri, c, true, false);
+          ReadLineField(r.uri, c, bounds, true, false);
         r.uriLowerPending = true;
         break;
       case kFieldStatus:
-        ReadTextField(r.statusText, c, true, true);
+        ReadLineField(r.statusText, c, bounds, true, true);
         r.status = Clamp32(LeadingInteger(r.statusText.View()));
         break;
       case kFieldBytesSent:
-        ReadNumberField(r, c, r.bytesSent);
+        ReadNumberField(r, c, bounds, r.bytesSent);
         break;
       case kFieldBytesReceived:
-        ReadNumberField(r, c, r.bytesReceived);
+        ReadNumberField(r, c, bounds, r.bytesReceived);
         break;
       case kFieldTimeTaken:
-        ReadNumberField(r, c, r.timeTaken);
+        ReadNumberField(r, c, bounds, r.timeTaken);
         break;
       case kFieldVersion:
         if (r.quotesEscaped)
-          ReadEscapedField(r.protocol, c, true);
+          ReadEscapedField(r.protocol, c, bounds, true);
         else
-          ReadTextField(r.protocol, c, true, false);
+          ReadLineField(r.protocol, c, bounds, true, false);
         if (*c == '"') ++c;
         break;
       case kFieldHost:
-        ReadTextField(r.host, c, true, false);
+        ReadLineField(r.host, c, bounds, true, false);
         break;
       case kFieldUserAgent: {
         const bool quoted = *c == '"';
-        ReadQuotedOrToken(r.userAgent, c, r.quotesEscaped);
+        ReadQuotedOrToken(r.userAgent, c, bounds, r.quotesEscaped);
         if (!quoted) ReplaceChar(r.userAgent, '+', ' ');
         break;
       }
       case kFieldCookie:
-        ReadTextField(r.cookie, c, true, false);
+        ReadLineField(r.cookie, c, bounds, true, false);
         break;
       case kFieldReferrer:
-        ReadQuotedOrToken(r.referrer, c, r.quotesEscaped);
+        ReadQuotedOrToken(r.referrer, c, bounds, r.quotesEscaped);
         r.referrerLowerPending = true;
         break;
       case kFieldApacheTime:

@@ -112,6 +112,7 @@ TEST(ApacheFormat, EscapedQuotesAndBackslashesAreReadWhole) {
     vApAnalyzer format;
     vFieldProvider ahead(nullptr, vFieldProvider::RecordOnly{});
     ASSERT_TRUE(format.ParseLine(line.c_str()));
+    ASSERT_TRUE(format.SplitLine(ahead, line.c_str()));
     ASSERT_TRUE(format.ParseLineInto(ahead, line.c_str()));
     for (vFieldProvider* r : {static_cast<vFieldProvider*>(&format), &ahead}) {
       EXPECT_EQ(r->uri.View(), c.uri);

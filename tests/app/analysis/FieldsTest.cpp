@@ -270,3 +270,33 @@ TEST(TextFields, StoredBytesAreExactlyTheFieldsAtEveryLength) {
     EXPECT_EQ(cursor, line.c_str() + length);
   }
 }
+
+TEST(ParseFields, EachFieldEndsAtItsOwnStopWhereverItLiesInTheLine) {
+  // A first field of every length moves the second across the widths the
+  // line is searched in; the second ends at a blank, a quote or the line's
+  // end, is quoted or not, and may hold an escaped quote.
+  vFieldProvider record;
+  record.layout.Add(kFieldSkip);
+  record.layout.Add(kFieldReferrer);
+  for (bool escaped : {false, true}) {
+    record.quotesEscaped = escaped;
+    for (int first = 1; first <= 20; ++first)
+      for (int length = 0; length <= 40; ++length)
+        for (const char* stop : {" tail", "\" tail", ""})
+          for (bool quoted : {false, true}) {
+            // An empty token is no field: the blanks around it are one gap.
+            if (!quoted && length == 0) continue;
+            std::string text;
+            for (int i = 0; i < length; ++i) text.push_back(char('a' + i % 26));
+            if (quoted && escaped && length > 3) text.replace(2, 1, "\\\"");
+            const std::string line =
+                std::string(size_t(first), 'x') + " " + (quoted ? "\"" + text + "\"" : text) + stop;
+            ParseFields(record, line.c_str());
+            std::string expected = text;
+            if (quoted && escaped && length > 3) expected.replace(2, 2, "\"");
+            EXPECT_EQ(std::string(record.referrer.View()), expected)
+                << "line [" << line << "] escaped " << escaped;
+            EXPECT_EQ(record.referrer.hash, int16_t(StatTextHash(expected))) << line;
+          }
+  }
+}
