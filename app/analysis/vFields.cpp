@@ -378,10 +378,55 @@ int MonthIndex(const char* letters) {
   return m < 0 ? 0 : m;
 }
 
+namespace {
+
+inline int TwoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+
+// "dd/Mon/yyyy:hh:mm:ss +hhmm]" as nearly every line writes it, read at
+// fixed places, its date taken from the line before when the same text;
+// false for any other shape, which the general reading then takes. Each
+// byte is looked at only once every byte before it was found not to end
+// the line.
+bool ReadUsualApacheTime(const char* p, double& value) {
+  auto digits = [p](int from, int count) {
+    for (int i = from; i < from + count; ++i)
+      if (!IsDigit(p[i])) return false;
+    return true;
+  };
+  if (!digits(0, 2) || p[2] != '/' || !p[3] || !p[4] || !p[5] || p[6] != '/' || !digits(7, 4) || p[11] != ':' ||
+      !digits(12, 2) || p[14] != ':' || !digits(15, 2) || p[17] != ':' || !digits(18, 2) || p[20] != ' ' ||
+      (p[21] != '+' && p[21] != '-') || !digits(22, 4) || p[26] != ']')
+    return false;
+  constexpr size_t kDateText = 11;
+  thread_local char lastText[kDateText] = {};
+  thread_local bool lastValid = false;
+  thread_local TDateTime lastDate;
+  if (std::memcmp(lastText, p, kDateText) != 0) {
+    const int month = MonthIndexOrInvalid(p + 3);
+    lastValid = month >= 0 &&
+                EncodeDateOnce(TwoDigits(p + 7) * 100 + TwoDigits(p + 9), month + 1, TwoDigits(p), lastDate);
+    std::memcpy(lastText, p, kDateText);
+  }
+  TDateTime time;
+  if (!lastValid ||
+      !TryEncodeTime(uint16_t(TwoDigits(p + 12)), uint16_t(TwoDigits(p + 15)), uint16_t(TwoDigits(p + 18)), 0, time))
+    return false;
+  const int zone = TwoDigits(p + 22) * 100 + TwoDigits(p + 24);
+  const int offsetMinutes = (p[21] == '-' ? -1 : 1) * ((zone / 100) * 60 + zone % 100);
+  value = double(lastDate) + double(time) - offsetMinutes / 1440.0;
+  return true;
+}
+
+}  // namespace
+
 double ParseApacheTime(const char*& cursor) {
   const char* p = cursor;
   if (*p == '[') ++p;
   cursor = p;
+  if (double value; ReadUsualApacheTime(p, value)) {
+    cursor = p + 27;
+    return value;
+  }
   int day = 0, year = 0, hour = 0, minute = 0, second = 0;
   if (!ReadNumber(p, 2, day) || !Expect(p, '/')) return 0;
   const char* monthLetters = p;

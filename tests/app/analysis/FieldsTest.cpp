@@ -49,6 +49,37 @@ TEST(ApacheTime, InvalidTermsGiveNoTimeAndStayAfterTheBracket) {
   }
 }
 
+TEST(ApacheTime, OtherSpellingsAndChangingDatesReadExactlyAsTheUsualForm) {
+  // The usual form is read at fixed places and its date kept from the line
+  // before; other spellings go the general way: both give the very same value.
+  struct Case {
+    const char* text;
+    const char* same;
+  };
+  const Case cases[] = {
+      {"[01/Oct/2000:13:55:36 +0000]", "[1/Oct/2000:13:55:36 +0000]"},
+      {"[01/Oct/2000:13:55:36 +0000]", "[01/Oct/2000:13:55:36]"},
+      {"[01/Oct/2000:13:55:36 +0530]", "[01/Oct/2000:13:55:36 +530]"},
+      {"[02/Oct/2000:00:00:00 -0700]", "[02/Oct/2000:00:00:00 -700 ]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const char* a = c.text;
+    const char* b = c.same;
+    const double usual = ParseApacheTime(a);
+    EXPECT_GT(usual, 0);
+    EXPECT_EQ(usual, ParseApacheTime(b));
+  }
+  // A date met again after another, and an invalid time on a known date.
+  const char* sequence[] = {"[10/Oct/2000:13:55:36 +0000]", "[11/Oct/2000:13:55:36 +0000]",
+                            "[10/Oct/2000:13:55:37 +0000]", "[10/Oct/2000:24:00:00 +0000]"};
+  const double expected[] = {At(2000, 10, 10, 13, 55, 36), At(2000, 10, 11, 13, 55, 36), At(2000, 10, 10, 13, 55, 37), 0};
+  for (size_t i = 0; i < std::size(sequence); ++i) {
+    const char* cursor = sequence[i];
+    EXPECT_NEAR(ParseApacheTime(cursor), expected[i], 1e-9) << sequence[i];
+  }
+}
+
 TEST(ApacheTime, MonthNames) {
   EXPECT_EQ(MonthIndex("Jan"), 0);
   EXPECT_EQ(MonthIndex("Dec"), 11);
