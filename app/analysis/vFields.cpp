@@ -462,6 +462,15 @@ double ParseApacheTime(const char*& cursor) {
 }
 
 int64_t LeadingInteger(std::string_view text) {
+  // Most fields are a few plain digits, which cannot reach the limits.
+  if (!text.empty() && text.size() <= 18 && IsDigit(text[0])) {
+    int64_t v = 0;
+    for (const char c : text) {
+      if (!IsDigit(c)) break;
+      v = v * 10 + (c - '0');
+    }
+    return v;
+  }
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
   bool negative = false;

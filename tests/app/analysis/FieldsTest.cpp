@@ -216,6 +216,12 @@ TEST(TextFields, SpacesAndNumbers) {
   EXPECT_EQ(LeadingInteger("5000000000"), 5000000000);
   EXPECT_EQ(LeadingInteger("99999999999999999999999"), INT64_MAX);
   EXPECT_EQ(LeadingInteger("-99999999999999999999999"), INT64_MIN);
+  // Plain digits up to the widest that cannot overflow, and just beyond.
+  EXPECT_EQ(LeadingInteger("12abc"), 12);
+  EXPECT_EQ(LeadingInteger("999999999999999999"), 999999999999999999);
+  EXPECT_EQ(LeadingInteger("9223372036854775807"), INT64_MAX);
+  EXPECT_EQ(LeadingInteger("9223372036854775808"), INT64_MAX);
+  EXPECT_EQ(LeadingInteger("0000000000000000000000042"), 42);
 }
 
 TEST(TextFields, LowerCopyKeepsLengthHashAndUtf8Bytes) {
