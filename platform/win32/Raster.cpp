@@ -323,7 +323,7 @@ ShapeMask ShapeMask::RoundRect(const RECT& box, int ellipseWidth, int ellipseHei
   });
 }
 
-ShapeMask ShapeMask::Sector(const RECT& box, POINT start, POINT end, bool chord, const RECT* limit) {
+RECT ShapeMask::SectorExtent(const RECT& box, POINT start, POINT end, bool chord, const RECT* limit) {
   ::Ellipse e(box);
   const SweepTest sweep(e, start, end);
   RECT extent = Extent(box, limit);
@@ -331,7 +331,13 @@ ShapeMask ShapeMask::Sector(const RECT& box, POINT start, POINT end, bool chord,
   // holds every set pixel with room around it, so outlines come out the same.
   if (!sweep.Whole() && !IntersectRects(extent, SweepBounds(e, sweep, start, end, !chord), &extent))
     extent = RECT{0, 0, 0, 0};
-  ShapeMask mask = Blank(extent);
+  return extent;
+}
+
+ShapeMask ShapeMask::Sector(const RECT& box, POINT start, POINT end, bool chord, const RECT* limit) {
+  ::Ellipse e(box);
+  const SweepTest sweep(e, start, end);
+  ShapeMask mask = Blank(SectorExtent(box, start, end, chord, limit));
   if (mask.bits_.empty() || e.rx <= 0 || e.ry <= 0) return mask;
   double sx = 0, sy = 0, ex = 0, ey = 0;
   if (chord) {
@@ -507,8 +513,17 @@ void FillMaskWithColor(Painter& p, const ShapeMask& mask, COLORREF color) {
       uint32_t* row = p.Target()->Row(y);
       const uint8_t* on = mask.Row(y);
       if (rop == R2_COPYPEN) {
-        for (int x = part.left; x < part.right; ++x)
-          if (on[x - b.left]) row[x] = 0xFF000000u | pen;
+        // Masks are long runs: each is filled whole.
+        const uint32_t px = 0xFF000000u | pen;
+        for (int x = part.left; x < part.right;) {
+          if (!on[x - b.left]) {
+            ++x;
+            continue;
+          }
+          const int from = x;
+          while (x < part.right && on[x - b.left]) ++x;
+          std::fill(row + from, row + x, px);
+        }
       } else {
         for (int x = part.left; x < part.right; ++x)
           if (on[x - b.left]) row[x] = 0xFF000000u | ApplyRop2(rop, pen, row[x] & 0xFFFFFFu);
@@ -525,6 +540,12 @@ void FillMaskWithOutline(Painter& p, const ShapeMask& mask, const LOGBRUSH& brus
   const uint32_t pen = RgbOf(penColor);
   const bool solid = brush.lbStyle == BS_SOLID;
   const uint32_t fill = RgbOf(brush.lbColor);
+  // The sides of a 3-D pie are hundreds of such shapes outlined in their own
+  // colour: then every pixel of the mask gets one colour, written run by run.
+  if (solid && fill == pen && rop == R2_COPYPEN) {
+    FillMaskWithColor(p, mask, penColor);
+    return;
+  }
   p.ForEachVisible(b, [&](const RECT& part) {
     for (int y = part.top; y < part.bottom; ++y) {
       uint32_t* row = p.Target()->Row(y);
@@ -543,7 +564,7 @@ void FillMaskWithOutline(Painter& p, const ShapeMask& mask, const LOGBRUSH& brus
           if (!BrushColorAt(brush, p.DC(), x, y, &c)) continue;
           color = RgbOf(c);
         }
-        row[x] = 0xFF000000u | ApplyRop2(rop, color, row[x] & 0xFFFFFFu);
+        row[x] = 0xFF000000u | (rop == R2_COPYPEN ? color : ApplyRop2(rop, color, row[x] & 0xFFFFFFu));
       }
     }
   });
