@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -502,6 +503,22 @@ void FillMaskWithBrush(Painter& p, const ShapeMask& mask, const LOGBRUSH& brush)
       if (mask.Get(x, y) && BrushColorAt(brush, p.DC(), x, y, &color)) p.PutRop2(x, y, color);
 }
 
+namespace {
+
+// The first x from `from` below `to` whose flag is not `value` (0 or 1), or `to`.
+int SkipFlags(const uint8_t* flags, int from, int to, uint8_t value) {
+  const uint64_t all = value ? 0x0101010101010101ull : 0;
+  int x = from;
+  for (uint64_t word; x + 8 <= to; x += 8) {
+    std::memcpy(&word, flags + x, 8);
+    if (word != all) break;
+  }
+  while (x < to && flags[x] == value) ++x;
+  return x;
+}
+
+}  // namespace
+
 void FillMaskWithColor(Painter& p, const ShapeMask& mask, COLORREF color) {
   if (!p.Valid()) return;
   const RECT& b = mask.Box();
@@ -513,15 +530,13 @@ void FillMaskWithColor(Painter& p, const ShapeMask& mask, COLORREF color) {
       uint32_t* row = p.Target()->Row(y);
       const uint8_t* on = mask.Row(y);
       if (rop == R2_COPYPEN) {
-        // Masks are long runs: each is filled whole.
+        // Masks are long runs: each is found eight flags at a time and filled whole.
         const uint32_t px = 0xFF000000u | pen;
+        const uint8_t* flags = on - b.left;
         for (int x = part.left; x < part.right;) {
-          if (!on[x - b.left]) {
-            ++x;
-            continue;
-          }
+          x = SkipFlags(flags, x, part.right, 0);
           const int from = x;
-          while (x < part.right && on[x - b.left]) ++x;
+          x = SkipFlags(flags, x, part.right, 1);
           std::fill(row + from, row + x, px);
         }
       } else {
