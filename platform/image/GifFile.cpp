@@ -90,12 +90,6 @@ public:
     }
     return values_[at];
   }
-  size_t Size() const { return count_; }
-  template <typename Fn>
-  void ForEach(Fn fn) const {
-    for (size_t i = 0; i < keys_.size(); ++i)
-      if (keys_[i] != kEmpty) fn(keys_[i], values_[i]);
-  }
 
 private:
   static constexpr size_t kStart = 64;
@@ -126,48 +120,58 @@ private:
 IndexedImage IndexColors(const PixelView& view) {
   IndexedImage result;
   if (!view.Valid()) return result;
-  // Pictures such as charts are long runs of one colour: each run is looked
-  // up once.
-  ColorTable histogram;
+  // Colours are numbered as they first appear, each run of one colour (charts
+  // are long runs) looked up once. While there are at most 256 the numbers
+  // go straight into the indices, and are turned into palette places in one
+  // pass at the end.
+  ColorTable number;
+  std::vector<ColorCount> colors;
+  result.indices.resize(size_t(view.width) * size_t(view.height));
+  size_t at = 0;
   for (int32_t y = 0; y < view.height; ++y) {
     const uint32_t* row = view.Row(y);
     for (int32_t x = 0; x < view.width;) {
       const uint32_t rgb = row[x] & 0xFFFFFF;
       int32_t end = x + 1;
       while (end < view.width && (row[end] & 0xFFFFFF) == rgb) ++end;
-      histogram[rgb] += uint32_t(end - x);
+      uint32_t& n = number[rgb];
+      if (n == 0) {
+        colors.push_back({rgb, 0});
+        n = uint32_t(colors.size());
+      }
+      colors[n - 1].count += uint32_t(end - x);
+      if (colors.size() <= kMaxColors) std::memset(result.indices.data() + at, int(n - 1), size_t(end - x));
+      at += size_t(end - x);
       x = end;
     }
   }
-
-  std::vector<ColorCount> colors;
-  colors.reserve(histogram.Size());
-  histogram.ForEach([&](uint32_t rgb, uint32_t count) { colors.push_back({rgb, count}); });
+  const size_t distinct = colors.size();
   std::sort(colors.begin(), colors.end(), [](const ColorCount& a, const ColorCount& b) { return a.rgb < b.rgb; });
 
-  ColorTable slot;
-  if (colors.size() <= kMaxColors) {
+  if (distinct <= kMaxColors) {
     result.exact = true;
-    for (size_t i = 0; i < colors.size(); ++i) {
+    uint8_t place[kMaxColors];
+    for (size_t i = 0; i < distinct; ++i) {
       result.palette.push_back(colors[i].rgb);
-      slot[colors[i].rgb] = uint8_t(i);
+      place[number[colors[i].rgb] - 1] = uint8_t(i);
     }
-  } else {
-    for (const Box& box : MedianCut(colors)) {
-      uint64_t sum[3] = {0, 0, 0}, total = 0;
-      for (size_t i = box.begin; i < box.end; ++i) {
-        for (int c = 0; c < 3; ++c) sum[c] += uint64_t(Channel(colors[i].rgb, c)) * colors[i].count;
-        total += colors[i].count;
-        slot[colors[i].rgb] = uint8_t(result.palette.size());
-      }
-      uint32_t rgb = 0;
-      for (int c = 0; c < 3; ++c) rgb |= uint32_t((sum[c] + total / 2) / total) << (16 - 8 * c);
-      result.palette.push_back(rgb);
-    }
+    for (uint8_t& index : result.indices) index = place[index];
+    return result;
   }
 
-  result.indices.resize(size_t(view.width) * size_t(view.height));
-  size_t at = 0;
+  ColorTable slot;
+  for (const Box& box : MedianCut(colors)) {
+    uint64_t sum[3] = {0, 0, 0}, total = 0;
+    for (size_t i = box.begin; i < box.end; ++i) {
+      for (int c = 0; c < 3; ++c) sum[c] += uint64_t(Channel(colors[i].rgb, c)) * colors[i].count;
+      total += colors[i].count;
+      slot[colors[i].rgb] = uint32_t(result.palette.size());
+    }
+    uint32_t rgb = 0;
+    for (int c = 0; c < 3; ++c) rgb |= uint32_t((sum[c] + total / 2) / total) << (16 - 8 * c);
+    result.palette.push_back(rgb);
+  }
+  at = 0;
   for (int32_t y = 0; y < view.height; ++y) {
     const uint32_t* row = view.Row(y);
     for (int32_t x = 0; x < view.width;) {
@@ -220,8 +224,13 @@ void PutWord(std::vector<uint8_t>& out, unsigned value) {
 // taking the next string.
 class LzwWriter {
 public:
-  explicit LzwWriter(int initBits)
-      : initBits_(initBits), clear_(1u << initBits), eoi_(clear_ + 1), table_(kSlots, kEmpty) {
+  explicit LzwWriter(int initBits) : initBits_(initBits), clear_(1u << initBits), eoi_(clear_ + 1) {
+    // Few colours (charts, bars): each string's continuations in a row of
+    // their own, found by one look; clearing costs a row per code made.
+    if (initBits <= kMaxDenseBits)
+      children_.assign(size_t(kMaxCode + 1) << initBits, 0);
+    else
+      table_.assign(kSlots, kEmpty);
     Reset();
   }
 
@@ -230,24 +239,36 @@ public:
   void Encode(const uint8_t* pixels, size_t count, std::vector<uint8_t>& out) {
     out_ = &out;
     Put(clear_);
-    if (count == 0) {
-      Put(eoi_);
-      Flush();
-      return;
+    if (count > 0) {
+      if (!children_.empty())
+        Run(pixels, count, [this](unsigned current, unsigned pixel) -> uint16_t& {
+          return children_[(size_t(current) << initBits_) | pixel];
+        });
+      else
+        Run(pixels, count, [this](unsigned current, unsigned pixel) -> uint16_t& { return HashSlot(current, pixel); });
     }
+    Put(eoi_);
+    if (filled_ > 0) out_->push_back(uint8_t(acc_));
+    acc_ = 0;
+    filled_ = 0;
+  }
+
+private:
+  static constexpr unsigned kMaxCode = 4095;
+  static constexpr int kMaxDenseBits = 5;
+  static constexpr size_t kSlots = 8192;           // at most 4093 strings: half full
+  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;  // no string has prefix 4095
+
+  // slotOf(current, pixel) is where the code of that string is kept, 0 when
+  // there is none yet (no string gets code 0).
+  template <typename SlotOf>
+  void Run(const uint8_t* pixels, size_t count, SlotOf slotOf) {
     unsigned current = pixels[0];
     for (size_t i = 1; i < count; ++i) {
       const unsigned pixel = pixels[i];
-      const uint32_t key = (uint32_t(current) << 8) | pixel;
-      size_t slot = Hash(key);
-      for (;;) {
-        const uint32_t entry = table_[slot];
-        if (entry == kEmpty) break;
-        if ((entry >> 12) == key) break;
-        slot = (slot + 1) & (kSlots - 1);
-      }
-      if (table_[slot] != kEmpty) {
-        current = table_[slot] & 0xFFF;
+      uint16_t& code = slotOf(current, pixel);
+      if (code != 0) {
+        current = code;
         continue;
       }
       Put(current);
@@ -256,25 +277,33 @@ public:
         Put(clear_);
         Reset();
       } else {
-        table_[slot] = (key << 12) | next_++;
-        used_.push_back(uint16_t(slot));
+        code = uint16_t(next_++);
       }
     }
     Put(current);
-    Put(eoi_);
-    Flush();
   }
 
-private:
-  static constexpr unsigned kMaxCode = 4095;
-  static constexpr size_t kSlots = 8192;  // at most 4093 strings: half full
-  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;  // no string has prefix 4095
-
-  static size_t Hash(uint32_t key) { return size_t((key * 2654435761u) >> 19) & (kSlots - 1); }
+  // The string's entry in the hash table, made (code 0) when missing; the
+  // caller fills the code in or the next Reset drops the entry.
+  uint16_t& HashSlot(unsigned current, unsigned pixel) {
+    const uint32_t key = (uint32_t(current) << 8) | pixel;
+    size_t slot = size_t((key * 2654435761u) >> 19) & (kSlots - 1);
+    while (table_[slot] != kEmpty && table_[slot] != key) slot = (slot + 1) & (kSlots - 1);
+    if (table_[slot] == kEmpty) {
+      table_[slot] = key;
+      codes_[slot] = 0;
+      used_.push_back(uint16_t(slot));
+    }
+    return codes_[slot];
+  }
 
   void Reset() {
-    for (uint16_t slot : used_) table_[slot] = kEmpty;
-    used_.clear();
+    if (!children_.empty()) {
+      std::fill_n(children_.begin(), size_t(next_) << initBits_, uint16_t(0));  // rows of the codes made
+    } else {
+      for (uint16_t slot : used_) table_[slot] = kEmpty;
+      used_.clear();
+    }
     next_ = eoi_ + 1;
     bits_ = unsigned(initBits_) + 1;
     limit_ = 1u << bits_;
@@ -291,16 +320,12 @@ private:
     if (next_ >= limit_) limit_ = 1u << ++bits_;
   }
 
-  void Flush() {
-    if (filled_ > 0) out_->push_back(uint8_t(acc_));
-    acc_ = 0;
-    filled_ = 0;
-  }
-
   int initBits_;
   unsigned clear_, eoi_;
   unsigned next_ = 0, bits_ = 0, limit_ = 0;
-  std::vector<uint32_t> table_;  // (prefix << 8 | pixel) << 12 | code
+  std::vector<uint16_t> children_;  // dense: code of (prefix << initBits | pixel)
+  std::vector<uint32_t> table_;     // hashed: prefix << 8 | pixel
+  uint16_t codes_[kSlots] = {};
   std::vector<uint16_t> used_;
   std::vector<uint8_t>* out_ = nullptr;
   uint64_t acc_ = 0;

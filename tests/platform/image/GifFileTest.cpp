@@ -196,6 +196,9 @@ TEST(GifFile, WritesTheBytesGiflibWrites) {
   cases.push_back({"three colours", NoisePicture(97, 61, 3, 2, 8)});
   cases.push_back({"five colours in runs", NoisePicture(640, 360, 5, 9, 9)});
   cases.push_back({"seventeen colours", NoisePicture(120, 100, 17, 3, 10)});
+  cases.push_back({"nine colours", NoisePicture(300, 200, 9, 1, 13)});
+  cases.push_back({"32 colours", NoisePicture(400, 300, 32, 1, 14)});
+  cases.push_back({"33 colours", NoisePicture(400, 300, 33, 2, 15)});
   cases.push_back({"256 colours", NoisePicture(400, 300, 256, 1, 11)});
   cases.push_back({"129 colours in long runs", NoisePicture(760, 320, 129, 40, 12)});
   cases.push_back({"four colours", FourColourPicture(40, 30)});
