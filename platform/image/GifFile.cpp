@@ -115,33 +115,71 @@ private:
   size_t count_ = 0;
 };
 
+// The end of the run of pixels of row[x]'s colour (alpha aside) from x on,
+// two pixels to a comparison.
+int32_t RunEnd(const uint32_t* row, int32_t x, int32_t width) {
+  const uint32_t rgb = row[x] & 0xFFFFFF;
+  const uint64_t pair = uint64_t(rgb) | (uint64_t(rgb) << 32);
+  int32_t end = x + 1;
+  for (uint64_t two; end + 2 <= width; end += 2) {
+    std::memcpy(&two, row + end, 8);
+    if ((two & 0x00FFFFFF00FFFFFFull) != pair) break;
+  }
+  while (end < width && (row[end] & 0xFFFFFF) == rgb) ++end;
+  return end;
+}
+
+struct ColorRun {
+  uint32_t number;
+  uint32_t length;
+};
+
 }  // namespace
 
 IndexedImage IndexColors(const PixelView& view) {
   IndexedImage result;
   if (!view.Valid()) return result;
   // Colours are numbered as they first appear, each run of one colour (charts
-  // are long runs) looked up once. While there are at most 256 the numbers
-  // go straight into the indices, and are turned into palette places in one
-  // pass at the end.
+  // are long runs) looked up once. While there are at most 256 the runs are
+  // kept and written at the end with the colours' palette places; a picture
+  // of very many short runs writes the numbers instead and turns them into
+  // places pixel by pixel.
   ColorTable number;
   std::vector<ColorCount> colors;
-  result.indices.resize(size_t(view.width) * size_t(view.height));
+  const size_t pixels = size_t(view.width) * size_t(view.height);
+  result.indices.resize(pixels);
+  std::vector<ColorRun> runs;
+  bool keepRuns = true;
+  const size_t maxRuns = pixels / 8 + 4096;
   size_t at = 0;
   for (int32_t y = 0; y < view.height; ++y) {
     const uint32_t* row = view.Row(y);
     for (int32_t x = 0; x < view.width;) {
       const uint32_t rgb = row[x] & 0xFFFFFF;
-      int32_t end = x + 1;
-      while (end < view.width && (row[end] & 0xFFFFFF) == rgb) ++end;
+      const int32_t end = RunEnd(row, x, view.width);
+      const uint32_t length = uint32_t(end - x);
       uint32_t& n = number[rgb];
       if (n == 0) {
         colors.push_back({rgb, 0});
         n = uint32_t(colors.size());
       }
-      colors[n - 1].count += uint32_t(end - x);
-      if (colors.size() <= kMaxColors) std::memset(result.indices.data() + at, int(n - 1), size_t(end - x));
-      at += size_t(end - x);
+      colors[n - 1].count += length;
+      if (colors.size() <= kMaxColors) {
+        if (keepRuns && runs.size() == maxRuns) {
+          size_t from = 0;
+          for (const ColorRun& run : runs) {
+            std::memset(result.indices.data() + from, int(run.number), run.length);
+            from += run.length;
+          }
+          runs = std::vector<ColorRun>();
+          keepRuns = false;
+        }
+        if (keepRuns)
+          runs.push_back({n - 1, length});
+        else
+          std::memset(result.indices.data() + at, int(n - 1), length);
+      }
+      at += length;
       x = end;
     }
   }
@@ -155,7 +193,15 @@ IndexedImage IndexColors(const PixelView& view) {
       result.palette.push_back(colors[i].rgb);
       place[number[colors[i].rgb] - 1] = uint8_t(i);
     }
-    for (uint8_t& index : result.indices) index = place[index];
+    if (keepRuns) {
+      at = 0;
+      for (const ColorRun& run : runs) {
+        std::memset(result.indices.data() + at, place[run.number], run.length);
+        at += run.length;
+      }
+    } else {
+      for (uint8_t& index : result.indices) index = place[index];
+    }
     return result;
   }
 
@@ -176,8 +222,7 @@ IndexedImage IndexColors(const PixelView& view) {
     const uint32_t* row = view.Row(y);
     for (int32_t x = 0; x < view.width;) {
       const uint32_t rgb = row[x] & 0xFFFFFF;
-      int32_t end = x + 1;
-      while (end < view.width && (row[end] & 0xFFFFFF) == rgb) ++end;
+      const int32_t end = RunEnd(row, x, view.width);
       std::memset(result.indices.data() + at, int(uint8_t(slot[rgb])), size_t(end - x));
       at += size_t(end - x);
       x = end;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <gif_lib.h>
 
 #include "platform/image/ImageFile.h"
@@ -210,5 +212,34 @@ TEST(GifFile, WritesTheBytesGiflibWrites) {
     const std::vector<uint8_t> theirs = EncodeWithGiflib(c.picture.View());
     ASSERT_FALSE(theirs.empty()) << c.name;
     ASSERT_EQ(ours, theirs) << c.name << " " << c.picture.Width() << "x" << c.picture.Height();
+  }
+}
+
+// At most 256 colours: the palette is the sorted distinct colours and each
+// index the place of its pixel's colour, whatever the alpha, for long runs,
+// runs of one pixel and a mix (runs kept, or numbers written pixel by pixel).
+TEST(GifFile, ExactIndexesAreThePlacesOfTheSortedColours) {
+  struct Case {
+    int32_t width, height;
+    uint32_t colours;
+    int run;
+  };
+  const Case cases[] = {{640, 360, 5, 57}, {640, 360, 200, 1}, {300, 200, 256, 3}, {7, 5, 3, 1}, {1, 1, 1, 1}};
+  for (const Case& c : cases) {
+    PixelBuffer p = NoisePicture(c.width, c.height, c.colours, c.run, uint32_t(c.colours));
+    for (int32_t y = 0; y < c.height; ++y)
+      for (int32_t x = 0; x < c.width; x += 3) p.SetPixel(x, y, p.Pixel(x, y) & 0x7FFFFFFFu);  // alpha differs
+    std::vector<uint32_t> sorted;
+    for (int32_t y = 0; y < c.height; ++y)
+      for (int32_t x = 0; x < c.width; ++x) sorted.push_back(p.Pixel(x, y) & 0xFFFFFF);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    const IndexedImage indexed = IndexColors(p.View());
+    ASSERT_TRUE(indexed.exact);
+    ASSERT_EQ(indexed.palette, sorted);
+    for (int32_t y = 0; y < c.height; ++y)
+      for (int32_t x = 0; x < c.width; ++x)
+        ASSERT_EQ(indexed.palette[indexed.indices[size_t(y) * size_t(c.width) + size_t(x)]], p.Pixel(x, y) & 0xFFFFFF)
+            << c.width << "x" << c.height << " at " << x << "," << y;
   }
 }
