@@ -13,6 +13,8 @@
 #include "QolnLib/services/Wildcard.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/vShellLink.h"
+#include "app/reports/ChartImageWriter.h"
+#include "app/reports/ChartImages.h"
 #include "app/reports/Grbyh.h"
 #include "app/reports/Grcircle.h"
 #include "app/reports/TemplateLinks.h"
@@ -137,6 +139,7 @@ bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
   while (out.size() > 1 && out.back() == '/') out.pop_back();
   // DirectoryClean refuses the root, the home folder and its parents.
   if (clean && QOLNS::DirExists(zvar(AnsiString(out)))) DirectoryClean(AnsiString(out), "*.*", false);
+  if (ChartImageWriter::Worthwhile()) imageWriter = std::make_unique<ChartImageWriter>();
   bool allRendered = true;
   const int n = files.count;
   const std::string& folder = templateFolder.str();
@@ -155,6 +158,11 @@ bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
     }
     ShellMessage(Translate("Report file not rendered: ") + AnsiString(file));
     allRendered = false;
+  }
+  if (imageWriter) {
+    // Every picture is in place before the pages' links are checked.
+    for (const auto& [file, reason] : imageWriter->Finish()) TellChartImageNotSaved(AnsiString(file), AnsiString(reason));
+    imageWriter.reset();
   }
   TellMissingLinkedFiles(out);
   ShellProgress(Translate("Rendering finished"), 100);
