@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "QolnLib/services/DirUtils.h"
@@ -172,6 +173,9 @@ bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
 void vRepRenderer::TellMissingLinkedFiles(const std::string& outputFolder) {
   const std::string& folder = templateFolder.str();
   const fs::path root = fs::path(outputFolder).lexically_normal();
+  // Pages link to the same style sheet and bars again and again: each file
+  // found is looked for once.
+  std::unordered_set<std::string> found;
   for (int i = 0; i < files.count; ++i) {
     const std::string file = files.GetItem(i)->c_str();
     if (!IsPageName(file)) continue;
@@ -183,8 +187,12 @@ void vRepRenderer::TellMissingLinkedFiles(const std::string& outputFolder) {
       const std::string linked = LinkedFile(address);
       if (linked.empty()) continue;
       const fs::path target = (page.parent_path() / linked).lexically_normal();
+      if (found.count(target.native())) continue;
       std::error_code ec;
-      if (fs::exists(target, ec)) continue;
+      if (fs::exists(target, ec)) {
+        found.insert(target.native());
+        continue;
+      }
       const std::string shown = target.lexically_relative(root).string();
       if (missingTold.insert(target.string()).second)
         ShellMessage(Translate("The template lacks a file its pages link to: ") + AnsiString(shown) +
