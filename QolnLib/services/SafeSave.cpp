@@ -154,10 +154,24 @@ void StagedCopies::FlushAll() {
   // commits them together: the later flushes find their files on disk
   // already, and a report of a hundred files waits for the disk about once.
   // A flush of the whole file system would wait for everybody's writes.
-  for (Staged& s : staged_) {
-    const int fd = open(s.temp.c_str(), O_RDONLY | O_CLOEXEC);
-    s.flushFailed = fd < 0 || (fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS);
-    if (fd >= 0) close(fd);
+  // The writing of every copy is started first, so the disk takes them all
+  // at once and each flush then mostly finds its data written; a few
+  // hundred files at a time stay open.
+  constexpr size_t kOpenAtOnce = 256;
+  std::vector<int> fds;
+  for (size_t from = 0; from < staged_.size(); from += kOpenAtOnce) {
+    const size_t to = std::min(staged_.size(), from + kOpenAtOnce);
+    fds.clear();
+    for (size_t i = from; i < to; ++i) {
+      const int fd = open(staged_[i].temp.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+      fds.push_back(fd);
+    }
+    for (size_t i = from; i < to; ++i) {
+      const int fd = fds[i - from];
+      staged_[i].flushFailed = fd < 0 || (fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS);
+      if (fd >= 0) close(fd);
+    }
   }
 }
 

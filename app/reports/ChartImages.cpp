@@ -3,6 +3,10 @@
 #include <exception>
 
 #include "app/analysis/vShellLink.h"
+#include "app/reports/ChartImageWriter.h"
+#include "app/reports/vRepRenderer.h"
+#include "platform/image/GifFile.h"
+#include "platform/image/ImageFile.h"
 #include "platform/chart/ChartExport.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Pictures.h"
@@ -21,17 +25,23 @@ const char* Extension(int kind) {
   }
 }
 
-void WriteImage(TChart* chart, int width, int height, const AnsiString& fileName, int kind) {
+void WriteImage(vRepRenderer* renderer, TChart* chart, int width, int height, const AnsiString& fileName, int kind) {
   const TRect area(0, 0, width, height);
   switch (kind) {
     case chartImageGif: {
-      TGIFImage gif;
-      gif.SetColorReduction(rmNone);
-      gif.SetReductionBits(4);
-      gif.SetCompression(gcLZW);
+      // The bytes and the failures of a TGIFImage of the bitmap, without
+      // copying the pixels into one.
       std::unique_ptr<TBitmap> bitmap = TeeCreateBitmap(chart, clWhite, area, pf32bit);
-      gif.Assign(bitmap.get());
-      gif.SaveToFile(fileName);
+      if (bitmap->Empty()) throw EInvalidGraphic(fileName + ": the picture is empty");
+      if (renderer && renderer->imageWriter) {
+        renderer->imageWriter->Add(bitmap->View(), fileName.str());
+        break;
+      }
+      std::vector<uint8_t> bytes;
+      std::string error;
+      if (!EncodeGif(bitmap->View(), bytes, &error)) throw EInvalidGraphic(fileName + ": " + AnsiString(error));
+      if (!WriteImageFileBytes(fileName.str(), bytes, &error))
+        throw EFCreateError("Cannot create file " + AnsiString(error));
       break;
     }
     case chartImageJpeg: TeeSaveToJPEG(chart, fileName, width, height); break;
@@ -45,7 +55,7 @@ AnsiString GetChartImageFileName(vRepRenderer* /*renderer*/, const AnsiString& n
   return name + Extension(kind);
 }
 
-AnsiString SaveChartImage(vRepRenderer* /*renderer*/, TChart* chart, int width, int height, const AnsiString& path,
+AnsiString SaveChartImage(vRepRenderer* renderer, TChart* chart, int width, int height, const AnsiString& path,
                           int kind) {
   if (kind != chartImageGif && kind != chartImageJpeg && kind != chartImageBmp) return AnsiString();
   const AnsiString fileName = path + Extension(kind);
@@ -59,7 +69,7 @@ AnsiString SaveChartImage(vRepRenderer* /*renderer*/, TChart* chart, int width, 
     // Every kind fails the same way: one line, and the page goes on without
     // the picture instead of the whole report ending.
     try {
-      WriteImage(chart, width, height, fileName, kind);
+      WriteImage(renderer, chart, width, height, fileName, kind);
       return fileName;
     } catch (const std::exception& e) {
       reason = e.what();
@@ -69,6 +79,10 @@ AnsiString SaveChartImage(vRepRenderer* /*renderer*/, TChart* chart, int width, 
       reason = "unknown error";
     }
   }
-  ShellMessage("Chart image not saved: " + fileName + (reason.IsEmpty() ? AnsiString() : ": " + reason));
+  TellChartImageNotSaved(fileName, reason);
   return AnsiString();
+}
+
+void TellChartImageNotSaved(const AnsiString& fileName, const AnsiString& reason) {
+  ShellMessage("Chart image not saved: " + fileName + (reason.IsEmpty() ? AnsiString() : ": " + reason));
 }

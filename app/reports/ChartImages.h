@@ -17,6 +17,11 @@ AnsiString GetChartImageFileName(vRepRenderer* renderer, const AnsiString& name,
 // replacing a file of that name, and returns that full name. Nothing is
 // written and the result is empty for an unknown kind. A picture that cannot
 // be drawn or written, whatever its kind, gives one message line and an empty
-// result, so the report goes on without it.
+// result, so the report goes on without it. While the renderer has an image
+// writer a GIF is drawn here and written by it: then a failed write is told
+// when the renderer finishes it, and the name is returned all the same.
 AnsiString SaveChartImage(vRepRenderer* renderer, TChart* chart, int width, int height, const AnsiString& path,
                           int kind);
+
+// The message line of a chart picture that could not be saved.
+void TellChartImageNotSaved(const AnsiString& fileName, const AnsiString& reason);

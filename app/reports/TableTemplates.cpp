@@ -285,10 +285,12 @@ AnsiString RenderTableTemplate(vAModule* module, vTableRendConfig& config, const
         }
         rowTemplate.push_back(std::move(rowLine));
       }
-      for (int k = 0;; ++k) {
+      // Rows past the limit are never shown, so their texts are not made: a
+      // table of 30,000 hosts would otherwise format them all to show 50.
+      for (int k = 0; k < config.maxRows; ++k) {
         const string row = Str(table->GetRowText(k));
         if (row.empty()) break;
-        if (row == "#" || k >= config.maxRows) continue;
+        if (row == "#") continue;
         const std::vector<string> cells = SplitAtEveryTab(row);
         for (const string& rowLine : rowTemplate)
           if (!rowLine.empty()) RenderRowLine(context, rowLine, k, cells, out);

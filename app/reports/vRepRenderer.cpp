@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "QolnLib/services/DirUtils.h"
@@ -13,6 +14,8 @@
 #include "QolnLib/services/Wildcard.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/vShellLink.h"
+#include "app/reports/ChartImageWriter.h"
+#include "app/reports/ChartImages.h"
 #include "app/reports/Grbyh.h"
 #include "app/reports/Grcircle.h"
 #include "app/reports/TemplateLinks.h"
@@ -137,6 +140,7 @@ bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
   while (out.size() > 1 && out.back() == '/') out.pop_back();
   // DirectoryClean refuses the root, the home folder and its parents.
   if (clean && QOLNS::DirExists(zvar(AnsiString(out)))) DirectoryClean(AnsiString(out), "*.*", false);
+  if (ChartImageWriter::Worthwhile()) imageWriter = std::make_unique<ChartImageWriter>();
   bool allRendered = true;
   const int n = files.count;
   const std::string& folder = templateFolder.str();
@@ -156,6 +160,11 @@ bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
     ShellMessage(Translate("Report file not rendered: ") + AnsiString(file));
     allRendered = false;
   }
+  if (imageWriter) {
+    // Every picture is in place before the pages' links are checked.
+    for (const auto& [file, reason] : imageWriter->Finish()) TellChartImageNotSaved(AnsiString(file), AnsiString(reason));
+    imageWriter.reset();
+  }
   TellMissingLinkedFiles(out);
   ShellProgress(Translate("Rendering finished"), 100);
   return allRendered;
@@ -164,6 +173,9 @@ bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
 void vRepRenderer::TellMissingLinkedFiles(const std::string& outputFolder) {
   const std::string& folder = templateFolder.str();
   const fs::path root = fs::path(outputFolder).lexically_normal();
+  // Pages link to the same style sheet and bars again and again: each file
+  // found is looked for once.
+  std::unordered_set<std::string> found;
   for (int i = 0; i < files.count; ++i) {
     const std::string file = files.GetItem(i)->c_str();
     if (!IsPageName(file)) continue;
@@ -175,8 +187,12 @@ void vRepRenderer::TellMissingLinkedFiles(const std::string& outputFolder) {
       const std::string linked = LinkedFile(address);
       if (linked.empty()) continue;
       const fs::path target = (page.parent_path() / linked).lexically_normal();
+      if (found.count(target.native())) continue;
       std::error_code ec;
-      if (fs::exists(target, ec)) continue;
+      if (fs::exists(target, ec)) {
+        found.insert(target.native());
+        continue;
+      }
       const std::string shown = target.lexically_relative(root).string();
       if (missingTold.insert(target.string()).second)
         ShellMessage(Translate("The template lacks a file its pages link to: ") + AnsiString(shown) +

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "QolnLib/core/zvar.h"
 #include "platform/rtl/AnsiString.h"
 
+class ChartImageWriter;
 class TfrmCirc;
 class TfrmGrByH;
 class TChart;
@@ -23,6 +25,9 @@ public:
   TChart* currentChart = nullptr; // not owned
   FOBJLIST<zvar> files;           // full paths, in rendering order
   AnsiString templateFolder;      // without a trailing delimiter
+  // Writes the GIF charts of a RenderAll beside the drawing, where a second
+  // processor is there for it; absent otherwise.
+  std::unique_ptr<ChartImageWriter> imageWriter;
 
   vRepRenderer();
   virtual ~vRepRenderer();

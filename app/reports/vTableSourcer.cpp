@@ -1,6 +1,8 @@
 #include "app/reports/vTableSourcer.h"
 
+#include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include "app/reports/RepUtils.h"
 
@@ -60,9 +62,16 @@ AnsiString vCustomTableSourcer::GetHeaderText() {
 AnsiString vCustomTableSourcer::ShareCell(int row, long double part, long double whole) {
   if (row == -1) return AnsiString();
   const double share = whole != 0 ? static_cast<double>(part * 100 / whole) : 0.0;
+  // What "%2.2f%%" prints (to_chars rounds the exact value as printf does),
+  // without printf's arbitrary-precision arithmetic on every row.
   char text[64];
-  std::snprintf(text, sizeof text, "%2.2f%%", share);
-  return AnsiString(text);
+  const std::to_chars_result end = std::to_chars(text, text + sizeof text - 1, share, std::chars_format::fixed, 2);
+  if (end.ec != std::errc()) {
+    std::snprintf(text, sizeof text, "%2.2f%%", share);
+    return AnsiString(text);
+  }
+  *end.ptr = '%';
+  return AnsiString(std::string_view(text, size_t(end.ptr + 1 - text)));
 }
 
 void vCustomTableSourcer::AppendCell(AnsiString& line, const AnsiString& cell) {

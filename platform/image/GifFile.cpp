@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 
 #include <gif_lib.h>
 
@@ -73,81 +72,166 @@ std::vector<Box> MedianCut(std::vector<ColorCount>& colors) {
   return boxes;
 }
 
+// Colour (0xRRGGBB) to a number, open addressing: a picture's colours are
+// looked up once per run of equal pixels, which for a chart is most of the
+// work of indexing it.
+class ColorTable {
+public:
+  ColorTable() : keys_(kStart, kEmpty), values_(kStart, 0) {}
+  uint32_t& operator[](uint32_t rgb) {
+    size_t at = Slot(rgb);
+    if (keys_[at] == kEmpty) {
+      if ((count_ + 1) * 2 > keys_.size()) {
+        Grow();
+        at = Slot(rgb);
+      }
+      keys_[at] = rgb;
+      ++count_;
+    }
+    return values_[at];
+  }
+
+private:
+  static constexpr size_t kStart = 64;
+  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;  // not a 24-bit colour
+  size_t Slot(uint32_t rgb) const {
+    const size_t mask = keys_.size() - 1;
+    size_t at = size_t((rgb * 2654435761u) >> 7) & mask;
+    while (keys_[at] != kEmpty && keys_[at] != rgb) at = (at + 1) & mask;
+    return at;
+  }
+  void Grow() {
+    std::vector<uint32_t> keys(keys_.size() * 2, kEmpty), values(keys_.size() * 2, 0);
+    keys.swap(keys_);
+    values.swap(values_);
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] != kEmpty) {
+        const size_t at = Slot(keys[i]);
+        keys_[at] = keys[i];
+        values_[at] = values[i];
+      }
+  }
+  std::vector<uint32_t> keys_, values_;
+  size_t count_ = 0;
+};
+
+// The end of the run of pixels of row[x]'s colour (alpha aside) from x on,
+// two pixels to a comparison.
+int32_t RunEnd(const uint32_t* row, int32_t x, int32_t width) {
+  const uint32_t rgb = row[x] & 0xFFFFFF;
+  const uint64_t pair = uint64_t(rgb) | (uint64_t(rgb) << 32);
+  int32_t end = x + 1;
+  for (uint64_t two; end + 2 <= width; end += 2) {
+    std::memcpy(&two, row + end, 8);
+    if ((two & 0x00FFFFFF00FFFFFFull) != pair) break;
+  }
+  while (end < width && (row[end] & 0xFFFFFF) == rgb) ++end;
+  return end;
+}
+
+struct ColorRun {
+  uint32_t number;
+  uint32_t length;
+};
+
 }  // namespace
 
 IndexedImage IndexColors(const PixelView& view) {
   IndexedImage result;
   if (!view.Valid()) return result;
-  // Pictures such as charts are long runs of one colour: each run is looked
-  // up once.
-  std::unordered_map<uint32_t, uint32_t> histogram;
+  // Colours are numbered as they first appear, each run of one colour (charts
+  // are long runs) looked up once. While there are at most 256 the runs are
+  // kept and written at the end with the colours' palette places; a picture
+  // of very many short runs writes the numbers instead and turns them into
+  // places pixel by pixel.
+  ColorTable number;
+  std::vector<ColorCount> colors;
+  const size_t pixels = size_t(view.width) * size_t(view.height);
+  result.indices.resize(pixels);
+  std::vector<ColorRun> runs;
+  bool keepRuns = true;
+  const size_t maxRuns = pixels / 8 + 4096;
+  size_t at = 0;
   for (int32_t y = 0; y < view.height; ++y) {
     const uint32_t* row = view.Row(y);
     for (int32_t x = 0; x < view.width;) {
       const uint32_t rgb = row[x] & 0xFFFFFF;
-      int32_t end = x + 1;
-      while (end < view.width && (row[end] & 0xFFFFFF) == rgb) ++end;
-      histogram[rgb] += uint32_t(end - x);
+      const int32_t end = RunEnd(row, x, view.width);
+      const uint32_t length = uint32_t(end - x);
+      uint32_t& n = number[rgb];
+      if (n == 0) {
+        colors.push_back({rgb, 0});
+        n = uint32_t(colors.size());
+      }
+      colors[n - 1].count += length;
+      if (colors.size() <= kMaxColors) {
+        if (keepRuns && runs.size() == maxRuns) {
+          size_t from = 0;
+          for (const ColorRun& run : runs) {
+            std::memset(result.indices.data() + from, int(run.number), run.length);
+            from += run.length;
+          }
+          runs = std::vector<ColorRun>();
+          keepRuns = false;
+        }
+        if (keepRuns)
+          runs.push_back({n - 1, length});
+        else
+          std::memset(result.indices.data() + at, int(n - 1), length);
+      }
+      at += length;
       x = end;
     }
   }
-
-  std::vector<ColorCount> colors;
-  colors.reserve(histogram.size());
-  for (const auto& [rgb, count] : histogram) colors.push_back({rgb, count});
+  const size_t distinct = colors.size();
   std::sort(colors.begin(), colors.end(), [](const ColorCount& a, const ColorCount& b) { return a.rgb < b.rgb; });
 
-  std::unordered_map<uint32_t, uint8_t> slot;
-  slot.reserve(colors.size());
-  if (colors.size() <= kMaxColors) {
+  if (distinct <= kMaxColors) {
     result.exact = true;
-    for (size_t i = 0; i < colors.size(); ++i) {
+    uint8_t place[kMaxColors];
+    for (size_t i = 0; i < distinct; ++i) {
       result.palette.push_back(colors[i].rgb);
-      slot[colors[i].rgb] = uint8_t(i);
+      place[number[colors[i].rgb] - 1] = uint8_t(i);
     }
-  } else {
-    for (const Box& box : MedianCut(colors)) {
-      uint64_t sum[3] = {0, 0, 0}, total = 0;
-      for (size_t i = box.begin; i < box.end; ++i) {
-        for (int c = 0; c < 3; ++c) sum[c] += uint64_t(Channel(colors[i].rgb, c)) * colors[i].count;
-        total += colors[i].count;
-        slot[colors[i].rgb] = uint8_t(result.palette.size());
+    if (keepRuns) {
+      at = 0;
+      for (const ColorRun& run : runs) {
+        std::memset(result.indices.data() + at, place[run.number], run.length);
+        at += run.length;
       }
-      uint32_t rgb = 0;
-      for (int c = 0; c < 3; ++c) rgb |= uint32_t((sum[c] + total / 2) / total) << (16 - 8 * c);
-      result.palette.push_back(rgb);
+    } else {
+      for (uint8_t& index : result.indices) index = place[index];
     }
+    return result;
   }
 
-  result.indices.resize(size_t(view.width) * size_t(view.height));
-  size_t at = 0;
+  ColorTable slot;
+  for (const Box& box : MedianCut(colors)) {
+    uint64_t sum[3] = {0, 0, 0}, total = 0;
+    for (size_t i = box.begin; i < box.end; ++i) {
+      for (int c = 0; c < 3; ++c) sum[c] += uint64_t(Channel(colors[i].rgb, c)) * colors[i].count;
+      total += colors[i].count;
+      slot[colors[i].rgb] = uint32_t(result.palette.size());
+    }
+    uint32_t rgb = 0;
+    for (int c = 0; c < 3; ++c) rgb |= uint32_t((sum[c] + total / 2) / total) << (16 - 8 * c);
+    result.palette.push_back(rgb);
+  }
+  at = 0;
   for (int32_t y = 0; y < view.height; ++y) {
     const uint32_t* row = view.Row(y);
-    uint32_t last = 0;
-    uint8_t lastSlot = 0;
-    for (int32_t x = 0; x < view.width; ++x) {
+    for (int32_t x = 0; x < view.width;) {
       const uint32_t rgb = row[x] & 0xFFFFFF;
-      if (x == 0 || rgb != last) {
-        last = rgb;
-        lastSlot = slot[rgb];
-      }
-      result.indices[at++] = lastSlot;
+      const int32_t end = RunEnd(row, x, view.width);
+      std::memset(result.indices.data() + at, int(uint8_t(slot[rgb])), size_t(end - x));
+      at += size_t(end - x);
+      x = end;
     }
   }
   return result;
 }
 
 namespace {
-
-struct MapDeleter {
-  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
-};
-
-int WriteToVector(GifFileType* gif, const GifByteType* data, int length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
-  out->insert(out->end(), data, data + length);
-  return length;
-}
 
 struct ReadSource {
   const uint8_t* bytes;
@@ -170,6 +254,134 @@ std::string GifMessage(int code) {
 
 }  // namespace
 
+namespace {
+
+void PutWord(std::vector<uint8_t>& out, unsigned value) {
+  out.push_back(uint8_t(value & 0xFF));
+  out.push_back(uint8_t(value >> 8));
+}
+
+// The LZW data of one image as GIF packs it: codes from initBits + 1 bits up
+// to 12, least significant bit first, a clear code first and whenever the
+// table is full, the end code last. Byte for byte what giflib writes: a code
+// grows a bit only after the first code written once the table has reached
+// the width's limit, and a full table (4095 codes) is cleared instead of
+// taking the next string.
+class LzwWriter {
+public:
+  explicit LzwWriter(int initBits) : initBits_(initBits), clear_(1u << initBits), eoi_(clear_ + 1) {
+    // Few colours (charts, bars): each string's continuations in a row of
+    // their own, found by one look; clearing costs a row per code made.
+    if (initBits <= kMaxDenseBits)
+      children_.assign(size_t(kMaxCode + 1) << initBits, 0);
+    else
+      table_.assign(kSlots, kEmpty);
+    Reset();
+  }
+
+  // Appends the codes of pixels and, after the last pixel, the end code, to
+  // out (the plain code stream, not yet cut into blocks).
+  void Encode(const uint8_t* pixels, size_t count, std::vector<uint8_t>& out) {
+    out_ = &out;
+    Put(clear_);
+    if (count > 0) {
+      if (!children_.empty())
+        Run(pixels, count, [this](unsigned current, unsigned pixel) -> uint16_t& {
+          return children_[(size_t(current) << initBits_) | pixel];
+        });
+      else
+        Run(pixels, count, [this](unsigned current, unsigned pixel) -> uint16_t& { return HashSlot(current, pixel); });
+    }
+    Put(eoi_);
+    if (filled_ > 0) out_->push_back(uint8_t(acc_));
+    acc_ = 0;
+    filled_ = 0;
+  }
+
+private:
+  static constexpr unsigned kMaxCode = 4095;
+  static constexpr int kMaxDenseBits = 5;
+  static constexpr size_t kSlots = 8192;           // at most 4093 strings: half full
+  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;  // no string has prefix 4095
+
+  // slotOf(current, pixel) is where the code of that string is kept, 0 when
+  // there is none yet (no string gets code 0).
+  template <typename SlotOf>
+  void Run(const uint8_t* pixels, size_t count, SlotOf slotOf) {
+    unsigned current = pixels[0];
+    for (size_t i = 1; i < count; ++i) {
+      const unsigned pixel = pixels[i];
+      uint16_t& code = slotOf(current, pixel);
+      if (code != 0) {
+        current = code;
+        continue;
+      }
+      Put(current);
+      current = pixel;
+      if (next_ >= kMaxCode) {
+        Put(clear_);
+        Reset();
+      } else {
+        code = uint16_t(next_++);
+      }
+    }
+    Put(current);
+  }
+
+  // The string's entry in the hash table, made (code 0) when missing; the
+  // caller fills the code in or the next Reset drops the entry.
+  uint16_t& HashSlot(unsigned current, unsigned pixel) {
+    const uint32_t key = (uint32_t(current) << 8) | pixel;
+    size_t slot = size_t((key * 2654435761u) >> 19) & (kSlots - 1);
+    while (table_[slot] != kEmpty && table_[slot] != key) slot = (slot + 1) & (kSlots - 1);
+    if (table_[slot] == kEmpty) {
+      table_[slot] = key;
+      codes_[slot] = 0;
+      used_.push_back(uint16_t(slot));
+    }
+    return codes_[slot];
+  }
+
+  void Reset() {
+    if (!children_.empty()) {
+      std::fill_n(children_.begin(), size_t(next_) << initBits_, uint16_t(0));  // rows of the codes made
+    } else {
+      for (uint16_t slot : used_) table_[slot] = kEmpty;
+      used_.clear();
+    }
+    next_ = eoi_ + 1;
+    bits_ = unsigned(initBits_) + 1;
+    limit_ = 1u << bits_;
+  }
+
+  void Put(unsigned code) {
+    acc_ |= uint64_t(code) << filled_;
+    filled_ += bits_;
+    while (filled_ >= 8) {
+      out_->push_back(uint8_t(acc_));
+      acc_ >>= 8;
+      filled_ -= 8;
+    }
+    if (next_ >= limit_) limit_ = 1u << ++bits_;
+  }
+
+  int initBits_;
+  unsigned clear_, eoi_;
+  unsigned next_ = 0, bits_ = 0, limit_ = 0;
+  std::vector<uint16_t> children_;  // dense: code of (prefix << initBits | pixel)
+  std::vector<uint32_t> table_;     // hashed: prefix << 8 | pixel
+  uint16_t codes_[kSlots] = {};
+  std::vector<uint16_t> used_;
+  std::vector<uint8_t>* out_ = nullptr;
+  uint64_t acc_ = 0;
+  unsigned filled_ = 0;
+};
+
+}  // namespace
+
+// Written here rather than through giflib: its encoder looks each string up
+// through a call per pixel and hands the bytes over in pieces; a report
+// writes well over a hundred pictures.
 bool EncodeGif(const PixelView& view, std::vector<uint8_t>& out, std::string* error) {
   if (!view.Valid() || view.width > 0xFFFF || view.height > 0xFFFF)
     return ImageFail(error, "GIF: no picture or a size out of range");
@@ -177,32 +389,44 @@ bool EncodeGif(const PixelView& view, std::vector<uint8_t>& out, std::string* er
 
   int bits = 1;
   while ((size_t(1) << bits) < indexed.palette.size()) ++bits;
-  std::vector<GifColorType> entries(size_t(1) << bits, GifColorType{0, 0, 0});
-  for (size_t i = 0; i < indexed.palette.size(); ++i) {
-    const uint32_t rgb = indexed.palette[i];
-    entries[i] = GifColorType{GifByteType(rgb >> 16), GifByteType(rgb >> 8), GifByteType(rgb)};
-  }
-  std::unique_ptr<ColorMapObject, MapDeleter> map(GifMakeMapObject(int(entries.size()), entries.data()));
-  if (!map) return ImageFail(error, "GIF: out of memory");
-
   std::vector<uint8_t> bytes;
-  int code = 0;
-  GifFileType* gif = EGifOpen(&bytes, WriteToVector, &code);
-  if (!gif) return ImageFail(error, GifMessage(code));
-  bool ok = EGifPutScreenDesc(gif, view.width, view.height, 8, 0, map.get()) == GIF_OK &&
-            EGifPutImageDesc(gif, 0, 0, view.width, view.height, false, nullptr) == GIF_OK;
-  std::vector<GifPixelType> line(size_t(view.width));
-  for (int32_t y = 0; ok && y < view.height; ++y) {
-    std::memcpy(line.data(), indexed.indices.data() + size_t(y) * size_t(view.width), line.size());
-    ok = EGifPutLine(gif, line.data(), view.width) == GIF_OK;
+  bytes.reserve(1024);
+  // Header, logical screen (a global table of 2^bits colours at 8 bits of
+  // colour resolution), the table, and an image over the whole screen.
+  static constexpr char kSignature[] = "GIF87a";
+  bytes.insert(bytes.end(), kSignature, kSignature + 6);
+  PutWord(bytes, unsigned(view.width));
+  PutWord(bytes, unsigned(view.height));
+  bytes.push_back(uint8_t(0x80 | 0x70 | (bits - 1)));
+  bytes.push_back(0);  // background colour
+  bytes.push_back(0);  // aspect ratio
+  for (size_t i = 0; i < (size_t(1) << bits); ++i) {
+    const uint32_t rgb = i < indexed.palette.size() ? indexed.palette[i] : 0;
+    bytes.push_back(uint8_t(rgb >> 16));
+    bytes.push_back(uint8_t(rgb >> 8));
+    bytes.push_back(uint8_t(rgb));
   }
-  if (!ok) code = gif->Error;
-  int closeCode = 0;
-  if (EGifCloseFile(gif, &closeCode) != GIF_OK && ok) {
-    ok = false;
-    code = closeCode;
+  bytes.push_back(',');
+  PutWord(bytes, 0);
+  PutWord(bytes, 0);
+  PutWord(bytes, unsigned(view.width));
+  PutWord(bytes, unsigned(view.height));
+  bytes.push_back(0);  // no local table, not interlaced
+
+  const int codeBits = std::max(bits, 2);
+  bytes.push_back(uint8_t(codeBits));
+  std::vector<uint8_t> codes;
+  codes.reserve(indexed.indices.size() / 4 + 64);
+  LzwWriter(codeBits).Encode(indexed.indices.data(), indexed.indices.size(), codes);
+  // Data blocks of at most 255 bytes, each after its length, then an empty one.
+  bytes.reserve(bytes.size() + codes.size() + codes.size() / 255 + 3);
+  for (size_t at = 0; at < codes.size(); at += 255) {
+    const size_t n = std::min<size_t>(255, codes.size() - at);
+    bytes.push_back(uint8_t(n));
+    bytes.insert(bytes.end(), codes.begin() + std::ptrdiff_t(at), codes.begin() + std::ptrdiff_t(at + n));
   }
-  if (!ok) return ImageFail(error, GifMessage(code));
+  bytes.push_back(0);
+  bytes.push_back(';');
   out = std::move(bytes);
   return true;
 }

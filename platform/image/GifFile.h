@@ -1,4 +1,4 @@
-// GIF files through giflib. A picture of at most 256 colours is written with
+// GIF files, written here and read through giflib. A picture of at most 256 colours is written with
 // exactly its own colours; a richer one is reduced to 256 by median cut
 // (no dithering, so flat chart areas stay flat).
 #pragma once

@@ -128,8 +128,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   if (width <= 0 || height <= 0 || !SizeOk(width, height)) return 0;
   HBITMAP handle = AddBitmap(width, height, h.biHeight > 0, true);
   GdiBitmap* bitmap = BitmapFromHandle(handle);
-  // A fresh DIB section is zeroed memory: black.
-  bitmap->surface.Fill(0xFF000000u);
+  // A fresh DIB section is zeroed memory: black, as a new surface is already.
   if (h.biBitCount == 16) {
     bitmap->bits16.assign(size_t(bitmap->Stride16()) * size_t(height), 0);
     bitmap->PushBits();

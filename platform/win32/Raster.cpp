@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -323,7 +324,7 @@ ShapeMask ShapeMask::RoundRect(const RECT& box, int ellipseWidth, int ellipseHei
   });
 }
 
-ShapeMask ShapeMask::Sector(const RECT& box, POINT start, POINT end, bool chord, const RECT* limit) {
+RECT ShapeMask::SectorExtent(const RECT& box, POINT start, POINT end, bool chord, const RECT* limit) {
   ::Ellipse e(box);
   const SweepTest sweep(e, start, end);
   RECT extent = Extent(box, limit);
@@ -331,7 +332,13 @@ ShapeMask ShapeMask::Sector(const RECT& box, POINT start, POINT end, bool chord,
   // holds every set pixel with room around it, so outlines come out the same.
   if (!sweep.Whole() && !IntersectRects(extent, SweepBounds(e, sweep, start, end, !chord), &extent))
     extent = RECT{0, 0, 0, 0};
-  ShapeMask mask = Blank(extent);
+  return extent;
+}
+
+ShapeMask ShapeMask::Sector(const RECT& box, POINT start, POINT end, bool chord, const RECT* limit) {
+  ::Ellipse e(box);
+  const SweepTest sweep(e, start, end);
+  ShapeMask mask = Blank(SectorExtent(box, start, end, chord, limit));
   if (mask.bits_.empty() || e.rx <= 0 || e.ry <= 0) return mask;
   double sx = 0, sy = 0, ex = 0, ey = 0;
   if (chord) {
@@ -496,6 +503,22 @@ void FillMaskWithBrush(Painter& p, const ShapeMask& mask, const LOGBRUSH& brush)
       if (mask.Get(x, y) && BrushColorAt(brush, p.DC(), x, y, &color)) p.PutRop2(x, y, color);
 }
 
+namespace {
+
+// The first x from `from` below `to` whose flag is not `value` (0 or 1), or `to`.
+int SkipFlags(const uint8_t* flags, int from, int to, uint8_t value) {
+  const uint64_t all = value ? 0x0101010101010101ull : 0;
+  int x = from;
+  for (uint64_t word; x + 8 <= to; x += 8) {
+    std::memcpy(&word, flags + x, 8);
+    if (word != all) break;
+  }
+  while (x < to && flags[x] == value) ++x;
+  return x;
+}
+
+}  // namespace
+
 void FillMaskWithColor(Painter& p, const ShapeMask& mask, COLORREF color) {
   if (!p.Valid()) return;
   const RECT& b = mask.Box();
@@ -507,8 +530,15 @@ void FillMaskWithColor(Painter& p, const ShapeMask& mask, COLORREF color) {
       uint32_t* row = p.Target()->Row(y);
       const uint8_t* on = mask.Row(y);
       if (rop == R2_COPYPEN) {
-        for (int x = part.left; x < part.right; ++x)
-          if (on[x - b.left]) row[x] = 0xFF000000u | pen;
+        // Masks are long runs: each is found eight flags at a time and filled whole.
+        const uint32_t px = 0xFF000000u | pen;
+        const uint8_t* flags = on - b.left;
+        for (int x = part.left; x < part.right;) {
+          x = SkipFlags(flags, x, part.right, 0);
+          const int from = x;
+          x = SkipFlags(flags, x, part.right, 1);
+          std::fill(row + from, row + x, px);
+        }
       } else {
         for (int x = part.left; x < part.right; ++x)
           if (on[x - b.left]) row[x] = 0xFF000000u | ApplyRop2(rop, pen, row[x] & 0xFFFFFFu);
@@ -525,6 +555,12 @@ void FillMaskWithOutline(Painter& p, const ShapeMask& mask, const LOGBRUSH& brus
   const uint32_t pen = RgbOf(penColor);
   const bool solid = brush.lbStyle == BS_SOLID;
   const uint32_t fill = RgbOf(brush.lbColor);
+  // The sides of a 3-D pie are hundreds of such shapes outlined in their own
+  // colour: then every pixel of the mask gets one colour, written run by run.
+  if (solid && fill == pen && rop == R2_COPYPEN) {
+    FillMaskWithColor(p, mask, penColor);
+    return;
+  }
   p.ForEachVisible(b, [&](const RECT& part) {
     for (int y = part.top; y < part.bottom; ++y) {
       uint32_t* row = p.Target()->Row(y);
@@ -543,7 +579,7 @@ void FillMaskWithOutline(Painter& p, const ShapeMask& mask, const LOGBRUSH& brus
           if (!BrushColorAt(brush, p.DC(), x, y, &c)) continue;
           color = RgbOf(c);
         }
-        row[x] = 0xFF000000u | ApplyRop2(rop, color, row[x] & 0xFFFFFFu);
+        row[x] = 0xFF000000u | (rop == R2_COPYPEN ? color : ApplyRop2(rop, color, row[x] & 0xFFFFFFu));
       }
     }
   });

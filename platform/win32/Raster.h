@@ -71,6 +71,10 @@ public:
   // The part of the ellipse of box between the radials through start and
   // end, counter-clockwise; chord cuts along the line between those points instead.
   static ShapeMask Sector(const RECT& box, POINT start, POINT end, bool chord, const RECT* limit = nullptr);
+  // The box of the mask Sector makes for these arguments. Two sectors whose
+  // arguments differ by whole rows only, and whose boxes then differ by the
+  // same rows, hold the same pixels at those rows (see MoveRows).
+  static RECT SectorExtent(const RECT& box, POINT start, POINT end, bool chord, const RECT* limit = nullptr);
   // Largest extent in pixels a mask is made for; bigger ones stay empty.
   static constexpr int64_t kMaxPixels = int64_t(1) << 26;
   // Pixels of the ellipse of box whose angle lies between the radials.
@@ -81,6 +85,11 @@ public:
   const uint8_t* Row(int y) const { return bits_.data() + size_t(y - box_.top) * size_t(box_.right - box_.left); }
   void Set(int x, int y, bool on);
   const RECT& Box() const { return box_; }
+  // The same pixels dy rows lower (higher when negative).
+  void MoveRows(int dy) {
+    box_.top += dy;
+    box_.bottom += dy;
+  }
   // The pixels within width of the outside (4-neighbour distance).
   ShapeMask Border(int width) const;
   ShapeMask Minus(const ShapeMask& other) const;

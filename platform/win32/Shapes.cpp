@@ -51,6 +51,71 @@ struct ShapeContext {
 
 POINT DevicePoint(const DeviceContext* d, int x, int y) { return POINT{d->DX(x), d->DY(y)}; }
 
+// The sectors drawn last on this thread. A 3-D pie draws its sides as the
+// same slices again and again, each a row lower: such a sector is the one
+// already made, moved, since every pixel test sees the same numbers relative
+// to the centre. A sector is taken from here only when its arguments and its
+// box differ from the stored one's by whole rows and nothing else.
+class SectorMasks {
+public:
+  const ShapeMask& Get(const RECT& box, POINT start, POINT end, bool chord, const RECT& limit) {
+    const RECT extent = ShapeMask::SectorExtent(box, start, end, chord, &limit);
+    Entry key{box, start, end, extent, chord, ShapeMask()};
+    for (Entry& e : entries_) {
+      if (!e.SameBut(key)) continue;
+      e.mask.MoveRows(box.top - e.box.top);
+      e.box = box;
+      e.start = start;
+      e.end = end;
+      e.extent = extent;
+      return e.mask;
+    }
+    key.mask = ShapeMask::Sector(box, start, end, chord, &limit);
+    const size_t bytes = Bytes(key.mask);
+    if (bytes > kMaxBytes) {
+      scratch_ = std::move(key.mask);
+      return scratch_;
+    }
+    while (!entries_.empty() && (entries_.size() >= kMaxEntries || bytes_ + bytes > kMaxBytes)) {
+      bytes_ -= Bytes(entries_.front().mask);
+      entries_.erase(entries_.begin());
+    }
+    bytes_ += bytes;
+    entries_.push_back(std::move(key));
+    return entries_.back().mask;
+  }
+
+private:
+  struct Entry {
+    RECT box;
+    POINT start, end;
+    RECT extent;
+    bool chord;
+    ShapeMask mask;
+    bool SameBut(const Entry& o) const {
+      const int dy = o.box.top - box.top;
+      return chord == o.chord && box.left == o.box.left && box.right == o.box.right &&
+             box.bottom + dy == o.box.bottom && start.x == o.start.x && start.y + dy == o.start.y &&
+             end.x == o.end.x && end.y + dy == o.end.y && extent.left == o.extent.left &&
+             extent.right == o.extent.right && extent.top + dy == o.extent.top &&
+             extent.bottom + dy == o.extent.bottom;
+    }
+  };
+  static size_t Bytes(const ShapeMask& m) {
+    return size_t(m.Box().right - m.Box().left) * size_t(m.Box().bottom - m.Box().top);
+  }
+  static constexpr size_t kMaxEntries = 32;
+  static constexpr size_t kMaxBytes = size_t(2) << 20;
+  std::vector<Entry> entries_;
+  size_t bytes_ = 0;
+  ShapeMask scratch_;
+};
+
+const ShapeMask& SectorMask(const RECT& box, POINT start, POINT end, bool chord, const RECT& limit) {
+  thread_local SectorMasks masks;
+  return masks.Get(box, start, end, chord, limit);
+}
+
 }  // namespace
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
@@ -97,8 +162,8 @@ BOOL Pie(HDC dc, int left, int top, int right, int bottom, int xStart, int yStar
   DeviceContext* d = DCFromHandle(dc);
   if (!d) return FALSE;
   ShapeContext s(d);
-  s.Paint(ShapeMask::Sector(s.Box(left, top, right, bottom), DevicePoint(d, xStart, yStart),
-                            DevicePoint(d, xEnd, yEnd), false, &s.limit));
+  s.Paint(SectorMask(s.Box(left, top, right, bottom), DevicePoint(d, xStart, yStart), DevicePoint(d, xEnd, yEnd),
+                     false, s.limit));
   return TRUE;
 }
 
@@ -106,8 +171,8 @@ BOOL Chord(HDC dc, int left, int top, int right, int bottom, int xStart, int ySt
   DeviceContext* d = DCFromHandle(dc);
   if (!d) return FALSE;
   ShapeContext s(d);
-  s.Paint(ShapeMask::Sector(s.Box(left, top, right, bottom), DevicePoint(d, xStart, yStart),
-                            DevicePoint(d, xEnd, yEnd), true, &s.limit));
+  s.Paint(SectorMask(s.Box(left, top, right, bottom), DevicePoint(d, xStart, yStart), DevicePoint(d, xEnd, yEnd),
+                     true, s.limit));
   return TRUE;
 }
 

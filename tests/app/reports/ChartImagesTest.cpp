@@ -5,11 +5,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/analysis/vShellLink.h"
+#include "app/reports/ChartImageWriter.h"
 #include "app/reports/ChartImages.h"
+#include "app/reports/vRepRenderer.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/Series.h"
 #include "platform/vcl/Pictures.h"
@@ -131,6 +135,42 @@ TEST_F(ChartImages, AnImpossibleSizeGivesAMessageLine) {
   }
   EXPECT_EQ(SaveChartImage(nullptr, nullptr, 10, 10, Path("n"), 1), AnsiString());
   EXPECT_TRUE(fs::is_empty(dir));
+}
+
+std::string Bytes(const AnsiString& file) {
+  std::ifstream in(file.c_str(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Through a renderer's writer: the same bytes as written at once, a name
+// used twice ends as the later picture, and a failed write is told at the
+// finish in the very line an immediate write gives.
+TEST_F(ChartImages, TheRenderersWriterWritesWhatAnImmediateWriteWrites) {
+  { std::ofstream((dir / "plain").string()) << "not a folder"; }
+  vRepRenderer renderer;
+  renderer.imageWriter = std::make_unique<ChartImageWriter>();
+  const std::pair<int, int> sizes[] = {{300, 200}, {37, 451}, {640, 360}};
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    const auto [w, h] = sizes[i];
+    ASSERT_EQ(SaveChartImage(nullptr, &chart, w, h, Path("now" + std::to_string(i)), 0),
+              Path("now" + std::to_string(i) + ".gif"));
+    ASSERT_EQ(SaveChartImage(&renderer, &chart, w, h, Path("later" + std::to_string(i)), 0),
+              Path("later" + std::to_string(i) + ".gif"));
+  }
+  SaveChartImage(&renderer, &chart, 50, 40, Path("twice"), 0);
+  SaveChartImage(&renderer, &chart, 60, 30, Path("twice"), 0);
+  SaveChartImage(nullptr, &chart, 60, 30, Path("once"), 0);
+  EXPECT_EQ(SaveChartImage(&renderer, &chart, 300, 200, Path("plain/chart"), 0), Path("plain/chart.gif"));
+  EXPECT_TRUE(link.lines.empty());
+  const auto failures = renderer.imageWriter->Finish();
+  ASSERT_EQ(failures.size(), 1u);
+  TellChartImageNotSaved(AnsiString(failures[0].first), AnsiString(failures[0].second));
+  EXPECT_EQ(SaveChartImage(nullptr, &chart, 300, 200, Path("plain/chart"), 0), AnsiString());
+  ASSERT_EQ(link.lines.size(), 2u);
+  EXPECT_EQ(link.lines[0], link.lines[1]);
+  for (size_t i = 0; i < std::size(sizes); ++i)
+    EXPECT_EQ(Bytes(Path("later" + std::to_string(i) + ".gif")), Bytes(Path("now" + std::to_string(i) + ".gif"))) << i;
+  EXPECT_EQ(Bytes(Path("twice.gif")), Bytes(Path("once.gif")));
 }
 
 }  // namespace

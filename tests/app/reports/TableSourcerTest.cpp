@@ -3,6 +3,7 @@
 // as they were logged.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/reports/RepUtils.h"
@@ -151,3 +152,35 @@ TEST(TableTexts, Utf8AndHostileTextsReachTheCells) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ShareCells : vCustomTableSourcer {
+  using vCustomTableSourcer::ShareCell;
+};
+
+std::string Printed(long double part, long double whole) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%2.2f%%", whole != 0 ? double(part * 100 / whole) : 0.0);
+  return text;
+}
+
+}  // namespace
+
+// Shares as printf writes them: halves of a hundredth that are exact in
+// binary (rounded to even) or not, shares of 0 and 100 and over, huge byte
+// counts, an empty whole, and many pseudo-random ones.
+TEST(TableTexts, ShareCellsArePrintedAsPrintfDoes) {
+  const long double cases[][2] = {{1, 800},   {3, 800},      {5, 800},   {1, 8},     {1, 3},      {2, 3},
+                                  {0, 5},     {5, 5},        {7, 5},     {1, 0},     {0, 0},      {1, 1e12L},
+                                  {12345, 100000}, {1e19L, 3e19L}, {-1, 8}, {999999, 1000000}, {1, 200000}, {5, 1000000}};
+  for (const auto& c : cases) EXPECT_EQ(S(ShareCells::ShareCell(0, c[0], c[1])), Printed(c[0], c[1])) << c[0] << "/" << c[1];
+  uint64_t state = 42;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const long double whole = double(state >> 40) + 1;
+    const long double part = double((state >> 8) & 0xFFFFFF) * (i % 3 == 0 ? 1.0 : 0.001);
+    ASSERT_EQ(S(ShareCells::ShareCell(3, part, whole)), Printed(part, whole)) << part << "/" << whole;
+  }
+  EXPECT_EQ(S(ShareCells::ShareCell(-1, 1, 2)), "");
+}

@@ -55,6 +55,8 @@ TEST(TableTemplate, RowLimitIndexesAndGrandTotal) {
             "<tr class=r1><td>2</td><td>/c.html</td><td>#v2#</td></tr>\r\n"
             "<tr><td>Total</td>\r\n<td>3</td></tr>\r\n"
             "<tr><td>Grand Total (3)</td></tr>");
+  config.maxRows = 0;
+  EXPECT_EQ(Render(m, config, tmpl).find("<tr class="), std::string::npos);
   config.maxRows = 50;
   const std::string all = Render(m, config, tmpl);
   EXPECT_EQ(all.find("Grand Total"), std::string::npos);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <gif_lib.h>
 
 #include "platform/image/ImageFile.h"
@@ -127,4 +129,117 @@ TEST(GifFile, BadInputFailsWithAMessage) {
   EXPECT_FALSE(EncodeGif(PixelView{}, out, &error));
   TempFolder dir;
   EXPECT_FALSE(SaveGifFile(p.View(), dir / "none/x.gif", &error));
+}
+
+namespace {
+
+int AppendBytes(GifFileType* gif, const GifByteType* data, int length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+  out->insert(out->end(), data, data + length);
+  return length;
+}
+
+// The picture written through giflib's encoder, with the palette and indices
+// EncodeGif takes.
+std::vector<uint8_t> EncodeWithGiflib(const PixelView& view) {
+  const IndexedImage indexed = IndexColors(view);
+  int bits = 1;
+  while ((size_t(1) << bits) < indexed.palette.size()) ++bits;
+  std::vector<GifColorType> entries(size_t(1) << bits, GifColorType{0, 0, 0});
+  for (size_t i = 0; i < indexed.palette.size(); ++i) {
+    const uint32_t rgb = indexed.palette[i];
+    entries[i] = GifColorType{GifByteType(rgb >> 16), GifByteType(rgb >> 8), GifByteType(rgb)};
+  }
+  ColorMapObject* map = GifMakeMapObject(int(entries.size()), entries.data());
+  std::vector<uint8_t> bytes;
+  int code = 0;
+  GifFileType* gif = EGifOpen(&bytes, AppendBytes, &code);
+  bool ok = gif && EGifPutScreenDesc(gif, view.width, view.height, 8, 0, map) == GIF_OK &&
+            EGifPutImageDesc(gif, 0, 0, view.width, view.height, false, nullptr) == GIF_OK;
+  std::vector<GifPixelType> line(size_t(view.width));
+  for (int32_t y = 0; ok && y < view.height; ++y) {
+    std::copy_n(indexed.indices.data() + size_t(y) * size_t(view.width), line.size(), line.data());
+    ok = EGifPutLine(gif, line.data(), view.width) == GIF_OK;
+  }
+  if (gif) EGifCloseFile(gif, &code);
+  GifFreeMapObject(map);
+  return ok ? bytes : std::vector<uint8_t>();
+}
+
+// Noise of `colours` colours; runs of `run` equal pixels make the strings long.
+PixelBuffer NoisePicture(int32_t width, int32_t height, uint32_t colours, int run, uint32_t seed) {
+  PixelBuffer p(width, height);
+  uint32_t state = seed, colour = 0;
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      if ((y * width + x) % run == 0) {
+        state = state * 1664525u + 1013904223u;
+        colour = (state >> 8) % colours;
+      }
+      p.SetPixel(x, y, PackArgb(uint8_t(colour * 37), uint8_t(colour), uint8_t(colour * 11)));
+    }
+  return p;
+}
+
+}  // namespace
+
+// Every size of code and of colour table, tables filled and cleared many
+// times, strings running across rows, data ending on a block's edge or not,
+// and a median-cut palette: the same bytes as giflib's encoder writes.
+TEST(GifFile, WritesTheBytesGiflibWrites) {
+  struct Case {
+    const char* name;
+    PixelBuffer picture;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"one pixel", NoisePicture(1, 1, 1, 1, 1)});
+  cases.push_back({"one colour, wide", NoisePicture(5000, 3, 1, 1, 1)});
+  cases.push_back({"two colours", NoisePicture(333, 211, 2, 1, 7)});
+  cases.push_back({"three colours", NoisePicture(97, 61, 3, 2, 8)});
+  cases.push_back({"five colours in runs", NoisePicture(640, 360, 5, 9, 9)});
+  cases.push_back({"seventeen colours", NoisePicture(120, 100, 17, 3, 10)});
+  cases.push_back({"nine colours", NoisePicture(300, 200, 9, 1, 13)});
+  cases.push_back({"32 colours", NoisePicture(400, 300, 32, 1, 14)});
+  cases.push_back({"33 colours", NoisePicture(400, 300, 33, 2, 15)});
+  cases.push_back({"256 colours", NoisePicture(400, 300, 256, 1, 11)});
+  cases.push_back({"129 colours in long runs", NoisePicture(760, 320, 129, 40, 12)});
+  cases.push_back({"four colours", FourColourPicture(40, 30)});
+  cases.push_back({"median cut", GradientPicture(301, 157)});
+  for (int32_t width = 1; width <= 9; ++width) cases.push_back({"narrow", NoisePicture(width, 37, 4, 1, uint32_t(width))});
+  for (const Case& c : cases) {
+    std::vector<uint8_t> ours;
+    ASSERT_TRUE(EncodeGif(c.picture.View(), ours)) << c.name;
+    const std::vector<uint8_t> theirs = EncodeWithGiflib(c.picture.View());
+    ASSERT_FALSE(theirs.empty()) << c.name;
+    ASSERT_EQ(ours, theirs) << c.name << " " << c.picture.Width() << "x" << c.picture.Height();
+  }
+}
+
+// At most 256 colours: the palette is the sorted distinct colours and each
+// index the place of its pixel's colour, whatever the alpha, for long runs,
+// runs of one pixel and a mix (runs kept, or numbers written pixel by pixel).
+TEST(GifFile, ExactIndexesAreThePlacesOfTheSortedColours) {
+  struct Case {
+    int32_t width, height;
+    uint32_t colours;
+    int run;
+  };
+  const Case cases[] = {{640, 360, 5, 57}, {640, 360, 200, 1}, {300, 200, 256, 3}, {7, 5, 3, 1}, {1, 1, 1, 1}};
+  for (const Case& c : cases) {
+    PixelBuffer p = NoisePicture(c.width, c.height, c.colours, c.run, uint32_t(c.colours));
+    for (int32_t y = 0; y < c.height; ++y)
+      for (int32_t x = 0; x < c.width; x += 3) p.SetPixel(x, y, p.Pixel(x, y) & 0x7FFFFFFFu);  // alpha differs
+    std::vector<uint32_t> sorted;
+    for (int32_t y = 0; y < c.height; ++y)
+      for (int32_t x = 0; x < c.width; ++x) sorted.push_back(p.Pixel(x, y) & 0xFFFFFF);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    const IndexedImage indexed = IndexColors(p.View());
+    ASSERT_TRUE(indexed.exact);
+    ASSERT_EQ(indexed.palette, sorted);
+    for (int32_t y = 0; y < c.height; ++y)
+      for (int32_t x = 0; x < c.width; ++x)
+        ASSERT_EQ(indexed.palette[indexed.indices[size_t(y) * size_t(c.width) + size_t(x)]], p.Pixel(x, y) & 0xFFFFFF)
+            << c.width << "x" << c.height << " at " << x << "," << y;
+  }
 }

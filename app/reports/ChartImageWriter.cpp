@@ -1,0 +1,67 @@
+#include "app/reports/ChartImageWriter.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/image/GifFile.h"
+#include "platform/image/ImageFile.h"
+
+bool ChartImageWriter::Worthwhile() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return false;
+  return CPU_COUNT(&set) >= 2;
+}
+
+ChartImageWriter::~ChartImageWriter() { Finish(); }
+
+void ChartImageWriter::Add(const PixelView& view, std::string fileName) {
+  Job job{PixelBuffer(view.width, view.height), std::move(fileName)};
+  for (int32_t y = 0; y < view.height; ++y)
+    std::memcpy(job.pixels.Row(y), view.Row(y), size_t(view.width) * 4);
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return jobs_.size() < kMaxWaiting; });
+  jobs_.push_back(std::move(job));
+  if (!thread_.joinable()) {
+    stop_ = false;
+    thread_ = std::thread([this] { Work(); });
+  }
+  changed_.notify_all();
+}
+
+std::vector<std::pair<std::string, std::string>> ChartImageWriter::Finish() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    stop_ = true;
+    changed_.notify_all();
+  }
+  if (thread_.joinable()) thread_.join();
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::exchange(failures_, {});
+}
+
+void ChartImageWriter::Work() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return !jobs_.empty() || stop_; });
+      if (jobs_.empty()) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+      changed_.notify_all();
+    }
+    // The reasons TGIFImage::SaveToFile gives for the same failures.
+    std::vector<uint8_t> bytes;
+    std::string error, reason;
+    if (!EncodeGif(job.pixels.View(), bytes, &error))
+      reason = job.fileName + ": " + error;
+    else if (!WriteImageFileBytes(job.fileName, bytes, &error))
+      reason = "Cannot create file " + error;
+    if (reason.empty()) continue;
+    std::lock_guard<std::mutex> lock(mutex_);
+    failures_.emplace_back(std::move(job.fileName), std::move(reason));
+  }
+}
