@@ -266,20 +266,45 @@ void vVisitCollection::VisitOpened() {
 
 void vVisitCollection::StoreSuperseded() {
   if (IsPacked() || visits.count == 0) return;
-  RebuildNewestOfClient();
+  // The index of newest visits follows the visits as they open, so only
+  // those not keyed yet go in. It is made again from the list when it does
+  // not answer as the list would: a visit not found under its own key, or
+  // found behind an older one, or keys left over that no kept visit holds
+  // (a visit filed under a key it no longer has, which must not outlive it).
+  if (newestStale)
+    RebuildNewestOfClient();
+  else
+    KeyNewVisits();
   vSimpleArray<int> gone;
-  int position = 0;
-  for (auto* node = visits.first; node; node = node->next, ++position) {
-    vOneVisit* v = node->item;
-    vOneVisit* const* newest = newestOfClient.Find(ClientOf(v->ip, v->clientKey));
-    if (newest && *newest == v) continue;
-    if (!stored_) stored_ = std::make_unique<Stored>();
-    Store(*v);
-    gone.Add(position);
+  std::vector<vOneVisit*> superseded;
+  for (bool rebuilt = newestStale;;) {
+    int position = 0;
+    bool stale = false;
+    for (auto* node = visits.first; node && !stale; node = node->next, ++position) {
+      vOneVisit* v = node->item;
+      const uint64_t client = ClientOf(v->ip, v->clientKey);
+      vOneVisit* const* newest = newestOfClient.Find(client);
+      if (newest && *newest == v) continue;
+      stale = !newest || ClientOf((*newest)->ip, (*newest)->clientKey) != client || (*newest)->opened < v->opened;
+      superseded.push_back(v);
+      gone.Add(position);
+    }
+    stale = stale || newestOfClient.Size() != uint64_t(visits.count - gone.count);
+    if (!stale || rebuilt) break;
+    RebuildNewestOfClient();
+    rebuilt = true;
+    superseded.clear();
+    gone.SetSize(0);
   }
   if (gone.count == 0) return;
+  if (!stored_) stored_ = std::make_unique<Stored>();
+  for (const vOneVisit* v : superseded) Store(*v);
+  // The positions are the list's: nothing needs the list walked once more to
+  // hand each visit to the stale marker, since the visits that go are no
+  // client's newest and the index still holds.
+  auto onRemove = std::exchange(visits.onRemove, nullptr);
   visits.DeletePositions(gone);
-  // The visits that went were no client's newest: the index still holds.
+  visits.onRemove = std::move(onRemove);
   newestStale = false;
   // The store grows by halves and doubles: what it does not use goes back.
   stored_->bytes.shrink_to_fit();
