@@ -1,5 +1,7 @@
 #include "app/statistics/VisitPages.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -16,10 +18,12 @@ uint32_t GrownCapacity(uint32_t needed, uint32_t capacity) {
 
 }  // namespace
 
+uint32_t VisitPages::Room(Block* block) { return uint32_t(malloc_usable_size(block) - sizeof(Block)); }
+
 VisitPages::Block* VisitPages::Allocate(uint32_t capacity) {
   auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + capacity));
   if (!block) throw std::bad_alloc();
-  *block = Block{0, capacity, 0, 0, 0, 0};
+  *block = Block{0, Room(block), 0, 0, 0, 0};
   return block;
 }
 
@@ -64,7 +68,7 @@ void VisitPages::Add(std::string_view page) {
     auto* grown = static_cast<Block*>(std::realloc(block_, sizeof(Block) + capacity));
     if (!grown) throw std::bad_alloc();
     block_ = grown;
-    block_->capacity = capacity;
+    block_->capacity = Room(grown);
   }
   char* chars = Chars();
   if (at > 0) chars[at - 1] = '*';
@@ -115,9 +119,10 @@ void VisitPages::ShrinkToFit() {
   uint32_t used = block_->pathLength;
   for (uint32_t end : {block_->entryAt + block_->entryLength, block_->exitAt + block_->exitLength})
     if (end > used) used = end;
-  if (used == block_->capacity) return;
+  // Less than the allocator's step comes back as nothing.
+  if (block_->capacity - used < 16) return;
   if (auto* shrunk = static_cast<Block*>(std::realloc(block_, sizeof(Block) + used))) {
     block_ = shrunk;
-    block_->capacity = used;
+    block_->capacity = Room(shrunk);
   }
 }
