@@ -221,7 +221,11 @@ void vVisitCollection::Pack() {
   for (auto* node = visits.first; node; node = node->next) Store(*node->item);
   s.holdsAll = true;
   s.bytes.shrink_to_fit();
+  // Every visit goes, so none needs handing to the stale marker one by one.
+  auto onRemove = std::exchange(visits.onRemove, nullptr);
   visits.DeleteAll();
+  visits.onRemove = std::move(onRemove);
+  newestStale = true;
   newestOfClient = FlatIndex<vOneVisit*>();
   std::vector<vOneVisit*>().swap(notKeyedYet);
 }
@@ -298,6 +302,14 @@ void vVisitCollection::StoreSuperseded() {
   }
   if (gone.count == 0) return;
   if (!stored_) stored_ = std::make_unique<Stored>();
+  // Room made once, for entries as long as those stored so far and a little
+  // over: growing by doubling and giving the rest back copied the whole
+  // store twice each time.
+  Stored& s = *stored_;
+  const size_t perEntry = s.at.empty() ? 64 : s.bytes.size() / s.at.size() + 1;
+  s.bytes.reserve(s.bytes.size() + superseded.size() * perEntry + s.bytes.size() / 64);
+  s.at.reserve(s.at.size() + superseded.size());
+  s.opened.reserve(s.opened.size() + superseded.size());
   for (const vOneVisit* v : superseded) Store(*v);
   // The positions are the list's: nothing needs the list walked once more to
   // hand each visit to the stale marker, since the visits that go are no
@@ -306,10 +318,8 @@ void vVisitCollection::StoreSuperseded() {
   visits.DeletePositions(gone);
   visits.onRemove = std::move(onRemove);
   newestStale = false;
-  // The store grows by halves and doubles: what it does not use goes back.
-  stored_->bytes.shrink_to_fit();
-  stored_->at.shrink_to_fit();
-  stored_->opened.shrink_to_fit();
+  // What the entries did not use goes back, unless that is little.
+  if (s.bytes.capacity() - s.bytes.size() > s.bytes.size() / 32) s.bytes.shrink_to_fit();
 }
 
 template <class OnSlot, class OnStored>
