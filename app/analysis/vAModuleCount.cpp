@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <string_view>
 
 #include "app/analysis/HitKeys.h"
@@ -109,18 +110,73 @@ vFieldProvider::Calendar CalendarOf(double time) {
   return c;
 }
 
-void MakeUriKeys(std::string_view uri, vStrKey& uriKey, vStrKey& extKey, vStrKey& folderKey, bool& extCounts) {
-  uriKey = vStrCollection::MakeKey(uri);
-  const std::string_view ext = ExtensionOf(uri);
-  extCounts = ext.size() <= kMaxExtensionChars;
-  extKey = extCounts ? vStrCollection::MakeKey(ext) : vStrKey{};
-  folderKey = vStrCollection::MakeKey(FolderOf(uri));
+// The keys of the URIs a thread met last, by the URI's 16-bit hash: a log
+// asks for few URIs many times, and a URI's file type and folder keys cost
+// two more hashes each.
+struct UriKeysMemo {
+  static constexpr size_t kChars = 80;  // longer URIs are worked out each time
+  uint32_t length = UINT32_MAX;
+  int32_t uriHash = 0;
+  uint32_t uriCode = 0;
+  uint32_t extLength = 0;
+  int32_t extHash = 0;
+  uint32_t extCode = 0;
+  uint32_t folderLength = 0;
+  int32_t folderHash = 0;
+  uint32_t folderCode = 0;
+  bool extCounts = false;
+  char text[kChars];
+};
+
+}  // namespace
+
+void MakeUriKeys(std::string_view uri, HitKeys& keys) {
+  constexpr int kMemoBits = 9;
+  thread_local std::unique_ptr<UriKeysMemo[]> memos;
+  const int32_t hash = StatTextHash(uri);
+  if (uri.size() > UriKeysMemo::kChars) {
+    keys.uri = vStrKey{uri, hash, vStrCollection::TextCode(uri)};
+    const std::string_view ext = ExtensionOf(uri);
+    keys.extCounts = ext.size() <= kMaxExtensionChars;
+    keys.ext = keys.extCounts ? vStrCollection::MakeKey(ext) : vStrKey{};
+    keys.folder = vStrCollection::MakeKey(FolderOf(uri));
+    return;
+  }
+  if (!memos) memos = std::make_unique<UriKeysMemo[]>(size_t(1) << kMemoBits);
+  // The 16-bit hash's low bits alone leave many slots unused.
+  const uint32_t mixed = (uint32_t(uint16_t(hash)) | uint32_t(uri.size()) << 16) * 0x9E3779B1u;
+  UriKeysMemo& m = memos[mixed >> (32 - kMemoBits)];
+  if (m.length != uri.size() || m.uriHash != hash || std::memcmp(m.text, uri.data(), uri.size()) != 0) {
+    const std::string_view ext = ExtensionOf(uri), folder = FolderOf(uri);
+    m.length = uint32_t(uri.size());
+    m.uriHash = hash;
+    m.uriCode = vStrCollection::TextCode(uri);
+    m.extCounts = ext.size() <= kMaxExtensionChars;
+    m.extLength = uint32_t(ext.size());
+    const vStrKey extKey = m.extCounts ? vStrCollection::MakeKey(ext) : vStrKey{};
+    m.extHash = extKey.hash;
+    m.extCode = extKey.code;
+    m.folderLength = uint32_t(folder.size());
+    const vStrKey folderKey = vStrCollection::MakeKey(folder);
+    m.folderHash = folderKey.hash;
+    m.folderCode = folderKey.code;
+    std::memcpy(m.text, uri.data(), uri.size());
+  }
+  // The file type ends the URI and the folder starts it; empty ones are the
+  // empty texts the look-ups were made for.
+  keys.uri = vStrKey{uri, hash, m.uriCode};
+  keys.extCounts = m.extCounts;
+  keys.ext = !m.extCounts ? vStrKey{}
+             : vStrKey{m.extLength ? uri.substr(uri.size() - m.extLength) : std::string_view(), m.extHash, m.extCode};
+  keys.folder = vStrKey{m.folderLength ? uri.substr(0, m.folderLength) : std::string_view(), m.folderHash, m.folderCode};
 }
+
+namespace {
 
 HitKeys MakeHitKeys(const vFieldProvider* record) {
   if (record->prepared) return record->preparedKeys;
   HitKeys keys;
-  MakeUriKeys(record->uri.View(), keys.uri, keys.ext, keys.folder, keys.extCounts);
+  MakeUriKeys(record->uri.View(), keys);
   return keys;
 }
 
@@ -300,7 +356,7 @@ void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvid
   // Outside a catcher the record's shared agent copy may be gone with it.
   record->agentText = nullptr;
   HitKeys keys;
-  MakeUriKeys(record->uri.View(), keys.uri, keys.ext, keys.folder, keys.extCounts);
+  MakeUriKeys(record->uri.View(), keys);
   CountHitKeyed(interval, address, record, keys);
 }
 
@@ -349,7 +405,7 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
   record->preparedUriLength = int32_t(uri.size());
   HitKeys& keys = record->preparedKeys;
   keys = HitKeys();
-  MakeUriKeys(uri, keys.uri, keys.ext, keys.folder, keys.extCounts);
+  MakeUriKeys(uri, keys);
   record->calendar = CalendarOf(record->recordTime);
   // The URL kinds of the cut URI, as counting would ask them.
   record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
