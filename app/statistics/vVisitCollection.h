@@ -18,6 +18,7 @@
 #include "QolnLib/core/vDualList.h"
 #include "app/statistics/FlatIndex.h"
 #include "app/statistics/PathPieces.h"
+#include "app/statistics/StoreBytes.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vOneVisit.h"
 #include "app/statistics/vSpendCollector.h"
@@ -141,7 +142,7 @@ private:
   // the client texts they name, and the index order when it is not the
   // opening order.
   struct Stored {
-    std::string bytes;
+    StoreBytes bytes;
     std::vector<uint32_t> at;
     std::vector<uint32_t> opened;
     PathPieces pieces;
@@ -156,7 +157,7 @@ private:
   // Appends the visit to the store as it is now, or to other entries that
   // share the store's pieces and client texts.
   void Store(const vOneVisit& v);
-  void StoreInto(const vOneVisit& v, std::string& bytes, std::vector<uint32_t>& at, std::vector<uint32_t>& opened);
+  void StoreInto(const vOneVisit& v, StoreBytes& bytes, std::vector<uint32_t>& at, std::vector<uint32_t>& opened);
   // Decodes stored entry k into v.
   void Load(size_t k, vOneVisit& v) const;
 

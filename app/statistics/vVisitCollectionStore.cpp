@@ -29,7 +29,7 @@ constexpr int32_t kFreedBetweenTrims = 8192;
 // rest of the work.
 class Writer {
 public:
-  explicit Writer(std::string& out) : out_(out) {}
+  explicit Writer(StoreBytes& out) : out_(out) {}
   ~Writer() { Flush(); }
   void Raw(const void* value, size_t n) {
     Room(n);
@@ -55,7 +55,7 @@ private:
     out_.append(buffer_, size_t(p_ - buffer_));
     p_ = buffer_;
   }
-  std::string& out_;
+  StoreBytes& out_;
   char buffer_[128];
   char* p_ = buffer_;
 };
@@ -120,7 +120,7 @@ int vVisitCollection::GetCount() { return visits.count + StoredCount(); }
 
 void vVisitCollection::Store(const vOneVisit& v) { StoreInto(v, stored_->bytes, stored_->at, stored_->opened); }
 
-void vVisitCollection::StoreInto(const vOneVisit& v, std::string& out, std::vector<uint32_t>& at,
+void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vector<uint32_t>& at,
                                  std::vector<uint32_t>& opened) {
   Stored& s = *stored_;
   at.push_back(uint32_t(out.size()));
@@ -374,7 +374,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   packAll = packAll && writeBack && stored_ && stored_->indexOrder.empty() && inOpeningOrder;
   // Stored again in opening order, beside the old entries until all are
   // done, with the same pieces and client texts.
-  std::string bytes;
+  StoreBytes bytes;
   std::vector<uint32_t> at, opened;
   if (writeBack && stored_) {
     // Room for the open visits too: a large block's pages count only once
