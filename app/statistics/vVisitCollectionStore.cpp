@@ -158,7 +158,7 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
   // The pieces between the '*'s: joined again by '*', they give the path
   // back whatever a page holds.
   // An empty path is no piece at all.
-  const size_t pieceCount = path.empty() ? 0 : size_t(std::count(path.begin(), path.end(), '*')) + 1;
+  const size_t pieceCount = path.empty() ? 0 : PathPieces::CountOf(path);
   w.Number(pieceCount);
   if (pieceCount > 0) PathPieces::ForEach(path, [&](std::string_view piece) {
       w.Number(s.pieces.Number(piece));
