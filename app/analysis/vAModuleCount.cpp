@@ -115,18 +115,33 @@ vFieldProvider::Calendar CalendarOf(double time) {
 // two more hashes each.
 struct UriKeysMemo {
   static constexpr size_t kChars = 80;  // longer URIs are worked out each time
+  struct Coded {
+    uint32_t length = 0;
+    int32_t hash = 0;
+    uint32_t code = 0;
+  };
   uint32_t length = UINT32_MAX;
-  int32_t uriHash = 0;
-  uint32_t uriCode = 0;
-  uint32_t extLength = 0;
-  int32_t extHash = 0;
-  uint32_t extCode = 0;
-  uint32_t folderLength = 0;
-  int32_t folderHash = 0;
-  uint32_t folderCode = 0;
+  Coded uri, ext, folder;
   bool extCounts = false;
   char text[kChars];
 };
+
+void WorkOutUriKeys(std::string_view uri, int32_t hash, HitKeys& keys) {
+  keys.uri = vStrKey{uri, hash, vStrCollection::TextCode(uri)};
+  const std::string_view ext = ExtensionOf(uri);
+  keys.extCounts = ext.size() <= kMaxExtensionChars;
+  keys.ext = keys.extCounts ? vStrCollection::MakeKey(ext) : vStrKey{};
+  keys.folder = vStrCollection::MakeKey(FolderOf(uri));
+}
+
+// The file type ends the URI and the folder starts it; empty ones are the
+// empty texts the look-ups were made for.
+std::string_view EndOf(std::string_view uri, uint32_t length) {
+  return length ? uri.substr(uri.size() - length) : std::string_view();
+}
+std::string_view StartOf(std::string_view uri, uint32_t length) {
+  return length ? uri.substr(0, length) : std::string_view();
+}
 
 }  // namespace
 
@@ -134,41 +149,26 @@ void MakeUriKeys(std::string_view uri, HitKeys& keys) {
   constexpr int kMemoBits = 9;
   thread_local std::unique_ptr<UriKeysMemo[]> memos;
   const int32_t hash = StatTextHash(uri);
-  if (uri.size() > UriKeysMemo::kChars) {
-    keys.uri = vStrKey{uri, hash, vStrCollection::TextCode(uri)};
-    const std::string_view ext = ExtensionOf(uri);
-    keys.extCounts = ext.size() <= kMaxExtensionChars;
-    keys.ext = keys.extCounts ? vStrCollection::MakeKey(ext) : vStrKey{};
-    keys.folder = vStrCollection::MakeKey(FolderOf(uri));
-    return;
-  }
+  if (uri.size() > UriKeysMemo::kChars) return WorkOutUriKeys(uri, hash, keys);
   if (!memos) memos = std::make_unique<UriKeysMemo[]>(size_t(1) << kMemoBits);
   // The 16-bit hash's low bits alone leave many slots unused.
   const uint32_t mixed = (uint32_t(uint16_t(hash)) | uint32_t(uri.size()) << 16) * 0x9E3779B1u;
   UriKeysMemo& m = memos[mixed >> (32 - kMemoBits)];
-  if (m.length != uri.size() || m.uriHash != hash || std::memcmp(m.text, uri.data(), uri.size()) != 0) {
-    const std::string_view ext = ExtensionOf(uri), folder = FolderOf(uri);
-    m.length = uint32_t(uri.size());
-    m.uriHash = hash;
-    m.uriCode = vStrCollection::TextCode(uri);
-    m.extCounts = ext.size() <= kMaxExtensionChars;
-    m.extLength = uint32_t(ext.size());
-    const vStrKey extKey = m.extCounts ? vStrCollection::MakeKey(ext) : vStrKey{};
-    m.extHash = extKey.hash;
-    m.extCode = extKey.code;
-    m.folderLength = uint32_t(folder.size());
-    const vStrKey folderKey = vStrCollection::MakeKey(folder);
-    m.folderHash = folderKey.hash;
-    m.folderCode = folderKey.code;
-    std::memcpy(m.text, uri.data(), uri.size());
+  if (m.length == uri.size() && m.uri.hash == hash && std::memcmp(m.text, uri.data(), uri.size()) == 0) {
+    keys.uri = vStrKey{uri, hash, m.uri.code};
+    keys.extCounts = m.extCounts;
+    keys.ext = m.extCounts ? vStrKey{EndOf(uri, m.ext.length), m.ext.hash, m.ext.code} : vStrKey{};
+    keys.folder = vStrKey{StartOf(uri, m.folder.length), m.folder.hash, m.folder.code};
+    return;
   }
-  // The file type ends the URI and the folder starts it; empty ones are the
-  // empty texts the look-ups were made for.
-  keys.uri = vStrKey{uri, hash, m.uriCode};
-  keys.extCounts = m.extCounts;
-  keys.ext = !m.extCounts ? vStrKey{}
-             : vStrKey{m.extLength ? uri.substr(uri.size() - m.extLength) : std::string_view(), m.extHash, m.extCode};
-  keys.folder = vStrKey{m.folderLength ? uri.substr(0, m.folderLength) : std::string_view(), m.folderHash, m.folderCode};
+  WorkOutUriKeys(uri, hash, keys);
+  auto coded = [](const vStrKey& key) { return UriKeysMemo::Coded{uint32_t(key.text.size()), key.hash, key.code}; };
+  m.length = uint32_t(uri.size());
+  m.uri = coded(keys.uri);
+  m.ext = coded(keys.ext);
+  m.folder = coded(keys.folder);
+  m.extCounts = keys.extCounts;
+  std::memcpy(m.text, uri.data(), uri.size());
 }
 
 namespace {
