@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -106,6 +107,18 @@ void ReadFigures(Reader& in, vOneVisit& v) {
   v.openOutBytes = in.Signed();
   v.inBytesTotal = in.Signed();
   v.openInBytes = in.Signed();
+}
+
+// Runs f with the list's removal hook set aside, and puts it back whatever
+// happens: for removals the collection accounts for itself.
+template <class F>
+void WithoutRemovalHook(vDualList<vOneVisit>& list, F f) {
+  struct Back {
+    vDualList<vOneVisit>& list;
+    std::function<void(vOneVisit*)> hook;
+    ~Back() { list.onRemove = std::move(hook); }
+  } back{list, std::exchange(list.onRemove, nullptr)};
+  f();
 }
 
 // The open visits at which superseded ones are first stored.
@@ -222,9 +235,7 @@ void vVisitCollection::Pack() {
   s.holdsAll = true;
   s.bytes.shrink_to_fit();
   // Every visit goes, so none needs handing to the stale marker one by one.
-  auto onRemove = std::exchange(visits.onRemove, nullptr);
-  visits.DeleteAll();
-  visits.onRemove = std::move(onRemove);
+  WithoutRemovalHook(visits, [&] { visits.DeleteAll(); });
   newestStale = true;
   newestOfClient = FlatIndex<vOneVisit*>();
   std::vector<vOneVisit*>().swap(notKeyedYet);
@@ -303,8 +314,7 @@ void vVisitCollection::StoreSuperseded() {
   if (gone.count == 0) return;
   if (!stored_) stored_ = std::make_unique<Stored>();
   // Room made once, for entries as long as those stored so far and a little
-  // over: growing by doubling and giving the rest back copied the whole
-  // store twice each time.
+  // over, rather than grown and given back piece by piece.
   Stored& s = *stored_;
   const size_t perEntry = s.at.empty() ? 64 : s.bytes.size() / s.at.size() + 1;
   s.bytes.reserve(s.bytes.size() + superseded.size() * perEntry + s.bytes.size() / 64);
@@ -314,9 +324,7 @@ void vVisitCollection::StoreSuperseded() {
   // The positions are the list's: nothing needs the list walked once more to
   // hand each visit to the stale marker, since the visits that go are no
   // client's newest and the index still holds.
-  auto onRemove = std::exchange(visits.onRemove, nullptr);
-  visits.DeletePositions(gone);
-  visits.onRemove = std::move(onRemove);
+  WithoutRemovalHook(visits, [&] { visits.DeletePositions(gone); });
   newestStale = false;
   // What the entries did not use goes back, unless that is little.
   if (s.bytes.capacity() - s.bytes.size() > s.bytes.size() / 32) s.bytes.shrink_to_fit();
