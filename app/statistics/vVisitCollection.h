@@ -115,7 +115,12 @@ public:
   // continues: the client's newest visit, while its last request lies within
   // the visit time-out. Visits stay in opening order, not in order of their
   // last request, so a client's open visit may lie behind long-quiet ones.
-  vOneVisit* FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time) const;
+  vOneVisit* FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time) const {
+    return FindActiveVisit(address, clientKey, outPosition, time, MaxSessionTime());
+  }
+  // The same with the visit time-out (MaxSessionTime) given.
+  vOneVisit* FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time,
+                             double timeout) const;
   // Starts loading what FindActiveVisit reads first.
   void PrefetchClient(uint32_t address, int16_t clientKey) const {
     if (!IsPacked()) newestOfClient.Prefetch(ClientOf(address, clientKey));
