@@ -1,7 +1,5 @@
 #include "app/statistics/VisitPages.h"
 
-#include <malloc.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -18,12 +16,10 @@ uint32_t GrownCapacity(uint32_t needed, uint32_t capacity) {
 
 }  // namespace
 
-uint32_t VisitPages::Room(Block* block) { return uint32_t(malloc_usable_size(block) - sizeof(Block)); }
-
 VisitPages::Block* VisitPages::Allocate(uint32_t capacity) {
   auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + capacity));
   if (!block) throw std::bad_alloc();
-  *block = Block{0, Room(block), 0, 0, 0, 0};
+  *block = Block{0, capacity, 0, 0, 0, 0};
   return block;
 }
 
@@ -68,7 +64,7 @@ void VisitPages::Add(std::string_view page) {
     auto* grown = static_cast<Block*>(std::realloc(block_, sizeof(Block) + capacity));
     if (!grown) throw std::bad_alloc();
     block_ = grown;
-    block_->capacity = Room(grown);
+    block_->capacity = capacity;
   }
   char* chars = Chars();
   if (at > 0) chars[at - 1] = '*';
@@ -119,10 +115,9 @@ void VisitPages::ShrinkToFit() {
   uint32_t used = block_->pathLength;
   for (uint32_t end : {block_->entryAt + block_->entryLength, block_->exitAt + block_->exitLength})
     if (end > used) used = end;
-  // Less than the allocator's step comes back as nothing.
-  if (block_->capacity - used < 16) return;
+  if (used == block_->capacity) return;
   if (auto* shrunk = static_cast<Block*>(std::realloc(block_, sizeof(Block) + used))) {
     block_ = shrunk;
-    block_->capacity = Room(shrunk);
+    block_->capacity = used;
   }
 }

@@ -39,16 +39,12 @@ public:
 private:
   struct Block {
     uint32_t pathLength;
-    uint32_t capacity;  // characters the block has room for (Room)
+    uint32_t capacity;  // characters the block has room for
     uint32_t entryAt, entryLength;
     uint32_t exitAt, exitLength;
   };
   char* Chars() const { return reinterpret_cast<char*>(block_ + 1); }
-  // A block of room for `capacity` characters at least; the texts are the
-  // caller's.
+  // A block of room for `capacity` characters; the texts are the caller's.
   static Block* Allocate(uint32_t capacity);
-  // The characters a block has room for: the allocator rounds every request
-  // up, and the pages a visit adds next fill that room before it moves.
-  static uint32_t Room(Block* block);
   Block* block_ = nullptr;
 };
