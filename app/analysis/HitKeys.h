@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "app/statistics/vOptStr.h"
 #include "app/statistics/vStrKey.h"
@@ -34,3 +35,8 @@ struct HitKeys {
   // compare of the characters. Only within one thread.
   const vOptStr* sameAgent = nullptr;
 };
+
+// The keys of a URI as counting has cut it: the URI, its file type (counted
+// only when short enough to be one) and its folder. The keys' texts lie in
+// the URI given.
+void MakeUriKeys(std::string_view uri, HitKeys& keys);

@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <string_view>
 
 #include "app/analysis/HitKeys.h"
@@ -109,18 +110,73 @@ vFieldProvider::Calendar CalendarOf(double time) {
   return c;
 }
 
-void MakeUriKeys(std::string_view uri, vStrKey& uriKey, vStrKey& extKey, vStrKey& folderKey, bool& extCounts) {
-  uriKey = vStrCollection::MakeKey(uri);
+// The keys of the URIs a thread met last, by the URI's 16-bit hash: a log
+// asks for few URIs many times, and a URI's file type and folder keys cost
+// two more hashes each.
+struct UriKeysMemo {
+  static constexpr size_t kChars = 80;  // longer URIs are worked out each time
+  struct Coded {
+    uint32_t length = 0;
+    int32_t hash = 0;
+    uint32_t code = 0;
+  };
+  uint32_t length = UINT32_MAX;
+  Coded uri, ext, folder;
+  bool extCounts = false;
+  char text[kChars];
+};
+
+void WorkOutUriKeys(std::string_view uri, int32_t hash, HitKeys& keys) {
+  keys.uri = vStrKey{uri, hash, vStrCollection::TextCode(uri)};
   const std::string_view ext = ExtensionOf(uri);
-  extCounts = ext.size() <= kMaxExtensionChars;
-  extKey = extCounts ? vStrCollection::MakeKey(ext) : vStrKey{};
-  folderKey = vStrCollection::MakeKey(FolderOf(uri));
+  keys.extCounts = ext.size() <= kMaxExtensionChars;
+  keys.ext = keys.extCounts ? vStrCollection::MakeKey(ext) : vStrKey{};
+  keys.folder = vStrCollection::MakeKey(FolderOf(uri));
 }
+
+// The file type ends the URI and the folder starts it; empty ones are the
+// empty texts the look-ups were made for.
+std::string_view EndOf(std::string_view uri, uint32_t length) {
+  return length ? uri.substr(uri.size() - length) : std::string_view();
+}
+std::string_view StartOf(std::string_view uri, uint32_t length) {
+  return length ? uri.substr(0, length) : std::string_view();
+}
+
+}  // namespace
+
+void MakeUriKeys(std::string_view uri, HitKeys& keys) {
+  constexpr int kMemoBits = 9;
+  thread_local std::unique_ptr<UriKeysMemo[]> memos;
+  const int32_t hash = StatTextHash(uri);
+  if (uri.size() > UriKeysMemo::kChars) return WorkOutUriKeys(uri, hash, keys);
+  if (!memos) memos = std::make_unique<UriKeysMemo[]>(size_t(1) << kMemoBits);
+  // The 16-bit hash's low bits alone leave many slots unused.
+  const uint32_t mixed = (uint32_t(uint16_t(hash)) | uint32_t(uri.size()) << 16) * 0x9E3779B1u;
+  UriKeysMemo& m = memos[mixed >> (32 - kMemoBits)];
+  if (m.length == uri.size() && m.uri.hash == hash && std::memcmp(m.text, uri.data(), uri.size()) == 0) {
+    keys.uri = vStrKey{uri, hash, m.uri.code};
+    keys.extCounts = m.extCounts;
+    keys.ext = m.extCounts ? vStrKey{EndOf(uri, m.ext.length), m.ext.hash, m.ext.code} : vStrKey{};
+    keys.folder = vStrKey{StartOf(uri, m.folder.length), m.folder.hash, m.folder.code};
+    return;
+  }
+  WorkOutUriKeys(uri, hash, keys);
+  auto coded = [](const vStrKey& key) { return UriKeysMemo::Coded{uint32_t(key.text.size()), key.hash, key.code}; };
+  m.length = uint32_t(uri.size());
+  m.uri = coded(keys.uri);
+  m.ext = coded(keys.ext);
+  m.folder = coded(keys.folder);
+  m.extCounts = keys.extCounts;
+  std::memcpy(m.text, uri.data(), uri.size());
+}
+
+namespace {
 
 HitKeys MakeHitKeys(const vFieldProvider* record) {
   if (record->prepared) return record->preparedKeys;
   HitKeys keys;
-  MakeUriKeys(record->uri.View(), keys.uri, keys.ext, keys.folder, keys.extCounts);
+  MakeUriKeys(record->uri.View(), keys);
   return keys;
 }
 
@@ -300,7 +356,7 @@ void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvid
   // Outside a catcher the record's shared agent copy may be gone with it.
   record->agentText = nullptr;
   HitKeys keys;
-  MakeUriKeys(record->uri.View(), keys.uri, keys.ext, keys.folder, keys.extCounts);
+  MakeUriKeys(record->uri.View(), keys);
   CountHitKeyed(interval, address, record, keys);
 }
 
@@ -349,7 +405,7 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
   record->preparedUriLength = int32_t(uri.size());
   HitKeys& keys = record->preparedKeys;
   keys = HitKeys();
-  MakeUriKeys(uri, keys.uri, keys.ext, keys.folder, keys.extCounts);
+  MakeUriKeys(uri, keys);
   record->calendar = CalendarOf(record->recordTime);
   // The URL kinds of the cut URI, as counting would ask them.
   record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;

@@ -58,15 +58,17 @@ void AccumulateVisit(vOneVisit* visit) {
   visit->inBytesTotal += visit->openInBytes;
 }
 
-void UpdateVisitOfPage(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes, double time) {
-  if (!visit) return;
+namespace {
+
+// UpdateVisitOfPage with the time-out of the visit's owner given.
+void UpdateVisitWithin(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes, double time,
+                       double timeout) {
   if (visit->openHits == 0) {
     // Closed for good by the closing pass; a day that files revisit brings
     // its client back, and that request opens a fresh visit in the record.
     if (time < kClosingTimeFloor) StartVisit(visit, uri, isPage, bytes, time);
     return;
   }
-  const double timeout = visit->owner ? visit->owner->MaxSessionTime() : 1.0 / 48;
   if (time - visit->lastTime > timeout) {
     if (visit->owner && visit->owner->spendCollector) visit->owner->spendCollector->AddSpentVisit(visit);
     AccumulateVisit(visit);
@@ -96,6 +98,14 @@ void UpdateVisitOfPage(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_
     visit->openInBytes += bytes;
 }
 
+double TimeoutOf(const vOneVisit* visit) { return visit->owner ? visit->owner->MaxSessionTime() : 1.0 / 48; }
+
+}  // namespace
+
+void UpdateVisitOfPage(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes, double time) {
+  if (visit) UpdateVisitWithin(visit, uri, isPage, bytes, time, TimeoutOf(visit));
+}
+
 void UpdateVisit(vOneVisit* visit, vOptStr* uri, int64_t bytes, double time) {
   UpdateVisitOfPage(visit, uri, IsPageUri(uri), bytes, time);
 }
@@ -103,8 +113,11 @@ void UpdateVisit(vOneVisit* visit, vOptStr* uri, int64_t bytes, double time) {
 vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int16_t clientKey, int64_t bytes,
                                  const vOptStr* uri, bool isPage, double time) {
   if (!visits) return nullptr;
-  if (vOneVisit* open = visits->FindActiveVisit(address, clientKey, nullptr, time)) {
-    UpdateVisitOfPage(open, uri, isPage, bytes, time);
+  // The time-out is the settings' answer, asked once for the search and the
+  // visit it finds, whose owner is mostly the collection searched.
+  const double timeout = visits->MaxSessionTime();
+  if (vOneVisit* open = visits->FindActiveVisit(address, clientKey, nullptr, time, timeout)) {
+    UpdateVisitWithin(open, uri, isPage, bytes, time, open->owner == visits ? timeout : TimeoutOf(open));
     return open;
   }
   std::unique_ptr<vOneVisit> visit;

@@ -24,6 +24,14 @@ public:
     }
   }
 
+  // How many pieces ForEach gives for a path that is not empty: one more
+  // than its '*'s, found by the library's search rather than byte by byte.
+  static size_t CountOf(std::string_view path) {
+    size_t pieces = 1;
+    for (size_t at = path.find('*'); at != std::string_view::npos; at = path.find('*', at + 1)) ++pieces;
+    return pieces;
+  }
+
   // The number of the piece, kept when it is new.
   uint32_t Number(std::string_view piece) {
     auto found = numbers_.find(piece);

@@ -161,7 +161,8 @@ void vVisitCollection::KeyNewVisits() const {
   notKeyedYet.clear();
 }
 
-vOneVisit* vVisitCollection::FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time) const {
+vOneVisit* vVisitCollection::FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time,
+                                             double timeout) const {
   if (outPosition) *outPosition = -1;
   // Stored superseded visits are no client's newest.
   if (IsPacked()) Unpack();
@@ -179,7 +180,7 @@ vOneVisit* vVisitCollection::FindActiveVisit(uint32_t address, int16_t clientKey
   }
   if (!at) return nullptr;
   vOneVisit* v = *at;
-  if (time - MaxSessionTime() > v->lastTime) return nullptr;
+  if (time - timeout > v->lastTime) return nullptr;
   if (outPosition) {
     const vArray<vOneVisit*>& index = visits.itemPtrs;
     for (int i = index.count - 1; i >= 0; --i)

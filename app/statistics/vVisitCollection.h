@@ -18,6 +18,7 @@
 #include "QolnLib/core/vDualList.h"
 #include "app/statistics/FlatIndex.h"
 #include "app/statistics/PathPieces.h"
+#include "app/statistics/StoreBytes.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vOneVisit.h"
 #include "app/statistics/vSpendCollector.h"
@@ -114,7 +115,12 @@ public:
   // continues: the client's newest visit, while its last request lies within
   // the visit time-out. Visits stay in opening order, not in order of their
   // last request, so a client's open visit may lie behind long-quiet ones.
-  vOneVisit* FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time) const;
+  vOneVisit* FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time) const {
+    return FindActiveVisit(address, clientKey, outPosition, time, MaxSessionTime());
+  }
+  // The same with the visit time-out (MaxSessionTime) given.
+  vOneVisit* FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time,
+                             double timeout) const;
   // Starts loading what FindActiveVisit reads first.
   void PrefetchClient(uint32_t address, int16_t clientKey) const {
     if (!IsPacked()) newestOfClient.Prefetch(ClientOf(address, clientKey));
@@ -141,7 +147,7 @@ private:
   // the client texts they name, and the index order when it is not the
   // opening order.
   struct Stored {
-    std::string bytes;
+    StoreBytes bytes;
     std::vector<uint32_t> at;
     std::vector<uint32_t> opened;
     PathPieces pieces;
@@ -156,7 +162,7 @@ private:
   // Appends the visit to the store as it is now, or to other entries that
   // share the store's pieces and client texts.
   void Store(const vOneVisit& v);
-  void StoreInto(const vOneVisit& v, std::string& bytes, std::vector<uint32_t>& at, std::vector<uint32_t>& opened);
+  void StoreInto(const vOneVisit& v, StoreBytes& bytes, std::vector<uint32_t>& at, std::vector<uint32_t>& opened);
   // Decodes stored entry k into v.
   void Load(size_t k, vOneVisit& v) const;
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,7 +30,7 @@ constexpr int32_t kFreedBetweenTrims = 8192;
 // rest of the work.
 class Writer {
 public:
-  explicit Writer(std::string& out) : out_(out) {}
+  explicit Writer(StoreBytes& out) : out_(out) {}
   ~Writer() { Flush(); }
   void Raw(const void* value, size_t n) {
     Room(n);
@@ -55,7 +56,7 @@ private:
     out_.append(buffer_, size_t(p_ - buffer_));
     p_ = buffer_;
   }
-  std::string& out_;
+  StoreBytes& out_;
   char buffer_[128];
   char* p_ = buffer_;
 };
@@ -108,6 +109,18 @@ void ReadFigures(Reader& in, vOneVisit& v) {
   v.openInBytes = in.Signed();
 }
 
+// Runs f with the list's removal hook set aside, and puts it back whatever
+// happens: for removals the collection accounts for itself.
+template <class F>
+void WithoutRemovalHook(vDualList<vOneVisit>& list, F f) {
+  struct Back {
+    vDualList<vOneVisit>& list;
+    std::function<void(vOneVisit*)> hook;
+    ~Back() { list.onRemove = std::move(hook); }
+  } back{list, std::exchange(list.onRemove, nullptr)};
+  f();
+}
+
 // The open visits at which superseded ones are first stored.
 constexpr int32_t kFirstStore = 16384;
 int32_t firstStore = kFirstStore;
@@ -120,7 +133,7 @@ int vVisitCollection::GetCount() { return visits.count + StoredCount(); }
 
 void vVisitCollection::Store(const vOneVisit& v) { StoreInto(v, stored_->bytes, stored_->at, stored_->opened); }
 
-void vVisitCollection::StoreInto(const vOneVisit& v, std::string& out, std::vector<uint32_t>& at,
+void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vector<uint32_t>& at,
                                  std::vector<uint32_t>& opened) {
   Stored& s = *stored_;
   at.push_back(uint32_t(out.size()));
@@ -158,7 +171,7 @@ void vVisitCollection::StoreInto(const vOneVisit& v, std::string& out, std::vect
   // The pieces between the '*'s: joined again by '*', they give the path
   // back whatever a page holds.
   // An empty path is no piece at all.
-  const size_t pieceCount = path.empty() ? 0 : size_t(std::count(path.begin(), path.end(), '*')) + 1;
+  const size_t pieceCount = path.empty() ? 0 : PathPieces::CountOf(path);
   w.Number(pieceCount);
   if (pieceCount > 0) PathPieces::ForEach(path, [&](std::string_view piece) {
       w.Number(s.pieces.Number(piece));
@@ -221,7 +234,9 @@ void vVisitCollection::Pack() {
   for (auto* node = visits.first; node; node = node->next) Store(*node->item);
   s.holdsAll = true;
   s.bytes.shrink_to_fit();
-  visits.DeleteAll();
+  // Every visit goes, so none needs handing to the stale marker one by one.
+  WithoutRemovalHook(visits, [&] { visits.DeleteAll(); });
+  newestStale = true;
   newestOfClient = FlatIndex<vOneVisit*>();
   std::vector<vOneVisit*>().swap(notKeyedYet);
 }
@@ -266,25 +281,53 @@ void vVisitCollection::VisitOpened() {
 
 void vVisitCollection::StoreSuperseded() {
   if (IsPacked() || visits.count == 0) return;
-  RebuildNewestOfClient();
+  // The index of newest visits follows the visits as they open, so only
+  // those not keyed yet go in. It is made again from the list when it does
+  // not answer as the list would: a visit not found under its own key, or
+  // found behind an older one, or keys left over that no kept visit holds
+  // (a visit filed under a key it no longer has, which must not outlive it).
+  if (newestStale)
+    RebuildNewestOfClient();
+  else
+    KeyNewVisits();
   vSimpleArray<int> gone;
-  int position = 0;
-  for (auto* node = visits.first; node; node = node->next, ++position) {
-    vOneVisit* v = node->item;
-    vOneVisit* const* newest = newestOfClient.Find(ClientOf(v->ip, v->clientKey));
-    if (newest && *newest == v) continue;
-    if (!stored_) stored_ = std::make_unique<Stored>();
-    Store(*v);
-    gone.Add(position);
+  std::vector<vOneVisit*> superseded;
+  for (bool rebuilt = newestStale;;) {
+    int position = 0;
+    bool stale = false;
+    for (auto* node = visits.first; node && !stale; node = node->next, ++position) {
+      vOneVisit* v = node->item;
+      const uint64_t client = ClientOf(v->ip, v->clientKey);
+      vOneVisit* const* newest = newestOfClient.Find(client);
+      if (newest && *newest == v) continue;
+      stale = !newest || ClientOf((*newest)->ip, (*newest)->clientKey) != client || (*newest)->opened < v->opened;
+      superseded.push_back(v);
+      gone.Add(position);
+    }
+    stale = stale || newestOfClient.Size() != uint64_t(visits.count - gone.count);
+    if (!stale || rebuilt) break;
+    RebuildNewestOfClient();
+    rebuilt = true;
+    superseded.clear();
+    gone.SetSize(0);
   }
   if (gone.count == 0) return;
-  visits.DeletePositions(gone);
-  // The visits that went were no client's newest: the index still holds.
+  if (!stored_) stored_ = std::make_unique<Stored>();
+  // Room made once, for entries as long as those stored so far and a little
+  // over, rather than grown and given back piece by piece.
+  Stored& s = *stored_;
+  const size_t perEntry = s.at.empty() ? 64 : s.bytes.size() / s.at.size() + 1;
+  s.bytes.reserve(s.bytes.size() + superseded.size() * perEntry + s.bytes.size() / 64);
+  s.at.reserve(s.at.size() + superseded.size());
+  s.opened.reserve(s.opened.size() + superseded.size());
+  for (const vOneVisit* v : superseded) Store(*v);
+  // The positions are the list's: nothing needs the list walked once more to
+  // hand each visit to the stale marker, since the visits that go are no
+  // client's newest and the index still holds.
+  WithoutRemovalHook(visits, [&] { visits.DeletePositions(gone); });
   newestStale = false;
-  // The store grows by halves and doubles: what it does not use goes back.
-  stored_->bytes.shrink_to_fit();
-  stored_->at.shrink_to_fit();
-  stored_->opened.shrink_to_fit();
+  // What the entries did not use goes back, unless that is little.
+  if (s.bytes.capacity() - s.bytes.size() > s.bytes.size() / 32) s.bytes.shrink_to_fit();
 }
 
 template <class OnSlot, class OnStored>
@@ -339,7 +382,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   packAll = packAll && writeBack && stored_ && stored_->indexOrder.empty() && inOpeningOrder;
   // Stored again in opening order, beside the old entries until all are
   // done, with the same pieces and client texts.
-  std::string bytes;
+  StoreBytes bytes;
   std::vector<uint32_t> at, opened;
   if (writeBack && stored_) {
     // Room for the open visits too: a large block's pages count only once

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/statistics/PathPieces.h"
 #include "app/statistics/vPathCollection.h"
 #include "app/statistics/vStrCollection.h"
 
@@ -104,4 +105,15 @@ TEST(PathCollectionTest, MergesAndFindsRowsOfAnotherPathCollection) {
   EXPECT_EQ(merged->GetItemCount(0), 2);
   merged->DeleteItems(0, 0);
   EXPECT_EQ(RowsOf(*merged), (std::vector<std::pair<std::string, int>>{{"/a*/c", 6}}));
+}
+
+TEST(PathPieces, CountOfIsHowManyPiecesForEachGives) {
+  for (const char* path : {"/a", "/a*/b", "*", "**", "/a**/b", "*/a*", "/a*/b*/c*/d", "/no-star-here.html"}) {
+    size_t given = 0;
+    PathPieces::ForEach(path, [&](std::string_view) {
+      ++given;
+      return true;
+    });
+    EXPECT_EQ(PathPieces::CountOf(path), given) << path;
+  }
 }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/statistics/AddressText.h"
@@ -642,4 +643,49 @@ TEST(VisitCollectionTest, StoringKeepsEveryClientsNewestVisitFindable) {
   EXPECT_EQ(c.FindActiveVisit(Ip(10, 2, 0, 9), 9, nullptr, 45418.105), late);
   EXPECT_EQ(c.FindActiveVisit(Ip(10, 2, 0, 0), 0, nullptr, 45418.03), newest[0]);
   EXPECT_EQ(c.GetCount(), 32);
+}
+
+// Storing superseded visits goes by the list even when a visit's client was
+// rewritten after the index had filed it: exactly the visits a later one of
+// the same client follows are stored, and every client's newest is found.
+TEST(VisitCollectionTest, StoringSupersededFollowsTheListAfterClientsAreRewritten) {
+  struct Case {
+    const char* name;
+    std::vector<int> clients;                // client of each visit, in opening order
+    std::vector<std::pair<int, int>> later;  // visit given another client after filing
+  };
+  const Case cases[] = {
+      {"none rewritten", {1, 2, 1, 3, 2, 1}, {}},
+      {"newest moves to a client of its own", {1, 1, 2}, {{1, 3}}},
+      {"newest moves behind an older visit", {1, 2, 1}, {{2, 2}}},
+      {"only visit moves in front of a newer one", {1, 2}, {{0, 2}}},
+      {"two move past each other", {1, 2, 1, 2}, {{2, 2}, {3, 1}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    vVisitCollection c(kModule);
+    c.storesSuperseded = true;
+    std::vector<vOneVisit*> added;
+    for (int client : k.clients) added.push_back(AddVisit(c, Ip(10, 3, 0, client), int16_t(client), 1, 1, 45418.0));
+    ASSERT_NE(c.FindActiveVisit(Ip(10, 3, 0, 1), 1, nullptr, 45418.0), nullptr);  // files every visit
+    std::vector<int> clients = k.clients;
+    for (auto [at, client] : k.later) {
+      added[size_t(at)]->ip = Ip(10, 3, 0, client);
+      added[size_t(at)]->clientKey = int16_t(client);
+      clients[size_t(at)] = client;
+    }
+    // The plain way: a visit is superseded when a later one has its client.
+    std::map<int, vOneVisit*> newest;
+    for (size_t i = 0; i < clients.size(); ++i) newest[clients[i]] = added[i];
+    c.StoreSuperseded();
+    EXPECT_EQ(c.StoredCount(), int32_t(clients.size() - newest.size()));
+    ASSERT_EQ(c.visits.count, int32_t(newest.size()));
+    for (auto [client, visit] : newest) {
+      EXPECT_EQ(c.FindActiveVisit(Ip(10, 3, 0, client), int16_t(client), nullptr, 45418.0), visit) << client;
+    }
+    for (int client = 1; client <= 3; ++client) {
+      if (newest.count(client)) continue;
+      EXPECT_EQ(c.FindActiveVisit(Ip(10, 3, 0, client), int16_t(client), nullptr, 45418.0), nullptr) << client;
+    }
+  }
 }

@@ -1,0 +1,52 @@
+// The visit store's byte run holds what a string fed the same would hold,
+// however it is grown, cut back or moved.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/statistics/StoreBytes.h"
+
+namespace {
+
+std::string_view View(const StoreBytes& b) { return std::string_view(b.data() ? b.data() : "", b.size()); }
+
+}  // namespace
+
+TEST(StoreBytes, HoldsWhatAStringFedTheSameHolds) {
+  StoreBytes bytes;
+  std::string plain;
+  EXPECT_EQ(bytes.size(), 0u);
+  bytes.shrink_to_fit();  // nothing to give back
+  bytes.append("", 0);
+  EXPECT_EQ(bytes.capacity(), 0u);
+  for (int i = 0; i < 2000; ++i) {
+    const std::string piece(size_t(i % 37), char('a' + i % 26));
+    bytes.append(piece);
+    plain += piece;
+    if (i % 300 == 0) {
+      bytes.reserve(bytes.size() + size_t(i) * 3);  // room made ahead
+      EXPECT_GE(bytes.capacity(), plain.size() + size_t(i) * 3);
+    }
+    if (i % 450 == 0) {
+      bytes.shrink_to_fit();
+      EXPECT_EQ(bytes.capacity(), bytes.size());
+    }
+    ASSERT_EQ(View(bytes), plain) << i;
+  }
+  StoreBytes moved(std::move(bytes));
+  EXPECT_EQ(View(moved), plain);
+  EXPECT_EQ(bytes.size(), 0u);
+  StoreBytes other;
+  other.append("old");
+  other = std::move(moved);
+  EXPECT_EQ(View(other), plain);
+  // Grows into room made before, without moving what is there.
+  StoreBytes fresh;
+  fresh.reserve(100);
+  const char* at = fresh.data();
+  fresh.append(std::string(100, 'x'));
+  EXPECT_EQ(fresh.data(), at);
+  EXPECT_EQ(View(fresh), std::string(100, 'x'));
+}
