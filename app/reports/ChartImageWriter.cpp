@@ -1,19 +1,13 @@
 #include "app/reports/ChartImageWriter.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "app/analysis/Processors.h"
 #include "platform/image/GifFile.h"
 #include "platform/image/ImageFile.h"
 
-bool ChartImageWriter::Worthwhile() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return false;
-  return CPU_COUNT(&set) >= 2;
-}
+bool ChartImageWriter::Worthwhile() { return UsableProcessors() >= 2; }
 
 ChartImageWriter::~ChartImageWriter() { Finish(); }
 
