@@ -463,9 +463,12 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   vOneTimeIntervalInterest* const date = found >= 0 ? info.dates.itemPtrs.data[found] : nullptr;
 
   // This record's look-ups miss the cache; asked for all at once their waits
-  // overlap instead of following one another.
+  // overlap instead of following one another. A day that files revisit may
+  // still be finishing on its own thread: its collections are not this
+  // thread's to look at until it is waited for.
   const uint32_t clientAddress = record->ClientAddress();
-  for (vOneTimeIntervalInterest* interval : {&info.wholeRange, tailActive_ ? nullptr : date}) {
+  for (vOneTimeIntervalInterest* interval :
+       {&info.wholeRange, tailActive_ || date == finishingDay_ ? nullptr : date}) {
     if (!interval) continue;
     if (interval->visitors) interval->visitors->PrefetchClient(clientAddress, record->userAgent.hash);
     if (record->prepared && record->status != 404) {
