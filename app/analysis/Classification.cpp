@@ -39,6 +39,13 @@ size_t OwnSitePrefix(std::string_view t) {
 // Lower-cases the phrase where it stands in the referrer; a phrase whose folded
 // form would change its byte length keeps its bytes and is counted folded.
 std::string FoldInPlace(char* begin, char* end) {
+  // Mostly plain ASCII (the rest stays percent-encoded until the finishing),
+  // whose folding is A-Z to a-z.
+  if (std::all_of(begin, end, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    for (char* p = begin; p != end; ++p)
+      if (*p >= 'A' && *p <= 'Z') *p = char(*p + 32);
+    return std::string(begin, end);
+  }
   std::string folded = FoldCase(std::string_view(begin, size_t(end - begin)));
   if (folded.size() == size_t(end - begin)) std::memcpy(begin, folded.data(), folded.size());
   return folded;
