@@ -216,7 +216,9 @@ void vVisitCollection::Load(size_t k, vOneVisit& v) const {
   const uint8_t flags = in.Raw<uint8_t>();
   v.owner = const_cast<vVisitCollection*>(this);
   if (flags & kOtherOwner) v.owner = in.Raw<vVisitCollection*>();
-  std::string path;
+  // The path is built in room kept by the thread, since the pages copy it.
+  thread_local std::string path;
+  path.clear();
   for (uint64_t n = in.Number(), i = 0; i < n; ++i) {
     if (i > 0) path += '*';
     path += s.pieces.Text(uint32_t(in.Number()));
