@@ -39,6 +39,13 @@ size_t OwnSitePrefix(std::string_view t) {
 // Lower-cases the phrase where it stands in the referrer; a phrase whose folded
 // form would change its byte length keeps its bytes and is counted folded.
 std::string FoldInPlace(char* begin, char* end) {
+  // Mostly plain ASCII (the rest stays percent-encoded until the finishing),
+  // whose folding is A-Z to a-z.
+  if (std::all_of(begin, end, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    for (char* p = begin; p != end; ++p)
+      if (*p >= 'A' && *p <= 'Z') *p = char(*p + 32);
+    return std::string(begin, end);
+  }
   std::string folded = FoldCase(std::string_view(begin, size_t(end - begin)));
   if (folded.size() == size_t(end - begin)) std::memcpy(begin, folded.data(), folded.size());
   return folded;
@@ -155,9 +162,9 @@ char* vParseHelper::FindQueryParam(char* text, const char* name) {
   return nullptr;
 }
 
-void vParseHelper::CountSearchPhrase(vFieldProvider& record, int engineId, char* pathText, vStrCollection* phrases,
-                                     const vSE& engine) {
-  if (!pathText || !phrases) return;
+bool vParseHelper::SearchPhraseOf(vFieldProvider& record, char* pathText, const vSE& engine, std::string& phrase) {
+  phrase.clear();
+  if (!pathText) return false;
   char* found = nullptr;
   size_t nameLength = 0;
   for (int q = 0; q < engine.qr.itemPtrs.count && !found; ++q) {
@@ -165,25 +172,27 @@ void vParseHelper::CountSearchPhrase(vFieldProvider& record, int engineId, char*
     found = FindQueryParam(pathText, name.c_str());
     nameLength = size_t(name.Length());
   }
-  if (!found) return;
+  if (!found) return false;
 
   char* begin = found + nameLength;
   char* amp = std::strchr(begin, '&');
   char* end = amp ? amp : begin + std::strlen(begin);
   if (amp)
     while (end > begin && end[-1] == '+') --end;
-  const char saved = *end;
-  *end = '\0';
-
-  std::string phrase;
   if (SiteSettingsOf(record).caseSensitiveKeywords)
     phrase.assign(begin, end);
   else
     phrase = FoldInPlace(begin, end);
+  return true;
+}
 
+void vParseHelper::CountSearchPhrase(vFieldProvider& record, int engineId, char* pathText, vStrCollection* phrases,
+                                     const vSE& engine) {
+  if (!pathText || !phrases) return;
+  std::string phrase;
+  if (!SearchPhraseOf(record, pathText, engine, phrase)) return;
   if (!phrase.empty())
     if (vOneStrCollectionItem* row = phrases->CountItem(phrase)) row->AddSubKey(engineId);
-  *end = saved;
 }
 
 template <class T>

@@ -6,11 +6,6 @@
 
 namespace {
 
-bool Has(const std::vector<uint64_t>& bits, uint32_t number) {
-  const size_t word = number / 64;
-  return word < bits.size() && (bits[word] >> (number % 64) & 1) != 0;
-}
-
 void Mark(std::vector<uint64_t>& bits, uint32_t number) {
   const size_t word = number / 64;
   if (word >= bits.size()) bits.resize(word + 1 + bits.size() / 2);
@@ -33,7 +28,7 @@ void PeriodAddressSets::ReadAfresh(Seen& seen, vIntCollection* set) {
   seen.changes = set->Changes();
 }
 
-void PeriodAddressSets::Add(vIntCollection* set, int slot, uint32_t address, uint32_t number) {
+void PeriodAddressSets::AddAfresh(vIntCollection* set, int slot, uint32_t address, uint32_t number) {
   // A collection that keeps more than keys (counts, records) takes its own way.
   if (!set || slot < 0 || slot >= kSlots || typeid(*set) != typeid(vIntCollection)) {
     if (set) set->AddKey(int32_t(address));

@@ -7,11 +7,12 @@
 
 #include <array>
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "app/statistics/FlatIndex.h"
+#include "app/statistics/vIntCollection.h"
 
-class vIntCollection;
 
 class PeriodAddressSets {
 public:
@@ -25,7 +26,17 @@ public:
   // as vIntCollection::AddKey does. `slot` names the set; a set whose keys
   // changed behind this record's back (cleared, sorted, keys removed or
   // appended by others) is read afresh first.
-  void Add(vIntCollection* set, int slot, uint32_t address, uint32_t number);
+  void Add(vIntCollection* set, int slot, uint32_t address, uint32_t number) {
+    // Nearly every line finds its address in a set read before: answered
+    // here, without a call.
+    if (set && slot >= 0 && slot < kSlots) {
+      const Seen& seen = seen_[size_t(slot)];
+      if (seen.set == set && seen.keys == set->keys.count && seen.changes == set->Changes() &&
+          typeid(*set) == typeid(vIntCollection) && Has(seen.bits, number))
+        return;
+    }
+    AddAfresh(set, slot, address, number);
+  }
   // Forgets every number and record (a new run).
   void Clear();
 
@@ -37,6 +48,11 @@ private:
     uint32_t changes = 0;   // the set's Changes() when it was read
   };
   void ReadAfresh(Seen& seen, vIntCollection* set);
+  void AddAfresh(vIntCollection* set, int slot, uint32_t address, uint32_t number);
+  static bool Has(const std::vector<uint64_t>& bits, uint32_t number) {
+    const size_t word = number / 64;
+    return word < bits.size() && (bits[word] >> (number % 64) & 1) != 0;
+  }
   FlatPositions numbers_;
   uint32_t next_ = 0;
   std::array<Seen, kSlots> seen_;

@@ -190,6 +190,21 @@ private:
 
 int CountryOf(uint32_t address) { return globalParseHelper ? globalParseHelper->GetCountryId(address) : 0; }
 
+// The countries of visits from..to-1 into out. A client's visits share its
+// address, so each address is looked up once.
+void CountriesOf(const VisitFigures& visits, size_t from, size_t to, std::vector<int>& out) {
+  FlatIndex<int> known;
+  for (size_t i = from; i < to; ++i) {
+    const uint32_t ip = visits[i].ip;
+    if (const int* c = known.Find(ip)) {
+      out[i] = *c;
+    } else {
+      out[i] = CountryOf(ip);
+      known.Set(ip, out[i]);
+    }
+  }
+}
+
 // Countries and hosts in one walk over the visits: the walk's cache misses
 // and the country look-up are paid once for both. `countryOf`, when given,
 // holds the visits' countries, looked up before.
@@ -201,7 +216,7 @@ void CountVisitPlaces(vOneTimeIntervalInterest* interval, bool countries, bool h
   std::vector<int> looked;
   if (!countryOf && countries) {
     looked.resize(visits.size());
-    for (size_t at = 0; at < visits.size(); ++at) looked[at] = CountryOf(visits[at].ip);
+    CountriesOf(visits, 0, visits.size(), looked);
     countryOf = &looked;
   }
   auto country = [&](size_t at) { return countryOf ? (*countryOf)[at] : CountryOf(visits[at].ip); };
@@ -266,9 +281,7 @@ int sideBySideVisits = kSideBySideVisits;
 
 void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures visits) {
   std::vector<int> countryOf(visits.size());
-  auto lookUp = [&](size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) countryOf[i] = CountryOf(visits[i].ip);
-  };
+  auto lookUp = [&](size_t from, size_t to) { CountriesOf(visits, from, to, countryOf); };
   const size_t half = visits.size() / 2;
   SideBySide(
       [&] {

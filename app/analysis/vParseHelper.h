@@ -93,6 +93,10 @@ public:
                                  vIntCollection2* engines);
   void CountSearchPhrase(vFieldProvider& record, int engineId, char* pathText, vStrCollection* phrases,
                          const vSE& engine);
+  // The phrase a search engine's referrer path carries (folded unless the
+  // site keeps keyword case); false when it names none of the engine's
+  // query parameters.
+  bool SearchPhraseOf(vFieldProvider& record, char* pathText, const vSE& engine, std::string& phrase);
   static char* FindQueryParam(char* text, const char* name);
 
   // User agents: the position of the first matching entry from 1; 0 for none.

@@ -144,13 +144,14 @@ int vPathCollection::Find(std::string_view text, uint32_t code, std::string_view
 int vPathCollection::FindItem(std::string_view text) const {
   std::string coded;
   if (text.empty() || !Encode(text, coded)) return -1;
-  return Find(text, vStrCollection::TextCode(text), coded);
+  return Find(text, vStrCollection::TextCode(coded), coded);
 }
 
 void vPathCollection::CountItem(std::string_view text, int32_t by) {
   if (text.empty()) return;
   EncodeAdding(text, coded_);
-  const uint32_t code = vStrCollection::TextCode(text);
+  // The page numbers tell paths apart as their texts do, in fewer bytes.
+  const uint32_t code = vStrCollection::TextCode(coded_);
   const int found = Find(text, code, coded_);
   if (found >= 0) {
     rows_[size_t(found)].count += by;

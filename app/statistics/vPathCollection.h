@@ -54,7 +54,7 @@ private:
     uint32_t offset;
     uint32_t codedLength;  // bytes of its page numbers
     uint32_t length;       // of the text
-    uint32_t code;         // hash of the text, for the look-up table
+    uint32_t code;         // hash of the page numbers, for the look-up table
     int32_t count;
   };
   std::vector<Row> rows_;

@@ -91,6 +91,8 @@ public:
   int32_t StoredCount() const { return stored_ ? int32_t(stored_->opened.size()) : 0; }
   // f(visit) for every visit in opening order, a stored one decoded into a
   // scratch visit of its own and packed again afterwards when `writeBack`.
+  // f changes the figures of a visit; its client, owner and pages it leaves
+  // as they are (a stored one's are then copied back unread).
   // With `packAll` as well, a collection that stores visits already packs
   // the open ones too, in the same walk (as Pack would afterwards).
   void ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack, bool packAll = false);
@@ -163,6 +165,10 @@ private:
   // share the store's pieces and client texts.
   void Store(const vOneVisit& v);
   void StoreInto(const vOneVisit& v, StoreBytes& bytes, std::vector<uint32_t>& at, std::vector<uint32_t>& opened);
+  // Stores stored entry k again with v's figures: v must hold k's client,
+  // owner and pages.
+  void StoreAgain(const vOneVisit& v, size_t k, StoreBytes& bytes, std::vector<uint32_t>& at,
+                  std::vector<uint32_t>& opened) const;
   // Decodes stored entry k into v.
   void Load(size_t k, vOneVisit& v) const;
 

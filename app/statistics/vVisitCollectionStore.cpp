@@ -81,6 +81,7 @@ public:
     p_ += n;
     return t;
   }
+  const char* At() const { return p_; }
 
 private:
   const char* p_;
@@ -107,6 +108,18 @@ void ReadFigures(Reader& in, vOneVisit& v) {
   v.openOutBytes = in.Signed();
   v.inBytesTotal = in.Signed();
   v.openInBytes = in.Signed();
+}
+
+void WriteFigures(Writer& w, const vOneVisit& v) {
+  w.Raw(&v.ip, sizeof v.ip);
+  w.Raw(&v.clientKey, sizeof v.clientKey);
+  w.Raw(&v.robotId, sizeof v.robotId);
+  w.Raw(&v.lengthTotal, sizeof v.lengthTotal);
+  w.Raw(&v.firstTime, sizeof v.firstTime);
+  w.Raw(&v.lastTime, sizeof v.lastTime);
+  for (int64_t n : {int64_t(v.hitsTotal), int64_t(v.pagesTotal), int64_t(v.openHits), int64_t(v.openPages),
+                    v.outBytesTotal, v.openOutBytes, v.inBytesTotal, v.openInBytes})
+    w.Signed(n);
 }
 
 // Runs f with the list's removal hook set aside, and puts it back whatever
@@ -139,15 +152,7 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
   at.push_back(uint32_t(out.size()));
   opened.push_back(v.opened);
   Writer w(out);
-  w.Raw(&v.ip, sizeof v.ip);
-  w.Raw(&v.clientKey, sizeof v.clientKey);
-  w.Raw(&v.robotId, sizeof v.robotId);
-  w.Raw(&v.lengthTotal, sizeof v.lengthTotal);
-  w.Raw(&v.firstTime, sizeof v.firstTime);
-  w.Raw(&v.lastTime, sizeof v.lastTime);
-  for (int64_t n : {int64_t(v.hitsTotal), int64_t(v.pagesTotal), int64_t(v.openHits), int64_t(v.openPages),
-                    v.outBytesTotal, v.openOutBytes, v.inBytesTotal, v.openInBytes})
-    w.Signed(n);
+  WriteFigures(w, v);
   uint32_t client = 0;
   if (v.client) {
     const uint64_t copy = reinterpret_cast<uintptr_t>(v.client.get());
@@ -183,6 +188,23 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
   if (!(flags & kExitEndsPath)) w.Text(exit);
 }
 
+void vVisitCollection::StoreAgain(const vOneVisit& v, size_t k, StoreBytes& out, std::vector<uint32_t>& at,
+                                  std::vector<uint32_t>& opened) const {
+  const Stored& s = *stored_;
+  at.push_back(uint32_t(out.size()));
+  opened.push_back(v.opened);
+  // Entries lie one after another in the order they were stored.
+  const char* entry = s.bytes.data() + s.at[k];
+  const char* next = s.bytes.data() + (k + 1 < s.at.size() ? s.at[k + 1] : s.bytes.size());
+  Reader in(entry);
+  vOneVisit old;
+  ReadFigures(in, old);
+  const char* rest = in.At();
+  Writer w(out);
+  WriteFigures(w, v);
+  w.Text(std::string_view(rest, size_t(next - rest)));
+}
+
 // Decodes stored entry k into v (its opening number included).
 void vVisitCollection::Load(size_t k, vOneVisit& v) const {
   const Stored& s = *stored_;
@@ -194,7 +216,9 @@ void vVisitCollection::Load(size_t k, vOneVisit& v) const {
   const uint8_t flags = in.Raw<uint8_t>();
   v.owner = const_cast<vVisitCollection*>(this);
   if (flags & kOtherOwner) v.owner = in.Raw<vVisitCollection*>();
-  std::string path;
+  // The path is built in room kept by the thread, since the pages copy it.
+  thread_local std::string path;
+  path.clear();
   for (uint64_t n = in.Number(), i = 0; i < n; ++i) {
     if (i > 0) path += '*';
     path += s.pieces.Text(uint32_t(in.Number()));
@@ -395,8 +419,17 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   vOneVisit scratch;
   auto onStored = [&](size_t k) {
     Load(k, scratch);
+    const vOptStr* client = scratch.client.get();
+    const vVisitCollection* owner = scratch.owner;
+    const size_t pathBytes = scratch.pages.Path().size();
     f(scratch);
-    if (writeBack) StoreInto(scratch, bytes, at, opened);
+    if (!writeBack) return;
+    // Its client, owner and pages as they were: only the figures are
+    // written anew, the rest of its bytes copied as they stand.
+    if (scratch.client.get() == client && scratch.owner == owner && scratch.pages.Path().size() == pathBytes)
+      StoreAgain(scratch, k, bytes, at, opened);
+    else
+      StoreInto(scratch, bytes, at, opened);
   };
   if (packAll) {
     // Each open visit is freed once stored, so the store grows into the room

@@ -5,6 +5,7 @@
 #include "ParseHelperTestSupport.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vStrCollection.h"
+#include "platform/rtl/TextCase.h"
 
 namespace {
 
@@ -210,6 +211,26 @@ TEST_F(Shipped, SearchReferrersOverHttpAndHttpsGiveEngineAndPhrase) {
       ASSERT_NE(phrases.Item(0)->subCollection, nullptr);
       EXPECT_EQ(phrases.Item(0)->subCollection->keys.data[0], engines.keys.data[0]);
     }
+  }
+}
+
+// A phrase is counted folded as FoldCase folds it; the referrer keeps the
+// folded bytes where they take the same room, its own bytes where not.
+TEST_F(Shipped, SearchPhrasesAreFoldedAsFoldCaseFoldsThem) {
+  for (const char* phrase : {"Hello+World", "already+lower", "MiXeD%20Case&", "Gr\u00dc\u00dfe+SCHUHE",
+                             "\u0130stanbul+Hotel", "\u00c9T\u00c9"}) {
+    const std::string text = std::string("https://www.google.com/search?q=") + phrase;
+    const std::string shown = std::string(phrase).substr(0, std::string(phrase).find('&'));
+    const std::string folded = FoldCase(shown);
+    vFieldProvider record;
+    record.referrer.Assign(text);
+    vStrCollection phrases(nullptr);
+    vIntCollection2 engines(nullptr);
+    EXPECT_EQ(H().ClassifyReferrer(record, &phrases, &engines), kReferrerSearchEngine) << phrase;
+    ASSERT_EQ(phrases.GetCount(), 1) << phrase;
+    EXPECT_EQ(phrases.Item(0)->text.str(), folded) << phrase;
+    const std::string_view after = record.referrer.View().substr(text.find("q=") + 2, shown.size());
+    EXPECT_EQ(after, folded.size() == shown.size() ? folded : shown) << phrase;
   }
 }
 
