@@ -70,7 +70,10 @@ const vCustomSiteSettings& vParseHelper::SiteSettingsOf(const vFieldProvider& re
 int vParseHelper::ClassifyReferrer(vFieldProvider& record, vStrCollection* phrases, vIntCollection2* engines) {
   int engine = -1, pathAt = -1;
   const int kind = ReferrerKindOf(record, engine, pathAt);
-  if (kind == kReferrerSearchEngine) CountSearchEngineReferrer(record, engine, pathAt, phrases, engines);
+  if (kind == kReferrerSearchEngine) {
+    SearchPhraseKey phrase;
+    CountSearchEngineReferrer(record, engine, pathAt, phrases, engines, phrase);
+  }
   return kind;
 }
 
@@ -102,10 +105,11 @@ int vParseHelper::ReferrerKindOf(vFieldProvider& record, int& engine, int& pathA
 }
 
 void vParseHelper::CountSearchEngineReferrer(vFieldProvider& record, int engine, int pathAt, vStrCollection* phrases,
-                                             vIntCollection2* engines) {
+                                             vIntCollection2* engines, SearchPhraseKey& phrase) {
   if (engine < 0 || engine >= engineList.itemPtrs.count || pathAt < 0 || !phrases) return;
   if (pathAt >= record.referrer.length || !record.referrer.chars.data) return;
-  CountSearchPhrase(record, engine, record.referrer.chars.data + pathAt, phrases, *engineList.itemPtrs.data[engine]);
+  CountSearchPhrase(record, engine, record.referrer.chars.data + pathAt, phrases, *engineList.itemPtrs.data[engine],
+                    phrase);
   if (engines) engines->AddKey(engine);
 }
 
@@ -146,7 +150,8 @@ bool vParseHelper::MatchSearchEngine(vFieldProvider& record, vStrCollection* phr
       if (mask.IsEmpty() || !MatchWildcard(mask.View(), hostPart)) continue;
       if (!slash) return true;
       if (phrases) {
-        CountSearchPhrase(record, e, slash, phrases, engine);
+        SearchPhraseKey phrase;
+        CountSearchPhrase(record, e, slash, phrases, engine, phrase);
         if (engines) engines->AddKey(e);
       }
       return true;
@@ -187,12 +192,20 @@ bool vParseHelper::SearchPhraseOf(vFieldProvider& record, char* pathText, const 
 }
 
 void vParseHelper::CountSearchPhrase(vFieldProvider& record, int engineId, char* pathText, vStrCollection* phrases,
-                                     const vSE& engine) {
+                                     const vSE& engine, SearchPhraseKey& phrase) {
   if (!pathText || !phrases) return;
-  std::string phrase;
-  if (!SearchPhraseOf(record, pathText, engine, phrase)) return;
-  if (!phrase.empty())
-    if (vOneStrCollectionItem* row = phrases->CountItem(phrase)) row->AddSubKey(engineId);
+  if (!phrase.made) {
+    phrase.made = true;
+    SearchPhraseOf(record, pathText, engine, phrase.phrase);
+    if (!phrase.phrase.empty()) {
+      const vStrKey key = vStrCollection::MakeKey(phrase.phrase);
+      phrase.hash = key.hash;
+      phrase.code = key.code;
+    }
+  }
+  if (!phrase.phrase.empty())
+    if (vOneStrCollectionItem* row = phrases->CountItem(vStrKey{phrase.phrase, phrase.hash, phrase.code}))
+      row->AddSubKey(engineId);
 }
 
 template <class T>

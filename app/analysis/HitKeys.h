@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/analysis/SearchPhraseKey.h"
 #include "app/statistics/vOptStr.h"
 #include "app/statistics/vStrKey.h"
 
@@ -26,13 +27,9 @@ struct HitKeys {
   int referrerKind = -1;
   int referrerEngine = -1;
   int referrerPathAt = -1;
-  // A search engine referrer's phrase with its look-up hashes, worked out
-  // when the first interval counts it; the key's text is phrase.
-  bool phraseMade = false;
-  bool phraseFound = false;
-  std::string phrase;
-  int32_t phraseHash = 0;
-  uint32_t phraseCode = 0;
+  // A search engine referrer's phrase, worked out when the first interval
+  // counts it.
+  SearchPhraseKey phrase;
   // The shared copy of the record's agent text, fetched when a visit first
   // needs it; from the pool when there is one.
   SharedTextPool* agentTexts = nullptr;

@@ -209,29 +209,6 @@ void CountOtherSiteReferrer(vOneTimeIntervalInterest* interval, vFieldProvider* 
   interval->referringSites->CountItem(keys.referringSite);
 }
 
-// The engine and the phrase of a search engine referrer, the phrase found
-// and hashed once for every interval that counts the record.
-void CountSearchEngineReferrer(vOneTimeIntervalInterest* interval, vParseHelper* helper, vFieldProvider* record,
-                               HitKeys& keys) {
-  const int engine = keys.referrerEngine, pathAt = keys.referrerPathAt;
-  if (engine < 0 || engine >= helper->engineList.itemPtrs.count || pathAt < 0 || !interval->searchPhrases) return;
-  if (pathAt >= record->referrer.length || !record->referrer.chars.data) return;
-  if (!keys.phraseMade) {
-    keys.phraseMade = true;
-    keys.phraseFound = helper->SearchPhraseOf(*record, record->referrer.chars.data + pathAt,
-                                              *helper->engineList.itemPtrs.data[engine], keys.phrase);
-    if (!keys.phrase.empty()) {
-      const vStrKey key = vStrCollection::MakeKey(keys.phrase);
-      keys.phraseHash = key.hash;
-      keys.phraseCode = key.code;
-    }
-  }
-  if (keys.phraseFound && !keys.phrase.empty())
-    if (vOneStrCollectionItem* row = interval->searchPhrases->CountItem(vStrKey{keys.phrase, keys.phraseHash, keys.phraseCode}))
-      row->AddSubKey(engine);
-  if (interval->searchEngines) interval->searchEngines->AddKey(engine);
-}
-
 void AddTotal(vOneTimeIntervalInterest* interval, int64_t traffic) {
   ++interval->hits->total;
   if (traffic > 0)
@@ -364,7 +341,8 @@ void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldP
       CountOtherSiteReferrer(interval, record, keys);
       break;
     case kReferrerSearchEngine:
-      CountSearchEngineReferrer(interval, helper, record, keys);
+      helper->CountSearchEngineReferrer(*record, keys.referrerEngine, keys.referrerPathAt, interval->searchPhrases,
+                                        interval->searchEngines, keys.phrase);
       break;
     default:
       break;

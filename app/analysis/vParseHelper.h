@@ -15,6 +15,7 @@
 #include "QolnLib/core/zvar.h"
 #include "app/analysis/vAG.h"
 #include "app/analysis/vCustomSiteSettings.h"
+#include "app/analysis/SearchPhraseKey.h"
 #include "app/analysis/vGeoDataProvider.h"
 #include "app/analysis/vSE.h"
 #include "app/statistics/StatisticsEngine.h"
@@ -89,10 +90,12 @@ public:
   // engine, its index and the offset of the path (-1 for none); then the
   // counting of the engine and its phrase into one interval's collections.
   int ReferrerKindOf(vFieldProvider& record, int& engine, int& pathAt);
+  // `phrase` carries the phrase found from one interval to the next that
+  // counts the same record; a fresh one makes it.
   void CountSearchEngineReferrer(vFieldProvider& record, int engine, int pathAt, vStrCollection* phrases,
-                                 vIntCollection2* engines);
+                                 vIntCollection2* engines, SearchPhraseKey& phrase);
   void CountSearchPhrase(vFieldProvider& record, int engineId, char* pathText, vStrCollection* phrases,
-                         const vSE& engine);
+                         const vSE& engine, SearchPhraseKey& phrase);
   // The phrase a search engine's referrer path carries (folded unless the
   // site keeps keyword case); false when it names none of the engine's
   // query parameters.
