@@ -11,6 +11,14 @@ bool ChartImageWriter::Worthwhile() { return UsableProcessors() >= 2; }
 
 ChartImageWriter::~ChartImageWriter() { Finish(); }
 
+std::string ChartImageWriter::WriteGif(const PixelView& view, const std::string& fileName) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!EncodeGif(view, bytes, &error)) return fileName + ": " + error;
+  if (!WriteImageFileBytes(fileName, bytes, &error)) return "Cannot create file " + error;
+  return {};
+}
+
 void ChartImageWriter::Add(const PixelView& view, std::string fileName) {
   Job job{PixelBuffer(view.width, view.height), std::move(fileName)};
   for (int32_t y = 0; y < view.height; ++y)
@@ -47,13 +55,7 @@ void ChartImageWriter::Work() {
       jobs_.pop_front();
       changed_.notify_all();
     }
-    // The reasons TGIFImage::SaveToFile gives for the same failures.
-    std::vector<uint8_t> bytes;
-    std::string error, reason;
-    if (!EncodeGif(job.pixels.View(), bytes, &error))
-      reason = job.fileName + ": " + error;
-    else if (!WriteImageFileBytes(job.fileName, bytes, &error))
-      reason = "Cannot create file " + error;
+    std::string reason = WriteGif(job.pixels.View(), job.fileName);
     if (reason.empty()) continue;
     std::lock_guard<std::mutex> lock(mutex_);
     failures_.emplace_back(std::move(job.fileName), std::move(reason));

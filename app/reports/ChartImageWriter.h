@@ -29,6 +29,9 @@ public:
   // Copies the pixels; waits while a few pictures are still to be written,
   // so the copies in memory stay few.
   void Add(const PixelView& view, std::string fileName);
+  // Encodes and writes one picture at once: why it could not be written
+  // (the reasons TGIFImage::SaveToFile gives), empty when it was.
+  static std::string WriteGif(const PixelView& view, const std::string& fileName);
   // Waits for every picture handed over. Each that could not be written
   // gives its file name and the reason, in the order they were handed over.
   std::vector<std::pair<std::string, std::string>> Finish();

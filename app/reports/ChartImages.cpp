@@ -5,8 +5,6 @@
 #include "app/analysis/vShellLink.h"
 #include "app/reports/ChartImageWriter.h"
 #include "app/reports/vRepRenderer.h"
-#include "platform/image/GifFile.h"
-#include "platform/image/ImageFile.h"
 #include "platform/chart/ChartExport.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Pictures.h"
@@ -37,11 +35,8 @@ void WriteImage(vRepRenderer* renderer, TChart* chart, int width, int height, co
         renderer->imageWriter->Add(bitmap->View(), fileName.str());
         break;
       }
-      std::vector<uint8_t> bytes;
-      std::string error;
-      if (!EncodeGif(bitmap->View(), bytes, &error)) throw EInvalidGraphic(fileName + ": " + AnsiString(error));
-      if (!WriteImageFileBytes(fileName.str(), bytes, &error))
-        throw EFCreateError("Cannot create file " + AnsiString(error));
+      if (const std::string failure = ChartImageWriter::WriteGif(bitmap->View(), fileName.str()); !failure.empty())
+        throw EInvalidGraphic(AnsiString(failure));
       break;
     }
     case chartImageJpeg: TeeSaveToJPEG(chart, fileName, width, height); break;
