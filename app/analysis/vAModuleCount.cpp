@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/analysis/HitKeys.h"
+#include "app/analysis/RecentTexts.h"
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vShellLink.h"
@@ -110,21 +111,19 @@ vFieldProvider::Calendar CalendarOf(double time) {
   return c;
 }
 
-// The keys of the URIs a thread met last, by the URI's 16-bit hash: a log
-// asks for few URIs many times, and a URI's file type and folder keys cost
-// two more hashes each.
-struct UriKeysMemo {
-  static constexpr size_t kChars = 80;  // longer URIs are worked out each time
+// The keys of a URI a thread met lately, kept by the URI's 16-bit hash: a
+// URI's file type and folder keys cost two more hashes each. Longer URIs
+// are worked out each time.
+struct UriKeysKept {
   struct Coded {
     uint32_t length = 0;
     int32_t hash = 0;
     uint32_t code = 0;
   };
-  uint32_t length = UINT32_MAX;
   Coded uri, ext, folder;
   bool extCounts = false;
-  char text[kChars];
 };
+using RecentUris = RecentTexts<UriKeysKept, 80, 512>;
 
 void WorkOutUriKeys(std::string_view uri, int32_t hash, HitKeys& keys) {
   keys.uri = vStrKey{uri, hash, vStrCollection::TextCode(uri)};
@@ -146,29 +145,26 @@ std::string_view StartOf(std::string_view uri, uint32_t length) {
 }  // namespace
 
 void MakeUriKeys(std::string_view uri, HitKeys& keys) {
-  constexpr int kMemoBits = 9;
-  thread_local std::unique_ptr<UriKeysMemo[]> memos;
+  constexpr int kSlotBits = 9;
+  static_assert(RecentUris::kSlots == size_t(1) << kSlotBits);
+  // Made on first use, so threads that count nothing do not carry it.
+  thread_local std::unique_ptr<RecentUris> recent;
   const int32_t hash = StatTextHash(uri);
-  if (uri.size() > UriKeysMemo::kChars) return WorkOutUriKeys(uri, hash, keys);
-  if (!memos) memos = std::make_unique<UriKeysMemo[]>(size_t(1) << kMemoBits);
+  if (uri.size() > RecentUris::kChars) return WorkOutUriKeys(uri, hash, keys);
+  if (!recent) recent = std::make_unique<RecentUris>();
   // The 16-bit hash's low bits alone leave many slots unused.
   const uint32_t mixed = (uint32_t(uint16_t(hash)) | uint32_t(uri.size()) << 16) * 0x9E3779B1u;
-  UriKeysMemo& m = memos[mixed >> (32 - kMemoBits)];
-  if (m.length == uri.size() && m.uri.hash == hash && std::memcmp(m.text, uri.data(), uri.size()) == 0) {
-    keys.uri = vStrKey{uri, hash, m.uri.code};
-    keys.extCounts = m.extCounts;
-    keys.ext = m.extCounts ? vStrKey{EndOf(uri, m.ext.length), m.ext.hash, m.ext.code} : vStrKey{};
-    keys.folder = vStrKey{StartOf(uri, m.folder.length), m.folder.hash, m.folder.code};
+  const size_t slot = mixed >> (32 - kSlotBits);
+  if (const UriKeysKept* m = recent->Find(slot, uri)) {
+    keys.uri = vStrKey{uri, hash, m->uri.code};
+    keys.extCounts = m->extCounts;
+    keys.ext = m->extCounts ? vStrKey{EndOf(uri, m->ext.length), m->ext.hash, m->ext.code} : vStrKey{};
+    keys.folder = vStrKey{StartOf(uri, m->folder.length), m->folder.hash, m->folder.code};
     return;
   }
   WorkOutUriKeys(uri, hash, keys);
-  auto coded = [](const vStrKey& key) { return UriKeysMemo::Coded{uint32_t(key.text.size()), key.hash, key.code}; };
-  m.length = uint32_t(uri.size());
-  m.uri = coded(keys.uri);
-  m.ext = coded(keys.ext);
-  m.folder = coded(keys.folder);
-  m.extCounts = keys.extCounts;
-  std::memcpy(m.text, uri.data(), uri.size());
+  auto coded = [](const vStrKey& key) { return UriKeysKept::Coded{uint32_t(key.text.size()), key.hash, key.code}; };
+  recent->Keep(slot, uri, UriKeysKept{coded(keys.uri), coded(keys.ext), coded(keys.folder), keys.extCounts});
 }
 
 namespace {

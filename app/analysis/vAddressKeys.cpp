@@ -5,28 +5,28 @@
 #include <atomic>
 #include <cstring>
 
+#include "app/analysis/RecentTexts.h"
+
 namespace {
 
 // Longest text kept for a key: a host name has at most 253 characters.
 constexpr size_t kMaxAddressText = 255;
 
 // A thread's recent texts and their keys, by a hash of the text's end: an
-// IPv6 address fits, a long host name goes to the table each time.
-constexpr size_t kMemoText = 46;
-constexpr size_t kMemoEntries = 256;
-struct MemoEntry {
-  uint64_t epoch;
-  uint32_t key;
-  uint8_t length;
-  char text[kMemoText];
+// IPv6 address fits, a long host name goes to the table each time. Each
+// key carries the number of the table and run it came from.
+struct KeptKey {
+  uint64_t epoch = 0;
+  uint32_t key = 0;
 };
-thread_local MemoEntry memo[kMemoEntries];
+using RecentAddresses = RecentTexts<KeptKey, 46, 256>;
+thread_local RecentAddresses recent;
 
-MemoEntry& MemoFor(std::string_view text) {
+size_t SlotOf(std::string_view text) {
   uint64_t end = 0;
   const size_t n = text.size() < 8 ? text.size() : 8;
   std::memcpy(&end, text.data() + text.size() - n, n);
-  return memo[((end ^ text.size()) * 0x9E3779B97F4A7C15ull) >> 56];
+  return size_t(((end ^ text.size()) * 0x9E3779B97F4A7C15ull) >> 56);
 }
 
 std::atomic<uint64_t> epochs{0};
@@ -36,22 +36,16 @@ std::atomic<uint64_t> epochs{0};
 uint64_t vAddressKeys::NextEpoch() { return epochs.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 bool vAddressKeys::Recall(std::string_view text, uint32_t& key) const {
-  if (text.size() > kMemoText) return false;
-  const MemoEntry& e = MemoFor(text);
-  if (e.epoch != epoch_.load(std::memory_order_relaxed) || e.length != text.size() ||
-      std::memcmp(e.text, text.data(), text.size()) != 0)
-    return false;
-  key = e.key;
+  if (text.size() > RecentAddresses::kChars) return false;
+  const KeptKey* kept = recent.Find(SlotOf(text), text);
+  if (!kept || kept->epoch != epoch_.load(std::memory_order_relaxed)) return false;
+  key = kept->key;
   return true;
 }
 
 void vAddressKeys::Remember(std::string_view text, uint32_t key) const {
-  if (text.size() > kMemoText) return;
-  MemoEntry& e = MemoFor(text);
-  e.epoch = epoch_.load(std::memory_order_relaxed);
-  e.key = key;
-  e.length = uint8_t(text.size());
-  std::memcpy(e.text, text.data(), text.size());
+  if (text.size() > RecentAddresses::kChars) return;
+  recent.Keep(SlotOf(text), text, KeptKey{epoch_.load(std::memory_order_relaxed), key});
 }
 
 vAddressKeys::~vAddressKeys() { Uninstall(); }
