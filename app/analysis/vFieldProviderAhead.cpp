@@ -124,6 +124,8 @@ public:
   // The producer's next item to fill; null once the taker gave up.
   Item* TakeEmpty() {
     SpinUntil([&] { return emptyCount_.load(std::memory_order_acquire) > 0 || abandoned_.load(std::memory_order_acquire); });
+    // Items held back on the way back come back sooner.
+    if (returning_ && emptyCount_.load(std::memory_order_acquire) == 0) returning_->Kick();
     std::unique_lock lock(mutex_);
     ++emptyWaiters_;
     // About to sleep: a taker held back for more items gets those there are.
@@ -168,6 +170,9 @@ public:
     SpinUntil([&] { return fullCount_.load(std::memory_order_acquire) > 0 || done_.load(std::memory_order_acquire); });
     std::unique_lock lock(mutex_);
     ++fullWaiters_;
+    // About to sleep: a producer held back for more empty items gets those
+    // there are, or this side waits on it in turn.
+    if (feedTaker_ && nextFull_ == full_.size() && emptyWaiters_ > 0 && !empty_.empty()) emptyChanged_.notify_one();
     fullChanged_.wait(lock, [&] { return done_.load(std::memory_order_relaxed) || nextFull_ < full_.size(); });
     --fullWaiters_;
     if (nextFull_ == full_.size()) return nullptr;
@@ -188,7 +193,8 @@ public:
       std::lock_guard lock(mutex_);
       empty_.push_back(item);
       emptyCount_.store(empty_.size(), std::memory_order_release);
-      wake = emptyWaiters_ > 0 && empty_.size() >= emptiesToWake_;
+      wake = emptyWaiters_ > 0 &&
+             (empty_.size() >= emptiesToWake_ || (feedTaker_ && full_.size() - nextFull_ <= 1));
     }
     if (wake) emptyChanged_.notify_one();
   }
@@ -220,6 +226,14 @@ public:
   // for every few items instead of for each. At most the number of items
   // seeded, so that every item coming back always wakes it in the end.
   void WakeForEmpties(size_t n) { emptiesToWake_ = std::max<size_t>(1, std::min(n, empty_.size())); }
+  // Where the taker is the slower side, the producer held back for more
+  // empty items is woken anyway as soon as the taker is about to run out:
+  // each of its waits would hold up the whole run.
+  void FeedTakerFirst() { feedTaker_ = true; }
+  // The hand-over whose taker sends this one's items back empty: a producer
+  // about to wait for an empty item first wakes that taker if it was left
+  // asleep on items it could work on.
+  void ReturnedThrough(HandOver* returning) { returning_ = returning; }
 
 private:
   // A short spin before sleeping: the other side is often about to hand
@@ -241,6 +255,8 @@ private:
   std::atomic<size_t> emptyCount_{0}, fullCount_{0};
   std::atomic<bool> done_{false}, abandoned_{false};
   std::exception_ptr failure_;
+  HandOver* returning_ = nullptr;
+  bool feedTaker_ = false;
 };
 
 using BatchQueue = HandOver<RecordBatch>;
@@ -473,6 +489,8 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
   const int parseThreads = ParseThreads();
   std::vector<RecordBatch> batches(parseThreads > 0 ? kBatchesWithParsers : withTail ? kBatchesWithTail : kBatches);
   BatchQueue queue;
+  // The second stage's batches; it outlives the threads that may wake it.
+  BatchQueue tail;
   // What the reader says on the other threads (a damaged file) is shown here.
   vRunMessageQueue messages;
   // The stop flag is the calling thread's; the parser learns of it through
@@ -489,10 +507,21 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     }
     queue.Seed(&batch);
   }
-  queue.WakeForEmpties(batches.size() / 2);
-  // The counting is woken for two batches at a time only where it has a
-  // second stage beside it: with fewer processors it is the slower side.
+  // The faster side sleeps until a few batches wait for it. With a second
+  // stage a batch passes four or five threads, each of which may sit on a
+  // few: the reader and the second stage are woken for two batches at a
+  // time, and the reader whenever the counting is about to run out, so that
+  // enough batches are in flight for the counting never to wait. The
+  // counting is woken for two at a time only where it has a second stage
+  // beside it: with fewer processors it is the slower side.
+  const size_t wakeEmpties = withTail ? 2 : batches.size() / 2;
+  queue.WakeForEmpties(wakeEmpties);
   if (withTail) queue.WakeForFulls(2);
+  tail.WakeForFulls(2);
+  if (withTail) {
+    queue.FeedTakerFirst();
+    queue.ReturnedThrough(&tail);
+  }
 
   {
     // The parsing threads, if any, take batches from parseQueue.
@@ -524,11 +553,6 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       }
     } joiner{queue, parser};
 
-    // The second stage, ended and waited for before the parser is.
-    BatchQueue tail;
-    // Woken for a few batches at a time; this thread gives it fewer before
-    // it may wait.
-    tail.WakeForFulls(std::max<size_t>(2, batches.size() / 3));
     std::atomic<bool> tailFailed{false};
     std::exception_ptr tailFailure;
     std::thread tailThread;
