@@ -14,7 +14,9 @@ void PrepareLineBuffer(vArray<char>& buffer) {
 
 }  // namespace
 
-vFieldProvider::vFieldProvider(vAModule* ownerModule) : owner(ownerModule) {
+vFieldProvider::vFieldProvider(vAModule* ownerModule)
+    : owner(ownerModule), ownAddressKeys_(std::make_unique<vAddressKeys>()) {
+  addressKeys = ownAddressKeys_.get();
   PrepareLineBuffer(line);
   PrepareLineBuffer(lineLower);
   for (vOptStr* field : {&uri, &uriLower, &userName, &host, &protocol, &referrer, &referrerLower, &userAgent, &cookie,

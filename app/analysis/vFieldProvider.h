@@ -105,13 +105,14 @@ public:
   virtual bool CarriesFieldsOver() const { return false; }
 
   // A record for ParseLineInto: only its line buffer is made now, its text
-  // fields when first written.
+  // fields when first written. It has no address-key table of its own: the
+  // reader points it at the format's.
   struct RecordOnly {};
   vFieldProvider(vAModule* owner, RecordOnly);
 
   // Where non-IPv4 client texts get their keys; the module points every
   // format at its one table so that a client keeps its key across files.
-  void SetAddressKeys(vAddressKeys* keys) { addressKeys = keys ? keys : &ownAddressKeys_; }
+  void SetAddressKeys(vAddressKeys* keys) { addressKeys = keys ? keys : ownAddressKeys_.get(); }
   // The stop flag polled at every line end (the module's stopRequested).
   const volatile uint8_t* stopFlag = nullptr;
 
@@ -216,7 +217,7 @@ public:
   // Copies the fields of the mask (and their lowered copies) from `from`.
   void TakeFieldsFrom(const vFieldProvider& from, uint32_t mask);
 
-  vAddressKeys* addressKeys = &ownAddressKeys_;
+  vAddressKeys* addressKeys = nullptr;
   // Set on records that several threads parse at once: a client text that
   // has no key yet is left in pendingClient (a view into line), and its key
   // is taken in line order by ResolvePendingClient, so keys do not depend on
@@ -236,5 +237,6 @@ private:
   bool ReadLogLinesAhead(vCommonTxtSource* reader, vRecordCatcher* catcher);
   bool ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher);
 
-  vAddressKeys ownAddressKeys_;
+  // A format's own; the many records in flight have none.
+  std::unique_ptr<vAddressKeys> ownAddressKeys_;
 };
