@@ -39,7 +39,6 @@ constexpr int kBatchesWithTail = 6;
 constexpr int kBatchesWithParsers = 10;
 
 struct RecordBatch {
-  // Made by the thread that cuts the lines when it first takes the batch.
   std::vector<std::unique_ptr<vFieldProvider>> records;
   int count = 0;
   // Which records became records (a line may not parse); set when ready.
@@ -306,29 +305,10 @@ const char* GatherIntoRecord(const char* p, const char* end, vArray<char>& line,
   return q;
 }
 
-// A batch's records, made by the thread that cuts the lines when it first
-// takes the batch: the calling thread starts the others at once instead of
-// making and first touching every record in flight before the first line.
-// Each starts with the layout the format had when the reading began, as a
-// format whose lines change the layout expects of a record it was not given
-// yet.
-void MakeRecords(const vFieldProvider& format, const vFieldProvider& firstLayout, RecordBatch& batch,
-                 bool deferClientKeys) {
-  batch.records.reserve(kBatchRecords);
-  for (int i = 0; i < kBatchRecords; ++i) {
-    auto record = std::make_unique<vFieldProvider>(format.owner, vFieldProvider::RecordOnly{});
-    record->addressKeys = format.addressKeys;
-    record->deferClientKeys = deferClientKeys;
-    firstLayout.GiveLayoutTo(*record);
-    batch.records.push_back(std::move(record));
-  }
-}
-
 // The parsing thread: the reader's content cut into lines, each parsed into
 // the next free record.
-void ParseAhead(vFieldProvider& format, const vFieldProvider& firstLayout, vCommonTxtSource* reader,
-                vRecordCatcher* catcher, BatchQueue& queue, BatchQueue* parseQueue, vRunMessageQueue& messages,
-                const std::atomic<bool>& stop) {
+void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher* catcher, BatchQueue& queue,
+                BatchQueue* parseQueue, vRunMessageQueue& messages, const std::atomic<bool>& stop) {
   vRunMessageQueue::Capture capture(messages);
   // However the splitting ends, the parsing threads run out of batches.
   struct ParsersEnder {
@@ -338,12 +318,7 @@ void ParseAhead(vFieldProvider& format, const vFieldProvider& firstLayout, vComm
     }
   } parsersEnder{parseQueue};
   try {
-    auto takeBatch = [&]() -> RecordBatch* {
-      RecordBatch* taken = queue.TakeEmpty();
-      if (taken && taken->records.empty()) MakeRecords(format, firstLayout, *taken, parseQueue != nullptr);
-      return taken;
-    };
-    RecordBatch* batch = takeBatch();
+    RecordBatch* batch = queue.TakeEmpty();
     if (!batch) return queue.Done(nullptr);
     vFieldProvider* record = batch->records[0].get();
     int length = 0;
@@ -368,7 +343,7 @@ void ParseAhead(vFieldProvider& format, const vFieldProvider& firstLayout, vComm
       }
       if (++batch->count == kBatchRecords) {
         hand();
-        batch = takeBatch();
+        batch = queue.TakeEmpty();
         if (!batch) return false;
       }
       record = batch->records[size_t(batch->count)].get();
@@ -521,9 +496,17 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
   // The stop flag is the calling thread's; the parser learns of it through
   // this one.
   std::atomic<bool> stopParsing{false};
-  for (RecordBatch& batch : batches) queue.Seed(&batch);
-  vFieldProvider firstLayout(owner, RecordOnly{});
-  GiveLayoutTo(firstLayout);
+  for (RecordBatch& batch : batches) {
+    batch.records.reserve(kBatchRecords);
+    for (int i = 0; i < kBatchRecords; ++i) {
+      auto record = std::make_unique<vFieldProvider>(owner, RecordOnly{});
+      record->addressKeys = addressKeys;
+      record->deferClientKeys = parseThreads > 0;
+      GiveLayoutTo(*record);
+      batch.records.push_back(std::move(record));
+    }
+    queue.Seed(&batch);
+  }
   // The faster side sleeps until a few batches wait for it. With a second
   // stage a batch passes four or five threads, each of which may sit on a
   // few: the reader and the second stage are woken for two batches at a
@@ -557,7 +540,7 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       parsers.emplace_back(ParseBatches, std::ref(*this), catcher, std::ref(parseQueue), std::ref(messages),
                            std::ref(parseFailure));
 
-    std::thread parser(ParseAhead, std::ref(*this), std::cref(firstLayout), reader, catcher, std::ref(queue),
+    std::thread parser(ParseAhead, std::ref(*this), reader, catcher, std::ref(queue),
                        parseThreads > 0 ? &parseQueue : nullptr, std::ref(messages), std::cref(stopParsing));
     // However the catching ends, the parser is told and waited for before the
     // batches go.
