@@ -14,9 +14,7 @@ void PrepareLineBuffer(vArray<char>& buffer) {
 
 }  // namespace
 
-vFieldProvider::vFieldProvider(vAModule* ownerModule)
-    : owner(ownerModule), ownAddressKeys_(std::make_unique<vAddressKeys>()) {
-  addressKeys = ownAddressKeys_.get();
+vFieldProvider::vFieldProvider(vAModule* ownerModule) : owner(ownerModule) {
   PrepareLineBuffer(line);
   PrepareLineBuffer(lineLower);
   for (vOptStr* field : {&uri, &uriLower, &userName, &host, &protocol, &referrer, &referrerLower, &userAgent, &cookie,

@@ -105,14 +105,13 @@ public:
   virtual bool CarriesFieldsOver() const { return false; }
 
   // A record for ParseLineInto: only its line buffer is made now, its text
-  // fields when first written. It has no address-key table of its own: the
-  // reader points it at the format's.
+  // fields when first written.
   struct RecordOnly {};
   vFieldProvider(vAModule* owner, RecordOnly);
 
   // Where non-IPv4 client texts get their keys; the module points every
   // format at its one table so that a client keeps its key across files.
-  void SetAddressKeys(vAddressKeys* keys) { addressKeys = keys ? keys : ownAddressKeys_.get(); }
+  void SetAddressKeys(vAddressKeys* keys) { addressKeys = keys ? keys : &ownAddressKeys_; }
   // The stop flag polled at every line end (the module's stopRequested).
   const volatile uint8_t* stopFlag = nullptr;
 
@@ -217,7 +216,7 @@ public:
   // Copies the fields of the mask (and their lowered copies) from `from`.
   void TakeFieldsFrom(const vFieldProvider& from, uint32_t mask);
 
-  vAddressKeys* addressKeys = nullptr;
+  vAddressKeys* addressKeys = &ownAddressKeys_;
   // Set on records that several threads parse at once: a client text that
   // has no key yet is left in pendingClient (a view into line), and its key
   // is taken in line order by ResolvePendingClient, so keys do not depend on
@@ -237,6 +236,5 @@ private:
   bool ReadLogLinesAhead(vCommonTxtSource* reader, vRecordCatcher* catcher);
   bool ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher);
 
-  // A format's own; the many records in flight have none.
-  std::unique_ptr<vAddressKeys> ownAddressKeys_;
+  vAddressKeys ownAddressKeys_;
 };
