@@ -507,18 +507,21 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     }
     queue.Seed(&batch);
   }
-  // The faster side sleeps until a few batches wait for it. With a second
-  // stage a batch passes four or five threads, each of which may sit on a
-  // few: the reader and the second stage are woken for two batches at a
-  // time, and the reader whenever the counting is about to run out, so that
-  // enough batches are in flight for the counting never to wait. The
-  // counting is woken for two at a time only where it has a second stage
-  // beside it: with fewer processors it is the slower side.
-  const size_t wakeEmpties = withTail ? 2 : batches.size() / 2;
-  queue.WakeForEmpties(wakeEmpties);
+  // The faster side sleeps until a few batches wait for it. The counting is
+  // woken for two at a time only where it has a second stage beside it: with
+  // fewer processors it is the slower side.
+  queue.WakeForEmpties(batches.size() / 2);
   if (withTail) queue.WakeForFulls(2);
-  tail.WakeForFulls(2);
-  if (withTail) {
+  // The second stage likewise; this thread gives it fewer before it may wait.
+  tail.WakeForFulls(std::max<size_t>(2, batches.size() / 3));
+  // With parsing threads and a second stage, the counting is the slowest
+  // thread and a batch passes five: a reader and a second stage held back
+  // until several batches are there for them left too few in flight, and
+  // the counting waited on them. There both are woken for two batches, and
+  // the reader also whenever the counting is about to run out.
+  if (withTail && parseThreads > 0) {
+    queue.WakeForEmpties(2);
+    tail.WakeForFulls(2);
     queue.FeedTakerFirst();
     queue.ReturnedThrough(&tail);
   }
