@@ -528,6 +528,16 @@ void vVisitCollection::CalcStoredTotals() {
       });
   if (!sorted) {
     for (float length : lengths) totals.lengthTotal += length;
+  } else if (std::is_sorted(openedAt.begin(), openedAt.end()) && !openedAt.empty() &&
+             openedAt.back() / 4 < openedAt.size()) {
+    // Opening numbers run nearly without gaps: a length is found by its
+    // number at once, where a search would miss the cache at every step.
+    std::vector<float> byOpened(size_t(openedAt.back()) + 1);
+    for (size_t i = 0; i < openedAt.size(); ++i) byOpened[openedAt[i]] = lengths[i];
+    for (size_t i = 0; i < lengths.size(); ++i) {
+      const uint32_t opened = stored_->indexOrder[i];
+      totals.lengthTotal += opened < byOpened.size() ? byOpened[opened] : 0.0f;
+    }
   } else if (std::is_sorted(openedAt.begin(), openedAt.end())) {
     for (size_t i = 0; i < lengths.size(); ++i) {
       const uint32_t opened = stored_->indexOrder[i];
