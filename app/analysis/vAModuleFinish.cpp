@@ -191,9 +191,22 @@ private:
 int CountryOf(uint32_t address) { return globalParseHelper ? globalParseHelper->GetCountryId(address) : 0; }
 
 // The countries of visits from..to-1 into out. A client's visits share its
-// address, so each address is looked up once.
-void CountriesOf(const VisitFigures& visits, size_t from, size_t to, std::vector<int>& out) {
+// address, so each address is looked up once, and once in the whole run when
+// the interval's module keeps what its finishing found.
+void CountriesOf(const vOneTimeIntervalInterest* interval, const VisitFigures& visits, size_t from, size_t to,
+                 std::vector<int>& out) {
   FlatIndex<int> known;
+  if (vAModule* module = interval->module) {
+    std::vector<uint32_t> addresses;
+    for (size_t i = from; i < to; ++i) {
+      if (known.Find(visits[i].ip)) continue;
+      known.Set(visits[i].ip, 0);
+      addresses.push_back(visits[i].ip);
+    }
+    module->finishCountries.Resolve(addresses, known, CountryOf);
+    for (size_t i = from; i < to; ++i) out[i] = *known.Find(visits[i].ip);
+    return;
+  }
   for (size_t i = from; i < to; ++i) {
     const uint32_t ip = visits[i].ip;
     if (const int* c = known.Find(ip)) {
@@ -216,7 +229,7 @@ void CountVisitPlaces(vOneTimeIntervalInterest* interval, bool countries, bool h
   std::vector<int> looked;
   if (!countryOf && countries) {
     looked.resize(visits.size());
-    CountriesOf(visits, 0, visits.size(), looked);
+    CountriesOf(interval, visits, 0, visits.size(), looked);
     countryOf = &looked;
   }
   auto country = [&](size_t at) { return countryOf ? (*countryOf)[at] : CountryOf(visits[at].ip); };
@@ -281,7 +294,7 @@ int sideBySideVisits = kSideBySideVisits;
 
 void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures visits) {
   std::vector<int> countryOf(visits.size());
-  auto lookUp = [&](size_t from, size_t to) { CountriesOf(visits, from, to, countryOf); };
+  auto lookUp = [&](size_t from, size_t to) { CountriesOf(interval, visits, from, to, countryOf); };
   const size_t half = visits.size() / 2;
   SideBySide(
       [&] {
