@@ -117,3 +117,28 @@ TEST(PathPieces, CountOfIsHowManyPiecesForEachGives) {
     EXPECT_EQ(PathPieces::CountOf(path), given) << path;
   }
 }
+
+// Pieces are numbered in the order they first come, each text once, whatever
+// its length; a piece not kept is not found, and Clear starts the numbers over.
+TEST(PathPieces, NumbersEachTextOnceInOrderOfFirstComing) {
+  PathPieces pieces;
+  std::vector<std::string> texts = {"", "/a", "/a.html", "/b.html", std::string(300, 'x'), std::string(8, 'y'),
+                                    std::string(16, 'y'), std::string("/a\0b", 4)};
+  // Enough texts that the table grows several times, many sharing all but
+  // their last bytes.
+  for (int i = 0; i < 5000; ++i) texts.push_back("/page/" + std::to_string(i) + ".html");
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(pieces.Number(texts[i]), uint32_t(i)) << texts[i];
+  for (size_t i = texts.size(); i-- > 0;) {
+    EXPECT_EQ(pieces.Number(texts[i]), uint32_t(i)) << texts[i];
+    uint32_t found = 99999;
+    ASSERT_TRUE(pieces.Find(texts[i], found)) << texts[i];
+    EXPECT_EQ(found, uint32_t(i));
+    EXPECT_EQ(pieces.Text(found), texts[i]);
+  }
+  uint32_t found = 0;
+  for (const char* absent : {"/c", "/a.htm", "/a.html ", "/page/5000.html"}) EXPECT_FALSE(pieces.Find(absent, found)) << absent;
+  pieces.Clear();
+  EXPECT_FALSE(pieces.Find("/a", found));
+  EXPECT_EQ(pieces.Number("/b.html"), 0u);
+  EXPECT_EQ(pieces.Number("/a"), 1u);
+}
