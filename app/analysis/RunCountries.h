@@ -16,34 +16,34 @@ public:
   // A new run may use another country database.
   void Clear() {
     std::lock_guard<std::mutex> lock(mutex_);
-    known_ = FlatIndex<int>();
+    known_ = FlatPositions();
   }
 
-  // Sets into[address] for every address of `addresses` (each once), by
-  // lookUp(address) for those the run has not looked up yet.
+  // The country of each of `addresses`, in their order: by lookUp(address)
+  // for those the run has not looked up yet.
   template <class LookUp>
-  void Resolve(const std::vector<uint32_t>& addresses, FlatIndex<int>& into, LookUp lookUp) {
-    std::vector<uint32_t> unknown;
+  std::vector<int> Resolve(const std::vector<uint32_t>& addresses, LookUp lookUp) {
+    std::vector<int> countries(addresses.size());
+    std::vector<size_t> unknown;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      for (const uint32_t address : addresses) {
-        if (const int* country = known_.Find(address))
-          into.Set(address, *country);
+      for (size_t i = 0; i < addresses.size(); ++i) {
+        if (const int32_t* country = known_.Find(addresses[i]))
+          countries[i] = *country;
         else
-          unknown.push_back(address);
+          unknown.push_back(i);
       }
     }
-    if (unknown.empty()) return;
-    std::vector<int> found(unknown.size());
-    for (size_t i = 0; i < unknown.size(); ++i) {
-      found[i] = lookUp(unknown[i]);
-      into.Set(unknown[i], found[i]);
-    }
+    if (unknown.empty()) return countries;
+    for (const size_t i : unknown) countries[i] = lookUp(addresses[i]);
     std::lock_guard<std::mutex> lock(mutex_);
-    for (size_t i = 0; i < unknown.size(); ++i) known_.Set(unknown[i], found[i]);
+    // The table keeps countries 0 and up; any other answer is asked again.
+    for (const size_t i : unknown)
+      if (countries[i] >= 0) known_.Set(addresses[i], countries[i]);
+    return countries;
   }
 
 private:
   std::mutex mutex_;
-  FlatIndex<int> known_;
+  FlatPositions known_;
 };

@@ -195,18 +195,19 @@ int CountryOf(uint32_t address) { return globalParseHelper ? globalParseHelper->
 // the interval's module keeps what its finishing found.
 void CountriesOf(const vOneTimeIntervalInterest* interval, const VisitFigures& visits, size_t from, size_t to,
                  std::vector<int>& out) {
-  FlatIndex<int> known;
   if (vAModule* module = interval->module) {
+    FlatPositions numberOf;
     std::vector<uint32_t> addresses;
     for (size_t i = from; i < to; ++i) {
-      if (known.Find(visits[i].ip)) continue;
-      known.Set(visits[i].ip, 0);
+      if (numberOf.Find(visits[i].ip)) continue;
+      numberOf.Set(visits[i].ip, int32_t(addresses.size()));
       addresses.push_back(visits[i].ip);
     }
-    module->finishCountries.Resolve(addresses, known, CountryOf);
-    for (size_t i = from; i < to; ++i) out[i] = *known.Find(visits[i].ip);
+    const std::vector<int> countries = module->finishCountries.Resolve(addresses, CountryOf);
+    for (size_t i = from; i < to; ++i) out[i] = countries[size_t(*numberOf.Find(visits[i].ip))];
     return;
   }
+  FlatIndex<int> known;
   for (size_t i = from; i < to; ++i) {
     const uint32_t ip = visits[i].ip;
     if (const int* c = known.Find(ip)) {

@@ -8,7 +8,8 @@
 
 namespace {
 
-int FakeCountry(uint32_t address) { return int(address % 7) + 1; }
+// Some answers are negative: those are never kept, only looked up again.
+int FakeCountry(uint32_t address) { return int(address % 7) - 1; }
 
 }  // namespace
 
@@ -26,24 +27,22 @@ TEST(RunCountries, LooksEachAddressUpOncePerRun) {
     std::vector<uint32_t> lookedUp;
     bool newRun;
   };
+  // 14 answers -1, so it is asked each time.
   const Batch batches[] = {
       {{10, 11, 12}, {10, 11, 12}, false},
       {{12, 13, 10}, {13}, false},
       {{}, {}, false},
-      {{10, 11, 12, 13}, {}, false},
-      {{13, 14}, {13, 14}, true},
+      {{10, 11, 12, 13, 14}, {14}, false},
+      {{14, 13}, {14}, false},
+      {{13, 15}, {13, 15}, true},
   };
   for (const Batch& b : batches) {
     if (b.newRun) countries.Clear();
     asked.clear();
-    FlatIndex<int> into;
-    countries.Resolve(b.addresses, into, lookUp);
+    const std::vector<int> got = countries.Resolve(b.addresses, lookUp);
     EXPECT_EQ(asked, b.lookedUp);
-    for (uint32_t a : b.addresses) {
-      ASSERT_NE(into.Find(a), nullptr) << a;
-      EXPECT_EQ(*into.Find(a), FakeCountry(a)) << a;
-    }
-    EXPECT_EQ(into.Size(), b.addresses.size());
+    ASSERT_EQ(got.size(), b.addresses.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], FakeCountry(b.addresses[i])) << b.addresses[i];
   }
 }
 
@@ -52,12 +51,13 @@ TEST(RunCountries, BatchesResolvedSideBySideAgree) {
   RunCountries countries;
   std::vector<uint32_t> addresses;
   for (uint32_t a = 0; a < 5000; ++a) addresses.push_back(a * 2654435761u);
-  FlatIndex<int> first, second;
-  std::thread other([&] { countries.Resolve(addresses, first, FakeCountry); });
-  countries.Resolve(addresses, second, FakeCountry);
+  std::vector<int> first;
+  std::thread other([&] { first = countries.Resolve(addresses, FakeCountry); });
+  const std::vector<int> second = countries.Resolve(addresses, FakeCountry);
   other.join();
-  for (uint32_t a : addresses) {
-    EXPECT_EQ(*first.Find(a), FakeCountry(a));
-    EXPECT_EQ(*second.Find(a), FakeCountry(a));
+  ASSERT_EQ(first.size(), addresses.size());
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    EXPECT_EQ(first[i], FakeCountry(addresses[i]));
+    EXPECT_EQ(second[i], FakeCountry(addresses[i]));
   }
 }
