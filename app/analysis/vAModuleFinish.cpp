@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "QolnLib/core/zvar.h"
+#include "app/analysis/Processors.h"
 #include "app/analysis/SideBySide.h"
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vShellLink.h"
 #include "app/statistics/FlatIndex.h"
+#include "app/statistics/PathsCountedAside.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vOneVisit.h"
 #include "app/statistics/vStrCollection.h"
@@ -88,10 +91,32 @@ void CountKeywords(vStrCollection* keywords, const vOneStrCollectionItem* row) {
   }
 }
 
+// An interval with this many visits (the whole range of a large log) is
+// finished on several threads: its paths while its visits close; its visits'
+// countries, their clients and the phrases, then hosts and countries, then
+// the sorting of its collections, side by side.
+constexpr int kSideBySideVisits = 16384;
+int sideBySideVisits = kSideBySideVisits;
+
 }  // namespace
 
 void CloseAllVisits(vVisitCollection* visits) {
   if (!visits) return;
+  // The whole range's paths of a large log are counted on a second processor
+  // while its visits are closed here; the two share nothing else.
+  auto* info = dynamic_cast<vAInfo*>(visits->spendCollector);
+  std::optional<PathsCountedAside> aside;
+  if (info && visits->foldSpentVisits && info->wholeRange.visitPaths && !info->pathsAside &&
+      visits->GetCount() >= sideBySideVisits && UsableProcessors() >= 2)
+    aside.emplace(info->wholeRange.visitPaths);
+  struct Unset {
+    vAInfo* info;
+    bool set;
+    ~Unset() {
+      if (set) info->pathsAside = nullptr;
+    }
+  } unset{info, aside.has_value()};
+  if (aside) info->pathsAside = &*aside;
   // In opening order; stored visits are closed one at a time and stored again.
   // The whole range's visits, all closed now, are all stored: the report
   // reads only their figures, and the finishing that follows needs room.
@@ -102,6 +127,7 @@ void CloseAllVisits(vVisitCollection* visits) {
         if (v.openHits != 0) UpdateVisit(&v, nullptr, 0, kClosingTime);
       },
       true, visits->storesSuperseded);
+  if (aside) aside->Finish();
 }
 
 void FinishSearchPhrases(vOneTimeIntervalInterest* interval) {
@@ -286,12 +312,6 @@ void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool s
   }
 }
 
-// An interval with this many visits (the whole range of a large log) is
-// finished on several threads: its visits' countries, their clients and the
-// phrases, then hosts and countries, then the sorting of its collections, go
-// side by side.
-constexpr int kSideBySideVisits = 16384;
-int sideBySideVisits = kSideBySideVisits;
 
 void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures visits) {
   std::vector<int> countryOf(visits.size());

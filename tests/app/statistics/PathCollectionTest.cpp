@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/statistics/PathPieces.h"
+#include "app/statistics/PathsCountedAside.h"
 #include "app/statistics/vPathCollection.h"
 #include "app/statistics/vStrCollection.h"
 
@@ -141,4 +142,28 @@ TEST(PathPieces, NumbersEachTextOnceInOrderOfFirstComing) {
   EXPECT_FALSE(pieces.Find("/a", found));
   EXPECT_EQ(pieces.Number("/b.html"), 0u);
   EXPECT_EQ(pieces.Number("/a"), 1u);
+}
+
+// Paths counted aside make the rows, counts and order that counting each at
+// once makes, across many batches, with a path longer than a batch among them.
+TEST(PathsCountedAside, CountsAsCountingAtOnceDoes) {
+  std::vector<std::string> given;
+  for (int i = 0; i < 20000; ++i)
+    given.push_back("/p" + std::to_string(i % 977) + "*/q" + std::to_string(i % 13) + "*/r" + std::to_string(i % 7));
+  given.insert(given.begin() + 5000, std::string(100000, 'x') + "*/a");
+  given.push_back("/only*/once");
+  vPathCollection atOnce(nullptr), aside(nullptr);
+  for (const std::string& p : given) atOnce.CountItem(p);
+  {
+    PathsCountedAside counter(&aside);
+    for (const std::string& p : given) counter.Add(p);
+    counter.Finish();
+    counter.Finish();  // a second Finish has nothing left to wait for
+  }
+  EXPECT_EQ(RowsOf(aside), RowsOf(atOnce));
+  // Nothing given, nothing counted.
+  vPathCollection none(nullptr);
+  PathsCountedAside idle(&none);
+  idle.Finish();
+  EXPECT_EQ(none.GetCount(), 0);
 }
