@@ -133,6 +133,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   stopRequested = 0;
   WaitForDayFinish();
   info.Clear();
+  finishCountries.Clear();
   periodAddresses_.Clear();
   agents_.Clear();
   agentTexts_.Clear();

@@ -23,6 +23,7 @@
 #include "QolnLib/services/Dfile.h"
 #include "app/analysis/HitKeys.h"
 #include "app/analysis/PeriodAddressSets.h"
+#include "app/analysis/RunCountries.h"
 #include "app/analysis/SharedTextTable.h"
 #include "app/analysis/vAddressKeys.h"
 #include "app/analysis/vCommonTxtSource.h"
@@ -80,6 +81,9 @@ public:
   // client keeps its key across files; installed from a run's start until the
   // next run, since the report is built after the run.
   vAddressKeys addressKeys;
+  // The countries of the clients, as the finishing of this run's days and
+  // whole range looked them up; emptied at the start of every run.
+  RunCountries finishCountries;
 
   vAModule();
   ~vAModule() override;

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "QolnLib/core/zvar.h"
+#include "app/analysis/Processors.h"
 #include "app/analysis/SideBySide.h"
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vShellLink.h"
 #include "app/statistics/FlatIndex.h"
+#include "app/statistics/PathsCountedAside.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vOneVisit.h"
 #include "app/statistics/vStrCollection.h"
@@ -88,10 +91,33 @@ void CountKeywords(vStrCollection* keywords, const vOneStrCollectionItem* row) {
   }
 }
 
+// An interval with this many visits (the whole range of a large log) is
+// finished on several threads: its paths while its visits close; its visits'
+// countries, their clients and the phrases, then hosts and countries, then
+// the sorting of its collections, side by side.
+constexpr int kSideBySideVisits = 16384;
+int sideBySideVisits = kSideBySideVisits;
+
 }  // namespace
 
 void CloseAllVisits(vVisitCollection* visits) {
   if (!visits) return;
+  // The whole range's paths of a large log are counted on another processor
+  // while its visits are closed here; the two share nothing else. With two
+  // processors the days still open take the second one meanwhile.
+  auto* info = dynamic_cast<vAInfo*>(visits->spendCollector);
+  std::optional<PathsCountedAside> aside;
+  if (info && visits->foldSpentVisits && info->wholeRange.visitPaths && !info->pathsAside &&
+      visits->GetCount() >= sideBySideVisits && UsableProcessors() >= 3)
+    aside.emplace(info->wholeRange.visitPaths);
+  struct Unset {
+    vAInfo* info;
+    bool set;
+    ~Unset() {
+      if (set) info->pathsAside = nullptr;
+    }
+  } unset{info, aside.has_value()};
+  if (aside) info->pathsAside = &*aside;
   // In opening order; stored visits are closed one at a time and stored again.
   // The whole range's visits, all closed now, are all stored: the report
   // reads only their figures, and the finishing that follows needs room.
@@ -102,6 +128,7 @@ void CloseAllVisits(vVisitCollection* visits) {
         if (v.openHits != 0) UpdateVisit(&v, nullptr, 0, kClosingTime);
       },
       true, visits->storesSuperseded);
+  if (aside) aside->Finish();
 }
 
 void FinishSearchPhrases(vOneTimeIntervalInterest* interval) {
@@ -191,8 +218,22 @@ private:
 int CountryOf(uint32_t address) { return globalParseHelper ? globalParseHelper->GetCountryId(address) : 0; }
 
 // The countries of visits from..to-1 into out. A client's visits share its
-// address, so each address is looked up once.
-void CountriesOf(const VisitFigures& visits, size_t from, size_t to, std::vector<int>& out) {
+// address, so each address is looked up once, and once in the whole run when
+// the interval's module keeps what its finishing found.
+void CountriesOf(const vOneTimeIntervalInterest* interval, const VisitFigures& visits, size_t from, size_t to,
+                 std::vector<int>& out) {
+  if (vAModule* module = interval->module) {
+    FlatPositions numberOf;
+    std::vector<uint32_t> addresses;
+    for (size_t i = from; i < to; ++i) {
+      if (numberOf.Find(visits[i].ip)) continue;
+      numberOf.Set(visits[i].ip, int32_t(addresses.size()));
+      addresses.push_back(visits[i].ip);
+    }
+    const std::vector<int> countries = module->finishCountries.Resolve(addresses, CountryOf);
+    for (size_t i = from; i < to; ++i) out[i] = countries[size_t(*numberOf.Find(visits[i].ip))];
+    return;
+  }
   FlatIndex<int> known;
   for (size_t i = from; i < to; ++i) {
     const uint32_t ip = visits[i].ip;
@@ -216,7 +257,7 @@ void CountVisitPlaces(vOneTimeIntervalInterest* interval, bool countries, bool h
   std::vector<int> looked;
   if (!countryOf && countries) {
     looked.resize(visits.size());
-    CountriesOf(visits, 0, visits.size(), looked);
+    CountriesOf(interval, visits, 0, visits.size(), looked);
     countryOf = &looked;
   }
   auto country = [&](size_t at) { return countryOf ? (*countryOf)[at] : CountryOf(visits[at].ip); };
@@ -272,16 +313,10 @@ void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool s
   }
 }
 
-// An interval with this many visits (the whole range of a large log) is
-// finished on several threads: its visits' countries, their clients and the
-// phrases, then hosts and countries, then the sorting of its collections, go
-// side by side.
-constexpr int kSideBySideVisits = 16384;
-int sideBySideVisits = kSideBySideVisits;
 
 void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures visits) {
   std::vector<int> countryOf(visits.size());
-  auto lookUp = [&](size_t from, size_t to) { CountriesOf(visits, from, to, countryOf); };
+  auto lookUp = [&](size_t from, size_t to) { CountriesOf(interval, visits, from, to, countryOf); };
   const size_t half = visits.size() / 2;
   SideBySide(
       [&] {

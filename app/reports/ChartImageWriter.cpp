@@ -1,11 +1,11 @@
 #include "app/reports/ChartImageWriter.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "app/analysis/Processors.h"
 #include "platform/image/GifFile.h"
 #include "platform/image/ImageFile.h"
+#include "platform/vcl/Pictures.h"
 
 bool ChartImageWriter::Worthwhile() { return UsableProcessors() >= 2; }
 
@@ -19,18 +19,21 @@ std::string ChartImageWriter::WriteGif(const PixelView& view, const std::string&
   return {};
 }
 
-void ChartImageWriter::Add(const PixelView& view, std::string fileName) {
-  Job job{PixelBuffer(view.width, view.height), std::move(fileName)};
-  for (int32_t y = 0; y < view.height; ++y)
-    std::memcpy(job.pixels.Row(y), view.Row(y), size_t(view.width) * 4);
+void ChartImageWriter::Add(std::unique_ptr<TBitmap> bitmap, std::string fileName) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return jobs_.size() < kMaxWaiting; });
-  jobs_.push_back(std::move(job));
+  jobs_.push_back(Job{std::move(bitmap), std::move(fileName)});
   if (!thread_.joinable()) {
     stop_ = false;
     thread_ = std::thread([this] { Work(); });
   }
   changed_.notify_all();
+}
+
+void ChartImageWriter::FreeWritten() {
+  std::vector<std::unique_ptr<TBitmap>> written;
+  std::lock_guard<std::mutex> lock(mutex_);
+  written.swap(written_);
 }
 
 std::vector<std::pair<std::string, std::string>> ChartImageWriter::Finish() {
@@ -41,6 +44,7 @@ std::vector<std::pair<std::string, std::string>> ChartImageWriter::Finish() {
   }
   if (thread_.joinable()) thread_.join();
   std::lock_guard<std::mutex> lock(mutex_);
+  written_.clear();
   return std::exchange(failures_, {});
 }
 
@@ -55,9 +59,9 @@ void ChartImageWriter::Work() {
       jobs_.pop_front();
       changed_.notify_all();
     }
-    std::string reason = WriteGif(job.pixels.View(), job.fileName);
-    if (reason.empty()) continue;
+    std::string reason = WriteGif(job.bitmap->View(), job.fileName);
     std::lock_guard<std::mutex> lock(mutex_);
-    failures_.emplace_back(std::move(job.fileName), std::move(reason));
+    written_.push_back(std::move(job.bitmap));
+    if (!reason.empty()) failures_.emplace_back(std::move(job.fileName), std::move(reason));
   }
 }

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "platform/image/PixelBuffer.h"
+
+class TBitmap;
 
 class ChartImageWriter {
 public:
@@ -26,9 +29,14 @@ public:
   ChartImageWriter(const ChartImageWriter&) = delete;
   ChartImageWriter& operator=(const ChartImageWriter&) = delete;
 
-  // Copies the pixels; waits while a few pictures are still to be written,
-  // so the copies in memory stay few.
-  void Add(const PixelView& view, std::string fileName);
+  // Takes the drawn bitmap, whose pixels the thread encodes as they stand
+  // (no copy); waits while a few pictures are still to be written, so the
+  // bitmaps in memory stay few.
+  void Add(std::unique_ptr<TBitmap> bitmap, std::string fileName);
+  // Frees the bitmaps written so far, on the thread that draws: freeing one
+  // gives back a handle that the drawing's handle table holds. Called before
+  // the next bitmap is made, so that it can take their room.
+  void FreeWritten();
   // Encodes and writes one picture at once: why it could not be written
   // (the reasons TGIFImage::SaveToFile gives), empty when it was.
   static std::string WriteGif(const PixelView& view, const std::string& fileName);
@@ -38,7 +46,7 @@ public:
 
 private:
   struct Job {
-    PixelBuffer pixels;
+    std::unique_ptr<TBitmap> bitmap;
     std::string fileName;
   };
   static constexpr size_t kMaxWaiting = 3;
@@ -47,6 +55,7 @@ private:
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Job> jobs_;
+  std::vector<std::unique_ptr<TBitmap>> written_;
   bool stop_ = false;
   std::vector<std::pair<std::string, std::string>> failures_;
   std::thread thread_;

@@ -29,10 +29,11 @@ void WriteImage(vRepRenderer* renderer, TChart* chart, int width, int height, co
     case chartImageGif: {
       // The bytes and the failures of a TGIFImage of the bitmap, without
       // copying the pixels into one.
+      if (renderer && renderer->imageWriter) renderer->imageWriter->FreeWritten();
       std::unique_ptr<TBitmap> bitmap = TeeCreateBitmap(chart, clWhite, area, pf32bit);
       if (bitmap->Empty()) throw EInvalidGraphic(fileName + ": the picture is empty");
       if (renderer && renderer->imageWriter) {
-        renderer->imageWriter->Add(bitmap->View(), fileName.str());
+        renderer->imageWriter->Add(std::move(bitmap), fileName.str());
         break;
       }
       if (const std::string failure = ChartImageWriter::WriteGif(bitmap->View(), fileName.str()); !failure.empty())

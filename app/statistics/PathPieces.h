@@ -4,11 +4,13 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 class PathPieces {
 public:
@@ -34,28 +36,87 @@ public:
 
   // The number of the piece, kept when it is new.
   uint32_t Number(std::string_view piece) {
-    auto found = numbers_.find(piece);
-    if (found == numbers_.end()) {
-      // Keyed by the kept copy, which a deque leaves where it is.
-      texts_.emplace_back(piece);
-      found = numbers_.emplace(texts_.back(), uint32_t(texts_.size() - 1)).first;
+    if ((texts_.size() + 1) * 4 > slots_.size() * 3) Grow();
+    const uint64_t hash = HashOf(piece);
+    for (size_t at = Home(hash);; at = (at + 1) & (slots_.size() - 1)) {
+      const uint32_t slot = slots_[at];
+      if (slot == 0) {
+        texts_.emplace_back(piece);
+        hashes_.push_back(hash);
+        slots_[at] = uint32_t(texts_.size());
+        return uint32_t(texts_.size() - 1);
+      }
+      if (hashes_[slot - 1] == hash && texts_[slot - 1] == piece) return slot - 1;
     }
-    return found->second;
   }
   // The number of a piece already kept; false when it is not.
   bool Find(std::string_view piece, uint32_t& number) const {
-    const auto found = numbers_.find(piece);
-    if (found == numbers_.end()) return false;
-    number = found->second;
-    return true;
+    if (slots_.empty()) return false;
+    const uint64_t hash = HashOf(piece);
+    for (size_t at = Home(hash);; at = (at + 1) & (slots_.size() - 1)) {
+      const uint32_t slot = slots_[at];
+      if (slot == 0) return false;
+      if (hashes_[slot - 1] == hash && texts_[slot - 1] == piece) {
+        number = slot - 1;
+        return true;
+      }
+    }
   }
   std::string_view Text(uint32_t number) const { return texts_[number]; }
   void Clear() {
-    std::unordered_map<std::string_view, uint32_t>().swap(numbers_);
     std::deque<std::string>().swap(texts_);
+    std::vector<uint64_t>().swap(hashes_);
+    std::vector<uint32_t>().swap(slots_);
+    shift_ = 64;
   }
 
 private:
+  // Pieces are page texts, mostly a few dozen bytes: eight of them at a time
+  // go into the hash with a multiplication each, far cheaper than the
+  // library's string hash and its table of nodes.
+  static uint64_t HashOf(std::string_view text) {
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    uint64_t h = uint64_t(text.size()) * kMul;
+    const char* p = text.data();
+    size_t n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      h = (std::rotl(h, 23) ^ w) * kMul;
+    }
+    // The last bytes in fixed-size loads (overlapping where they are few),
+    // not a copy of a variable length; the length is in the hash already.
+    if (n >= 4) {
+      uint32_t first, last;
+      std::memcpy(&first, p, 4);
+      std::memcpy(&last, p + n - 4, 4);
+      h = (std::rotl(h, 23) ^ (first | uint64_t(last) << 32)) * kMul;
+    } else if (n > 0) {
+      const uint64_t w = uint8_t(p[0]) | uint64_t(uint8_t(p[n / 2])) << 8 | uint64_t(uint8_t(p[n - 1])) << 16;
+      h = (std::rotl(h, 23) ^ w) * kMul;
+    }
+    return h;
+  }
+  // The high bits of the hash are the well mixed ones.
+  size_t Home(uint64_t hash) const { return size_t(hash >> shift_); }
+  void Grow() {
+    std::vector<uint32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
+    shift_ = 64 - std::countr_zero(slots.size());
+    for (uint32_t number = 0; number < texts_.size(); ++number) {
+      size_t at = Home(hashes_[number]);
+      while (slots[at] != 0) at = (at + 1) & (slots.size() - 1);
+      slots[at] = number + 1;
+    }
+    slots_.swap(slots);
+  }
+
+  // The texts by number; a deque leaves each where it is, so a text read
+  // through Text stays valid while others are added.
   std::deque<std::string> texts_;
-  std::unordered_map<std::string_view, uint32_t> numbers_;
+  // Each text's hash, checked before its bytes.
+  std::vector<uint64_t> hashes_;
+  // Open addressing over the numbers, each plus 1; 0 is free. A power of two
+  // long, at most three quarters full.
+  std::vector<uint32_t> slots_;
+  int shift_ = 64;
 };

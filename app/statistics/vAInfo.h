@@ -12,6 +12,7 @@
 
 #include "QolnLib/core/vArray.h"
 #include "QolnLib/core/vDualList.h"
+#include "app/statistics/PathsCountedAside.h"
 #include "app/statistics/PeriodTypes.h"
 #include "app/statistics/vOneTimeIntervalInterest.h"
 #include "app/statistics/vSpendCollector.h"
@@ -38,6 +39,9 @@ public:
   vIntervalSeries dates;
   vArray<vIntervalSeries*> seriesByPeriodType;  // entry i: the series of period type i (0..4); owns nothing
   vOneTimeIntervalInterest wholeRange;
+  // While set, the whole range's click paths of closing visits go there to be
+  // counted aside instead of into its collection at once; not owned.
+  PathsCountedAside* pathsAside = nullptr;
 
   // Builds the whole-range interval, resets, indexes the series and fills the
   // four fixed series (24, 7, 12 and 31 intervals); `dates` stays empty.

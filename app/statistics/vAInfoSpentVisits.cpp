@@ -42,8 +42,12 @@ void vAInfo::AddSpentVisit(vOneVisit* visit) {
       CountPage(target->entryPages, entry, visit->ip, !wholeRangeVisit);
       CountPage(target->exitPages, exit, visit->ip, !wholeRangeVisit);
     }
-    if (wholeRangeVisit && path.size() >= 2 && path.find('*') != std::string_view::npos)
-      target->visitPaths->CountItem(path);
+    if (wholeRangeVisit && path.size() >= 2 && path.find('*') != std::string_view::npos) {
+      if (pathsAside && target == &wholeRange)
+        pathsAside->Add(path);
+      else
+        target->visitPaths->CountItem(path);
+    }
   }
 
   int robot = visit->robotId;

@@ -503,15 +503,30 @@ void vVisitCollection::CalcStoredTotals() {
   // their sums depend on the order: only they are kept for each visit.
   const size_t n = size_t(visits.count + StoredCount());
   const bool sorted = !stored_->indexOrder.empty();
+  // Opening numbers are given out one after another: unless most numbers
+  // given went to visits gone since, each length is kept at its number and
+  // found there at once in index order, without lists to search.
+  const bool byNumber = sorted && n > 0 && nextOpened_ / 4 < n;
+  std::vector<float> lengthOf;
   std::vector<float> lengths;
   std::vector<uint32_t> openedAt;  // opening numbers, ascending in opening order
-  lengths.reserve(n);
-  if (sorted) openedAt.reserve(n);
+  if (byNumber) {
+    lengthOf.assign(nextOpened_, 0.0f);
+  } else {
+    lengths.reserve(n);
+    if (sorted) openedAt.reserve(n);
+  }
+  size_t walked = 0;
   int64_t hits = 0, pages = 0;
   vOneVisit scratch;
   auto add = [&](uint32_t opened, int32_t visitHits, int32_t visitPages, float length, int64_t out, int64_t in) {
-    if (sorted) openedAt.push_back(opened);
-    lengths.push_back(length);
+    ++walked;
+    if (byNumber) {
+      if (opened < lengthOf.size()) lengthOf[opened] = length;
+    } else {
+      if (sorted) openedAt.push_back(opened);
+      lengths.push_back(length);
+    }
     hits += visitHits;
     pages += visitPages;
     totals.outBytesTotal += out;
@@ -526,7 +541,12 @@ void vVisitCollection::CalcStoredTotals() {
         add(stored_->opened[k], scratch.hitsTotal, scratch.pagesTotal, scratch.lengthTotal, scratch.outBytesTotal,
             scratch.inBytesTotal);
       });
-  if (!sorted) {
+  if (byNumber) {
+    for (size_t i = 0; i < walked && i < stored_->indexOrder.size(); ++i) {
+      const uint32_t opened = stored_->indexOrder[i];
+      totals.lengthTotal += opened < lengthOf.size() ? lengthOf[opened] : 0.0f;
+    }
+  } else if (!sorted) {
     for (float length : lengths) totals.lengthTotal += length;
   } else if (std::is_sorted(openedAt.begin(), openedAt.end())) {
     for (size_t i = 0; i < lengths.size(); ++i) {

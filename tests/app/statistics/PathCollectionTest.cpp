@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/statistics/PathPieces.h"
+#include "app/statistics/PathsCountedAside.h"
 #include "app/statistics/vPathCollection.h"
 #include "app/statistics/vStrCollection.h"
 
@@ -116,4 +117,53 @@ TEST(PathPieces, CountOfIsHowManyPiecesForEachGives) {
     });
     EXPECT_EQ(PathPieces::CountOf(path), given) << path;
   }
+}
+
+// Pieces are numbered in the order they first come, each text once, whatever
+// its length; a piece not kept is not found, and Clear starts the numbers over.
+TEST(PathPieces, NumbersEachTextOnceInOrderOfFirstComing) {
+  PathPieces pieces;
+  std::vector<std::string> texts = {"", "/a", "/a.html", "/b.html", std::string(300, 'x'), std::string(8, 'y'),
+                                    std::string(16, 'y'), std::string("/a\0b", 4)};
+  // Enough texts that the table grows several times, many sharing all but
+  // their last bytes.
+  for (int i = 0; i < 5000; ++i) texts.push_back("/page/" + std::to_string(i) + ".html");
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(pieces.Number(texts[i]), uint32_t(i)) << texts[i];
+  for (size_t i = texts.size(); i-- > 0;) {
+    EXPECT_EQ(pieces.Number(texts[i]), uint32_t(i)) << texts[i];
+    uint32_t found = 99999;
+    ASSERT_TRUE(pieces.Find(texts[i], found)) << texts[i];
+    EXPECT_EQ(found, uint32_t(i));
+    EXPECT_EQ(pieces.Text(found), texts[i]);
+  }
+  uint32_t found = 0;
+  for (const char* absent : {"/c", "/a.htm", "/a.html ", "/page/5000.html"}) EXPECT_FALSE(pieces.Find(absent, found)) << absent;
+  pieces.Clear();
+  EXPECT_FALSE(pieces.Find("/a", found));
+  EXPECT_EQ(pieces.Number("/b.html"), 0u);
+  EXPECT_EQ(pieces.Number("/a"), 1u);
+}
+
+// Paths counted aside make the rows, counts and order that counting each at
+// once makes, across many batches, with a path longer than a batch among them.
+TEST(PathsCountedAside, CountsAsCountingAtOnceDoes) {
+  std::vector<std::string> given;
+  for (int i = 0; i < 20000; ++i)
+    given.push_back("/p" + std::to_string(i % 977) + "*/q" + std::to_string(i % 13) + "*/r" + std::to_string(i % 7));
+  given.insert(given.begin() + 5000, std::string(100000, 'x') + "*/a");
+  given.push_back("/only*/once");
+  vPathCollection atOnce(nullptr), aside(nullptr);
+  for (const std::string& p : given) atOnce.CountItem(p);
+  {
+    PathsCountedAside counter(&aside);
+    for (const std::string& p : given) counter.Add(p);
+    counter.Finish();
+    counter.Finish();  // a second Finish has nothing left to wait for
+  }
+  EXPECT_EQ(RowsOf(aside), RowsOf(atOnce));
+  // Nothing given, nothing counted.
+  vPathCollection none(nullptr);
+  PathsCountedAside idle(&none);
+  idle.Finish();
+  EXPECT_EQ(none.GetCount(), 0);
 }

@@ -1,0 +1,49 @@
+// RunCountries: the countries of client addresses as the finishing of a run
+// has looked them up. The days and the whole range share most of their
+// clients, and each look-up walks the country database; a day may finish
+// beside the whole range, so the table is shared under a lock, taken twice
+// for a whole batch of addresses rather than once for each.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "app/statistics/FlatIndex.h"
+
+class RunCountries {
+public:
+  // A new run may use another country database.
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    known_ = FlatPositions();
+  }
+
+  // The country of each of `addresses`, in their order: by lookUp(address)
+  // for those the run has not looked up yet.
+  template <class LookUp>
+  std::vector<int> Resolve(const std::vector<uint32_t>& addresses, LookUp lookUp) {
+    std::vector<int> countries(addresses.size());
+    std::vector<size_t> unknown;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (size_t i = 0; i < addresses.size(); ++i) {
+        if (const int32_t* country = known_.Find(addresses[i]))
+          countries[i] = *country;
+        else
+          unknown.push_back(i);
+      }
+    }
+    if (unknown.empty()) return countries;
+    for (const size_t i : unknown) countries[i] = lookUp(addresses[i]);
+    std::lock_guard<std::mutex> lock(mutex_);
+    // The table keeps countries 0 and up; any other answer is asked again.
+    for (const size_t i : unknown)
+      if (countries[i] >= 0) known_.Set(addresses[i], countries[i]);
+    return countries;
+  }
+
+private:
+  std::mutex mutex_;
+  FlatPositions known_;
+};
