@@ -84,7 +84,7 @@ bool TBitmap::Rebuild(int width, int height) {
       return false;
     }
     auto* rows = static_cast<uint32_t*>(bits);
-    std::fill(rows, rows + size_t(width) * size_t(height), kWhite);
+    FillPixels(rows, ptrdiff_t(width) * height, kWhite);
     for (int y = 0; bits_ && y < std::min(height, height_); ++y)
       std::memcpy(rows + size_t(y) * size_t(width), bits_ + size_t(y) * size_t(width_),
                   size_t(std::min(width, width_)) * 4);

@@ -78,7 +78,7 @@ void FillRows(const Painter& p, const RECT& target, uint32_t pixel) {
   p.ForEachVisible(target, [&](const RECT& part) {
     Surface* out = p.Target();
     for (int py = part.top; py < part.bottom; ++py)
-      std::fill(out->Row(py) + part.left, out->Row(py) + part.right, pixel);
+      FillPixels(out->Row(py) + part.left, part.right - part.left, pixel);
   });
 }
 

@@ -24,7 +24,7 @@ void FillDeviceRect(Painter& p, const RECT& r, const LOGBRUSH& brush) {
     Surface* s = p.Target();
     if (brush.lbStyle == BS_SOLID) {
       uint32_t pixel = ColorToPixel(brush.lbColor);
-      for (int y = part.top; y < part.bottom; ++y) std::fill(s->Row(y) + part.left, s->Row(y) + part.right, pixel);
+      for (int y = part.top; y < part.bottom; ++y) FillPixels(s->Row(y) + part.left, part.right - part.left, pixel);
       return;
     }
     COLORREF color;

@@ -537,7 +537,7 @@ void FillMaskWithColor(Painter& p, const ShapeMask& mask, COLORREF color) {
           x = SkipFlags(flags, x, part.right, 0);
           const int from = x;
           x = SkipFlags(flags, x, part.right, 1);
-          std::fill(row + from, row + x, px);
+          FillPixels(row + from, x - from, px);
         }
       } else {
         for (int x = part.left; x < part.right; ++x)

@@ -17,6 +17,11 @@ constexpr uint32_t ColorToPixel(COLORREF c) {
 }
 constexpr COLORREF PixelToColor(uint32_t p) { return RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p)); }
 
+// Sets n pixels from p on to pixel (none when n <= 0). The plain loop is compiled to one store a
+// pixel; pictures are filled whole several times each, so this goes through
+// the library's wide moves instead.
+void FillPixels(uint32_t* p, ptrdiff_t n, uint32_t pixel);
+
 class Surface {
 public:
   // Most pixels a surface holds (256 MB); a larger request gives an empty surface.

@@ -40,7 +40,7 @@ int RunWidth(const TextStyle& style, std::string_view utf8) {
 void FillDeviceBox(Painter& p, const RECT& r, COLORREF color) {
   uint32_t pixel = ColorToPixel(color);
   p.ForEachVisible(r, [&](const RECT& part) {
-    for (int y = part.top; y < part.bottom; ++y) std::fill(p.Target()->Row(y) + part.left, p.Target()->Row(y) + part.right, pixel);
+    for (int y = part.top; y < part.bottom; ++y) FillPixels(p.Target()->Row(y) + part.left, part.right - part.left, pixel);
   });
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/win32/Surface.h"
 
@@ -70,6 +71,27 @@ TEST(SurfaceTest, ResizeKeepsTheOverlap) {
   EXPECT_EQ(bad.Data(), nullptr);
   Surface huge(1 << 20, 1 << 20);  // beyond any screen: refused, not allocated
   EXPECT_TRUE(huge.Empty());
+}
+
+TEST(SurfaceTest, FillPixelsSetsExactlyTheGivenRun) {
+  // Lengths around the seed and the pieces copied onward, in a colour whose
+  // bytes differ and in one whose bytes are all alike.
+  for (uint32_t pixel : {0xFF102030u, 0xFFFFFFFFu, 0u})
+    for (ptrdiff_t n : {0, 1, 15, 16, 17, 31, 33, 4095, 4096, 4097, 8193, 70001}) {
+      std::vector<uint32_t> row(size_t(n) + 2, 0xAB00CDEFu);
+      FillPixels(row.data() + 1, n, pixel);
+      EXPECT_EQ(row.front(), 0xAB00CDEFu) << n;
+      EXPECT_EQ(row.back(), 0xAB00CDEFu) << n;
+      for (ptrdiff_t i = 1; i <= n; ++i) ASSERT_EQ(row[size_t(i)], pixel) << n << " at " << i;
+    }
+  uint32_t untouched = 7;
+  FillPixels(&untouched, -3, 1);
+  EXPECT_EQ(untouched, 7u);
+  Surface s(70, 3);
+  EXPECT_EQ(s.Pixel(69, 2), 0xFF000000u);
+  s.Fill(0xFF00FF00u);
+  EXPECT_EQ(s.Pixel(0, 0), 0xFF00FF00u);
+  EXPECT_EQ(s.Pixel(69, 2), 0xFF00FF00u);
 }
 
 }  // namespace
