@@ -14,6 +14,16 @@ uint32_t GrownCapacity(uint32_t needed, uint32_t capacity) {
   return grown > needed ? grown : needed;
 }
 
+// A visit's first page comes with room for a second of its length and a
+// third of a short one: most visits have two or three pages, and growing a
+// block costs a copy each time. The room is rounded up to what the
+// allocator hands out anyway (blocks of 16 bytes with an 8-byte header).
+uint32_t FirstCapacity(uint32_t page, size_t header) {
+  const size_t wanted = header + size_t(page) * 2 + 1 + 24;
+  const size_t block = (wanted + 8 + 15) / 16 * 16 - 8;
+  return uint32_t(block - header);
+}
+
 }  // namespace
 
 VisitPages::Block* VisitPages::Allocate(uint32_t capacity) {
@@ -38,7 +48,7 @@ void VisitPages::Clear() {
 void VisitPages::Start(std::string_view page) {
   const auto n = uint32_t(page.size());
   if (!block_ || block_->capacity < n) {
-    Block* fresh = Allocate(n);
+    Block* fresh = Allocate(FirstCapacity(n, sizeof(Block)));
     std::free(block_);
     block_ = fresh;
   }
