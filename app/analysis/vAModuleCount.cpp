@@ -426,7 +426,7 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
     record->audioTest = answer(4);
     // Where the referrer comes from, asked of every record here since the
     // counting threads have less time to spare.
-    keys.referrerKind = h->ReferrerKindOf(*record, keys.referrerEngine, keys.referrerPathAt);
+    keys.referrerKind = h->ReferrerKindOf(*record, keys.referrerEngine, keys.referrerPathAt, referrerEngines_);
     if (keys.referrerKind == kReferrerOtherSite) MakeReferrerKeys(record, keys);
   }
   record->prepared = true;
