@@ -96,7 +96,11 @@ vFieldProvider::Calendar CalendarOf(double time) {
   thread_local double lastDay = std::numeric_limits<double>::quiet_NaN();
   thread_local vFieldProvider::Calendar lastDate;
   double whole = std::trunc(time);
-  int64_t ms = std::llround(std::fabs(time - whole) * MSecsPerDay);
+  // Rounded half away from zero, as llround does, without its call: the
+  // whole part of a product below 2^53 and the rest are exact.
+  const double exact = std::fabs(time - whole) * MSecsPerDay;
+  int64_t ms = int64_t(exact);
+  if (exact - double(ms) >= 0.5) ++ms;
   if (ms >= int64_t(MSecsPerDay)) {
     ms -= int64_t(MSecsPerDay);
     whole += 1;
@@ -169,9 +173,12 @@ void MakeUriKeys(std::string_view uri, HitKeys& keys) {
 
 namespace {
 
-HitKeys MakeHitKeys(const vFieldProvider* record) {
-  if (record->prepared) return record->preparedKeys;
-  HitKeys keys;
+// The record's keys, made here unless the parsing thread made them; they
+// serve this one catching only.
+HitKeys& MakeHitKeys(vFieldProvider* record) {
+  HitKeys& keys = record->preparedKeys;
+  if (record->prepared) return keys;
+  keys.Reset();
   MakeUriKeys(record->uri.View(), keys);
   return keys;
 }
@@ -368,6 +375,20 @@ size_t UrlKindTail(vParseHelper& h) {
   return longest;
 }
 
+// A hash of a URI's last bytes for the table of URL kinds, which takes any
+// hash whose low 16 bits spread: the tail is a few bytes, mostly eight or
+// fewer.
+uint32_t TailHash(std::string_view tail) {
+  uint64_t v = 0;
+  std::memcpy(&v, tail.data(), std::min<size_t>(tail.size(), 8));
+  if (tail.size() > 8) {
+    uint64_t end = 0;
+    std::memcpy(&end, tail.data() + tail.size() - 8, 8);
+    v = v * 0x9E3779B97F4A7C15ull ^ end;
+  }
+  return uint32_t((v * 0x9E3779B97F4A7C15ull) >> 48);
+}
+
 }  // namespace
 
 void vAModule::LookUpAgent(vFieldProvider* record) {
@@ -400,7 +421,7 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
   if (siteSettings.truncateQuestionMark) uri = uri.substr(0, std::min(uri.find('?'), uri.size()));
   record->preparedUriLength = int32_t(uri.size());
   HitKeys& keys = record->preparedKeys;
-  keys = HitKeys();
+  keys.Reset();
   MakeUriKeys(uri, keys);
   record->calendar = CalendarOf(record->recordTime);
   // The URL kinds of the cut URI, as counting would ask them.
@@ -416,7 +437,7 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
       return int(h->IsPageUrl(uri)) | int(h->IsFileUrl(uri)) << 1 | int(h->IsImageUrl(uri)) << 2 |
              int(h->IsVideoUrl(uri)) << 3 | int(h->IsAudioUrl(uri)) << 4;
     };
-    const auto* known = urlKinds_.Get(tail, RotateXorHash16(tail.data(), tail.size()), kindsOf);
+    const auto* known = urlKinds_.Get(tail, TailHash(tail), kindsOf);
     const int kinds = known ? known->value : kindsOf();
     auto answer = [kinds](int bit) { return kinds & (1 << bit) ? kTestYes : kTestNo; };
     record->pageTest = answer(0);
@@ -497,7 +518,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
 
   const uint32_t address = record->ClientAddress();
   const uint64_t directBefore = info.wholeRange.directRequests->total;
-  HitKeys keys = MakeHitKeys(record);
+  HitKeys& keys = MakeHitKeys(record);
   keys.agentTexts = &agentTexts_;
   CountHitKeyed(&info.wholeRange, address, record, keys);
   const bool direct = info.wholeRange.directRequests->total != directBefore;
