@@ -157,7 +157,9 @@ vOneStrCollectionItem* vStrCollection::FindItem(std::string_view text, int32_t h
   return FindItem(Key{text, hash, rows.itemPtrs.count < kLookupMinRows ? 0u : TextCode(text)}, outPosition);
 }
 
-vOneStrCollectionItem* vStrCollection::FindItem(const Key& key, int* outPosition) {
+// Counting looks rows up once per line and collection: FindItem's body goes
+// into CountItem rather than being called from it.
+[[gnu::always_inline]] inline vOneStrCollectionItem* vStrCollection::FindRow(const Key& key, int* outPosition) {
   const std::string_view text = key.text;
   const int32_t hash = key.hash;
   vOneStrCollectionItem** items = rows.itemPtrs.data;
@@ -201,6 +203,8 @@ vOneStrCollectionItem* vStrCollection::FindItem(const Key& key, int* outPosition
   return items[best];
 }
 
+vOneStrCollectionItem* vStrCollection::FindItem(const Key& key, int* outPosition) { return FindRow(key, outPosition); }
+
 vOneStrCollectionItem* vStrCollection::CountItem(std::string_view text, int32_t by) {
   if (text.empty()) return nullptr;
   return CountItem(MakeKey(text), by);
@@ -208,7 +212,7 @@ vOneStrCollectionItem* vStrCollection::CountItem(std::string_view text, int32_t 
 
 vOneStrCollectionItem* vStrCollection::CountItem(const Key& key, int32_t by) {
   if (key.text.empty()) return nullptr;
-  if (vOneStrCollectionItem* r = FindItem(key)) {
+  if (vOneStrCollectionItem* r = FindRow(key, nullptr)) {
     r->count += by;
     return r;
   }

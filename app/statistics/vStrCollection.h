@@ -102,6 +102,7 @@ private:
   // only then must a look-up walk past the first row of its text.
   bool repeatedTexts_ = false;
 
+  vOneStrCollectionItem* FindRow(const Key& key, int* outPosition);
   bool UseLookup();
   void RebuildLookup();
   void InsertLookup(uint32_t code, int32_t position);
