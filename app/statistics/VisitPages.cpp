@@ -24,6 +24,9 @@ uint32_t FirstCapacity(uint32_t page, size_t header) {
   return uint32_t(block - header);
 }
 
+// Room a visit's block keeps when it is closed rather than give back.
+constexpr uint32_t kKeptSpare = 64;
+
 }  // namespace
 
 VisitPages::Block* VisitPages::Allocate(uint32_t capacity) {
@@ -125,7 +128,9 @@ void VisitPages::ShrinkToFit() {
   uint32_t used = block_->pathLength;
   for (uint32_t end : {block_->entryAt + block_->entryLength, block_->exitAt + block_->exitLength})
     if (end > used) used = end;
-  if (used == block_->capacity) return;
+  // A few bytes more are not worth a reallocation: the allocator hands out
+  // blocks in steps of 16 bytes and most visits are stored and freed soon.
+  if (block_->capacity - used < kKeptSpare) return;
   if (auto* shrunk = static_cast<Block*>(std::realloc(block_, sizeof(Block) + used))) {
     block_ = shrunk;
     block_->capacity = used;
