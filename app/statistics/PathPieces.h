@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -51,11 +52,39 @@ public:
   }
   std::string_view Text(uint32_t number) const { return texts_[number]; }
   void Clear() {
-    std::unordered_map<std::string_view, uint32_t>().swap(numbers_);
+    std::unordered_map<std::string_view, uint32_t, PieceHash>().swap(numbers_);
     std::deque<std::string>().swap(texts_);
   }
 
 private:
+  // Pages are hashed for every visit stored: eight bytes at a time, without
+  // the library's general byte loop.
+  struct PieceHash {
+    size_t operator()(std::string_view text) const noexcept {
+      constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+      const char* p = text.data();
+      size_t n = text.size();
+      uint64_t h = kMul ^ n;
+      auto mix = [&](uint64_t w) {
+        h = (h ^ w) * kMul;
+        h ^= h >> 32;
+      };
+      for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        mix(w);
+      }
+      if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        mix(uint64_t(a) << 32 | b);
+      } else if (n > 0) {
+        mix(uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << 8 | uint64_t(uint8_t(p[n - 1])) << 16);
+      }
+      return size_t(h);
+    }
+  };
   std::deque<std::string> texts_;
-  std::unordered_map<std::string_view, uint32_t> numbers_;
+  std::unordered_map<std::string_view, uint32_t, PieceHash> numbers_;
 };
