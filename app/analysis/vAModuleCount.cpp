@@ -146,6 +146,31 @@ std::string_view StartOf(std::string_view uri, uint32_t length) {
   return length ? uri.substr(0, length) : std::string_view();
 }
 
+// A hash of a text read eight bytes at a time, the last word overlapping the
+// one before, whose top bits choose a URI's slot among the recent ones: it
+// costs less than the statistics' 16-bit hash, which a URI found there takes
+// from its slot.
+uint64_t WordsHash(std::string_view text) {
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  const char* p = text.data();
+  const size_t n = text.size();
+  uint64_t h = (n + 1) * kMul;
+  if (n < 8) {
+    uint64_t w = 0;
+    if (n) std::memcpy(&w, p, n);
+    return (h ^ w) * kMul;
+  }
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 29;
+  }
+  uint64_t w;
+  std::memcpy(&w, p + n - 8, 8);
+  return (h ^ w) * kMul;
+}
+
 }  // namespace
 
 void MakeUriKeys(std::string_view uri, HitKeys& keys) {
@@ -153,20 +178,17 @@ void MakeUriKeys(std::string_view uri, HitKeys& keys) {
   static_assert(RecentUris::kSlots == size_t(1) << kSlotBits);
   // Made on first use, so threads that count nothing do not carry it.
   thread_local std::unique_ptr<RecentUris> recent;
-  const int32_t hash = StatTextHash(uri);
-  if (uri.size() > RecentUris::kChars) return WorkOutUriKeys(uri, hash, keys);
+  if (uri.size() > RecentUris::kChars) return WorkOutUriKeys(uri, StatTextHash(uri), keys);
   if (!recent) recent = std::make_unique<RecentUris>();
-  // The 16-bit hash's low bits alone leave many slots unused.
-  const uint32_t mixed = (uint32_t(uint16_t(hash)) | uint32_t(uri.size()) << 16) * 0x9E3779B1u;
-  const size_t slot = mixed >> (32 - kSlotBits);
+  const size_t slot = size_t(WordsHash(uri) >> (64 - kSlotBits));
   if (const UriKeysKept* m = recent->Find(slot, uri)) {
-    keys.uri = vStrKey{uri, hash, m->uri.code};
+    keys.uri = vStrKey{uri, m->uri.hash, m->uri.code};
     keys.extCounts = m->extCounts;
     keys.ext = m->extCounts ? vStrKey{EndOf(uri, m->ext.length), m->ext.hash, m->ext.code} : vStrKey{};
     keys.folder = vStrKey{StartOf(uri, m->folder.length), m->folder.hash, m->folder.code};
     return;
   }
-  WorkOutUriKeys(uri, hash, keys);
+  WorkOutUriKeys(uri, StatTextHash(uri), keys);
   auto coded = [](const vStrKey& key) { return UriKeysKept::Coded{uint32_t(key.text.size()), key.hash, key.code}; };
   recent->Keep(slot, uri, UriKeysKept{coded(keys.uri), coded(keys.ext), coded(keys.folder), keys.extCounts});
 }
