@@ -308,6 +308,11 @@ void WriteFilteredLine(vAModule* module, const char* line) {
 
 namespace {
 
+// A URL kind the record has cached answered here, the rest by asking.
+inline bool KindOf(uint8_t cached, bool (*ask)(vFieldProvider&), vFieldProvider& record) {
+  return cached == kTestNotComputed ? ask(record) : cached == kTestYes;
+}
+
 void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record, HitKeys& keys) {
   const vOptStr& uri = record->uri;
   if (record->status == 404) {
@@ -322,7 +327,7 @@ void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldP
   }
   const bool partial = record->status == 206;
   const int64_t visitBytes = partial ? 0 : record->bytesSent;
-  const bool isPage = IsPageRequest(*record);
+  const bool isPage = KindOf(record->pageTest, IsPageRequest, *record);
   vOneVisit* visit = FindOrOpenVisitOfPage(interval->visitors, address, record->userAgent.hash, visitBytes, &uri,
                                            isPage, record->recordTime);
   if (!visit) return;
@@ -347,9 +352,9 @@ void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldP
     if (vOneStrCollectionItem* folder = interval->folders->CountItem(keys.folder)) folder->bytes += record->bytesSent;
     if (isPage) {
       interval->pages->CountItem(keys.uri);
-    } else if (IsFileRequest(*record)) {
+    } else if (KindOf(record->fileTest, IsFileRequest, *record)) {
       if (vOneStrCollectionItem* row = interval->files->CountItem(keys.uri)) row->bytes += record->bytesSent;
-    } else if (IsImageRequest(*record)) {
+    } else if (KindOf(record->imageTest, IsImageRequest, *record)) {
       if (vOneStrCollectionItem* row = interval->images->CountItem(keys.uri)) row->bytes += record->bytesSent;
     }
   }
