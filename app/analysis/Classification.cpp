@@ -16,8 +16,9 @@
 namespace {
 
 // Length of the scheme prefix "http://" or "https://" at the start of text; 0
-// when there is none. Referrers of today's web carry https.
-int SchemeLength(std::string_view t) {
+// when there is none. Referrers of today's web carry https. Asked of every
+// line's referrer, so it is not a call.
+[[gnu::always_inline]] inline int SchemeLength(std::string_view t) {
   if (t.size() >= 5 && t[0] == 'h' && t[4] == ':') return 7;
   if (t.size() >= 6 && t[0] == 'h' && t[4] == 's' && t[5] == ':') return 8;
   return 0;
