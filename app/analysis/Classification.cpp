@@ -16,8 +16,9 @@
 namespace {
 
 // Length of the scheme prefix "http://" or "https://" at the start of text; 0
-// when there is none. Referrers of today's web carry https.
-int SchemeLength(std::string_view t) {
+// when there is none. Referrers of today's web carry https. Asked of every
+// line's referrer, so it is not a call.
+[[gnu::always_inline]] inline int SchemeLength(std::string_view t) {
   if (t.size() >= 5 && t[0] == 'h' && t[4] == ':') return 7;
   if (t.size() >= 6 && t[0] == 'h' && t[4] == 's' && t[5] == ':') return 8;
   return 0;
@@ -78,6 +79,26 @@ int vParseHelper::ClassifyReferrer(vFieldProvider& record, vStrCollection* phras
 }
 
 int vParseHelper::ReferrerKindOf(vFieldProvider& record, int& engine, int& pathAt) {
+  return ReferrerKindOf(record, engine, pathAt, nullptr);
+}
+
+int vParseHelper::ReferrerKindOf(vFieldProvider& record, int& engine, int& pathAt, SharedTextTable<int>& engineOfHost) {
+  return ReferrerKindOf(record, engine, pathAt, &engineOfHost);
+}
+
+int vParseHelper::EngineOfHost(std::string_view host) const {
+  for (int e = 0; e < engineList.itemPtrs.count; ++e) {
+    const vSE& se = *engineList.itemPtrs.data[e];
+    for (int m = 0; m < se.hosts.itemPtrs.count; ++m) {
+      const zvar& mask = *se.hosts.itemPtrs.data[m];
+      if (!mask.IsEmpty() && MatchWildcard(mask.View(), host)) return e;
+    }
+  }
+  return -1;
+}
+
+int vParseHelper::ReferrerKindOf(vFieldProvider& record, int& engine, int& pathAt,
+                                 SharedTextTable<int>* engineOfHost) {
   engine = pathAt = -1;
   if (IsOwnSiteReferrer(record)) return kReferrerOwnSite;
   if (IsEmptyReferrer(record.referrer)) return kReferrerNone;
@@ -91,17 +112,16 @@ int vParseHelper::ReferrerKindOf(vFieldProvider& record, int& engine, int& pathA
   const std::string_view hostPart(host, slash ? size_t(slash - host) : size_t(len - start));
   // A referrer without a host names no engine, whatever the masks say.
   if (hostPart.empty()) return kReferrerOtherSite;
-  for (int e = 0; e < engineList.itemPtrs.count; ++e) {
-    const vSE& se = *engineList.itemPtrs.data[e];
-    for (int m = 0; m < se.hosts.itemPtrs.count; ++m) {
-      const zvar& mask = *se.hosts.itemPtrs.data[m];
-      if (mask.IsEmpty() || !MatchWildcard(mask.View(), hostPart)) continue;
-      engine = e;
-      pathAt = slash ? int(slash - text) : -1;
-      return kReferrerSearchEngine;
-    }
-  }
-  return kReferrerOtherSite;
+  // A log names a few hundred hosts over and over; each is matched against
+  // every mask of every engine only once.
+  auto match = [&] { return EngineOfHost(hostPart); };
+  const SharedTextTable<int>::Entry* known =
+      engineOfHost ? engineOfHost->Get(hostPart, RotateXorHash16(hostPart.data(), hostPart.size()), match) : nullptr;
+  const int e = known ? known->value : match();
+  if (e < 0) return kReferrerOtherSite;
+  engine = e;
+  pathAt = slash ? int(slash - text) : -1;
+  return kReferrerSearchEngine;
 }
 
 void vParseHelper::CountSearchEngineReferrer(vFieldProvider& record, int engine, int pathAt, vStrCollection* phrases,

@@ -39,6 +39,21 @@ struct HitKeys {
   // counting, so the next interval's visit that names the same copy needs no
   // compare of the characters. Only within one thread.
   const vOptStr* sameAgent = nullptr;
+
+  // Every field as a fresh one has it, the room of the phrase's text kept:
+  // a record's keys are made anew for every line it carries.
+  void Reset() {
+    uri = ext = folder = referrer = referringSite = vStrKey{};
+    extCounts = referrerMade = false;
+    referrerKind = referrerEngine = referrerPathAt = -1;
+    phrase.made = false;
+    phrase.phrase.clear();
+    phrase.hash = 0;
+    phrase.code = 0;
+    agentTexts = nullptr;
+    agent.reset();
+    sameAgent = nullptr;
+  }
 };
 
 // The keys of a URI as counting has cut it: the URI, its file type (counted

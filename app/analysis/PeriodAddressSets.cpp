@@ -32,6 +32,8 @@ void PeriodAddressSets::AddAfresh(vIntCollection* set, int slot, uint32_t addres
   // A collection that keeps more than keys (counts, records) takes its own way.
   if (!set || slot < 0 || slot >= kSlots || typeid(*set) != typeid(vIntCollection)) {
     if (set) set->AddKey(int32_t(address));
+    // What the slot read is no longer the set there.
+    if (slot >= 0 && slot < kSlots) seen_[size_t(slot)].set = nullptr;
     return;
   }
   Seen& seen = seen_[size_t(slot)];

@@ -28,11 +28,10 @@ public:
   // appended by others) is read afresh first.
   void Add(vIntCollection* set, int slot, uint32_t address, uint32_t number) {
     // Nearly every line finds its address in a set read before: answered
-    // here, without a call.
+    // here, without a call. Only a plain key set is ever read.
     if (set && slot >= 0 && slot < kSlots) {
       const Seen& seen = seen_[size_t(slot)];
-      if (seen.set == set && seen.keys == set->keys.count && seen.changes == set->Changes() &&
-          typeid(*set) == typeid(vIntCollection) && Has(seen.bits, number))
+      if (seen.set == set && seen.keys == set->keys.count && seen.changes == set->Changes() && Has(seen.bits, number))
         return;
     }
     AddAfresh(set, slot, address, number);

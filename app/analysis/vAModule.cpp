@@ -139,6 +139,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   agentTexts_.Clear();
   urlKinds_.Clear();
   urlKindTail_.store(0, std::memory_order_relaxed);
+  referrerEngines_.Clear();
   addressKeys.Clear();
   addressKeys.Install();
   for (int i = 0; i < readers.count; ++i) readers.itemPtrs.data[i]->NewRun();

@@ -137,6 +137,8 @@ private:
   // the longest configured suffix has, and at least four, which decide alone.
   SharedTextTable<int> urlKinds_;
   std::atomic<size_t> urlKindTail_{0};
+  // The search engine of each referrer host (-1: none).
+  SharedTextTable<int> referrerEngines_;
   // The agent facts of the record (null when the table is full) and its robot
   // id when the filter leaves robots out; any thread.
   void LookUpAgent(vFieldProvider* record);

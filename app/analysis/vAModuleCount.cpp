@@ -96,7 +96,11 @@ vFieldProvider::Calendar CalendarOf(double time) {
   thread_local double lastDay = std::numeric_limits<double>::quiet_NaN();
   thread_local vFieldProvider::Calendar lastDate;
   double whole = std::trunc(time);
-  int64_t ms = std::llround(std::fabs(time - whole) * MSecsPerDay);
+  // Rounded half away from zero, as llround does, without its call: the
+  // whole part of a product below 2^53 and the rest are exact.
+  const double exact = std::fabs(time - whole) * MSecsPerDay;
+  int64_t ms = int64_t(exact);
+  if (exact - double(ms) >= 0.5) ++ms;
   if (ms >= int64_t(MSecsPerDay)) {
     ms -= int64_t(MSecsPerDay);
     whole += 1;
@@ -142,6 +146,31 @@ std::string_view StartOf(std::string_view uri, uint32_t length) {
   return length ? uri.substr(0, length) : std::string_view();
 }
 
+// A hash of a text read eight bytes at a time, the last word overlapping the
+// one before, whose top bits choose a URI's slot among the recent ones: it
+// costs less than the statistics' 16-bit hash, which a URI found there takes
+// from its slot.
+uint64_t WordsHash(std::string_view text) {
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  const char* p = text.data();
+  const size_t n = text.size();
+  uint64_t h = (n + 1) * kMul;
+  if (n < 8) {
+    uint64_t w = 0;
+    if (n) std::memcpy(&w, p, n);
+    return (h ^ w) * kMul;
+  }
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 29;
+  }
+  uint64_t w;
+  std::memcpy(&w, p + n - 8, 8);
+  return (h ^ w) * kMul;
+}
+
 }  // namespace
 
 void MakeUriKeys(std::string_view uri, HitKeys& keys) {
@@ -149,29 +178,29 @@ void MakeUriKeys(std::string_view uri, HitKeys& keys) {
   static_assert(RecentUris::kSlots == size_t(1) << kSlotBits);
   // Made on first use, so threads that count nothing do not carry it.
   thread_local std::unique_ptr<RecentUris> recent;
-  const int32_t hash = StatTextHash(uri);
-  if (uri.size() > RecentUris::kChars) return WorkOutUriKeys(uri, hash, keys);
+  if (uri.size() > RecentUris::kChars) return WorkOutUriKeys(uri, StatTextHash(uri), keys);
   if (!recent) recent = std::make_unique<RecentUris>();
-  // The 16-bit hash's low bits alone leave many slots unused.
-  const uint32_t mixed = (uint32_t(uint16_t(hash)) | uint32_t(uri.size()) << 16) * 0x9E3779B1u;
-  const size_t slot = mixed >> (32 - kSlotBits);
+  const size_t slot = size_t(WordsHash(uri) >> (64 - kSlotBits));
   if (const UriKeysKept* m = recent->Find(slot, uri)) {
-    keys.uri = vStrKey{uri, hash, m->uri.code};
+    keys.uri = vStrKey{uri, m->uri.hash, m->uri.code};
     keys.extCounts = m->extCounts;
     keys.ext = m->extCounts ? vStrKey{EndOf(uri, m->ext.length), m->ext.hash, m->ext.code} : vStrKey{};
     keys.folder = vStrKey{StartOf(uri, m->folder.length), m->folder.hash, m->folder.code};
     return;
   }
-  WorkOutUriKeys(uri, hash, keys);
+  WorkOutUriKeys(uri, StatTextHash(uri), keys);
   auto coded = [](const vStrKey& key) { return UriKeysKept::Coded{uint32_t(key.text.size()), key.hash, key.code}; };
   recent->Keep(slot, uri, UriKeysKept{coded(keys.uri), coded(keys.ext), coded(keys.folder), keys.extCounts});
 }
 
 namespace {
 
-HitKeys MakeHitKeys(const vFieldProvider* record) {
-  if (record->prepared) return record->preparedKeys;
-  HitKeys keys;
+// The record's keys, made here unless the parsing thread made them; they
+// serve this one catching only.
+HitKeys& MakeHitKeys(vFieldProvider* record) {
+  HitKeys& keys = record->preparedKeys;
+  if (record->prepared) return keys;
+  keys.Reset();
   MakeUriKeys(record->uri.View(), keys);
   return keys;
 }
@@ -279,6 +308,11 @@ void WriteFilteredLine(vAModule* module, const char* line) {
 
 namespace {
 
+// A URL kind the record has cached answered here, the rest by asking.
+inline bool KindOf(uint8_t cached, bool (*ask)(vFieldProvider&), vFieldProvider& record) {
+  return cached == kTestNotComputed ? ask(record) : cached == kTestYes;
+}
+
 void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record, HitKeys& keys) {
   const vOptStr& uri = record->uri;
   if (record->status == 404) {
@@ -293,7 +327,7 @@ void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldP
   }
   const bool partial = record->status == 206;
   const int64_t visitBytes = partial ? 0 : record->bytesSent;
-  const bool isPage = IsPageRequest(*record);
+  const bool isPage = KindOf(record->pageTest, IsPageRequest, *record);
   vOneVisit* visit = FindOrOpenVisitOfPage(interval->visitors, address, record->userAgent.hash, visitBytes, &uri,
                                            isPage, record->recordTime);
   if (!visit) return;
@@ -318,9 +352,9 @@ void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldP
     if (vOneStrCollectionItem* folder = interval->folders->CountItem(keys.folder)) folder->bytes += record->bytesSent;
     if (isPage) {
       interval->pages->CountItem(keys.uri);
-    } else if (IsFileRequest(*record)) {
+    } else if (KindOf(record->fileTest, IsFileRequest, *record)) {
       if (vOneStrCollectionItem* row = interval->files->CountItem(keys.uri)) row->bytes += record->bytesSent;
-    } else if (IsImageRequest(*record)) {
+    } else if (KindOf(record->imageTest, IsImageRequest, *record)) {
       if (vOneStrCollectionItem* row = interval->images->CountItem(keys.uri)) row->bytes += record->bytesSent;
     }
   }
@@ -368,6 +402,20 @@ size_t UrlKindTail(vParseHelper& h) {
   return longest;
 }
 
+// A hash of a URI's last bytes for the table of URL kinds, which takes any
+// hash whose low 16 bits spread: the tail is a few bytes, mostly eight or
+// fewer.
+uint32_t TailHash(std::string_view tail) {
+  uint64_t v = 0;
+  std::memcpy(&v, tail.data(), std::min<size_t>(tail.size(), 8));
+  if (tail.size() > 8) {
+    uint64_t end = 0;
+    std::memcpy(&end, tail.data() + tail.size() - 8, 8);
+    v = v * 0x9E3779B97F4A7C15ull ^ end;
+  }
+  return uint32_t((v * 0x9E3779B97F4A7C15ull) >> 48);
+}
+
 }  // namespace
 
 void vAModule::LookUpAgent(vFieldProvider* record) {
@@ -400,7 +448,7 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
   if (siteSettings.truncateQuestionMark) uri = uri.substr(0, std::min(uri.find('?'), uri.size()));
   record->preparedUriLength = int32_t(uri.size());
   HitKeys& keys = record->preparedKeys;
-  keys = HitKeys();
+  keys.Reset();
   MakeUriKeys(uri, keys);
   record->calendar = CalendarOf(record->recordTime);
   // The URL kinds of the cut URI, as counting would ask them.
@@ -416,7 +464,7 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
       return int(h->IsPageUrl(uri)) | int(h->IsFileUrl(uri)) << 1 | int(h->IsImageUrl(uri)) << 2 |
              int(h->IsVideoUrl(uri)) << 3 | int(h->IsAudioUrl(uri)) << 4;
     };
-    const auto* known = urlKinds_.Get(tail, RotateXorHash16(tail.data(), tail.size()), kindsOf);
+    const auto* known = urlKinds_.Get(tail, TailHash(tail), kindsOf);
     const int kinds = known ? known->value : kindsOf();
     auto answer = [kinds](int bit) { return kinds & (1 << bit) ? kTestYes : kTestNo; };
     record->pageTest = answer(0);
@@ -426,7 +474,7 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
     record->audioTest = answer(4);
     // Where the referrer comes from, asked of every record here since the
     // counting threads have less time to spare.
-    keys.referrerKind = h->ReferrerKindOf(*record, keys.referrerEngine, keys.referrerPathAt);
+    keys.referrerKind = h->ReferrerKindOf(*record, keys.referrerEngine, keys.referrerPathAt, referrerEngines_);
     if (keys.referrerKind == kReferrerOtherSite) MakeReferrerKeys(record, keys);
   }
   record->prepared = true;
@@ -497,7 +545,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
 
   const uint32_t address = record->ClientAddress();
   const uint64_t directBefore = info.wholeRange.directRequests->total;
-  HitKeys keys = MakeHitKeys(record);
+  HitKeys& keys = MakeHitKeys(record);
   keys.agentTexts = &agentTexts_;
   CountHitKeyed(&info.wholeRange, address, record, keys);
   const bool direct = info.wholeRange.directRequests->total != directBefore;

@@ -16,6 +16,7 @@
 #include "app/analysis/vAG.h"
 #include "app/analysis/vCustomSiteSettings.h"
 #include "app/analysis/SearchPhraseKey.h"
+#include "app/analysis/SharedTextTable.h"
 #include "app/analysis/vGeoDataProvider.h"
 #include "app/analysis/vSE.h"
 #include "app/statistics/StatisticsEngine.h"
@@ -90,6 +91,10 @@ public:
   // engine, its index and the offset of the path (-1 for none); then the
   // counting of the engine and its phrase into one interval's collections.
   int ReferrerKindOf(vFieldProvider& record, int& engine, int& pathAt);
+  // The same, the search engine of each referrer host asked once of the
+  // engines' host masks and kept in `engineOfHost` (-1: none) for the rest of
+  // the run; any thread.
+  int ReferrerKindOf(vFieldProvider& record, int& engine, int& pathAt, SharedTextTable<int>& engineOfHost);
   // `phrase` carries the phrase found from one interval to the next that
   // counts the same record; a fresh one makes it.
   void CountSearchEngineReferrer(vFieldProvider& record, int engine, int pathAt, vStrCollection* phrases,
@@ -131,6 +136,11 @@ public:
   bool IsAudioUrl(std::string_view url);
   static bool EndsWithAny(std::string_view url, vDualList<zvar>& suffixes);
   static bool EqualBytes(const void* a, const void* b, int count);
+
+private:
+  // The index of the first engine with a host mask that matches the host, or -1.
+  int EngineOfHost(std::string_view host) const;
+  int ReferrerKindOf(vFieldProvider& record, int& engine, int& pathAt, SharedTextTable<int>* engineOfHost);
 };
 
 // Fills the helper from the parser configuration and reopens the country

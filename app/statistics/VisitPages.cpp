@@ -14,6 +14,19 @@ uint32_t GrownCapacity(uint32_t needed, uint32_t capacity) {
   return grown > needed ? grown : needed;
 }
 
+// A visit's first page comes with room for a second of its length and a
+// third of a short one: most visits have two or three pages, and growing a
+// block costs a copy each time. The room is rounded up to what the
+// allocator hands out anyway (blocks of 16 bytes with an 8-byte header).
+uint32_t FirstCapacity(uint32_t page, size_t header) {
+  const size_t wanted = header + size_t(page) * 2 + 1 + 24;
+  const size_t block = (wanted + 8 + 15) / 16 * 16 - 8;
+  return uint32_t(block - header);
+}
+
+// Room a visit's block keeps when it is closed rather than give back.
+constexpr uint32_t kKeptSpare = 64;
+
 }  // namespace
 
 VisitPages::Block* VisitPages::Allocate(uint32_t capacity) {
@@ -38,7 +51,7 @@ void VisitPages::Clear() {
 void VisitPages::Start(std::string_view page) {
   const auto n = uint32_t(page.size());
   if (!block_ || block_->capacity < n) {
-    Block* fresh = Allocate(n);
+    Block* fresh = Allocate(FirstCapacity(n, sizeof(Block)));
     std::free(block_);
     block_ = fresh;
   }
@@ -115,7 +128,9 @@ void VisitPages::ShrinkToFit() {
   uint32_t used = block_->pathLength;
   for (uint32_t end : {block_->entryAt + block_->entryLength, block_->exitAt + block_->exitLength})
     if (end > used) used = end;
-  if (used == block_->capacity) return;
+  // A few bytes more are not worth a reallocation: the allocator hands out
+  // blocks in steps of 16 bytes and most visits are stored and freed soon.
+  if (block_->capacity - used < kKeptSpare) return;
   if (auto* shrunk = static_cast<Block*>(std::realloc(block_, sizeof(Block) + used))) {
     block_ = shrunk;
     block_->capacity = used;

@@ -33,7 +33,7 @@ public:
   // Any three texts, the entry not being the path's start or the exit not
   // its end included.
   void Set(std::string_view entry, std::string_view exit, std::string_view path);
-  // Gives back the room kept for further pages.
+  // Gives back the room kept for further pages, unless it is little.
   void ShrinkToFit();
 
 private:

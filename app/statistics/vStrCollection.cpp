@@ -1,6 +1,7 @@
 #include "app/statistics/vStrCollection.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "app/statistics/vOptStr.h"
@@ -12,6 +13,36 @@ namespace {
 constexpr int32_t kLookupMinRows = 32;
 
 inline bool InRows(int position, int count) { return position >= 0 && position < count; }
+
+// Whether the first and the last word of n bytes (sizeof(Word) <= n <=
+// 2 * sizeof(Word)) at a and b are equal, which covers every byte.
+template <class Word>
+inline bool SameEnds(const char* a, const char* b, size_t n) {
+  Word a0, b0, a1, b1;
+  std::memcpy(&a0, a, sizeof(Word));
+  std::memcpy(&b0, b, sizeof(Word));
+  std::memcpy(&a1, a + n - sizeof(Word), sizeof(Word));
+  std::memcpy(&b1, b + n - sizeof(Word), sizeof(Word));
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+// Whether n bytes at a and b are equal. Row texts are mostly short (file
+// types, folders): those are compared in a few overlapping words instead of
+// a call.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  if (n > 16) return std::memcmp(a, b, n) == 0;
+  if (n >= 8) return SameEnds<uint64_t>(a, b, n);
+  if (n >= 4) return SameEnds<uint32_t>(a, b, n);
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+inline bool RowHolds(const vOneStrCollectionItem* r, int32_t hash, std::string_view text) {
+  if (int32_t(r->hash) != hash) return false;
+  const std::string& t = r->text.str();
+  return t.size() == text.size() && SameBytes(t.data(), text.data(), text.size());
+}
 
 }  // namespace
 
@@ -124,7 +155,9 @@ vOneStrCollectionItem* vStrCollection::FindItem(std::string_view text, int32_t h
   return FindItem(Key{text, hash, rows.itemPtrs.count < kLookupMinRows ? 0u : TextCode(text)}, outPosition);
 }
 
-vOneStrCollectionItem* vStrCollection::FindItem(const Key& key, int* outPosition) {
+// Counting looks rows up once per line and collection: FindItem's body goes
+// into CountItem rather than being called from it.
+[[gnu::always_inline]] inline vOneStrCollectionItem* vStrCollection::FindRow(const Key& key, int* outPosition) {
   const std::string_view text = key.text;
   const int32_t hash = key.hash;
   vOneStrCollectionItem** items = rows.itemPtrs.data;
@@ -132,29 +165,43 @@ vOneStrCollectionItem* vStrCollection::FindItem(const Key& key, int* outPosition
   if (!UseLookup()) {
     for (int32_t i = 0; i < n; ++i) {
       vOneStrCollectionItem* r = items[i];
-      if (int32_t(r->hash) == hash && r->text.view() == text) {
+      if (RowHolds(r, hash, text)) {
         if (outPosition) *outPosition = i;
         return r;
       }
     }
     return nullptr;
   }
-  // The first matching position, as the scan would give it: equal texts are
-  // not kept apart by the table, so every candidate in the probe run counts.
   const uint32_t code = key.code;
   const size_t mask = lookup_.size() - 1;
+  // Without two rows of one text the first row of the text is the only one.
+  if (!repeatedTexts_) {
+    for (size_t s = code & mask;; s = (s + 1) & mask) {
+      const Slot& slot = lookup_[s];
+      if (slot.position < 0) return nullptr;
+      if (slot.code != code || slot.position >= n) continue;
+      vOneStrCollectionItem* r = items[slot.position];
+      if (!RowHolds(r, hash, text)) continue;
+      if (outPosition) *outPosition = slot.position;
+      return r;
+    }
+  }
+  // The first matching position, as the scan would give it: equal texts are
+  // not kept apart by the table, so every candidate in the probe run counts.
   int32_t best = -1;
   for (size_t s = code & mask;; s = (s + 1) & mask) {
     const Slot& slot = lookup_[s];
     if (slot.position < 0) break;
     if (slot.code != code || slot.position >= n || (best >= 0 && slot.position >= best)) continue;
     vOneStrCollectionItem* r = items[slot.position];
-    if (int32_t(r->hash) == hash && r->text.view() == text) best = slot.position;
+    if (RowHolds(r, hash, text)) best = slot.position;
   }
   if (best < 0) return nullptr;
   if (outPosition) *outPosition = best;
   return items[best];
 }
+
+vOneStrCollectionItem* vStrCollection::FindItem(const Key& key, int* outPosition) { return FindRow(key, outPosition); }
 
 vOneStrCollectionItem* vStrCollection::CountItem(std::string_view text, int32_t by) {
   if (text.empty()) return nullptr;
@@ -163,7 +210,7 @@ vOneStrCollectionItem* vStrCollection::CountItem(std::string_view text, int32_t 
 
 vOneStrCollectionItem* vStrCollection::CountItem(const Key& key, int32_t by) {
   if (key.text.empty()) return nullptr;
-  if (vOneStrCollectionItem* r = FindItem(key)) {
+  if (vOneStrCollectionItem* r = FindRow(key, nullptr)) {
     r->count += by;
     return r;
   }
@@ -201,6 +248,7 @@ void vStrCollection::RebuildLookup() {
   lookup_.assign(size, Slot{0, -1});
   indexed_ = 0;
   lookupValid_ = true;
+  repeatedTexts_ = false;
   IndexNewRows();
 }
 
@@ -217,6 +265,12 @@ void vStrCollection::IndexNewRows() {
 void vStrCollection::InsertLookup(uint32_t code, int32_t position) {
   const size_t mask = lookup_.size() - 1;
   size_t s = code & mask;
-  while (lookup_[s].position >= 0) s = (s + 1) & mask;
+  const std::string_view text = rows.itemPtrs.data[position]->text.view();
+  for (; lookup_[s].position >= 0; s = (s + 1) & mask) {
+    const Slot& slot = lookup_[s];
+    if (!repeatedTexts_ && slot.code == code && slot.position < rows.itemPtrs.count &&
+        rows.itemPtrs.data[slot.position]->text.view() == text)
+      repeatedTexts_ = true;
+  }
   lookup_[s] = Slot{code, position};
 }

@@ -98,7 +98,11 @@ private:
   std::vector<Slot> lookup_;  // open addressing, power-of-two size; empty while small
   int32_t indexed_ = 0;       // index positions 0..indexed_-1 are in lookup_
   bool lookupValid_ = false;
+  // Whether two indexed rows hold one text (appended to `rows` directly);
+  // only then must a look-up walk past the first row of its text.
+  bool repeatedTexts_ = false;
 
+  vOneStrCollectionItem* FindRow(const Key& key, int* outPosition);
   bool UseLookup();
   void RebuildLookup();
   void InsertLookup(uint32_t code, int32_t position);

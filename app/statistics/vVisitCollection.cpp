@@ -161,8 +161,8 @@ void vVisitCollection::KeyNewVisits() const {
   notKeyedYet.clear();
 }
 
-vOneVisit* vVisitCollection::FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time,
-                                             double timeout) const {
+vOneVisit* vVisitCollection::FindActiveVisitFully(uint32_t address, int16_t clientKey, int* outPosition, double time,
+                                                  double timeout) const {
   if (outPosition) *outPosition = -1;
   // Stored superseded visits are no client's newest.
   if (IsPacked()) Unpack();

@@ -120,9 +120,23 @@ public:
   vOneVisit* FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time) const {
     return FindActiveVisit(address, clientKey, outPosition, time, MaxSessionTime());
   }
-  // The same with the visit time-out (MaxSessionTime) given.
+  // The same with the visit time-out (MaxSessionTime) given. Asked for every
+  // line: the usual case (an index that holds every visit's key) is answered
+  // here, the rest by FindActiveVisitFully.
   vOneVisit* FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time,
-                             double timeout) const;
+                             double timeout) const {
+    if (outPosition || newestStale || IsPacked())
+      return FindActiveVisitFully(address, clientKey, outPosition, time, timeout);
+    if (!notKeyedYet.empty()) KeyNewVisits();
+    const uint64_t client = ClientOf(address, clientKey);
+    vOneVisit* const* at = newestOfClient.Find(client);
+    if (!at) return nullptr;
+    if (ClientOf((*at)->ip, (*at)->clientKey) != client)
+      return FindActiveVisitFully(address, clientKey, outPosition, time, timeout);
+    return time - timeout > (*at)->lastTime ? nullptr : *at;
+  }
+  vOneVisit* FindActiveVisitFully(uint32_t address, int16_t clientKey, int* outPosition, double time,
+                                  double timeout) const;
   // Starts loading what FindActiveVisit reads first.
   void PrefetchClient(uint32_t address, int16_t clientKey) const {
     if (!IsPacked()) newestOfClient.Prefetch(ClientOf(address, clientKey));

@@ -465,3 +465,26 @@ TEST_F(Shipped, ShippedSuffixListsKnowTodaysFiles) {
 }
 
 }  // namespace
+
+// A run keeps each referrer host's engine; a host asked again, or in another
+// case of letters or with another path, gets what the masks answer for it.
+TEST_F(OneEngine, AHostsEngineKeptForTheRunAnswersAsTheMasksDo) {
+  Engine("*.one.com", "q=");
+  Engine("two.*", "p=");
+  SharedTextTable<int> kept;
+  const char* referrers[] = {
+      "https://two.org/find?p=X", "https://www.one.com/s?q=a", "https://three.org/find?p=X",
+      "https://two.org/other",    "https://TWO.org/find?p=y",  "http://www.one.com",
+      "https://three.org/",       "-",                         "http:///search?q=x",
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const char* referrer : referrers) {
+      SCOPED_TRACE(referrer);
+      record.referrer.Assign(referrer);
+      int engine = 0, pathAt = 0, keptEngine = 0, keptPathAt = 0;
+      const int kind = h.ReferrerKindOf(record, engine, pathAt);
+      EXPECT_EQ(h.ReferrerKindOf(record, keptEngine, keptPathAt, kept), kind);
+      EXPECT_EQ(keptEngine, engine);
+      EXPECT_EQ(keptPathAt, pathAt);
+    }
+}

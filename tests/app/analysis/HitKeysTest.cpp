@@ -2,7 +2,9 @@
 // same whether worked out afresh or remembered from a URI met before.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/analysis/HitKeys.h"
@@ -68,4 +70,42 @@ TEST(HitKeys, UriKeysAreTheSameFreshAndRemembered) {
       ExpectKey(keys.folder, c.folder, uri, "folder");
     }
   }
+}
+
+// A record's keys serve line after line: reset, they hold nothing of the
+// line before, as fresh ones would.
+TEST(HitKeys, ResetKeysAreAsFreshOnes) {
+  const std::string uri = "/shop/cart.php", referrer = "example.org/page";
+  HitKeys used;
+  MakeUriKeys(uri, used);
+  used.referrerMade = true;
+  used.referrer = vStrCollection::MakeKey(referrer);
+  used.referringSite = vStrCollection::MakeKey("example.org");
+  used.referrerKind = 2;
+  used.referrerEngine = 3;
+  used.referrerPathAt = 4;
+  used.phrase = SearchPhraseKey{true, "blue widgets", 5, 6};
+  used.agent = std::make_shared<const vOptStr>();
+  used.sameAgent = used.agent.get();
+  used.agentTexts = reinterpret_cast<SharedTextPool*>(&used);
+  used.Reset();
+  const HitKeys fresh;
+  for (auto [key, freshKey] : {std::pair{&used.uri, &fresh.uri}, {&used.ext, &fresh.ext}, {&used.folder, &fresh.folder},
+                               {&used.referrer, &fresh.referrer}, {&used.referringSite, &fresh.referringSite}}) {
+    EXPECT_EQ(key->text, freshKey->text);
+    EXPECT_EQ(key->hash, freshKey->hash);
+    EXPECT_EQ(key->code, freshKey->code);
+  }
+  EXPECT_EQ(used.extCounts, fresh.extCounts);
+  EXPECT_EQ(used.referrerMade, fresh.referrerMade);
+  EXPECT_EQ(used.referrerKind, fresh.referrerKind);
+  EXPECT_EQ(used.referrerEngine, fresh.referrerEngine);
+  EXPECT_EQ(used.referrerPathAt, fresh.referrerPathAt);
+  EXPECT_EQ(used.phrase.made, fresh.phrase.made);
+  EXPECT_EQ(used.phrase.phrase, fresh.phrase.phrase);
+  EXPECT_EQ(used.phrase.hash, fresh.phrase.hash);
+  EXPECT_EQ(used.phrase.code, fresh.phrase.code);
+  EXPECT_EQ(used.agentTexts, nullptr);
+  EXPECT_EQ(used.agent, nullptr);
+  EXPECT_EQ(used.sameAgent, nullptr);
 }

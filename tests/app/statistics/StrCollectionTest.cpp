@@ -95,6 +95,27 @@ TEST(StrCollectionTest, TwoTextsWithOneHashStayApart) {
   EXPECT_EQ(pos, 77);
 }
 
+// Texts of one length and one stored hash that differ in a single byte, at
+// any place, are told apart; short and long texts, small and large collections.
+TEST(StrCollectionTest, TextsDifferingInOneByteAreToldApart) {
+  for (size_t length = 1; length <= 40; ++length) {
+    SCOPED_TRACE(length);
+    vStrCollection c(nullptr);
+    std::vector<std::string> texts{std::string(length, 'a')};
+    for (size_t at = 0; at < length; ++at) {
+      std::string t(length, 'a');
+      t[at] = 'b';
+      texts.push_back(t);
+    }
+    for (const std::string& t : texts) c.rows.Add(new vOneStrCollectionItem(AnsiString(t), 7));
+    for (size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_EQ(FindPosition(c, texts[i], 7), int(i)) << texts[i];
+      EXPECT_EQ(ScanPosition(c, texts[i], 7), int(i)) << texts[i];
+    }
+    EXPECT_EQ(FindPosition(c, std::string(length, 'c'), 7), -1);
+  }
+}
+
 // A large collection answers through its lookup table; every answer must be
 // the one the scan gives, through appends, sorting, direct appends of
 // duplicate texts, deletion and in-place rewrites.
