@@ -11,6 +11,7 @@
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vShellLink.h"
 #include "app/statistics/AddressText.h"
+#include "app/statistics/WordsHash.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vOneVisit.h"
 #include "app/statistics/vStrCollection.h"
@@ -144,31 +145,6 @@ std::string_view EndOf(std::string_view uri, uint32_t length) {
 }
 std::string_view StartOf(std::string_view uri, uint32_t length) {
   return length ? uri.substr(0, length) : std::string_view();
-}
-
-// A hash of a text read eight bytes at a time, the last word overlapping the
-// one before, whose top bits choose a URI's slot among the recent ones: it
-// costs less than the statistics' 16-bit hash, which a URI found there takes
-// from its slot.
-uint64_t WordsHash(std::string_view text) {
-  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  const char* p = text.data();
-  const size_t n = text.size();
-  uint64_t h = (n + 1) * kMul;
-  if (n < 8) {
-    uint64_t w = 0;
-    if (n) std::memcpy(&w, p, n);
-    return (h ^ w) * kMul;
-  }
-  for (size_t i = 0; i + 8 < n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    h = (h ^ w) * kMul;
-    h ^= h >> 29;
-  }
-  uint64_t w;
-  std::memcpy(&w, p + n - 8, 8);
-  return (h ^ w) * kMul;
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/statistics/WordsHash.h"
+
 class PathPieces {
 public:
   // Calls piece(text) for each piece of path between its '*'s, empty pieces
@@ -37,7 +39,7 @@ public:
   // The number of the piece, kept when it is new.
   uint32_t Number(std::string_view piece) {
     if ((texts_.size() + 1) * 4 > slots_.size() * 3) Grow();
-    const uint64_t hash = HashOf(piece);
+    const uint64_t hash = WordsHash(piece);
     for (size_t at = Home(hash);; at = (at + 1) & (slots_.size() - 1)) {
       const uint32_t slot = slots_[at];
       if (slot == 0) {
@@ -52,7 +54,7 @@ public:
   // The number of a piece already kept; false when it is not.
   bool Find(std::string_view piece, uint32_t& number) const {
     if (slots_.empty()) return false;
-    const uint64_t hash = HashOf(piece);
+    const uint64_t hash = WordsHash(piece);
     for (size_t at = Home(hash);; at = (at + 1) & (slots_.size() - 1)) {
       const uint32_t slot = slots_[at];
       if (slot == 0) return false;
@@ -71,32 +73,6 @@ public:
   }
 
 private:
-  // Pieces are page texts, mostly a few dozen bytes: eight of them at a time
-  // go into the hash with a multiplication each, far cheaper than the
-  // library's string hash and its table of nodes.
-  static uint64_t HashOf(std::string_view text) {
-    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    uint64_t h = uint64_t(text.size()) * kMul;
-    const char* p = text.data();
-    size_t n = text.size();
-    for (; n >= 8; p += 8, n -= 8) {
-      uint64_t w;
-      std::memcpy(&w, p, 8);
-      h = (std::rotl(h, 23) ^ w) * kMul;
-    }
-    // The last bytes in fixed-size loads (overlapping where they are few),
-    // not a copy of a variable length; the length is in the hash already.
-    if (n >= 4) {
-      uint32_t first, last;
-      std::memcpy(&first, p, 4);
-      std::memcpy(&last, p + n - 4, 4);
-      h = (std::rotl(h, 23) ^ (first | uint64_t(last) << 32)) * kMul;
-    } else if (n > 0) {
-      const uint64_t w = uint8_t(p[0]) | uint64_t(uint8_t(p[n / 2])) << 8 | uint64_t(uint8_t(p[n - 1])) << 16;
-      h = (std::rotl(h, 23) ^ w) * kMul;
-    }
-    return h;
-  }
   // The high bits of the hash are the well mixed ones.
   size_t Home(uint64_t hash) const { return size_t(hash >> shift_); }
   void Grow() {
