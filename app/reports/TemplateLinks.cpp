@@ -40,12 +40,17 @@ std::string ValueAt(std::string_view html, size_t at) {
 std::vector<std::string> PageAddresses(std::string_view html) {
   std::vector<std::string> found;
   for (size_t i = 0; i < html.size(); ++i) {
-    if (html.compare(i, 4, "<!--") == 0) {
+    // Every byte of every page passes here: only '<' and a name's first
+    // letter can start what is looked for.
+    const char c = html[i];
+    if (c == '<') {
+      if (html.compare(i, 4, "<!--") != 0) continue;
       const size_t end = html.find("-->", i + 4);
       if (end == std::string_view::npos) break;
       i = end + 2;
       continue;
     }
+    if ((c | 0x20) != 'h' && (c | 0x20) != 's') continue;
     if (i == 0 || !IsBlank(html[i - 1])) continue;
     size_t name = 0;
     if (StartsWithNoCase(html, i, "href"))

@@ -176,6 +176,9 @@ void vRepRenderer::TellMissingLinkedFiles(const std::string& outputFolder) {
   // Pages link to the same style sheet and bars again and again: each file
   // found is looked for once.
   std::unordered_set<std::string> found;
+  // A link already followed from the same folder leads where it did then:
+  // found, or told once as missing.
+  std::unordered_set<std::string> followed;
   for (int i = 0; i < files.count; ++i) {
     const std::string file = files.GetItem(i)->c_str();
     if (!IsPageName(file)) continue;
@@ -183,10 +186,17 @@ void vRepRenderer::TellMissingLinkedFiles(const std::string& outputFolder) {
     const fs::path page = fs::path(outputFolder + tail).lexically_normal();
     std::string html;
     if (!ReadPage(page, html)) continue;
+    const fs::path pageFolder = page.parent_path();
+    std::string from = pageFolder.native();
+    from += '\0';
+    const size_t fromLength = from.size();
     for (const std::string& address : PageAddresses(html)) {
       const std::string linked = LinkedFile(address);
       if (linked.empty()) continue;
-      const fs::path target = (page.parent_path() / linked).lexically_normal();
+      from.resize(fromLength);
+      from += linked;
+      if (!followed.insert(from).second) continue;
+      const fs::path target = (pageFolder / linked).lexically_normal();
       if (found.count(target.native())) continue;
       std::error_code ec;
       if (fs::exists(target, ec)) {

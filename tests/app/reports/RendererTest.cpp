@@ -106,6 +106,29 @@ TEST_F(RendererTest, MissingTemplateFilesAreNamedOnce) {
                      }));
 }
 
+// One link text leads to a different file from each folder: found beside
+// one page does not make it found beside the other, and pages repeating a
+// missing link still name it once.
+TEST_F(RendererTest, SameLinkFromTwoFoldersIsCheckedInEach) {
+  const std::string links = "<img src=\"logo.gif\"> <a href=\"none.htm\">n</a> <img src='logo.gif'>";
+  Write("logo.gif", "GIF89a");
+  Write("a.htm", links);
+  Write("b.htm", links);
+  Write("sub/c.htm", links);
+  Write("sub/d.htm", links);
+  Write("other/logo.gif", "GIF89a");
+  Write("other/e.htm", "<img src=\"logo.gif\"> <img src=\"../logo.gif\"> <a href=\"../none.htm\">n</a>");
+  EXPECT_TRUE(Render());
+  std::vector<std::string> missing;
+  for (const std::string& l : link.lines)
+    if (l.find("lacks") != std::string::npos) missing.push_back(l);
+  EXPECT_EQ(missing, (std::vector<std::string>{
+                         "The template lacks a file its pages link to: none.htm (linked from a.htm)",
+                         "The template lacks a file its pages link to: sub/logo.gif (linked from sub/c.htm)",
+                         "The template lacks a file its pages link to: sub/none.htm (linked from sub/c.htm)",
+                     }));
+}
+
 TEST_F(RendererTest, IncludeFromSubFolderReadsThatFolder) {
   Write("#local.htm", "top");
   Write("sub/#local.htm", "sub");
