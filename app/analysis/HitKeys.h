@@ -60,3 +60,7 @@ struct HitKeys {
 // only when short enough to be one) and its folder. The keys' texts lie in
 // the URI given.
 void MakeUriKeys(std::string_view uri, HitKeys& keys);
+// The same, where the caller has a 16-bit hash of the URI at hand (its
+// field's): it only chooses where the URI is remembered, so a hash of some
+// other text costs a miss, never a wrong key.
+void MakeUriKeys(std::string_view uri, uint16_t placeHash, HitKeys& keys);

@@ -171,16 +171,13 @@ uint64_t WordsHash(std::string_view text) {
   return (h ^ w) * kMul;
 }
 
-}  // namespace
+constexpr int kRecentUriSlotBits = 9;
+static_assert(RecentUris::kSlots == size_t(1) << kRecentUriSlotBits);
 
-void MakeUriKeys(std::string_view uri, HitKeys& keys) {
-  constexpr int kSlotBits = 9;
-  static_assert(RecentUris::kSlots == size_t(1) << kSlotBits);
+void MakeUriKeysInSlot(std::string_view uri, size_t slot, HitKeys& keys) {
   // Made on first use, so threads that count nothing do not carry it.
   thread_local std::unique_ptr<RecentUris> recent;
-  if (uri.size() > RecentUris::kChars) return WorkOutUriKeys(uri, StatTextHash(uri), keys);
   if (!recent) recent = std::make_unique<RecentUris>();
-  const size_t slot = size_t(WordsHash(uri) >> (64 - kSlotBits));
   if (const UriKeysKept* m = recent->Find(slot, uri)) {
     keys.uri = vStrKey{uri, m->uri.hash, m->uri.code};
     keys.extCounts = m->extCounts;
@@ -191,6 +188,19 @@ void MakeUriKeys(std::string_view uri, HitKeys& keys) {
   WorkOutUriKeys(uri, StatTextHash(uri), keys);
   auto coded = [](const vStrKey& key) { return UriKeysKept::Coded{uint32_t(key.text.size()), key.hash, key.code}; };
   recent->Keep(slot, uri, UriKeysKept{coded(keys.uri), coded(keys.ext), coded(keys.folder), keys.extCounts});
+}
+
+}  // namespace
+
+void MakeUriKeys(std::string_view uri, HitKeys& keys) {
+  if (uri.size() > RecentUris::kChars) return WorkOutUriKeys(uri, StatTextHash(uri), keys);
+  MakeUriKeysInSlot(uri, size_t(WordsHash(uri) >> (64 - kRecentUriSlotBits)), keys);
+}
+
+void MakeUriKeys(std::string_view uri, uint16_t placeHash, HitKeys& keys) {
+  if (uri.size() > RecentUris::kChars) return WorkOutUriKeys(uri, StatTextHash(uri), keys);
+  // The field hash's bits spread over the slots.
+  MakeUriKeysInSlot(uri, size_t((uint32_t(placeHash) * 0x9E3779B1u) >> (32 - kRecentUriSlotBits)), keys);
 }
 
 namespace {
@@ -449,7 +459,12 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
   record->preparedUriLength = int32_t(uri.size());
   HitKeys& keys = record->preparedKeys;
   keys.Reset();
-  MakeUriKeys(uri, keys);
+  // A URI cut at its query is remembered by its own text's hash, so its
+  // queries share one place.
+  if (uri.size() == record->uri.View().size())
+    MakeUriKeys(uri, uint16_t(record->uri.hash), keys);
+  else
+    MakeUriKeys(uri, keys);
   record->calendar = CalendarOf(record->recordTime);
   // The URL kinds of the cut URI, as counting would ask them.
   record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
