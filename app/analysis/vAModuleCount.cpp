@@ -127,7 +127,7 @@ struct UriKeysKept {
   Coded uri, ext, folder;
   bool extCounts = false;
 };
-using RecentUris = RecentTexts<UriKeysKept, 80, 512>;
+using RecentUris = RecentTexts<UriKeysKept, 80, 512, 2>;
 
 void WorkOutUriKeys(std::string_view uri, int32_t hash, HitKeys& keys) {
   keys.uri = vStrKey{uri, hash, vStrCollection::TextCode(uri)};
