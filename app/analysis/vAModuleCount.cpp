@@ -127,7 +127,7 @@ struct UriKeysKept {
   Coded uri, ext, folder;
   bool extCounts = false;
 };
-using RecentUris = RecentTexts<UriKeysKept, 80, 512, 2>;
+using RecentUris = RecentTexts<UriKeysKept, 80, 1024, 2>;
 
 void WorkOutUriKeys(std::string_view uri, int32_t hash, HitKeys& keys) {
   keys.uri = vStrKey{uri, hash, vStrCollection::TextCode(uri)};
@@ -171,7 +171,7 @@ uint64_t WordsHash(std::string_view text) {
   return (h ^ w) * kMul;
 }
 
-constexpr int kRecentUriSlotBits = 9;
+constexpr int kRecentUriSlotBits = 10;
 static_assert(RecentUris::kSlots == size_t(1) << kRecentUriSlotBits);
 
 void MakeUriKeysInSlot(std::string_view uri, size_t slot, HitKeys& keys) {
