@@ -338,8 +338,14 @@ void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldP
   const bool partial = record->status == 206;
   const int64_t visitBytes = partial ? 0 : record->bytesSent;
   const bool isPage = KindOf(record->pageTest, IsPageRequest, *record);
-  vOneVisit* visit = FindOrOpenVisitOfPage(interval->visitors, address, record->userAgent.hash, visitBytes, &uri,
-                                           isPage, record->recordTime);
+  vVisitCollection* const visits = interval->visitors;
+  if (!visits) return;
+  if (keys.visitTimeoutModule != visits->module || !keys.visitTimeoutModule) {
+    keys.visitTimeout = visits->MaxSessionTime();
+    keys.visitTimeoutModule = visits->module;
+  }
+  vOneVisit* visit = FindOrOpenVisitOfPage(visits, address, record->userAgent.hash, visitBytes, &uri, isPage,
+                                           record->recordTime, keys.visitTimeout);
   if (!visit) return;
   // Most requests come from the client the visit already names, and most
   // of those in the very copy the record names.

@@ -99,6 +99,8 @@ TEST(HitKeys, ResetKeysAreAsFreshOnes) {
   used.agent = std::make_shared<const vOptStr>();
   used.sameAgent = used.agent.get();
   used.agentTexts = reinterpret_cast<SharedTextPool*>(&used);
+  used.visitTimeoutModule = reinterpret_cast<const vAModule*>(&used);
+  used.visitTimeout = 0.5;
   used.Reset();
   const HitKeys fresh;
   for (auto [key, freshKey] : {std::pair{&used.uri, &fresh.uri}, {&used.ext, &fresh.ext}, {&used.folder, &fresh.folder},
@@ -119,4 +121,5 @@ TEST(HitKeys, ResetKeysAreAsFreshOnes) {
   EXPECT_EQ(used.agentTexts, nullptr);
   EXPECT_EQ(used.agent, nullptr);
   EXPECT_EQ(used.sameAgent, nullptr);
+  EXPECT_EQ(used.visitTimeoutModule, nullptr);  // the time-out is asked again
 }
