@@ -95,7 +95,9 @@ vFieldProvider::Calendar CalendarOf(double time) {
   if (!std::isfinite(time)) return CalendarOfDay(time);
   thread_local double lastDay = std::numeric_limits<double>::quiet_NaN();
   thread_local vFieldProvider::Calendar lastDate;
-  double whole = std::trunc(time);
+  // Truncated through an integer, which is exact at any log time and cheaper
+  // than the library's trunc without the processor's rounding instruction.
+  double whole = std::fabs(time) < 0x1p52 ? double(int64_t(time)) : std::trunc(time);
   // Rounded half away from zero, as llround does, without its call: the
   // whole part of a product below 2^53 and the rest are exact.
   const double exact = std::fabs(time - whole) * MSecsPerDay;
