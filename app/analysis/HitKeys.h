@@ -13,6 +13,7 @@
 #include "app/statistics/vStrKey.h"
 
 class SharedTextPool;
+class vAModule;
 
 struct HitKeys {
   vStrKey uri;
@@ -39,6 +40,10 @@ struct HitKeys {
   // counting, so the next interval's visit that names the same copy needs no
   // compare of the characters. Only within one thread.
   const vOptStr* sameAgent = nullptr;
+  // The visit time-out as the first interval's visits asked it of their
+  // module, which the next interval's visits share.
+  const vAModule* visitTimeoutModule = nullptr;
+  double visitTimeout = 0;
 
   // Every field as a fresh one has it, the room of the phrase's text kept:
   // a record's keys are made anew for every line it carries.
@@ -53,6 +58,8 @@ struct HitKeys {
     agentTexts = nullptr;
     agent.reset();
     sameAgent = nullptr;
+    visitTimeoutModule = nullptr;
+    visitTimeout = 0;
   }
 };
 
@@ -60,3 +67,7 @@ struct HitKeys {
 // only when short enough to be one) and its folder. The keys' texts lie in
 // the URI given.
 void MakeUriKeys(std::string_view uri, HitKeys& keys);
+// The same, where the caller has a 16-bit hash of the URI at hand (its
+// field's): it only chooses where the URI is remembered, so a hash of some
+// other text costs a miss, never a wrong key.
+void MakeUriKeys(std::string_view uri, uint16_t placeHash, HitKeys& keys);

@@ -14,7 +14,7 @@ void Mark(std::vector<uint64_t>& bits, uint32_t number) {
 
 }  // namespace
 
-uint32_t PeriodAddressSets::NumberOf(uint32_t address) {
+uint32_t PeriodAddressSets::NumberOfAfresh(uint32_t address) {
   if (const int32_t* known = numbers_.Find(address)) return uint32_t(*known);
   numbers_.Set(address, int32_t(next_));
   return next_++;
@@ -47,5 +47,6 @@ void PeriodAddressSets::AddAfresh(vIntCollection* set, int slot, uint32_t addres
 void PeriodAddressSets::Clear() {
   numbers_.Clear();
   next_ = 0;
+  lastKnown_ = false;
   for (Seen& seen : seen_) seen = Seen();
 }

@@ -20,8 +20,15 @@ public:
   static constexpr int kSlots = 74;
   static constexpr int kWeekdaySlot = 24, kMonthSlot = 31, kMonthDaySlot = 43;
 
-  // The address's number, given the first time it is asked for.
-  uint32_t NumberOf(uint32_t address);
+  // The address's number, given the first time it is asked for. A client's
+  // lines often follow one another: the last answer is kept at hand.
+  uint32_t NumberOf(uint32_t address) {
+    if (address == lastAddress_ && lastKnown_) return lastNumber_;
+    lastNumber_ = NumberOfAfresh(address);
+    lastAddress_ = address;
+    lastKnown_ = true;
+    return lastNumber_;
+  }
   // Appends the address to the set's keys unless the set holds it already,
   // as vIntCollection::AddKey does. `slot` names the set; a set whose keys
   // changed behind this record's back (cleared, sorted, keys removed or
@@ -46,6 +53,7 @@ private:
     int32_t keys = 0;       // the set's key count this record knows of
     uint32_t changes = 0;   // the set's Changes() when it was read
   };
+  uint32_t NumberOfAfresh(uint32_t address);
   void ReadAfresh(Seen& seen, vIntCollection* set);
   void AddAfresh(vIntCollection* set, int slot, uint32_t address, uint32_t number);
   static bool Has(const std::vector<uint64_t>& bits, uint32_t number) {
@@ -54,5 +62,7 @@ private:
   }
   FlatPositions numbers_;
   uint32_t next_ = 0;
+  uint32_t lastAddress_ = 0, lastNumber_ = 0;
+  bool lastKnown_ = false;
   std::array<Seen, kSlots> seen_;
 };

@@ -11,21 +11,26 @@
 #include <cstring>
 #include <string_view>
 
-template <class Value, size_t Chars, size_t Slots>
+template <class Value, size_t Chars, size_t Slots, int Ways = 1>
 class RecentTexts {
+  static_assert(Ways == 1 || (Ways == 2 && Slots % 2 == 0));
+
 public:
   static constexpr size_t kChars = Chars;
   static constexpr size_t kSlots = Slots;
 
-  // The value kept for text in slot, or null.
+  // The value kept for text in slot (with two ways, or in its neighbour), or
+  // null.
   const Value* Find(size_t slot, std::string_view text) const {
-    const Entry& e = slots_[slot];
-    if (e.length != text.size() || std::memcmp(e.text, text.data(), text.size()) != 0) return nullptr;
-    return &e.value;
+    if (const Value* v = FindIn(slots_[slot], text)) return v;
+    return Ways == 2 ? FindIn(slots_[slot ^ 1], text) : nullptr;
   }
-  // Keeps text and its value in slot, in place of what the slot held.
+  // Keeps text and its value in slot, in place of what the slot held. With
+  // two ways a slot already taken leaves it to its neighbour, so two texts
+  // of one slot are both kept.
   void Keep(size_t slot, std::string_view text, const Value& value) {
     if (text.size() > kChars) return;
+    if (Ways == 2 && slots_[slot].length != UINT32_MAX) slot ^= 1;
     Entry& e = slots_[slot];
     e.length = uint32_t(text.size());
     e.value = value;
@@ -38,5 +43,9 @@ private:
     Value value{};
     char text[kChars];
   };
+  static const Value* FindIn(const Entry& e, std::string_view text) {
+    if (e.length != text.size() || std::memcmp(e.text, text.data(), text.size()) != 0) return nullptr;
+    return &e.value;
+  }
   std::array<Entry, kSlots> slots_{};
 };

@@ -12,6 +12,9 @@ class vVisitCollection;
 
 vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int16_t clientKey, int64_t bytes,
                                  const vOptStr* uri, bool isPage, double time);
+// The same with the collection's visit time-out (MaxSessionTime) given.
+vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int16_t clientKey, int64_t bytes,
+                                 const vOptStr* uri, bool isPage, double time, double timeout);
 void UpdateVisitOfPage(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes, double time);
 
 // Closing time of CloseAllVisits; anything at or above kClosingTimeFloor is

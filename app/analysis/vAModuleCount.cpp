@@ -96,7 +96,9 @@ vFieldProvider::Calendar CalendarOf(double time) {
   if (!std::isfinite(time)) return CalendarOfDay(time);
   thread_local double lastDay = std::numeric_limits<double>::quiet_NaN();
   thread_local vFieldProvider::Calendar lastDate;
-  double whole = std::trunc(time);
+  // Truncated through an integer, which is exact at any log time and cheaper
+  // than the library's trunc without the processor's rounding instruction.
+  double whole = std::fabs(time) < 0x1p52 ? double(int64_t(time)) : std::trunc(time);
   // Rounded half away from zero, as llround does, without its call: the
   // whole part of a product below 2^53 and the rest are exact.
   const double exact = std::fabs(time - whole) * MSecsPerDay;
@@ -128,7 +130,7 @@ struct UriKeysKept {
   Coded uri, ext, folder;
   bool extCounts = false;
 };
-using RecentUris = RecentTexts<UriKeysKept, 80, 512>;
+using RecentUris = RecentTexts<UriKeysKept, 80, 1024, 2>;
 
 void WorkOutUriKeys(std::string_view uri, int32_t hash, HitKeys& keys) {
   keys.uri = vStrKey{uri, hash, vStrCollection::TextCode(uri)};
@@ -147,16 +149,13 @@ std::string_view StartOf(std::string_view uri, uint32_t length) {
   return length ? uri.substr(0, length) : std::string_view();
 }
 
-}  // namespace
+constexpr int kRecentUriSlotBits = 10;
+static_assert(RecentUris::kSlots == size_t(1) << kRecentUriSlotBits);
 
-void MakeUriKeys(std::string_view uri, HitKeys& keys) {
-  constexpr int kSlotBits = 9;
-  static_assert(RecentUris::kSlots == size_t(1) << kSlotBits);
+void MakeUriKeysInSlot(std::string_view uri, size_t slot, HitKeys& keys) {
   // Made on first use, so threads that count nothing do not carry it.
   thread_local std::unique_ptr<RecentUris> recent;
-  if (uri.size() > RecentUris::kChars) return WorkOutUriKeys(uri, StatTextHash(uri), keys);
   if (!recent) recent = std::make_unique<RecentUris>();
-  const size_t slot = size_t(WordsHash(uri) >> (64 - kSlotBits));
   if (const UriKeysKept* m = recent->Find(slot, uri)) {
     keys.uri = vStrKey{uri, m->uri.hash, m->uri.code};
     keys.extCounts = m->extCounts;
@@ -167,6 +166,19 @@ void MakeUriKeys(std::string_view uri, HitKeys& keys) {
   WorkOutUriKeys(uri, StatTextHash(uri), keys);
   auto coded = [](const vStrKey& key) { return UriKeysKept::Coded{uint32_t(key.text.size()), key.hash, key.code}; };
   recent->Keep(slot, uri, UriKeysKept{coded(keys.uri), coded(keys.ext), coded(keys.folder), keys.extCounts});
+}
+
+}  // namespace
+
+void MakeUriKeys(std::string_view uri, HitKeys& keys) {
+  if (uri.size() > RecentUris::kChars) return WorkOutUriKeys(uri, StatTextHash(uri), keys);
+  MakeUriKeysInSlot(uri, size_t(WordsHash(uri) >> (64 - kRecentUriSlotBits)), keys);
+}
+
+void MakeUriKeys(std::string_view uri, uint16_t placeHash, HitKeys& keys) {
+  if (uri.size() > RecentUris::kChars) return WorkOutUriKeys(uri, StatTextHash(uri), keys);
+  // The field hash's bits spread over the slots.
+  MakeUriKeysInSlot(uri, size_t((uint32_t(placeHash) * 0x9E3779B1u) >> (32 - kRecentUriSlotBits)), keys);
 }
 
 namespace {
@@ -304,8 +316,14 @@ void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldP
   const bool partial = record->status == 206;
   const int64_t visitBytes = partial ? 0 : record->bytesSent;
   const bool isPage = KindOf(record->pageTest, IsPageRequest, *record);
-  vOneVisit* visit = FindOrOpenVisitOfPage(interval->visitors, address, record->userAgent.hash, visitBytes, &uri,
-                                           isPage, record->recordTime);
+  vVisitCollection* const visits = interval->visitors;
+  if (!visits) return;
+  if (keys.visitTimeoutModule != visits->module || !keys.visitTimeoutModule) {
+    keys.visitTimeout = visits->MaxSessionTime();
+    keys.visitTimeoutModule = visits->module;
+  }
+  vOneVisit* visit = FindOrOpenVisitOfPage(visits, address, record->userAgent.hash, visitBytes, &uri, isPage,
+                                           record->recordTime, keys.visitTimeout);
   if (!visit) return;
   // Most requests come from the client the visit already names, and most
   // of those in the very copy the record names.
@@ -425,7 +443,12 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
   record->preparedUriLength = int32_t(uri.size());
   HitKeys& keys = record->preparedKeys;
   keys.Reset();
-  MakeUriKeys(uri, keys);
+  // A URI cut at its query is remembered by its own text's hash, so its
+  // queries share one place.
+  if (uri.size() == record->uri.View().size())
+    MakeUriKeys(uri, uint16_t(record->uri.hash), keys);
+  else
+    MakeUriKeys(uri, keys);
   record->calendar = CalendarOf(record->recordTime);
   // The URL kinds of the cut URI, as counting would ask them.
   record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;

@@ -115,7 +115,12 @@ vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int
   if (!visits) return nullptr;
   // The time-out is the settings' answer, asked once for the search and the
   // visit it finds, whose owner is mostly the collection searched.
-  const double timeout = visits->MaxSessionTime();
+  return FindOrOpenVisitOfPage(visits, address, clientKey, bytes, uri, isPage, time, visits->MaxSessionTime());
+}
+
+vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int16_t clientKey, int64_t bytes,
+                                 const vOptStr* uri, bool isPage, double time, double timeout) {
+  if (!visits) return nullptr;
   if (vOneVisit* open = visits->FindActiveVisit(address, clientKey, nullptr, time, timeout)) {
     UpdateVisitWithin(open, uri, isPage, bytes, time, open->owner == visits ? timeout : TimeoutOf(open));
     return open;

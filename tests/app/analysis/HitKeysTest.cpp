@@ -50,24 +50,35 @@ TEST(HitKeys, UriKeysAreTheSameFreshAndRemembered) {
       {"/long/" + longName + ".php", true, ".php", "/long"},  // beyond what is remembered
       {"", true, "", ""},
   };
+  // How the URI's place among the remembered ones is chosen: by its own
+  // words, by its field hash, or by a hash of another text (a field hash
+  // left from an earlier line), which must cost a miss, never a wrong key.
+  enum Placing { kOwnWords, kFieldHash, kOtherHash };
   // Each URI three times, the others between, so the later rounds find it
   // remembered (or, for a URI sharing its slot, not).
   for (int round = 0; round < 3; ++round) {
-    for (const UriCase& c : cases) {
-      SCOPED_TRACE(c.uri + " round " + std::to_string(round));
-      const std::string uri = c.uri;  // a fresh copy: the keys must point into it
-      HitKeys keys;
-      MakeUriKeys(uri, keys);
-      ExpectKey(keys.uri, uri, uri, "uri");
-      EXPECT_EQ(keys.extCounts, c.extCounts);
-      if (c.extCounts) {
-        ExpectKey(keys.ext, c.ext, uri, "ext");
-      } else {
-        EXPECT_TRUE(keys.ext.text.empty());
-        EXPECT_EQ(keys.ext.hash, 0);
-        EXPECT_EQ(keys.ext.code, 0u);
+    for (size_t i = 0; i < cases.size(); ++i) {
+      const UriCase& c = cases[i];
+      for (Placing placing : {kOwnWords, kFieldHash, kOtherHash}) {
+        SCOPED_TRACE(c.uri + " round " + std::to_string(round) + " placing " + std::to_string(placing));
+        const std::string uri = c.uri;  // a fresh copy: the keys must point into it
+        const std::string& other = cases[(i + 1 + size_t(round)) % cases.size()].uri;
+        HitKeys keys;
+        if (placing == kOwnWords)
+          MakeUriKeys(uri, keys);
+        else
+          MakeUriKeys(uri, uint16_t(vStrCollection::MakeKey(placing == kFieldHash ? uri : other).hash), keys);
+        ExpectKey(keys.uri, uri, uri, "uri");
+        EXPECT_EQ(keys.extCounts, c.extCounts);
+        if (c.extCounts) {
+          ExpectKey(keys.ext, c.ext, uri, "ext");
+        } else {
+          EXPECT_TRUE(keys.ext.text.empty());
+          EXPECT_EQ(keys.ext.hash, 0);
+          EXPECT_EQ(keys.ext.code, 0u);
+        }
+        ExpectKey(keys.folder, c.folder, uri, "folder");
       }
-      ExpectKey(keys.folder, c.folder, uri, "folder");
     }
   }
 }
@@ -88,6 +99,8 @@ TEST(HitKeys, ResetKeysAreAsFreshOnes) {
   used.agent = std::make_shared<const vOptStr>();
   used.sameAgent = used.agent.get();
   used.agentTexts = reinterpret_cast<SharedTextPool*>(&used);
+  used.visitTimeoutModule = reinterpret_cast<const vAModule*>(&used);
+  used.visitTimeout = 0.5;
   used.Reset();
   const HitKeys fresh;
   for (auto [key, freshKey] : {std::pair{&used.uri, &fresh.uri}, {&used.ext, &fresh.ext}, {&used.folder, &fresh.folder},
@@ -108,4 +121,5 @@ TEST(HitKeys, ResetKeysAreAsFreshOnes) {
   EXPECT_EQ(used.agentTexts, nullptr);
   EXPECT_EQ(used.agent, nullptr);
   EXPECT_EQ(used.sameAgent, nullptr);
+  EXPECT_EQ(used.visitTimeoutModule, nullptr);  // the time-out is asked again
 }

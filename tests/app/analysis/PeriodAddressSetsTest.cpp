@@ -77,3 +77,18 @@ TEST(PeriodAddressSets, ACollectionWithCountsTakesItsOwnWay) {
   EXPECT_EQ(counted.counts.count, 2);
   EXPECT_EQ(counted.counts.data[0], 2);
 }
+
+// Numbers are given in the order addresses are first asked for, the same one
+// each time an address comes back (at once or later), and afresh after Clear.
+TEST(PeriodAddressSets, NumbersFollowFirstAskingAndStartAgainAfterClear) {
+  PeriodAddressSets sets;
+  struct Ask {
+    uint32_t address, number;
+  };
+  const Ask asks[] = {{7, 0}, {7, 0}, {0, 1}, {0, 1}, {7, 0}, {9, 2}, {0, 1}, {9, 2}, {9, 2}};
+  for (const Ask& a : asks) EXPECT_EQ(sets.NumberOf(a.address), a.number) << a.address;
+  sets.Clear();
+  EXPECT_EQ(sets.NumberOf(9), 0u);
+  EXPECT_EQ(sets.NumberOf(7), 1u);
+  EXPECT_EQ(sets.NumberOf(9), 0u);
+}
