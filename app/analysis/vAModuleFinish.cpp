@@ -222,28 +222,21 @@ int CountryOf(uint32_t address) { return globalParseHelper ? globalParseHelper->
 // the interval's module keeps what its finishing found.
 void CountriesOf(const vOneTimeIntervalInterest* interval, const VisitFigures& visits, size_t from, size_t to,
                  std::vector<int>& out) {
-  if (vAModule* module = interval->module) {
-    FlatPositions numberOf;
-    std::vector<uint32_t> addresses;
-    for (size_t i = from; i < to; ++i) {
-      if (numberOf.Find(visits[i].ip)) continue;
-      numberOf.Set(visits[i].ip, int32_t(addresses.size()));
-      addresses.push_back(visits[i].ip);
-    }
-    const std::vector<int> countries = module->finishCountries.Resolve(addresses, CountryOf);
-    for (size_t i = from; i < to; ++i) out[i] = countries[size_t(*numberOf.Find(visits[i].ip))];
-    return;
-  }
-  FlatIndex<int> known;
+  FlatPositions numberOf;
+  std::vector<uint32_t> addresses;
   for (size_t i = from; i < to; ++i) {
-    const uint32_t ip = visits[i].ip;
-    if (const int* c = known.Find(ip)) {
-      out[i] = *c;
-    } else {
-      out[i] = CountryOf(ip);
-      known.Set(ip, out[i]);
-    }
+    if (numberOf.Find(visits[i].ip)) continue;
+    numberOf.Set(visits[i].ip, int32_t(addresses.size()));
+    addresses.push_back(visits[i].ip);
   }
+  std::vector<int> countries;
+  if (vAModule* module = interval->module) {
+    countries = module->finishCountries.Resolve(addresses, CountryOf);
+  } else {
+    countries.reserve(addresses.size());
+    for (const uint32_t address : addresses) countries.push_back(CountryOf(address));
+  }
+  for (size_t i = from; i < to; ++i) out[i] = countries[size_t(*numberOf.Find(visits[i].ip))];
 }
 
 // Countries and hosts in one walk over the visits: the walk's cache misses
