@@ -4,6 +4,10 @@
 #include <cstring>
 #include <functional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/statistics/vOptStr.h"
 
 namespace {
@@ -27,10 +31,24 @@ inline bool SameEnds(const char* a, const char* b, size_t n) {
 }
 
 // Whether n bytes at a and b are equal. Row texts are mostly short (file
-// types, folders): those are compared in a few overlapping words instead of
-// a call.
+// types, folders): those are compared in a few overlapping words; longer ones
+// (URIs) 16 bytes at a time, the last 16 overlapping, still without a call,
+// since a call makes the look-up save its registers.
 inline bool SameBytes(const char* a, const char* b, size_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    auto same16 = [](const char* x, const char* y) {
+      const __m128i vx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
+      const __m128i vy = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
+      return _mm_movemask_epi8(_mm_cmpeq_epi8(vx, vy)) == 0xFFFF;
+    };
+    for (size_t i = 0; i + 16 < n; i += 16)
+      if (!same16(a + i, b + i)) return false;
+    return same16(a + n - 16, b + n - 16);
+  }
+#else
   if (n > 16) return std::memcmp(a, b, n) == 0;
+#endif
   if (n >= 8) return SameEnds<uint64_t>(a, b, n);
   if (n >= 4) return SameEnds<uint32_t>(a, b, n);
   for (size_t i = 0; i < n; ++i)
@@ -208,7 +226,39 @@ vOneStrCollectionItem* vStrCollection::CountItem(std::string_view text, int32_t 
   return CountItem(MakeKey(text), by);
 }
 
+// The row FindRow would give when the collection is small or its table is
+// complete and holds no text twice; null when there is none or when only
+// FindRow can tell. It calls nothing, so counting a row that exists costs no
+// saving of registers.
+[[gnu::always_inline]] inline vOneStrCollectionItem* vStrCollection::QuickRow(const Key& key) const {
+  const std::string_view text = key.text;
+  if (text.empty()) return nullptr;
+  vOneStrCollectionItem* const* items = rows.itemPtrs.data;
+  const int32_t n = rows.itemPtrs.count;
+  if (n < kLookupMinRows) {
+    for (int32_t i = 0; i < n; ++i)
+      if (RowHolds(items[i], key.hash, text)) return items[i];
+    return nullptr;
+  }
+  if (quickRows_ != n) return nullptr;
+  const Slot* slots = lookup_.data();
+  const size_t mask = lookup_.size() - 1;
+  for (size_t s = key.code & mask;; s = (s + 1) & mask) {
+    const Slot slot = slots[s];
+    if (slot.position < 0) return nullptr;
+    if (slot.code == key.code && RowHolds(items[slot.position], key.hash, text)) return items[slot.position];
+  }
+}
+
 vOneStrCollectionItem* vStrCollection::CountItem(const Key& key, int32_t by) {
+  if (vOneStrCollectionItem* r = QuickRow(key)) {
+    r->count += by;
+    return r;
+  }
+  return CountItemSlowly(key, by);
+}
+
+[[gnu::noinline]] vOneStrCollectionItem* vStrCollection::CountItemSlowly(const Key& key, int32_t by) {
   if (key.text.empty()) return nullptr;
   if (vOneStrCollectionItem* r = FindRow(key, nullptr)) {
     r->count += by;
@@ -229,6 +279,7 @@ void vStrCollection::RenameItem(vOneStrCollectionItem* row, std::string_view tex
 void vStrCollection::RowsChanged() {
   lookupValid_ = false;
   indexed_ = 0;
+  quickRows_ = -1;
 }
 
 bool vStrCollection::UseLookup() {
@@ -238,6 +289,7 @@ bool vStrCollection::UseLookup() {
     RebuildLookup();
   else if (n > indexed_)
     IndexNewRows();
+  quickRows_ = repeatedTexts_ ? -1 : indexed_;
   return true;
 }
 

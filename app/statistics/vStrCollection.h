@@ -102,7 +102,13 @@ private:
   // only then must a look-up walk past the first row of its text.
   bool repeatedTexts_ = false;
 
+  // Rows whose texts the table holds, none twice, when that is every row; -1
+  // otherwise. Counting needs nothing else to trust a probe of the table.
+  int32_t quickRows_ = -1;
+
   vOneStrCollectionItem* FindRow(const Key& key, int* outPosition);
+  vOneStrCollectionItem* QuickRow(const Key& key) const;
+  vOneStrCollectionItem* CountItemSlowly(const Key& key, int32_t by);
   bool UseLookup();
   void RebuildLookup();
   void InsertLookup(uint32_t code, int32_t position);

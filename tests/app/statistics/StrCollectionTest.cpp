@@ -338,3 +338,43 @@ TEST(StrCollectionTest, AKeyMadeOnceCountsAsItsText) {
     EXPECT_EQ(byKey.FindItem(vStrCollection::MakeKey("/nowhere")), nullptr);
   }
 }
+
+// Counting through a key adds to the row the scan finds, for texts of every
+// length up to past two 16-byte words that differ in one byte, in small
+// collections and in ones that look up through their table; also once a
+// text was appended twice behind the collection's back.
+TEST(StrCollectionTest, CountingAKeyAddsToTheRowTheScanFinds) {
+  for (size_t length : {1, 3, 4, 7, 8, 15, 16, 17, 31, 32, 33, 40}) {
+    for (size_t extraRows : {0, 40}) {
+      SCOPED_TRACE(std::to_string(length) + " " + std::to_string(extraRows));
+      vStrCollection c(nullptr);
+      for (size_t i = 0; i < extraRows; ++i) c.CountItem("/other/" + std::to_string(i));
+      std::vector<std::string> texts{std::string(length, 'a')};
+      for (size_t at = 0; at < length; ++at) {
+        std::string t(length, 'a');
+        t[at] = 'b';
+        texts.push_back(t);
+      }
+      for (const std::string& t : texts) c.CountItem(t);
+      for (size_t round = 0; round < 2; ++round)
+        for (size_t i = 0; i < texts.size(); ++i) {
+          const vStrCollection::Key key = vStrCollection::MakeKey(texts[i]);
+          vOneStrCollectionItem* row = c.CountItem(key, int32_t(i) + 1);
+          ASSERT_NE(row, nullptr);
+          EXPECT_EQ(row, c.Item(ScanPosition(c, texts[i], key.hash)));
+          EXPECT_EQ(row->count, 1 + int32_t(round + 1) * (int32_t(i) + 1));
+        }
+      EXPECT_EQ(c.GetCount(), int(extraRows + texts.size()));
+      c.CountItem(vStrCollection::MakeKey(std::string(length, 'c')), 1);
+      EXPECT_EQ(c.GetCount(), int(extraRows + texts.size() + 1));
+
+      // A second row of the first text, put in directly: the first keeps counting.
+      const int32_t hash = StatTextHash(texts[0]);
+      c.rows.Add(new vOneStrCollectionItem(AnsiString(texts[0]), hash, 100));
+      vOneStrCollectionItem* first = c.Item(ScanPosition(c, texts[0], hash));
+      EXPECT_EQ(c.CountItem(vStrCollection::MakeKey(texts[0]), 1), first);
+      EXPECT_EQ(c.CountItem(vStrCollection::MakeKey(texts[0]), 1), first);
+      EXPECT_EQ(c.Item(c.GetCount() - 1)->count, 100);
+    }
+  }
+}
