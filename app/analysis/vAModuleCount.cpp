@@ -549,14 +549,14 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   CountHitKeyed(&info.wholeRange, address, record, keys);
   const bool direct = info.wholeRange.directRequests->total != directBefore;
   if (tailActive_) {
-    // The periods and the day are counted on the second stage; the agent
-    // copy found for the whole range is this thread's to compare with.
+    // The periods and the day are counted on the second stage with the keys
+    // where they lie (the record's own, moved nowhere); the agent copy found
+    // for the whole range is this thread's to compare with.
     keys.sameAgent = nullptr;
     record->calendar = calendar;
     record->tailDirect = direct;
     record->tailDay = date;
     record->tailTraffic = traffic;
-    record->tailKeys = std::move(keys);
     record->tailPending = true;
   } else {
     CountPeriods(calendar, address, traffic, direct);
@@ -619,7 +619,7 @@ void vAModule::CatchRecordTail(vFieldProvider* record) {
   if (!record || !record->tailPending) return;
   record->tailPending = false;
   CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
-  CountDay(record, record->tailDay, record->tailTraffic, record->tailKeys);
+  CountDay(record, record->tailDay, record->tailTraffic, record->preparedKeys);
 }
 
 void vAModule::EndTail() { tailActive_ = false; }
