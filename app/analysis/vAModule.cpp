@@ -13,6 +13,7 @@
 #include "app/analysis/vShellLink.h"
 #include "app/analysis/vTextReader.h"
 #include "app/analysis/vWAnalyzer.h"
+#include "app/statistics/vVisitCollection.h"
 #include "app/transfer/vTransferShared.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SysUtils.h"
@@ -206,9 +207,13 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
 
   const int count = sorted.count;
   finishDaysAside_ = true;
+  vVisitCollection* const rangeVisits = info.wholeRange.visitors;
+  runVisitTimeoutKnown_ = rangeVisits && rangeVisits->module == this;
+  if (runVisitTimeoutKnown_) runVisitTimeout_ = rangeVisits->MaxSessionTime();
   struct AsideEnds {
     vAModule* module;
     ~AsideEnds() {
+      module->runVisitTimeoutKnown_ = false;
       module->finishDaysAside_ = false;
       if (module->dayFinisher_.joinable()) module->dayFinisher_.join();
     }

@@ -156,6 +156,10 @@ private:
   // from then the periods and the day state below (info.curDate, the day
   // finishing) are that thread's.
   bool tailActive_ = false;
+  // The visit time-out of this module's visits, asked of the settings once
+  // for a run's counting instead of for every record; only while set.
+  bool runVisitTimeoutKnown_ = false;
+  double runVisitTimeout_ = 0;
   // The address sets of the periods, kept as bits of run-wide address numbers.
   PeriodAddressSets periodAddresses_;
   void CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys);

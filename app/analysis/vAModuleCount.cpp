@@ -546,6 +546,10 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   const uint64_t directBefore = info.wholeRange.directRequests->total;
   HitKeys& keys = MakeHitKeys(record);
   keys.agentTexts = &agentTexts_;
+  if (runVisitTimeoutKnown_) {
+    keys.visitTimeoutModule = this;
+    keys.visitTimeout = runVisitTimeout_;
+  }
   CountHitKeyed(&info.wholeRange, address, record, keys);
   const bool direct = info.wholeRange.directRequests->total != directBefore;
   if (tailActive_) {

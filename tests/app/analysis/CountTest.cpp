@@ -165,6 +165,24 @@ TEST_F(CountRun, VisitsTimeOutAgentsRobotsCountriesAndEveryDayFinished) {
   EXPECT_TRUE(us);
 }
 
+// A run counts with the site's visit time-out as it stands when the run
+// starts: an hour joins 10.0.0.8's three requests into one visit, and the
+// next run, back at half an hour, splits them again.
+TEST_F(CountRun, EachRunTakesTheSitesVisitTimeOut) {
+  auto visitsOf8 = [&] {
+    int visits = 0;
+    for (int i = 0; i < Whole().visitors->GetCount(); ++i)
+      if (Whole().visitors->Visit(i)->ip == 0x0A000008) ++visits;
+    return visits;
+  };
+  for (const auto& [timeout, visits] : std::vector<std::pair<double, int>>{{1.0 / 24, 2}, {1.0 / 48, 3}}) {
+    SCOPED_TRACE(timeout);
+    module->siteSettings.maxSessionTime = timeout;
+    ASSERT_EQ(Run({CountLog("day.log")}), 0);
+    EXPECT_EQ(visitsOf8(), visits);
+  }
+}
+
 // The visits of the whole range and of the days that name one agent text
 // share one copy of it, with the text and hash the log gave.
 TEST_F(CountRun, VisitsNamingOneAgentShareOneCopyOfIt) {
