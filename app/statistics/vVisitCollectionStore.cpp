@@ -174,14 +174,23 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
   w.Raw(&flags, 1);
   if (flags & kOtherOwner) w.Raw(&v.owner, sizeof v.owner);
   // The pieces between the '*'s: joined again by '*', they give the path
-  // back whatever a page holds.
-  // An empty path is no piece at all.
-  const size_t pieceCount = path.empty() ? 0 : PathPieces::CountOf(path);
-  w.Number(pieceCount);
-  if (pieceCount > 0) PathPieces::ForEach(path, [&](std::string_view piece) {
-      w.Number(s.pieces.Number(piece));
+  // back whatever a page holds. An empty path is no piece at all. They are
+  // numbered in one walk over the path and written after their count.
+  constexpr size_t kHeld = 32;
+  uint32_t held[kHeld];
+  std::vector<uint32_t> more;
+  size_t pieceCount = 0;
+  if (!path.empty()) PathPieces::ForEach(path, [&](std::string_view piece) {
+      const uint32_t number = s.pieces.Number(piece);
+      if (pieceCount < kHeld)
+        held[pieceCount] = number;
+      else
+        more.push_back(number);
+      ++pieceCount;
       return true;
     });
+  w.Number(pieceCount);
+  for (size_t i = 0; i < pieceCount; ++i) w.Number(i < kHeld ? held[i] : more[i - kHeld]);
   w.Number(entry.size());
   if (!(flags & kEntryStartsPath)) w.Text(entry);
   w.Number(exit.size());

@@ -144,6 +144,24 @@ TEST(PathPieces, NumbersEachTextOnceInOrderOfFirstComing) {
   EXPECT_EQ(pieces.Number("/a"), 1u);
 }
 
+// A text read through Text stays where it is while many more, long ones
+// among them, are kept after it.
+TEST(PathPieces, ATextReadStaysValidWhileOthersAreKept) {
+  PathPieces pieces;
+  const std::string first = "/first/page.html";
+  ASSERT_EQ(pieces.Number(first), 0u);
+  const std::string_view held = pieces.Text(0);
+  std::vector<std::string_view> views;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string text = (i % 1000 == 0 ? std::string(70000, 'z') : "/page/") + std::to_string(i);
+    views.push_back(pieces.Text(pieces.Number(text)));
+  }
+  EXPECT_EQ(held, first);
+  EXPECT_EQ(held.data(), pieces.Text(0).data());
+  for (int i = 0; i < 20000; i += 999)
+    EXPECT_EQ(views[size_t(i)], (i % 1000 == 0 ? std::string(70000, 'z') : "/page/") + std::to_string(i));
+}
+
 // Paths counted aside make the rows, counts and order that counting each at
 // once makes, across many batches, with a path longer than a batch among them.
 TEST(PathsCountedAside, CountsAsCountingAtOnceDoes) {

@@ -497,6 +497,19 @@ TEST(VisitCollectionTest, PackedVisitsComeBackAsTheyWereInBothOrders) {
       {int64_t(1) << 40, "/a", "/c*d", "/a*/b*/c*d"},  // a page holding the joining star
       {7, "/elsewhere", "/b", "/a*/b"},                  // an entry set apart from the path
       {INT64_MIN, "/a", "", "/a*"},
+      {3, "/p0", "/p31", nullptr},  // paths of 32, 33 and 70 pages
+      {4, "/p0", "/p32", nullptr},
+      {5, "/p0", "/p69", nullptr},
+  };
+  // A long path repeats pages, as a robot's does.
+  auto longPath = [](const char* exit) {
+    std::string path;
+    for (int page = 0;; ++page) {
+      const std::string text = "/p" + std::to_string(page < 40 ? page : page % 7);
+      path += text;
+      if (page >= 31 && (text == exit || page >= 69)) return path;
+      path += '*';
+    }
   };
   for (int i = 0; i < 300; ++i) {
     const Case& k = cases[i % std::size(cases)];
@@ -510,7 +523,7 @@ TEST(VisitCollectionTest, PackedVisitsComeBackAsTheyWereInBothOrders) {
     v->openInBytes = INT64_MAX - i;
     v->lengthTotal = 0.125f * float(i);
     v->firstTime = 45418.0 + i / 7.0;
-    v->pages.Set(k.entry, k.exit, k.path);
+    v->pages.Set(k.entry, k.exit, k.path ? std::string(k.path) : longPath(k.exit));
     if (i % 4 == 0) v->client = shared;
     else if (i % 4 == 1) v->SetClient("agent " + std::to_string(i));
     if (i % 50 == 7) v->owner = &other;
