@@ -25,6 +25,10 @@ namespace {
 // their pages to the system.
 constexpr int32_t kFreedBetweenTrims = 8192;
 
+// Signed numbers are written by their distance from 0, so small negatives
+// stay small.
+inline uint64_t DistanceCode(int64_t v) { return (uint64_t(v) << 1) ^ uint64_t(v >> 63); }
+
 // An entry is written into a buffer on the stack a part at a time and
 // appended whole: appending byte by byte to the store costs more than the
 // rest of the work.
@@ -41,12 +45,17 @@ public:
     Room(10);
     p_ = PutVarUint(p_, v);
   }
-  // Signed numbers by their distance from 0, so small negatives stay small.
-  void Signed(int64_t v) { Number((uint64_t(v) << 1) ^ uint64_t(v >> 63)); }
   void Text(std::string_view t) {
     Flush();
     out_.append(t);
   }
+  // Room for n bytes (at most the buffer's) written straight at the place
+  // given, which Done then takes back: a run of fields checks for room once.
+  char* Take(size_t n) {
+    Room(n);
+    return p_;
+  }
+  void Done(char* end) { p_ = end; }
 
 private:
   void Room(size_t n) {
@@ -111,15 +120,23 @@ void ReadFigures(Reader& in, vOneVisit& v) {
 }
 
 void WriteFigures(Writer& w, const vOneVisit& v) {
-  w.Raw(&v.ip, sizeof v.ip);
-  w.Raw(&v.clientKey, sizeof v.clientKey);
-  w.Raw(&v.robotId, sizeof v.robotId);
-  w.Raw(&v.lengthTotal, sizeof v.lengthTotal);
-  w.Raw(&v.firstTime, sizeof v.firstTime);
-  w.Raw(&v.lastTime, sizeof v.lastTime);
+  constexpr size_t kRawBytes = sizeof v.ip + sizeof v.clientKey + sizeof v.robotId + sizeof v.lengthTotal +
+                               sizeof v.firstTime + sizeof v.lastTime;
+  char* p = w.Take(kRawBytes + 8 * 10);
+  auto raw = [&p](const auto& value) {
+    std::memcpy(p, &value, sizeof value);
+    p += sizeof value;
+  };
+  raw(v.ip);
+  raw(v.clientKey);
+  raw(v.robotId);
+  raw(v.lengthTotal);
+  raw(v.firstTime);
+  raw(v.lastTime);
   for (int64_t n : {int64_t(v.hitsTotal), int64_t(v.pagesTotal), int64_t(v.openHits), int64_t(v.openPages),
                     v.outBytesTotal, v.openOutBytes, v.inBytesTotal, v.openInBytes})
-    w.Signed(n);
+    p = PutVarUint(p, DistanceCode(n));
+  w.Done(p);
 }
 
 // Runs f with the list's removal hook set aside, and puts it back whatever
