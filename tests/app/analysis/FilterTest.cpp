@@ -227,6 +227,28 @@ TEST_F(FilterTest, RobotRules) {
   EXPECT_TRUE(Passes(With([](Rec& r) { r.agent = "Googlebot/2.1"; })));
 }
 
+// A line passes when its time lies within the range, both ends included,
+// whichever way round the range's ends were given.
+TEST_F(FilterTest, TimeWithinTheRangeEitherWayRound) {
+  filter.skipRobots = false;
+  struct Case {
+    double lo, hi, time;
+    bool passes;
+  } cases[] = {
+      {kRecordDay, kRecordDay + 1, kRecordDay, true},         {kRecordDay, kRecordDay + 1, kRecordDay + 1, true},
+      {kRecordDay, kRecordDay + 1, kRecordDay - 0.01, false}, {kRecordDay, kRecordDay + 1, kRecordDay + 1.01, false},
+      {kRecordDay + 1, kRecordDay, kRecordDay + 0.5, true},   {kRecordDay + 1, kRecordDay, kRecordDay, true},
+      {kRecordDay + 1, kRecordDay, kRecordDay + 1.5, false},  {kRecordDay, kRecordDay, kRecordDay, true},
+  };
+  for (const Case& c : cases) {
+    filter.loDate = c.lo;
+    filter.hiDate = c.hi;
+    Fill(record, Rec{});
+    record.recordTime = c.time;
+    EXPECT_EQ(PassesFilter(filter, record), c.passes) << c.lo << " " << c.hi << " " << c.time;
+  }
+}
+
 // The line text is tested first, so a record it excludes costs no agent look-up.
 TEST_F(FilterTest, ExcludeOrderStartsWithTheLineText) {
   filter.skipRobots = false;
