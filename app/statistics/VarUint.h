@@ -15,10 +15,22 @@ inline char* PutVarUint(char* p, uint64_t v) {
   return p;
 }
 
-// The number at p, p moved past it.
+// The number at p, p moved past it. Most numbers are a byte or two: those
+// are read without the loop.
 inline uint64_t TakeVarUint(const char*& p) {
-  uint64_t v = 0;
-  for (int shift = 0;; shift += 7) {
+  const uint8_t b0 = uint8_t(p[0]);
+  if (b0 < 0x80) {
+    p += 1;
+    return b0;
+  }
+  const uint8_t b1 = uint8_t(p[1]);
+  if (b1 < 0x80) {
+    p += 2;
+    return uint64_t(b0 & 0x7F) | uint64_t(b1) << 7;
+  }
+  uint64_t v = uint64_t(b0 & 0x7F) | uint64_t(b1 & 0x7F) << 7;
+  p += 2;
+  for (int shift = 14;; shift += 7) {
     const uint8_t b = uint8_t(*p++);
     v |= uint64_t(b & 0x7F) << shift;
     if (b < 0x80) return v;
