@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -147,7 +148,7 @@ int vVisitCollection::GetCount() { return visits.count + StoredCount(); }
 void vVisitCollection::Store(const vOneVisit& v) { StoreInto(v, stored_->bytes, stored_->at, stored_->opened); }
 
 void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vector<uint32_t>& at,
-                                 std::vector<uint32_t>& opened) {
+                                 std::vector<uint32_t>& opened, const std::vector<uint32_t>* pieces) {
   Stored& s = *stored_;
   at.push_back(uint32_t(out.size()));
   opened.push_back(v.opened);
@@ -176,12 +177,16 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
   // The pieces between the '*'s: joined again by '*', they give the path
   // back whatever a page holds.
   // An empty path is no piece at all.
-  const size_t pieceCount = path.empty() ? 0 : PathPieces::CountOf(path);
+  const size_t pieceCount = pieces ? pieces->size() : path.empty() ? 0 : PathPieces::CountOf(path);
   w.Number(pieceCount);
-  if (pieceCount > 0) PathPieces::ForEach(path, [&](std::string_view piece) {
+  if (pieces) {
+    for (const uint32_t number : *pieces) w.Number(number);
+  } else if (pieceCount > 0) {
+    PathPieces::ForEach(path, [&](std::string_view piece) {
       w.Number(s.pieces.Number(piece));
       return true;
     });
+  }
   w.Number(entry.size());
   if (!(flags & kEntryStartsPath)) w.Text(entry);
   w.Number(exit.size());
@@ -206,7 +211,7 @@ void vVisitCollection::StoreAgain(const vOneVisit& v, size_t k, StoreBytes& out,
 }
 
 // Decodes stored entry k into v (its opening number included).
-void vVisitCollection::Load(size_t k, vOneVisit& v) const {
+void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked) const {
   const Stored& s = *stored_;
   Reader in(s.bytes.data() + s.at[k]);
   ReadFigures(in, v);
@@ -219,9 +224,12 @@ void vVisitCollection::Load(size_t k, vOneVisit& v) const {
   // The path is built in room kept by the thread, since the pages copy it.
   thread_local std::string path;
   path.clear();
+  if (walked) walked->pieces.clear();
   for (uint64_t n = in.Number(), i = 0; i < n; ++i) {
     if (i > 0) path += '*';
-    path += s.pieces.Text(uint32_t(in.Number()));
+    const uint32_t number = uint32_t(in.Number());
+    path += s.pieces.Text(number);
+    if (walked) walked->pieces.push_back(number);
   }
   const size_t entryLength = in.Number();
   const std::string_view entry =
@@ -230,6 +238,25 @@ void vVisitCollection::Load(size_t k, vOneVisit& v) const {
   const std::string_view exit =
       flags & kExitEndsPath ? std::string_view(path).substr(path.size() - exitLength) : in.Text(exitLength);
   v.pages.Set(entry, exit, path);
+  if (walked) {
+    // A page may hold a '*' itself: then it is more than one piece.
+    const std::vector<uint32_t>& pieces = walked->pieces;
+    walked->entryIsFirst = !pieces.empty() && (flags & kEntryStartsPath) && entryLength == s.pieces.Text(pieces.front()).size();
+    walked->exitIsLast = !pieces.empty() && (flags & kExitEndsPath) && exitLength == s.pieces.Text(pieces.back()).size();
+  }
+}
+
+void vVisitCollection::NumberPieces(const vOneVisit& v, WalkedPath& walked) {
+  PathPieces& numbering = stored_->pieces;
+  std::vector<uint32_t>& pieces = walked.pieces;
+  pieces.clear();
+  const std::string_view path = v.pages.Path();
+  if (!path.empty()) PathPieces::ForEach(path, [&](std::string_view piece) {
+      pieces.push_back(numbering.Number(piece));
+      return true;
+    });
+  walked.entryIsFirst = !pieces.empty() && v.pages.Entry() == numbering.Text(pieces.front());
+  walked.exitIsLast = !pieces.empty() && v.pages.Exit() == numbering.Text(pieces.back());
 }
 
 std::vector<uint32_t> vVisitCollection::StoredInOpeningOrder() const {
@@ -417,12 +444,26 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     opened.reserve(stored_->opened.size() + live);
   }
   vOneVisit scratch;
+  // A later walk may meet another store, whose numbers stand for other
+  // texts: the walk's own number tells them apart.
+  static std::atomic<uint64_t> walks{0};
+  walked_.walk = walks.fetch_add(1, std::memory_order_relaxed) + 1;
+  walked_.numbering = stored_ ? &stored_->pieces : nullptr;
+  // f is told of the visit it has in hand only while it has it.
+  const auto handOver = [&](vOneVisit& v) {
+    struct Taken {
+      WalkedPath& walked;
+      ~Taken() { walked.visit = nullptr; }
+    } taken{walked_};
+    walked_.visit = &v;
+    f(v);
+  };
   auto onStored = [&](size_t k) {
-    Load(k, scratch);
+    Load(k, scratch, &walked_);
     const vOptStr* client = scratch.client.get();
     const vVisitCollection* owner = scratch.owner;
     const size_t pathBytes = scratch.pages.Path().size();
-    f(scratch);
+    handOver(scratch);
     if (!writeBack) return;
     // Its client, owner and pages as they were: only the figures are
     // written anew, the rest of its bytes copied as they stand.
@@ -438,8 +479,12 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     SlotsInOpeningOrder(
         [&](vOneVisit*& slot) {
           std::unique_ptr<vOneVisit> v(std::exchange(slot, nullptr));
-          f(*v);
-          StoreInto(*v, bytes, at, opened);
+          // Its pieces are numbered before f, which may then key by them, and
+          // stored as numbered unless f changed the path after all.
+          NumberPieces(*v, walked_);
+          const size_t pathBytes = v->pages.Path().size();
+          handOver(*v);
+          StoreInto(*v, bytes, at, opened, v->pages.Path().size() == pathBytes ? &walked_.pieces : nullptr);
           // The freed visits' pages go back as the store's grow: left to the
           // end, both would be resident together.
           if (++freed % kFreedBetweenTrims == 0) {
