@@ -198,12 +198,14 @@ private:
   void StoreInto(const vOneVisit& v, StoreBytes& bytes, std::vector<uint32_t>& at, std::vector<uint32_t>& opened,
                  const std::vector<uint32_t>* pieces = nullptr);
   // Stores stored entry k again with v's figures: v must hold k's client,
-  // owner and pages.
+  // owner and pages. `restAt`, when not 0, is where the entry's bytes after
+  // its figures begin (as Load found).
   void StoreAgain(const vOneVisit& v, size_t k, StoreBytes& bytes, std::vector<uint32_t>& at,
-                  std::vector<uint32_t>& opened) const;
+                  std::vector<uint32_t>& opened, size_t restAt = 0) const;
   // Decodes stored entry k into v, and what the walk tells of its path into
-  // `path` when given.
-  void Load(size_t k, vOneVisit& v, WalkedPath* path = nullptr) const;
+  // `path` and where its bytes after the figures begin into `restAt` when
+  // given.
+  void Load(size_t k, vOneVisit& v, WalkedPath* path = nullptr, size_t* restAt = nullptr) const;
   // The numbers of v's path pieces and where its entry and exit lie, into
   // `path`; new pieces are numbered.
   void NumberPieces(const vOneVisit& v, WalkedPath& path);

@@ -194,27 +194,32 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
 }
 
 void vVisitCollection::StoreAgain(const vOneVisit& v, size_t k, StoreBytes& out, std::vector<uint32_t>& at,
-                                  std::vector<uint32_t>& opened) const {
+                                  std::vector<uint32_t>& opened, size_t restAt) const {
   const Stored& s = *stored_;
   at.push_back(uint32_t(out.size()));
   opened.push_back(v.opened);
   // Entries lie one after another in the order they were stored.
   const char* entry = s.bytes.data() + s.at[k];
   const char* next = s.bytes.data() + (k + 1 < s.at.size() ? s.at[k + 1] : s.bytes.size());
-  Reader in(entry);
-  vOneVisit old;
-  ReadFigures(in, old);
-  const char* rest = in.At();
+  const char* rest = entry + restAt;
+  if (restAt == 0) {
+    Reader in(entry);
+    vOneVisit old;
+    ReadFigures(in, old);
+    rest = in.At();
+  }
   Writer w(out);
   WriteFigures(w, v);
   w.Text(std::string_view(rest, size_t(next - rest)));
 }
 
 // Decodes stored entry k into v (its opening number included).
-void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked) const {
+void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* restAt) const {
   const Stored& s = *stored_;
-  Reader in(s.bytes.data() + s.at[k]);
+  const char* bytes = s.bytes.data() + s.at[k];
+  Reader in(bytes);
   ReadFigures(in, v);
+  if (restAt) *restAt = size_t(in.At() - bytes);
   v.opened = s.opened[k];
   const uint64_t client = in.Number();
   v.client = client ? s.clients[client - 1] : nullptr;
@@ -263,8 +268,25 @@ std::vector<uint32_t> vVisitCollection::StoredInOpeningOrder() const {
   std::vector<uint32_t> order(stored_ ? stored_->opened.size() : 0);
   for (size_t k = 0; k < order.size(); ++k) order[k] = uint32_t(k);
   // Once the finishing has stored them again they are in opening order.
-  if (stored_ && !std::is_sorted(stored_->opened.begin(), stored_->opened.end()))
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return stored_->opened[a] < stored_->opened[b]; });
+  if (!stored_ || std::is_sorted(stored_->opened.begin(), stored_->opened.end())) return order;
+  // Each store of superseded visits appended them in opening order, so the
+  // entries are a few runs in order: merged, not sorted afresh.
+  const std::vector<uint32_t>& openedAt = stored_->opened;
+  const auto earlier = [&](uint32_t a, uint32_t b) { return openedAt[a] < openedAt[b]; };
+  std::vector<size_t> runs{0};
+  for (size_t k = 1; k < order.size(); ++k)
+    if (openedAt[k] < openedAt[k - 1]) runs.push_back(k);
+  runs.push_back(order.size());
+  while (runs.size() > 2) {
+    std::vector<size_t> merged{0};
+    for (size_t r = 0; r + 2 < runs.size(); r += 2) {
+      std::inplace_merge(order.begin() + ptrdiff_t(runs[r]), order.begin() + ptrdiff_t(runs[r + 1]),
+                         order.begin() + ptrdiff_t(runs[r + 2]), earlier);
+      merged.push_back(runs[r + 2]);
+    }
+    if (merged.back() != order.size()) merged.push_back(order.size());
+    runs.swap(merged);
+  }
   return order;
 }
 
@@ -459,7 +481,8 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     f(v);
   };
   auto onStored = [&](size_t k) {
-    Load(k, scratch, &walked_);
+    size_t restAt = 0;
+    Load(k, scratch, &walked_, &restAt);
     const vOptStr* client = scratch.client.get();
     const vVisitCollection* owner = scratch.owner;
     const size_t pathBytes = scratch.pages.Path().size();
@@ -468,7 +491,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     // Its client, owner and pages as they were: only the figures are
     // written anew, the rest of its bytes copied as they stand.
     if (scratch.client.get() == client && scratch.owner == owner && scratch.pages.Path().size() == pathBytes)
-      StoreAgain(scratch, k, bytes, at, opened);
+      StoreAgain(scratch, k, bytes, at, opened, restAt);
     else
       StoreInto(scratch, bytes, at, opened);
   };
@@ -503,7 +526,9 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   }
   if (packAll) {
     stored_->holdsAll = true;
-    visits.DeleteAll();
+    // Every slot is empty now: none needs handing to the stale marker.
+    WithoutRemovalHook(visits, [&] { visits.DeleteAll(); });
+    newestStale = true;
     newestOfClient = FlatIndex<vOneVisit*>();
     std::vector<vOneVisit*>().swap(notKeyedYet);
   }
