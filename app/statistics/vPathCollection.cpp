@@ -156,13 +156,16 @@ void vPathCollection::CountItem(std::string_view text, int32_t by) {
 void vPathCollection::CountItem(std::string_view text, std::span<const uint32_t> pieces, const PathPieces& numbering,
                                 std::vector<uint32_t>& pages, int32_t by) {
   if (text.empty()) return;
-  coded_.clear();
+  // Room for the longest numbers at once, cut to what they took.
+  coded_.resize(pieces.size() * 5);
+  char* at = coded_.data();
   for (const uint32_t piece : pieces) {
     if (piece >= pages.size()) pages.resize(size_t(piece) + 1, kNotNumbered);
     uint32_t& page = pages[piece];
     if (page == kNotNumbered) page = pages_.Number(numbering.Text(piece));
-    AppendNumber(coded_, page);
+    at = PutVarUint(at, page);
   }
+  coded_.resize(size_t(at - coded_.data()));
   CountCoded(text, by);
 }
 
