@@ -406,12 +406,23 @@ void vVisitCollection::StoreSuperseded() {
 template <class OnSlot, class OnStored>
 void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) const {
   const std::vector<uint32_t> order = StoredInOpeningOrder();
+  // The visits lie scattered over the heap and the entries over the store:
+  // each is asked for a few steps before it is reached.
+  constexpr size_t kAhead = 8;
+  const char* bytes = stored_ ? stored_->bytes.data() : nullptr;
+  auto* ahead = visits.first;
+  for (size_t i = 0; i < kAhead / 2 && ahead; ++i) ahead = ahead->next;
   size_t k = 0;
   for (auto* node = visits.first; k < order.size() || node;) {
     if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
+      if (ahead) {
+        __builtin_prefetch(ahead->item);
+        ahead = ahead->next;
+      }
       onSlot(node->item);
       node = node->next;
     } else {
+      if (k + kAhead < order.size()) __builtin_prefetch(bytes + stored_->at[order[k + kAhead]]);
       onStored(size_t(order[k++]));
     }
   }
