@@ -128,6 +128,8 @@ void CloseAllVisits(vVisitCollection* visits) {
         if (v.openHits != 0) UpdateVisit(&v, nullptr, 0, kClosingTime);
       },
       true, visits->storesSuperseded);
+  // Only the whole range's walk finds pages by number (a day's may run beside it).
+  if (info && info->wholeRange.visitors == visits) info->ForgetWalkedPages();
   if (aside) aside->Finish();
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "QolnLib/core/vArray.h"
 #include "QolnLib/core/vDualList.h"
@@ -18,6 +19,7 @@
 #include "app/statistics/vSpendCollector.h"
 
 class vAModule;
+class vOneStrCollectionItem;
 
 using vIntervalSeries = vDualList<vOneTimeIntervalInterest>;
 
@@ -62,6 +64,8 @@ public:
   // Folds a closed visit into its interval: the visit extremes, entry and
   // exit pages, click paths (whole range only) and robots.
   void AddSpentVisit(vOneVisit* visit) override;
+  // After the whole range's closing walk: what it found for its pages goes.
+  void ForgetWalkedPages() { walkedPages_ = WalkedPages(); }
 
   // The series of a period type 0..4, or null (the whole range has none).
   vIntervalSeries* SeriesOf(int periodType) const {
@@ -70,4 +74,14 @@ public:
 
 private:
   void FillSeries(vIntervalSeries& series, int count, int8_t periodType);
+  // What the whole range's closing walk found for each page the store
+  // numbered: its entry and exit rows and its number among the click paths'
+  // pages. Kept for one walk only (`walk`), while no row goes or moves.
+  struct WalkedPages {
+    uint64_t walk = 0;
+    std::vector<vOneStrCollectionItem*> entries;
+    std::vector<vOneStrCollectionItem*> exits;
+    std::vector<uint32_t> pathPages;
+  };
+  WalkedPages walkedPages_;
 };

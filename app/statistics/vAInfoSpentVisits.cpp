@@ -18,6 +18,20 @@ void CountPage(vStrCollection* rows, std::string_view page, uint32_t address, bo
   if (row && withAddress && address != kNoAddress) row->AddSubKey(int32_t(address));
 }
 
+// CountPage of a page the store numbered `piece`: its row is looked up by
+// text once in a walk, then found by the number.
+void CountNumberedPage(vStrCollection* rows, std::string_view page, uint32_t piece,
+                       std::vector<vOneStrCollectionItem*>& found) {
+  if (!rows || page.empty()) return;
+  if (piece < found.size() && found[piece]) {
+    ++found[piece]->count;
+    return;
+  }
+  vOneStrCollectionItem* row = rows->CountItem(page);
+  if (piece >= found.size()) found.resize(size_t(piece) + 1, nullptr);
+  found[piece] = row;
+}
+
 }  // namespace
 
 void vAInfo::AddSpentVisit(vOneVisit* visit) {
@@ -38,13 +52,26 @@ void vAInfo::AddSpentVisit(vOneVisit* visit) {
       if (length < target->minVisitLength) target->minVisitLength = length;
     }
     const std::string_view entry = visit->pages.Entry(), exit = visit->pages.Exit(), path = visit->pages.Path();
+    // The whole range's closing walk hands over visits whose pages the store
+    // has numbered: a page's rows are then found by its number.
+    const vVisitCollection::WalkedPath* walked =
+        wholeRangeVisit && target == &wholeRange ? owner->WalkedPathOf(visit) : nullptr;
+    if (walked && walked->walk != walkedPages_.walk) walkedPages_ = WalkedPages{walked->walk, {}, {}, {}};
     if (entry != exit) {
-      CountPage(target->entryPages, entry, visit->ip, !wholeRangeVisit);
-      CountPage(target->exitPages, exit, visit->ip, !wholeRangeVisit);
+      if (walked && walked->entryIsFirst)
+        CountNumberedPage(target->entryPages, entry, walked->pieces.front(), walkedPages_.entries);
+      else
+        CountPage(target->entryPages, entry, visit->ip, !wholeRangeVisit);
+      if (walked && walked->exitIsLast)
+        CountNumberedPage(target->exitPages, exit, walked->pieces.back(), walkedPages_.exits);
+      else
+        CountPage(target->exitPages, exit, visit->ip, !wholeRangeVisit);
     }
     if (wholeRangeVisit && path.size() >= 2 && path.find('*') != std::string_view::npos) {
       if (pathsAside && target == &wholeRange)
         pathsAside->Add(path);
+      else if (walked && target->visitPaths)
+        target->visitPaths->CountItem(path, walked->pieces, *walked->numbering, walkedPages_.pathPages);
       else
         target->visitPaths->CountItem(path);
     }

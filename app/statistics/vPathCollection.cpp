@@ -150,6 +150,26 @@ int vPathCollection::FindItem(std::string_view text) const {
 void vPathCollection::CountItem(std::string_view text, int32_t by) {
   if (text.empty()) return;
   EncodeAdding(text, coded_);
+  CountCoded(text, by);
+}
+
+void vPathCollection::CountItem(std::string_view text, std::span<const uint32_t> pieces, const PathPieces& numbering,
+                                std::vector<uint32_t>& pages, int32_t by) {
+  if (text.empty()) return;
+  // Room for the longest numbers at once, cut to what they took.
+  coded_.resize(pieces.size() * 5);
+  char* at = coded_.data();
+  for (const uint32_t piece : pieces) {
+    if (piece >= pages.size()) pages.resize(size_t(piece) + 1, kNotNumbered);
+    uint32_t& page = pages[piece];
+    if (page == kNotNumbered) page = pages_.Number(numbering.Text(piece));
+    at = PutVarUint(at, page);
+  }
+  coded_.resize(size_t(at - coded_.data()));
+  CountCoded(text, by);
+}
+
+void vPathCollection::CountCoded(std::string_view text, int32_t by) {
   // The page numbers tell paths apart as their texts do, in fewer bytes.
   const uint32_t code = vStrCollection::TextCode(coded_);
   const int found = Find(text, code, coded_);

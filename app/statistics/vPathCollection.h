@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,6 +45,13 @@ public:
   // The row of text counted up by `by`, or a new row with count `by`; an
   // empty text makes no row.
   void CountItem(std::string_view text, int32_t by = 1);
+  // The same for a text whose pieces another numbering has numbered already:
+  // `pages` keeps what each of those numbers is here (kNotNumbered until the
+  // first path that holds it), so a page's text is looked up once and not
+  // again for every path. The pieces must be those of text.
+  static constexpr uint32_t kNotNumbered = UINT32_MAX;
+  void CountItem(std::string_view text, std::span<const uint32_t> pieces, const PathPieces& numbering,
+                 std::vector<uint32_t>& pages, int32_t by = 1);
   // The position of the row of text, -1 when there is none.
   int FindItem(std::string_view text) const;
   std::string Text(int position) const;
@@ -70,6 +78,8 @@ private:
   std::string_view Coded(const Row& r) const { return std::string_view(blocks_[r.block].get() + r.offset, r.codedLength); }
   // The page numbers of text into out, new pages numbered as they come.
   void EncodeAdding(std::string_view text, std::string& out);
+  // Counts the row of text, whose page numbers are in coded_.
+  void CountCoded(std::string_view text, int32_t by);
   // The same for known pages only; false (out incomplete) at an unknown one.
   bool Encode(std::string_view text, std::string& out) const;
   // Copies bytes into the blocks; block and offset of the copy.

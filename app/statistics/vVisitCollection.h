@@ -96,6 +96,22 @@ public:
   // With `packAll` as well, a collection that stores visits already packs
   // the open ones too, in the same walk (as Pack would afterwards).
   void ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack, bool packAll = false);
+  // What that walk knows of the visit it hands to f, when it has numbered
+  // the pieces of its click path for the store: their numbers, and whether
+  // its entry and exit page are its first and last piece. A number stands
+  // for one text for the whole walk, so whoever f calls may key what it
+  // found for a page by the number instead of its text; `walk` tells one
+  // walk from any other.
+  struct WalkedPath {
+    const vOneVisit* visit = nullptr;
+    std::vector<uint32_t> pieces;
+    bool entryIsFirst = false;
+    bool exitIsLast = false;
+    const PathPieces* numbering = nullptr;
+    uint64_t walk = 0;
+  };
+  // The path of v while the walk hands v to f; null for any other visit.
+  const WalkedPath* WalkedPathOf(const vOneVisit* v) const { return v && walked_.visit == v ? &walked_ : nullptr; }
   // What finishing counts of each visit, in opening order; a large log has
   // many, so only these.
   struct Figures {
@@ -178,13 +194,22 @@ private:
   // Appends the visit to the store as it is now, or to other entries that
   // share the store's pieces and client texts.
   void Store(const vOneVisit& v);
-  void StoreInto(const vOneVisit& v, StoreBytes& bytes, std::vector<uint32_t>& at, std::vector<uint32_t>& opened);
+  // `pieces`, when given, are the numbers of v's path pieces already.
+  void StoreInto(const vOneVisit& v, StoreBytes& bytes, std::vector<uint32_t>& at, std::vector<uint32_t>& opened,
+                 const std::vector<uint32_t>* pieces = nullptr);
   // Stores stored entry k again with v's figures: v must hold k's client,
-  // owner and pages.
+  // owner and pages. `restAt`, when not 0, is where the entry's bytes after
+  // its figures begin (as Load found).
   void StoreAgain(const vOneVisit& v, size_t k, StoreBytes& bytes, std::vector<uint32_t>& at,
-                  std::vector<uint32_t>& opened) const;
-  // Decodes stored entry k into v.
-  void Load(size_t k, vOneVisit& v) const;
+                  std::vector<uint32_t>& opened, size_t restAt = 0) const;
+  // Decodes stored entry k into v, and what the walk tells of its path into
+  // `path` and where its bytes after the figures begin into `restAt` when
+  // given.
+  void Load(size_t k, vOneVisit& v, WalkedPath* path = nullptr, size_t* restAt = nullptr) const;
+  // The numbers of v's path pieces and where its entry and exit lie, into
+  // `path`; new pieces are numbered.
+  void NumberPieces(const vOneVisit& v, WalkedPath& path);
+  WalkedPath walked_;
 
   // Sort and CalcTotals over stored visits, in the same order as over the list.
   void SortStored();

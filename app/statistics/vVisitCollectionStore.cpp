@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -164,7 +165,7 @@ int vVisitCollection::GetCount() { return visits.count + StoredCount(); }
 void vVisitCollection::Store(const vOneVisit& v) { StoreInto(v, stored_->bytes, stored_->at, stored_->opened); }
 
 void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vector<uint32_t>& at,
-                                 std::vector<uint32_t>& opened) {
+                                 std::vector<uint32_t>& opened, const std::vector<uint32_t>* pieces) {
   Stored& s = *stored_;
   at.push_back(uint32_t(out.size()));
   opened.push_back(v.opened);
@@ -191,23 +192,29 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
   w.Raw(&flags, 1);
   if (flags & kOtherOwner) w.Raw(&v.owner, sizeof v.owner);
   // The pieces between the '*'s: joined again by '*', they give the path
-  // back whatever a page holds. An empty path is no piece at all. They are
-  // numbered in one walk over the path and written after their count.
-  constexpr size_t kHeld = 32;
-  uint32_t held[kHeld];
-  std::vector<uint32_t> more;
-  size_t pieceCount = 0;
-  if (!path.empty()) PathPieces::ForEach(path, [&](std::string_view piece) {
-      const uint32_t number = s.pieces.Number(piece);
-      if (pieceCount < kHeld)
-        held[pieceCount] = number;
-      else
-        more.push_back(number);
-      ++pieceCount;
-      return true;
-    });
-  w.Number(pieceCount);
-  for (size_t i = 0; i < pieceCount; ++i) w.Number(i < kHeld ? held[i] : more[i - kHeld]);
+  // back whatever a page holds. An empty path is no piece at all. Pieces
+  // numbered elsewhere are written as they are; otherwise they are numbered
+  // in one walk over the path and written after their count.
+  if (pieces) {
+    w.Number(pieces->size());
+    for (const uint32_t number : *pieces) w.Number(number);
+  } else {
+    constexpr size_t kHeld = 32;
+    uint32_t held[kHeld];
+    std::vector<uint32_t> more;
+    size_t pieceCount = 0;
+    if (!path.empty()) PathPieces::ForEach(path, [&](std::string_view piece) {
+        const uint32_t number = s.pieces.Number(piece);
+        if (pieceCount < kHeld)
+          held[pieceCount] = number;
+        else
+          more.push_back(number);
+        ++pieceCount;
+        return true;
+      });
+    w.Number(pieceCount);
+    for (size_t i = 0; i < pieceCount; ++i) w.Number(i < kHeld ? held[i] : more[i - kHeld]);
+  }
   w.Number(entry.size());
   if (!(flags & kEntryStartsPath)) w.Text(entry);
   w.Number(exit.size());
@@ -215,27 +222,32 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
 }
 
 void vVisitCollection::StoreAgain(const vOneVisit& v, size_t k, StoreBytes& out, std::vector<uint32_t>& at,
-                                  std::vector<uint32_t>& opened) const {
+                                  std::vector<uint32_t>& opened, size_t restAt) const {
   const Stored& s = *stored_;
   at.push_back(uint32_t(out.size()));
   opened.push_back(v.opened);
   // Entries lie one after another in the order they were stored.
   const char* entry = s.bytes.data() + s.at[k];
   const char* next = s.bytes.data() + (k + 1 < s.at.size() ? s.at[k + 1] : s.bytes.size());
-  Reader in(entry);
-  vOneVisit old;
-  ReadFigures(in, old);
-  const char* rest = in.At();
+  const char* rest = entry + restAt;
+  if (restAt == 0) {
+    Reader in(entry);
+    vOneVisit old;
+    ReadFigures(in, old);
+    rest = in.At();
+  }
   Writer w(out);
   WriteFigures(w, v);
   w.Text(std::string_view(rest, size_t(next - rest)));
 }
 
 // Decodes stored entry k into v (its opening number included).
-void vVisitCollection::Load(size_t k, vOneVisit& v) const {
+void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* restAt) const {
   const Stored& s = *stored_;
-  Reader in(s.bytes.data() + s.at[k]);
+  const char* bytes = s.bytes.data() + s.at[k];
+  Reader in(bytes);
   ReadFigures(in, v);
+  if (restAt) *restAt = size_t(in.At() - bytes);
   v.opened = s.opened[k];
   const uint64_t client = in.Number();
   v.client = client ? s.clients[client - 1] : nullptr;
@@ -245,9 +257,12 @@ void vVisitCollection::Load(size_t k, vOneVisit& v) const {
   // The path is built in room kept by the thread, since the pages copy it.
   thread_local std::string path;
   path.clear();
+  if (walked) walked->pieces.clear();
   for (uint64_t n = in.Number(), i = 0; i < n; ++i) {
     if (i > 0) path += '*';
-    path += s.pieces.Text(uint32_t(in.Number()));
+    const uint32_t number = uint32_t(in.Number());
+    path += s.pieces.Text(number);
+    if (walked) walked->pieces.push_back(number);
   }
   const size_t entryLength = in.Number();
   const std::string_view entry =
@@ -256,14 +271,50 @@ void vVisitCollection::Load(size_t k, vOneVisit& v) const {
   const std::string_view exit =
       flags & kExitEndsPath ? std::string_view(path).substr(path.size() - exitLength) : in.Text(exitLength);
   v.pages.Set(entry, exit, path);
+  if (walked) {
+    // A page may hold a '*' itself: then it is more than one piece.
+    const std::vector<uint32_t>& pieces = walked->pieces;
+    walked->entryIsFirst = !pieces.empty() && (flags & kEntryStartsPath) && entryLength == s.pieces.Text(pieces.front()).size();
+    walked->exitIsLast = !pieces.empty() && (flags & kExitEndsPath) && exitLength == s.pieces.Text(pieces.back()).size();
+  }
+}
+
+void vVisitCollection::NumberPieces(const vOneVisit& v, WalkedPath& walked) {
+  PathPieces& numbering = stored_->pieces;
+  std::vector<uint32_t>& pieces = walked.pieces;
+  pieces.clear();
+  const std::string_view path = v.pages.Path();
+  if (!path.empty()) PathPieces::ForEach(path, [&](std::string_view piece) {
+      pieces.push_back(numbering.Number(piece));
+      return true;
+    });
+  walked.entryIsFirst = !pieces.empty() && v.pages.Entry() == numbering.Text(pieces.front());
+  walked.exitIsLast = !pieces.empty() && v.pages.Exit() == numbering.Text(pieces.back());
 }
 
 std::vector<uint32_t> vVisitCollection::StoredInOpeningOrder() const {
   std::vector<uint32_t> order(stored_ ? stored_->opened.size() : 0);
   for (size_t k = 0; k < order.size(); ++k) order[k] = uint32_t(k);
   // Once the finishing has stored them again they are in opening order.
-  if (stored_ && !std::is_sorted(stored_->opened.begin(), stored_->opened.end()))
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return stored_->opened[a] < stored_->opened[b]; });
+  if (!stored_ || std::is_sorted(stored_->opened.begin(), stored_->opened.end())) return order;
+  // Each store of superseded visits appended them in opening order, so the
+  // entries are a few runs in order: merged, not sorted afresh.
+  const std::vector<uint32_t>& openedAt = stored_->opened;
+  const auto earlier = [&](uint32_t a, uint32_t b) { return openedAt[a] < openedAt[b]; };
+  std::vector<size_t> runs{0};
+  for (size_t k = 1; k < order.size(); ++k)
+    if (openedAt[k] < openedAt[k - 1]) runs.push_back(k);
+  runs.push_back(order.size());
+  while (runs.size() > 2) {
+    std::vector<size_t> merged{0};
+    for (size_t r = 0; r + 2 < runs.size(); r += 2) {
+      std::inplace_merge(order.begin() + ptrdiff_t(runs[r]), order.begin() + ptrdiff_t(runs[r + 1]),
+                         order.begin() + ptrdiff_t(runs[r + 2]), earlier);
+      merged.push_back(runs[r + 2]);
+    }
+    if (merged.back() != order.size()) merged.push_back(order.size());
+    runs.swap(merged);
+  }
   return order;
 }
 
@@ -383,12 +434,23 @@ void vVisitCollection::StoreSuperseded() {
 template <class OnSlot, class OnStored>
 void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) const {
   const std::vector<uint32_t> order = StoredInOpeningOrder();
+  // The visits lie scattered over the heap and the entries over the store:
+  // each is asked for a few steps before it is reached.
+  constexpr size_t kAhead = 8;
+  const char* bytes = stored_ ? stored_->bytes.data() : nullptr;
+  auto* ahead = visits.first;
+  for (size_t i = 0; i < kAhead / 2 && ahead; ++i) ahead = ahead->next;
   size_t k = 0;
   for (auto* node = visits.first; k < order.size() || node;) {
     if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
+      if (ahead) {
+        __builtin_prefetch(ahead->item);
+        ahead = ahead->next;
+      }
       onSlot(node->item);
       node = node->next;
     } else {
+      if (k + kAhead < order.size()) __builtin_prefetch(bytes + stored_->at[order[k + kAhead]]);
       onStored(size_t(order[k++]));
     }
   }
@@ -443,17 +505,32 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     opened.reserve(stored_->opened.size() + live);
   }
   vOneVisit scratch;
+  // A later walk may meet another store, whose numbers stand for other
+  // texts: the walk's own number tells them apart.
+  static std::atomic<uint64_t> walks{0};
+  walked_.walk = walks.fetch_add(1, std::memory_order_relaxed) + 1;
+  walked_.numbering = stored_ ? &stored_->pieces : nullptr;
+  // f is told of the visit it has in hand only while it has it.
+  const auto handOver = [&](vOneVisit& v) {
+    struct Taken {
+      WalkedPath& walked;
+      ~Taken() { walked.visit = nullptr; }
+    } taken{walked_};
+    walked_.visit = &v;
+    f(v);
+  };
   auto onStored = [&](size_t k) {
-    Load(k, scratch);
+    size_t restAt = 0;
+    Load(k, scratch, &walked_, &restAt);
     const vOptStr* client = scratch.client.get();
     const vVisitCollection* owner = scratch.owner;
     const size_t pathBytes = scratch.pages.Path().size();
-    f(scratch);
+    handOver(scratch);
     if (!writeBack) return;
     // Its client, owner and pages as they were: only the figures are
     // written anew, the rest of its bytes copied as they stand.
     if (scratch.client.get() == client && scratch.owner == owner && scratch.pages.Path().size() == pathBytes)
-      StoreAgain(scratch, k, bytes, at, opened);
+      StoreAgain(scratch, k, bytes, at, opened, restAt);
     else
       StoreInto(scratch, bytes, at, opened);
   };
@@ -464,8 +541,12 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     SlotsInOpeningOrder(
         [&](vOneVisit*& slot) {
           std::unique_ptr<vOneVisit> v(std::exchange(slot, nullptr));
-          f(*v);
-          StoreInto(*v, bytes, at, opened);
+          // Its pieces are numbered before f, which may then key by them, and
+          // stored as numbered unless f changed the path after all.
+          NumberPieces(*v, walked_);
+          const size_t pathBytes = v->pages.Path().size();
+          handOver(*v);
+          StoreInto(*v, bytes, at, opened, v->pages.Path().size() == pathBytes ? &walked_.pieces : nullptr);
           // The freed visits' pages go back as the store's grow: left to the
           // end, both would be resident together.
           if (++freed % kFreedBetweenTrims == 0) {
@@ -484,7 +565,9 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   }
   if (packAll) {
     stored_->holdsAll = true;
-    visits.DeleteAll();
+    // Every slot is empty now: none needs handing to the stale marker.
+    WithoutRemovalHook(visits, [&] { visits.DeleteAll(); });
+    newestStale = true;
     newestOfClient = FlatIndex<vOneVisit*>();
     std::vector<vOneVisit*>().swap(notKeyedYet);
   }

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
@@ -109,6 +111,41 @@ TEST_F(Visits, ClosingFoldsEachVisitOnceWithExtremesAndRobots) {
   EXPECT_EQ(info.wholeRange.minVisitPages, 0);  // the visit without pages
   EXPECT_NEAR(info.wholeRange.maxVisitLength, 0.02, 1e-9);
   EXPECT_NEAR(info.wholeRange.minVisitLength, 0.02, 1e-9);  // visits of one instant leave the length alone
+}
+
+// The closing walk finds the pages of stored visits, and of the open ones it
+// stores, by the store's numbers of their pieces: they count into the same
+// rows in the same order as closing every visit from the list does, pages
+// that hold a '*' themselves included.
+TEST_F(Visits, StoredVisitsCloseIntoTheSamePagesAndPathsAsListedOnes) {
+  const char* const pages[] = {"/a.html", "/b.html", "/x*y.html", "/c.php", "/*.html", "/d.html"};
+  const auto rows = [](vCustomCollection* c) {
+    std::vector<std::pair<std::string, int>> out;
+    for (int i = 0; i < c->GetCount(); ++i) out.emplace_back(c->GetItemText(i).str(), c->GetItemCount(i));
+    return out;
+  };
+  vAInfo listed(nullptr);
+  for (vAInfo* into : {&info, &listed}) {
+    vVisitCollection* visits = into->wholeRange.visitors;
+    // 40 clients, each with visits an hour apart of one to four pages.
+    for (int i = 0; i < 400; ++i)
+      for (int r = 0; r <= i % 4; ++r)
+        Request(visits, uint32_t(100 + i % 40), 1, pages[(i * 7 + r * 5) % 6], 10, 10.0 + (i / 40) / 24.0 + r * kMinute);
+    if (into == &info) {
+      visits->StoreSuperseded();
+      ASSERT_EQ(visits->StoredCount(), 360);
+    }
+    CloseAllVisits(visits);
+    EXPECT_EQ(visits->GetCount(), 400);
+  }
+  EXPECT_EQ(info.wholeRange.visitors->StoredCount(), 400);  // the open ones were stored by the walk
+  EXPECT_EQ(listed.wholeRange.visitors->StoredCount(), 0);
+  EXPECT_EQ(rows(info.wholeRange.entryPages), rows(listed.wholeRange.entryPages));
+  EXPECT_EQ(rows(info.wholeRange.exitPages), rows(listed.wholeRange.exitPages));
+  EXPECT_EQ(rows(info.wholeRange.visitPaths), rows(listed.wholeRange.visitPaths));
+  EXPECT_EQ(Count(info.wholeRange.exitPages, "/*.html"), Count(listed.wholeRange.exitPages, "/*.html"));
+  EXPECT_GT(Count(info.wholeRange.entryPages, "/x*y.html"), 0);
+  EXPECT_GT(info.wholeRange.visitPaths->GetCount(), 10);
 }
 
 TEST_F(Visits, DayVisitsFileUnderTheirOwnDayWithTheirAddresses) {

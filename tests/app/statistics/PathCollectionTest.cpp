@@ -84,6 +84,41 @@ TEST(PathCollectionTest, CountsAndSortsAsAStringCollection) {
   EXPECT_EQ(paths.GetItemCount(paths.GetCount() - 1), texts.GetItemCount(texts.GetCount() - 1) + 1);
 }
 
+// Paths whose pieces another numbering has numbered (in another order, and
+// with pages the collection has never met) count as their texts do, mixed
+// with paths counted by text; each such page is looked up once.
+TEST(PathCollectionTest, PathsGivenByTheirPiecesNumberedElsewhereCountAsTheirTexts) {
+  const std::vector<std::string> texts = {
+      "/a*/b", "/c*/a*/b", "/a*/b", "**", "/a*/a*/a", "/new*/a", "/c*/a*/b", "*/b*",
+  };
+  PathPieces elsewhere;
+  for (const char* page : {"/z", "/c", "/b", "", "/new", "/a"}) elsewhere.Number(page);
+  vPathCollection byText(nullptr), byPieces(nullptr);
+  std::vector<uint32_t> pages;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    byText.CountItem(texts[i], int32_t(i % 3) + 1);
+    if (i % 4 == 3) {
+      byPieces.CountItem(texts[i], int32_t(i % 3) + 1);  // by text now and then
+      continue;
+    }
+    std::vector<uint32_t> pieces;
+    PathPieces::ForEach(texts[i], [&](std::string_view piece) {
+      pieces.push_back(elsewhere.Number(piece));
+      return true;
+    });
+    byPieces.CountItem(texts[i], pieces, elsewhere, pages, int32_t(i % 3) + 1);
+  }
+  EXPECT_EQ(RowsOf(byPieces), RowsOf(byText));
+  for (const std::string& t : texts) EXPECT_EQ(byPieces.FindItem(t), byText.FindItem(t)) << t;
+  // "/z" is in no path: it never got a number here.
+  ASSERT_GT(pages.size(), 0u);
+  EXPECT_EQ(pages[0], vPathCollection::kNotNumbered);
+  // An empty text makes no row, whatever its pieces.
+  const std::vector<uint32_t> none;
+  byPieces.CountItem("", none, elsewhere, pages);
+  EXPECT_EQ(byPieces.GetCount(), byText.GetCount());
+}
+
 TEST(PathCollectionTest, MergesAndFindsRowsOfAnotherPathCollection) {
   vPathCollection day1(nullptr), day2(nullptr);
   day1.kind = 15;

@@ -627,6 +627,35 @@ TEST(VisitCollectionTest, StoredSupersededVisitsCountSortAndComeBackAsTheyWere) 
   }
 }
 
+// Visits stored in several goes lie in the store as runs that each follow
+// the opening order: the walk gives them back in opening order all the same,
+// with the open ones between them, and so does a second walk of the store
+// the first one packed.
+TEST(VisitCollectionTest, VisitsStoredInSeveralGoesAreWalkedInOpeningOrder) {
+  for (const int stores : {1, 2, 3, 5, 8}) {
+    SCOPED_TRACE(stores);
+    vVisitCollection c(kModule);
+    c.storesSuperseded = true;
+    int added = 0;
+    for (int go = 0; go < stores; ++go) {
+      // 12 clients, half of them only early in each go: their newest visits
+      // are stored in the next go, behind later visits of the others.
+      for (int i = 0; i < 40; ++i, ++added)
+        AddVisit(c, Ip(10, 2, 0, i < 20 ? (i + go) % 12 : i % 6), 1, 1, 1, 45418.0 + added / 1000.0);
+      c.StoreSuperseded();
+    }
+    EXPECT_EQ(c.visits.count, 12);
+    // Each visit was opened a moment after the one before.
+    for (const bool packAll : {true, false}) {
+      std::vector<double> opened;
+      c.ForEachInOpeningOrder([&](vOneVisit& v) { opened.push_back(v.firstTime); }, true, packAll);
+      ASSERT_EQ(opened.size(), size_t(added));
+      for (size_t i = 0; i < opened.size(); ++i) EXPECT_EQ(opened[i], 45418.0 + double(i) / 1000.0) << i;
+      EXPECT_EQ(c.IsPacked(), packAll);
+    }
+  }
+}
+
 // After superseded visits are stored, new visits, later stores and a client
 // filled in after its visit was added are all found as in a plain list.
 TEST(VisitCollectionTest, StoringKeepsEveryClientsNewestVisitFindable) {
