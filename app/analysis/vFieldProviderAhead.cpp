@@ -351,11 +351,12 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
     };
     // Compressed content is decompressed on a third thread where it has a
     // processor of its own, plain content read here: a read from the page
-    // cache costs less than the hand-over. Decompressed here, a compressed
-    // log comes in blocks small enough to stay in this processor's cache.
+    // cache costs less than the hand-over. Either comes in blocks small
+    // enough to stay in this processor's cache, and whose pages add little
+    // to the run's memory while the records are in flight.
     const bool compressed = reader->GetSize() == kUnknownLogSize;
     const bool readAside = compressed && DecompressAside();
-    const int ownBlockBytes = readAside ? 1 : compressed ? kByteBlockBytes : kReadBlockBytes;
+    const int ownBlockBytes = readAside ? 1 : kByteBlockBytes;
     std::vector<ByteBlock> blockStore(readAside ? kByteBlocks : 0);
     BlockQueue blocks;
     std::thread readerThread;
