@@ -61,8 +61,10 @@ bool EncodeDateOnce(int year, int month, int day, TDateTime& date) {
 }
 
 // The smallest buffer a written field gets; a field grows as its texts need,
-// and the records parsed ahead are many.
-constexpr int kFirstFieldCapacity = 64;
+// and the records parsed ahead are many. Most of a record's fields (user,
+// host, protocol, status) hold a few characters: the allocator's smallest
+// block holds them.
+constexpr int kFirstFieldCapacity = 16;
 
 // Room for `bytes` bytes (the text and its zero), at most kFieldCapacity: a
 // field grows when a longer text comes, and keeps its text and hash.
