@@ -304,11 +304,26 @@ void ReplaceChar(vOptStr& field, char from, char to) {
 
 bool ParseIPv4(const char*& cursor, uint8_t dest[4]) {
   const char* p = cursor;
-  if (!IsDigit(*p)) return false;
   uint8_t bytes[4];
+  // Each part one to three digits, each digit looked at once: every line
+  // starts with one of these.
   for (int i = 0; i < 4; ++i) {
-    int v = 0;
-    if (!ReadNumber(p, 3, v) || v > 255) return false;
+    unsigned v = unsigned(uint8_t(p[0] - '0'));
+    if (v > 9) return false;
+    const unsigned second = unsigned(uint8_t(p[1] - '0'));
+    if (second > 9) {
+      p += 1;
+    } else {
+      v = v * 10 + second;
+      const unsigned third = unsigned(uint8_t(p[2] - '0'));
+      if (third > 9) {
+        p += 2;
+      } else {
+        v = v * 10 + third;
+        p += 3;
+      }
+    }
+    if (v > 255) return false;
     bytes[i] = uint8_t(v);
     if (i < 3 && !Expect(p, '.')) return false;
   }
