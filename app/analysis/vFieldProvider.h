@@ -121,6 +121,9 @@ public:
   // layout to the records parsed ahead.
   bool quotesEscaped = false;
   vArray<char> line;
+  // The characters in `line`, where the line was cut into it; -1 when not
+  // known. The parse takes it, once, instead of measuring the line again.
+  int32_t lineChars = -1;
   vArray<char> lineLower;
   // Set when line holds a record whose lineLower is not made yet: only a
   // filter on the whole line reads it, so most runs never lower a line.

@@ -333,6 +333,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
     auto deliver = [&]() -> bool {
       char* const out = record->line.data;
       out[length] = 0;
+      record->lineChars = length;
       const bool isRecord = length > 0 && format.SplitLine(*record, out);
       length = 0;
       if (!isRecord) return true;

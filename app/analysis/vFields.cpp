@@ -541,7 +541,8 @@ void LowerCopy(vOptStr& dest, const vOptStr& src) {
 bool ParseFields(vFieldProvider& r, const char* line) {
   r.recordTime = 0;
   r.pendingClient = {};
-  const LineBounds bounds{line, line + std::strlen(line)};
+  const LineBounds bounds{line, r.lineChars >= 0 && line == r.line.data ? line + r.lineChars : line + std::strlen(line)};
+  r.lineChars = -1;
   const char* c = line;
   const int32_t count = r.layout.count;
   const vFields* codes = r.layout.data;
