@@ -414,20 +414,25 @@ bool ReadUsualApacheTime(const char* p, double& value) {
       !digits(12, 2) || p[14] != ':' || !digits(15, 2) || p[17] != ':' || !digits(18, 2) || p[20] != ' ' ||
       (p[21] != '+' && p[21] != '-') || !digits(22, 4) || p[26] != ']')
     return false;
-  constexpr size_t kDateText = 11;
-  thread_local char lastText[kDateText] = {};
+  // The date text "dd/Mon/yyyy" as two overlapping words, all of it known
+  // to be there now.
+  thread_local uint64_t lastHead = 0, lastTail = 0;
   thread_local bool lastValid = false;
   thread_local TDateTime lastDate;
-  if (std::memcmp(lastText, p, kDateText) != 0) {
+  uint64_t head, tail;
+  std::memcpy(&head, p, 8);
+  std::memcpy(&tail, p + 3, 8);
+  if (head != lastHead || tail != lastTail) {
     const int month = MonthIndexOrInvalid(p + 3);
     lastValid = month >= 0 &&
                 EncodeDateOnce(TwoDigits(p + 7) * 100 + TwoDigits(p + 9), month + 1, TwoDigits(p), lastDate);
-    std::memcpy(lastText, p, kDateText);
+    lastHead = head;
+    lastTail = tail;
   }
-  TDateTime time;
-  if (!lastValid ||
-      !TryEncodeTime(uint16_t(TwoDigits(p + 12)), uint16_t(TwoDigits(p + 15)), uint16_t(TwoDigits(p + 18)), 0, time))
-    return false;
+  const int hour = TwoDigits(p + 12), minute = TwoDigits(p + 15), second = TwoDigits(p + 18);
+  if (!lastValid || hour > 23 || minute > 59 || second > 59) return false;
+  // TryEncodeTime's value: its sum of whole milliseconds is exact either way.
+  const TDateTime time(double(hour * 3600000 + minute * 60000 + second * 1000) / MSecsPerDay);
   const int zone = TwoDigits(p + 22) * 100 + TwoDigits(p + 24);
   const int offsetMinutes = (p[21] == '-' ? -1 : 1) * ((zone / 100) * 60 + zone % 100);
   value = double(lastDate) + double(time) - offsetMinutes / 1440.0;
