@@ -163,6 +163,22 @@ inline size_t FieldSpan(const char* p, const LineBounds& line, bool stopAtBlank)
   return SpanUntil(p, line, '"', stopAtBlank ? ' ' : '"', '"');
 }
 
+// StoreField, put in place in this file's readers: a field is stored seven
+// times a line, and the call's own entry and exit cost a third of it.
+[[gnu::always_inline]] inline void StoreFieldInline(vOptStr& field, const char*& cursor, size_t span, bool noHash) {
+  const char* p = cursor;
+  const int n = span < size_t(kMaxFieldText) ? int(span) : kMaxFieldText;
+  EnsureCapacity(field, n + 2);
+  char* d = field.chars.data;
+  CopyFieldBytes(d, p, size_t(n));
+  d[n] = 0;
+  cursor = p + n;
+  field.length = int16_t(n);
+  // Hashed from the line, not the copy: reading back bytes just stored in
+  // wide overlapping moves stalls on store forwarding.
+  if (!noHash) field.hash = n > 0 ? int16_t(TextHash16(p, size_t(n))) : 0;
+}
+
 // A field of a line that writes a double quote inside a field as \" and a
 // backslash as \\ (Apache's request, referrer and agent): read like
 // ReadTextField, but an escaped quote does not end it and both escapes are
@@ -172,7 +188,7 @@ void ReadEscapedField(vOptStr& field, const char*& cursor, const LineBounds& lin
   // The field's end or a backslash before it, many bytes at a time.
   const size_t span = SpanUntil(p, line, '"', stopAtBlank ? ' ' : '"', '\\');
   if (p[span] != '\\') {
-    StoreField(field, cursor, span, false);
+    StoreFieldInline(field, cursor, span, false);
     return;
   }
   // Rare: the field holds a backslash.
@@ -195,7 +211,7 @@ void ReadEscapedField(vOptStr& field, const char*& cursor, const LineBounds& lin
 // Quoted text (the quotes dropped) or a token.
 // ReadTextField within a line of known end.
 void ReadLineField(vOptStr& field, const char*& c, const LineBounds& line, bool stopAtBlank, bool noHash) {
-  StoreField(field, c, FieldSpan(c, line, stopAtBlank), noHash);
+  StoreFieldInline(field, c, FieldSpan(c, line, stopAtBlank), noHash);
 }
 
 void ReadQuotedOrToken(vOptStr& field, const char*& c, const LineBounds& line, bool escaped) {
@@ -268,17 +284,7 @@ void ReadTextField(vOptStr& field, const char*& cursor, bool stopAtBlank, bool n
 }
 
 void StoreField(vOptStr& field, const char*& cursor, size_t span, bool noHash) {
-  const char* p = cursor;
-  const int n = span < size_t(kMaxFieldText) ? int(span) : kMaxFieldText;
-  EnsureCapacity(field, n + 2);
-  char* d = field.chars.data;
-  CopyFieldBytes(d, p, size_t(n));
-  d[n] = 0;
-  cursor = p + n;
-  field.length = int16_t(n);
-  // Hashed from the line, not the copy: reading back bytes just stored in
-  // wide overlapping moves stalls on store forwarding.
-  if (!noHash) field.hash = n > 0 ? int16_t(TextHash16(p, size_t(n))) : 0;
+  StoreFieldInline(field, cursor, span, noHash);
 }
 
 void ReplaceChar(vOptStr& field, char from, char to) {
