@@ -306,9 +306,10 @@ const char* GatherIntoRecord(const char* p, const char* end, vArray<char>& line,
 }
 
 // The parsing thread: the reader's content cut into lines, each parsed into
-// the next free record.
+// the next free record and, unless the calling thread does (`prepares`
+// false), made ready for counting.
 void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher* catcher, BatchQueue& queue,
-                BatchQueue* parseQueue, vRunMessageQueue& messages, const std::atomic<bool>& stop) {
+                BatchQueue* parseQueue, bool prepares, vRunMessageQueue& messages, const std::atomic<bool>& stop) {
   vRunMessageQueue::Capture capture(messages);
   // However the splitting ends, the parsing threads run out of batches.
   struct ParsersEnder {
@@ -339,7 +340,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
       if (!isRecord) return true;
       if (!parseQueue) {
         if (!format.ParseLineInto(*record, out)) return true;
-        if (!(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
+        if (prepares && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
         batch->parsed[size_t(batch->count)] = true;
       }
       if (++batch->count == kBatchRecords) {
@@ -489,6 +490,10 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     }
   } tailEnder{catcher, withTail};
   const int parseThreads = ParseThreads();
+  // With a second stage beside it and no parsing threads, the catching is
+  // the lighter side and the splitting thread, which also parses, the
+  // slower: the catching thread makes the records ready for counting.
+  const bool prepareWhenCaught = withTail && parseThreads == 0;
   std::vector<RecordBatch> batches(parseThreads > 0 ? kBatchesWithParsers : withTail ? kBatchesWithTail : kBatches);
   BatchQueue queue;
   // The second stage's batches; it outlives the threads that may wake it.
@@ -546,7 +551,8 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
                            std::ref(parseFailure));
 
     std::thread parser(ParseAhead, std::ref(*this), reader, catcher, std::ref(queue),
-                       parseThreads > 0 ? &parseQueue : nullptr, std::ref(messages), std::cref(stopParsing));
+                       parseThreads > 0 ? &parseQueue : nullptr, !prepareWhenCaught, std::ref(messages),
+                       std::cref(stopParsing));
     // However the catching ends, the parser is told and waited for before the
     // batches go.
     struct Joiner {
@@ -598,6 +604,7 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
         vFieldProvider* record = batch->records[size_t(caught)].get();
         if (caught + 1 < batch->count) PrefetchRecord(batch->records[size_t(caught) + 1].get());
         record->ResolvePendingClient();
+        if (prepareWhenCaught && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
         if (record->carryMask) record->TakeFieldsFrom(previous ? *previous : *this, record->carryMask);
         catcher->CatchRecord(record);
         previous = record;
