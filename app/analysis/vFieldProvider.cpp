@@ -15,6 +15,7 @@ void PrepareLineBuffer(vArray<char>& buffer) {
 }  // namespace
 
 vFieldProvider::vFieldProvider(vAModule* ownerModule) : owner(ownerModule) {
+  addressKeys = OwnAddressKeys();
   PrepareLineBuffer(line);
   PrepareLineBuffer(lineLower);
   for (vOptStr* field : {&uri, &uriLower, &userName, &host, &protocol, &referrer, &referrerLower, &userAgent, &cookie,
@@ -23,6 +24,10 @@ vFieldProvider::vFieldProvider(vAModule* ownerModule) : owner(ownerModule) {
 }
 
 vFieldProvider::vFieldProvider(vAModule* ownerModule, RecordOnly) : owner(ownerModule) {
+  // Until ReadLogLinesAhead gives it its format's table, a record shares
+  // one that no format uses.
+  static vAddressKeys unshared;
+  addressKeys = &unshared;
   // Small: records in flight are many and most lines short; whoever fills
   // the line grows it for a long one, up to kLineBufferBytes.
   line.SetSize(kRecordLineBytes);
@@ -30,6 +35,11 @@ vFieldProvider::vFieldProvider(vAModule* ownerModule, RecordOnly) : owner(ownerM
 }
 
 vFieldProvider::~vFieldProvider() = default;
+
+vAddressKeys* vFieldProvider::OwnAddressKeys() {
+  if (!ownAddressKeys_) ownAddressKeys_ = std::make_unique<vAddressKeys>();
+  return ownAddressKeys_.get();
+}
 
 bool vFieldProvider::GiveLayoutTo(vFieldProvider& record) const {
   record.quotesEscaped = quotesEscaped;

@@ -111,7 +111,7 @@ public:
 
   // Where non-IPv4 client texts get their keys; the module points every
   // format at its one table so that a client keeps its key across files.
-  void SetAddressKeys(vAddressKeys* keys) { addressKeys = keys ? keys : &ownAddressKeys_; }
+  void SetAddressKeys(vAddressKeys* keys) { addressKeys = keys ? keys : OwnAddressKeys(); }
   // The stop flag polled at every line end (the module's stopRequested).
   const volatile uint8_t* stopFlag = nullptr;
 
@@ -121,6 +121,9 @@ public:
   // layout to the records parsed ahead.
   bool quotesEscaped = false;
   vArray<char> line;
+  // The characters in `line`, where the line was cut into it; -1 when not
+  // known. The parse takes it, once, instead of measuring the line again.
+  int32_t lineChars = -1;
   vArray<char> lineLower;
   // Set when line holds a record whose lineLower is not made yet: only a
   // filter on the whole line reads it, so most runs never lower a line.
@@ -217,7 +220,7 @@ public:
   // Copies the fields of the mask (and their lowered copies) from `from`.
   void TakeFieldsFrom(const vFieldProvider& from, uint32_t mask);
 
-  vAddressKeys* addressKeys = &ownAddressKeys_;
+  vAddressKeys* addressKeys = nullptr;
   // Set on records that several threads parse at once: a client text that
   // has no key yet is left in pendingClient (a view into line), and its key
   // is taken in line order by ResolvePendingClient, so keys do not depend on
@@ -237,5 +240,8 @@ private:
   bool ReadLogLinesAhead(vCommonTxtSource* reader, vRecordCatcher* catcher);
   bool ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher);
 
-  vAddressKeys ownAddressKeys_;
+  // A format's own table, made when it is first needed: a record parsed
+  // ahead gets its format's table, and records in flight are thousands.
+  vAddressKeys* OwnAddressKeys();
+  std::unique_ptr<vAddressKeys> ownAddressKeys_;
 };

@@ -306,9 +306,10 @@ const char* GatherIntoRecord(const char* p, const char* end, vArray<char>& line,
 }
 
 // The parsing thread: the reader's content cut into lines, each parsed into
-// the next free record.
+// the next free record and, unless the calling thread does (`prepares`
+// false), made ready for counting.
 void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher* catcher, BatchQueue& queue,
-                BatchQueue* parseQueue, vRunMessageQueue& messages, const std::atomic<bool>& stop) {
+                BatchQueue* parseQueue, bool prepares, vRunMessageQueue& messages, const std::atomic<bool>& stop) {
   vRunMessageQueue::Capture capture(messages);
   // However the splitting ends, the parsing threads run out of batches.
   struct ParsersEnder {
@@ -333,12 +334,13 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
     auto deliver = [&]() -> bool {
       char* const out = record->line.data;
       out[length] = 0;
+      record->lineChars = length;
       const bool isRecord = length > 0 && format.SplitLine(*record, out);
       length = 0;
       if (!isRecord) return true;
       if (!parseQueue) {
         if (!format.ParseLineInto(*record, out)) return true;
-        if (!(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
+        if (prepares && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
         batch->parsed[size_t(batch->count)] = true;
       }
       if (++batch->count == kBatchRecords) {
@@ -351,11 +353,12 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
     };
     // Compressed content is decompressed on a third thread where it has a
     // processor of its own, plain content read here: a read from the page
-    // cache costs less than the hand-over. Decompressed here, a compressed
-    // log comes in blocks small enough to stay in this processor's cache.
+    // cache costs less than the hand-over. Either comes in blocks small
+    // enough to stay in this processor's cache, and whose pages add little
+    // to the run's memory while the records are in flight.
     const bool compressed = reader->GetSize() == kUnknownLogSize;
     const bool readAside = compressed && DecompressAside();
-    const int ownBlockBytes = readAside ? 1 : compressed ? kByteBlockBytes : kReadBlockBytes;
+    const int ownBlockBytes = readAside ? 1 : kByteBlockBytes;
     std::vector<ByteBlock> blockStore(readAside ? kByteBlocks : 0);
     BlockQueue blocks;
     std::thread readerThread;
@@ -487,6 +490,10 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     }
   } tailEnder{catcher, withTail};
   const int parseThreads = ParseThreads();
+  // With a second stage beside it and no parsing threads, the catching is
+  // the lighter side and the splitting thread, which also parses, the
+  // slower: the catching thread makes the records ready for counting.
+  const bool prepareWhenCaught = withTail && parseThreads == 0;
   std::vector<RecordBatch> batches(parseThreads > 0 ? kBatchesWithParsers : withTail ? kBatchesWithTail : kBatches);
   BatchQueue queue;
   // The second stage's batches; it outlives the threads that may wake it.
@@ -544,7 +551,8 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
                            std::ref(parseFailure));
 
     std::thread parser(ParseAhead, std::ref(*this), reader, catcher, std::ref(queue),
-                       parseThreads > 0 ? &parseQueue : nullptr, std::ref(messages), std::cref(stopParsing));
+                       parseThreads > 0 ? &parseQueue : nullptr, !prepareWhenCaught, std::ref(messages),
+                       std::cref(stopParsing));
     // However the catching ends, the parser is told and waited for before the
     // batches go.
     struct Joiner {
@@ -596,6 +604,7 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
         vFieldProvider* record = batch->records[size_t(caught)].get();
         if (caught + 1 < batch->count) PrefetchRecord(batch->records[size_t(caught) + 1].get());
         record->ResolvePendingClient();
+        if (prepareWhenCaught && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
         if (record->carryMask) record->TakeFieldsFrom(previous ? *previous : *this, record->carryMask);
         catcher->CatchRecord(record);
         previous = record;

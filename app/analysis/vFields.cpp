@@ -61,8 +61,10 @@ bool EncodeDateOnce(int year, int month, int day, TDateTime& date) {
 }
 
 // The smallest buffer a written field gets; a field grows as its texts need,
-// and the records parsed ahead are many.
-constexpr int kFirstFieldCapacity = 64;
+// and the records parsed ahead are many. Most of a record's fields (user,
+// host, protocol, status) hold a few characters: the allocator's smallest
+// block holds them.
+constexpr int kFirstFieldCapacity = 16;
 
 // Room for `bytes` bytes (the text and its zero), at most kFieldCapacity: a
 // field grows when a longer text comes, and keeps its text and hash.
@@ -161,6 +163,22 @@ inline size_t FieldSpan(const char* p, const LineBounds& line, bool stopAtBlank)
   return SpanUntil(p, line, '"', stopAtBlank ? ' ' : '"', '"');
 }
 
+// StoreField, put in place in this file's readers: a field is stored seven
+// times a line, and the call's own entry and exit cost a third of it.
+[[gnu::always_inline]] inline void StoreFieldInline(vOptStr& field, const char*& cursor, size_t span, bool noHash) {
+  const char* p = cursor;
+  const int n = span < size_t(kMaxFieldText) ? int(span) : kMaxFieldText;
+  EnsureCapacity(field, n + 2);
+  char* d = field.chars.data;
+  CopyFieldBytes(d, p, size_t(n));
+  d[n] = 0;
+  cursor = p + n;
+  field.length = int16_t(n);
+  // Hashed from the line, not the copy: reading back bytes just stored in
+  // wide overlapping moves stalls on store forwarding.
+  if (!noHash) field.hash = n > 0 ? int16_t(TextHash16(p, size_t(n))) : 0;
+}
+
 // A field of a line that writes a double quote inside a field as \" and a
 // backslash as \\ (Apache's request, referrer and agent): read like
 // ReadTextField, but an escaped quote does not end it and both escapes are
@@ -170,7 +188,7 @@ void ReadEscapedField(vOptStr& field, const char*& cursor, const LineBounds& lin
   // The field's end or a backslash before it, many bytes at a time.
   const size_t span = SpanUntil(p, line, '"', stopAtBlank ? ' ' : '"', '\\');
   if (p[span] != '\\') {
-    StoreField(field, cursor, span, false);
+    StoreFieldInline(field, cursor, span, false);
     return;
   }
   // Rare: the field holds a backslash.
@@ -193,7 +211,7 @@ void ReadEscapedField(vOptStr& field, const char*& cursor, const LineBounds& lin
 // Quoted text (the quotes dropped) or a token.
 // ReadTextField within a line of known end.
 void ReadLineField(vOptStr& field, const char*& c, const LineBounds& line, bool stopAtBlank, bool noHash) {
-  StoreField(field, c, FieldSpan(c, line, stopAtBlank), noHash);
+  StoreFieldInline(field, c, FieldSpan(c, line, stopAtBlank), noHash);
 }
 
 void ReadQuotedOrToken(vOptStr& field, const char*& c, const LineBounds& line, bool escaped) {
@@ -266,17 +284,7 @@ void ReadTextField(vOptStr& field, const char*& cursor, bool stopAtBlank, bool n
 }
 
 void StoreField(vOptStr& field, const char*& cursor, size_t span, bool noHash) {
-  const char* p = cursor;
-  const int n = span < size_t(kMaxFieldText) ? int(span) : kMaxFieldText;
-  EnsureCapacity(field, n + 2);
-  char* d = field.chars.data;
-  CopyFieldBytes(d, p, size_t(n));
-  d[n] = 0;
-  cursor = p + n;
-  field.length = int16_t(n);
-  // Hashed from the line, not the copy: reading back bytes just stored in
-  // wide overlapping moves stalls on store forwarding.
-  if (!noHash) field.hash = n > 0 ? int16_t(TextHash16(p, size_t(n))) : 0;
+  StoreFieldInline(field, cursor, span, noHash);
 }
 
 void ReplaceChar(vOptStr& field, char from, char to) {
@@ -302,11 +310,26 @@ void ReplaceChar(vOptStr& field, char from, char to) {
 
 bool ParseIPv4(const char*& cursor, uint8_t dest[4]) {
   const char* p = cursor;
-  if (!IsDigit(*p)) return false;
   uint8_t bytes[4];
+  // Each part one to three digits, each digit looked at once: every line
+  // starts with one of these.
   for (int i = 0; i < 4; ++i) {
-    int v = 0;
-    if (!ReadNumber(p, 3, v) || v > 255) return false;
+    unsigned v = unsigned(uint8_t(p[0] - '0'));
+    if (v > 9) return false;
+    const unsigned second = unsigned(uint8_t(p[1] - '0'));
+    if (second > 9) {
+      p += 1;
+    } else {
+      v = v * 10 + second;
+      const unsigned third = unsigned(uint8_t(p[2] - '0'));
+      if (third > 9) {
+        p += 2;
+      } else {
+        v = v * 10 + third;
+        p += 3;
+      }
+    }
+    if (v > 255) return false;
     bytes[i] = uint8_t(v);
     if (i < 3 && !Expect(p, '.')) return false;
   }
@@ -397,20 +420,25 @@ bool ReadUsualApacheTime(const char* p, double& value) {
       !digits(12, 2) || p[14] != ':' || !digits(15, 2) || p[17] != ':' || !digits(18, 2) || p[20] != ' ' ||
       (p[21] != '+' && p[21] != '-') || !digits(22, 4) || p[26] != ']')
     return false;
-  constexpr size_t kDateText = 11;
-  thread_local char lastText[kDateText] = {};
+  // The date text "dd/Mon/yyyy" as two overlapping words, all of it known
+  // to be there now.
+  thread_local uint64_t lastHead = 0, lastTail = 0;
   thread_local bool lastValid = false;
   thread_local TDateTime lastDate;
-  if (std::memcmp(lastText, p, kDateText) != 0) {
+  uint64_t head, tail;
+  std::memcpy(&head, p, 8);
+  std::memcpy(&tail, p + 3, 8);
+  if (head != lastHead || tail != lastTail) {
     const int month = MonthIndexOrInvalid(p + 3);
     lastValid = month >= 0 &&
                 EncodeDateOnce(TwoDigits(p + 7) * 100 + TwoDigits(p + 9), month + 1, TwoDigits(p), lastDate);
-    std::memcpy(lastText, p, kDateText);
+    lastHead = head;
+    lastTail = tail;
   }
-  TDateTime time;
-  if (!lastValid ||
-      !TryEncodeTime(uint16_t(TwoDigits(p + 12)), uint16_t(TwoDigits(p + 15)), uint16_t(TwoDigits(p + 18)), 0, time))
-    return false;
+  const int hour = TwoDigits(p + 12), minute = TwoDigits(p + 15), second = TwoDigits(p + 18);
+  if (!lastValid || hour > 23 || minute > 59 || second > 59) return false;
+  // TryEncodeTime's value: its sum of whole milliseconds is exact either way.
+  const TDateTime time(double(hour * 3600000 + minute * 60000 + second * 1000) / MSecsPerDay);
   const int zone = TwoDigits(p + 22) * 100 + TwoDigits(p + 24);
   const int offsetMinutes = (p[21] == '-' ? -1 : 1) * ((zone / 100) * 60 + zone % 100);
   value = double(lastDate) + double(time) - offsetMinutes / 1440.0;
@@ -524,7 +552,8 @@ void LowerCopy(vOptStr& dest, const vOptStr& src) {
 bool ParseFields(vFieldProvider& r, const char* line) {
   r.recordTime = 0;
   r.pendingClient = {};
-  const LineBounds bounds{line, line + std::strlen(line)};
+  const LineBounds bounds{line, r.lineChars >= 0 && line == r.line.data ? line + r.lineChars : line + std::strlen(line)};
+  r.lineChars = -1;
   const char* c = line;
   const int32_t count = r.layout.count;
   const vFields* codes = r.layout.data;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/zip/ZipEntryRead.h"
+
 namespace {
 
 // An open archive that is discarded unless Commit succeeds.
@@ -171,6 +173,17 @@ int TZipMaster::ExtractFileToStream(const AnsiString& entryName) {
       ErrMessage = "Refused entry name: " + entryName;
       return;
     }
+    const char* password = Password.IsEmpty() ? nullptr : Password.c_str();
+    // A small archive of plain entries needs no libzip; anything else, and
+    // every failure with its message, goes to libzip.
+    std::string direct;
+    if (ReadZipEntryDirectly(ZipFileName.c_str(), name.view(), password, direct) &&
+        direct.size() <= size_t(TMemoryStream::MaxSize)) {
+      if (!direct.empty()) zipStream_.Write(direct.data(), int32_t(direct.size()));
+      zipStream_.SetPosition(0);
+      extracted = 1;
+      return;
+    }
     ZipHandle archive(ZipFileName, ZIP_RDONLY);
     if (!archive) {
       ErrMessage = archive.message();
@@ -182,7 +195,6 @@ int TZipMaster::ExtractFileToStream(const AnsiString& entryName) {
       ErrMessage = "Entry not found: " + name;
       return;
     }
-    const char* password = Password.IsEmpty() ? nullptr : Password.c_str();
     std::unique_ptr<zip_file_t, ZipFileCloser> file(
         zip_fopen_index_encrypted(archive.get(), zip_uint64_t(index), 0, password));
     if (!file) {

@@ -45,7 +45,8 @@ public:
   TZipMaster(const TZipMaster&) = delete;
   TZipMaster& operator=(const TZipMaster&) = delete;
 
-  // libzip is linked in; these exist for the set-up sequence and succeed.
+  // libzip is opened on the first call that needs it; these exist for the
+  // set-up sequence and succeed.
   int Load_Zip_Dll() { return 1; }
   int Load_Unz_Dll() { return 1; }
   void Unload_Zip_Dll() {}
