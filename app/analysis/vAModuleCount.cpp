@@ -619,7 +619,9 @@ bool vAModule::BeginTail() {
   return tailActive_;
 }
 
-void vAModule::CatchRecordTail(vFieldProvider* record) {
+// The second stage runs this for every line: what it calls here is put in
+// place, so a line does not pay for three calls' register saving.
+[[gnu::flatten]] void vAModule::CatchRecordTail(vFieldProvider* record) {
   if (!record || !record->tailPending) return;
   record->tailPending = false;
   CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
