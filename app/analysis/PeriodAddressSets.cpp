@@ -4,15 +4,15 @@
 
 #include "app/statistics/vIntCollection.h"
 
-namespace {
-
-void Mark(std::vector<uint64_t>& bits, uint32_t number) {
+void PeriodAddressSets::Mark(Seen& seen, uint32_t number) {
+  std::vector<uint64_t>& bits = seen.bits;
   const size_t word = number / 64;
-  if (word >= bits.size()) bits.resize(word + 1 + bits.size() / 2);
+  if (word >= bits.size()) {
+    bits.resize(word + 1 + bits.size() / 2);
+    seen.numbers = uint32_t(bits.size() * 64);
+  }
   bits[word] |= uint64_t(1) << (number % 64);
 }
-
-}  // namespace
 
 uint32_t PeriodAddressSets::NumberOfAfresh(uint32_t address) {
   if (const int32_t* known = numbers_.Find(address)) return uint32_t(*known);
@@ -23,7 +23,8 @@ uint32_t PeriodAddressSets::NumberOfAfresh(uint32_t address) {
 void PeriodAddressSets::ReadAfresh(Seen& seen, vIntCollection* set) {
   seen.set = set;
   seen.bits.clear();
-  for (int32_t i = 0; i < set->keys.count; ++i) Mark(seen.bits, NumberOf(uint32_t(set->keys.data[i])));
+  seen.numbers = 0;
+  for (int32_t i = 0; i < set->keys.count; ++i) Mark(seen, NumberOf(uint32_t(set->keys.data[i])));
   seen.keys = set->keys.count;
   seen.changes = set->Changes();
 }
@@ -38,8 +39,8 @@ void PeriodAddressSets::AddAfresh(vIntCollection* set, int slot, uint32_t addres
   }
   Seen& seen = seen_[size_t(slot)];
   if (seen.set != set || seen.keys != set->keys.count || seen.changes != set->Changes()) ReadAfresh(seen, set);
-  if (Has(seen.bits, number)) return;
-  Mark(seen.bits, number);
+  if (Has(seen, number)) return;
+  Mark(seen, number);
   set->keys.Add(int32_t(address));
   ++seen.keys;
 }

@@ -38,7 +38,7 @@ public:
     // here, without a call. Only a plain key set is ever read.
     if (set && slot >= 0 && slot < kSlots) {
       const Seen& seen = seen_[size_t(slot)];
-      if (seen.set == set && seen.keys == set->keys.count && seen.changes == set->Changes() && Has(seen.bits, number))
+      if (seen.set == set && seen.keys == set->keys.count && seen.changes == set->Changes() && Has(seen, number))
         return;
     }
     AddAfresh(set, slot, address, number);
@@ -50,16 +50,17 @@ private:
   struct Seen {
     const vIntCollection* set = nullptr;
     std::vector<uint64_t> bits;
+    uint32_t numbers = 0;   // bits.size() * 64, kept at hand for the test
     int32_t keys = 0;       // the set's key count this record knows of
     uint32_t changes = 0;   // the set's Changes() when it was read
   };
   uint32_t NumberOfAfresh(uint32_t address);
   void ReadAfresh(Seen& seen, vIntCollection* set);
   void AddAfresh(vIntCollection* set, int slot, uint32_t address, uint32_t number);
-  static bool Has(const std::vector<uint64_t>& bits, uint32_t number) {
-    const size_t word = number / 64;
-    return word < bits.size() && (bits[word] >> (number % 64) & 1) != 0;
+  static bool Has(const Seen& seen, uint32_t number) {
+    return number < seen.numbers && (seen.bits.data()[number / 64] >> (number % 64) & 1) != 0;
   }
+  static void Mark(Seen& seen, uint32_t number);
   FlatPositions numbers_;
   uint32_t next_ = 0;
   uint32_t lastAddress_ = 0, lastNumber_ = 0;

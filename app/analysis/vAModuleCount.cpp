@@ -575,22 +575,22 @@ void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t a
   if (calendar.month < 1 || info.hours.itemPtrs.count != 24 || info.daysOfWeek.itemPtrs.count != 7 ||
       info.months.itemPtrs.count != 12 || info.daysOfMonth.itemPtrs.count != 31)
     return;
-  info.curHour = info.hours.itemPtrs.data[calendar.hour];
-  info.curDayOfWeek = info.daysOfWeek.itemPtrs.data[calendar.weekday - 1];
-  info.curMonth = info.months.itemPtrs.data[calendar.month - 1];
-  info.curDayOfMonth = info.daysOfMonth.itemPtrs.data[calendar.day - 1];
-  info.curMonth->year = calendar.year;
-  vOneTimeIntervalInterest* const period[4] = {info.curHour, info.curDayOfWeek, info.curMonth, info.curDayOfMonth};
-  const int slot[4] = {calendar.hour, PeriodAddressSets::kWeekdaySlot + calendar.weekday - 1,
-                       PeriodAddressSets::kMonthSlot + calendar.month - 1,
-                       PeriodAddressSets::kMonthDaySlot + calendar.day - 1};
+  vOneTimeIntervalInterest* const hour = info.curHour = info.hours.itemPtrs.data[calendar.hour];
+  vOneTimeIntervalInterest* const weekday = info.curDayOfWeek = info.daysOfWeek.itemPtrs.data[calendar.weekday - 1];
+  vOneTimeIntervalInterest* const month = info.curMonth = info.months.itemPtrs.data[calendar.month - 1];
+  vOneTimeIntervalInterest* const monthDay = info.curDayOfMonth = info.daysOfMonth.itemPtrs.data[calendar.day - 1];
+  month->year = calendar.year;
   const uint32_t number = periodAddresses_.NumberOf(address);
-  for (int i = 0; i < 4; ++i) {
-    vOneTimeIntervalInterest* p = period[i];
+  // Written out four times rather than looped: this runs for every line.
+  const auto count = [this, traffic, direct, address, number](vOneTimeIntervalInterest* p, int slot) {
     AddTotal(p, traffic);
     if (direct) ++p->directRequests->total;
-    periodAddresses_.Add(p->visitorKeys, slot[i], address, number);
-  }
+    periodAddresses_.Add(p->visitorKeys, slot, address, number);
+  };
+  count(hour, calendar.hour);
+  count(weekday, PeriodAddressSets::kWeekdaySlot + calendar.weekday - 1);
+  count(month, PeriodAddressSets::kMonthSlot + calendar.month - 1);
+  count(monthDay, PeriodAddressSets::kMonthDaySlot + calendar.day - 1);
 }
 
 void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys) {
@@ -619,7 +619,9 @@ bool vAModule::BeginTail() {
   return tailActive_;
 }
 
-void vAModule::CatchRecordTail(vFieldProvider* record) {
+// The second stage runs this for every line: what it calls here is put in
+// place, so a line does not pay for three calls' register saving.
+[[gnu::flatten]] void vAModule::CatchRecordTail(vFieldProvider* record) {
   if (!record || !record->tailPending) return;
   record->tailPending = false;
   CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);

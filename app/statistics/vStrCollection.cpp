@@ -9,17 +9,7 @@
 
 namespace {
 
-// Below this many rows a scan is as quick as the table and costs no memory;
-// most collections of a run (date intervals, sub-tables) stay that small.
-constexpr int32_t kLookupMinRows = 32;
-
 inline bool InRows(int position, int count) { return position >= 0 && position < count; }
-
-inline bool RowHolds(const vOneStrCollectionItem* r, int32_t hash, std::string_view text) {
-  if (int32_t(r->hash) != hash) return false;
-  const std::string& t = r->text.str();
-  return t.size() == text.size() && SameBytes(t.data(), text.data(), text.size());
-}
 
 }  // namespace
 
@@ -183,38 +173,6 @@ vOneStrCollectionItem* vStrCollection::FindItem(const Key& key, int* outPosition
 vOneStrCollectionItem* vStrCollection::CountItem(std::string_view text, int32_t by) {
   if (text.empty()) return nullptr;
   return CountItem(MakeKey(text), by);
-}
-
-// The row FindRow would give when the collection is small or its table is
-// complete and holds no text twice; null when there is none or when only
-// FindRow can tell. It calls nothing, so counting a row that exists costs no
-// saving of registers.
-[[gnu::always_inline]] inline vOneStrCollectionItem* vStrCollection::QuickRow(const Key& key) const {
-  const std::string_view text = key.text;
-  if (text.empty()) return nullptr;
-  vOneStrCollectionItem* const* items = rows.itemPtrs.data;
-  const int32_t n = rows.itemPtrs.count;
-  if (n < kLookupMinRows) {
-    for (int32_t i = 0; i < n; ++i)
-      if (RowHolds(items[i], key.hash, text)) return items[i];
-    return nullptr;
-  }
-  if (quickRows_ != n) return nullptr;
-  const Slot* slots = lookup_.data();
-  const size_t mask = lookup_.size() - 1;
-  for (size_t s = key.code & mask;; s = (s + 1) & mask) {
-    const Slot slot = slots[s];
-    if (slot.position < 0) return nullptr;
-    if (slot.code == key.code && RowHolds(items[slot.position], key.hash, text)) return items[slot.position];
-  }
-}
-
-vOneStrCollectionItem* vStrCollection::CountItem(const Key& key, int32_t by) {
-  if (vOneStrCollectionItem* r = QuickRow(key)) {
-    r->count += by;
-    return r;
-  }
-  return CountItemSlowly(key, by);
 }
 
 [[gnu::noinline]] vOneStrCollectionItem* vStrCollection::CountItemSlowly(const Key& key, int32_t by) {

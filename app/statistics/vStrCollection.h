@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "QolnLib/core/vDualList.h"
+#include "app/statistics/SameBytes.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vStrKey.h"
@@ -73,7 +74,15 @@ public:
   static Key MakeKey(std::string_view text);
   static uint32_t TextCode(std::string_view text);
   vOneStrCollectionItem* FindItem(const Key& key, int* outPosition = nullptr);
-  vOneStrCollectionItem* CountItem(const Key& key, int32_t by = 1);
+  // Counting a row that exists is put in place at the caller: it calls
+  // nothing, and every line counts a few.
+  vOneStrCollectionItem* CountItem(const Key& key, int32_t by = 1) {
+    if (vOneStrCollectionItem* r = QuickRow(key)) {
+      r->count += by;
+      return r;
+    }
+    return CountItemSlowly(key, by);
+  }
   // Starts loading the table slot where a look-up of key begins.
   void Prefetch(const Key& key) const {
     if (lookupValid_ && !lookup_.empty()) __builtin_prefetch(&lookup_[key.code & (lookup_.size() - 1)]);
@@ -91,6 +100,15 @@ public:
   void RowsChanged();
 
 private:
+  // Below this many rows a scan is as quick as the table and costs no memory;
+  // most collections of a run (date intervals, sub-tables) stay that small.
+  static constexpr int32_t kLookupMinRows = 32;
+  static bool RowHolds(const vOneStrCollectionItem* r, int32_t hash, std::string_view text) {
+    if (int32_t(r->hash) != hash) return false;
+    const std::string& t = r->text.str();
+    return t.size() == text.size() && SameBytes(t.data(), text.data(), text.size());
+  }
+
   struct Slot {
     uint32_t code;     // strong hash of the row text
     int32_t position;  // in the index; -1 for an empty slot
@@ -107,7 +125,28 @@ private:
   int32_t quickRows_ = -1;
 
   vOneStrCollectionItem* FindRow(const Key& key, int* outPosition);
-  vOneStrCollectionItem* QuickRow(const Key& key) const;
+  // The row FindRow would give when the collection is small or its table is
+  // complete and holds no text twice; null when there is none or when only
+  // FindRow can tell.
+  vOneStrCollectionItem* QuickRow(const Key& key) const {
+    const std::string_view text = key.text;
+    if (text.empty()) return nullptr;
+    vOneStrCollectionItem* const* items = rows.itemPtrs.data;
+    const int32_t n = rows.itemPtrs.count;
+    if (n < kLookupMinRows) {
+      for (int32_t i = 0; i < n; ++i)
+        if (RowHolds(items[i], key.hash, text)) return items[i];
+      return nullptr;
+    }
+    if (quickRows_ != n) return nullptr;
+    const Slot* slots = lookup_.data();
+    const size_t mask = lookup_.size() - 1;
+    for (size_t s = key.code & mask;; s = (s + 1) & mask) {
+      const Slot slot = slots[s];
+      if (slot.position < 0) return nullptr;
+      if (slot.code == key.code && RowHolds(items[slot.position], key.hash, text)) return items[slot.position];
+    }
+  }
   vOneStrCollectionItem* CountItemSlowly(const Key& key, int32_t by);
   bool UseLookup();
   void RebuildLookup();
