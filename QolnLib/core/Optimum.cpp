@@ -220,14 +220,6 @@ float vPow(float x, float y) {
   return static_cast<float>((std::exp2(f) - 1) * scale + scale);
 }
 
-bool IsBetween(const int& v, const int& a, const int& b) {
-  return b >= a ? (a <= v && v <= b) : (b <= v && v <= a);
-}
-
-bool IsBetween(const double& v, const double& a, const double& b) {
-  return b >= a ? (a <= v && v <= b) : (b <= v && v <= a);
-}
-
 bool InRange(const int& v, const int& low, const int& high) { return low <= v && v <= high; }
 
 bool InRange(const signed char& v, const signed char& low, const signed char& high) {

@@ -34,8 +34,14 @@ uint64_t GetCPUTick();
 void omemcpy8(void* to, const void* from, int n);  // n a positive multiple of 64
 float vPow(float x, float y);
 
-bool IsBetween(const int& v, const int& a, const int& b);
-bool IsBetween(const double& v, const double& a, const double& b);
+// Whether v lies between a and b, in either order. In the header: a log
+// filter asks it for every line.
+inline bool IsBetween(const int& v, const int& a, const int& b) {
+  return b >= a ? (a <= v && v <= b) : (b <= v && v <= a);
+}
+inline bool IsBetween(const double& v, const double& a, const double& b) {
+  return b >= a ? (a <= v && v <= b) : (b <= v && v <= a);
+}
 bool InRange(const int& v, const int& low, const int& high);
 bool InRange(const signed char& v, const signed char& low, const signed char& high);
 bool InRange(const char& v, const char& low, const char& high);

@@ -435,10 +435,10 @@ bool ReadUsualApacheTime(const char* p, double& value) {
     lastHead = head;
     lastTail = tail;
   }
-  const int hour = TwoDigits(p + 12), minute = TwoDigits(p + 15), second = TwoDigits(p + 18);
-  if (!lastValid || hour > 23 || minute > 59 || second > 59) return false;
-  // TryEncodeTime's value: its sum of whole milliseconds is exact either way.
-  const TDateTime time(double(hour * 3600000 + minute * 60000 + second * 1000) / MSecsPerDay);
+  TDateTime time;
+  if (!lastValid ||
+      !TryEncodeTime(uint16_t(TwoDigits(p + 12)), uint16_t(TwoDigits(p + 15)), uint16_t(TwoDigits(p + 18)), 0, time))
+    return false;
   const int zone = TwoDigits(p + 22) * 100 + TwoDigits(p + 24);
   const int offsetMinutes = (p[21] == '-' ? -1 : 1) * ((zone / 100) * 60 + zone % 100);
   value = double(lastDate) + double(time) - offsetMinutes / 1440.0;

@@ -122,17 +122,14 @@ void vLogFilter::UpdateMasks() {
 }
 
 bool PassesFilter(vLogFilter& filter, vFieldProvider& record) {
-  // IsBetween's test, written out: every line asks it.
-  const double time = record.recordTime, lo = filter.loDate, hi = filter.hiDate;
-  if (!(hi >= lo ? lo <= time && time <= hi : hi <= time && time <= lo)) return false;
+  if (!IsBetween(record.recordTime, filter.loDate, filter.hiDate)) return false;
   if (filter.skipRobots) {
     // A robot the agent names already needs no helper.
     if (record.robotId > 0) return false;
     vParseHelper* h = filter.Helper();
     if (record.robotId < 0) record.robotId = h ? h->DetectRobot(record.userAgent) : 0;
     if (record.robotId != 0) return false;
-    const vOptStr& robotsFile = h ? h->robotsFile : DefaultRobotsFile();
-    if (record.uri.length == robotsFile.length && record.uri.Equals(robotsFile)) return false;
+    if (record.uri.Equals(h ? h->robotsFile : DefaultRobotsFile())) return false;
   }
   if (filter.useFilterEnabFlag == 0) return true;
   if (const int mask = filter.excludeMask) {

@@ -125,6 +125,3 @@ void vOptStr::CopyFrom(const vOptStr& src) {
   length = int16_t(n);
 }
 
-bool vOptStr::Equals(const vOptStr& other) const {
-  return length == other.length && hash == other.hash && View() == other.View();
-}

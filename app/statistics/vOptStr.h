@@ -36,7 +36,10 @@ public:
   std::string_view View() const { return length > 0 && chars.data ? std::string_view(chars.data, size_t(length)) : std::string_view(); }
   AnsiString AsAnsiString() const { return AnsiString(View()); }
   // Length, hash, then bytes.
-  bool Equals(const vOptStr& other) const;
+  // Lengths first: most texts compared differ in length.
+  bool Equals(const vOptStr& other) const {
+    return length == other.length && hash == other.hash && View() == other.View();
+  }
 };
 
 // The sign-extended 16-bit GetHashCode of a text's bytes; 0 for an empty text.

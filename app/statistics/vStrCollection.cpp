@@ -125,47 +125,29 @@ vOneStrCollectionItem* vStrCollection::FindItem(std::string_view text, int32_t h
 // Counting looks rows up once per line and collection: FindItem's body goes
 // into CountItem rather than being called from it.
 [[gnu::always_inline]] inline vOneStrCollectionItem* vStrCollection::FindRow(const Key& key, int* outPosition) {
-  const std::string_view text = key.text;
-  const int32_t hash = key.hash;
-  vOneStrCollectionItem** items = rows.itemPtrs.data;
-  const int32_t n = rows.itemPtrs.count;
+  int32_t position = -1;
   if (!UseLookup()) {
-    for (int32_t i = 0; i < n; ++i) {
-      vOneStrCollectionItem* r = items[i];
-      if (RowHolds(r, hash, text)) {
-        if (outPosition) *outPosition = i;
-        return r;
-      }
-    }
-    return nullptr;
-  }
-  const uint32_t code = key.code;
-  const size_t mask = lookup_.size() - 1;
-  // Without two rows of one text the first row of the text is the only one.
-  if (!repeatedTexts_) {
-    for (size_t s = code & mask;; s = (s + 1) & mask) {
+    position = ScanFor(key);
+  } else if (!repeatedTexts_) {
+    // Without two rows of one text the first row of the text is the only one.
+    position = ProbeFor(key);
+  } else {
+    // The first matching position, as the scan would give it: equal texts
+    // are not kept apart by the table, so every candidate in the probe run
+    // counts.
+    vOneStrCollectionItem** items = rows.itemPtrs.data;
+    const int32_t n = rows.itemPtrs.count;
+    const size_t mask = lookup_.size() - 1;
+    for (size_t s = key.code & mask;; s = (s + 1) & mask) {
       const Slot& slot = lookup_[s];
-      if (slot.position < 0) return nullptr;
-      if (slot.code != code || slot.position >= n) continue;
-      vOneStrCollectionItem* r = items[slot.position];
-      if (!RowHolds(r, hash, text)) continue;
-      if (outPosition) *outPosition = slot.position;
-      return r;
+      if (slot.position < 0) break;
+      if (slot.code != key.code || slot.position >= n || (position >= 0 && slot.position >= position)) continue;
+      if (RowHolds(items[slot.position], key.hash, key.text)) position = slot.position;
     }
   }
-  // The first matching position, as the scan would give it: equal texts are
-  // not kept apart by the table, so every candidate in the probe run counts.
-  int32_t best = -1;
-  for (size_t s = code & mask;; s = (s + 1) & mask) {
-    const Slot& slot = lookup_[s];
-    if (slot.position < 0) break;
-    if (slot.code != code || slot.position >= n || (best >= 0 && slot.position >= best)) continue;
-    vOneStrCollectionItem* r = items[slot.position];
-    if (RowHolds(r, hash, text)) best = slot.position;
-  }
-  if (best < 0) return nullptr;
-  if (outPosition) *outPosition = best;
-  return items[best];
+  if (position < 0) return nullptr;
+  if (outPosition) *outPosition = position;
+  return rows.itemPtrs.data[position];
 }
 
 vOneStrCollectionItem* vStrCollection::FindItem(const Key& key, int* outPosition) { return FindRow(key, outPosition); }

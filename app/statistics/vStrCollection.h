@@ -129,22 +129,38 @@ private:
   // complete and holds no text twice; null when there is none or when only
   // FindRow can tell.
   vOneStrCollectionItem* QuickRow(const Key& key) const {
-    const std::string_view text = key.text;
-    if (text.empty()) return nullptr;
+    if (key.text.empty()) return nullptr;
+    const int32_t n = rows.itemPtrs.count;
+    int32_t position;
+    if (n < kLookupMinRows)
+      position = ScanFor(key);
+    else if (quickRows_ == n)
+      position = ProbeFor(key);
+    else
+      return nullptr;
+    return position < 0 ? nullptr : rows.itemPtrs.data[position];
+  }
+  // The position of the first row of the key's text by a scan of every row;
+  // -1 when there is none.
+  int32_t ScanFor(const Key& key) const {
     vOneStrCollectionItem* const* items = rows.itemPtrs.data;
     const int32_t n = rows.itemPtrs.count;
-    if (n < kLookupMinRows) {
-      for (int32_t i = 0; i < n; ++i)
-        if (RowHolds(items[i], key.hash, text)) return items[i];
-      return nullptr;
-    }
-    if (quickRows_ != n) return nullptr;
+    for (int32_t i = 0; i < n; ++i)
+      if (RowHolds(items[i], key.hash, key.text)) return i;
+    return -1;
+  }
+  // The position of the row of the key's text by the table, which must hold
+  // every row it names and no text twice; -1 when there is none.
+  int32_t ProbeFor(const Key& key) const {
+    vOneStrCollectionItem* const* items = rows.itemPtrs.data;
+    const int32_t n = rows.itemPtrs.count;
     const Slot* slots = lookup_.data();
     const size_t mask = lookup_.size() - 1;
     for (size_t s = key.code & mask;; s = (s + 1) & mask) {
       const Slot slot = slots[s];
-      if (slot.position < 0) return nullptr;
-      if (slot.code == key.code && RowHolds(items[slot.position], key.hash, text)) return items[slot.position];
+      if (slot.position < 0) return -1;
+      if (slot.code == key.code && slot.position < n && RowHolds(items[slot.position], key.hash, key.text))
+        return slot.position;
     }
   }
   vOneStrCollectionItem* CountItemSlowly(const Key& key, int32_t by);

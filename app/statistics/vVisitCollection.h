@@ -209,7 +209,11 @@ private:
   // The numbers of v's path pieces and where its entry and exit lie, into
   // `path`; new pieces are numbered.
   void NumberPieces(const vOneVisit& v, WalkedPath& path);
+  // The numbers of path's pieces into `pieces`, new pieces numbered.
+  void NumberPath(std::string_view path, std::vector<uint32_t>& pieces);
   WalkedPath walked_;
+  // Room for the numbers of a path stored without them, kept between stores.
+  std::vector<uint32_t> numbered_;
 
   // Sort and CalcTotals over stored visits, in the same order as over the list.
   void SortStored();

@@ -164,6 +164,16 @@ int vVisitCollection::GetCount() { return visits.count + StoredCount(); }
 
 void vVisitCollection::Store(const vOneVisit& v) { StoreInto(v, stored_->bytes, stored_->at, stored_->opened); }
 
+void vVisitCollection::NumberPath(std::string_view path, std::vector<uint32_t>& pieces) {
+  PathPieces& numbering = stored_->pieces;
+  pieces.clear();
+  // An empty path is no piece at all.
+  if (!path.empty()) PathPieces::ForEach(path, [&](std::string_view piece) {
+      pieces.push_back(numbering.Number(piece));
+      return true;
+    });
+}
+
 void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vector<uint32_t>& at,
                                  std::vector<uint32_t>& opened, const std::vector<uint32_t>* pieces) {
   Stored& s = *stored_;
@@ -192,29 +202,14 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
   w.Raw(&flags, 1);
   if (flags & kOtherOwner) w.Raw(&v.owner, sizeof v.owner);
   // The pieces between the '*'s: joined again by '*', they give the path
-  // back whatever a page holds. An empty path is no piece at all. Pieces
-  // numbered elsewhere are written as they are; otherwise they are numbered
-  // in one walk over the path and written after their count.
-  if (pieces) {
-    w.Number(pieces->size());
-    for (const uint32_t number : *pieces) w.Number(number);
-  } else {
-    constexpr size_t kHeld = 32;
-    uint32_t held[kHeld];
-    std::vector<uint32_t> more;
-    size_t pieceCount = 0;
-    if (!path.empty()) PathPieces::ForEach(path, [&](std::string_view piece) {
-        const uint32_t number = s.pieces.Number(piece);
-        if (pieceCount < kHeld)
-          held[pieceCount] = number;
-        else
-          more.push_back(number);
-        ++pieceCount;
-        return true;
-      });
-    w.Number(pieceCount);
-    for (size_t i = 0; i < pieceCount; ++i) w.Number(i < kHeld ? held[i] : more[i - kHeld]);
+  // back whatever a page holds. Pieces not numbered yet are numbered in one
+  // walk over the path, then written after their count.
+  if (!pieces) {
+    NumberPath(path, numbered_);
+    pieces = &numbered_;
   }
+  w.Number(pieces->size());
+  for (const uint32_t number : *pieces) w.Number(number);
   w.Number(entry.size());
   if (!(flags & kEntryStartsPath)) w.Text(entry);
   w.Number(exit.size());
@@ -280,14 +275,9 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
 }
 
 void vVisitCollection::NumberPieces(const vOneVisit& v, WalkedPath& walked) {
-  PathPieces& numbering = stored_->pieces;
-  std::vector<uint32_t>& pieces = walked.pieces;
-  pieces.clear();
-  const std::string_view path = v.pages.Path();
-  if (!path.empty()) PathPieces::ForEach(path, [&](std::string_view piece) {
-      pieces.push_back(numbering.Number(piece));
-      return true;
-    });
+  const PathPieces& numbering = stored_->pieces;
+  const std::vector<uint32_t>& pieces = walked.pieces;
+  NumberPath(v.pages.Path(), walked.pieces);
   walked.entryIsFirst = !pieces.empty() && v.pages.Entry() == numbering.Text(pieces.front());
   walked.exitIsLast = !pieces.empty() && v.pages.Exit() == numbering.Text(pieces.back());
 }

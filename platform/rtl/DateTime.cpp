@@ -63,12 +63,6 @@ bool TryEncodeDate(uint16_t year, uint16_t month, uint16_t day, TDateTime& resul
   return true;
 }
 
-bool TryEncodeTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t msec, TDateTime& result) {
-  if (hour > 23 || minute > 59 || second > 59 || msec > 999) return false;
-  result = TDateTime((hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + msec) / MSecsPerDay);
-  return true;
-}
-
 TDateTime EncodeDate(uint16_t year, uint16_t month, uint16_t day) {
   TDateTime r;
   if (!TryEncodeDate(year, month, day, r)) throw "Invalid argument to date encode";

@@ -53,7 +53,13 @@ TDateTime EncodeDate(uint16_t year, uint16_t month, uint16_t day);
 TDateTime EncodeTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t msec);
 // The same without throwing: false for invalid values (result untouched).
 bool TryEncodeDate(uint16_t year, uint16_t month, uint16_t day, TDateTime& result);
-bool TryEncodeTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t msec, TDateTime& result);
+// In the header: a log's parser encodes a time for every line.
+[[gnu::always_inline]] inline bool TryEncodeTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t msec, TDateTime& result) {
+  if (hour > 23 || minute > 59 || second > 59 || msec > 999) return false;
+  // Whole milliseconds, exact as an integer and so as a double.
+  result = TDateTime(double(hour * 3600000 + minute * 60000 + second * 1000 + msec) / MSecsPerDay);
+  return true;
+}
 // A date and a time of day joined (the time counts forward also before 1899).
 TDateTime ComposeDateTime(TDateTime date, TDateTime time);
 
