@@ -52,6 +52,41 @@ bool HoldsExactly(const AnsiString& name, std::string_view bytes) {
   return std::string_view(read.data, size_t(read.size)) == bytes;
 }
 
+// Whether the regular file at target (not a link to one) holds exactly the
+// bytes that in reads to its end; in is read from its start and left there.
+bool TargetHoldsSame(int in, const std::string& target) {
+  struct stat own, source;
+  if (lstat(target.c_str(), &own) != 0 || !S_ISREG(own.st_mode)) return false;
+  if (fstat(in, &source) != 0 || source.st_size != own.st_size) return false;
+  const int held = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (held < 0) return false;
+  bool same = true;
+  char mine[16384], theirs[16384];
+  for (;;) {
+    const ssize_t n = read(in, mine, sizeof mine);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      same = false;
+      break;
+    }
+    ssize_t got = 0;
+    while (got < n) {
+      const ssize_t m = read(held, theirs + got, size_t(n - got));
+      if (m < 0 && errno == EINTR) continue;
+      if (m <= 0) break;
+      got += m;
+    }
+    if (got != n || std::memcmp(mine, theirs, size_t(n)) != 0) {
+      same = false;
+      break;
+    }
+    if (n == 0) break;
+  }
+  close(held);
+  if (lseek(in, 0, SEEK_SET) != 0) same = false;
+  return same;
+}
+
 }  // namespace
 
 bool SaveFileSafely(const AnsiString& name, std::string_view bytes, bool privateFile) {
@@ -115,6 +150,13 @@ bool StagedCopies::Add(const AnsiString& source, const AnsiString& name, std::st
   if (in < 0) return fail(errno);
   struct stat old;
   const bool hadOld = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  // A target that already holds these bytes, as a template's pictures and
+  // style sheet do from one report to the next, stays as it is: replacing it
+  // would cost a write, a flush and a rename for the same bytes.
+  if (hadOld && TargetHoldsSame(in, target)) {
+    close(in);
+    return true;
+  }
   std::string tempName;
   const int out = CreateTemporary(target, 0666, tempName);
   if (out < 0) {

@@ -23,7 +23,8 @@ bool SaveFileSafely(const AnsiString& name, std::string_view bytes, bool private
 AnsiString SafeFileToRead(const AnsiString& name);
 
 // Copies that replace several files together, as a disk target receives a
-// report: Add writes each copy beside its target (keeping the target's mode);
+// report: Add writes each copy beside its target (keeping the target's mode),
+// or leaves a target that already holds the same bytes as it is;
 // Commit flushes every copy to disk at once, then renames each over its
 // target, so a reader of a target sees the old file or the whole new one,
 // never a part, also after a crash. Copies that were not committed are

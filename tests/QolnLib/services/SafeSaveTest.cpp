@@ -130,3 +130,44 @@ TEST(StagedCopies, AFailureIsNamedAndTheOtherCopiesStillGoInPlace) {
   // a.src, b.src, the folder and b.html: no copy is left beside.
   EXPECT_EQ(FilesIn(dir), 4u);
 }
+
+TEST(StagedCopies, ATargetThatHoldsTheSameBytesIsLeftAsItIs) {
+  const std::string big(100000, 'g');
+  struct Case {
+    const char* what;
+    std::string source;
+    std::string target;  // empty: a link to a file with the source's bytes
+    bool leftAsItIs;
+  };
+  const Case cases[] = {
+      {"same bytes", "same", "same", true},
+      {"same size, other bytes", "same", "sane", false},
+      {"other size", "same", "same ", false},
+      {"same long bytes", big, big, true},
+      {"long, last byte differs", big, big.substr(1) + "h", false},
+      {"empty", "", "", true},
+      {"a link to the same bytes", "same", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    dir.Write("page.src", c.source);
+    if (c.target.empty() && !c.source.empty()) {
+      dir.Write("elsewhere", c.source);
+      std::filesystem::create_symlink(dir / "elsewhere", dir / "page.html");
+    } else {
+      dir.Write("page.html", c.target);
+    }
+    struct stat before {};
+    lstat((dir / "page.html").c_str(), &before);
+    StagedCopies copies;
+    std::string error;
+    ASSERT_TRUE(copies.Add(dir / "page.src", dir / "page.html", error));
+    EXPECT_TRUE(copies.Commit([](const AnsiString&, const AnsiString&, const std::string&) {}));
+    EXPECT_EQ(dir.Read("page.html"), c.source);
+    struct stat after {};
+    lstat((dir / "page.html").c_str(), &after);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.leftAsItIs);
+    EXPECT_TRUE(S_ISREG(after.st_mode));
+  }
+}
