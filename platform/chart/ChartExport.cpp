@@ -8,7 +8,8 @@ std::unique_ptr<TBitmap> TeeCreateBitmap(TChart* chart, TColor backColor, const 
   TCanvas* canvas = bitmap->Canvas();
   canvas->Brush()->SetColor(backColor);
   canvas->Brush()->SetStyle(bsSolid);
-  canvas->FillRect(TRect(0, 0, bitmap->Width(), bitmap->Height()));
+  // A new bitmap's pixels are white: a white back needs no second pass.
+  if (ColorToRGB(backColor) != ColorToRGB(clWhite)) canvas->FillRect(TRect(0, 0, bitmap->Width(), bitmap->Height()));
   if (chart) chart->Draw(canvas, TRect(0, 0, bitmap->Width(), bitmap->Height()));
   return bitmap;
 }

@@ -78,13 +78,12 @@ bool TBitmap::Rebuild(int width, int height) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    handle = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+    handle = CreateDIBSectionOf(&info, &bits, kWhite);
     if (!handle || !bits) {
       if (handle) DeleteObject(handle);
       return false;
     }
     auto* rows = static_cast<uint32_t*>(bits);
-    FillPixels(rows, ptrdiff_t(width) * height, kWhite);
     for (int y = 0; bits_ && y < std::min(height, height_); ++y)
       std::memcpy(rows + size_t(y) * size_t(width), bits_ + size_t(y) * size_t(width_),
                   size_t(std::min(width, width_)) * 4);

@@ -16,15 +16,15 @@ bool SizeOk(int width, int height) {
          int64_t(width) * int64_t(height) <= Surface::kMaxPixels;
 }
 
-HBITMAP AddBitmap(int width, int height, bool bottomUp, bool dib) {
+HBITMAP AddBitmap(int width, int height, bool bottomUp, bool dib, uint32_t pixel = kOpaqueBlack) {
   if (width == 0 || height == 0) width = height = 1;
-  return Table().Add(std::make_unique<GdiBitmap>(width, height, bottomUp, dib));
+  return Table().Add(std::make_unique<GdiBitmap>(width, height, bottomUp, dib, pixel));
 }
 
 }  // namespace
 
-GdiBitmap::GdiBitmap(int width, int height, bool bottomUp, bool dib)
-    : GdiObject(OBJ_BITMAP), surface(width, height, bottomUp), dibSection(dib) {}
+GdiBitmap::GdiBitmap(int width, int height, bool bottomUp, bool dib, uint32_t pixel)
+    : GdiObject(OBJ_BITMAP), surface(width, height, bottomUp, pixel), dibSection(dib) {}
 
 const void* GdiBitmap::Record() const {
   record_.bmType = 0;
@@ -116,7 +116,9 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
   return handle;
 }
 
-HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
+namespace {
+
+HBITMAP MakeDIBSection(const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, uint32_t pixel) {
   if (bits) *bits = nullptr;
   if (!info || usage != DIB_RGB_COLORS || section != 0) return 0;
   const BITMAPINFOHEADER& h = info->bmiHeader;
@@ -126,7 +128,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   int width = h.biWidth;
   int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   if (width <= 0 || height <= 0 || !SizeOk(width, height)) return 0;
-  HBITMAP handle = AddBitmap(width, height, h.biHeight > 0, true);
+  HBITMAP handle = AddBitmap(width, height, h.biHeight > 0, true, pixel);
   GdiBitmap* bitmap = BitmapFromHandle(handle);
   // A fresh DIB section is zeroed memory: black, as a new surface is already.
   if (h.biBitCount == 16) {
@@ -137,4 +139,16 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   }
   if (bits) *bits = bitmap->surface.Data();
   return handle;
+}
+
+}  // namespace
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
+  return MakeDIBSection(info, usage, bits, section, kOpaqueBlack);
+}
+
+HBITMAP CreateDIBSectionOf(const BITMAPINFO* info, void** bits, uint32_t pixel) {
+  if (bits) *bits = nullptr;
+  if (!info || info->bmiHeader.biBitCount != 32) return 0;
+  return MakeDIBSection(info, DIB_RGB_COLORS, bits, 0, pixel);
 }

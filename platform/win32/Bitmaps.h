@@ -55,7 +55,7 @@ struct BITMAPINFO {
 
 class GdiBitmap : public GdiObject {
 public:
-  GdiBitmap(int width, int height, bool bottomUp, bool dibSection);
+  GdiBitmap(int width, int height, bool bottomUp, bool dibSection, uint32_t pixel = kOpaqueBlack);
   int RecordSize() const override { return sizeof record_; }
   const void* Record() const override;
   bool Deletable() const override;
@@ -92,3 +92,6 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 // 32-bit or 16-bit (X1R5G5B5) uncompressed (BI_RGB); *bits gets the pixel
 // memory (rows bottom-up for a positive biHeight), valid until DeleteObject.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+// A 32-bit DIB section as above whose pixels start as pixel instead of black,
+// so that a picture about to be painted over is written once.
+HBITMAP CreateDIBSectionOf(const BITMAPINFO* info, void** bits, uint32_t pixel);

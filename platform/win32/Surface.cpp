@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-constexpr uint32_t kBlack = 0xFF000000u;
-}
-
 void FillPixels(uint32_t* p, ptrdiff_t count, uint32_t pixel) {
   if (count <= 0) return;
   const size_t n = size_t(count);
@@ -27,11 +23,11 @@ void FillPixels(uint32_t* p, ptrdiff_t count, uint32_t pixel) {
   }
 }
 
-Surface::Surface(int width, int height, bool bottomUp)
+Surface::Surface(int width, int height, bool bottomUp, uint32_t pixel)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), bottomUp_(bottomUp) {
   if (width_ == 0 || height_ == 0 || int64_t(width_) * int64_t(height_) > kMaxPixels) width_ = height_ = 0;
   pixels_.resize(size_t(width_) * size_t(height_));
-  Fill(kBlack);
+  Fill(pixel);
 }
 
 void Surface::Fill(uint32_t pixel) { FillPixels(pixels_.data(), ptrdiff_t(pixels_.size()), pixel); }

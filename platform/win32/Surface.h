@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/Win32Types.h"
@@ -16,6 +17,7 @@ constexpr uint32_t ColorToPixel(COLORREF c) {
   return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
 }
 constexpr COLORREF PixelToColor(uint32_t p) { return RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p)); }
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
 // Sets n pixels from p on to pixel (none when n <= 0). The plain loop is compiled to one store a
 // pixel; pictures are filled whole several times each, so this goes through
@@ -28,9 +30,10 @@ public:
   static constexpr int64_t kMaxPixels = int64_t(1) << 26;
 
   // A surface of 0x0 is allowed (a window not yet sized). Negative sizes count as 0.
-  // New pixels are opaque black. bottomUp stores the last row first in memory,
-  // as a bottom-up DIB section exposes its bits; Row() hides the order.
-  Surface(int width = 0, int height = 0, bool bottomUp = false);
+  // New pixels are opaque black unless another pixel is given. bottomUp stores
+  // the last row first in memory, as a bottom-up DIB section exposes its bits;
+  // Row() hides the order.
+  Surface(int width = 0, int height = 0, bool bottomUp = false, uint32_t pixel = kOpaqueBlack);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -67,7 +70,26 @@ private:
   int width_ = 0;
   int height_ = 0;
   bool bottomUp_ = false;
-  std::vector<uint32_t> pixels_;
+  // Leaves new pixels unset, so fresh ones are written once, with their colour.
+  template <class T>
+  struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+  std::vector<uint32_t, UnsetAllocator<uint32_t>> pixels_;
 };
 
 // Writes the surface as a PNG file of exactly its size (opaque, alpha ignored).

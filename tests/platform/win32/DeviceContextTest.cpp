@@ -151,6 +151,29 @@ TEST(Bitmaps, DibSectionBitsAreThePixelsBottomUpOrTopDown) {
   EXPECT_EQ(CreateDIBSection(0, nullptr, DIB_RGB_COLORS, nullptr, 0, 0), 0u);
 }
 
+TEST(Bitmaps, ADibSectionStartsBlackOrInThePixelAsked) {
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{40, 5, -3, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  struct Case {
+    bool ofPixel;
+    uint32_t pixel;
+    uint32_t expected;
+  };
+  for (const Case c : {Case{false, 0, 0xFF000000u}, Case{true, 0xFFFFFFFFu, 0xFFFFFFFFu}, Case{true, 0xFF123456u, 0xFF123456u}}) {
+    void* bits = nullptr;
+    HBITMAP dib = c.ofPixel ? CreateDIBSectionOf(&info, &bits, c.pixel) : CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+    ASSERT_NE(dib, 0u);
+    const uint32_t* p = static_cast<const uint32_t*>(bits);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(p[i], c.expected) << i;
+    DeleteObject(dib);
+  }
+  BITMAPINFO sixteen{};
+  sixteen.bmiHeader = BITMAPINFOHEADER{40, 4, 3, 1, 16, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = reinterpret_cast<void*>(1);
+  EXPECT_EQ(CreateDIBSectionOf(&sixteen, &bits, 0xFFFFFFFFu), 0u);
+  EXPECT_EQ(bits, nullptr);
+}
+
 TEST(Bitmaps, CreateBitmapReadsMonochromeAndColourBits) {
   const uint8_t mono[] = {0xA0, 0x00, 0x40, 0x00};  // rows padded to 2 bytes
   HBITMAP bitmap = CreateBitmap(3, 2, 1, 1, mono);
