@@ -139,4 +139,14 @@ int WinMain() {
 
 }  // namespace
 
-int main() { return WinMain(); }
+int main() {
+  const int code = WinMain();
+  // The optimised program's command-line run ends here: what the static
+  // objects and exit handlers would still free (the font caches among them)
+  // the system takes back with the process, and nothing of theirs is written.
+  if (!kFreeModelAtExit && !ProgramParameters().empty()) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
+}
