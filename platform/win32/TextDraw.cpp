@@ -57,7 +57,10 @@ int DrawRun(Painter& p, const TextStyle& style, int x, int y, std::string_view u
       int64_t(y) - margin + h <= 0)
     return width;
 
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  // The glyphs are one-bit (the fonts draw without antialiasing); laid onto
+  // 32-bit pixels they take the library's quick path, where onto 8-bit alpha
+  // they take its slow general one. Either way a pixel is covered or not.
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(mask);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   // Each run in its own face (characters the font lacks come from another),
@@ -94,9 +97,11 @@ int DrawRun(Painter& p, const TextStyle& style, int x, int y, std::string_view u
   const unsigned char* data = cairo_image_surface_get_data(mask);
   int stride = cairo_image_surface_get_stride(mask);
   if (data) {
-    for (int my = 0; my < h; ++my)
+    for (int my = 0; my < h; ++my) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(my) * size_t(stride));
       for (int mx = 0; mx < w; ++mx)
-        if (data[size_t(my) * size_t(stride) + size_t(mx)] >= 128) p.PutColor(x - margin + mx, y - margin + my, style.color);
+        if ((row[mx] >> 24) >= 128) p.PutColor(x - margin + mx, y - margin + my, style.color);
+    }
   }
   cairo_surface_destroy(mask);
 
