@@ -49,7 +49,10 @@ private:
     std::unique_ptr<TBitmap> bitmap;
     std::string fileName;
   };
-  static constexpr size_t kMaxWaiting = 3;
+  // One picture waits while another is encoded: the drawing keeps pace with
+  // the encoding, and every further bitmap waiting is a whole picture's
+  // memory held at the end of the run, where its memory peaks.
+  static constexpr size_t kMaxWaiting = 1;
   void Work();
 
   std::mutex mutex_;
