@@ -12,7 +12,7 @@
 namespace {
 
 // Compressed bytes read at once; a million lines are about 18 MB of them.
-constexpr unsigned kInputBytes = 131072;
+constexpr unsigned kInputBytes = 65536;
 // What a forward seek decompresses into and drops.
 constexpr int kSkipBytes = 65536;
 

@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -18,14 +20,14 @@ std::vector<unsigned char> RandomBytes(size_t n, unsigned seed) {
   return bytes;
 }
 
-using CrcFunction = uint32_t (*)(uint32_t, const void*, size_t);
+using CrcFunction = std::function<uint32_t(uint32_t, const void*, size_t)>;
 
-// Every length up to 300 from every start within 16 bytes, from a zero and
+// Every length up to 600 from every start within 16 bytes, from a zero and
 // from a carried check value, as zlib computes them.
-void ExpectSameAsZlibForShortRuns(CrcFunction crc) {
-  const auto bytes = RandomBytes(300 + 16, 7);
+void ExpectSameAsZlibForShortRuns(const CrcFunction& crc) {
+  const auto bytes = RandomBytes(600 + 16, 7);
   for (size_t start = 0; start < 16; ++start)
-    for (size_t n = 0; n <= 300; ++n)
+    for (size_t n = 0; n <= 600; ++n)
       for (uint32_t from : {0u, 0xFFFFFFFFu, 0x12345678u}) {
         ASSERT_EQ(crc(from, bytes.data() + start, n), ByZlib(from, bytes.data() + start, n))
             << "start " << start << " length " << n << " from " << from;
@@ -33,7 +35,7 @@ void ExpectSameAsZlibForShortRuns(CrcFunction crc) {
 }
 
 // A few megabytes whole, and carried over pieces of odd sizes.
-void ExpectSameAsZlibForLargeRuns(CrcFunction crc) {
+void ExpectSameAsZlibForLargeRuns(const CrcFunction& crc) {
   const auto bytes = RandomBytes(3 * 1048576 + 13, 11);
   const uint32_t whole = ByZlib(0, bytes.data(), bytes.size());
   EXPECT_EQ(crc(0, bytes.data(), bytes.size()), whole);
@@ -61,11 +63,18 @@ TEST(Crc32, SameAsZlibForShortRuns) { ExpectSameAsZlibForShortRuns(Crc32); }
 
 TEST(Crc32, SameAsZlibForLargeRuns) { ExpectSameAsZlibForLargeRuns(Crc32); }
 
-// The folding path itself, also below the length from which Crc32 takes it.
-TEST(Crc32, FoldingSameAsZlib) {
-  if (!Crc32CanFold()) GTEST_SKIP() << "no carry-less multiplication on this processor";
-  ExpectSameAsZlibForShortRuns(Crc32Folded);
-  ExpectSameAsZlibForLargeRuns(Crc32Folded);
+// Each way this processor offers, also below the lengths from which Crc32
+// takes it.
+TEST(Crc32, EveryWaySameAsZlib) {
+  for (Crc32Way way : {Crc32Way::kTables, Crc32Way::kFold16, Crc32Way::kFold32}) {
+    if (way > Crc32Best()) {
+      std::printf("not on this processor: way %d\n", int(way));
+      continue;
+    }
+    SCOPED_TRACE(int(way));
+    ExpectSameAsZlibForShortRuns([way](uint32_t crc, const void* p, size_t n) { return Crc32By(way, crc, p, n); });
+    ExpectSameAsZlibForLargeRuns([way](uint32_t crc, const void* p, size_t n) { return Crc32By(way, crc, p, n); });
+  }
 }
 
 }  // namespace
