@@ -169,9 +169,7 @@ bool GzipStream::CheckTrailer() {
 int GzipStream::Produce(unsigned char* out, int n) {
   int made = 0;
   while (error_ == Z_OK && step_ != Step::End) {
-    // A full buffer leaves the next step to the next read, except a trailer
-    // already at hand, which zlib too checks with the member's last bytes.
-    if (made == n && !(step_ == Step::Trailer && z_.avail_in >= 8)) break;
+    if (made == n) break;
     switch (step_) {
       case Step::Look:
         Look();
@@ -206,10 +204,9 @@ int GzipStream::Produce(unsigned char* out, int n) {
         break;
       }
       case Step::Inflate: {
-        if (z_.avail_in == 0 && !Fill()) {
-          if (error_ == Z_OK) Fail(Z_BUF_ERROR, "unexpected end of file");
-          break;
-        }
+        // At the end of the input inflate may still hold a match or bits to
+        // give out; the file is cut once it gives nothing more.
+        if (z_.avail_in == 0 && !Fill() && error_ != Z_OK) break;
         unsigned char* const from = out + made;
         z_.next_out = from;
         z_.avail_out = unsigned(n - made);
@@ -218,7 +215,9 @@ int GzipStream::Produce(unsigned char* out, int n) {
         crc_ = Crc32(crc_, from, got);
         size_ += got;
         made += int(got);
-        if (ret == Z_STREAM_END) {
+        if (ret == Z_BUF_ERROR && got == 0 && z_.avail_in == 0) {
+          Fail(Z_BUF_ERROR, "unexpected end of file");
+        } else if (ret == Z_STREAM_END) {
           step_ = Step::Trailer;
         } else if (ret == Z_DATA_ERROR) {
           Fail(Z_DATA_ERROR, z_.msg ? z_.msg : "compressed data error");
@@ -256,8 +255,9 @@ int GzipStream::Read(void* buffer, int n) {
     skip_ = 0;
     if (error_ != Z_OK && error_ != Z_BUF_ERROR) return -1;
   }
+  // What was made before damage is content too: the next read tells it.
   const int made = Produce(static_cast<unsigned char*>(buffer), n);
-  if (error_ != Z_OK && error_ != Z_BUF_ERROR) return -1;
+  if (made == 0 && error_ != Z_OK && error_ != Z_BUF_ERROR) return -1;
   position_ += made;
   return made;
 }

@@ -3,7 +3,9 @@
 // that the check of a quarter of a gigabyte a million lines uses the
 // processor's fastest CRC-32. Reads as zlib's gzread does: a file without a
 // gzip header is its own content, whatever follows the last member is
-// ignored, a cut file gives what it holds and says so.
+// ignored, a cut file gives what it holds and says so; damage ends the
+// content after every byte decompressed before it (gzread drops the bytes
+// of the read that met it, so what it kept depended on the reads' sizes).
 #pragma once
 
 #include <zlib.h>
@@ -22,8 +24,9 @@ public:
   // False when the file cannot be opened for reading.
   bool Open(const char* path);
   // Up to n bytes of content, decompressed straight into the buffer: the
-  // count, fewer at the end or where the file is cut; -1 for damage or a
-  // failed read, which keeps nothing of this call.
+  // count, fewer at the end or where damage stops the reading; -1 once
+  // damage or a failed read left nothing more. What is given does not
+  // depend on how much each read asks for.
   int Read(void* buffer, int n);
   // Position counted in content from its start; a seek back reads again from
   // the start. Clears what a read met.

@@ -96,8 +96,8 @@ bool vGzReader::Open(const char* name) {
 int vGzReader::Read(void* buffer, int n) {
   if (!handle || !buffer || n <= 0 || damaged) return 0;
   const int got = handle->Read(buffer, n);
-  // A cut-off stream is told where it ends, after the bytes it still held: a
-  // full read may have more behind it; a short or failed one is the end.
+  // Damage is told after the bytes decompressed before it: a full read may
+  // have more behind it; a short or failed one is the end.
   if (got == n) return got;
   if (got < 0 || handle->Error() != Z_OK) {
     damaged = true;

@@ -1,5 +1,7 @@
 // The gzip reader against zlib's own gzread over files the tests put together
-// member by member: the same content, the same damage and the same words.
+// member by member: the same content, the same damage and the same words;
+// where damage stops the reading, every byte decompressed before it, of
+// which gzread keeps all but those of the read that met it.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -116,10 +118,12 @@ Reading ByZlib(const std::string& path, int head, int block) {
 struct FileCase {
   const char* name;
   std::string bytes;
+  const char* content;  // expected content: a name below, or null for what gzread gives
   bool damaged;
   const char* why;  // the end of the message; null for none
 };
 
+// Contents a, b and c are Content(9000, 1), Content(2000, 2), Content(40, 3).
 std::vector<FileCase> Cases() {
   const std::string a = Content(9000, 1), b = Content(2000, 2), c = Content(40, 3);
   const std::string one = Member(a);
@@ -135,41 +139,55 @@ std::vector<FileCase> Cases() {
   std::string reserved = one;
   reserved[3] = char(0x20);
   return {
-      {"one member", one, false, nullptr},
-      {"several members", Member(a) + Member(b) + Member("") + Member(c), false, nullptr},
-      {"every header field", Member(c, full) + Member(b, full), false, nullptr},
-      {"wrong header crc", headerWithWrongCrc, true, "header crc mismatch"},
-      {"wrong crc", Member(b) + Member(c, {"", "", "", false, 0x10, 0}), true, "incorrect data check"},
-      {"wrong size", Member(c) + Member(b, {"", "", "", false, 0, 0x100}), true, "incorrect length check"},
-      {"cut member", one.substr(0, one.size() / 2), true, "unexpected end of file"},
-      {"cut trailer", one.substr(0, one.size() - 3), true, "unexpected end of file"},
-      {"cut header", Member(c) + Member(b).substr(0, 7), true, "unexpected end of file"},
-      {"corrupt data", corrupt, true, "invalid block type"},
-      {"unknown method", method, true, "unknown compression method"},
-      {"reserved flags", reserved, true, "unknown header flags set"},
-      {"trailing garbage", Member(b) + "not a member at all\n", false, nullptr},
-      {"trailing byte", Member(b) + "\x1f", false, nullptr},
-      {"trailing zeros", Member(b) + std::string(1000, '\0'), false, nullptr},
-      {"plain file", a, false, nullptr},
-      {"one byte", "\x1f", false, nullptr},
-      {"empty file", "", false, nullptr},
+      {"one member", one, "a", false, nullptr},
+      {"several members", Member(a) + Member(b) + Member("") + Member(c), "abc", false, nullptr},
+      {"every header field", Member(c, full) + Member(b, full), "cb", false, nullptr},
+      {"wrong header crc", headerWithWrongCrc, "", true, "header crc mismatch"},
+      {"wrong crc", Member(b) + Member(c, {"", "", "", false, 0x10, 0}), "bc", true, "incorrect data check"},
+      {"wrong size", Member(c) + Member(b, {"", "", "", false, 0, 0x100}), "cb", true, "incorrect length check"},
+      {"cut member", one.substr(0, one.size() / 2), nullptr, true, "unexpected end of file"},
+      {"cut trailer", one.substr(0, one.size() - 3), "a", true, "unexpected end of file"},
+      {"cut header", Member(c) + Member(b).substr(0, 7), "c", true, "unexpected end of file"},
+      {"corrupt data", corrupt, "", true, "invalid block type"},
+      {"unknown method", method, "", true, "unknown compression method"},
+      {"reserved flags", reserved, "", true, "unknown header flags set"},
+      {"trailing garbage", Member(b) + "not a member at all\n", "b", false, nullptr},
+      {"trailing byte", Member(b) + "\x1f", "b", false, nullptr},
+      {"trailing zeros", Member(b) + std::string(1000, '\0'), "b", false, nullptr},
+      {"plain file", a, "a", false, nullptr},
+      {"one byte", "\x1f", "1", false, nullptr},
+      {"empty file", "", "", false, nullptr},
   };
 }
 
 TEST(GzReaderMembers, ReadsAsZlibDoes) {
   ScratchDir dir;
+  const std::string texts[] = {Content(9000, 1), Content(2000, 2), Content(40, 3)};
+  auto expected = [&](const char* names) {
+    std::string text;
+    for (const char* n = names; *n; ++n) text += *n == '1' ? std::string("\x1f") : texts[*n - 'a'];
+    return text;
+  };
   for (const FileCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.Write("case.gz", c.bytes);
     // The program's own ways: blocks of 256 KiB, chunks of 512 KiB after a
-    // 2 KB head; small reads where nothing is damaged.
+    // 2 KB head; and small reads.
     const std::pair<int, int> ways[] = {{0, 262144}, {2048, 524288}, {0, 4096}, {1, 65536}};
+    std::string first;
     for (const auto& [head, block] : ways) {
       SCOPED_TRACE(std::to_string(head) + " then " + std::to_string(block));
-      if (block < 262144 && c.damaged && std::string(c.why) != "unexpected end of file") continue;
       const Reading mine = ByReader(path, head, block), zlib = ByZlib(path, head, block);
-      EXPECT_EQ(mine.content.size(), zlib.content.size());
-      EXPECT_TRUE(mine.content == zlib.content);
+      if (c.content) {
+        EXPECT_TRUE(mine.content == expected(c.content)) << mine.content.size();
+      } else {
+        EXPECT_TRUE(mine.content == zlib.content) << mine.content.size() << " " << zlib.content.size();
+      }
+      // gzread gives the same, but where damage stops it, less by what its
+      // read that met the damage had made.
+      const bool shorter = c.damaged && std::string(c.why) != "unexpected end of file";
+      EXPECT_TRUE(shorter ? mine.content.compare(0, zlib.content.size(), zlib.content) == 0
+                          : mine.content == zlib.content);
       EXPECT_EQ(mine.damaged, c.damaged);
       EXPECT_EQ(zlib.damaged, c.damaged);
       EXPECT_EQ(mine.messages, zlib.messages);
@@ -178,6 +196,9 @@ TEST(GzReaderMembers, ReadsAsZlibDoes) {
         EXPECT_EQ(mine.messages[0], "Damaged or incomplete gzip file, read up to the damage: " + path + " (" +
                                         path + ": " + c.why + ")");
       }
+      // Whatever the sizes of the reads, the same content.
+      if (first.empty()) first = mine.content;
+      EXPECT_TRUE(mine.content == first);
     }
   }
 }
