@@ -14,6 +14,7 @@
 #include "app/analysis/vGzReader.h"
 #include "app/analysis/vTextReader.h"
 #include "app/analysis/vWAnalyzer.h"
+#include "platform/zip/Crc32.h"
 
 namespace {
 
@@ -110,6 +111,50 @@ void BM_ApacheGzip(benchmark::State& state) {
   Run(state, reader, Files().gz);
 }
 BENCHMARK(BM_ApacheGzip)->Unit(benchmark::kMillisecond);
+
+// Decompressing alone, in the cutting thread's blocks: the reader, and
+// zlib's gzread as the reader used it before as the yardstick.
+constexpr int kBlockBytes = 262144;
+
+void BM_GzipReadBlocks(benchmark::State& state) {
+  vGzReader reader;
+  std::string block(size_t(kBlockBytes), '\0');
+  for (auto _ : state) {
+    reader.Open(Files().gz.c_str());
+    while (reader.Read(block.data(), kBlockBytes) == kBlockBytes) {
+    }
+    reader.Open(nullptr);
+  }
+  state.SetBytesProcessed(int64_t(Files().bytes) * int64_t(state.iterations()));
+}
+BENCHMARK(BM_GzipReadBlocks)->Unit(benchmark::kMillisecond);
+
+void BM_GzipReadBlocksByGzread(benchmark::State& state) {
+  std::string block(size_t(kBlockBytes), '\0');
+  for (auto _ : state) {
+    gzFile f = gzopen(Files().gz.c_str(), "rb");
+    gzbuffer(f, 131072);
+    while (gzread(f, block.data(), unsigned(kBlockBytes)) == kBlockBytes) {
+    }
+    gzclose(f);
+  }
+  state.SetBytesProcessed(int64_t(Files().bytes) * int64_t(state.iterations()));
+}
+BENCHMARK(BM_GzipReadBlocksByGzread)->Unit(benchmark::kMillisecond);
+
+// The check of one decompressed block, each way this processor offers:
+// zlib's tables, 16-byte and 32-byte folding.
+void BM_Crc32Block(benchmark::State& state) {
+  const auto way = Crc32Way(state.range(0));
+  if (way > Crc32Best()) return state.SkipWithError("not on this processor");
+  std::string block(size_t(kBlockBytes), '\0');
+  for (size_t i = 0; i < block.size(); ++i) block[i] = char(i * 2654435761u >> 13);
+  uint32_t crc = 0;
+  for (auto _ : state) crc = Crc32By(way, crc, block.data(), block.size());
+  benchmark::DoNotOptimize(crc);
+  state.SetBytesProcessed(int64_t(block.size()) * int64_t(state.iterations()));
+}
+BENCHMARK(BM_Crc32Block)->Arg(int(Crc32Way::kTables))->Arg(int(Crc32Way::kFold16))->Arg(int(Crc32Way::kFold32));
 
 // Parsing alone, one typical line over and over.
 void BM_ParseOneApacheLine(benchmark::State& state) {

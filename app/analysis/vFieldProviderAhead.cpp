@@ -15,6 +15,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -280,6 +281,63 @@ void ReadAhead(vCommonTxtSource* reader, BlockQueue& blocks, vRunMessageQueue& m
   }
 }
 
+// Where a compressed log has no thread of its own, the cutting thread
+// decompresses the next block when it needs one, and the counting thread,
+// which waits for the cutting one there, decompresses blocks ahead instead
+// of waiting. Blocks are read and queued under one lock, so they stay in
+// order whoever reads them.
+class SharedBlocks {
+public:
+  explicit SharedBlocks(vCommonTxtSource* reader) : reader_(reader) {
+    for (ByteBlock& b : store_) {
+      b.bytes = std::make_unique_for_overwrite<char[]>(kByteBlockBytes);
+      free_.push_back(&b);
+    }
+  }
+  // The cutting thread: the next block, null past the end.
+  ByteBlock* Next() {
+    std::lock_guard lock(mutex_);
+    if (!ready_.empty()) {
+      ByteBlock* block = ready_.front();
+      ready_.pop_front();
+      return block;
+    }
+    if (ended_) return nullptr;
+    return ReadInto(TakeFree());
+  }
+  void Return(ByteBlock* block) {
+    std::lock_guard lock(mutex_);
+    free_.push_back(block);
+  }
+  // The counting thread, where it would wait: one block ahead, when there is
+  // room for it and the cutting thread is not reading; false otherwise.
+  bool Help() {
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock || ended_ || free_.empty()) return false;
+    ready_.push_back(ReadInto(TakeFree()));
+    return true;
+  }
+
+private:
+  ByteBlock* TakeFree() {
+    ByteBlock* b = free_.back();
+    free_.pop_back();
+    return b;
+  }
+  ByteBlock* ReadInto(ByteBlock* block) {
+    const int n = reader_->Read(block->bytes.get(), kByteBlockBytes);
+    block->count = n > 0 ? n : 0;
+    if (n < kByteBlockBytes) ended_ = true;
+    return block;
+  }
+  vCommonTxtSource* const reader_;
+  std::mutex mutex_;
+  ByteBlock store_[kByteBlocks];
+  std::vector<ByteBlock*> free_;
+  std::deque<ByteBlock*> ready_;
+  bool ended_ = false;
+};
+
 // The parts of a record that counting reads, fetched before its turn: the
 // parsing thread wrote them on another core.
 void PrefetchRecord(const vFieldProvider* r) {
@@ -308,8 +366,9 @@ const char* GatherIntoRecord(const char* p, const char* end, vArray<char>& line,
 // The parsing thread: the reader's content cut into lines, each parsed into
 // the next free record and, unless the calling thread does (`prepares`
 // false), made ready for counting.
-void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher* catcher, BatchQueue& queue,
-                BatchQueue* parseQueue, bool prepares, vRunMessageQueue& messages, const std::atomic<bool>& stop) {
+void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* shared, vRecordCatcher* catcher,
+                BatchQueue& queue, BatchQueue* parseQueue, bool prepares, vRunMessageQueue& messages,
+                const std::atomic<bool>& stop) {
   vRunMessageQueue::Capture capture(messages);
   // However the splitting ends, the parsing threads run out of batches.
   struct ParsersEnder {
@@ -352,13 +411,14 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
       return true;
     };
     // Compressed content is decompressed on a third thread where it has a
-    // processor of its own, plain content read here: a read from the page
-    // cache costs less than the hand-over. Either comes in blocks small
+    // processor of its own, else in the blocks shared with the counting
+    // thread; plain content is read here: a read from the page cache costs
+    // less than the hand-over. Each comes in blocks small
     // enough to stay in this processor's cache, and whose pages add little
     // to the run's memory while the records are in flight.
-    const bool compressed = reader->GetSize() == kUnknownLogSize;
-    const bool readAside = compressed && DecompressAside();
-    const int ownBlockBytes = readAside ? 1 : kByteBlockBytes;
+    const bool readAside = !shared && reader->GetSize() == kUnknownLogSize && DecompressAside();
+    const bool inBlocks = readAside || shared;
+    const int ownBlockBytes = inBlocks ? 1 : kByteBlockBytes;
     std::vector<ByteBlock> blockStore(readAside ? kByteBlocks : 0);
     BlockQueue blocks;
     std::thread readerThread;
@@ -390,6 +450,12 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
         } else if (std::exception_ptr failure = blocks.Failure()) {
           std::rethrow_exception(failure);
         }
+      } else if (shared) {
+        taken = shared->Next();
+        if (taken) {
+          n = taken->count;
+          p = taken->bytes.get();
+        }
       } else {
         n = reader->Read(ownBlock.get(), ownBlockBytes);
         if (n < 0) n = 0;
@@ -404,8 +470,8 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher
         }
         p = q + 1;
       }
-      if (taken) blocks.PutEmpty(taken);
-      if (!going || n < (readAside ? kByteBlockBytes : ownBlockBytes)) break;
+      if (taken) shared ? shared->Return(taken) : blocks.PutEmpty(taken);
+      if (!going || n < (inBlocks ? kByteBlockBytes : ownBlockBytes)) break;
     }
     if (going && length > 0 && !stop.load(std::memory_order_relaxed)) going = deliver();
     if (going && batch->count > 0) hand();
@@ -550,7 +616,9 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       parsers.emplace_back(ParseBatches, std::ref(*this), catcher, std::ref(parseQueue), std::ref(messages),
                            std::ref(parseFailure));
 
-    std::thread parser(ParseAhead, std::ref(*this), reader, catcher, std::ref(queue),
+    std::unique_ptr<SharedBlocks> shared;
+    if (reader->GetSize() == kUnknownLogSize && !DecompressAside()) shared = std::make_unique<SharedBlocks>(reader);
+    std::thread parser(ParseAhead, std::ref(*this), reader, shared.get(), catcher, std::ref(queue),
                        parseThreads > 0 ? &parseQueue : nullptr, !prepareWhenCaught, std::ref(messages),
                        std::cref(stopParsing));
     // However the catching ends, the parser is told and waited for before the
@@ -584,6 +652,10 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     while (!stopped) {
       // Before this thread may wait, the second stage gets what waits for it.
       if (withTail && !queue.HasFull()) tail.Kick();
+      // Rather than wait for the cutting thread, take its decompressing on.
+      if (shared)
+        while (!queue.HasFull() && shared->Help()) {
+        }
       RecordBatch* batch = queue.TakeFull();
       if (!batch) break;
       if (withTail && !batch->ready.load(std::memory_order_acquire)) tail.Kick();

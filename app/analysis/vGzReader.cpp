@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -64,9 +65,7 @@ private:
 
 }  // namespace
 
-vGzReader::~vGzReader() {
-  if (handle) gzclose(handle);
-}
+vGzReader::~vGzReader() = default;
 
 bool vGzReader::IsValidFile(const char* name) {
   if (!name || !*name || !HasGzExtension(name)) return false;
@@ -79,10 +78,7 @@ bool vGzReader::IsValidFile(const char* name) {
 }
 
 bool vGzReader::Open(const char* name) {
-  if (handle) {
-    gzclose(handle);
-    handle = nullptr;
-  }
+  handle.reset();
   damaged = false;
   reported_ = false;
   if (!name) return true;
@@ -91,26 +87,24 @@ bool vGzReader::Open(const char* name) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   openedAt_ = int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-  handle = gzopen(name, "rb");
+  auto stream = std::make_unique<GzipStream>();
+  if (stream->Open(name)) handle = std::move(stream);
   openName_ = name;
-  // Lines are read in 1 MB blocks; a larger input buffer saves system calls.
-  if (handle) gzbuffer(handle, 131072);
   return handle != nullptr;
 }
 
 int vGzReader::Read(void* buffer, int n) {
   if (!handle || !buffer || n <= 0 || damaged) return 0;
-  const int got = gzread(handle, buffer, unsigned(n));
-  // zlib flags a cut-off stream while it still holds decompressed bytes: a
-  // full read may have more behind it; a short or failed one is the end.
+  const int got = handle->Read(buffer, n);
+  // Damage is told after the bytes decompressed before it: a full read may
+  // have more behind it; a short or failed one is the end.
   if (got == n) return got;
-  int errnum = Z_OK;
-  const char* why = gzerror(handle, &errnum);
-  if (got < 0 || (errnum != Z_OK && errnum != Z_STREAM_END)) {
+  if (got < 0 || handle->Error() != Z_OK) {
     damaged = true;
     if (!reported_ && FirstDamageReport()) {
-      AddRunMessage("Damaged or incomplete gzip file, read up to the damage: " + openName_ +
-                    (why && *why ? AnsiString(" (") + why + ")" : AnsiString()));
+      // Worded as zlib's gzerror words it.
+      AddRunMessage("Damaged or incomplete gzip file, read up to the damage: " + openName_ + " (" + openName_ +
+                    ": " + AnsiString(handle->Why().c_str()) + ")");
     }
   }
   return got > 0 ? got : 0;
@@ -119,8 +113,7 @@ int vGzReader::Read(void* buffer, int n) {
 void vGzReader::Seek(int64_t position) {
   if (!handle) return;
   damaged = false;
-  gzclearerr(handle);
-  gzseek(handle, z_off_t(position), SEEK_SET);
+  handle->Seek(position);
 }
 
 bool vGzReader::StampOf(const char* name, FileStamp& stamp) {

@@ -3,8 +3,6 @@
 // its content with one message line; what was read before the damage stays.
 #pragma once
 
-#include <zlib.h>
-
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -12,12 +10,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/analysis/GzipStream.h"
 #include "app/analysis/vCommonTxtSource.h"
 #include "platform/rtl/AnsiString.h"
 
 class vGzReader : public vCommonTxtSource {
 public:
-  gzFile handle = nullptr;
+  // The open file's stream, null when none is open.
+  std::unique_ptr<GzipStream> handle;
 
   ~vGzReader() override;
   bool IsValidFile(const char* name) override;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/zip/Crc32.h"
+
 namespace {
 
 // Larger archives and entries are left to libzip: the whole file and the
@@ -142,7 +144,7 @@ bool ReadZipEntryDirectly(const char* path, std::string_view name, const char* p
     } else if (unpacked == 0 || !Inflate(d + skip, packed - skip, plain)) {
       return false;
     }
-    if (crc32(0, reinterpret_cast<const Bytef*>(plain.data()), uInt(plain.size())) != crc) return false;
+    if (Crc32(0, plain.data(), plain.size()) != crc) return false;
     out = std::move(plain);
     return true;
   }

@@ -121,6 +121,37 @@ TEST(RecordCopies, ParsedAheadTheRecordsEqualTheFormatsOwnInOrder) {
   }
 }
 
+// Without a decompressing thread, blocks of a compressed log are
+// decompressed by the cutting thread or, ahead, by the catching thread while
+// it would wait: many blocks of a log whose catching costs nothing still
+// come in the plain log's order.
+TEST(RecordCopies, BlocksDecompressedByEitherThreadKeepTheirOrder) {
+  ScratchDir dir;
+  testsupport::LogGenSettings s;
+  s.lines = 12000;
+  s.clients = 500;
+  testsupport::LogGenerator gen(s);
+  const std::string plain = dir.Path("many.log"), packed = dir.Path("many.log.gz");
+  ASSERT_TRUE(gen.WriteApache(plain));
+  ASSERT_TRUE(gen.WriteApacheGz(packed));
+  ASSERT_GT(ReadWhole(plain).size(), 6u * 262144u);
+  DecompressThread decompress(0);
+  for (int threads : kParseThreadCounts) {
+    SCOPED_TRACE(threads);
+    ParseThreads parseThreads(threads);
+    vTextReader textReader;
+    vGzReader gzReader;
+    ASSERT_TRUE(textReader.Open(plain.c_str()));
+    ASSERT_TRUE(gzReader.Open(packed.c_str()));
+    CopyTakingCatcher fromPlain, fromPacked;
+    vApAnalyzer first, second;
+    first.ReadLogLines(&textReader, &fromPlain);
+    second.ReadLogLines(&gzReader, &fromPacked);
+    EXPECT_EQ(fromPacked.records.size(), 12000u);
+    ExpectSameRecords(fromPlain.records, fromPacked.records);
+  }
+}
+
 TEST(RecordCopies, ALastLineWithoutLineEndAndOverlongLinesReadAsOnOneThread) {
   ScratchDir dir;
   std::string content;
