@@ -94,12 +94,13 @@ inline void CheckRecord(vFieldProvider& r) {
   FUZZ_CHECK(r.method == kMethodGet || r.method == kMethodHead || r.method == kMethodPost ||
              r.method == kMethodOther);
   CheckText(r.uri, true);
-  CheckText(r.userName, true);
-  CheckText(r.host, true);
-  CheckText(r.protocol, true);
+  // The user, host, protocol and cookie texts are read only as text: unhashed.
+  CheckText(r.userName, false);
+  CheckText(r.host, false);
+  CheckText(r.protocol, false);
   CheckText(r.referrer, true);
   CheckText(r.userAgent, true, true);
-  CheckText(r.cookie, true);
+  CheckText(r.cookie, false);
   CheckText(r.statusText, false);
   CheckText(r.scratch, false);
   r.UriLowerView();

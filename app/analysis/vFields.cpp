@@ -183,12 +183,13 @@ inline size_t FieldSpan(const char* p, const LineBounds& line, bool stopAtBlank)
 // backslash as \\ (Apache's request, referrer and agent): read like
 // ReadTextField, but an escaped quote does not end it and both escapes are
 // stored as the character they stand for.
-void ReadEscapedField(vOptStr& field, const char*& cursor, const LineBounds& line, bool stopAtBlank) {
+void ReadEscapedField(vOptStr& field, const char*& cursor, const LineBounds& line, bool stopAtBlank,
+                      bool noHash = false) {
   const char* p = cursor;
   // The field's end or a backslash before it, many bytes at a time.
   const size_t span = SpanUntil(p, line, '"', stopAtBlank ? ' ' : '"', '\\');
   if (p[span] != '\\') {
-    StoreFieldInline(field, cursor, span, false);
+    StoreFieldInline(field, cursor, span, noHash);
     return;
   }
   // Rare: the field holds a backslash.
@@ -205,7 +206,7 @@ void ReadEscapedField(vOptStr& field, const char*& cursor, const LineBounds& lin
   d[n] = 0;
   cursor = p;
   field.length = int16_t(n);
-  field.hash = n > 0 ? int16_t(TextHash16(d, size_t(n))) : 0;
+  if (!noHash) field.hash = n > 0 ? int16_t(TextHash16(d, size_t(n))) : 0;
 }
 
 // Quoted text (the quotes dropped) or a token.
@@ -405,21 +406,53 @@ namespace {
 
 inline int TwoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 
-// "dd/Mon/yyyy:hh:mm:ss +hhmm]" as nearly every line writes it, read at
-// fixed places, its date taken from the line before when the same text;
-// false for any other shape, which the general reading then takes. Each
-// byte is looked at only once every byte before it was found not to end
-// the line.
-bool ReadUsualApacheTime(const char* p, double& value) {
+// Whether p starts with "dd/Mon/yyyy:hh:mm:ss +hhmm]", as nearly every
+// line writes it, the month any three bytes. Each byte is looked at only once
+// every byte before it was found not to end the line.
+bool IsUsualApacheTime(const char* p) {
   auto digits = [p](int from, int count) {
     for (int i = from; i < from + count; ++i)
       if (!IsDigit(p[i])) return false;
     return true;
   };
-  if (!digits(0, 2) || p[2] != '/' || !p[3] || !p[4] || !p[5] || p[6] != '/' || !digits(7, 4) || p[11] != ':' ||
-      !digits(12, 2) || p[14] != ':' || !digits(15, 2) || p[17] != ':' || !digits(18, 2) || p[20] != ' ' ||
-      (p[21] != '+' && p[21] != '-') || !digits(22, 4) || p[26] != ']')
-    return false;
+  return digits(0, 2) && p[2] == '/' && p[3] && p[4] && p[5] && p[6] == '/' && digits(7, 4) && p[11] == ':' &&
+         digits(12, 2) && p[14] == ':' && digits(15, 2) && p[17] == ':' && digits(18, 2) && p[20] == ' ' &&
+         (p[21] == '+' || p[21] == '-') && digits(22, 4) && p[26] == ']';
+}
+
+#if defined(__SSE2__)
+// IsUsualApacheTime sixteen bytes at a time, for a p whose 27 bytes are known
+// to lie in the line: two overlapping loads, every byte's class at once.
+bool IsUsualApacheTimeInLine(const char* p) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 11));
+  const __m128i zero = _mm_setzero_si128();
+  auto digitBits = [zero](__m128i v) {
+    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(d, _mm_set1_epi8(9)), zero)));
+  };
+  // Bytes 0..15 from a, 11..26 from b (b's bit i is byte 11 + i).
+  constexpr unsigned kDigitsA = 1u << 0 | 1u << 1 | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 10 | 1u << 12 | 1u << 13;
+  constexpr unsigned kDigitsB = 1u << 4 | 1u << 5 | 1u << 7 | 1u << 8 | 1u << 11 | 1u << 12 | 1u << 13 | 1u << 14;
+  const __m128i signsA = _mm_setr_epi8(0, 0, '/', 0, 0, 0, '/', 0, 0, 0, 0, ':', 0, 0, ':', 0);
+  const __m128i signsB = _mm_setr_epi8(0, 0, 0, 0, 0, 0, ':', 0, 0, ' ', 0, 0, 0, 0, 0, ']');
+  constexpr unsigned kSignsA = 1u << 2 | 1u << 6 | 1u << 11 | 1u << 14;
+  constexpr unsigned kSignsB = 1u << 6 | 1u << 9 | 1u << 15;
+  const unsigned signsInA = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, signsA)));
+  const unsigned signsInB = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, signsB)));
+  const unsigned zerosInA = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, zero)));
+  return (digitBits(a) & kDigitsA) == kDigitsA && (digitBits(b) & kDigitsB) == kDigitsB &&
+         (signsInA & kSignsA) == kSignsA && (signsInB & kSignsB) == kSignsB &&
+         (zerosInA & (1u << 3 | 1u << 4 | 1u << 5)) == 0 && (p[21] == '+' || p[21] == '-');
+}
+#else
+bool IsUsualApacheTimeInLine(const char* p) { return IsUsualApacheTime(p); }
+#endif
+
+// The time of a p in the usual shape, read at fixed places, its date taken
+// from the line before when the same text; false when the date or the time
+// is invalid, which the general reading then finds as well.
+bool ReadUsualApacheTime(const char* p, double& value) {
   // The date text "dd/Mon/yyyy" as two overlapping words, all of it known
   // to be there now.
   thread_local uint64_t lastHead = 0, lastTail = 0;
@@ -445,16 +478,39 @@ bool ReadUsualApacheTime(const char* p, double& value) {
   return true;
 }
 
+// The general reading of "dd/Mon/yyyy:hh:mm:ss +hhmm]" from p on, past the
+// bracket; 0 when no valid time.
+double ReadAnyApacheTime(const char*& cursor);
+
 }  // namespace
 
 double ParseApacheTime(const char*& cursor) {
   const char* p = cursor;
   if (*p == '[') ++p;
   cursor = p;
-  if (double value; ReadUsualApacheTime(p, value)) {
+  if (double value; IsUsualApacheTime(p) && ReadUsualApacheTime(p, value)) {
     cursor = p + 27;
     return value;
   }
+  return ReadAnyApacheTime(cursor);
+}
+
+double ParseApacheTime(const char*& cursor, const char* lineEnd) {
+  const char* p = cursor;
+  if (*p == '[') ++p;
+  if (lineEnd - p < 27) return ParseApacheTime(cursor);
+  cursor = p;
+  if (double value; IsUsualApacheTimeInLine(p) && ReadUsualApacheTime(p, value)) {
+    cursor = p + 27;
+    return value;
+  }
+  return ReadAnyApacheTime(cursor);
+}
+
+namespace {
+
+double ReadAnyApacheTime(const char*& cursor) {
+  const char* p = cursor;
   int day = 0, year = 0, hour = 0, minute = 0, second = 0;
   if (!ReadNumber(p, 2, day) || !Expect(p, '/')) return 0;
   const char* monthLetters = p;
@@ -488,6 +544,8 @@ double ParseApacheTime(const char*& cursor) {
   cursor = p;
   return double(date) + double(time) - offsetMinutes / 1440.0;
 }
+
+}  // namespace
 
 int64_t LeadingInteger(std::string_view text) {
   // Most fields are a few plain digits, which cannot reach the limits.
@@ -549,6 +607,8 @@ void LowerCopy(vOptStr& dest, const vOptStr& src) {
   dest.hash = src.hash;
 }
 
+// The user, host, cookie and protocol texts are stored unhashed: they are
+// only ever read as text, and hashing them was a sixth of a line's parse.
 bool ParseFields(vFieldProvider& r, const char* line) {
   r.recordTime = 0;
   r.pendingClient = {};
@@ -574,7 +634,7 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         ReadAddressField(r, c, true);
         break;
       case kFieldUserName:
-        ReadLineField(r.userName, c, bounds, true, false);
+        ReadLineField(r.userName, c, bounds, true, true);
         break;
       case kFieldServerIp:
         ReadAddressField(r, c, false);
@@ -604,13 +664,13 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         break;
       case kFieldVersion:
         if (r.quotesEscaped)
-          ReadEscapedField(r.protocol, c, bounds, true);
+          ReadEscapedField(r.protocol, c, bounds, true, true);
         else
-          ReadLineField(r.protocol, c, bounds, true, false);
+          ReadLineField(r.protocol, c, bounds, true, true);
         if (*c == '"') ++c;
         break;
       case kFieldHost:
-        ReadLineField(r.host, c, bounds, true, false);
+        ReadLineField(r.host, c, bounds, true, true);
         break;
       case kFieldUserAgent: {
         const bool quoted = *c == '"';
@@ -619,7 +679,7 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         break;
       }
       case kFieldCookie:
-        ReadLineField(r.cookie, c, bounds, true, false);
+        ReadLineField(r.cookie, c, bounds, true, true);
         break;
       case kFieldReferrer:
         ReadQuotedOrToken(r.referrer, c, bounds, r.quotesEscaped);
@@ -628,7 +688,7 @@ bool ParseFields(vFieldProvider& r, const char* line) {
       case kFieldApacheTime:
         if (*c == '[') {
           const char* open = c;
-          r.recordTime = ParseApacheTime(c);
+          r.recordTime = ParseApacheTime(c, bounds.end);
           if (r.recordTime == 0) {
             // Past the whole bracketed term, so the request is read where it starts.
             const char* q = open;
@@ -642,7 +702,13 @@ bool ParseFields(vFieldProvider& r, const char* line) {
       default:
         break;
     }
-    SkipSpaces(c);
+    // Fields are mostly parted by one blank: passed over here without a call.
+    if (*c == ' ') {
+      if (c[1] != ' ' && c[1] != 0)
+        ++c;
+      else
+        SkipSpaces(c);
+    }
   }
   return true;
 }

@@ -74,6 +74,9 @@ bool ParseW3CTime(const char*& cursor, double& acc);
 // and minutes both count), the cursor past the closing bracket. 0, with the
 // cursor right after the opening bracket, when the date or time is invalid.
 double ParseApacheTime(const char*& cursor);
+// The same for a cursor in a line that ends (its zero) at lineEnd, which lets
+// the usual shape be tested many bytes at a time; the same value and cursor.
+double ParseApacheTime(const char*& cursor, const char* lineEnd);
 // "Jan".."Dec" (case-sensitive) to 0..11; any other text 0.
 int MonthIndex(const char* letters);
 // -1 when the three letters name no month.

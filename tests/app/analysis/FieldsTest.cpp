@@ -80,6 +80,35 @@ TEST(ApacheTime, OtherSpellingsAndChangingDatesReadExactlyAsTheUsualForm) {
   }
 }
 
+TEST(ApacheTime, InALineOfKnownEndReadsAsWithout) {
+  // Inside a line whose end is known the usual shape is tested many bytes at
+  // a time: every byte that breaks it must still send the text the general way.
+  const char* cases[] = {"[10/Oct/2000:13:55:36 -0700] x", "[10/Oct/2000:13:55:36 +0530]", "[1/Oct/2000:13:55:36 +0000] ab",
+                         "[10/Oct/2000:13:55:36] \"GET /", "[10/Oct/2000:13:55:36 +530] \"GET", "[10-Oct/2000:13:55:36 +0000]",
+                         "[10/Oct-2000:13:55:36 +0000]", "[10/Oct/2000-13:55:36 +0000]", "[10/Oct/2000:13-55:36 +0000]",
+                         "[10/Oct/2000:13:55-36 +0000]", "[10/Oct/2000:13:55:36-+0000]", "[10/Oct/2000:13:55:36 *0000]",
+                         "[10/Oct/2000:13:55:36 +0000)", "[1a/Oct/2000:13:55:36 +0000]", "[10/Oct/2a00:13:55:36 +0000]",
+                         "[10/Oct/2000:1a:55:36 +0000]", "[10/Oct/2000:13:5a:36 +0000]", "[10/Oct/2000:13:55:3a +0000]",
+                         "[10/Oct/2000:13:55:36 +00a0]", "[10/Oct/2000:13:55:36 +000/]", "[10/Oct/2000:13:55:36 -000:]",
+                         "[10/Xyz/2000:13:55:36 +0000]", "[31/Feb/2009:10:00:00 +0000]", "[10/Oct/2000:24:00:00 +0000]",
+                         "[10/Oct/2000:13:55:36 +0000", "[10/Oct/2000:13:55", "[", "10/Oct/2000:13:55:36 +0000] no bracket"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    const char* plain = text;
+    const double expected = ParseApacheTime(plain);
+    const char* inLine = text;
+    EXPECT_EQ(ParseApacheTime(inLine, text + std::strlen(text)), expected);
+    EXPECT_EQ(inLine, plain);
+  }
+  // A zero inside the month, where only the general reading may look.
+  const char withZero[] = "[10/O\0t/2000:13:55:36 +0000] tail";
+  const char* plain = withZero;
+  const char* inLine = withZero;
+  const double expected = ParseApacheTime(plain);
+  EXPECT_EQ(ParseApacheTime(inLine, withZero + sizeof withZero - 1), expected);
+  EXPECT_EQ(inLine, plain);
+}
+
 TEST(ApacheTime, MonthNames) {
   EXPECT_EQ(MonthIndex("Jan"), 0);
   EXPECT_EQ(MonthIndex("Dec"), 11);
