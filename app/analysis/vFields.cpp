@@ -1,5 +1,6 @@
 #include "app/analysis/vFields.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -13,6 +14,7 @@
 namespace {
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline int TwoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool EndsToken(char c) { return c == ' ' || c == '"' || c == 0; }
 
@@ -297,12 +299,19 @@ void ReplaceChar(vOptStr& field, char from, char to) {
   // Sixteen characters at a time: a W3C client text holds one of these
   // every few characters, and its every line has one.
   const __m128i fromBytes = _mm_set1_epi8(from), toBytes = _mm_set1_epi8(to);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+  auto strip = [&](int at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
     const __m128i hit = _mm_cmpeq_epi8(bytes, fromBytes);
-    if (_mm_movemask_epi8(hit) == 0) continue;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+    if (_mm_movemask_epi8(hit) == 0) return;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at),
                      _mm_or_si128(_mm_andnot_si128(hit, bytes), _mm_and_si128(hit, toBytes)));
+  };
+  for (; i + 16 <= n; i += 16) strip(i);
+  // The rest as the last sixteen characters, which overlap those done: a
+  // character replaced already is not `from` any more (unless from == to).
+  if (i < n && n >= 16) {
+    strip(n - 16);
+    return;
   }
 #endif
   for (; i < n; ++i)
@@ -386,6 +395,64 @@ bool ParseW3CTime(const char*& cursor, double& acc) {
   return true;
 }
 
+bool ParseW3CDate(const char*& cursor, double& acc, const char* lineEnd) {
+  // The date of the line before, when this line writes the very same ten
+  // bytes, as a log's lines mostly do: the reading depends on them alone.
+  thread_local uint64_t lastHead = 0;
+  thread_local uint16_t lastTail = 0;
+  thread_local double lastValue = 0;
+  thread_local bool lastKnown = false;
+  if (lineEnd - cursor < 10) return ParseW3CDate(cursor, acc);
+  uint64_t head;
+  uint16_t tail;
+  std::memcpy(&head, cursor, 8);
+  std::memcpy(&tail, cursor + 8, 2);
+  if (lastKnown && head == lastHead && tail == lastTail) {
+    acc += lastValue;
+    cursor += 10;
+    return true;
+  }
+  const char* p = cursor;
+  double value = 0;
+  if (!ParseW3CDate(p, value)) return false;
+  if (p - cursor == 10) {
+    lastHead = head;
+    lastTail = tail;
+    lastValue = value;
+    lastKnown = true;
+  }
+  acc += value;
+  cursor = p;
+  return true;
+}
+
+bool ParseW3CTime(const char*& cursor, double& acc, const char* lineEnd) {
+  const char* p = cursor;
+  if (std::endian::native != std::endian::little || lineEnd - p < 8) return ParseW3CTime(cursor, acc);
+  // "hh:mm:ss" tested as one word: each byte less '0' must be a digit's
+  // 0..9, or 10 at the colons.
+  constexpr uint64_t kZeros = 0x3030303030303030ull;
+  constexpr uint64_t kColons = 0x0000FF0000FF0000ull;
+  constexpr uint64_t kDigits = 0x1010001010001010ull;
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  const uint64_t t = w ^ kZeros;
+  if ((t & 0xF0F0F0F0F0F0F0F0ull) != 0 || (t & kColons) != 0x00000A00000A0000ull ||
+      ((t + 0x0606060606060606ull) & kDigits) != 0)
+    return ParseW3CTime(cursor, acc);
+  TDateTime time;
+  if (!TryEncodeTime(uint16_t(TwoDigits(p)), uint16_t(TwoDigits(p + 3)), uint16_t(TwoDigits(p + 6)), 0, time))
+    return false;
+  p += 8;
+  if (*p == '.' && IsDigit(p[1])) {
+    ++p;
+    while (IsDigit(*p)) ++p;
+  }
+  acc += double(time);
+  cursor = p;
+  return true;
+}
+
 int MonthIndexOrInvalid(const char* letters) {
   static const char kMonths[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -403,8 +470,6 @@ int MonthIndex(const char* letters) {
 }
 
 namespace {
-
-inline int TwoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 
 // Whether p starts with "dd/Mon/yyyy:hh:mm:ss +hhmm]", as nearly every
 // line writes it, the month any three bytes. Each byte is looked at only once
@@ -625,10 +690,10 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         break;
       case kFieldDate:
         // A field that is no date is passed over so the fields after it stay in step.
-        if (!ParseW3CDate(c, r.recordTime)) c = TokenEnd(c);
+        if (!ParseW3CDate(c, r.recordTime, bounds.end)) c = TokenEnd(c);
         break;
       case kFieldTime:
-        if (!ParseW3CTime(c, r.recordTime)) c = TokenEnd(c);
+        if (!ParseW3CTime(c, r.recordTime, bounds.end)) c = TokenEnd(c);
         break;
       case kFieldClientIp:
         ReadAddressField(r, c, true);
