@@ -136,16 +136,19 @@ struct LineBounds {
 };
 
 // The first byte from p on that is a, b or c, or the line's end: the length
-// of the field that starts at p.
-inline size_t SpanUntil(const char* p, const LineBounds& line, char a, char b, char c) {
+// of the field that starts at p. The stopping bytes are known where it is
+// put in place, so their patterns are constants and a repeated one is
+// compared once.
+template <char a, char b, char c>
+[[gnu::always_inline]] inline size_t SpanUntil(const char* p, const LineBounds& line) {
   const char* const start = p;
   const char* const end = line.end;
 #if defined(__SSE2__)
-  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
-  auto hits = [&](const char* at) {
+  auto hits = [](const char* at) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return unsigned(_mm_movemask_epi8(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc))));
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(a)), _mm_cmpeq_epi8(v, _mm_set1_epi8(b))),
+        _mm_cmpeq_epi8(v, _mm_set1_epi8(c)))));
   };
   for (; end - p >= 16; p += 16)
     if (const unsigned m = hits(p)) return size_t(p + __builtin_ctz(m) - start);
@@ -161,8 +164,8 @@ inline size_t SpanUntil(const char* p, const LineBounds& line, char a, char b, c
 }
 
 // A token ends at a blank or a double quote, a quoted text at its quote.
-inline size_t FieldSpan(const char* p, const LineBounds& line, bool stopAtBlank) {
-  return SpanUntil(p, line, '"', stopAtBlank ? ' ' : '"', '"');
+[[gnu::always_inline]] inline size_t FieldSpan(const char* p, const LineBounds& line, bool stopAtBlank) {
+  return stopAtBlank ? SpanUntil<'"', ' ', '"'>(p, line) : SpanUntil<'"', '"', '"'>(p, line);
 }
 
 // StoreField, put in place in this file's readers: a field is stored seven
@@ -181,20 +184,9 @@ inline size_t FieldSpan(const char* p, const LineBounds& line, bool stopAtBlank)
   if (!noHash) field.hash = n > 0 ? int16_t(TextHash16(p, size_t(n))) : 0;
 }
 
-// A field of a line that writes a double quote inside a field as \" and a
-// backslash as \\ (Apache's request, referrer and agent): read like
-// ReadTextField, but an escaped quote does not end it and both escapes are
-// stored as the character they stand for.
-void ReadEscapedField(vOptStr& field, const char*& cursor, const LineBounds& line, bool stopAtBlank,
-                      bool noHash = false) {
+// ReadEscapedField's way for a field that holds a backslash, which is rare.
+[[gnu::noinline]] void StoreEscapedField(vOptStr& field, const char*& cursor, bool stopAtBlank, bool noHash) {
   const char* p = cursor;
-  // The field's end or a backslash before it, many bytes at a time.
-  const size_t span = SpanUntil(p, line, '"', stopAtBlank ? ' ' : '"', '\\');
-  if (p[span] != '\\') {
-    StoreFieldInline(field, cursor, span, noHash);
-    return;
-  }
-  // Rare: the field holds a backslash.
   EnsureCapacity(field, kFieldCapacity);
   char* d = field.chars.data;
   int n = 0;
@@ -211,9 +203,28 @@ void ReadEscapedField(vOptStr& field, const char*& cursor, const LineBounds& lin
   if (!noHash) field.hash = n > 0 ? int16_t(TextHash16(d, size_t(n))) : 0;
 }
 
+// A field of a line that writes a double quote inside a field as \" and a
+// backslash as \\ (Apache's request, referrer and agent): read like
+// ReadTextField, but an escaped quote does not end it and both escapes are
+// stored as the character they stand for. Put in place, like the readers
+// below: a line reads about ten fields, and each call's own entry and exit
+// were a fifth of a short field's cost.
+[[gnu::always_inline]] inline void ReadEscapedField(vOptStr& field, const char*& cursor, const LineBounds& line,
+                                                    bool stopAtBlank, bool noHash = false) {
+  const char* p = cursor;
+  // The field's end or a backslash before it, many bytes at a time.
+  const size_t span = stopAtBlank ? SpanUntil<'"', ' ', '\\'>(p, line) : SpanUntil<'"', '"', '\\'>(p, line);
+  if (p[span] != '\\') {
+    StoreFieldInline(field, cursor, span, noHash);
+    return;
+  }
+  StoreEscapedField(field, cursor, stopAtBlank, noHash);
+}
+
 // Quoted text (the quotes dropped) or a token.
 // ReadTextField within a line of known end.
-void ReadLineField(vOptStr& field, const char*& c, const LineBounds& line, bool stopAtBlank, bool noHash) {
+[[gnu::always_inline]] inline void ReadLineField(vOptStr& field, const char*& c, const LineBounds& line,
+                                                 bool stopAtBlank, bool noHash) {
   StoreFieldInline(field, c, FieldSpan(c, line, stopAtBlank), noHash);
 }
 
