@@ -243,14 +243,43 @@ void ReadQuotedOrToken(vOptStr& field, const char*& c, const LineBounds& line, b
   }
 }
 
+// The value of the n bytes at p when they are one to eight digits and eight
+// bytes from p lie in the line: read as one word, as a status or a size
+// mostly is. False otherwise, which LeadingInteger then reads.
+[[gnu::always_inline]] inline bool EightDigitsValue(const char* p, size_t n, const LineBounds& line, int64_t& value) {
+  if (std::endian::native != std::endian::little || n == 0 || n > 8 || line.end - p < 8) return false;
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  // Each byte less '0' must be 0..9: no high half, and no carry out of its
+  // low half when 6 is added (no byte's sum reaches into the next one).
+  const uint64_t t = w ^ 0x3030303030303030ull;
+  const uint64_t kept = n == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1;
+  if ((((t & 0xF0F0F0F0F0F0F0F0ull) | ((t + 0x0606060606060606ull) & 0x1010101010101010ull)) & kept) != 0)
+    return false;
+  // The digits moved to the word's top with zeros before them, then joined
+  // in pairs, fours and eights.
+  uint64_t x = (t & kept) << (8 * (8 - n));
+  x = (x * 2561) >> 8 & 0x00FF00FF00FF00FFull;
+  x = (x * 6553601) >> 16 & 0x0000FFFF0000FFFFull;
+  value = int64_t((x * 42949672960001ull) >> 32);
+  return true;
+}
+
+// A number field's leading integer, the field kept as its text.
+[[gnu::always_inline]] inline int64_t ReadLineNumber(vOptStr& field, const char*& c, const LineBounds& line) {
+  const char* const start = c;
+  const size_t span = FieldSpan(c, line, true);
+  StoreFieldInline(field, c, span, true);
+  int64_t value;
+  return EightDigitsValue(start, span, line, value) ? value : LeadingInteger(field.View());
+}
+
 void ReadNumberField(vFieldProvider& r, const char*& c, const LineBounds& line, int64_t& dest) {
-  ReadLineField(r.scratch, c, line, true, true);
-  dest = LeadingInteger(r.scratch.View());
+  dest = ReadLineNumber(r.scratch, c, line);
 }
 
 void ReadNumberField(vFieldProvider& r, const char*& c, const LineBounds& line, int32_t& dest) {
-  ReadLineField(r.scratch, c, line, true, true);
-  dest = Clamp32(LeadingInteger(r.scratch.View()));
+  dest = Clamp32(ReadLineNumber(r.scratch, c, line));
 }
 
 // A client or server field that is not a plain IPv4 address is consumed whole,
@@ -726,8 +755,7 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         r.uriLowerPending = true;
         break;
       case kFieldStatus:
-        ReadLineField(r.statusText, c, bounds, true, true);
-        r.status = Clamp32(LeadingInteger(r.statusText.View()));
+        r.status = Clamp32(ReadLineNumber(r.statusText, c, bounds));
         break;
       case kFieldBytesSent:
         ReadNumberField(r, c, bounds, r.bytesSent);

@@ -401,3 +401,27 @@ TEST(ParseFields, EachFieldEndsAtItsOwnStopWhereverItLiesInTheLine) {
           }
   }
 }
+
+TEST(ParseFields, NumberFieldsReadAsTheirLeadingInteger) {
+  // Short digit runs are read as one word; every other text, and a field too
+  // near the line's end for a word, the general way: both the same value.
+  vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+  record.layout.Add(kFieldStatus);
+  record.layout.Add(kFieldBytesSent);
+  record.layout.Add(kFieldTimeTaken);
+  const char* tokens[] = {"0",        "7",         "200",      "304",       "12345678", "99999999", "123456789",
+                          "00000042", "1234567890123", "-",   "-12",       "12a",      "a12",      "1:2",
+                          "9/",       "+5",        "2147483648", "99999999999999999999"};
+  for (const char* a : tokens)
+    for (const char* b : tokens)
+      for (const char* tail : {" x y z w", ""}) {
+        const std::string line = std::string(a) + " " + b + " " + a + tail;
+        ParseFields(record, line.c_str());
+        const int64_t first = LeadingInteger(a);
+        EXPECT_EQ(record.status, first > INT32_MAX ? INT32_MAX : first < INT32_MIN ? INT32_MIN : int32_t(first))
+            << line;
+        EXPECT_EQ(record.bytesSent, LeadingInteger(b)) << line;
+        EXPECT_EQ(record.timeTaken, record.status) << line;
+        EXPECT_EQ(std::string(record.statusText.View()), a) << line;
+      }
+}
