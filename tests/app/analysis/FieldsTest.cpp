@@ -425,3 +425,30 @@ TEST(ParseFields, NumberFieldsReadAsTheirLeadingInteger) {
         EXPECT_EQ(std::string(record.statusText.View()), a) << line;
       }
 }
+
+TEST(ParseFields, HashedFieldsKeepTextAndHashAsTheyGrowAndShrink) {
+  // A hashed field is stored and hashed in one pass while it has room, and
+  // grows on: one record over fields of changing lengths (the longest cut at
+  // the field's limit) must hold each line's text and its hash.
+  vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+  record.layout.Add(kFieldReferrer);
+  record.layout.Add(kFieldUriStem);
+  for (bool escaped : {false, true}) {
+    record.quotesEscaped = escaped;
+    for (int length : {5, 200, 17, 31, 32, 33, 300, 0, 47, 1000, 2100, 16, 15, 64, 65, 3000, 1})
+      for (const char* tail : {" x", ""}) {
+        std::string text;
+        for (int i = 0; i < length; ++i) text.push_back(char('a' + (i * 7 + length) % 26));
+        const std::string line = "\"" + text + "\" " + text + tail;
+        ParseFields(record, line.c_str());
+        const std::string kept = text.substr(0, size_t(kMaxFieldText));
+        EXPECT_EQ(std::string(record.referrer.View()), kept) << length;
+        EXPECT_EQ(record.referrer.hash, int16_t(StatTextHash(kept))) << length;
+        // A text beyond the limit leaves its rest to the next field.
+        if (length > 0 && length <= kMaxFieldText) {
+          EXPECT_EQ(std::string(record.uri.View()), kept) << length;
+          EXPECT_EQ(record.uri.hash, int16_t(StatTextHash(kept))) << length;
+        }
+      }
+  }
+}
