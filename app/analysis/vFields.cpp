@@ -285,10 +285,11 @@ void ReadNumberField(vFieldProvider& r, const char*& c, const LineBounds& line, 
 // A client or server field that is not a plain IPv4 address is consumed whole,
 // so the next field reads what follows it and no address of an earlier line is
 // kept.
-void ReadAddressField(vFieldProvider& r, const char*& c, bool client) {
+void ReadAddressField(vFieldProvider& r, const char*& c, const LineBounds& line, bool client) {
   uint8_t* dest = client ? r.clientIp : r.serverIp;
   if (ParseIPv4(c, dest)) return;
-  const char* end = TokenEnd(c);
+  // The line holds no zero before its end: a token ends at a blank or a quote.
+  const char* end = c + SpanUntil<' ', '"', '"'>(c, line);
   const std::string_view text(c, size_t(end - c));
   c = end;
   uint32_t key = 0;
@@ -392,6 +393,11 @@ bool ParseIPv4(const char*& cursor, uint8_t dest[4]) {
 int8_t ParseMethod(const char*& cursor) {
   const char* p = cursor;
   if (*p == '"') ++p;
+  // Nearly every request is a GET: known by its four bytes without a walk.
+  if (p[0] == 'G' && p[1] == 'E' && p[2] == 'T' && p[3] == ' ') {
+    cursor = p + 3;
+    return 1;
+  }
   cursor = p;
   const char c = *p;
   if (!IsLetter(c)) return 2;
@@ -736,13 +742,13 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         if (!ParseW3CTime(c, r.recordTime, bounds.end)) c = TokenEnd(c);
         break;
       case kFieldClientIp:
-        ReadAddressField(r, c, true);
+        ReadAddressField(r, c, bounds, true);
         break;
       case kFieldUserName:
         ReadLineField(r.userName, c, bounds, true, true);
         break;
       case kFieldServerIp:
-        ReadAddressField(r, c, false);
+        ReadAddressField(r, c, bounds, false);
         break;
       case kFieldMethod:
         r.method = ParseMethod(c);

@@ -229,6 +229,7 @@ TEST(Method, ByFirstLetterAndTheWholeNameIsConsumed) {
       {"PUT /a", -1, " /a"},       {"PATCH /a", -1, " /a"},   {"OPTIONS * x", 2, " * x"},
       {"DELETE /a", 2, " /a"},     {"- /a", 2, "- /a"},       {"\"-\" 408", 2, "-\" 408"},
       {"", 2, ""},                 {"\"", 2, ""},             {"\"G", 1, ""},
+      {"GETS /a", 1, " /a"},       {"GET\" x", 1, "\" x"},    {"\"GE", 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
