@@ -94,13 +94,12 @@ inline void CheckRecord(vFieldProvider& r) {
   FUZZ_CHECK(r.method == kMethodGet || r.method == kMethodHead || r.method == kMethodPost ||
              r.method == kMethodOther);
   CheckText(r.uri, true);
-  // The user, host, protocol and cookie texts are read only as text: unhashed.
-  CheckText(r.userName, false);
-  CheckText(r.host, false);
-  CheckText(r.protocol, false);
+  CheckText(r.userName, true);
+  CheckText(r.host, true);
+  CheckText(r.protocol, true);
   CheckText(r.referrer, true);
   CheckText(r.userAgent, true, true);
-  CheckText(r.cookie, false);
+  CheckText(r.cookie, true);
   CheckText(r.statusText, false);
   CheckText(r.scratch, false);
   r.UriLowerView();

@@ -142,8 +142,6 @@ public:
   int8_t method = kMethodOther;
   vOptStr uri;
   vOptStr uriLower;
-  // userName, host, protocol and cookie are read only as text: their hash is
-  // not made (0).
   vOptStr userName;
   vOptStr host;
   vOptStr protocol;

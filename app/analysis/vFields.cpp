@@ -181,7 +181,8 @@ template <char a, char b, char c>
   field.length = int16_t(n);
   // Hashed from the line, not the copy: reading back bytes just stored in
   // wide overlapping moves stalls on store forwarding.
-  if (!noHash) field.hash = n > 0 ? int16_t(TextHash16(p, size_t(n))) : 0;
+  // A text of one byte (the "-" of most users and hosts) is its own hash.
+  if (!noHash) field.hash = int16_t(n > 1 ? TextHash16(p, size_t(n)) : n == 1 ? uint8_t(p[0]) : 0);
 }
 
 // ReadEscapedField's way for a field that holds a backslash, which is rare.
@@ -718,8 +719,6 @@ void LowerCopy(vOptStr& dest, const vOptStr& src) {
   dest.hash = src.hash;
 }
 
-// The user, host, cookie and protocol texts are stored unhashed: they are
-// only ever read as text, and hashing them was a sixth of a line's parse.
 bool ParseFields(vFieldProvider& r, const char* line) {
   r.recordTime = 0;
   r.pendingClient = {};
@@ -745,7 +744,7 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         ReadAddressField(r, c, bounds, true);
         break;
       case kFieldUserName:
-        ReadLineField(r.userName, c, bounds, true, true);
+        ReadLineField(r.userName, c, bounds, true, false);
         break;
       case kFieldServerIp:
         ReadAddressField(r, c, bounds, false);
@@ -774,13 +773,13 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         break;
       case kFieldVersion:
         if (r.quotesEscaped)
-          ReadEscapedField(r.protocol, c, bounds, true, true);
+          ReadEscapedField(r.protocol, c, bounds, true);
         else
-          ReadLineField(r.protocol, c, bounds, true, true);
+          ReadLineField(r.protocol, c, bounds, true, false);
         if (*c == '"') ++c;
         break;
       case kFieldHost:
-        ReadLineField(r.host, c, bounds, true, true);
+        ReadLineField(r.host, c, bounds, true, false);
         break;
       case kFieldUserAgent: {
         const bool quoted = *c == '"';
@@ -789,7 +788,7 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         break;
       }
       case kFieldCookie:
-        ReadLineField(r.cookie, c, bounds, true, true);
+        ReadLineField(r.cookie, c, bounds, true, false);
         break;
       case kFieldReferrer:
         ReadQuotedOrToken(r.referrer, c, bounds, r.quotesEscaped);
