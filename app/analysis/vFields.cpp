@@ -185,6 +185,37 @@ template <char a, char b, char c>
   if (!noHash) field.hash = int16_t(n > 1 ? TextHash16(p, size_t(n)) : n == 1 ? uint8_t(p[0]) : 0);
 }
 
+// StoreFieldInline and ReplaceChar(field, '+', ' ') of a token agent, as a
+// W3C line writes it: the bytes move sixteen at a time with every plus made
+// a blank on the way, and the hash is that of the text as written.
+[[gnu::always_inline]] inline void StorePlusAsBlank(vOptStr& field, const char*& cursor, size_t span) {
+#if defined(__SSE2__)
+  const char* const p = cursor;
+  const int n = span < size_t(kMaxFieldText) ? int(span) : kMaxFieldText;
+  if (n >= 16) {
+    EnsureCapacity(field, n + 2);
+    char* const d = field.chars.data;
+    const __m128i plus = _mm_set1_epi8('+'), blank = _mm_set1_epi8(' ');
+    auto move = [&](int at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      const __m128i hit = _mm_cmpeq_epi8(v, plus);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm_or_si128(_mm_andnot_si128(hit, v), _mm_and_si128(hit, blank)));
+    };
+    int i = 0;
+    for (; i + 16 <= n; i += 16) move(i);
+    // The last sixteen bytes of the field, overlapping those moved.
+    if (i < n) move(n - 16);
+    d[n] = 0;
+    cursor = p + n;
+    field.length = int16_t(n);
+    field.hash = int16_t(TextHash16(p, size_t(n)));
+    return;
+  }
+#endif
+  StoreFieldInline(field, cursor, span, false);
+  ReplaceChar(field, '+', ' ');
+}
+
 // ReadEscapedField's way for a field that holds a backslash, which is rare.
 [[gnu::noinline]] void StoreEscapedField(vOptStr& field, const char*& cursor, bool stopAtBlank, bool noHash) {
   const char* p = cursor;
@@ -783,6 +814,10 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         break;
       case kFieldUserAgent: {
         const bool quoted = *c == '"';
+        if (!quoted && !r.quotesEscaped) {
+          StorePlusAsBlank(r.userAgent, c, FieldSpan(c, bounds, true));
+          break;
+        }
         ReadQuotedOrToken(r.userAgent, c, bounds, r.quotesEscaped);
         if (!quoted) ReplaceChar(r.userAgent, '+', ' ');
         break;

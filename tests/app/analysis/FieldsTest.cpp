@@ -453,3 +453,23 @@ TEST(ParseFields, HashedFieldsKeepTextAndHashAsTheyGrowAndShrink) {
       }
   }
 }
+
+TEST(ParseFields, TokenAgentsGetBlanksForPlusesAndTheHashAsWritten) {
+  // A token agent (W3C) is moved with its pluses made blanks on the way:
+  // every length around the widths it is moved in, pluses at the edges.
+  vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+  record.layout.Add(kFieldUserAgent);
+  record.layout.Add(kFieldSkip);
+  for (int length = 1; length <= 70; ++length)
+    for (const char* tail : {" rest", ""}) {
+      std::string written(size_t(length), 'a');
+      for (int at : {0, 1, 14, 15, 16, 17, 31, 32, 33, length - 16, length - 2, length - 1})
+        if (at >= 0 && at < length) written[size_t(at)] = '+';
+      ParseFields(record, (written + tail).c_str());
+      std::string expected = written;
+      for (char& c : expected)
+        if (c == '+') c = ' ';
+      EXPECT_EQ(std::string(record.userAgent.View()), expected) << length;
+      EXPECT_EQ(record.userAgent.hash, int16_t(StatTextHash(written))) << length;
+    }
+}
