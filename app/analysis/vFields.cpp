@@ -455,12 +455,11 @@ bool ParseW3CDate(const char*& cursor, double& acc) {
   return true;
 }
 
-bool ParseW3CTime(const char*& cursor, double& acc) {
-  const char* p = cursor;
-  int hour = 0, minute = 0, second = 0;
-  if (!ReadNumber(p, 2, hour) || !Expect(p, ':') || !ReadNumber(p, 2, minute) || !Expect(p, ':') ||
-      !ReadNumber(p, 2, second))
-    return false;
+namespace {
+
+// A W3C time whose numbers were read up to p: added to acc, the cursor past
+// it, unless it is no time of day.
+bool AddTimeOfDay(const char*& cursor, const char* p, int hour, int minute, int second, double& acc) {
   TDateTime time;
   if (!TryEncodeTime(uint16_t(hour), uint16_t(minute), uint16_t(second), 0, time)) return false;
   // Writers that add fractions of a second would otherwise shift every later field.
@@ -471,6 +470,17 @@ bool ParseW3CTime(const char*& cursor, double& acc) {
   acc += double(time);
   cursor = p;
   return true;
+}
+
+}  // namespace
+
+bool ParseW3CTime(const char*& cursor, double& acc) {
+  const char* p = cursor;
+  int hour = 0, minute = 0, second = 0;
+  if (!ReadNumber(p, 2, hour) || !Expect(p, ':') || !ReadNumber(p, 2, minute) || !Expect(p, ':') ||
+      !ReadNumber(p, 2, second))
+    return false;
+  return AddTimeOfDay(cursor, p, hour, minute, second, acc);
 }
 
 bool ParseW3CDate(const char*& cursor, double& acc, const char* lineEnd) {
@@ -518,17 +528,7 @@ bool ParseW3CTime(const char*& cursor, double& acc, const char* lineEnd) {
   if ((t & 0xF0F0F0F0F0F0F0F0ull) != 0 || (t & kColons) != 0x00000A00000A0000ull ||
       ((t + 0x0606060606060606ull) & kDigits) != 0)
     return ParseW3CTime(cursor, acc);
-  TDateTime time;
-  if (!TryEncodeTime(uint16_t(TwoDigits(p)), uint16_t(TwoDigits(p + 3)), uint16_t(TwoDigits(p + 6)), 0, time))
-    return false;
-  p += 8;
-  if (*p == '.' && IsDigit(p[1])) {
-    ++p;
-    while (IsDigit(*p)) ++p;
-  }
-  acc += double(time);
-  cursor = p;
-  return true;
+  return AddTimeOfDay(cursor, p + 8, TwoDigits(p), TwoDigits(p + 3), TwoDigits(p + 6), acc);
 }
 
 int MonthIndexOrInvalid(const char* letters) {

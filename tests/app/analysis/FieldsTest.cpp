@@ -160,27 +160,22 @@ TEST(W3CDateTime, InALineOfKnownEndReadsAsWithout) {
   const char* dates[] = {"2009-01-31 x", "2009-01-31 y", "2009-02-30 x", "2009-01-31", "2009-1-31 abc",
                          "2009-01-3a x", "2009-01-31x", "2009-13-01 x", "0000-01-01 x", "2009-01-31 x",
                          "2009-01-3",    "20090131 abc", "2010-01-31 x", "2009-01-31 z", "-"};
-  for (const char* text : dates) {
+  // Each text read both ways from the same start value.
+  auto bothWays = [](const char* text, bool (*general)(const char*&, double&),
+                     bool (*inLine)(const char*&, double&, const char*)) {
     SCOPED_TRACE(text);
-    const char* general = text;
-    const char* inLine = text;
-    double a = 0.25, b = 0.25;
-    EXPECT_EQ(ParseW3CDate(inLine, b, text + std::strlen(text)), ParseW3CDate(general, a));
+    const char* a = text;
+    const char* b = text;
+    double valueA = 0.25, valueB = 0.25;
+    EXPECT_EQ(inLine(b, valueB, text + std::strlen(text)), general(a, valueA));
+    EXPECT_EQ(valueB, valueA);
     EXPECT_EQ(b, a);
-    EXPECT_EQ(inLine, general);
-  }
+  };
+  for (const char* text : dates) bothWays(text, ParseW3CDate, ParseW3CDate);
   const char* times[] = {"23:59:59 x", "00:00:00", "10:00:00.250 next", "10:00:00. x", "24:00:00 x", "12:60:00 x",
                          "12:00:60 x", "1:00:00 abc", "12:0:00 abc", "12-00:00 x", "12:00-00 x", "12:00:0x x",
                          "1/:00:00 x", "12:;0:00 x", "12:00", ";2:00:00 x", "12:00:00x"};
-  for (const char* text : times) {
-    SCOPED_TRACE(text);
-    const char* general = text;
-    const char* inLine = text;
-    double a = 3, b = 3;
-    EXPECT_EQ(ParseW3CTime(inLine, b, text + std::strlen(text)), ParseW3CTime(general, a));
-    EXPECT_EQ(b, a);
-    EXPECT_EQ(inLine, general);
-  }
+  for (const char* text : times) bothWays(text, ParseW3CTime, ParseW3CTime);
 }
 
 TEST(IPv4, OnlyCompleteAddressesOfFourBytes) {
