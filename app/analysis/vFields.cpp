@@ -459,7 +459,8 @@ namespace {
 
 // A W3C time whose numbers were read up to p: added to acc, the cursor past
 // it, unless it is no time of day.
-bool AddTimeOfDay(const char*& cursor, const char* p, int hour, int minute, int second, double& acc) {
+[[gnu::always_inline]] inline bool AddTimeOfDay(const char*& cursor, const char* p, int hour, int minute, int second,
+                                                double& acc) {
   TDateTime time;
   if (!TryEncodeTime(uint16_t(hour), uint16_t(minute), uint16_t(second), 0, time)) return false;
   // Writers that add fractions of a second would otherwise shift every later field.
