@@ -22,10 +22,23 @@ inline uint64_t HasZeroByte(uint64_t v) { return (v - 0x0101010101010101ull) & ~
 inline const char* FindLineEnd(const char* p, const char* end) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
+  auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  auto ends = [&](__m128i v) {
+    return unsigned(
+        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, zero))));
+  };
+  // Every line end is a byte of at most 13 (CR): one comparison finds such
+  // bytes, and only where there is one (a line end, or a rarer tab or other
+  // control byte) are the three ends told apart. Thirty-two bytes a step.
+  auto low = [&](__m128i v) { return _mm_cmpeq_epi8(_mm_min_epu8(v, cr), v); };
+  while (end - p >= 32) {
+    const __m128i a = load(p), b = load(p + 16);
+    if (_mm_movemask_epi8(_mm_or_si128(low(a), low(b))))
+      if (const unsigned mask = ends(a) | ends(b) << 16) return p + __builtin_ctz(mask);
+    p += 32;
+  }
   while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, zero));
-    if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(unsigned(mask));
+    if (const unsigned mask = ends(load(p))) return p + __builtin_ctz(mask);
     p += 16;
   }
 #endif

@@ -1,5 +1,6 @@
 #include "app/analysis/vFields.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -13,6 +14,7 @@
 namespace {
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline int TwoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool EndsToken(char c) { return c == ' ' || c == '"' || c == 0; }
 
@@ -134,16 +136,19 @@ struct LineBounds {
 };
 
 // The first byte from p on that is a, b or c, or the line's end: the length
-// of the field that starts at p.
-inline size_t SpanUntil(const char* p, const LineBounds& line, char a, char b, char c) {
+// of the field that starts at p. The stopping bytes are known where it is
+// put in place, so their patterns are constants and a repeated one is
+// compared once.
+template <char a, char b, char c>
+[[gnu::always_inline]] inline size_t SpanUntil(const char* p, const LineBounds& line) {
   const char* const start = p;
   const char* const end = line.end;
 #if defined(__SSE2__)
-  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
-  auto hits = [&](const char* at) {
+  auto hits = [](const char* at) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return unsigned(_mm_movemask_epi8(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc))));
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(a)), _mm_cmpeq_epi8(v, _mm_set1_epi8(b))),
+        _mm_cmpeq_epi8(v, _mm_set1_epi8(c)))));
   };
   for (; end - p >= 16; p += 16)
     if (const unsigned m = hits(p)) return size_t(p + __builtin_ctz(m) - start);
@@ -159,8 +164,8 @@ inline size_t SpanUntil(const char* p, const LineBounds& line, char a, char b, c
 }
 
 // A token ends at a blank or a double quote, a quoted text at its quote.
-inline size_t FieldSpan(const char* p, const LineBounds& line, bool stopAtBlank) {
-  return SpanUntil(p, line, '"', stopAtBlank ? ' ' : '"', '"');
+[[gnu::always_inline]] inline size_t FieldSpan(const char* p, const LineBounds& line, bool stopAtBlank) {
+  return stopAtBlank ? SpanUntil<'"', ' ', '"'>(p, line) : SpanUntil<'"', '"', '"'>(p, line);
 }
 
 // StoreField, put in place in this file's readers: a field is stored seven
@@ -176,22 +181,44 @@ inline size_t FieldSpan(const char* p, const LineBounds& line, bool stopAtBlank)
   field.length = int16_t(n);
   // Hashed from the line, not the copy: reading back bytes just stored in
   // wide overlapping moves stalls on store forwarding.
-  if (!noHash) field.hash = n > 0 ? int16_t(TextHash16(p, size_t(n))) : 0;
+  // A text of one byte (the "-" of most users and hosts) is its own hash.
+  if (!noHash) field.hash = int16_t(n > 1 ? TextHash16(p, size_t(n)) : n == 1 ? uint8_t(p[0]) : 0);
 }
 
-// A field of a line that writes a double quote inside a field as \" and a
-// backslash as \\ (Apache's request, referrer and agent): read like
-// ReadTextField, but an escaped quote does not end it and both escapes are
-// stored as the character they stand for.
-void ReadEscapedField(vOptStr& field, const char*& cursor, const LineBounds& line, bool stopAtBlank) {
-  const char* p = cursor;
-  // The field's end or a backslash before it, many bytes at a time.
-  const size_t span = SpanUntil(p, line, '"', stopAtBlank ? ' ' : '"', '\\');
-  if (p[span] != '\\') {
-    StoreFieldInline(field, cursor, span, false);
+// StoreFieldInline and ReplaceChar(field, '+', ' ') of a token agent, as a
+// W3C line writes it: the bytes move sixteen at a time with every plus made
+// a blank on the way, and the hash is that of the text as written.
+[[gnu::always_inline]] inline void StorePlusAsBlank(vOptStr& field, const char*& cursor, size_t span) {
+#if defined(__SSE2__)
+  const char* const p = cursor;
+  const int n = span < size_t(kMaxFieldText) ? int(span) : kMaxFieldText;
+  if (n >= 16) {
+    EnsureCapacity(field, n + 2);
+    char* const d = field.chars.data;
+    const __m128i plus = _mm_set1_epi8('+'), blank = _mm_set1_epi8(' ');
+    auto move = [&](int at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      const __m128i hit = _mm_cmpeq_epi8(v, plus);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm_or_si128(_mm_andnot_si128(hit, v), _mm_and_si128(hit, blank)));
+    };
+    int i = 0;
+    for (; i + 16 <= n; i += 16) move(i);
+    // The last sixteen bytes of the field, overlapping those moved.
+    if (i < n) move(n - 16);
+    d[n] = 0;
+    cursor = p + n;
+    field.length = int16_t(n);
+    field.hash = int16_t(TextHash16(p, size_t(n)));
     return;
   }
-  // Rare: the field holds a backslash.
+#endif
+  StoreFieldInline(field, cursor, span, false);
+  ReplaceChar(field, '+', ' ');
+}
+
+// ReadEscapedField's way for a field that holds a backslash, which is rare.
+[[gnu::noinline]] void StoreEscapedField(vOptStr& field, const char*& cursor, bool stopAtBlank, bool noHash) {
+  const char* p = cursor;
   EnsureCapacity(field, kFieldCapacity);
   char* d = field.chars.data;
   int n = 0;
@@ -205,12 +232,31 @@ void ReadEscapedField(vOptStr& field, const char*& cursor, const LineBounds& lin
   d[n] = 0;
   cursor = p;
   field.length = int16_t(n);
-  field.hash = n > 0 ? int16_t(TextHash16(d, size_t(n))) : 0;
+  if (!noHash) field.hash = n > 0 ? int16_t(TextHash16(d, size_t(n))) : 0;
+}
+
+// A field of a line that writes a double quote inside a field as \" and a
+// backslash as \\ (Apache's request, referrer and agent): read like
+// ReadTextField, but an escaped quote does not end it and both escapes are
+// stored as the character they stand for. Put in place, like the readers
+// below: a line reads about ten fields, and each call's own entry and exit
+// were a fifth of a short field's cost.
+[[gnu::always_inline]] inline void ReadEscapedField(vOptStr& field, const char*& cursor, const LineBounds& line,
+                                                    bool stopAtBlank, bool noHash = false) {
+  const char* p = cursor;
+  // The field's end or a backslash before it, many bytes at a time.
+  const size_t span = stopAtBlank ? SpanUntil<'"', ' ', '\\'>(p, line) : SpanUntil<'"', '"', '\\'>(p, line);
+  if (p[span] != '\\') {
+    StoreFieldInline(field, cursor, span, noHash);
+    return;
+  }
+  StoreEscapedField(field, cursor, stopAtBlank, noHash);
 }
 
 // Quoted text (the quotes dropped) or a token.
 // ReadTextField within a line of known end.
-void ReadLineField(vOptStr& field, const char*& c, const LineBounds& line, bool stopAtBlank, bool noHash) {
+[[gnu::always_inline]] inline void ReadLineField(vOptStr& field, const char*& c, const LineBounds& line,
+                                                 bool stopAtBlank, bool noHash) {
   StoreFieldInline(field, c, FieldSpan(c, line, stopAtBlank), noHash);
 }
 
@@ -229,23 +275,53 @@ void ReadQuotedOrToken(vOptStr& field, const char*& c, const LineBounds& line, b
   }
 }
 
+// The value of the n bytes at p when they are one to eight digits and eight
+// bytes from p lie in the line: read as one word, as a status or a size
+// mostly is. False otherwise, which LeadingInteger then reads.
+[[gnu::always_inline]] inline bool EightDigitsValue(const char* p, size_t n, const LineBounds& line, int64_t& value) {
+  if (std::endian::native != std::endian::little || n == 0 || n > 8 || line.end - p < 8) return false;
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  // Each byte less '0' must be 0..9: no high half, and no carry out of its
+  // low half when 6 is added (no byte's sum reaches into the next one).
+  const uint64_t t = w ^ 0x3030303030303030ull;
+  const uint64_t kept = n == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1;
+  if ((((t & 0xF0F0F0F0F0F0F0F0ull) | ((t + 0x0606060606060606ull) & 0x1010101010101010ull)) & kept) != 0)
+    return false;
+  // The digits moved to the word's top with zeros before them, then joined
+  // in pairs, fours and eights.
+  uint64_t x = (t & kept) << (8 * (8 - n));
+  x = (x * 2561) >> 8 & 0x00FF00FF00FF00FFull;
+  x = (x * 6553601) >> 16 & 0x0000FFFF0000FFFFull;
+  value = int64_t((x * 42949672960001ull) >> 32);
+  return true;
+}
+
+// A number field's leading integer, the field kept as its text.
+[[gnu::always_inline]] inline int64_t ReadLineNumber(vOptStr& field, const char*& c, const LineBounds& line) {
+  const char* const start = c;
+  const size_t span = FieldSpan(c, line, true);
+  StoreFieldInline(field, c, span, true);
+  int64_t value;
+  return EightDigitsValue(start, span, line, value) ? value : LeadingInteger(field.View());
+}
+
 void ReadNumberField(vFieldProvider& r, const char*& c, const LineBounds& line, int64_t& dest) {
-  ReadLineField(r.scratch, c, line, true, true);
-  dest = LeadingInteger(r.scratch.View());
+  dest = ReadLineNumber(r.scratch, c, line);
 }
 
 void ReadNumberField(vFieldProvider& r, const char*& c, const LineBounds& line, int32_t& dest) {
-  ReadLineField(r.scratch, c, line, true, true);
-  dest = Clamp32(LeadingInteger(r.scratch.View()));
+  dest = Clamp32(ReadLineNumber(r.scratch, c, line));
 }
 
 // A client or server field that is not a plain IPv4 address is consumed whole,
 // so the next field reads what follows it and no address of an earlier line is
 // kept.
-void ReadAddressField(vFieldProvider& r, const char*& c, bool client) {
+void ReadAddressField(vFieldProvider& r, const char*& c, const LineBounds& line, bool client) {
   uint8_t* dest = client ? r.clientIp : r.serverIp;
   if (ParseIPv4(c, dest)) return;
-  const char* end = TokenEnd(c);
+  // The line holds no zero before its end: a token ends at a blank or a quote.
+  const char* end = c + SpanUntil<' ', '"', '"'>(c, line);
   const std::string_view text(c, size_t(end - c));
   c = end;
   uint32_t key = 0;
@@ -296,12 +372,19 @@ void ReplaceChar(vOptStr& field, char from, char to) {
   // Sixteen characters at a time: a W3C client text holds one of these
   // every few characters, and its every line has one.
   const __m128i fromBytes = _mm_set1_epi8(from), toBytes = _mm_set1_epi8(to);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+  auto strip = [&](int at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
     const __m128i hit = _mm_cmpeq_epi8(bytes, fromBytes);
-    if (_mm_movemask_epi8(hit) == 0) continue;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+    if (_mm_movemask_epi8(hit) == 0) return;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at),
                      _mm_or_si128(_mm_andnot_si128(hit, bytes), _mm_and_si128(hit, toBytes)));
+  };
+  for (; i + 16 <= n; i += 16) strip(i);
+  // The rest as the last sixteen characters, which overlap those done: a
+  // character replaced already is not `from` any more (unless from == to).
+  if (i < n && n >= 16) {
+    strip(n - 16);
+    return;
   }
 #endif
   for (; i < n; ++i)
@@ -342,6 +425,11 @@ bool ParseIPv4(const char*& cursor, uint8_t dest[4]) {
 int8_t ParseMethod(const char*& cursor) {
   const char* p = cursor;
   if (*p == '"') ++p;
+  // Nearly every request is a GET: known by its four bytes without a walk.
+  if (p[0] == 'G' && p[1] == 'E' && p[2] == 'T' && p[3] == ' ') {
+    cursor = p + 3;
+    return 1;
+  }
   cursor = p;
   const char c = *p;
   if (!IsLetter(c)) return 2;
@@ -367,12 +455,12 @@ bool ParseW3CDate(const char*& cursor, double& acc) {
   return true;
 }
 
-bool ParseW3CTime(const char*& cursor, double& acc) {
-  const char* p = cursor;
-  int hour = 0, minute = 0, second = 0;
-  if (!ReadNumber(p, 2, hour) || !Expect(p, ':') || !ReadNumber(p, 2, minute) || !Expect(p, ':') ||
-      !ReadNumber(p, 2, second))
-    return false;
+namespace {
+
+// A W3C time whose numbers were read up to p: added to acc, the cursor past
+// it, unless it is no time of day.
+[[gnu::always_inline]] inline bool AddTimeOfDay(const char*& cursor, const char* p, int hour, int minute, int second,
+                                                double& acc) {
   TDateTime time;
   if (!TryEncodeTime(uint16_t(hour), uint16_t(minute), uint16_t(second), 0, time)) return false;
   // Writers that add fractions of a second would otherwise shift every later field.
@@ -383,6 +471,65 @@ bool ParseW3CTime(const char*& cursor, double& acc) {
   acc += double(time);
   cursor = p;
   return true;
+}
+
+}  // namespace
+
+bool ParseW3CTime(const char*& cursor, double& acc) {
+  const char* p = cursor;
+  int hour = 0, minute = 0, second = 0;
+  if (!ReadNumber(p, 2, hour) || !Expect(p, ':') || !ReadNumber(p, 2, minute) || !Expect(p, ':') ||
+      !ReadNumber(p, 2, second))
+    return false;
+  return AddTimeOfDay(cursor, p, hour, minute, second, acc);
+}
+
+bool ParseW3CDate(const char*& cursor, double& acc, const char* lineEnd) {
+  // The date of the line before, when this line writes the very same ten
+  // bytes, as a log's lines mostly do: the reading depends on them alone.
+  thread_local uint64_t lastHead = 0;
+  thread_local uint16_t lastTail = 0;
+  thread_local double lastValue = 0;
+  thread_local bool lastKnown = false;
+  if (lineEnd - cursor < 10) return ParseW3CDate(cursor, acc);
+  uint64_t head;
+  uint16_t tail;
+  std::memcpy(&head, cursor, 8);
+  std::memcpy(&tail, cursor + 8, 2);
+  if (lastKnown && head == lastHead && tail == lastTail) {
+    acc += lastValue;
+    cursor += 10;
+    return true;
+  }
+  const char* p = cursor;
+  double value = 0;
+  if (!ParseW3CDate(p, value)) return false;
+  if (p - cursor == 10) {
+    lastHead = head;
+    lastTail = tail;
+    lastValue = value;
+    lastKnown = true;
+  }
+  acc += value;
+  cursor = p;
+  return true;
+}
+
+bool ParseW3CTime(const char*& cursor, double& acc, const char* lineEnd) {
+  const char* p = cursor;
+  if (std::endian::native != std::endian::little || lineEnd - p < 8) return ParseW3CTime(cursor, acc);
+  // "hh:mm:ss" tested as one word: each byte less '0' must be a digit's
+  // 0..9, or 10 at the colons.
+  constexpr uint64_t kZeros = 0x3030303030303030ull;
+  constexpr uint64_t kColons = 0x0000FF0000FF0000ull;
+  constexpr uint64_t kDigits = 0x1010001010001010ull;
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  const uint64_t t = w ^ kZeros;
+  if ((t & 0xF0F0F0F0F0F0F0F0ull) != 0 || (t & kColons) != 0x00000A00000A0000ull ||
+      ((t + 0x0606060606060606ull) & kDigits) != 0)
+    return ParseW3CTime(cursor, acc);
+  return AddTimeOfDay(cursor, p + 8, TwoDigits(p), TwoDigits(p + 3), TwoDigits(p + 6), acc);
 }
 
 int MonthIndexOrInvalid(const char* letters) {
@@ -403,23 +550,53 @@ int MonthIndex(const char* letters) {
 
 namespace {
 
-inline int TwoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
-
-// "dd/Mon/yyyy:hh:mm:ss +hhmm]" as nearly every line writes it, read at
-// fixed places, its date taken from the line before when the same text;
-// false for any other shape, which the general reading then takes. Each
-// byte is looked at only once every byte before it was found not to end
-// the line.
-bool ReadUsualApacheTime(const char* p, double& value) {
+// Whether p starts with "dd/Mon/yyyy:hh:mm:ss +hhmm]", as nearly every
+// line writes it, the month any three bytes. Each byte is looked at only once
+// every byte before it was found not to end the line.
+bool IsUsualApacheTime(const char* p) {
   auto digits = [p](int from, int count) {
     for (int i = from; i < from + count; ++i)
       if (!IsDigit(p[i])) return false;
     return true;
   };
-  if (!digits(0, 2) || p[2] != '/' || !p[3] || !p[4] || !p[5] || p[6] != '/' || !digits(7, 4) || p[11] != ':' ||
-      !digits(12, 2) || p[14] != ':' || !digits(15, 2) || p[17] != ':' || !digits(18, 2) || p[20] != ' ' ||
-      (p[21] != '+' && p[21] != '-') || !digits(22, 4) || p[26] != ']')
-    return false;
+  return digits(0, 2) && p[2] == '/' && p[3] && p[4] && p[5] && p[6] == '/' && digits(7, 4) && p[11] == ':' &&
+         digits(12, 2) && p[14] == ':' && digits(15, 2) && p[17] == ':' && digits(18, 2) && p[20] == ' ' &&
+         (p[21] == '+' || p[21] == '-') && digits(22, 4) && p[26] == ']';
+}
+
+#if defined(__SSE2__)
+// IsUsualApacheTime sixteen bytes at a time, for a p whose 27 bytes are known
+// to lie in the line: two overlapping loads, every byte's class at once.
+bool IsUsualApacheTimeInLine(const char* p) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 11));
+  const __m128i zero = _mm_setzero_si128();
+  auto digitBits = [zero](__m128i v) {
+    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(d, _mm_set1_epi8(9)), zero)));
+  };
+  // Bytes 0..15 from a, 11..26 from b (b's bit i is byte 11 + i).
+  constexpr unsigned kDigitsA = 1u << 0 | 1u << 1 | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 10 | 1u << 12 | 1u << 13;
+  constexpr unsigned kDigitsB = 1u << 4 | 1u << 5 | 1u << 7 | 1u << 8 | 1u << 11 | 1u << 12 | 1u << 13 | 1u << 14;
+  const __m128i signsA = _mm_setr_epi8(0, 0, '/', 0, 0, 0, '/', 0, 0, 0, 0, ':', 0, 0, ':', 0);
+  const __m128i signsB = _mm_setr_epi8(0, 0, 0, 0, 0, 0, ':', 0, 0, ' ', 0, 0, 0, 0, 0, ']');
+  constexpr unsigned kSignsA = 1u << 2 | 1u << 6 | 1u << 11 | 1u << 14;
+  constexpr unsigned kSignsB = 1u << 6 | 1u << 9 | 1u << 15;
+  const unsigned signsInA = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, signsA)));
+  const unsigned signsInB = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, signsB)));
+  const unsigned zerosInA = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, zero)));
+  return (digitBits(a) & kDigitsA) == kDigitsA && (digitBits(b) & kDigitsB) == kDigitsB &&
+         (signsInA & kSignsA) == kSignsA && (signsInB & kSignsB) == kSignsB &&
+         (zerosInA & (1u << 3 | 1u << 4 | 1u << 5)) == 0 && (p[21] == '+' || p[21] == '-');
+}
+#else
+bool IsUsualApacheTimeInLine(const char* p) { return IsUsualApacheTime(p); }
+#endif
+
+// The time of a p in the usual shape, read at fixed places, its date taken
+// from the line before when the same text; false when the date or the time
+// is invalid, which the general reading then finds as well.
+bool ReadUsualApacheTime(const char* p, double& value) {
   // The date text "dd/Mon/yyyy" as two overlapping words, all of it known
   // to be there now.
   thread_local uint64_t lastHead = 0, lastTail = 0;
@@ -445,16 +622,39 @@ bool ReadUsualApacheTime(const char* p, double& value) {
   return true;
 }
 
+// The general reading of "dd/Mon/yyyy:hh:mm:ss +hhmm]" from p on, past the
+// bracket; 0 when no valid time.
+double ReadAnyApacheTime(const char*& cursor);
+
 }  // namespace
 
 double ParseApacheTime(const char*& cursor) {
   const char* p = cursor;
   if (*p == '[') ++p;
   cursor = p;
-  if (double value; ReadUsualApacheTime(p, value)) {
+  if (double value; IsUsualApacheTime(p) && ReadUsualApacheTime(p, value)) {
     cursor = p + 27;
     return value;
   }
+  return ReadAnyApacheTime(cursor);
+}
+
+double ParseApacheTime(const char*& cursor, const char* lineEnd) {
+  const char* p = cursor;
+  if (*p == '[') ++p;
+  if (lineEnd - p < 27) return ParseApacheTime(cursor);
+  cursor = p;
+  if (double value; IsUsualApacheTimeInLine(p) && ReadUsualApacheTime(p, value)) {
+    cursor = p + 27;
+    return value;
+  }
+  return ReadAnyApacheTime(cursor);
+}
+
+namespace {
+
+double ReadAnyApacheTime(const char*& cursor) {
+  const char* p = cursor;
   int day = 0, year = 0, hour = 0, minute = 0, second = 0;
   if (!ReadNumber(p, 2, day) || !Expect(p, '/')) return 0;
   const char* monthLetters = p;
@@ -488,6 +688,8 @@ double ParseApacheTime(const char*& cursor) {
   cursor = p;
   return double(date) + double(time) - offsetMinutes / 1440.0;
 }
+
+}  // namespace
 
 int64_t LeadingInteger(std::string_view text) {
   // Most fields are a few plain digits, which cannot reach the limits.
@@ -565,19 +767,19 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         break;
       case kFieldDate:
         // A field that is no date is passed over so the fields after it stay in step.
-        if (!ParseW3CDate(c, r.recordTime)) c = TokenEnd(c);
+        if (!ParseW3CDate(c, r.recordTime, bounds.end)) c = TokenEnd(c);
         break;
       case kFieldTime:
-        if (!ParseW3CTime(c, r.recordTime)) c = TokenEnd(c);
+        if (!ParseW3CTime(c, r.recordTime, bounds.end)) c = TokenEnd(c);
         break;
       case kFieldClientIp:
-        ReadAddressField(r, c, true);
+        ReadAddressField(r, c, bounds, true);
         break;
       case kFieldUserName:
         ReadLineField(r.userName, c, bounds, true, false);
         break;
       case kFieldServerIp:
-        ReadAddressField(r, c, false);
+        ReadAddressField(r, c, bounds, false);
         break;
       case kFieldMethod:
         r.method = ParseMethod(c);
@@ -590,8 +792,7 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         r.uriLowerPending = true;
         break;
       case kFieldStatus:
-        ReadLineField(r.statusText, c, bounds, true, true);
-        r.status = Clamp32(LeadingInteger(r.statusText.View()));
+        r.status = Clamp32(ReadLineNumber(r.statusText, c, bounds));
         break;
       case kFieldBytesSent:
         ReadNumberField(r, c, bounds, r.bytesSent);
@@ -614,6 +815,10 @@ bool ParseFields(vFieldProvider& r, const char* line) {
         break;
       case kFieldUserAgent: {
         const bool quoted = *c == '"';
+        if (!quoted && !r.quotesEscaped) {
+          StorePlusAsBlank(r.userAgent, c, FieldSpan(c, bounds, true));
+          break;
+        }
         ReadQuotedOrToken(r.userAgent, c, bounds, r.quotesEscaped);
         if (!quoted) ReplaceChar(r.userAgent, '+', ' ');
         break;
@@ -628,7 +833,7 @@ bool ParseFields(vFieldProvider& r, const char* line) {
       case kFieldApacheTime:
         if (*c == '[') {
           const char* open = c;
-          r.recordTime = ParseApacheTime(c);
+          r.recordTime = ParseApacheTime(c, bounds.end);
           if (r.recordTime == 0) {
             // Past the whole bracketed term, so the request is read where it starts.
             const char* q = open;
@@ -642,7 +847,13 @@ bool ParseFields(vFieldProvider& r, const char* line) {
       default:
         break;
     }
-    SkipSpaces(c);
+    // Fields are mostly parted by one blank: passed over here without a call.
+    if (*c == ' ') {
+      if (c[1] != ' ' && c[1] != 0)
+        ++c;
+      else
+        SkipSpaces(c);
+    }
   }
   return true;
 }

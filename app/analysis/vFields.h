@@ -70,10 +70,18 @@ int8_t ParseMethod(const char*& cursor);
 // passes over fractions of a second without counting them.
 bool ParseW3CDate(const char*& cursor, double& acc);
 bool ParseW3CTime(const char*& cursor, double& acc);
+// The same for a cursor in a line that ends (its zero) at lineEnd: the date
+// of the line before is taken again when the same text, the usual time shape
+// read as one word; the same value and cursor.
+bool ParseW3CDate(const char*& cursor, double& acc, const char* lineEnd);
+bool ParseW3CTime(const char*& cursor, double& acc, const char* lineEnd);
 // Cursor at "[dd/Mon/yyyy:hh:mm:ss +hhmm]": the time in UTC (the zone's hours
 // and minutes both count), the cursor past the closing bracket. 0, with the
 // cursor right after the opening bracket, when the date or time is invalid.
 double ParseApacheTime(const char*& cursor);
+// The same for a cursor in a line that ends (its zero) at lineEnd, which lets
+// the usual shape be tested many bytes at a time; the same value and cursor.
+double ParseApacheTime(const char*& cursor, const char* lineEnd);
 // "Jan".."Dec" (case-sensitive) to 0..11; any other text 0.
 int MonthIndex(const char* letters);
 // -1 when the three letters name no month.

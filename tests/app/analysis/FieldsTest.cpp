@@ -80,6 +80,35 @@ TEST(ApacheTime, OtherSpellingsAndChangingDatesReadExactlyAsTheUsualForm) {
   }
 }
 
+TEST(ApacheTime, InALineOfKnownEndReadsAsWithout) {
+  // Inside a line whose end is known the usual shape is tested many bytes at
+  // a time: every byte that breaks it must still send the text the general way.
+  const char* cases[] = {"[10/Oct/2000:13:55:36 -0700] x", "[10/Oct/2000:13:55:36 +0530]", "[1/Oct/2000:13:55:36 +0000] ab",
+                         "[10/Oct/2000:13:55:36] \"GET /", "[10/Oct/2000:13:55:36 +530] \"GET", "[10-Oct/2000:13:55:36 +0000]",
+                         "[10/Oct-2000:13:55:36 +0000]", "[10/Oct/2000-13:55:36 +0000]", "[10/Oct/2000:13-55:36 +0000]",
+                         "[10/Oct/2000:13:55-36 +0000]", "[10/Oct/2000:13:55:36-+0000]", "[10/Oct/2000:13:55:36 *0000]",
+                         "[10/Oct/2000:13:55:36 +0000)", "[1a/Oct/2000:13:55:36 +0000]", "[10/Oct/2a00:13:55:36 +0000]",
+                         "[10/Oct/2000:1a:55:36 +0000]", "[10/Oct/2000:13:5a:36 +0000]", "[10/Oct/2000:13:55:3a +0000]",
+                         "[10/Oct/2000:13:55:36 +00a0]", "[10/Oct/2000:13:55:36 +000/]", "[10/Oct/2000:13:55:36 -000:]",
+                         "[10/Xyz/2000:13:55:36 +0000]", "[31/Feb/2009:10:00:00 +0000]", "[10/Oct/2000:24:00:00 +0000]",
+                         "[10/Oct/2000:13:55:36 +0000", "[10/Oct/2000:13:55", "[", "10/Oct/2000:13:55:36 +0000] no bracket"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    const char* plain = text;
+    const double expected = ParseApacheTime(plain);
+    const char* inLine = text;
+    EXPECT_EQ(ParseApacheTime(inLine, text + std::strlen(text)), expected);
+    EXPECT_EQ(inLine, plain);
+  }
+  // A zero inside the month, where only the general reading may look.
+  const char withZero[] = "[10/O\0t/2000:13:55:36 +0000] tail";
+  const char* plain = withZero;
+  const char* inLine = withZero;
+  const double expected = ParseApacheTime(plain);
+  EXPECT_EQ(ParseApacheTime(inLine, withZero + sizeof withZero - 1), expected);
+  EXPECT_EQ(inLine, plain);
+}
+
 TEST(ApacheTime, MonthNames) {
   EXPECT_EQ(MonthIndex("Jan"), 0);
   EXPECT_EQ(MonthIndex("Dec"), 11);
@@ -122,6 +151,31 @@ TEST(W3CDateTime, ValidFieldsAddUpAndInvalidOnesStay) {
   ASSERT_TRUE(ParseW3CTime(frac, a));
   EXPECT_STREQ(frac, " next");
   EXPECT_NEAR(a, 10.0 / 24, 1e-12);
+}
+
+TEST(W3CDateTime, InALineOfKnownEndReadsAsWithout) {
+  // Dates are taken again from the line before when the same text, times
+  // tested as one word: every text must read as the general reading does, in
+  // any order, a date after its own invalid neighbours too.
+  const char* dates[] = {"2009-01-31 x", "2009-01-31 y", "2009-02-30 x", "2009-01-31", "2009-1-31 abc",
+                         "2009-01-3a x", "2009-01-31x", "2009-13-01 x", "0000-01-01 x", "2009-01-31 x",
+                         "2009-01-3",    "20090131 abc", "2010-01-31 x", "2009-01-31 z", "-"};
+  // Each text read both ways from the same start value.
+  auto bothWays = [](const char* text, bool (*general)(const char*&, double&),
+                     bool (*inLine)(const char*&, double&, const char*)) {
+    SCOPED_TRACE(text);
+    const char* a = text;
+    const char* b = text;
+    double valueA = 0.25, valueB = 0.25;
+    EXPECT_EQ(inLine(b, valueB, text + std::strlen(text)), general(a, valueA));
+    EXPECT_EQ(valueB, valueA);
+    EXPECT_EQ(b, a);
+  };
+  for (const char* text : dates) bothWays(text, ParseW3CDate, ParseW3CDate);
+  const char* times[] = {"23:59:59 x", "00:00:00", "10:00:00.250 next", "10:00:00. x", "24:00:00 x", "12:60:00 x",
+                         "12:00:60 x", "1:00:00 abc", "12:0:00 abc", "12-00:00 x", "12:00-00 x", "12:00:0x x",
+                         "1/:00:00 x", "12:;0:00 x", "12:00", ";2:00:00 x", "12:00:00x"};
+  for (const char* text : times) bothWays(text, ParseW3CTime, ParseW3CTime);
 }
 
 TEST(IPv4, OnlyCompleteAddressesOfFourBytes) {
@@ -170,6 +224,7 @@ TEST(Method, ByFirstLetterAndTheWholeNameIsConsumed) {
       {"PUT /a", -1, " /a"},       {"PATCH /a", -1, " /a"},   {"OPTIONS * x", 2, " * x"},
       {"DELETE /a", 2, " /a"},     {"- /a", 2, "- /a"},       {"\"-\" 408", 2, "-\" 408"},
       {"", 2, ""},                 {"\"", 2, ""},             {"\"G", 1, ""},
+      {"GETS /a", 1, " /a"},       {"GET\" x", 1, "\" x"},    {"\"GE", 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -341,4 +396,75 @@ TEST(ParseFields, EachFieldEndsAtItsOwnStopWhereverItLiesInTheLine) {
             EXPECT_EQ(record.referrer.hash, int16_t(StatTextHash(expected))) << line;
           }
   }
+}
+
+TEST(ParseFields, NumberFieldsReadAsTheirLeadingInteger) {
+  // Short digit runs are read as one word; every other text, and a field too
+  // near the line's end for a word, the general way: both the same value.
+  vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+  record.layout.Add(kFieldStatus);
+  record.layout.Add(kFieldBytesSent);
+  record.layout.Add(kFieldTimeTaken);
+  const char* tokens[] = {"0",        "7",         "200",      "304",       "12345678", "99999999", "123456789",
+                          "00000042", "1234567890123", "-",   "-12",       "12a",      "a12",      "1:2",
+                          "9/",       "+5",        "2147483648", "99999999999999999999"};
+  for (const char* a : tokens)
+    for (const char* b : tokens)
+      for (const char* tail : {" x y z w", ""}) {
+        const std::string line = std::string(a) + " " + b + " " + a + tail;
+        ParseFields(record, line.c_str());
+        const int64_t first = LeadingInteger(a);
+        EXPECT_EQ(record.status, first > INT32_MAX ? INT32_MAX : first < INT32_MIN ? INT32_MIN : int32_t(first))
+            << line;
+        EXPECT_EQ(record.bytesSent, LeadingInteger(b)) << line;
+        EXPECT_EQ(record.timeTaken, record.status) << line;
+        EXPECT_EQ(std::string(record.statusText.View()), a) << line;
+      }
+}
+
+TEST(ParseFields, HashedFieldsKeepTextAndHashAsTheyGrowAndShrink) {
+  // A hashed field is stored and hashed in one pass while it has room, and
+  // grows on: one record over fields of changing lengths (the longest cut at
+  // the field's limit) must hold each line's text and its hash.
+  vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+  record.layout.Add(kFieldReferrer);
+  record.layout.Add(kFieldUriStem);
+  for (bool escaped : {false, true}) {
+    record.quotesEscaped = escaped;
+    for (int length : {5, 200, 17, 31, 32, 33, 300, 0, 47, 1000, 2100, 16, 15, 64, 65, 3000, 1})
+      for (const char* tail : {" x", ""}) {
+        std::string text;
+        for (int i = 0; i < length; ++i) text.push_back(char('a' + (i * 7 + length) % 26));
+        const std::string line = "\"" + text + "\" " + text + tail;
+        ParseFields(record, line.c_str());
+        const std::string kept = text.substr(0, size_t(kMaxFieldText));
+        EXPECT_EQ(std::string(record.referrer.View()), kept) << length;
+        EXPECT_EQ(record.referrer.hash, int16_t(StatTextHash(kept))) << length;
+        // A text beyond the limit leaves its rest to the next field.
+        if (length > 0 && length <= kMaxFieldText) {
+          EXPECT_EQ(std::string(record.uri.View()), kept) << length;
+          EXPECT_EQ(record.uri.hash, int16_t(StatTextHash(kept))) << length;
+        }
+      }
+  }
+}
+
+TEST(ParseFields, TokenAgentsGetBlanksForPlusesAndTheHashAsWritten) {
+  // A token agent (W3C) is moved with its pluses made blanks on the way:
+  // every length around the widths it is moved in, pluses at the edges.
+  vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+  record.layout.Add(kFieldUserAgent);
+  record.layout.Add(kFieldSkip);
+  for (int length = 1; length <= 70; ++length)
+    for (const char* tail : {" rest", ""}) {
+      std::string written(size_t(length), 'a');
+      for (int at : {0, 1, 14, 15, 16, 17, 31, 32, 33, length - 16, length - 2, length - 1})
+        if (at >= 0 && at < length) written[size_t(at)] = '+';
+      ParseFields(record, (written + tail).c_str());
+      std::string expected = written;
+      for (char& c : expected)
+        if (c == '+') c = ' ';
+      EXPECT_EQ(std::string(record.userAgent.View()), expected) << length;
+      EXPECT_EQ(record.userAgent.hash, int16_t(StatTextHash(written))) << length;
+    }
 }

@@ -12,11 +12,11 @@ const char* PlainLineEnd(const char* p, const char* end) {
 }
 
 // Every line end at every place of texts long and short enough to reach the
-// sixteen-byte, the eight-byte and the byte-wise steps, with look-alike bytes
+// thirty-two-byte, sixteen-byte, the eight-byte and the byte-wise steps, with look-alike bytes
 // (0x0A/0x0D plus 0x80, 0x8A) that a faulty bit trick would take for ends.
 TEST(LineEnd, FindsTheFirstEndAtEveryPlace) {
   for (char endByte : {'\n', '\r', '\0'}) {
-    for (size_t length = 0; length <= 40; ++length) {
+    for (size_t length = 0; length <= 100; ++length) {
       for (size_t at = 0; at <= length; ++at) {
         std::string text(length, 'a');
         for (size_t i = 0; i < length; ++i) text[i] = "x\x8A\x8D\x80\x0B\x0C\x09\x0E\xFF"[i % 9];
