@@ -115,10 +115,6 @@ public:
   // during a run.
   bool BeginTail() override;
   void CatchRecordTail(vFieldProvider* record) override;
-  // The whole range's file type, folder and page, file or image rows and the
-  // periods, on a third thread beside the second stage.
-  bool BeginSideTail() override;
-  void CatchRecordSideTail(vFieldProvider* record) override;
   void EndTail() override;
   // End of the input: the statistics' final pass.
   void Finish() override;
@@ -160,9 +156,6 @@ private:
   // from then the periods and the day state below (info.curDate, the day
   // finishing) are that thread's.
   bool tailActive_ = false;
-  // Set while the side stage counts the whole range's text rows and the
-  // periods (BeginSideTail..EndTail): those are that thread's then.
-  bool sideActive_ = false;
   // The visit time-out of this module's visits, asked of the settings once
   // for a run's counting instead of for every record; only while set.
   bool runVisitTimeoutKnown_ = false;

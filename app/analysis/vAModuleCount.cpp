@@ -301,29 +301,7 @@ inline bool KindOf(uint8_t cached, bool (*ask)(vFieldProvider&), vFieldProvider&
   return cached == kTestNotComputed ? ask(record) : cached == kTestYes;
 }
 
-// The text rows a request counts beside its visit, one bit each.
-enum : uint8_t { kRowFileType = 1, kRowFolder = 2, kRowPage = 4, kRowFile = 8, kRowImage = 16 };
-
-// Counts the text rows named by `rows` (kRow bits), in the order the
-// collections always meet them.
-inline void CountTextRows(vOneTimeIntervalInterest* interval, const vFieldProvider* record, const HitKeys& keys,
-                          uint8_t rows) {
-  if (rows & kRowFileType) interval->fileTypes->CountItem(keys.ext);
-  if (rows & kRowFolder)
-    if (vOneStrCollectionItem* folder = interval->folders->CountItem(keys.folder)) folder->bytes += record->bytesSent;
-  if (rows & kRowPage) {
-    interval->pages->CountItem(keys.uri);
-  } else if (rows & kRowFile) {
-    if (vOneStrCollectionItem* row = interval->files->CountItem(keys.uri)) row->bytes += record->bytesSent;
-  } else if (rows & kRowImage) {
-    if (vOneStrCollectionItem* row = interval->images->CountItem(keys.uri)) row->bytes += record->bytesSent;
-  }
-}
-
-// Counts a request in the interval. With `rowsAside` given, the text rows
-// are left to whoever counts them on the side: their kRow bits go there.
-void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record, HitKeys& keys,
-                   uint8_t* rowsAside = nullptr) {
+void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record, HitKeys& keys) {
   const vOptStr& uri = record->uri;
   if (record->status == 404) {
     vOneStrCollectionItem* row = interval->missingFiles->CountItem(keys.uri);
@@ -362,20 +340,18 @@ void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldP
   keys.sameAgent = client;
   visit->robotId = int16_t(record->robotId);
 
-  uint8_t rows = keys.extCounts ? kRowFileType : 0;
+  if (keys.extCounts) interval->fileTypes->CountItem(keys.ext);
+
   if (!partial) {
-    rows |= kRowFolder;
-    if (isPage)
-      rows |= kRowPage;
-    else if (KindOf(record->fileTest, IsFileRequest, *record))
-      rows |= kRowFile;
-    else if (KindOf(record->imageTest, IsImageRequest, *record))
-      rows |= kRowImage;
+    if (vOneStrCollectionItem* folder = interval->folders->CountItem(keys.folder)) folder->bytes += record->bytesSent;
+    if (isPage) {
+      interval->pages->CountItem(keys.uri);
+    } else if (KindOf(record->fileTest, IsFileRequest, *record)) {
+      if (vOneStrCollectionItem* row = interval->files->CountItem(keys.uri)) row->bytes += record->bytesSent;
+    } else if (KindOf(record->imageTest, IsImageRequest, *record)) {
+      if (vOneStrCollectionItem* row = interval->images->CountItem(keys.uri)) row->bytes += record->bytesSent;
+    }
   }
-  if (rowsAside)
-    *rowsAside = rows;
-  else
-    CountTextRows(interval, record, keys, rows);
 
   if (visitBytes == 0) return;
   vParseHelper* helper = GetGlobalParseHelper();
@@ -513,8 +489,6 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   record->osId = record->browserId = -1;
   record->lineLowerPending = true;
   record->tailPending = false;
-  record->sidePeriods = false;
-  record->sideRows = 0;
   if (!record->prepared) {
     record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
     LookUpAgent(record);
@@ -540,8 +514,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
        {&info.wholeRange, tailActive_ || date == finishingDay_ ? nullptr : date}) {
     if (!interval) continue;
     if (interval->visitors) interval->visitors->PrefetchClient(clientAddress, record->userAgent.hash);
-    // The whole range's rows are the side stage's to look at, when it runs.
-    if (record->prepared && record->status != 404 && !(sideActive_ && interval == &info.wholeRange)) {
+    if (record->prepared && record->status != 404) {
       const HitKeys& prepared = record->preparedKeys;
       if (prepared.extCounts && interval->fileTypes) interval->fileTypes->Prefetch(prepared.ext);
       if (interval->folders) interval->folders->Prefetch(prepared.folder);
@@ -577,7 +550,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
     keys.visitTimeoutModule = this;
     keys.visitTimeout = runVisitTimeout_;
   }
-  CountHitKeyed(&info.wholeRange, address, record, keys, sideActive_ ? &record->sideRows : nullptr);
+  CountHitKeyed(&info.wholeRange, address, record, keys);
   const bool direct = info.wholeRange.directRequests->total != directBefore;
   if (tailActive_) {
     // The periods and the day are counted on the second stage with the keys
@@ -588,7 +561,6 @@ void vAModule::CatchRecord(vFieldProvider* record) {
     record->tailDirect = direct;
     record->tailTraffic = traffic;
     record->tailPending = true;
-    record->sidePeriods = sideActive_;
   } else {
     CountPeriods(calendar, address, traffic, direct);
     CountDay(record, date, traffic, keys);
@@ -656,23 +628,8 @@ bool vAModule::BeginTail() {
 [[gnu::flatten]] void vAModule::CatchRecordTail(vFieldProvider* record) {
   if (!record || !record->tailPending) return;
   record->tailPending = false;
-  if (!sideActive_) CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
+  CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
   CountDay(record, DayOf(record->recordTime), record->tailTraffic, record->preparedKeys);
 }
 
-bool vAModule::BeginSideTail() {
-  sideActive_ = tailActive_;
-  return sideActive_;
-}
-
-// Reads the record only: the second stage counts it at the same time.
-[[gnu::flatten]] void vAModule::CatchRecordSideTail(vFieldProvider* record) {
-  if (!record || !record->sidePeriods) return;
-  if (record->sideRows) CountTextRows(&info.wholeRange, record, record->preparedKeys, record->sideRows);
-  CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
-}
-
-void vAModule::EndTail() {
-  tailActive_ = false;
-  sideActive_ = false;
-}
+void vAModule::EndTail() { tailActive_ = false; }

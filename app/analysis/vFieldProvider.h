@@ -55,9 +55,6 @@ constexpr uint32_t kPreparedFromFields = 1u << kFieldUriStem | 1u << kFieldUserA
 // catcher takes record copies, with the catcher's second stage always on;
 // -1 (the default) leaves both to the machine's processors.
 void SetAheadParseThreads(int n);
-// Tests: 1 or 0 turns the side catching stage on or off wherever a second
-// stage and parsing threads run; -1 leaves it to the processors.
-void SetAheadSideTail(int on);
 // Whether a compressed log is decompressed on a thread of its own beside the
 // one that cuts its lines (1) or by that one (0); -1 (the default) leaves it
 // to the machine's processors.
@@ -192,12 +189,6 @@ public:
   bool tailPending = false;
   bool tailDirect = false;  // counted as a direct request
   int64_t tailTraffic = 0;
-  // What CatchRecord leaves for the catcher's side stage
-  // (vRecordCatcher::CatchRecordSideTail): the whole range's text rows this
-  // record counts (a bit each, 0 when none), and whether its periods are
-  // still to be counted there rather than on the second stage.
-  uint8_t sideRows = 0;
-  bool sidePeriods = false;
 
   // The client address as one number a.b.c.d = a * 2^24 + b * 2^16 + c * 2^8 + d.
   uint32_t ClientAddress() const {

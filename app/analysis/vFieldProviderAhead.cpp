@@ -45,9 +45,6 @@ struct RecordBatch {
   std::array<bool, kBatchRecords> parsed{};
   // Set once the batch is parsed; the calling thread waits for it.
   std::atomic<bool> ready{false};
-  // The catching stages still to see the batch after the calling thread;
-  // the last to be done with it hands it back to be filled again.
-  std::atomic<int> tailsLeft{0};
 };
 
 // Parsing threads beside the splitting one, when the machine has processors
@@ -74,14 +71,6 @@ bool DecompressAside() {
 // A second catching stage only pays where it has a processor of its own:
 // with fewer, the threads would wait for each other's turn.
 bool TailWanted() { return parseThreadsWanted >= 0 || UsableProcessors() >= 4; }
-
-// A side stage beside the second one, where the processors hold it beside
-// the reading, parsing and both catching threads; tests choose.
-int sideTailWanted = -1;
-
-bool SideTailWanted() {
-  return sideTailWanted >= 0 ? sideTailWanted > 0 : parseThreadsWanted >= 0 || UsableProcessors() >= 7;
-}
 
 // A failure on a parsing thread, kept for the calling thread.
 class ParseFailure {
@@ -136,10 +125,7 @@ public:
   Item* TakeEmpty() {
     SpinUntil([&] { return emptyCount_.load(std::memory_order_acquire) > 0 || abandoned_.load(std::memory_order_acquire); });
     // Items held back on the way back come back sooner.
-    if (returning_ && emptyCount_.load(std::memory_order_acquire) == 0) {
-      returning_->Kick();
-      if (alsoReturning_) alsoReturning_->Kick();
-    }
+    if (returning_ && emptyCount_.load(std::memory_order_acquire) == 0) returning_->Kick();
     std::unique_lock lock(mutex_);
     ++emptyWaiters_;
     // About to sleep: a taker held back for more items gets those there are.
@@ -247,10 +233,7 @@ public:
   // The hand-over whose taker sends this one's items back empty: a producer
   // about to wait for an empty item first wakes that taker if it was left
   // asleep on items it could work on.
-  void ReturnedThrough(HandOver* returning, HandOver* alsoReturning = nullptr) {
-    returning_ = returning;
-    alsoReturning_ = alsoReturning;
-  }
+  void ReturnedThrough(HandOver* returning) { returning_ = returning; }
 
 private:
   // A short spin before sleeping: the other side is often about to hand
@@ -273,7 +256,6 @@ private:
   std::atomic<bool> done_{false}, abandoned_{false};
   std::exception_ptr failure_;
   HandOver* returning_ = nullptr;
-  HandOver* alsoReturning_ = nullptr;
   bool feedTaker_ = false;
 };
 
@@ -472,9 +454,7 @@ void WaitUntilReady(RecordBatch* batch) {
 // The catcher's second stage: each batch the calling thread has caught, in
 // order, then back to the parser. After a failure the batches still go back,
 // uncounted, so the parser is never left waiting.
-// The side stage likewise, beside it; whichever of the two is done with a
-// batch last hands it back.
-void CatchTail(vRecordCatcher* catcher, bool side, BatchQueue& tail, BatchQueue& queue, vRunMessageQueue& messages,
+void CatchTail(vRecordCatcher* catcher, BatchQueue& tail, BatchQueue& queue, vRunMessageQueue& messages,
                std::atomic<bool>& failed, std::exception_ptr& failure) {
   vRunMessageQueue::Capture capture(messages);
   while (RecordBatch* batch = tail.TakeFull()) {
@@ -483,17 +463,14 @@ void CatchTail(vRecordCatcher* catcher, bool side, BatchQueue& tail, BatchQueue&
         for (int i = 0; i < batch->count; ++i) {
           if (!batch->parsed[size_t(i)]) continue;
           if (i + 1 < batch->count) PrefetchRecord(batch->records[size_t(i) + 1].get());
-          if (side)
-            catcher->CatchRecordSideTail(batch->records[size_t(i)].get());
-          else
-            catcher->CatchRecordTail(batch->records[size_t(i)].get());
+          catcher->CatchRecordTail(batch->records[size_t(i)].get());
         }
       } catch (...) {
         failure = std::current_exception();
         failed.store(true, std::memory_order_release);
       }
     }
-    if (batch->tailsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) queue.PutEmpty(batch);
+    queue.PutEmpty(batch);
   }
 }
 
@@ -501,7 +478,6 @@ void CatchTail(vRecordCatcher* catcher, bool side, BatchQueue& tail, BatchQueue&
 
 void SetAheadParseThreads(int n) { parseThreadsWanted = n < 0 ? -1 : n; }
 void SetAheadDecompressThread(int on) { decompressThreadWanted = on < 0 ? -1 : on > 0; }
-void SetAheadSideTail(int on) { sideTailWanted = on < 0 ? -1 : on > 0; }
 
 bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher) {
   reader->Seek(0);
@@ -514,18 +490,14 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     }
   } tailEnder{catcher, withTail};
   const int parseThreads = ParseThreads();
-  // The side stage only beside parsing threads: without them the catching
-  // is not the slower side.
-  const bool withSide = withTail && parseThreads > 0 && SideTailWanted() && catcher->BeginSideTail();
   // With a second stage beside it and no parsing threads, the catching is
   // the lighter side and the splitting thread, which also parses, the
   // slower: the catching thread makes the records ready for counting.
   const bool prepareWhenCaught = withTail && parseThreads == 0;
   std::vector<RecordBatch> batches(parseThreads > 0 ? kBatchesWithParsers : withTail ? kBatchesWithTail : kBatches);
   BatchQueue queue;
-  // The second and side stages' batches; they outlive the threads that may
-  // wake them.
-  BatchQueue tail, side;
+  // The second stage's batches; it outlives the threads that may wake it.
+  BatchQueue tail;
   // What the reader says on the other threads (a damaged file) is shown here.
   vRunMessageQueue messages;
   // The stop flag is the calling thread's; the parser learns of it through
@@ -549,7 +521,6 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
   if (withTail) queue.WakeForFulls(2);
   // The second stage likewise; this thread gives it fewer before it may wait.
   tail.WakeForFulls(std::max<size_t>(2, batches.size() / 3));
-  side.WakeForFulls(std::max<size_t>(2, batches.size() / 3));
   // With parsing threads and a second stage, the counting is the slowest
   // thread and a batch passes five: a reader and a second stage held back
   // until several batches are there for them left too few in flight, and
@@ -558,9 +529,8 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
   if (withTail && parseThreads > 0) {
     queue.WakeForEmpties(2);
     tail.WakeForFulls(2);
-    side.WakeForFulls(2);
     queue.FeedTakerFirst();
-    queue.ReturnedThrough(&tail, withSide ? &side : nullptr);
+    queue.ReturnedThrough(&tail);
   }
 
   {
@@ -595,14 +565,11 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     } joiner{queue, parser};
 
     std::atomic<bool> tailFailed{false};
-    std::exception_ptr tailFailure, sideFailure;
-    std::thread tailThread, sideThread;
+    std::exception_ptr tailFailure;
+    std::thread tailThread;
     if (withTail)
-      tailThread = std::thread(CatchTail, catcher, false, std::ref(tail), std::ref(queue), std::ref(messages),
+      tailThread = std::thread(CatchTail, catcher, std::ref(tail), std::ref(queue), std::ref(messages),
                                std::ref(tailFailed), std::ref(tailFailure));
-    if (withSide)
-      sideThread = std::thread(CatchTail, catcher, true, std::ref(side), std::ref(queue), std::ref(messages),
-                               std::ref(tailFailed), std::ref(sideFailure));
     struct TailJoiner {
       BatchQueue& tail;
       std::thread& thread;
@@ -610,20 +577,16 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
         tail.Done(nullptr);
         if (thread.joinable()) thread.join();
       }
-    } tailJoiner{tail, tailThread}, sideJoiner{side, sideThread};
+    } tailJoiner{tail, tailThread};
 
     const bool carries = CarriesFieldsOver();
     bool stopped = false;
     while (!stopped) {
       // Before this thread may wait, the second stage gets what waits for it.
-      const auto kickTails = [&] {
-        tail.Kick();
-        if (withSide) side.Kick();
-      };
-      if (withTail && !queue.HasFull()) kickTails();
+      if (withTail && !queue.HasFull()) tail.Kick();
       RecordBatch* batch = queue.TakeFull();
       if (!batch) break;
-      if (withTail && !batch->ready.load(std::memory_order_acquire)) kickTails();
+      if (withTail && !batch->ready.load(std::memory_order_acquire)) tail.Kick();
       WaitUntilReady(batch);
       // The record before in line order, as its catching left it; before the
       // first of a batch, this format holds the last one caught.
@@ -651,20 +614,15 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       if (withTail) {
         // Only what was caught here goes on to the second stage.
         batch->count = caught;
-        batch->tailsLeft.store(withSide ? 2 : 1, std::memory_order_relaxed);
         tail.PutFull(batch);
-        if (withSide) side.PutFull(batch);
       } else {
         queue.PutEmpty(batch);
       }
       messages.Flush();
     }
     tail.Done(nullptr);
-    side.Done(nullptr);
     if (tailThread.joinable()) tailThread.join();
-    if (sideThread.joinable()) sideThread.join();
     if (tailFailure) std::rethrow_exception(tailFailure);
-    if (sideFailure) std::rethrow_exception(sideFailure);
     if (std::exception_ptr failure = parseFailure.Get()) std::rethrow_exception(failure);
   }
   messages.Flush();

@@ -23,12 +23,6 @@ public:
   // returned, and EndTail once the last has been.
   virtual bool BeginTail() { return false; }
   virtual void CatchRecordTail(vFieldProvider* /*record*/) {}
-  // With a tail begun, a reader with processors to spare asks BeginSideTail:
-  // when it answers true, CatchRecordSideTail is called with every record on
-  // a third thread, in the same order, side by side with CatchRecordTail.
-  // EndTail ends both.
-  virtual bool BeginSideTail() { return false; }
-  virtual void CatchRecordSideTail(vFieldProvider* /*record*/) {}
   virtual void EndTail() {}
   // End of the input.
   virtual void Finish() {}

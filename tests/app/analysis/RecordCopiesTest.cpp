@@ -75,12 +75,6 @@ public:
   ~ParseThreads() { SetAheadParseThreads(-1); }
 };
 
-class SideTail {
-public:
-  explicit SideTail(int on) { SetAheadSideTail(on); }
-  ~SideTail() { SetAheadSideTail(-1); }
-};
-
 // A compressed log decompressed on a thread of its own, then by the thread
 // that cuts its lines.
 constexpr int kDecompressThreads[] = {1, 0};
@@ -285,15 +279,9 @@ std::string CountThrough(vAModule& module, vFieldProvider& format, const std::st
 // `check` looks at the module after each.
 template <class Check>
 void ExpectRunsCountAsExpected(const std::string& path, bool cutQueries, const std::string& expected, Check check) {
-  // Parsing threads, and the side catching stage beside the second stage
-  // (-1: as the parsing threads have it) on and off.
-  const struct {
-    int parseThreads, side;
-  } runs[] = {{0, -1}, {1, -1}, {3, 1}, {3, 0}};
-  for (const auto& r : runs) {
-    SCOPED_TRACE(testing::Message() << "parsing threads " << r.parseThreads << ", side stage " << r.side);
-    ParseThreads threads(r.parseThreads);
-    SideTail side(r.side);
+  for (int parseThreads : {0, 1, 3}) {
+    SCOPED_TRACE(parseThreads);
+    ParseThreads threads(parseThreads);
     vAModule module;
     PrepareModule(module, cutQueries);
     testsupport::ListLister lister;
