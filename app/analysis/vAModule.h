@@ -163,6 +163,9 @@ private:
   // The address sets of the periods, kept as bits of run-wide address numbers.
   PeriodAddressSets periodAddresses_;
   void CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys);
+  // The day of a time (null outside every day), found from the last one's;
+  // the thread that counts the days asks it.
+  vOneTimeIntervalInterest* DayOf(double time);
   // The hour, weekday, month and day of month of a record.
   void CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t address, int64_t traffic, bool direct);
   void FinishDayAside(vOneTimeIntervalInterest* day);

@@ -502,8 +502,8 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   const double time = record->recordTime;
   const vFieldProvider::Calendar calendar = record->prepared ? record->calendar : CalendarOf(time);
 
-  const int found = FindDateIntervalIndex(&info, time);
-  vOneTimeIntervalInterest* const date = found >= 0 ? info.dates.itemPtrs.data[found] : nullptr;
+  // With a second stage the day is found there, as only that stage counts it.
+  vOneTimeIntervalInterest* const date = tailActive_ ? nullptr : DayOf(time);
 
   // This record's look-ups miss the cache; asked for all at once their waits
   // overlap instead of following one another. A day that files revisit may
@@ -559,13 +559,17 @@ void vAModule::CatchRecord(vFieldProvider* record) {
     keys.sameAgent = nullptr;
     record->calendar = calendar;
     record->tailDirect = direct;
-    record->tailDay = date;
     record->tailTraffic = traffic;
     record->tailPending = true;
   } else {
     CountPeriods(calendar, address, traffic, direct);
     CountDay(record, date, traffic, keys);
   }
+}
+
+vOneTimeIntervalInterest* vAModule::DayOf(double time) {
+  const int found = FindDateIntervalIndex(&info, time);
+  return found >= 0 ? info.dates.itemPtrs.data[found] : nullptr;
 }
 
 void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t address, int64_t traffic,
@@ -625,7 +629,7 @@ bool vAModule::BeginTail() {
   if (!record || !record->tailPending) return;
   record->tailPending = false;
   CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
-  CountDay(record, record->tailDay, record->tailTraffic, record->preparedKeys);
+  CountDay(record, DayOf(record->recordTime), record->tailTraffic, record->preparedKeys);
 }
 
 void vAModule::EndTail() { tailActive_ = false; }

@@ -20,7 +20,6 @@
 #include "app/statistics/vStrKey.h"
 
 class vAModule;
-class vOneTimeIntervalInterest;
 
 // Characters of a line that are used; the line buffer holds one more and the zero.
 constexpr int kMaxLineChars = 8192;
@@ -184,13 +183,11 @@ public:
 
   // What CatchRecord leaves for the catcher's second stage
   // (vRecordCatcher::CatchRecordTail): set when the record passed the filter
-  // and its periods and day are still to be counted, with that day (null
-  // outside every day) and its traffic; the keys the whole range made stay
-  // in preparedKeys, which nothing makes again before the second stage is
-  // done with the record.
+  // and its periods and day are still to be counted, with its traffic; the
+  // keys the whole range made stay in preparedKeys, which nothing makes again
+  // before the second stage is done with the record.
   bool tailPending = false;
   bool tailDirect = false;  // counted as a direct request
-  vOneTimeIntervalInterest* tailDay = nullptr;
   int64_t tailTraffic = 0;
 
   // The client address as one number a.b.c.d = a * 2^24 + b * 2^16 + c * 2^8 + d.
