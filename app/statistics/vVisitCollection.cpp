@@ -22,7 +22,7 @@ vVisitCollection::vVisitCollection(vAModule* owner) : vCustomCollection(owner) {
   visits.onRemove = [this](vOneVisit*) { newestStale = true; };
 }
 
-vVisitCollection::~vVisitCollection() { WaitForStore(false); }
+vVisitCollection::~vVisitCollection() = default;
 
 long double vVisitCollection::GetSummaryValue() { return static_cast<long double>(GetCount()); }
 
@@ -32,7 +32,6 @@ AnsiString vVisitCollection::GetItemText(int position) {
 }
 
 void vVisitCollection::Sort() {
-  WaitForStore();
   if (stored_) return SortStored();
   vArray<vOneVisit*>& index = visits.itemPtrs;
   if (index.count < 2) return;
@@ -67,8 +66,6 @@ void vVisitCollection::ZeroTotals() {
 }
 
 void vVisitCollection::Clear() {
-  WaitForStore(false);
-  storeFailure_ = nullptr;
   stored_.reset();
   nextOpened_ = 0;
   storeWhenOpen_ = 0;
@@ -196,7 +193,6 @@ vOneVisit* vVisitCollection::FindActiveVisitFully(uint32_t address, int16_t clie
 }
 
 void vVisitCollection::CalcTotals() {
-  WaitForStore();
   if (stored_) return CalcStoredTotals();
   ZeroTotals();
   // The counters are summed wide and held at the 32-bit limit, so a huge run

@@ -9,12 +9,10 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "QolnLib/core/vDualList.h"
@@ -90,10 +88,7 @@ public:
   bool storesSuperseded = false;
   void VisitOpened();
   void StoreSuperseded();
-  int32_t StoredCount() const {
-    WaitForStore();
-    return stored_ ? int32_t(stored_->opened.size()) : 0;
-  }
+  int32_t StoredCount() const { return stored_ ? int32_t(stored_->opened.size()) : 0; }
   // f(visit) for every visit in opening order, a stored one decoded into a
   // scratch visit of its own and packed again afterwards when `writeBack`.
   // f changes the figures of a visit; its client, owner and pages it leaves
@@ -194,16 +189,6 @@ private:
     bool holdsAll = false;
   };
   mutable std::unique_ptr<Stored> stored_;
-  // Superseded visits are stored on a thread of their own while the counting
-  // goes on: they are out of the list and no client's newest, so nothing the
-  // counting does reaches them. Whatever reads or changes the store waits for
-  // that thread first; a failure it met is raised there (`rethrow`), once.
-  mutable std::thread storing_;
-  mutable std::exception_ptr storeFailure_;
-  void WaitForStore(bool rethrow = true) const {
-    if (storing_.joinable()) FinishStoring(rethrow);
-  }
-  void FinishStoring(bool rethrow) const;
   uint32_t nextOpened_ = 0;
   int32_t storeWhenOpen_ = 0;
   // Appends the visit to the store as it is now, or to other entries that

@@ -283,7 +283,6 @@ void vVisitCollection::NumberPieces(const vOneVisit& v, WalkedPath& walked) {
 }
 
 std::vector<uint32_t> vVisitCollection::StoredInOpeningOrder() const {
-  WaitForStore();
   std::vector<uint32_t> order(stored_ ? stored_->opened.size() : 0);
   for (size_t k = 0; k < order.size(); ++k) order[k] = uint32_t(k);
   // Once the finishing has stored them again they are in opening order.
@@ -310,7 +309,6 @@ std::vector<uint32_t> vVisitCollection::StoredInOpeningOrder() const {
 }
 
 void vVisitCollection::Pack() {
-  WaitForStore();
   if (visits.count == 0 && !stored_) return;
   if (!stored_) stored_ = std::make_unique<Stored>();
   Stored& s = *stored_;
@@ -335,7 +333,6 @@ void vVisitCollection::Pack() {
 }
 
 void vVisitCollection::Unpack() const {
-  WaitForStore();
   if (!stored_) return;
   // Unpacking changes how the visits are held, not what they are.
   auto& self = const_cast<vVisitCollection&>(*this);
@@ -373,13 +370,7 @@ void vVisitCollection::VisitOpened() {
   storeWhenOpen_ = visits.count + visits.count / 2;
 }
 
-void vVisitCollection::FinishStoring(bool rethrow) const {
-  storing_.join();
-  if (rethrow && storeFailure_) std::rethrow_exception(std::exchange(storeFailure_, nullptr));
-}
-
 void vVisitCollection::StoreSuperseded() {
-  WaitForStore();
   if (IsPacked() || visits.count == 0) return;
   // The index of newest visits follows the visits as they open, so only
   // those not keyed yet go in. It is made again from the list when it does
@@ -392,7 +383,6 @@ void vVisitCollection::StoreSuperseded() {
     KeyNewVisits();
   vSimpleArray<int> gone;
   std::vector<vOneVisit*> superseded;
-  std::vector<decltype(visits.first)> nodes;
   for (bool rebuilt = newestStale;;) {
     int position = 0;
     bool stale = false;
@@ -403,7 +393,6 @@ void vVisitCollection::StoreSuperseded() {
       if (newest && *newest == v) continue;
       stale = !newest || ClientOf((*newest)->ip, (*newest)->clientKey) != client || (*newest)->opened < v->opened;
       superseded.push_back(v);
-      nodes.push_back(node);
       gone.Add(position);
     }
     stale = stale || newestOfClient.Size() != uint64_t(visits.count - gone.count);
@@ -411,40 +400,25 @@ void vVisitCollection::StoreSuperseded() {
     RebuildNewestOfClient();
     rebuilt = true;
     superseded.clear();
-    nodes.clear();
     gone.SetSize(0);
   }
   if (gone.count == 0) return;
   if (!stored_) stored_ = std::make_unique<Stored>();
-  // The visits leave the list now, their nodes freed without them: they go
-  // to the storing thread. The positions are the list's: nothing needs the
-  // list walked once more to hand each visit to the stale marker, since the
-  // visits that go are no client's newest and the index still holds.
-  for (auto* node : nodes) node->item = nullptr;
+  // Room made once, for entries as long as those stored so far and a little
+  // over, rather than grown and given back piece by piece.
+  Stored& s = *stored_;
+  const size_t perEntry = s.at.empty() ? 64 : s.bytes.size() / s.at.size() + 1;
+  s.bytes.reserve(s.bytes.size() + superseded.size() * perEntry + s.bytes.size() / 64);
+  s.at.reserve(s.at.size() + superseded.size());
+  s.opened.reserve(s.opened.size() + superseded.size());
+  for (const vOneVisit* v : superseded) Store(*v);
+  // The positions are the list's: nothing needs the list walked once more to
+  // hand each visit to the stale marker, since the visits that go are no
+  // client's newest and the index still holds.
   WithoutRemovalHook(visits, [&] { visits.DeletePositions(gone); });
   newestStale = false;
-  storing_ = std::thread([this, superseded = std::move(superseded)] {
-    size_t done = 0;
-    try {
-      // Room made once, for entries as long as those stored so far and a
-      // little over, rather than grown and given back piece by piece.
-      Stored& s = *stored_;
-      const size_t perEntry = s.at.empty() ? 64 : s.bytes.size() / s.at.size() + 1;
-      s.bytes.reserve(s.bytes.size() + superseded.size() * perEntry + s.bytes.size() / 64);
-      s.at.reserve(s.at.size() + superseded.size());
-      s.opened.reserve(s.opened.size() + superseded.size());
-      for (; done < superseded.size(); ++done) {
-        Store(*superseded[done]);
-        delete superseded[done];
-      }
-      // What the entries did not use goes back, unless that is little.
-      if (s.bytes.capacity() - s.bytes.size() > s.bytes.size() / 32) s.bytes.shrink_to_fit();
-    } catch (...) {
-      // As when the counting could not store them: the visits are given up.
-      for (; done < superseded.size(); ++done) delete superseded[done];
-      storeFailure_ = std::current_exception();
-    }
-  });
+  // What the entries did not use goes back, unless that is little.
+  if (s.bytes.capacity() - s.bytes.size() > s.bytes.size() / 32) s.bytes.shrink_to_fit();
 }
 
 template <class OnSlot, class OnStored>
@@ -501,7 +475,6 @@ vVisitCollection::Figures FiguresOf(const vOneVisit& v) {
 
 void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack,
                                              bool packAll) {
-  WaitForStore();
   if (IsPacked()) Unpack();
   // The open visits go into the store with the rest only where the store
   // can take them in their list's order.
@@ -591,7 +564,6 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
 }
 
 std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder() const {
-  WaitForStore();
   std::vector<Figures> figures;
   figures.reserve(size_t(visits.count + StoredCount()));
   InOpeningOrder([&](const vOneVisit& v) { figures.push_back(FiguresOf(v)); },
@@ -600,7 +572,6 @@ std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder()
 }
 
 void vVisitCollection::SortStored() {
-  WaitForStore();
   // The keys of Sort, in the order Sort meets them on a list never sorted
   // before (the opening order), sorted the same way: the same order results.
   struct Keyed {
@@ -625,7 +596,6 @@ void vVisitCollection::SortStored() {
 }
 
 void vVisitCollection::CalcStoredTotals() {
-  WaitForStore();
   ZeroTotals();
   // Hits, pages and bytes are summed wide, in any order. The lengths are
   // added in single precision in index order, as CalcTotals goes, because
@@ -692,8 +662,6 @@ void vVisitCollection::CalcStoredTotals() {
 }
 
 void vVisitCollection::DropVisits() {
-  WaitForStore(false);
-  storeFailure_ = nullptr;
   stored_.reset();
   visits.DeleteAll();
 }

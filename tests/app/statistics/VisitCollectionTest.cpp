@@ -687,37 +687,6 @@ TEST(VisitCollectionTest, StoringKeepsEveryClientsNewestVisitFindable) {
   EXPECT_EQ(c.GetCount(), 32);
 }
 
-// Superseded visits are stored beside the counting: visits opened meanwhile
-// count with them, and clearing, dropping or deleting the collection right
-// after a store began waits for it and leaves nothing behind.
-TEST(VisitCollectionTest, WhatEndsAStoreUnderWayWaitsForIt) {
-  for (const int ending : {0, 1, 2, 3}) {
-    SCOPED_TRACE(ending);
-    auto c = std::make_unique<vVisitCollection>(kModule);
-    c->storesSuperseded = true;
-    for (int i = 0; i < 3000; ++i) AddVisit(*c, Ip(10, 3, 0, i % 50), int16_t(i % 50), 1, 1, 45418.0 + i / 1e5);
-    c->StoreSuperseded();
-    AddVisit(*c, Ip(10, 3, 9, 9), 9, 1, 1, 45418.5);
-    switch (ending) {
-      case 0:
-        EXPECT_EQ(c->GetCount(), 3001);
-        EXPECT_EQ(c->visits.count, 51);
-        break;
-      case 1:
-        c->Clear();
-        EXPECT_EQ(c->GetCount(), 0);
-        break;
-      case 2:
-        c->DropVisits();
-        EXPECT_EQ(c->GetCount(), 0);
-        break;
-      default:
-        c.reset();
-        break;
-    }
-  }
-}
-
 // Storing superseded visits goes by the list even when a visit's client was
 // rewritten after the index had filed it: exactly the visits a later one of
 // the same client follows are stored, and every client's newest is found.
