@@ -185,6 +185,14 @@ template <char a, char b, char c>
   if (!noHash) field.hash = int16_t(n > 1 ? TextHash16(p, size_t(n)) : n == 1 ? uint8_t(p[0]) : 0);
 }
 
+#if defined(__SSE2__)
+// The sixteen bytes of v, those that hit marks replaced by to's: a field's
+// pluses made blanks as it is copied, or later in place.
+inline __m128i ReplacedBytes(__m128i v, __m128i hit, __m128i to) {
+  return _mm_or_si128(_mm_andnot_si128(hit, v), _mm_and_si128(hit, to));
+}
+#endif
+
 // StoreFieldInline and ReplaceChar(field, '+', ' ') of a token agent, as a
 // W3C line writes it: the bytes move sixteen at a time with every plus made
 // a blank on the way, and the hash is that of the text as written.
@@ -198,8 +206,7 @@ template <char a, char b, char c>
     const __m128i plus = _mm_set1_epi8('+'), blank = _mm_set1_epi8(' ');
     auto move = [&](int at) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-      const __m128i hit = _mm_cmpeq_epi8(v, plus);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm_or_si128(_mm_andnot_si128(hit, v), _mm_and_si128(hit, blank)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), ReplacedBytes(v, _mm_cmpeq_epi8(v, plus), blank));
     };
     int i = 0;
     for (; i + 16 <= n; i += 16) move(i);
@@ -376,8 +383,7 @@ void ReplaceChar(vOptStr& field, char from, char to) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
     const __m128i hit = _mm_cmpeq_epi8(bytes, fromBytes);
     if (_mm_movemask_epi8(hit) == 0) return;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at),
-                     _mm_or_si128(_mm_andnot_si128(hit, bytes), _mm_and_si128(hit, toBytes)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), ReplacedBytes(bytes, hit, toBytes));
   };
   for (; i + 16 <= n; i += 16) strip(i);
   // The rest as the last sixteen characters, which overlap those done: a
