@@ -1,5 +1,6 @@
 #include <malloc.h>
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -314,27 +315,48 @@ void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures vi
   std::vector<int> countryOf(visits.size());
   auto lookUp = [&](size_t from, size_t to) { CountriesOf(interval, visits, from, to, countryOf); };
   const size_t half = visits.size() / 2;
-  SideBySide(
-      [&] {
-        FinishSearchPhrases(interval);
-        CountVisitClients(interval, true, true, visits);
-      },
-      [&] { SideBySide([&] { lookUp(half, visits.size()); }, [&] { lookUp(0, half); }); });
-  SideBySide([&] { CountVisitPlaces(interval, false, true, visits, &countryOf); },
-             [&] { CountVisitPlaces(interval, true, false, visits, &countryOf); });
-  // The sorting needs neither copy: their room goes back before it.
-  VisitFigures().swap(visits);
-  std::vector<int>().swap(countryOf);
-  // The collections are sorted each on its own: the visits beside the rest.
+  auto phrasesAndClients = [&] {
+    FinishSearchPhrases(interval);
+    CountVisitClients(interval, true, true, visits);
+  };
+  if (UsableProcessors() >= 3) {
+    SideBySide(phrasesAndClients, [&] { SideBySide([&] { lookUp(half, visits.size()); }, [&] { lookUp(0, half); }); });
+  } else {
+    // A third thread on two processors would only take turns with the others.
+    SideBySide(phrasesAndClients, [&] { lookUp(0, visits.size()); });
+  }
+  // The collections are sorted each on its own. The hosts take longer to
+  // count than the countries, so the visits, whose sorting reads only the
+  // store, are sorted after the countries and the rest after the hosts.
+  // The sorting needs neither copy: whichever count ends last gives their
+  // room back.
   vArray<vCustomCollection*>& all = interval->catalogue;
   vCustomCollection* visitors = interval->visitors;
-  auto sortRest = [&] {
-    for (int k = 0; k < all.count; ++k)
-      if (vCustomCollection* c = all.data[k]; c && c != visitors) c->Sort();
+  vCustomCollection* countries = interval->countries;
+  std::atomic<int> counting{2};
+  auto counted = [&] {
+    if (counting.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    VisitFigures().swap(visits);
+    std::vector<int>().swap(countryOf);
   };
-  bool visitorsListed = false;
-  for (int k = 0; k < all.count; ++k) visitorsListed = visitorsListed || all.data[k] == visitors;
-  SideBySide([&] { if (visitorsListed) visitors->Sort(); }, sortRest);
+  bool visitorsListed = false, countriesListed = false;
+  for (int k = 0; k < all.count; ++k) {
+    visitorsListed = visitorsListed || all.data[k] == visitors;
+    countriesListed = countriesListed || all.data[k] == countries;
+  }
+  SideBySide(
+      [&] {
+        CountVisitPlaces(interval, false, true, visits, &countryOf);
+        counted();
+        for (int k = 0; k < all.count; ++k)
+          if (vCustomCollection* c = all.data[k]; c && c != visitors && c != countries) c->Sort();
+      },
+      [&] {
+        CountVisitPlaces(interval, true, false, visits, &countryOf);
+        counted();
+        if (countriesListed) countries->Sort();
+        if (visitorsListed) visitors->Sort();
+      });
 }
 
 // An interval counted to its end looks keys up rarely if ever: its integer
