@@ -311,6 +311,12 @@ void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool s
 }
 
 
+// The whole range's visits are summed for the report once they are sorted
+// (the sums follow their order).
+void SumRangeVisits(vOneTimeIntervalInterest* interval) {
+  if (interval->visitors && interval->visitors->foldSpentVisits) interval->visitors->CalcTotals();
+}
+
 void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures visits) {
   std::vector<int> countryOf(visits.size());
   auto lookUp = [&](size_t from, size_t to) { CountriesOf(interval, visits, from, to, countryOf); };
@@ -356,6 +362,7 @@ void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures vi
         counted();
         if (countriesListed) countries->Sort();
         if (visitorsListed) visitors->Sort();
+        SumRangeVisits(interval);
       });
 }
 
@@ -423,6 +430,7 @@ void FinishInterval(vOneTimeIntervalInterest* interval) {
     CountVisitClients(interval, true, true, visits);
     VisitFigures().swap(visits);
     SortIntervalCollections(interval);
+    SumRangeVisits(interval);
   }
   interval->finished = true;
 }
@@ -437,7 +445,6 @@ void FinishStatistics(vAInfo* info) {
   }
   FinishInterval(&info->wholeRange);
   for (int i = 0; i < info->dates.itemPtrs.count; ++i) SortIntervalRobots(info->dates.itemPtrs.data[i]);
-  if (info->wholeRange.visitors) info->wholeRange.visitors->CalcTotals();
 }
 
 void vAModule::FinishDayAside(vOneTimeIntervalInterest* day) {
