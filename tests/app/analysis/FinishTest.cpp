@@ -122,6 +122,8 @@ TEST_F(Finishing, ALargeIntervalFinishedOnSeveralThreadsComesOutTheSame) {
   const std::string log = dir.Path("many.log");
   ASSERT_TRUE(gen.WriteApache(log));
   std::string dumps[2];
+  // The report's sums of the whole range's visits, which the dump leaves out.
+  std::string sums[2];
   for (int wide = 0; wide < 2; ++wide) {
     // 1: every interval with a visit counts as large.
     SetSideBySideFinishVisits(wide ? 1 : 1 << 30);
@@ -136,7 +138,13 @@ TEST_F(Finishing, ALargeIntervalFinishedOnSeveralThreadsComesOutTheSame) {
     ASSERT_GT(module->info.wholeRange.visitors->GetCount(), 300);
     EXPECT_TRUE(AllClosed(module->info.wholeRange.visitors));
     DumpStatistics(module->info, dumps[wide]);
+    const vOneVisit& t = module->info.wholeRange.visitors->totals;
+    sums[wide] = std::to_string(t.hitsTotal) + " " + std::to_string(t.pagesTotal) + " " +
+                 std::to_string(t.lengthTotal) + " " + std::to_string(t.outBytesTotal) + " " +
+                 std::to_string(t.inBytesTotal);
   }
   // Not EXPECT_EQ: a difference would print both dumps whole.
   EXPECT_TRUE(dumps[0] == dumps[1]);
+  EXPECT_EQ(sums[0], sums[1]);
+  EXPECT_NE(sums[1].rfind("0 ", 0), 0u) << sums[1];
 }
