@@ -105,12 +105,11 @@ void CloseAllVisits(vVisitCollection* visits) {
   if (!visits) return;
   // The whole range's paths of a large log are counted on another processor
   // while its visits are closed here; the two share nothing else. With two
-  // processors they share the second one with the days still open, which are
-  // finished long before this walk ends.
+  // processors the days still open take the second one meanwhile.
   auto* info = dynamic_cast<vAInfo*>(visits->spendCollector);
   std::optional<PathsCountedAside> aside;
   if (info && visits->foldSpentVisits && info->wholeRange.visitPaths && !info->pathsAside &&
-      visits->GetCount() >= sideBySideVisits && UsableProcessors() >= 2)
+      visits->GetCount() >= sideBySideVisits && UsableProcessors() >= 3)
     aside.emplace(info->wholeRange.visitPaths);
   struct Unset {
     vAInfo* info;
