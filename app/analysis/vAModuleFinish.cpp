@@ -331,18 +331,28 @@ void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures vi
     SideBySide(phrasesAndClients, [&] { lookUp(0, visits.size()); });
   }
   // The collections are sorted each on its own. The hosts take longer to
-  // count than the countries, so the visits, whose sorting reads only the
-  // store, are sorted after the countries and the rest after the hosts.
-  // The sorting needs neither copy: whichever count ends last gives their
-  // room back.
+  // count than the countries: the rest are sorted after the hosts, the
+  // countries and then the visits after the countries. The sorting needs
+  // neither copy, and the visits' sorting, the largest, waits until their
+  // room is back: whichever count ends last gives it back.
   vArray<vCustomCollection*>& all = interval->catalogue;
   vCustomCollection* visitors = interval->visitors;
   vCustomCollection* countries = interval->countries;
   std::atomic<int> counting{2};
-  auto counted = [&] {
-    if (counting.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    VisitFigures().swap(visits);
-    std::vector<int>().swap(countryOf);
+  std::atomic<bool> copiesGone{false};
+  // Also when a count fails, so that the other side never waits in vain.
+  struct Counted {
+    std::atomic<int>& counting;
+    std::atomic<bool>& copiesGone;
+    VisitFigures& visits;
+    std::vector<int>& countryOf;
+    ~Counted() {
+      if (counting.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+      VisitFigures().swap(visits);
+      std::vector<int>().swap(countryOf);
+      copiesGone.store(true, std::memory_order_release);
+      copiesGone.notify_all();
+    }
   };
   bool visitorsListed = false, countriesListed = false;
   for (int k = 0; k < all.count; ++k) {
@@ -351,15 +361,20 @@ void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures vi
   }
   SideBySide(
       [&] {
-        CountVisitPlaces(interval, false, true, visits, &countryOf);
-        counted();
+        {
+          Counted counted{counting, copiesGone, visits, countryOf};
+          CountVisitPlaces(interval, false, true, visits, &countryOf);
+        }
         for (int k = 0; k < all.count; ++k)
           if (vCustomCollection* c = all.data[k]; c && c != visitors && c != countries) c->Sort();
       },
       [&] {
-        CountVisitPlaces(interval, true, false, visits, &countryOf);
-        counted();
+        {
+          Counted counted{counting, copiesGone, visits, countryOf};
+          CountVisitPlaces(interval, true, false, visits, &countryOf);
+        }
         if (countriesListed) countries->Sort();
+        copiesGone.wait(false, std::memory_order_acquire);
         if (visitorsListed) visitors->Sort();
         SumRangeVisits(interval);
       });
