@@ -136,6 +136,11 @@ vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int
     visit->clientKey = clientKey;
     visit->owner = visits;
     StartVisit(visit.get(), uri, isPage, bytes, time);
+    // The list's index would grow by a fixed step, a copy of it every few
+    // hundred visits; it grows by half instead (large blocks have pages of
+    // their own, so room not reached yet is never touched).
+    vArray<vOneVisit*>& index = visits->visits.itemPtrs;
+    if (index.count >= index.capacity) index.SetCapacity(index.capacity + index.capacity / 2 + 128);
     // From here the list answers for the visit: it links it, or deletes it
     // when the link cannot be made, and emptying the list frees a linked one.
     vOneVisit* linked = visit.release();
