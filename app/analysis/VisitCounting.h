@@ -6,16 +6,54 @@
 
 #include <cstdint>
 
-class vOneVisit;
-class vOptStr;
-class vVisitCollection;
+#include "app/statistics/vOneVisit.h"
+#include "app/statistics/vOptStr.h"
+#include "app/statistics/vVisitCollection.h"
 
 vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int16_t clientKey, int64_t bytes,
                                  const vOptStr* uri, bool isPage, double time);
-// The same with the collection's visit time-out (MaxSessionTime) given.
-vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int16_t clientKey, int64_t bytes,
-                                 const vOptStr* uri, bool isPage, double time, double timeout);
 void UpdateVisitOfPage(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes, double time);
+
+// The steps of a visit that are not its usual next request.
+namespace visit_counting_detail {
+// A new visit of the client, opened and linked.
+vOneVisit* OpenVisitOfPage(vVisitCollection* visits, uint32_t address, int16_t clientKey, int64_t bytes,
+                           const vOptStr* uri, bool isPage, double time);
+// A request to a visit closed for good or quiet beyond the time-out: the
+// visit closes, and the request starts the client's next one.
+void RenewVisit(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes, double time);
+double TimeoutOf(const vOneVisit* visit);
+}  // namespace visit_counting_detail
+
+// UpdateVisitOfPage with the time-out of the visit's owner given.
+inline void UpdateVisitWithin(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes, double time,
+                              double timeout) {
+  if (visit->openHits == 0 || time - visit->lastTime > timeout)
+    return visit_counting_detail::RenewVisit(visit, uri, isPage, bytes, time);
+  visit->lastTime = time;
+  if (isPage && uri) {
+    ++visit->openPages;
+    visit->pages.Add(uri->View());
+  }
+  ++visit->openHits;
+  if (bytes > 0)
+    visit->openOutBytes += bytes;
+  else
+    visit->openInBytes += bytes;
+}
+
+// FindOrOpenVisitOfPage with the collection's visit time-out (MaxSessionTime)
+// given. Every counted line asks it twice, and nearly always its client's
+// open visit continues: that case is put in place.
+inline vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int16_t clientKey, int64_t bytes,
+                                        const vOptStr* uri, bool isPage, double time, double timeout) {
+  if (!visits) return nullptr;
+  vOneVisit* open = visits->FindActiveVisit(address, clientKey, nullptr, time, timeout);
+  if (!open) return visit_counting_detail::OpenVisitOfPage(visits, address, clientKey, bytes, uri, isPage, time);
+  UpdateVisitWithin(open, uri, isPage, bytes, time,
+                    open->owner == visits ? timeout : visit_counting_detail::TimeoutOf(open));
+  return open;
+}
 
 // Closing time of CloseAllVisits; anything at or above kClosingTimeFloor is
 // taken as the closing call and opens no new visit.

@@ -301,7 +301,9 @@ inline bool KindOf(uint8_t cached, bool (*ask)(vFieldProvider&), vFieldProvider&
   return cached == kTestNotComputed ? ask(record) : cached == kTestYes;
 }
 
-void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record, HitKeys& keys) {
+// Runs twice for every line: the row look-ups it calls are put in place.
+[[gnu::flatten]] void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record,
+                                    HitKeys& keys) {
   const vOptStr& uri = record->uri;
   if (record->status == 404) {
     vOneStrCollectionItem* row = interval->missingFiles->CountItem(keys.uri);

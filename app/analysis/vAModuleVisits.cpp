@@ -58,49 +58,37 @@ void AccumulateVisit(vOneVisit* visit) {
   visit->inBytesTotal += visit->openInBytes;
 }
 
-namespace {
+namespace visit_counting_detail {
 
-// UpdateVisitOfPage with the time-out of the visit's owner given.
-void UpdateVisitWithin(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes, double time,
-                       double timeout) {
+void RenewVisit(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes, double time) {
   if (visit->openHits == 0) {
     // Closed for good by the closing pass; a day that files revisit brings
     // its client back, and that request opens a fresh visit in the record.
     if (time < kClosingTimeFloor) StartVisit(visit, uri, isPage, bytes, time);
     return;
   }
-  if (time - visit->lastTime > timeout) {
-    if (visit->owner && visit->owner->spendCollector) visit->owner->spendCollector->AddSpentVisit(visit);
-    AccumulateVisit(visit);
-    if (time < kClosingTimeFloor) {
-      StartVisit(visit, uri, isPage, bytes, time);
-    } else {
-      // Closed for good: a zero open count marks it, so closing twice (a day
-      // that files revisit is finished again) never counts it twice. Its
-      // pages take no more room than they need.
-      visit->pages.ShrinkToFit();
-      visit->openHits = 0;
-      visit->openPages = 0;
-      visit->openOutBytes = 0;
-      visit->openInBytes = 0;
-    }
-    return;
+  // Quiet beyond the time-out: the visit closes.
+  if (visit->owner && visit->owner->spendCollector) visit->owner->spendCollector->AddSpentVisit(visit);
+  AccumulateVisit(visit);
+  if (time < kClosingTimeFloor) {
+    StartVisit(visit, uri, isPage, bytes, time);
+  } else {
+    // Closed for good: a zero open count marks it, so closing twice (a day
+    // that files revisit is finished again) never counts it twice. Its
+    // pages take no more room than they need.
+    visit->pages.ShrinkToFit();
+    visit->openHits = 0;
+    visit->openPages = 0;
+    visit->openOutBytes = 0;
+    visit->openInBytes = 0;
   }
-  visit->lastTime = time;
-  if (isPage && uri) {
-    ++visit->openPages;
-    visit->pages.Add(uri->View());
-  }
-  ++visit->openHits;
-  if (bytes > 0)
-    visit->openOutBytes += bytes;
-  else
-    visit->openInBytes += bytes;
 }
 
 double TimeoutOf(const vOneVisit* visit) { return visit->owner ? visit->owner->MaxSessionTime() : 1.0 / 48; }
 
-}  // namespace
+}  // namespace visit_counting_detail
+
+using visit_counting_detail::TimeoutOf;
 
 void UpdateVisitOfPage(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes, double time) {
   if (visit) UpdateVisitWithin(visit, uri, isPage, bytes, time, TimeoutOf(visit));
@@ -118,13 +106,8 @@ vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int
   return FindOrOpenVisitOfPage(visits, address, clientKey, bytes, uri, isPage, time, visits->MaxSessionTime());
 }
 
-vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int16_t clientKey, int64_t bytes,
-                                 const vOptStr* uri, bool isPage, double time, double timeout) {
-  if (!visits) return nullptr;
-  if (vOneVisit* open = visits->FindActiveVisit(address, clientKey, nullptr, time, timeout)) {
-    UpdateVisitWithin(open, uri, isPage, bytes, time, open->owner == visits ? timeout : TimeoutOf(open));
-    return open;
-  }
+vOneVisit* visit_counting_detail::OpenVisitOfPage(vVisitCollection* visits, uint32_t address, int16_t clientKey,
+                                                  int64_t bytes, const vOptStr* uri, bool isPage, double time) {
   std::unique_ptr<vOneVisit> visit;
   try {
     int left = failAllocations.load(std::memory_order_relaxed);
@@ -136,6 +119,11 @@ vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int
     visit->clientKey = clientKey;
     visit->owner = visits;
     StartVisit(visit.get(), uri, isPage, bytes, time);
+    // The list's index would grow by a fixed step, a copy of it every few
+    // hundred visits; it grows by half instead (large blocks have pages of
+    // their own, so room not reached yet is never touched).
+    vArray<vOneVisit*>& index = visits->visits.itemPtrs;
+    if (index.count >= index.capacity) index.SetCapacity(index.capacity + index.capacity / 2 + 128);
     // From here the list answers for the visit: it links it, or deletes it
     // when the link cannot be made, and emptying the list frees a linked one.
     vOneVisit* linked = visit.release();

@@ -59,7 +59,7 @@ void VisitPages::Start(std::string_view page) {
   *block_ = Block{n, block_->capacity, 0, n, 0, n};
 }
 
-void VisitPages::Add(std::string_view page) {
+void VisitPages::AddSlowly(std::string_view page) {
   if (!block_) return Start(page);
   Block& b = *block_;
   // Only while the entry and the exit lie within the path can it grow in place.

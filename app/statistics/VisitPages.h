@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 class VisitPages {
@@ -28,8 +29,23 @@ public:
   // A visit without pages so far.
   void Clear();
   // The next page: joined to the path with '*' (none before the first), the
-  // exit page, and the entry page while there is none.
-  void Add(std::string_view page);
+  // exit page, and the entry page while there is none. Nearly every page of
+  // a visit's counting fits the room after its path: that case is put in
+  // place.
+  void Add(std::string_view page) {
+    const auto n = uint32_t(page.size());
+    Block* b = block_;
+    if (!b || b->entryAt + b->entryLength > b->pathLength || b->exitAt + b->exitLength > b->pathLength ||
+        b->pathLength + 1 + n > b->capacity || b->pathLength == 0 || b->entryLength == 0)
+      return AddSlowly(page);
+    char* chars = Chars();
+    const uint32_t at = b->pathLength + 1;
+    chars[at - 1] = '*';
+    std::memcpy(chars + at, page.data(), n);
+    b->pathLength = at + n;
+    b->exitAt = at;
+    b->exitLength = n;
+  }
   // Any three texts, the entry not being the path's start or the exit not
   // its end included.
   void Set(std::string_view entry, std::string_view exit, std::string_view path);
@@ -46,5 +62,7 @@ private:
   char* Chars() const { return reinterpret_cast<char*>(block_ + 1); }
   // A block of room for `capacity` characters; the texts are the caller's.
   static Block* Allocate(uint32_t capacity);
+  // Add when the block must be made, grown or made again.
+  void AddSlowly(std::string_view page);
   Block* block_ = nullptr;
 };
