@@ -410,6 +410,89 @@ uint32_t TailHash(std::string_view tail) {
   return uint32_t((v * 0x9E3779B97F4A7C15ull) >> 48);
 }
 
+// What a thread worked out lately of a referrer text, kept by the text's
+// field hash: its kind and search engine, and for another site's referrer
+// its look-up keys as lengths within the text. A log names a few hundred
+// referrers, most of them the site's own pages, over and over.
+struct ReferrerKept {
+  int kind = -1;
+  int engine = -1;
+  int pathAt = -1;
+  bool keysMade = false;
+  uint16_t keyStart = 0;
+  uint16_t siteLength = 0;
+  int32_t keyHash = 0;
+  uint32_t keyCode = 0;
+  int32_t siteHash = 0;
+  uint32_t siteCode = 0;
+};
+using RecentReferrers = RecentTexts<ReferrerKept, 96, 1024, 2>;
+constexpr int kRecentReferrerSlotBits = 10;
+static_assert(RecentReferrers::kSlots == size_t(1) << kRecentReferrerSlotBits);
+
+// A thread's referrers, as one module found them in one run with the
+// settings of one site: the answers hang on those, so another run, module
+// or site starts them afresh.
+struct RecentReferrersOf {
+  uint64_t filling = 0;
+  const void* module = nullptr;
+  const void* site = nullptr;
+  const void* helper = nullptr;
+  std::unique_ptr<RecentReferrers> kept;
+};
+
+RecentReferrers& RecentReferrersFor(uint64_t filling, const void* module, const void* site, const void* helper) {
+  thread_local RecentReferrersOf recent;
+  if (!recent.kept || recent.filling != filling || recent.module != module || recent.site != site ||
+      recent.helper != helper) {
+    recent.kept = std::make_unique<RecentReferrers>();
+    recent.filling = filling;
+    recent.module = module;
+    recent.site = site;
+    recent.helper = helper;
+  }
+  return *recent.kept;
+}
+
+// The referrer's kind and, for another site's, its keys, as module asks
+// them: from what the thread worked out of the same text before in this run
+// when it can.
+void PrepareReferrer(vParseHelper& h, const void* module, SharedTextTable<int>& engines, vFieldProvider* record,
+                     HitKeys& keys) {
+  const std::string_view referrer = record->referrer.View();
+  RecentReferrers& recent = RecentReferrersFor(engines.Filling(), module, record->owner, &h);
+  const size_t slot = size_t((uint32_t(uint16_t(record->referrer.hash)) * 0x9E3779B1u) >> (32 - kRecentReferrerSlotBits));
+  if (const ReferrerKept* m = recent.Find(slot, referrer)) {
+    keys.referrerKind = m->kind;
+    keys.referrerEngine = m->engine;
+    keys.referrerPathAt = m->pathAt;
+    if (m->keysMade) {
+      keys.referrerMade = true;
+      const std::string_view key = referrer.substr(m->keyStart);
+      keys.referrer = vStrKey{key, m->keyHash, m->keyCode};
+      keys.referringSite = vStrKey{key.substr(0, m->siteLength), m->siteHash, m->siteCode};
+    }
+    return;
+  }
+  keys.referrerKind = h.ReferrerKindOf(*record, keys.referrerEngine, keys.referrerPathAt, engines);
+  if (keys.referrerKind == kReferrerOtherSite) MakeReferrerKeys(record, keys);
+  if (referrer.size() > RecentReferrers::kChars) return;
+  ReferrerKept kept;
+  kept.kind = keys.referrerKind;
+  kept.engine = keys.referrerEngine;
+  kept.pathAt = keys.referrerPathAt;
+  if (keys.referrerMade) {
+    kept.keysMade = true;
+    kept.keyStart = uint16_t(keys.referrer.text.data() - referrer.data());
+    kept.siteLength = uint16_t(keys.referringSite.text.size());
+    kept.keyHash = keys.referrer.hash;
+    kept.keyCode = keys.referrer.code;
+    kept.siteHash = keys.referringSite.hash;
+    kept.siteCode = keys.referringSite.code;
+  }
+  recent.Keep(slot, referrer, kept);
+}
+
 }  // namespace
 
 void vAModule::LookUpAgent(vFieldProvider* record) {
@@ -473,8 +556,7 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
     record->audioTest = answer(4);
     // Where the referrer comes from, asked of every record here since the
     // counting threads have less time to spare.
-    keys.referrerKind = h->ReferrerKindOf(*record, keys.referrerEngine, keys.referrerPathAt, referrerEngines_);
-    if (keys.referrerKind == kReferrerOtherSite) MakeReferrerKeys(record, keys);
+    PrepareReferrer(*h, this, referrerEngines_, record, keys);
   }
   record->prepared = true;
 }

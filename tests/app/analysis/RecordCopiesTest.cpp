@@ -22,6 +22,7 @@
 #include "app/analysis/vTextReader.h"
 #include "app/analysis/vWAnalyzer.h"
 #include "app/statistics/StatisticsDump.h"
+#include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
 #include "tests/support/LogGenerator.h"
 #include "tests/support/RunCapture.h"
@@ -483,6 +484,67 @@ TEST(RecordCopies, AModuleCountsAChangingW3CLogTheSameParsedAhead) {
         CountThrough(module, *static_cast<vWAnalyzer*>(module.lineFormats.itemPtrs.data[1]), path, false);
     EXPECT_GT(module.info.linesProcessed, 1500);
     ExpectRunsCountAsExpected(path, cutQueries, alone, [](vAModule&) {});
+  }
+}
+
+// A parsing thread remembers what it worked out of each referrer text for
+// one run: met again, after others, a text gets what it gets afresh, and a
+// module of another site in the same thread gets that site's answers.
+TEST(RecordCopies, RememberedReferrersAnswerAsWorkedOutAfresh) {
+  ScratchRoot scratch;
+  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  const std::string longPath(120, 'p');
+  const struct {
+    std::string referrer;
+    // Another site's look-up keys: the referrer without scheme and "www.",
+    // and its host.
+    const char* key;
+    const char* site;
+  } cases[] = {
+      {"https://www.example.com/a.html", "example.com/a.html", "example.com"},
+      {"-", nullptr, nullptr},
+      {"", nullptr, nullptr},
+      {"https://www.google.com/search?q=red+shoes", "google.com/search?q=red+shoes", "google.com"},
+      {"http://other.example.org/p?x=1", "other.example.org/p?x=1", "other.example.org"},
+      {"https://www.other.net", "other.net", "other.net"},
+      {"ftp://files.example.net/x", "ftp://files.example.net/x", "ftp:"},
+      {"https://long.example.org/" + longPath, nullptr, "long.example.org"},
+  };
+  for (const char* site : {"https://www.example.com/", "https://other.example.org/"}) {
+    SCOPED_TRACE(site);
+    vAModule module;
+    PrepareModule(module, true);
+    module.siteSettings.SetSiteURL(site);
+    vParseHelper* helper = GetGlobalParseHelper();
+    ASSERT_NE(helper, nullptr);
+    vFieldProvider record(&module);
+    record.uri.Assign("/index.html");
+    record.userAgent.Assign("Mozilla/5.0");
+    for (int round = 0; round < 3; ++round)
+      for (const auto& c : cases) {
+        SCOPED_TRACE(c.referrer);
+        record.referrer.Assign(c.referrer);
+        module.PrepareRecord(&record);
+        const HitKeys& keys = record.preparedKeys;
+        int engine = 0, pathAt = 0;
+        const int kind = helper->ReferrerKindOf(record, engine, pathAt);
+        EXPECT_EQ(keys.referrerKind, kind);
+        EXPECT_EQ(keys.referrerEngine, engine);
+        EXPECT_EQ(keys.referrerPathAt, pathAt);
+        EXPECT_EQ(keys.referrerMade, kind == kReferrerOtherSite);
+        if (kind != kReferrerOtherSite) continue;
+        const std::string key = c.key ? c.key : "long.example.org/" + longPath;
+        for (const auto& [made, text] : {std::pair{keys.referrer, key}, std::pair{keys.referringSite, std::string(c.site)}}) {
+          EXPECT_EQ(made.text, text);
+          const vStrKey plain = vStrCollection::MakeKey(text);
+          EXPECT_EQ(made.hash, plain.hash);
+          EXPECT_EQ(made.code, plain.code);
+        }
+      }
+    // The site's own pages are its own, whichever site was asked before.
+    record.referrer.Assign(std::string(site) + "x.html");
+    module.PrepareRecord(&record);
+    EXPECT_EQ(record.preparedKeys.referrerKind, kReferrerOwnSite);
   }
 }
 
