@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -152,33 +153,42 @@ std::string_view StartOf(std::string_view uri, uint32_t length) {
 constexpr int kRecentUriSlotBits = 10;
 static_assert(RecentUris::kSlots == size_t(1) << kRecentUriSlotBits);
 
+void KeysFromKept(std::string_view uri, const UriKeysKept& m, HitKeys& keys) {
+  keys.uri = vStrKey{uri, m.uri.hash, m.uri.code};
+  keys.extCounts = m.extCounts;
+  keys.ext = m.extCounts ? vStrKey{EndOf(uri, m.ext.length), m.ext.hash, m.ext.code} : vStrKey{};
+  keys.folder = vStrKey{StartOf(uri, m.folder.length), m.folder.hash, m.folder.code};
+}
+
+UriKeysKept KeptOf(const HitKeys& keys) {
+  auto coded = [](const vStrKey& key) { return UriKeysKept::Coded{uint32_t(key.text.size()), key.hash, key.code}; };
+  return UriKeysKept{coded(keys.uri), coded(keys.ext), coded(keys.folder), keys.extCounts};
+}
+
 void MakeUriKeysInSlot(std::string_view uri, size_t slot, HitKeys& keys) {
   // Made on first use, so threads that count nothing do not carry it.
   thread_local std::unique_ptr<RecentUris> recent;
   if (!recent) recent = std::make_unique<RecentUris>();
-  if (const UriKeysKept* m = recent->Find(slot, uri)) {
-    keys.uri = vStrKey{uri, m->uri.hash, m->uri.code};
-    keys.extCounts = m->extCounts;
-    keys.ext = m->extCounts ? vStrKey{EndOf(uri, m->ext.length), m->ext.hash, m->ext.code} : vStrKey{};
-    keys.folder = vStrKey{StartOf(uri, m->folder.length), m->folder.hash, m->folder.code};
-    return;
-  }
+  if (const UriKeysKept* m = recent->Find(slot, uri)) return KeysFromKept(uri, *m, keys);
   WorkOutUriKeys(uri, StatTextHash(uri), keys);
-  auto coded = [](const vStrKey& key) { return UriKeysKept::Coded{uint32_t(key.text.size()), key.hash, key.code}; };
-  recent->Keep(slot, uri, UriKeysKept{coded(keys.uri), coded(keys.ext), coded(keys.folder), keys.extCounts});
+  recent->Keep(slot, uri, KeptOf(keys));
 }
+
+// Where a URI is remembered: by a hash of its text, or by a 16-bit hash the
+// caller has at hand (its field's), whose bits are spread over the slots.
+size_t UriSlot(std::string_view uri) { return size_t(WordsHash(uri) >> (64 - kRecentUriSlotBits)); }
+size_t UriSlot(uint16_t placeHash) { return size_t((uint32_t(placeHash) * 0x9E3779B1u) >> (32 - kRecentUriSlotBits)); }
 
 }  // namespace
 
 void MakeUriKeys(std::string_view uri, HitKeys& keys) {
   if (uri.size() > RecentUris::kChars) return WorkOutUriKeys(uri, StatTextHash(uri), keys);
-  MakeUriKeysInSlot(uri, size_t(WordsHash(uri) >> (64 - kRecentUriSlotBits)), keys);
+  MakeUriKeysInSlot(uri, UriSlot(uri), keys);
 }
 
 void MakeUriKeys(std::string_view uri, uint16_t placeHash, HitKeys& keys) {
   if (uri.size() > RecentUris::kChars) return WorkOutUriKeys(uri, StatTextHash(uri), keys);
-  // The field hash's bits spread over the slots.
-  MakeUriKeysInSlot(uri, size_t((uint32_t(placeHash) * 0x9E3779B1u) >> (32 - kRecentUriSlotBits)), keys);
+  MakeUriKeysInSlot(uri, UriSlot(placeHash), keys);
 }
 
 namespace {
@@ -430,6 +440,32 @@ using RecentReferrers = RecentTexts<ReferrerKept, 96, 1024, 2>;
 constexpr int kRecentReferrerSlotBits = 10;
 static_assert(RecentReferrers::kSlots == size_t(1) << kRecentReferrerSlotBits);
 
+// What preparing worked out of a URI as counting cuts it: its keys, and its
+// five URL kinds as the record's tests (page, file, image, video, audio).
+struct PreparedUri {
+  UriKeysKept keys;
+  std::array<uint8_t, 5> tests{};
+};
+using RecentPreparedUris = RecentTexts<PreparedUri, RecentUris::kChars, RecentUris::kSlots, 2>;
+
+// A thread's prepared URIs, as one module found them in one run: the URL
+// kinds hang on the run's suffix lists.
+RecentPreparedUris& RecentPreparedUrisFor(uint64_t filling, const void* module, const void* helper) {
+  thread_local struct {
+    uint64_t filling = 0;
+    const void* module = nullptr;
+    const void* helper = nullptr;
+    std::unique_ptr<RecentPreparedUris> kept;
+  } recent;
+  if (!recent.kept || recent.filling != filling || recent.module != module || recent.helper != helper) {
+    recent.kept = std::make_unique<RecentPreparedUris>();
+    recent.filling = filling;
+    recent.module = module;
+    recent.helper = helper;
+  }
+  return *recent.kept;
+}
+
 // A thread's referrers, as one module found them in one run with the
 // settings of one site: the answers hang on those, so another run, module
 // or site starts them afresh.
@@ -528,14 +564,20 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
   keys.Reset();
   // A URI cut at its query is remembered by its own text's hash, so its
   // queries share one place.
-  if (uri.size() == record->uri.View().size())
-    MakeUriKeys(uri, uint16_t(record->uri.hash), keys);
-  else
-    MakeUriKeys(uri, keys);
+  const bool whole = uri.size() == record->uri.View().size();
   record->calendar = CalendarOf(record->recordTime);
+  vParseHelper* h = GetGlobalParseHelper();
+  if (!h) {
+    if (whole)
+      MakeUriKeys(uri, uint16_t(record->uri.hash), keys);
+    else
+      MakeUriKeys(uri, keys);
+    record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
+    record->prepared = true;
+    return;
+  }
   // The URL kinds of the cut URI, as counting would ask them.
-  record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
-  if (vParseHelper* h = GetGlobalParseHelper()) {
+  auto testsOf = [&] {
     size_t tailBytes = urlKindTail_.load(std::memory_order_relaxed);
     if (tailBytes == 0) {
       tailBytes = UrlKindTail(*h);
@@ -548,16 +590,34 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
     };
     const auto* known = urlKinds_.Get(tail, TailHash(tail), kindsOf);
     const int kinds = known ? known->value : kindsOf();
-    auto answer = [kinds](int bit) { return kinds & (1 << bit) ? kTestYes : kTestNo; };
-    record->pageTest = answer(0);
-    record->fileTest = answer(1);
-    record->imageTest = answer(2);
-    record->videoTest = answer(3);
-    record->audioTest = answer(4);
-    // Where the referrer comes from, asked of every record here since the
-    // counting threads have less time to spare.
-    PrepareReferrer(*h, this, referrerEngines_, record, keys);
+    std::array<uint8_t, 5> tests;
+    for (int bit = 0; bit < 5; ++bit) tests[size_t(bit)] = kinds & (1 << bit) ? kTestYes : kTestNo;
+    return tests;
+  };
+  std::array<uint8_t, 5> tests;
+  if (uri.size() > RecentPreparedUris::kChars) {
+    WorkOutUriKeys(uri, StatTextHash(uri), keys);
+    tests = testsOf();
+  } else {
+    RecentPreparedUris& recent = RecentPreparedUrisFor(urlKinds_.Filling(), this, h);
+    const size_t slot = whole ? UriSlot(uint16_t(record->uri.hash)) : UriSlot(uri);
+    if (const PreparedUri* m = recent.Find(slot, uri)) {
+      KeysFromKept(uri, m->keys, keys);
+      tests = m->tests;
+    } else {
+      WorkOutUriKeys(uri, StatTextHash(uri), keys);
+      tests = testsOf();
+      recent.Keep(slot, uri, PreparedUri{KeptOf(keys), tests});
+    }
   }
+  record->pageTest = tests[0];
+  record->fileTest = tests[1];
+  record->imageTest = tests[2];
+  record->videoTest = tests[3];
+  record->audioTest = tests[4];
+  // Where the referrer comes from, asked of every record here since the
+  // counting threads have less time to spare.
+  PrepareReferrer(*h, this, referrerEngines_, record, keys);
   record->prepared = true;
 }
 

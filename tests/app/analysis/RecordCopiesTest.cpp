@@ -548,6 +548,71 @@ TEST(RecordCopies, RememberedReferrersAnswerAsWorkedOutAfresh) {
   }
 }
 
+// The same for the URIs a thread prepares: met again, a URI as counting cuts
+// it gets the keys and URL kinds it gets afresh, in another run with other
+// suffix lists too.
+TEST(RecordCopies, RememberedUrisAnswerAsWorkedOutAfresh) {
+  ScratchRoot scratch;
+  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  const std::string longUri = "/files/" + std::string(90, 'f') + ".zip";
+  const struct {
+    std::string uri;
+    const char* cut;  // with queries cut
+  } cases[] = {
+      {"/index.html", "/index.html"},  {"/img/logo.png?v=2", "/img/logo.png"}, {"/", "/"},
+      {"/a/b/song.mp3", "/a/b/song.mp3"}, {"/dl/x.zip?id=1&k=2", "/dl/x.zip"}, {"/p.php?q=" + std::string(90, 'q'), "/p.php"},
+      {longUri, longUri.c_str()},      {"/v/clip.mp4", "/v/clip.mp4"},        {"/page.HTML", "/page.HTML"},
+  };
+  for (bool cutQueries : {true, false})
+    for (bool pngIsPage : {false, true}) {
+      SCOPED_TRACE(testing::Message() << cutQueries << pngIsPage);
+      vAModule module;
+      PrepareModule(module, cutQueries);
+      vParseHelper* helper = GetGlobalParseHelper();
+      ASSERT_NE(helper, nullptr);
+      if (pngIsPage) helper->pageExts.Add(new zvar(".png"));
+      vFieldProvider record(&module);
+      record.userAgent.Assign("Mozilla/5.0");
+      record.referrer.Assign("-");
+      for (int round = 0; round < 3; ++round)
+        for (const auto& c : cases) {
+          SCOPED_TRACE(c.uri);
+          record.uri.Assign(c.uri);
+          module.PrepareRecord(&record);
+          const std::string uri = cutQueries ? c.cut : c.uri;
+          const HitKeys& keys = record.preparedKeys;
+          EXPECT_EQ(record.preparedUriLength, int32_t(uri.size()));
+          const AnsiString ext = GetUriExtension(vOptStr(uri));
+          const struct {
+            const vStrKey& made;
+            std::string text;
+          } expected[] = {{keys.uri, uri}, {keys.ext, std::string(ext.view())}, {keys.folder, std::string(GetUriFolder(vOptStr(uri)).view())}};
+          // An extension too long to be a file type is no key at all.
+          const size_t dot = uri.rfind('.');
+          const bool typeTooLong = dot != std::string::npos && dot > uri.rfind('/') && uri.size() - dot > 31;
+          EXPECT_EQ(keys.extCounts, !typeTooLong);
+          for (const auto& e : expected) {
+            EXPECT_EQ(e.made.text, e.text);
+            if (&e.made == &keys.ext && typeTooLong) {
+              EXPECT_EQ(e.made.hash, 0);
+              EXPECT_EQ(e.made.code, 0u);
+              continue;
+            }
+            const vStrKey plain = vStrCollection::MakeKey(e.text);
+            EXPECT_EQ(e.made.hash, plain.hash);
+            EXPECT_EQ(e.made.code, plain.code);
+          }
+          const vOptStr cut(uri);
+          auto test = [](bool yes) { return yes ? kTestYes : kTestNo; };
+          EXPECT_EQ(record.pageTest, test(helper->IsPageUrl(cut)));
+          EXPECT_EQ(record.fileTest, test(helper->IsFileUrl(cut)));
+          EXPECT_EQ(record.imageTest, test(helper->IsImageUrl(cut)));
+          EXPECT_EQ(record.videoTest, test(helper->IsVideoUrl(cut)));
+          EXPECT_EQ(record.audioTest, test(helper->IsAudioUrl(cut)));
+        }
+    }
+}
+
 TEST(SharedTextTableTest, EachDistinctTextIsLookedUpOnce) {
   SharedTextTable<int> table;
   int lookUps = 0;
