@@ -757,6 +757,104 @@ void LowerCopy(vOptStr& dest, const vOptStr& src) {
   dest.hash = src.hash;
 }
 
+namespace {
+
+// One field of a layout read at c, and the blanks after it passed over.
+template <vFields code>
+[[gnu::always_inline]] inline void ReadLayoutField(vFieldProvider& r, const char*& c, const LineBounds& bounds) {
+  if constexpr (code == kFieldSkip || code == kFieldUriQuery) {
+    ReadLineField(r.scratch, c, bounds, true, true);
+  } else if constexpr (code == kFieldDate) {
+    // A field that is no date is passed over so the fields after it stay in step.
+    if (!ParseW3CDate(c, r.recordTime, bounds.end)) c = TokenEnd(c);
+  } else if constexpr (code == kFieldTime) {
+    if (!ParseW3CTime(c, r.recordTime, bounds.end)) c = TokenEnd(c);
+  } else if constexpr (code == kFieldClientIp) {
+    ReadAddressField(r, c, bounds, true);
+  } else if constexpr (code == kFieldUserName) {
+    ReadLineField(r.userName, c, bounds, true, false);
+  } else if constexpr (code == kFieldServerIp) {
+    ReadAddressField(r, c, bounds, false);
+  } else if constexpr (code == kFieldMethod) {
+    r.method = ParseMethod(c);
+  } else if constexpr (code == kFieldUriStem) {
+    if (r.quotesEscaped)
+      ReadEscapedField(r.uri, c, bounds, true);
+    else
+      ReadLineField(r.uri, c, bounds, true, false);
+    r.uriLowerPending = true;
+  } else if constexpr (code == kFieldStatus) {
+    r.status = Clamp32(ReadLineNumber(r.statusText, c, bounds));
+  } else if constexpr (code == kFieldBytesSent) {
+    ReadNumberField(r, c, bounds, r.bytesSent);
+  } else if constexpr (code == kFieldBytesReceived) {
+    ReadNumberField(r, c, bounds, r.bytesReceived);
+  } else if constexpr (code == kFieldTimeTaken) {
+    ReadNumberField(r, c, bounds, r.timeTaken);
+  } else if constexpr (code == kFieldVersion) {
+    if (r.quotesEscaped)
+      ReadEscapedField(r.protocol, c, bounds, true);
+    else
+      ReadLineField(r.protocol, c, bounds, true, false);
+    if (*c == '"') ++c;
+  } else if constexpr (code == kFieldHost) {
+    ReadLineField(r.host, c, bounds, true, false);
+  } else if constexpr (code == kFieldUserAgent) {
+    const bool quoted = *c == '"';
+    if (!quoted && !r.quotesEscaped) {
+      StorePlusAsBlank(r.userAgent, c, FieldSpan(c, bounds, true));
+    } else {
+      ReadQuotedOrToken(r.userAgent, c, bounds, r.quotesEscaped);
+      if (!quoted) ReplaceChar(r.userAgent, '+', ' ');
+    }
+  } else if constexpr (code == kFieldCookie) {
+    ReadLineField(r.cookie, c, bounds, true, false);
+  } else if constexpr (code == kFieldReferrer) {
+    ReadQuotedOrToken(r.referrer, c, bounds, r.quotesEscaped);
+    r.referrerLowerPending = true;
+  } else if constexpr (code == kFieldApacheTime) {
+    if (*c == '[') {
+      const char* open = c;
+      r.recordTime = ParseApacheTime(c, bounds.end);
+      if (r.recordTime == 0) {
+        // Past the whole bracketed term, so the request is read where it starts.
+        const char* q = open;
+        while (*q && *q != ']' && *q != '"') ++q;
+        c = *q == ']' ? q + 1 : q;
+      }
+    } else {
+      c = TokenEnd(c);
+    }
+  }
+  // Fields are mostly parted by one blank: passed over here without a call.
+  if (*c == ' ') {
+    if (c[1] != ' ' && c[1] != 0)
+      ++c;
+    else
+      SkipSpaces(c);
+  }
+}
+
+// A layout known when this is compiled: its fields read one after the other
+// without a choice per field.
+template <vFields... codes>
+struct KnownLayout {
+  static bool Is(const vFields* layout, int32_t count) {
+    static constexpr vFields kCodes[] = {codes...};
+    return count == int32_t(sizeof kCodes) && std::memcmp(layout, kCodes, sizeof kCodes) == 0;
+  }
+  static void Read(vFieldProvider& r, const char* c, const LineBounds& bounds) {
+    (ReadLayoutField<codes>(r, c, bounds), ...);
+  }
+};
+
+// The Apache layout, which nearly every log of the web has.
+using ApacheLayout = KnownLayout<kFieldClientIp, kFieldUserName, kFieldHost, kFieldApacheTime, kFieldMethod,
+                                 kFieldUriStem, kFieldVersion, kFieldStatus, kFieldBytesSent, kFieldReferrer,
+                                 kFieldUserAgent>;
+
+}  // namespace
+
 bool ParseFields(vFieldProvider& r, const char* line) {
   r.recordTime = 0;
   r.pendingClient = {};
@@ -765,100 +863,33 @@ bool ParseFields(vFieldProvider& r, const char* line) {
   const char* c = line;
   const int32_t count = r.layout.count;
   const vFields* codes = r.layout.data;
+  if (ApacheLayout::Is(codes, count)) {
+    ApacheLayout::Read(r, c, bounds);
+    return true;
+  }
   for (int32_t i = 0; i < count; ++i) {
     switch (codes[i]) {
-      case kFieldSkip:
-      case kFieldUriQuery:
-        ReadLineField(r.scratch, c, bounds, true, true);
-        break;
-      case kFieldDate:
-        // A field that is no date is passed over so the fields after it stay in step.
-        if (!ParseW3CDate(c, r.recordTime, bounds.end)) c = TokenEnd(c);
-        break;
-      case kFieldTime:
-        if (!ParseW3CTime(c, r.recordTime, bounds.end)) c = TokenEnd(c);
-        break;
-      case kFieldClientIp:
-        ReadAddressField(r, c, bounds, true);
-        break;
-      case kFieldUserName:
-        ReadLineField(r.userName, c, bounds, true, false);
-        break;
-      case kFieldServerIp:
-        ReadAddressField(r, c, bounds, false);
-        break;
-      case kFieldMethod:
-        r.method = ParseMethod(c);
-        break;
-      case kFieldUriStem:
-        if (r.quotesEscaped)
-          ReadEscapedField(r.uri, c, bounds, true);
-        else
-          ReadLineField(r.uri, c, bounds, true, false);
-        r.uriLowerPending = true;
-        break;
-      case kFieldStatus:
-        r.status = Clamp32(ReadLineNumber(r.statusText, c, bounds));
-        break;
-      case kFieldBytesSent:
-        ReadNumberField(r, c, bounds, r.bytesSent);
-        break;
-      case kFieldBytesReceived:
-        ReadNumberField(r, c, bounds, r.bytesReceived);
-        break;
-      case kFieldTimeTaken:
-        ReadNumberField(r, c, bounds, r.timeTaken);
-        break;
-      case kFieldVersion:
-        if (r.quotesEscaped)
-          ReadEscapedField(r.protocol, c, bounds, true);
-        else
-          ReadLineField(r.protocol, c, bounds, true, false);
-        if (*c == '"') ++c;
-        break;
-      case kFieldHost:
-        ReadLineField(r.host, c, bounds, true, false);
-        break;
-      case kFieldUserAgent: {
-        const bool quoted = *c == '"';
-        if (!quoted && !r.quotesEscaped) {
-          StorePlusAsBlank(r.userAgent, c, FieldSpan(c, bounds, true));
-          break;
-        }
-        ReadQuotedOrToken(r.userAgent, c, bounds, r.quotesEscaped);
-        if (!quoted) ReplaceChar(r.userAgent, '+', ' ');
-        break;
-      }
-      case kFieldCookie:
-        ReadLineField(r.cookie, c, bounds, true, false);
-        break;
-      case kFieldReferrer:
-        ReadQuotedOrToken(r.referrer, c, bounds, r.quotesEscaped);
-        r.referrerLowerPending = true;
-        break;
-      case kFieldApacheTime:
-        if (*c == '[') {
-          const char* open = c;
-          r.recordTime = ParseApacheTime(c, bounds.end);
-          if (r.recordTime == 0) {
-            // Past the whole bracketed term, so the request is read where it starts.
-            const char* q = open;
-            while (*q && *q != ']' && *q != '"') ++q;
-            c = *q == ']' ? q + 1 : q;
-          }
-        } else {
-          c = TokenEnd(c);
-        }
-        break;
-      default:
-        break;
-    }
-    // Fields are mostly parted by one blank: passed over here without a call.
-    if (*c == ' ') {
-      if (c[1] != ' ' && c[1] != 0)
-        ++c;
-      else
-        SkipSpaces(c);
+      case kFieldSkip: ReadLayoutField<kFieldSkip>(r, c, bounds); break;
+      case kFieldUriQuery: ReadLayoutField<kFieldUriQuery>(r, c, bounds); break;
+      case kFieldDate: ReadLayoutField<kFieldDate>(r, c, bounds); break;
+      case kFieldTime: ReadLayoutField<kFieldTime>(r, c, bounds); break;
+      case kFieldClientIp: ReadLayoutField<kFieldClientIp>(r, c, bounds); break;
+      case kFieldUserName: ReadLayoutField<kFieldUserName>(r, c, bounds); break;
+      case kFieldServerIp: ReadLayoutField<kFieldServerIp>(r, c, bounds); break;
+      case kFieldMethod: ReadLayoutField<kFieldMethod>(r, c, bounds); break;
+      case kFieldUriStem: ReadLayoutField<kFieldUriStem>(r, c, bounds); break;
+      case kFieldStatus: ReadLayoutField<kFieldStatus>(r, c, bounds); break;
+      case kFieldBytesSent: ReadLayoutField<kFieldBytesSent>(r, c, bounds); break;
+      case kFieldBytesReceived: ReadLayoutField<kFieldBytesReceived>(r, c, bounds); break;
+      case kFieldTimeTaken: ReadLayoutField<kFieldTimeTaken>(r, c, bounds); break;
+      case kFieldVersion: ReadLayoutField<kFieldVersion>(r, c, bounds); break;
+      case kFieldHost: ReadLayoutField<kFieldHost>(r, c, bounds); break;
+      case kFieldUserAgent: ReadLayoutField<kFieldUserAgent>(r, c, bounds); break;
+      case kFieldCookie: ReadLayoutField<kFieldCookie>(r, c, bounds); break;
+      case kFieldReferrer: ReadLayoutField<kFieldReferrer>(r, c, bounds); break;
+      case kFieldApacheTime: ReadLayoutField<kFieldApacheTime>(r, c, bounds); break;
+      // An unknown field reads nothing; the blanks after it are passed over.
+      default: ReadLayoutField<vFields(255)>(r, c, bounds); break;
     }
   }
   return true;
