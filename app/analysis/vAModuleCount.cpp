@@ -93,7 +93,7 @@ vFieldProvider::Calendar CalendarOfDay(double time) {
 // day, as lines mostly do: working out a date costs more than the rest of
 // the record's calendar. The day and the time of day are split as the
 // calendar functions split them, rounded to the millisecond.
-vFieldProvider::Calendar CalendarOf(double time) {
+[[gnu::always_inline]] inline vFieldProvider::Calendar CalendarOf(double time) {
   if (!std::isfinite(time)) return CalendarOfDay(time);
   thread_local double lastDay = std::numeric_limits<double>::quiet_NaN();
   thread_local vFieldProvider::Calendar lastDate;
@@ -153,7 +153,7 @@ std::string_view StartOf(std::string_view uri, uint32_t length) {
 constexpr int kRecentUriSlotBits = 10;
 static_assert(RecentUris::kSlots == size_t(1) << kRecentUriSlotBits);
 
-void KeysFromKept(std::string_view uri, const UriKeysKept& m, HitKeys& keys) {
+[[gnu::always_inline]] inline void KeysFromKept(std::string_view uri, const UriKeysKept& m, HitKeys& keys) {
   keys.uri = vStrKey{uri, m.uri.hash, m.uri.code};
   keys.extCounts = m.extCounts;
   keys.ext = m.extCounts ? vStrKey{EndOf(uri, m.ext.length), m.ext.hash, m.ext.code} : vStrKey{};
@@ -448,55 +448,37 @@ struct PreparedUri {
 };
 using RecentPreparedUris = RecentTexts<PreparedUri, RecentUris::kChars, RecentUris::kSlots, 2>;
 
-// A thread's prepared URIs, as one module found them in one run: the URL
-// kinds hang on the run's suffix lists.
-RecentPreparedUris& RecentPreparedUrisFor(uint64_t filling, const void* module, const void* helper) {
-  thread_local struct {
-    uint64_t filling = 0;
+// What a thread prepared lately, as one module found it in one run with the
+// settings of one site: the URL kinds hang on the run's suffix lists, the
+// referrers' kinds on the site and the search engines, so another run,
+// module or site starts afresh.
+struct PreparedLately {
+  struct Of {
+    uint64_t uriFilling = 0, referrerFilling = 0;
     const void* module = nullptr;
+    const void* site = nullptr;
     const void* helper = nullptr;
-    std::unique_ptr<RecentPreparedUris> kept;
-  } recent;
-  if (!recent.kept || recent.filling != filling || recent.module != module || recent.helper != helper) {
-    recent.kept = std::make_unique<RecentPreparedUris>();
-    recent.filling = filling;
-    recent.module = module;
-    recent.helper = helper;
-  }
-  return *recent.kept;
-}
-
-// A thread's referrers, as one module found them in one run with the
-// settings of one site: the answers hang on those, so another run, module
-// or site starts them afresh.
-struct RecentReferrersOf {
-  uint64_t filling = 0;
-  const void* module = nullptr;
-  const void* site = nullptr;
-  const void* helper = nullptr;
-  std::unique_ptr<RecentReferrers> kept;
+    bool operator==(const Of&) const = default;
+  };
+  RecentPreparedUris uris;
+  RecentReferrers referrers;
 };
 
-RecentReferrers& RecentReferrersFor(uint64_t filling, const void* module, const void* site, const void* helper) {
-  thread_local RecentReferrersOf recent;
-  if (!recent.kept || recent.filling != filling || recent.module != module || recent.site != site ||
-      recent.helper != helper) {
-    recent.kept = std::make_unique<RecentReferrers>();
-    recent.filling = filling;
-    recent.module = module;
-    recent.site = site;
-    recent.helper = helper;
+PreparedLately& PreparedLatelyFor(const PreparedLately::Of& of) {
+  thread_local PreparedLately::Of keptOf;
+  thread_local std::unique_ptr<PreparedLately> kept;
+  if (!kept || !(keptOf == of)) {
+    kept = std::make_unique<PreparedLately>();
+    keptOf = of;
   }
-  return *recent.kept;
+  return *kept;
 }
 
-// The referrer's kind and, for another site's, its keys, as module asks
-// them: from what the thread worked out of the same text before in this run
-// when it can.
-void PrepareReferrer(vParseHelper& h, const void* module, SharedTextTable<int>& engines, vFieldProvider* record,
+// The referrer's kind and, for another site's, its keys: from what the
+// thread worked out of the same text before when it can.
+void PrepareReferrer(vParseHelper& h, RecentReferrers& recent, SharedTextTable<int>& engines, vFieldProvider* record,
                      HitKeys& keys) {
   const std::string_view referrer = record->referrer.View();
-  RecentReferrers& recent = RecentReferrersFor(engines.Filling(), module, record->owner, &h);
   const size_t slot = size_t((uint32_t(uint16_t(record->referrer.hash)) * 0x9E3779B1u) >> (32 - kRecentReferrerSlotBits));
   if (const ReferrerKept* m = recent.Find(slot, referrer)) {
     keys.referrerKind = m->kind;
@@ -594,12 +576,14 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
     for (int bit = 0; bit < 5; ++bit) tests[size_t(bit)] = kinds & (1 << bit) ? kTestYes : kTestNo;
     return tests;
   };
+  PreparedLately& lately = PreparedLatelyFor(
+      PreparedLately::Of{urlKinds_.Filling(), referrerEngines_.Filling(), this, record->owner, h});
   std::array<uint8_t, 5> tests;
   if (uri.size() > RecentPreparedUris::kChars) {
     WorkOutUriKeys(uri, StatTextHash(uri), keys);
     tests = testsOf();
   } else {
-    RecentPreparedUris& recent = RecentPreparedUrisFor(urlKinds_.Filling(), this, h);
+    RecentPreparedUris& recent = lately.uris;
     const size_t slot = whole ? UriSlot(uint16_t(record->uri.hash)) : UriSlot(uri);
     if (const PreparedUri* m = recent.Find(slot, uri)) {
       KeysFromKept(uri, m->keys, keys);
@@ -617,7 +601,7 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
   record->audioTest = tests[4];
   // Where the referrer comes from, asked of every record here since the
   // counting threads have less time to spare.
-  PrepareReferrer(*h, this, referrerEngines_, record, keys);
+  PrepareReferrer(*h, lately.referrers, referrerEngines_, record, keys);
   record->prepared = true;
 }
 
