@@ -185,6 +185,28 @@ template <char a, char b, char c>
   if (!noHash) field.hash = int16_t(n > 1 ? TextHash16(p, size_t(n)) : n == 1 ? uint8_t(p[0]) : 0);
 }
 
+// Whether the n bytes at a and b (2 to 16) are the same, in two overlapping
+// words.
+[[gnu::always_inline]] inline bool SameShortBytes(const char* a, const char* b, size_t n) {
+  if (n >= 8) {
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&a1, a + n - 8, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&b1, b + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n >= 4) {
+    uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&b1, b + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  return a[0] == b[0] && a[1] == b[1] && a[n - 1] == b[n - 1];
+}
+
 #if defined(__SSE2__)
 // The sixteen bytes of v, those that hit marks replaced by to's: a field's
 // pluses made blanks as it is copied, or later in place.
@@ -258,6 +280,21 @@ inline __m128i ReplacedBytes(__m128i v, __m128i hit, __m128i to) {
     return;
   }
   StoreEscapedField(field, cursor, stopAtBlank, noHash);
+}
+
+// A token read as ReadLineField or, escaped, ReadEscapedField does, that is
+// mostly the very text the record held before, as a line's protocol is: then
+// the text and its hash stay as they are and only the cursor moves.
+[[gnu::always_inline]] inline void ReadUsuallySameToken(vOptStr& field, const char*& c, const LineBounds& line,
+                                                        bool escaped) {
+  const size_t span = escaped ? SpanUntil<'"', ' ', '\\'>(c, line) : FieldSpan(c, line, true);
+  if (escaped && c[span] == '\\') return StoreEscapedField(field, c, true, false);
+  if (span >= 2 && span <= 16 && span == size_t(field.length) && field.chars.data &&
+      SameShortBytes(field.chars.data, c, span)) {
+    c += span;
+    return;
+  }
+  StoreFieldInline(field, c, span, false);
 }
 
 // Quoted text (the quotes dropped) or a token.
@@ -792,10 +829,7 @@ template <vFields code>
   } else if constexpr (code == kFieldTimeTaken) {
     ReadNumberField(r, c, bounds, r.timeTaken);
   } else if constexpr (code == kFieldVersion) {
-    if (r.quotesEscaped)
-      ReadEscapedField(r.protocol, c, bounds, true);
-    else
-      ReadLineField(r.protocol, c, bounds, true, false);
+    ReadUsuallySameToken(r.protocol, c, bounds, r.quotesEscaped);
     if (*c == '"') ++c;
   } else if constexpr (code == kFieldHost) {
     ReadLineField(r.host, c, bounds, true, false);

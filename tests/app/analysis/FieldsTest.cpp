@@ -449,6 +449,39 @@ TEST(ParseFields, HashedFieldsKeepTextAndHashAsTheyGrowAndShrink) {
   }
 }
 
+TEST(ParseFields, AProtocolLikeTheLineBeforesKeepsTextAndHashRight) {
+  // A protocol the same as the record's text before is kept as it is: texts
+  // of one length that differ in one byte anywhere, escapes, and lengths
+  // around the words they are compared in must each read as written.
+  vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+  record.layout.Add(kFieldVersion);
+  record.layout.Add(kFieldStatus);
+  const struct {
+    const char* written;
+    const char* escaped;  // as a log that escapes quotes reads it
+  } cases[] = {
+      {"HTTP/1.1", "HTTP/1.1"}, {"HTTP/1.1", "HTTP/1.1"}, {"HTTP/1.0", "HTTP/1.0"}, {"HTTP/1.0", "HTTP/1.0"},
+      {"XTTP/1.0", "XTTP/1.0"}, {"HTTP/2", "HTTP/2"},     {"HTTP/2", "HTTP/2"},     {"HTTP/3", "HTTP/3"},
+      {"H2", "H2"},             {"H3", "H3"},             {"H3", "H3"},             {"A", "A"},
+      {"B", "B"},               {"ab\\\\c", "ab\\c"},     {"ab\\\\d", "ab\\d"},     {"ab\\\\d", "ab\\d"},
+      {"ab\\d", "ab\\d"},       {"HTTP/1.1-0123456", "HTTP/1.1-0123456"},
+      {"HTTP/1.1-0123457", "HTTP/1.1-0123457"}, {"HTTP/1.1-01234567", "HTTP/1.1-01234567"},
+      {"HTTP/1.1-01234568", "HTTP/1.1-01234568"}, {"HTTP/1.1", "HTTP/1.1"}, {"", ""}, {"HTTP/1.1", "HTTP/1.1"},
+  };
+  for (bool escaped : {false, true}) {
+    record.quotesEscaped = escaped;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.written);
+      ParseFields(record, (std::string(c.written) + "\" 200").c_str());
+      const std::string expected = escaped ? c.escaped : c.written;
+      EXPECT_EQ(std::string(record.protocol.View()), expected);
+      EXPECT_EQ(record.protocol.hash,
+                int16_t(expected.size() == 1 ? uint8_t(expected[0]) : StatTextHash(expected)));
+      EXPECT_EQ(record.status, 200);
+    }
+  }
+}
+
 TEST(ParseFields, TokenAgentsGetBlanksForPlusesAndTheHashAsWritten) {
   // A token agent (W3C) is moved with its pluses made blanks on the way:
   // every length around the widths it is moved in, pluses at the edges.
