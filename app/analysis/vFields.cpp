@@ -361,9 +361,49 @@ void ReadNumberField(vFieldProvider& r, const char*& c, const LineBounds& line, 
 // A client or server field that is not a plain IPv4 address is consumed whole,
 // so the next field reads what follows it and no address of an earlier line is
 // kept.
+#if defined(__SSE2__)
+// The IPv4 client of the line before on this thread, its text with the
+// blank after it as sixteen bytes: a client's requests mostly come in a row,
+// and the same bytes read as the same address.
+struct LastIPv4 {
+  char text[16] = {};
+  unsigned length = 0;  // 0: none
+  uint8_t address[4] = {};
+};
+thread_local LastIPv4 lastIPv4;
+
+// ParseIPv4 of a client at c, the line before's address taken again when
+// the same text and blank start c.
+[[gnu::always_inline]] inline bool ParseClientIPv4(const char*& c, const LineBounds& line, uint8_t dest[4]) {
+  const char* const start = c;
+  if (line.end - start >= 16) {
+    LastIPv4& last = lastIPv4;
+    const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last.text));
+    const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(now, before)));
+    const unsigned needed = (2u << last.length) - 1;
+    if (last.length != 0 && (same & needed) == needed) {
+      std::memcpy(dest, last.address, 4);
+      c = start + last.length;
+      return true;
+    }
+    if (!ParseIPv4(c, dest)) return false;
+    if (*c == ' ' && c - start <= 15) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(last.text), now);
+      last.length = unsigned(c - start);
+      std::memcpy(last.address, dest, 4);
+    }
+    return true;
+  }
+  return ParseIPv4(c, dest);
+}
+#else
+inline bool ParseClientIPv4(const char*& c, const LineBounds&, uint8_t dest[4]) { return ParseIPv4(c, dest); }
+#endif
+
 void ReadAddressField(vFieldProvider& r, const char*& c, const LineBounds& line, bool client) {
   uint8_t* dest = client ? r.clientIp : r.serverIp;
-  if (ParseIPv4(c, dest)) return;
+  if (client ? ParseClientIPv4(c, line, dest) : ParseIPv4(c, dest)) return;
   // The line holds no zero before its end: a token ends at a blank or a quote.
   const char* end = c + SpanUntil<' ', '"', '"'>(c, line);
   const std::string_view text(c, size_t(end - c));

@@ -482,6 +482,33 @@ TEST(ParseFields, AProtocolLikeTheLineBeforesKeepsTextAndHashRight) {
   }
 }
 
+TEST(ParseFields, ClientsInARowReadAsTheirOwnAddresses) {
+  // The address of the client before is taken again only for the very same
+  // text: clients one digit or one part apart, one the start of the next,
+  // other endings and other spellings each read as alone.
+  vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+  record.layout.Add(kFieldClientIp);
+  record.layout.Add(kFieldStatus);
+  const char* const clients[] = {
+      "10.1.2.3",        "10.1.2.3",        "10.1.2.4",    "10.1.2.34",  "10.1.2.3",        "110.1.2.3",
+      "255.255.255.255", "255.255.255.255", "255.255.255.25", "0.0.0.0", "0.0.0.0\"",       "0.0.0.0",
+      "1.2.3.256",       "1.2.3.4",         "host.example", "1.2.3.4",  "2001:db8::1",     "1.2.3.4",
+      "1.2.3.4.5",       "1.2.3.4",
+  };
+  for (const char* tail : {" 200 and the rest of a longer line", " 200"})
+    for (const char* client : clients) {
+      SCOPED_TRACE(std::string(client) + tail);
+      const std::string line = std::string(client) + tail;
+      ParseFields(record, line.c_str());
+      std::string token = client;
+      token = token.substr(0, token.find('"'));
+      uint8_t alone[4] = {};
+      const char* cursor = token.c_str();
+      if (ParseIPv4(cursor, alone) && *cursor == 0) EXPECT_EQ(std::memcmp(record.clientIp, alone, 4), 0);
+      EXPECT_EQ(record.status, std::string(client).find('"') == std::string::npos ? 200 : 0);
+    }
+}
+
 TEST(ParseFields, TokenAgentsGetBlanksForPlusesAndTheHashAsWritten) {
   // A token agent (W3C) is moved with its pluses made blanks on the way:
   // every length around the widths it is moved in, pluses at the edges.
