@@ -727,7 +727,28 @@ double ParseApacheTime(const char*& cursor, const char* lineEnd) {
   if (*p == '[') ++p;
   if (lineEnd - p < 27) return ParseApacheTime(cursor);
   cursor = p;
+#if defined(__SSE2__)
+  // The time of the line before on this thread when this line writes the
+  // very same text, as lines of one second do: the reading depends on those
+  // 27 bytes alone. Kept only of a valid time in the usual shape.
+  struct LastTime {
+    __m128i head, tail;
+    double value;
+    bool known;
+  };
+  thread_local LastTime last{_mm_setzero_si128(), _mm_setzero_si128(), 0, false};
+  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 11));
+  if (last.known &&
+      _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, last.head), _mm_cmpeq_epi8(tail, last.tail))) == 0xFFFF) {
+    cursor = p + 27;
+    return last.value;
+  }
+#endif
   if (double value; IsUsualApacheTimeInLine(p) && ReadUsualApacheTime(p, value)) {
+#if defined(__SSE2__)
+    last = LastTime{head, tail, value, true};
+#endif
     cursor = p + 27;
     return value;
   }

@@ -109,6 +109,35 @@ TEST(ApacheTime, InALineOfKnownEndReadsAsWithout) {
   EXPECT_EQ(inLine, plain);
 }
 
+TEST(ApacheTime, ATimeWrittenAsTheLineBeforesReadsAsItsOwn) {
+  // A line writing the time text of the line before takes its value again:
+  // a text that differs in any one byte, and an invalid text read twice,
+  // must each read as they do alone.
+  const std::string usual = "[10/Oct/2000:13:55:36 -0700] x";
+  auto expectAsAlone = [](const std::string& text) {
+    SCOPED_TRACE(text);
+    const char* plain = text.c_str();
+    const double expected = ParseApacheTime(plain);
+    const char* inLine = text.c_str();
+    EXPECT_EQ(ParseApacheTime(inLine, text.c_str() + text.size()), expected);
+    EXPECT_EQ(inLine, plain);
+  };
+  for (size_t at = 1; at <= 27; ++at)
+    for (char other : {'1', '9', ' ', '/'}) {
+      std::string changed = usual;
+      if (changed[at] == other) continue;
+      changed[at] = other;
+      expectAsAlone(usual);
+      expectAsAlone(changed);
+      expectAsAlone(changed);
+    }
+  for (const char* invalid : {"[31/Feb/2009:10:00:00 +0000] x", "[10/Oct/2000:24:00:00 +0000] x"}) {
+    expectAsAlone(usual);
+    expectAsAlone(invalid);
+    expectAsAlone(invalid);
+  }
+}
+
 TEST(ApacheTime, MonthNames) {
   EXPECT_EQ(MonthIndex("Jan"), 0);
   EXPECT_EQ(MonthIndex("Dec"), 11);
