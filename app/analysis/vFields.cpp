@@ -542,17 +542,23 @@ namespace {
 
 // A W3C time whose numbers were read up to p: added to acc, the cursor past
 // it, unless it is no time of day.
-[[gnu::always_inline]] inline bool AddTimeOfDay(const char*& cursor, const char* p, int hour, int minute, int second,
-                                                double& acc) {
-  TDateTime time;
-  if (!TryEncodeTime(uint16_t(hour), uint16_t(minute), uint16_t(second), 0, time)) return false;
+// A time of day in days whose text ends at p: added to acc, the cursor past
+// it.
+[[gnu::always_inline]] inline void AddTimeOfDay(const char*& cursor, const char* p, double time, double& acc) {
   // Writers that add fractions of a second would otherwise shift every later field.
   if (*p == '.' && IsDigit(p[1])) {
     ++p;
     while (IsDigit(*p)) ++p;
   }
-  acc += double(time);
+  acc += time;
   cursor = p;
+}
+
+[[gnu::always_inline]] inline bool AddTimeOfDay(const char*& cursor, const char* p, int hour, int minute, int second,
+                                                double& acc) {
+  TDateTime time;
+  if (!TryEncodeTime(uint16_t(hour), uint16_t(minute), uint16_t(second), 0, time)) return false;
+  AddTimeOfDay(cursor, p, double(time), acc);
   return true;
 }
 
@@ -608,11 +614,25 @@ bool ParseW3CTime(const char*& cursor, double& acc, const char* lineEnd) {
   constexpr uint64_t kDigits = 0x1010001010001010ull;
   uint64_t w;
   std::memcpy(&w, p, 8);
+  // The time of the line before on this thread when the same eight bytes,
+  // as lines of one second write them.
+  thread_local uint64_t lastWord = 0;
+  thread_local double lastTime = 0;
+  if (w == lastWord && lastWord != 0) {
+    AddTimeOfDay(cursor, p + 8, lastTime, acc);
+    return true;
+  }
   const uint64_t t = w ^ kZeros;
   if ((t & 0xF0F0F0F0F0F0F0F0ull) != 0 || (t & kColons) != 0x00000A00000A0000ull ||
       ((t + 0x0606060606060606ull) & kDigits) != 0)
     return ParseW3CTime(cursor, acc);
-  return AddTimeOfDay(cursor, p + 8, TwoDigits(p), TwoDigits(p + 3), TwoDigits(p + 6), acc);
+  TDateTime time;
+  if (!TryEncodeTime(uint16_t(TwoDigits(p)), uint16_t(TwoDigits(p + 3)), uint16_t(TwoDigits(p + 6)), 0, time))
+    return false;
+  lastWord = w;
+  lastTime = double(time);
+  AddTimeOfDay(cursor, p + 8, lastTime, acc);
+  return true;
 }
 
 int MonthIndexOrInvalid(const char* letters) {

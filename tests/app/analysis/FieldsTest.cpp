@@ -203,7 +203,10 @@ TEST(W3CDateTime, InALineOfKnownEndReadsAsWithout) {
   for (const char* text : dates) bothWays(text, ParseW3CDate, ParseW3CDate);
   const char* times[] = {"23:59:59 x", "00:00:00", "10:00:00.250 next", "10:00:00. x", "24:00:00 x", "12:60:00 x",
                          "12:00:60 x", "1:00:00 abc", "12:0:00 abc", "12-00:00 x", "12:00-00 x", "12:00:0x x",
-                         "1/:00:00 x", "12:;0:00 x", "12:00", ";2:00:00 x", "12:00:00x"};
+                         "1/:00:00 x", "12:;0:00 x", "12:00", ";2:00:00 x", "12:00:00x",
+                         // The time of the line before taken again, with and without fractions.
+                         "10:00:00 x", "10:00:00 y", "10:00:00.75 x", "10:00:00.", "10:00:00", "10:00:01 x",
+                         "24:00:00 x", "24:00:00 x", "10:00:01.5"};
   for (const char* text : times) bothWays(text, ParseW3CTime, ParseW3CTime);
 }
 
