@@ -144,12 +144,25 @@ template <char a, char b, char c>
   const char* const start = p;
   const char* const end = line.end;
 #if defined(__SSE2__)
-  auto hits = [](const char* at) {
+  auto hitBytes = [](const char* at) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return unsigned(_mm_movemask_epi8(_mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(a)), _mm_cmpeq_epi8(v, _mm_set1_epi8(b))),
-        _mm_cmpeq_epi8(v, _mm_set1_epi8(c)))));
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(a)), _mm_cmpeq_epi8(v, _mm_set1_epi8(b))),
+                        _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
   };
+  auto hits = [&](const char* at) { return unsigned(_mm_movemask_epi8(hitBytes(at))); };
+  // Most fields end within sixteen bytes; past them, the long ones (agents,
+  // referrers) are searched thirty-two bytes a step.
+  if (end - p >= 16) {
+    if (const unsigned m = hits(p)) return size_t(p + __builtin_ctz(m) - start);
+    p += 16;
+  }
+  for (; end - p >= 32; p += 32) {
+    const __m128i first = hitBytes(p), second = hitBytes(p + 16);
+    if (_mm_movemask_epi8(_mm_or_si128(first, second))) {
+      const unsigned m = unsigned(_mm_movemask_epi8(first)) | unsigned(_mm_movemask_epi8(second)) << 16;
+      return size_t(p + __builtin_ctz(m) - start);
+    }
+  }
   for (; end - p >= 16; p += 16)
     if (const unsigned m = hits(p)) return size_t(p + __builtin_ctz(m) - start);
   if (p < end && end - line.begin >= 16) {
@@ -423,8 +436,6 @@ void ReadAddressField(vFieldProvider& r, const char*& c, const LineBounds& line,
 }
 
 }  // namespace
-
-uint16_t TextHash16(const char* text, size_t n) { return RotateXorHash16(text, n); }
 
 void SkipSpaces(const char*& cursor) {
   const char* p = cursor;
