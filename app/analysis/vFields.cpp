@@ -198,25 +198,22 @@ template <char a, char b, char c>
   if (!noHash) field.hash = int16_t(n > 1 ? TextHash16(p, size_t(n)) : n == 1 ? uint8_t(p[0]) : 0);
 }
 
-// Whether the n bytes at a and b (2 to 16) are the same, in two overlapping
-// words.
+// Whether the n bytes at a and b are the same, for sizeof(Word) <= n <= 2 *
+// sizeof(Word): the first and the last word of each.
+template <class Word>
+[[gnu::always_inline]] inline bool SameEndWords(const char* a, const char* b, size_t n) {
+  Word a0, a1, b0, b1;
+  std::memcpy(&a0, a, sizeof(Word));
+  std::memcpy(&a1, a + n - sizeof(Word), sizeof(Word));
+  std::memcpy(&b0, b, sizeof(Word));
+  std::memcpy(&b1, b + n - sizeof(Word), sizeof(Word));
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+// Whether the n bytes at a and b (2 to 16) are the same.
 [[gnu::always_inline]] inline bool SameShortBytes(const char* a, const char* b, size_t n) {
-  if (n >= 8) {
-    uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, a, 8);
-    std::memcpy(&a1, a + n - 8, 8);
-    std::memcpy(&b0, b, 8);
-    std::memcpy(&b1, b + n - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
-  if (n >= 4) {
-    uint32_t a0, a1, b0, b1;
-    std::memcpy(&a0, a, 4);
-    std::memcpy(&a1, a + n - 4, 4);
-    std::memcpy(&b0, b, 4);
-    std::memcpy(&b1, b + n - 4, 4);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
+  if (n >= 8) return SameEndWords<uint64_t>(a, b, n);
+  if (n >= 4) return SameEndWords<uint32_t>(a, b, n);
   return a[0] == b[0] && a[1] == b[1] && a[n - 1] == b[n - 1];
 }
 
@@ -363,7 +360,8 @@ void ReadQuotedOrToken(vOptStr& field, const char*& c, const LineBounds& line, b
   return EightDigitsValue(start, span, line, value) ? value : LeadingInteger(field.View());
 }
 
-void ReadNumberField(vFieldProvider& r, const char*& c, const LineBounds& line, int64_t& dest) {
+[[gnu::always_inline]] inline void ReadNumberField(vFieldProvider& r, const char*& c, const LineBounds& line,
+                                                  int64_t& dest) {
   dest = ReadLineNumber(r.scratch, c, line);
 }
 
