@@ -412,7 +412,8 @@ thread_local LastIPv4 lastIPv4;
 inline bool ParseClientIPv4(const char*& c, const LineBounds&, uint8_t dest[4]) { return ParseIPv4(c, dest); }
 #endif
 
-void ReadAddressField(vFieldProvider& r, const char*& c, const LineBounds& line, bool client) {
+[[gnu::always_inline]] inline void ReadAddressField(vFieldProvider& r, const char*& c, const LineBounds& line,
+                                                   bool client) {
   uint8_t* dest = client ? r.clientIp : r.serverIp;
   if (client ? ParseClientIPv4(c, line, dest) : ParseIPv4(c, dest)) return;
   // The line holds no zero before its end: a token ends at a blank or a quote.
