@@ -314,7 +314,8 @@ inline __m128i ReplacedBytes(__m128i v, __m128i hit, __m128i to) {
   StoreFieldInline(field, c, FieldSpan(c, line, stopAtBlank), noHash);
 }
 
-void ReadQuotedOrToken(vOptStr& field, const char*& c, const LineBounds& line, bool escaped) {
+[[gnu::always_inline]] inline void ReadQuotedOrToken(vOptStr& field, const char*& c, const LineBounds& line,
+                                                    bool escaped) {
   if (*c == '"') {
     ++c;
     if (escaped)
