@@ -535,7 +535,8 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
   record->robotId = robot;
 }
 
-void vAModule::PrepareRecord(vFieldProvider* record) {
+// Everything it calls in this file put in place: it runs once a line.
+[[gnu::flatten]] void vAModule::PrepareRecord(vFieldProvider* record) {
   if (!record) return;
   LookUpAgent(record);
   // The URI as counting will see it, cut at its query when the site says so.
