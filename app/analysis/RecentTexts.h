@@ -34,7 +34,7 @@ public:
     Entry& e = slots_[slot];
     e.length = uint32_t(text.size());
     e.value = value;
-    std::memcpy(e.text, text.data(), text.size());
+    if (!text.empty()) std::memcpy(e.text, text.data(), text.size());
   }
 
 private:
@@ -44,7 +44,7 @@ private:
     char text[kChars];
   };
   static const Value* FindIn(const Entry& e, std::string_view text) {
-    if (e.length != text.size() || std::memcmp(e.text, text.data(), text.size()) != 0) return nullptr;
+    if (e.length != text.size() || (!text.empty() && std::memcmp(e.text, text.data(), text.size()) != 0)) return nullptr;
     return &e.value;
   }
   std::array<Entry, kSlots> slots_{};

@@ -18,6 +18,12 @@
 #include <string_view>
 #include <vector>
 
+namespace shared_text_table_detail {
+// Numbers the tables' fillings process-wide, so no two are ever the same.
+inline std::atomic<uint64_t> fillings{0};
+inline uint64_t NextFilling() { return fillings.fetch_add(1, std::memory_order_relaxed) + 1; }
+}  // namespace shared_text_table_detail
+
 template <class Value>
 class SharedTextTable {
 public:
@@ -60,7 +66,13 @@ public:
     table_.store(nullptr, std::memory_order_relaxed);
     tables_.clear();
     entries_.clear();
+    filling_.store(shared_text_table_detail::NextFilling(), std::memory_order_relaxed);
   }
+
+  // A number of this filling of the table, new at every Clear and unlike any
+  // other table's: what a thread worked out beside the table during one
+  // filling (a run) is known stale by it.
+  uint64_t Filling() const { return filling_.load(std::memory_order_relaxed); }
 
   size_t Size() {
     std::lock_guard lock(mutex_);
@@ -113,6 +125,7 @@ private:
   }
 
   std::atomic<Table*> table_{nullptr};
+  std::atomic<uint64_t> filling_{shared_text_table_detail::NextFilling()};
   std::mutex mutex_;
   std::vector<std::unique_ptr<Table>> tables_;
   std::vector<std::unique_ptr<Entry>> entries_;

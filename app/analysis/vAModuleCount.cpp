@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -92,7 +93,7 @@ vFieldProvider::Calendar CalendarOfDay(double time) {
 // day, as lines mostly do: working out a date costs more than the rest of
 // the record's calendar. The day and the time of day are split as the
 // calendar functions split them, rounded to the millisecond.
-vFieldProvider::Calendar CalendarOf(double time) {
+[[gnu::always_inline]] inline vFieldProvider::Calendar CalendarOf(double time) {
   if (!std::isfinite(time)) return CalendarOfDay(time);
   thread_local double lastDay = std::numeric_limits<double>::quiet_NaN();
   thread_local vFieldProvider::Calendar lastDate;
@@ -152,33 +153,42 @@ std::string_view StartOf(std::string_view uri, uint32_t length) {
 constexpr int kRecentUriSlotBits = 10;
 static_assert(RecentUris::kSlots == size_t(1) << kRecentUriSlotBits);
 
+[[gnu::always_inline]] inline void KeysFromKept(std::string_view uri, const UriKeysKept& m, HitKeys& keys) {
+  keys.uri = vStrKey{uri, m.uri.hash, m.uri.code};
+  keys.extCounts = m.extCounts;
+  keys.ext = m.extCounts ? vStrKey{EndOf(uri, m.ext.length), m.ext.hash, m.ext.code} : vStrKey{};
+  keys.folder = vStrKey{StartOf(uri, m.folder.length), m.folder.hash, m.folder.code};
+}
+
+UriKeysKept KeptOf(const HitKeys& keys) {
+  auto coded = [](const vStrKey& key) { return UriKeysKept::Coded{uint32_t(key.text.size()), key.hash, key.code}; };
+  return UriKeysKept{coded(keys.uri), coded(keys.ext), coded(keys.folder), keys.extCounts};
+}
+
 void MakeUriKeysInSlot(std::string_view uri, size_t slot, HitKeys& keys) {
   // Made on first use, so threads that count nothing do not carry it.
   thread_local std::unique_ptr<RecentUris> recent;
   if (!recent) recent = std::make_unique<RecentUris>();
-  if (const UriKeysKept* m = recent->Find(slot, uri)) {
-    keys.uri = vStrKey{uri, m->uri.hash, m->uri.code};
-    keys.extCounts = m->extCounts;
-    keys.ext = m->extCounts ? vStrKey{EndOf(uri, m->ext.length), m->ext.hash, m->ext.code} : vStrKey{};
-    keys.folder = vStrKey{StartOf(uri, m->folder.length), m->folder.hash, m->folder.code};
-    return;
-  }
+  if (const UriKeysKept* m = recent->Find(slot, uri)) return KeysFromKept(uri, *m, keys);
   WorkOutUriKeys(uri, StatTextHash(uri), keys);
-  auto coded = [](const vStrKey& key) { return UriKeysKept::Coded{uint32_t(key.text.size()), key.hash, key.code}; };
-  recent->Keep(slot, uri, UriKeysKept{coded(keys.uri), coded(keys.ext), coded(keys.folder), keys.extCounts});
+  recent->Keep(slot, uri, KeptOf(keys));
 }
+
+// Where a URI is remembered: by a hash of its text, or by a 16-bit hash the
+// caller has at hand (its field's), whose bits are spread over the slots.
+size_t UriSlot(std::string_view uri) { return size_t(WordsHash(uri) >> (64 - kRecentUriSlotBits)); }
+size_t UriSlot(uint16_t placeHash) { return size_t((uint32_t(placeHash) * 0x9E3779B1u) >> (32 - kRecentUriSlotBits)); }
 
 }  // namespace
 
 void MakeUriKeys(std::string_view uri, HitKeys& keys) {
   if (uri.size() > RecentUris::kChars) return WorkOutUriKeys(uri, StatTextHash(uri), keys);
-  MakeUriKeysInSlot(uri, size_t(WordsHash(uri) >> (64 - kRecentUriSlotBits)), keys);
+  MakeUriKeysInSlot(uri, UriSlot(uri), keys);
 }
 
 void MakeUriKeys(std::string_view uri, uint16_t placeHash, HitKeys& keys) {
   if (uri.size() > RecentUris::kChars) return WorkOutUriKeys(uri, StatTextHash(uri), keys);
-  // The field hash's bits spread over the slots.
-  MakeUriKeysInSlot(uri, size_t((uint32_t(placeHash) * 0x9E3779B1u) >> (32 - kRecentUriSlotBits)), keys);
+  MakeUriKeysInSlot(uri, UriSlot(placeHash), keys);
 }
 
 namespace {
@@ -412,6 +422,97 @@ uint32_t TailHash(std::string_view tail) {
   return uint32_t((v * 0x9E3779B97F4A7C15ull) >> 48);
 }
 
+// What a thread worked out lately of a referrer text, kept by the text's
+// field hash: its kind and search engine, and for another site's referrer
+// its look-up keys as lengths within the text. A log names a few hundred
+// referrers, most of them the site's own pages, over and over.
+struct ReferrerKept {
+  int kind = -1;
+  int engine = -1;
+  int pathAt = -1;
+  bool keysMade = false;
+  uint16_t keyStart = 0;
+  uint16_t siteLength = 0;
+  int32_t keyHash = 0;
+  uint32_t keyCode = 0;
+  int32_t siteHash = 0;
+  uint32_t siteCode = 0;
+};
+using RecentReferrers = RecentTexts<ReferrerKept, 96, 1024, 2>;
+constexpr int kRecentReferrerSlotBits = 10;
+static_assert(RecentReferrers::kSlots == size_t(1) << kRecentReferrerSlotBits);
+
+// What preparing worked out of a URI as counting cuts it: its keys, and its
+// five URL kinds as the record's tests (page, file, image, video, audio).
+struct PreparedUri {
+  UriKeysKept keys;
+  std::array<uint8_t, 5> tests{};
+};
+using RecentPreparedUris = RecentTexts<PreparedUri, RecentUris::kChars, RecentUris::kSlots, 2>;
+
+// What a thread prepared lately, as one module found it in one run with the
+// settings of one site: the URL kinds hang on the run's suffix lists, the
+// referrers' kinds on the site and the search engines, so another run,
+// module or site starts afresh.
+struct PreparedLately {
+  struct Of {
+    uint64_t uriFilling = 0, referrerFilling = 0;
+    const void* module = nullptr;
+    const void* site = nullptr;
+    const void* helper = nullptr;
+    bool operator==(const Of&) const = default;
+  };
+  RecentPreparedUris uris;
+  RecentReferrers referrers;
+};
+
+PreparedLately& PreparedLatelyFor(const PreparedLately::Of& of) {
+  thread_local PreparedLately::Of keptOf;
+  thread_local std::unique_ptr<PreparedLately> kept;
+  if (!kept || !(keptOf == of)) {
+    kept = std::make_unique<PreparedLately>();
+    keptOf = of;
+  }
+  return *kept;
+}
+
+// The referrer's kind and, for another site's, its keys: from what the
+// thread worked out of the same text before when it can.
+void PrepareReferrer(vParseHelper& h, RecentReferrers& recent, SharedTextTable<int>& engines, vFieldProvider* record,
+                     HitKeys& keys) {
+  const std::string_view referrer = record->referrer.View();
+  const size_t slot = size_t((uint32_t(uint16_t(record->referrer.hash)) * 0x9E3779B1u) >> (32 - kRecentReferrerSlotBits));
+  if (const ReferrerKept* m = recent.Find(slot, referrer)) {
+    keys.referrerKind = m->kind;
+    keys.referrerEngine = m->engine;
+    keys.referrerPathAt = m->pathAt;
+    if (m->keysMade) {
+      keys.referrerMade = true;
+      const std::string_view key = referrer.substr(m->keyStart);
+      keys.referrer = vStrKey{key, m->keyHash, m->keyCode};
+      keys.referringSite = vStrKey{key.substr(0, m->siteLength), m->siteHash, m->siteCode};
+    }
+    return;
+  }
+  keys.referrerKind = h.ReferrerKindOf(*record, keys.referrerEngine, keys.referrerPathAt, engines);
+  if (keys.referrerKind == kReferrerOtherSite) MakeReferrerKeys(record, keys);
+  if (referrer.size() > RecentReferrers::kChars) return;
+  ReferrerKept kept;
+  kept.kind = keys.referrerKind;
+  kept.engine = keys.referrerEngine;
+  kept.pathAt = keys.referrerPathAt;
+  if (keys.referrerMade) {
+    kept.keysMade = true;
+    kept.keyStart = uint16_t(keys.referrer.text.data() - referrer.data());
+    kept.siteLength = uint16_t(keys.referringSite.text.size());
+    kept.keyHash = keys.referrer.hash;
+    kept.keyCode = keys.referrer.code;
+    kept.siteHash = keys.referringSite.hash;
+    kept.siteCode = keys.referringSite.code;
+  }
+  recent.Keep(slot, referrer, kept);
+}
+
 }  // namespace
 
 void vAModule::LookUpAgent(vFieldProvider* record) {
@@ -436,7 +537,8 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
   record->robotId = robot;
 }
 
-void vAModule::PrepareRecord(vFieldProvider* record) {
+// Everything it calls in this file put in place: it runs once a line.
+[[gnu::flatten]] void vAModule::PrepareRecord(vFieldProvider* record) {
   if (!record) return;
   LookUpAgent(record);
   // The URI as counting will see it, cut at its query when the site says so.
@@ -447,14 +549,20 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
   keys.Reset();
   // A URI cut at its query is remembered by its own text's hash, so its
   // queries share one place.
-  if (uri.size() == record->uri.View().size())
-    MakeUriKeys(uri, uint16_t(record->uri.hash), keys);
-  else
-    MakeUriKeys(uri, keys);
+  const bool whole = uri.size() == record->uri.View().size();
   record->calendar = CalendarOf(record->recordTime);
+  vParseHelper* h = GetGlobalParseHelper();
+  if (!h) {
+    if (whole)
+      MakeUriKeys(uri, uint16_t(record->uri.hash), keys);
+    else
+      MakeUriKeys(uri, keys);
+    record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
+    record->prepared = true;
+    return;
+  }
   // The URL kinds of the cut URI, as counting would ask them.
-  record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
-  if (vParseHelper* h = GetGlobalParseHelper()) {
+  auto testsOf = [&] {
     size_t tailBytes = urlKindTail_.load(std::memory_order_relaxed);
     if (tailBytes == 0) {
       tailBytes = UrlKindTail(*h);
@@ -467,17 +575,36 @@ void vAModule::PrepareRecord(vFieldProvider* record) {
     };
     const auto* known = urlKinds_.Get(tail, TailHash(tail), kindsOf);
     const int kinds = known ? known->value : kindsOf();
-    auto answer = [kinds](int bit) { return kinds & (1 << bit) ? kTestYes : kTestNo; };
-    record->pageTest = answer(0);
-    record->fileTest = answer(1);
-    record->imageTest = answer(2);
-    record->videoTest = answer(3);
-    record->audioTest = answer(4);
-    // Where the referrer comes from, asked of every record here since the
-    // counting threads have less time to spare.
-    keys.referrerKind = h->ReferrerKindOf(*record, keys.referrerEngine, keys.referrerPathAt, referrerEngines_);
-    if (keys.referrerKind == kReferrerOtherSite) MakeReferrerKeys(record, keys);
+    std::array<uint8_t, 5> tests;
+    for (int bit = 0; bit < 5; ++bit) tests[size_t(bit)] = kinds & (1 << bit) ? kTestYes : kTestNo;
+    return tests;
+  };
+  PreparedLately& lately = PreparedLatelyFor(
+      PreparedLately::Of{urlKinds_.Filling(), referrerEngines_.Filling(), this, record->owner, h});
+  std::array<uint8_t, 5> tests;
+  if (uri.size() > RecentPreparedUris::kChars) {
+    WorkOutUriKeys(uri, StatTextHash(uri), keys);
+    tests = testsOf();
+  } else {
+    RecentPreparedUris& recent = lately.uris;
+    const size_t slot = whole ? UriSlot(uint16_t(record->uri.hash)) : UriSlot(uri);
+    if (const PreparedUri* m = recent.Find(slot, uri)) {
+      KeysFromKept(uri, m->keys, keys);
+      tests = m->tests;
+    } else {
+      WorkOutUriKeys(uri, StatTextHash(uri), keys);
+      tests = testsOf();
+      recent.Keep(slot, uri, PreparedUri{KeptOf(keys), tests});
+    }
   }
+  record->pageTest = tests[0];
+  record->fileTest = tests[1];
+  record->imageTest = tests[2];
+  record->videoTest = tests[3];
+  record->audioTest = tests[4];
+  // Where the referrer comes from, asked of every record here since the
+  // counting threads have less time to spare.
+  PrepareReferrer(*h, lately.referrers, referrerEngines_, record, keys);
   record->prepared = true;
 }
 

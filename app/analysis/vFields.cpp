@@ -144,12 +144,25 @@ template <char a, char b, char c>
   const char* const start = p;
   const char* const end = line.end;
 #if defined(__SSE2__)
-  auto hits = [](const char* at) {
+  auto hitBytes = [](const char* at) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return unsigned(_mm_movemask_epi8(_mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(a)), _mm_cmpeq_epi8(v, _mm_set1_epi8(b))),
-        _mm_cmpeq_epi8(v, _mm_set1_epi8(c)))));
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(a)), _mm_cmpeq_epi8(v, _mm_set1_epi8(b))),
+                        _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
   };
+  auto hits = [&](const char* at) { return unsigned(_mm_movemask_epi8(hitBytes(at))); };
+  // Most fields end within sixteen bytes; past them, the long ones (agents,
+  // referrers) are searched thirty-two bytes a step.
+  if (end - p >= 16) {
+    if (const unsigned m = hits(p)) return size_t(p + __builtin_ctz(m) - start);
+    p += 16;
+  }
+  for (; end - p >= 32; p += 32) {
+    const __m128i first = hitBytes(p), second = hitBytes(p + 16);
+    if (_mm_movemask_epi8(_mm_or_si128(first, second))) {
+      const unsigned m = unsigned(_mm_movemask_epi8(first)) | unsigned(_mm_movemask_epi8(second)) << 16;
+      return size_t(p + __builtin_ctz(m) - start);
+    }
+  }
   for (; end - p >= 16; p += 16)
     if (const unsigned m = hits(p)) return size_t(p + __builtin_ctz(m) - start);
   if (p < end && end - line.begin >= 16) {
@@ -183,6 +196,25 @@ template <char a, char b, char c>
   // wide overlapping moves stalls on store forwarding.
   // A text of one byte (the "-" of most users and hosts) is its own hash.
   if (!noHash) field.hash = int16_t(n > 1 ? TextHash16(p, size_t(n)) : n == 1 ? uint8_t(p[0]) : 0);
+}
+
+// Whether the n bytes at a and b are the same, for sizeof(Word) <= n <= 2 *
+// sizeof(Word): the first and the last word of each.
+template <class Word>
+[[gnu::always_inline]] inline bool SameEndWords(const char* a, const char* b, size_t n) {
+  Word a0, a1, b0, b1;
+  std::memcpy(&a0, a, sizeof(Word));
+  std::memcpy(&a1, a + n - sizeof(Word), sizeof(Word));
+  std::memcpy(&b0, b, sizeof(Word));
+  std::memcpy(&b1, b + n - sizeof(Word), sizeof(Word));
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+// Whether the n bytes at a and b (2 to 16) are the same.
+[[gnu::always_inline]] inline bool SameShortBytes(const char* a, const char* b, size_t n) {
+  if (n >= 8) return SameEndWords<uint64_t>(a, b, n);
+  if (n >= 4) return SameEndWords<uint32_t>(a, b, n);
+  return a[0] == b[0] && a[1] == b[1] && a[n - 1] == b[n - 1];
 }
 
 #if defined(__SSE2__)
@@ -260,6 +292,21 @@ inline __m128i ReplacedBytes(__m128i v, __m128i hit, __m128i to) {
   StoreEscapedField(field, cursor, stopAtBlank, noHash);
 }
 
+// A token read as ReadLineField or, escaped, ReadEscapedField does, that is
+// mostly the very text the record held before, as a line's protocol is: then
+// the text and its hash stay as they are and only the cursor moves.
+[[gnu::always_inline]] inline void ReadUsuallySameToken(vOptStr& field, const char*& c, const LineBounds& line,
+                                                        bool escaped) {
+  const size_t span = escaped ? SpanUntil<'"', ' ', '\\'>(c, line) : FieldSpan(c, line, true);
+  if (escaped && c[span] == '\\') return StoreEscapedField(field, c, true, false);
+  if (span >= 2 && span <= 16 && span == size_t(field.length) && field.chars.data &&
+      SameShortBytes(field.chars.data, c, span)) {
+    c += span;
+    return;
+  }
+  StoreFieldInline(field, c, span, false);
+}
+
 // Quoted text (the quotes dropped) or a token.
 // ReadTextField within a line of known end.
 [[gnu::always_inline]] inline void ReadLineField(vOptStr& field, const char*& c, const LineBounds& line,
@@ -267,7 +314,8 @@ inline __m128i ReplacedBytes(__m128i v, __m128i hit, __m128i to) {
   StoreFieldInline(field, c, FieldSpan(c, line, stopAtBlank), noHash);
 }
 
-void ReadQuotedOrToken(vOptStr& field, const char*& c, const LineBounds& line, bool escaped) {
+[[gnu::always_inline]] inline void ReadQuotedOrToken(vOptStr& field, const char*& c, const LineBounds& line,
+                                                    bool escaped) {
   if (*c == '"') {
     ++c;
     if (escaped)
@@ -313,7 +361,8 @@ void ReadQuotedOrToken(vOptStr& field, const char*& c, const LineBounds& line, b
   return EightDigitsValue(start, span, line, value) ? value : LeadingInteger(field.View());
 }
 
-void ReadNumberField(vFieldProvider& r, const char*& c, const LineBounds& line, int64_t& dest) {
+[[gnu::always_inline]] inline void ReadNumberField(vFieldProvider& r, const char*& c, const LineBounds& line,
+                                                  int64_t& dest) {
   dest = ReadLineNumber(r.scratch, c, line);
 }
 
@@ -324,9 +373,50 @@ void ReadNumberField(vFieldProvider& r, const char*& c, const LineBounds& line, 
 // A client or server field that is not a plain IPv4 address is consumed whole,
 // so the next field reads what follows it and no address of an earlier line is
 // kept.
-void ReadAddressField(vFieldProvider& r, const char*& c, const LineBounds& line, bool client) {
+#if defined(__SSE2__)
+// The IPv4 client of the line before on this thread, its text with the
+// blank after it as sixteen bytes: a client's requests mostly come in a row,
+// and the same bytes read as the same address.
+struct LastIPv4 {
+  char text[16] = {};
+  unsigned length = 0;  // 0: none
+  uint8_t address[4] = {};
+};
+thread_local LastIPv4 lastIPv4;
+
+// ParseIPv4 of a client at c, the line before's address taken again when
+// the same text and blank start c.
+[[gnu::always_inline]] inline bool ParseClientIPv4(const char*& c, const LineBounds& line, uint8_t dest[4]) {
+  const char* const start = c;
+  if (line.end - start >= 16) {
+    LastIPv4& last = lastIPv4;
+    const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last.text));
+    const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(now, before)));
+    const unsigned needed = (2u << last.length) - 1;
+    if (last.length != 0 && (same & needed) == needed) {
+      std::memcpy(dest, last.address, 4);
+      c = start + last.length;
+      return true;
+    }
+    if (!ParseIPv4(c, dest)) return false;
+    if (*c == ' ' && c - start <= 15) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(last.text), now);
+      last.length = unsigned(c - start);
+      std::memcpy(last.address, dest, 4);
+    }
+    return true;
+  }
+  return ParseIPv4(c, dest);
+}
+#else
+inline bool ParseClientIPv4(const char*& c, const LineBounds&, uint8_t dest[4]) { return ParseIPv4(c, dest); }
+#endif
+
+[[gnu::always_inline]] inline void ReadAddressField(vFieldProvider& r, const char*& c, const LineBounds& line,
+                                                   bool client) {
   uint8_t* dest = client ? r.clientIp : r.serverIp;
-  if (ParseIPv4(c, dest)) return;
+  if (client ? ParseClientIPv4(c, line, dest) : ParseIPv4(c, dest)) return;
   // The line holds no zero before its end: a token ends at a blank or a quote.
   const char* end = c + SpanUntil<' ', '"', '"'>(c, line);
   const std::string_view text(c, size_t(end - c));
@@ -346,8 +436,6 @@ void ReadAddressField(vFieldProvider& r, const char*& c, const LineBounds& line,
 }
 
 }  // namespace
-
-uint16_t TextHash16(const char* text, size_t n) { return RotateXorHash16(text, n); }
 
 void SkipSpaces(const char*& cursor) {
   const char* p = cursor;
@@ -465,17 +553,23 @@ namespace {
 
 // A W3C time whose numbers were read up to p: added to acc, the cursor past
 // it, unless it is no time of day.
-[[gnu::always_inline]] inline bool AddTimeOfDay(const char*& cursor, const char* p, int hour, int minute, int second,
-                                                double& acc) {
-  TDateTime time;
-  if (!TryEncodeTime(uint16_t(hour), uint16_t(minute), uint16_t(second), 0, time)) return false;
+// A time of day in days whose text ends at p: added to acc, the cursor past
+// it.
+[[gnu::always_inline]] inline void AddTimeOfDay(const char*& cursor, const char* p, double time, double& acc) {
   // Writers that add fractions of a second would otherwise shift every later field.
   if (*p == '.' && IsDigit(p[1])) {
     ++p;
     while (IsDigit(*p)) ++p;
   }
-  acc += double(time);
+  acc += time;
   cursor = p;
+}
+
+[[gnu::always_inline]] inline bool AddTimeOfDay(const char*& cursor, const char* p, int hour, int minute, int second,
+                                                double& acc) {
+  TDateTime time;
+  if (!TryEncodeTime(uint16_t(hour), uint16_t(minute), uint16_t(second), 0, time)) return false;
+  AddTimeOfDay(cursor, p, double(time), acc);
   return true;
 }
 
@@ -531,11 +625,25 @@ bool ParseW3CTime(const char*& cursor, double& acc, const char* lineEnd) {
   constexpr uint64_t kDigits = 0x1010001010001010ull;
   uint64_t w;
   std::memcpy(&w, p, 8);
+  // The time of the line before on this thread when the same eight bytes,
+  // as lines of one second write them.
+  thread_local uint64_t lastWord = 0;
+  thread_local double lastTime = 0;
+  if (w == lastWord && lastWord != 0) {
+    AddTimeOfDay(cursor, p + 8, lastTime, acc);
+    return true;
+  }
   const uint64_t t = w ^ kZeros;
   if ((t & 0xF0F0F0F0F0F0F0F0ull) != 0 || (t & kColons) != 0x00000A00000A0000ull ||
       ((t + 0x0606060606060606ull) & kDigits) != 0)
     return ParseW3CTime(cursor, acc);
-  return AddTimeOfDay(cursor, p + 8, TwoDigits(p), TwoDigits(p + 3), TwoDigits(p + 6), acc);
+  TDateTime time;
+  if (!TryEncodeTime(uint16_t(TwoDigits(p)), uint16_t(TwoDigits(p + 3)), uint16_t(TwoDigits(p + 6)), 0, time))
+    return false;
+  lastWord = w;
+  lastTime = double(time);
+  AddTimeOfDay(cursor, p + 8, lastTime, acc);
+  return true;
 }
 
 int MonthIndexOrInvalid(const char* letters) {
@@ -650,7 +758,28 @@ double ParseApacheTime(const char*& cursor, const char* lineEnd) {
   if (*p == '[') ++p;
   if (lineEnd - p < 27) return ParseApacheTime(cursor);
   cursor = p;
+#if defined(__SSE2__)
+  // The time of the line before on this thread when this line writes the
+  // very same text, as lines of one second do: the reading depends on those
+  // 27 bytes alone. Kept only of a valid time in the usual shape.
+  struct LastTime {
+    __m128i head, tail;
+    double value;
+    bool known;
+  };
+  thread_local LastTime last{_mm_setzero_si128(), _mm_setzero_si128(), 0, false};
+  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 11));
+  if (last.known &&
+      _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, last.head), _mm_cmpeq_epi8(tail, last.tail))) == 0xFFFF) {
+    cursor = p + 27;
+    return last.value;
+  }
+#endif
   if (double value; IsUsualApacheTimeInLine(p) && ReadUsualApacheTime(p, value)) {
+#if defined(__SSE2__)
+    last = LastTime{head, tail, value, true};
+#endif
     cursor = p + 27;
     return value;
   }
@@ -757,6 +886,101 @@ void LowerCopy(vOptStr& dest, const vOptStr& src) {
   dest.hash = src.hash;
 }
 
+namespace {
+
+// One field of a layout read at c, and the blanks after it passed over.
+template <vFields code>
+[[gnu::always_inline]] inline void ReadLayoutField(vFieldProvider& r, const char*& c, const LineBounds& bounds) {
+  if constexpr (code == kFieldSkip || code == kFieldUriQuery) {
+    ReadLineField(r.scratch, c, bounds, true, true);
+  } else if constexpr (code == kFieldDate) {
+    // A field that is no date is passed over so the fields after it stay in step.
+    if (!ParseW3CDate(c, r.recordTime, bounds.end)) c = TokenEnd(c);
+  } else if constexpr (code == kFieldTime) {
+    if (!ParseW3CTime(c, r.recordTime, bounds.end)) c = TokenEnd(c);
+  } else if constexpr (code == kFieldClientIp) {
+    ReadAddressField(r, c, bounds, true);
+  } else if constexpr (code == kFieldUserName) {
+    ReadLineField(r.userName, c, bounds, true, false);
+  } else if constexpr (code == kFieldServerIp) {
+    ReadAddressField(r, c, bounds, false);
+  } else if constexpr (code == kFieldMethod) {
+    r.method = ParseMethod(c);
+  } else if constexpr (code == kFieldUriStem) {
+    if (r.quotesEscaped)
+      ReadEscapedField(r.uri, c, bounds, true);
+    else
+      ReadLineField(r.uri, c, bounds, true, false);
+    r.uriLowerPending = true;
+  } else if constexpr (code == kFieldStatus) {
+    r.status = Clamp32(ReadLineNumber(r.statusText, c, bounds));
+  } else if constexpr (code == kFieldBytesSent) {
+    ReadNumberField(r, c, bounds, r.bytesSent);
+  } else if constexpr (code == kFieldBytesReceived) {
+    ReadNumberField(r, c, bounds, r.bytesReceived);
+  } else if constexpr (code == kFieldTimeTaken) {
+    ReadNumberField(r, c, bounds, r.timeTaken);
+  } else if constexpr (code == kFieldVersion) {
+    ReadUsuallySameToken(r.protocol, c, bounds, r.quotesEscaped);
+    if (*c == '"') ++c;
+  } else if constexpr (code == kFieldHost) {
+    ReadLineField(r.host, c, bounds, true, false);
+  } else if constexpr (code == kFieldUserAgent) {
+    const bool quoted = *c == '"';
+    if (!quoted && !r.quotesEscaped) {
+      StorePlusAsBlank(r.userAgent, c, FieldSpan(c, bounds, true));
+    } else {
+      ReadQuotedOrToken(r.userAgent, c, bounds, r.quotesEscaped);
+      if (!quoted) ReplaceChar(r.userAgent, '+', ' ');
+    }
+  } else if constexpr (code == kFieldCookie) {
+    ReadLineField(r.cookie, c, bounds, true, false);
+  } else if constexpr (code == kFieldReferrer) {
+    ReadQuotedOrToken(r.referrer, c, bounds, r.quotesEscaped);
+    r.referrerLowerPending = true;
+  } else if constexpr (code == kFieldApacheTime) {
+    if (*c == '[') {
+      const char* open = c;
+      r.recordTime = ParseApacheTime(c, bounds.end);
+      if (r.recordTime == 0) {
+        // Past the whole bracketed term, so the request is read where it starts.
+        const char* q = open;
+        while (*q && *q != ']' && *q != '"') ++q;
+        c = *q == ']' ? q + 1 : q;
+      }
+    } else {
+      c = TokenEnd(c);
+    }
+  }
+  // Fields are mostly parted by one blank: passed over here without a call.
+  if (*c == ' ') {
+    if (c[1] != ' ' && c[1] != 0)
+      ++c;
+    else
+      SkipSpaces(c);
+  }
+}
+
+// A layout known when this is compiled: its fields read one after the other
+// without a choice per field.
+template <vFields... codes>
+struct KnownLayout {
+  static bool Is(const vFields* layout, int32_t count) {
+    static constexpr vFields kCodes[] = {codes...};
+    return count == int32_t(sizeof kCodes) && std::memcmp(layout, kCodes, sizeof kCodes) == 0;
+  }
+  static void Read(vFieldProvider& r, const char* c, const LineBounds& bounds) {
+    (ReadLayoutField<codes>(r, c, bounds), ...);
+  }
+};
+
+// The Apache layout, which nearly every log of the web has.
+using ApacheLayout = KnownLayout<kFieldClientIp, kFieldUserName, kFieldHost, kFieldApacheTime, kFieldMethod,
+                                 kFieldUriStem, kFieldVersion, kFieldStatus, kFieldBytesSent, kFieldReferrer,
+                                 kFieldUserAgent>;
+
+}  // namespace
+
 bool ParseFields(vFieldProvider& r, const char* line) {
   r.recordTime = 0;
   r.pendingClient = {};
@@ -765,100 +989,33 @@ bool ParseFields(vFieldProvider& r, const char* line) {
   const char* c = line;
   const int32_t count = r.layout.count;
   const vFields* codes = r.layout.data;
+  if (ApacheLayout::Is(codes, count)) {
+    ApacheLayout::Read(r, c, bounds);
+    return true;
+  }
   for (int32_t i = 0; i < count; ++i) {
     switch (codes[i]) {
-      case kFieldSkip:
-      case kFieldUriQuery:
-        ReadLineField(r.scratch, c, bounds, true, true);
-        break;
-      case kFieldDate:
-        // A field that is no date is passed over so the fields after it stay in step.
-        if (!ParseW3CDate(c, r.recordTime, bounds.end)) c = TokenEnd(c);
-        break;
-      case kFieldTime:
-        if (!ParseW3CTime(c, r.recordTime, bounds.end)) c = TokenEnd(c);
-        break;
-      case kFieldClientIp:
-        ReadAddressField(r, c, bounds, true);
-        break;
-      case kFieldUserName:
-        ReadLineField(r.userName, c, bounds, true, false);
-        break;
-      case kFieldServerIp:
-        ReadAddressField(r, c, bounds, false);
-        break;
-      case kFieldMethod:
-        r.method = ParseMethod(c);
-        break;
-      case kFieldUriStem:
-        if (r.quotesEscaped)
-          ReadEscapedField(r.uri, c, bounds, true);
-        else
-          ReadLineField(r.uri, c, bounds, true, false);
-        r.uriLowerPending = true;
-        break;
-      case kFieldStatus:
-        r.status = Clamp32(ReadLineNumber(r.statusText, c, bounds));
-        break;
-      case kFieldBytesSent:
-        ReadNumberField(r, c, bounds, r.bytesSent);
-        break;
-      case kFieldBytesReceived:
-        ReadNumberField(r, c, bounds, r.bytesReceived);
-        break;
-      case kFieldTimeTaken:
-        ReadNumberField(r, c, bounds, r.timeTaken);
-        break;
-      case kFieldVersion:
-        if (r.quotesEscaped)
-          ReadEscapedField(r.protocol, c, bounds, true);
-        else
-          ReadLineField(r.protocol, c, bounds, true, false);
-        if (*c == '"') ++c;
-        break;
-      case kFieldHost:
-        ReadLineField(r.host, c, bounds, true, false);
-        break;
-      case kFieldUserAgent: {
-        const bool quoted = *c == '"';
-        if (!quoted && !r.quotesEscaped) {
-          StorePlusAsBlank(r.userAgent, c, FieldSpan(c, bounds, true));
-          break;
-        }
-        ReadQuotedOrToken(r.userAgent, c, bounds, r.quotesEscaped);
-        if (!quoted) ReplaceChar(r.userAgent, '+', ' ');
-        break;
-      }
-      case kFieldCookie:
-        ReadLineField(r.cookie, c, bounds, true, false);
-        break;
-      case kFieldReferrer:
-        ReadQuotedOrToken(r.referrer, c, bounds, r.quotesEscaped);
-        r.referrerLowerPending = true;
-        break;
-      case kFieldApacheTime:
-        if (*c == '[') {
-          const char* open = c;
-          r.recordTime = ParseApacheTime(c, bounds.end);
-          if (r.recordTime == 0) {
-            // Past the whole bracketed term, so the request is read where it starts.
-            const char* q = open;
-            while (*q && *q != ']' && *q != '"') ++q;
-            c = *q == ']' ? q + 1 : q;
-          }
-        } else {
-          c = TokenEnd(c);
-        }
-        break;
-      default:
-        break;
-    }
-    // Fields are mostly parted by one blank: passed over here without a call.
-    if (*c == ' ') {
-      if (c[1] != ' ' && c[1] != 0)
-        ++c;
-      else
-        SkipSpaces(c);
+      case kFieldSkip: ReadLayoutField<kFieldSkip>(r, c, bounds); break;
+      case kFieldUriQuery: ReadLayoutField<kFieldUriQuery>(r, c, bounds); break;
+      case kFieldDate: ReadLayoutField<kFieldDate>(r, c, bounds); break;
+      case kFieldTime: ReadLayoutField<kFieldTime>(r, c, bounds); break;
+      case kFieldClientIp: ReadLayoutField<kFieldClientIp>(r, c, bounds); break;
+      case kFieldUserName: ReadLayoutField<kFieldUserName>(r, c, bounds); break;
+      case kFieldServerIp: ReadLayoutField<kFieldServerIp>(r, c, bounds); break;
+      case kFieldMethod: ReadLayoutField<kFieldMethod>(r, c, bounds); break;
+      case kFieldUriStem: ReadLayoutField<kFieldUriStem>(r, c, bounds); break;
+      case kFieldStatus: ReadLayoutField<kFieldStatus>(r, c, bounds); break;
+      case kFieldBytesSent: ReadLayoutField<kFieldBytesSent>(r, c, bounds); break;
+      case kFieldBytesReceived: ReadLayoutField<kFieldBytesReceived>(r, c, bounds); break;
+      case kFieldTimeTaken: ReadLayoutField<kFieldTimeTaken>(r, c, bounds); break;
+      case kFieldVersion: ReadLayoutField<kFieldVersion>(r, c, bounds); break;
+      case kFieldHost: ReadLayoutField<kFieldHost>(r, c, bounds); break;
+      case kFieldUserAgent: ReadLayoutField<kFieldUserAgent>(r, c, bounds); break;
+      case kFieldCookie: ReadLayoutField<kFieldCookie>(r, c, bounds); break;
+      case kFieldReferrer: ReadLayoutField<kFieldReferrer>(r, c, bounds); break;
+      case kFieldApacheTime: ReadLayoutField<kFieldApacheTime>(r, c, bounds); break;
+      // An unknown field reads nothing; the blanks after it are passed over.
+      default: ReadLayoutField<vFields(255)>(r, c, bounds); break;
     }
   }
   return true;

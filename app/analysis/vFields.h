@@ -91,7 +91,7 @@ int64_t LeadingInteger(std::string_view text);
 
 // The 16-bit text hash of the statistics (GetHashCode's value), computed in
 // strips so that long fields cost little.
-uint16_t TextHash16(const char* text, size_t n);
+inline uint16_t TextHash16(const char* text, size_t n) { return RotateXorHash16(text, n); }
 
 // Lower-case copy of src into dest (same length and hash). Only ASCII letters
 // change, so UTF-8 text keeps its bytes and its length.

@@ -109,6 +109,35 @@ TEST(ApacheTime, InALineOfKnownEndReadsAsWithout) {
   EXPECT_EQ(inLine, plain);
 }
 
+TEST(ApacheTime, ATimeWrittenAsTheLineBeforesReadsAsItsOwn) {
+  // A line writing the time text of the line before takes its value again:
+  // a text that differs in any one byte, and an invalid text read twice,
+  // must each read as they do alone.
+  const std::string usual = "[10/Oct/2000:13:55:36 -0700] x";
+  auto expectAsAlone = [](const std::string& text) {
+    SCOPED_TRACE(text);
+    const char* plain = text.c_str();
+    const double expected = ParseApacheTime(plain);
+    const char* inLine = text.c_str();
+    EXPECT_EQ(ParseApacheTime(inLine, text.c_str() + text.size()), expected);
+    EXPECT_EQ(inLine, plain);
+  };
+  for (size_t at = 1; at <= 27; ++at)
+    for (char other : {'1', '9', ' ', '/'}) {
+      std::string changed = usual;
+      if (changed[at] == other) continue;
+      changed[at] = other;
+      expectAsAlone(usual);
+      expectAsAlone(changed);
+      expectAsAlone(changed);
+    }
+  for (const char* invalid : {"[31/Feb/2009:10:00:00 +0000] x", "[10/Oct/2000:24:00:00 +0000] x"}) {
+    expectAsAlone(usual);
+    expectAsAlone(invalid);
+    expectAsAlone(invalid);
+  }
+}
+
 TEST(ApacheTime, MonthNames) {
   EXPECT_EQ(MonthIndex("Jan"), 0);
   EXPECT_EQ(MonthIndex("Dec"), 11);
@@ -174,7 +203,10 @@ TEST(W3CDateTime, InALineOfKnownEndReadsAsWithout) {
   for (const char* text : dates) bothWays(text, ParseW3CDate, ParseW3CDate);
   const char* times[] = {"23:59:59 x", "00:00:00", "10:00:00.250 next", "10:00:00. x", "24:00:00 x", "12:60:00 x",
                          "12:00:60 x", "1:00:00 abc", "12:0:00 abc", "12-00:00 x", "12:00-00 x", "12:00:0x x",
-                         "1/:00:00 x", "12:;0:00 x", "12:00", ";2:00:00 x", "12:00:00x"};
+                         "1/:00:00 x", "12:;0:00 x", "12:00", ";2:00:00 x", "12:00:00x",
+                         // The time of the line before taken again, with and without fractions.
+                         "10:00:00 x", "10:00:00 y", "10:00:00.75 x", "10:00:00.", "10:00:00", "10:00:01 x",
+                         "24:00:00 x", "24:00:00 x", "10:00:01.5"};
   for (const char* text : times) bothWays(text, ParseW3CTime, ParseW3CTime);
 }
 
@@ -447,6 +479,66 @@ TEST(ParseFields, HashedFieldsKeepTextAndHashAsTheyGrowAndShrink) {
         }
       }
   }
+}
+
+TEST(ParseFields, AProtocolLikeTheLineBeforesKeepsTextAndHashRight) {
+  // A protocol the same as the record's text before is kept as it is: texts
+  // of one length that differ in one byte anywhere, escapes, and lengths
+  // around the words they are compared in must each read as written.
+  vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+  record.layout.Add(kFieldVersion);
+  record.layout.Add(kFieldStatus);
+  const struct {
+    const char* written;
+    const char* escaped;  // as a log that escapes quotes reads it
+  } cases[] = {
+      {"HTTP/1.1", "HTTP/1.1"}, {"HTTP/1.1", "HTTP/1.1"}, {"HTTP/1.0", "HTTP/1.0"}, {"HTTP/1.0", "HTTP/1.0"},
+      {"XTTP/1.0", "XTTP/1.0"}, {"HTTP/2", "HTTP/2"},     {"HTTP/2", "HTTP/2"},     {"HTTP/3", "HTTP/3"},
+      {"H2", "H2"},             {"H3", "H3"},             {"H3", "H3"},             {"A", "A"},
+      {"B", "B"},               {"ab\\\\c", "ab\\c"},     {"ab\\\\d", "ab\\d"},     {"ab\\\\d", "ab\\d"},
+      {"ab\\d", "ab\\d"},       {"HTTP/1.1-0123456", "HTTP/1.1-0123456"},
+      {"HTTP/1.1-0123457", "HTTP/1.1-0123457"}, {"HTTP/1.1-01234567", "HTTP/1.1-01234567"},
+      {"HTTP/1.1-01234568", "HTTP/1.1-01234568"}, {"HTTP/1.1", "HTTP/1.1"}, {"", ""}, {"HTTP/1.1", "HTTP/1.1"},
+  };
+  for (bool escaped : {false, true}) {
+    record.quotesEscaped = escaped;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.written);
+      ParseFields(record, (std::string(c.written) + "\" 200").c_str());
+      const std::string expected = escaped ? c.escaped : c.written;
+      EXPECT_EQ(std::string(record.protocol.View()), expected);
+      EXPECT_EQ(record.protocol.hash,
+                int16_t(expected.size() == 1 ? uint8_t(expected[0]) : StatTextHash(expected)));
+      EXPECT_EQ(record.status, 200);
+    }
+  }
+}
+
+TEST(ParseFields, ClientsInARowReadAsTheirOwnAddresses) {
+  // The address of the client before is taken again only for the very same
+  // text: clients one digit or one part apart, one the start of the next,
+  // other endings and other spellings each read as alone.
+  vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+  record.layout.Add(kFieldClientIp);
+  record.layout.Add(kFieldStatus);
+  const char* const clients[] = {
+      "10.1.2.3",        "10.1.2.3",        "10.1.2.4",    "10.1.2.34",  "10.1.2.3",        "110.1.2.3",
+      "255.255.255.255", "255.255.255.255", "255.255.255.25", "0.0.0.0", "0.0.0.0\"",       "0.0.0.0",
+      "1.2.3.256",       "1.2.3.4",         "host.example", "1.2.3.4",  "2001:db8::1",     "1.2.3.4",
+      "1.2.3.4.5",       "1.2.3.4",
+  };
+  for (const char* tail : {" 200 and the rest of a longer line", " 200"})
+    for (const char* client : clients) {
+      SCOPED_TRACE(std::string(client) + tail);
+      const std::string line = std::string(client) + tail;
+      ParseFields(record, line.c_str());
+      std::string token = client;
+      token = token.substr(0, token.find('"'));
+      uint8_t alone[4] = {};
+      const char* cursor = token.c_str();
+      if (ParseIPv4(cursor, alone) && *cursor == 0) EXPECT_EQ(std::memcmp(record.clientIp, alone, 4), 0);
+      EXPECT_EQ(record.status, std::string(client).find('"') == std::string::npos ? 200 : 0);
+    }
 }
 
 TEST(ParseFields, TokenAgentsGetBlanksForPlusesAndTheHashAsWritten) {

@@ -22,6 +22,7 @@
 #include "app/analysis/vTextReader.h"
 #include "app/analysis/vWAnalyzer.h"
 #include "app/statistics/StatisticsDump.h"
+#include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
 #include "tests/support/LogGenerator.h"
 #include "tests/support/RunCapture.h"
@@ -484,6 +485,132 @@ TEST(RecordCopies, AModuleCountsAChangingW3CLogTheSameParsedAhead) {
     EXPECT_GT(module.info.linesProcessed, 1500);
     ExpectRunsCountAsExpected(path, cutQueries, alone, [](vAModule&) {});
   }
+}
+
+// A parsing thread remembers what it worked out of each referrer text for
+// one run: met again, after others, a text gets what it gets afresh, and a
+// module of another site in the same thread gets that site's answers.
+TEST(RecordCopies, RememberedReferrersAnswerAsWorkedOutAfresh) {
+  ScratchRoot scratch;
+  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  const std::string longPath(120, 'p');
+  const struct {
+    std::string referrer;
+    // Another site's look-up keys: the referrer without scheme and "www.",
+    // and its host.
+    const char* key;
+    const char* site;
+  } cases[] = {
+      {"https://www.example.com/a.html", "example.com/a.html", "example.com"},
+      {"-", nullptr, nullptr},
+      {"", nullptr, nullptr},
+      {"https://www.google.com/search?q=red+shoes", "google.com/search?q=red+shoes", "google.com"},
+      {"http://other.example.org/p?x=1", "other.example.org/p?x=1", "other.example.org"},
+      {"https://www.other.net", "other.net", "other.net"},
+      {"ftp://files.example.net/x", "ftp://files.example.net/x", "ftp:"},
+      {"https://long.example.org/" + longPath, nullptr, "long.example.org"},
+  };
+  for (const char* site : {"https://www.example.com/", "https://other.example.org/"}) {
+    SCOPED_TRACE(site);
+    vAModule module;
+    PrepareModule(module, true);
+    module.siteSettings.SetSiteURL(site);
+    vParseHelper* helper = GetGlobalParseHelper();
+    ASSERT_NE(helper, nullptr);
+    vFieldProvider record(&module);
+    record.uri.Assign("/index.html");
+    record.userAgent.Assign("Mozilla/5.0");
+    for (int round = 0; round < 3; ++round)
+      for (const auto& c : cases) {
+        SCOPED_TRACE(c.referrer);
+        record.referrer.Assign(c.referrer);
+        module.PrepareRecord(&record);
+        const HitKeys& keys = record.preparedKeys;
+        int engine = 0, pathAt = 0;
+        const int kind = helper->ReferrerKindOf(record, engine, pathAt);
+        EXPECT_EQ(keys.referrerKind, kind);
+        EXPECT_EQ(keys.referrerEngine, engine);
+        EXPECT_EQ(keys.referrerPathAt, pathAt);
+        EXPECT_EQ(keys.referrerMade, kind == kReferrerOtherSite);
+        if (kind != kReferrerOtherSite) continue;
+        const std::string key = c.key ? c.key : "long.example.org/" + longPath;
+        for (const auto& [made, text] : {std::pair{keys.referrer, key}, std::pair{keys.referringSite, std::string(c.site)}}) {
+          EXPECT_EQ(made.text, text);
+          const vStrKey plain = vStrCollection::MakeKey(text);
+          EXPECT_EQ(made.hash, plain.hash);
+          EXPECT_EQ(made.code, plain.code);
+        }
+      }
+    // The site's own pages are its own, whichever site was asked before.
+    record.referrer.Assign(std::string(site) + "x.html");
+    module.PrepareRecord(&record);
+    EXPECT_EQ(record.preparedKeys.referrerKind, kReferrerOwnSite);
+  }
+}
+
+// The same for the URIs a thread prepares: met again, a URI as counting cuts
+// it gets the keys and URL kinds it gets afresh, in another run with other
+// suffix lists too.
+TEST(RecordCopies, RememberedUrisAnswerAsWorkedOutAfresh) {
+  ScratchRoot scratch;
+  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  const std::string longUri = "/files/" + std::string(90, 'f') + ".zip";
+  const struct {
+    std::string uri;
+    const char* cut;  // with queries cut
+  } cases[] = {
+      {"/index.html", "/index.html"},  {"/img/logo.png?v=2", "/img/logo.png"}, {"/", "/"},
+      {"/a/b/song.mp3", "/a/b/song.mp3"}, {"/dl/x.zip?id=1&k=2", "/dl/x.zip"}, {"/p.php?q=" + std::string(90, 'q'), "/p.php"},
+      {longUri, longUri.c_str()},      {"/v/clip.mp4", "/v/clip.mp4"},        {"/page.HTML", "/page.HTML"},
+  };
+  for (bool cutQueries : {true, false})
+    for (bool pngIsPage : {false, true}) {
+      SCOPED_TRACE(testing::Message() << cutQueries << pngIsPage);
+      vAModule module;
+      PrepareModule(module, cutQueries);
+      vParseHelper* helper = GetGlobalParseHelper();
+      ASSERT_NE(helper, nullptr);
+      if (pngIsPage) helper->pageExts.Add(new zvar(".png"));
+      vFieldProvider record(&module);
+      record.userAgent.Assign("Mozilla/5.0");
+      record.referrer.Assign("-");
+      for (int round = 0; round < 3; ++round)
+        for (const auto& c : cases) {
+          SCOPED_TRACE(c.uri);
+          record.uri.Assign(c.uri);
+          module.PrepareRecord(&record);
+          const std::string uri = cutQueries ? c.cut : c.uri;
+          const HitKeys& keys = record.preparedKeys;
+          EXPECT_EQ(record.preparedUriLength, int32_t(uri.size()));
+          const AnsiString ext = GetUriExtension(vOptStr(uri));
+          const struct {
+            const vStrKey& made;
+            std::string text;
+          } expected[] = {{keys.uri, uri}, {keys.ext, std::string(ext.view())}, {keys.folder, std::string(GetUriFolder(vOptStr(uri)).view())}};
+          // An extension too long to be a file type is no key at all.
+          const size_t dot = uri.rfind('.');
+          const bool typeTooLong = dot != std::string::npos && dot > uri.rfind('/') && uri.size() - dot > 31;
+          EXPECT_EQ(keys.extCounts, !typeTooLong);
+          for (const auto& e : expected) {
+            EXPECT_EQ(e.made.text, e.text);
+            if (&e.made == &keys.ext && typeTooLong) {
+              EXPECT_EQ(e.made.hash, 0);
+              EXPECT_EQ(e.made.code, 0u);
+              continue;
+            }
+            const vStrKey plain = vStrCollection::MakeKey(e.text);
+            EXPECT_EQ(e.made.hash, plain.hash);
+            EXPECT_EQ(e.made.code, plain.code);
+          }
+          const vOptStr cut(uri);
+          auto test = [](bool yes) { return yes ? kTestYes : kTestNo; };
+          EXPECT_EQ(record.pageTest, test(helper->IsPageUrl(cut)));
+          EXPECT_EQ(record.fileTest, test(helper->IsFileUrl(cut)));
+          EXPECT_EQ(record.imageTest, test(helper->IsImageUrl(cut)));
+          EXPECT_EQ(record.videoTest, test(helper->IsVideoUrl(cut)));
+          EXPECT_EQ(record.audioTest, test(helper->IsAudioUrl(cut)));
+        }
+    }
 }
 
 TEST(SharedTextTableTest, EachDistinctTextIsLookedUpOnce) {
