@@ -178,6 +178,14 @@ protected:
     for (std::string id; in >> id;) ids.push_back(id);
     return ids;
   }
+  std::string FocusedWindow() {
+    std::string out;
+    if (Tool({"xdotool", "getwindowfocus"}, &out) != 0) return {};
+    std::istringstream in(out);
+    std::string id;
+    in >> id;
+    return id;
+  }
   // A window the program has shown and presented (windows made and replaced
   // while it starts are passed over).
   std::string WaitForWindow(const std::string& title) {
@@ -284,6 +292,10 @@ TEST_F(OrvtDesktop, TheMainWindowShowsItsSurfaceAndTakesClicksKeysAndDialogs) {
   const std::string save = WaitForWindow("^Save");
   ASSERT_FALSE(save.empty()) << "no save dialog";
   EXPECT_TRUE(ShowsWhatWasPresented(save, "save-dialog"));
+  // The dialog gets the keyboard when it is shown, but X may hand it over
+  // after the first present on a busy machine: keys typed before that would
+  // reach the main window.
+  ASSERT_TRUE(Poll([&] { return FocusedWindow() == save; }, 30s)) << "the save dialog did not take the keyboard";
   Type("desktop test");
   Keys("Return");
   fs::path project;
