@@ -18,6 +18,7 @@
 #include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/TextCase.h"
 
 namespace {
 
@@ -199,6 +200,7 @@ HitKeys& MakeHitKeys(vFieldProvider* record) {
   HitKeys& keys = record->preparedKeys;
   if (record->prepared) return keys;
   keys.Reset();
+  keys.phrase.foldAt = -1;
   MakeUriKeys(record->uri.View(), keys);
   return keys;
 }
@@ -377,6 +379,11 @@ inline bool KindOf(uint8_t cached, bool (*ask)(vFieldProvider&), vFieldProvider&
       CountOtherSiteReferrer(interval, record, keys);
       break;
     case kReferrerSearchEngine:
+      if (keys.phrase.foldAt >= 0 && interval->searchPhrases) {
+        std::memcpy(record->referrer.chars.data + keys.phrase.foldAt, keys.phrase.phrase.data(),
+                    keys.phrase.phrase.size());
+        keys.phrase.foldAt = -1;
+      }
       helper->CountSearchEngineReferrer(*record, keys.referrerEngine, keys.referrerPathAt, interval->searchPhrases,
                                         interval->searchEngines, keys.phrase);
       break;
@@ -513,6 +520,55 @@ void PrepareReferrer(vParseHelper& h, RecentReferrers& recent, SharedTextTable<i
   recent.Keep(slot, referrer, kept);
 }
 
+// A search engine referrer's phrase as counting would find it, worked out
+// without changing the referrer: the folding in its own bytes is left to
+// counting (foldAt), which does it where it would have found the phrase.
+void PrepareSearchPhrase(vParseHelper& h, vFieldProvider* record, HitKeys& keys) {
+  SearchPhraseKey& phrase = keys.phrase;
+  phrase.foldAt = -1;
+  const vOptStr& referrer = record->referrer;
+  if (keys.referrerKind != kReferrerSearchEngine || keys.referrerEngine < 0 ||
+      keys.referrerEngine >= h.engineList.itemPtrs.count || keys.referrerPathAt < 0 ||
+      keys.referrerPathAt >= referrer.length || !referrer.chars.data)
+    return;
+  phrase.made = true;
+  phrase.phrase.clear();
+  const vSE& engine = *h.engineList.itemPtrs.data[keys.referrerEngine];
+  char* const path = referrer.chars.data + keys.referrerPathAt;
+  char* found = nullptr;
+  size_t nameLength = 0;
+  for (int q = 0; q < engine.qr.itemPtrs.count && !found; ++q) {
+    const zvar& name = *engine.qr.itemPtrs.data[q];
+    found = vParseHelper::FindQueryParam(path, name.c_str());
+    nameLength = size_t(name.Length());
+  }
+  if (!found) return;
+  char* const begin = found + nameLength;
+  char* const amp = std::strchr(begin, '&');
+  char* end = amp ? amp : begin + std::strlen(begin);
+  if (amp)
+    while (end > begin && end[-1] == '+') --end;
+  const std::string_view text(begin, size_t(end - begin));
+  if (h.SiteSettingsOf(*record).caseSensitiveKeywords) {
+    phrase.phrase.assign(text);
+  } else if (std::all_of(begin, end, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    phrase.phrase.assign(text);
+    bool upper = false;
+    for (char& c : phrase.phrase)
+      if (c >= 'A' && c <= 'Z') c = char(c + 32), upper = true;
+    if (upper) phrase.foldAt = int32_t(begin - referrer.chars.data);
+  } else {
+    phrase.phrase = FoldCase(text);
+    // A folding that changes the byte length keeps the referrer's bytes.
+    if (phrase.phrase.size() == text.size() && phrase.phrase != text)
+      phrase.foldAt = int32_t(begin - referrer.chars.data);
+  }
+  if (phrase.phrase.empty()) return;
+  const vStrKey key = vStrCollection::MakeKey(phrase.phrase);
+  phrase.hash = key.hash;
+  phrase.code = key.code;
+}
+
 }  // namespace
 
 void vAModule::LookUpAgent(vFieldProvider* record) {
@@ -605,6 +661,7 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
   // Where the referrer comes from, asked of every record here since the
   // counting threads have less time to spare.
   PrepareReferrer(*h, lately.referrers, referrerEngines_, record, keys);
+  PrepareSearchPhrase(*h, record, keys);
   record->prepared = true;
 }
 
