@@ -597,6 +597,15 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
 [[gnu::flatten]] void vAModule::PrepareRecord(vFieldProvider* record) {
   if (!record) return;
   LookUpAgent(record);
+  // Without filter items the test reads only the record, the time range and
+  // the robot lists; items may share the filter's buffers, and are asked
+  // when the record is caught.
+  record->preparedFilter = filter.useFilterEnabFlag == 0 ? int8_t(PassesFilter(filter, *record)) : int8_t(-1);
+  if (record->preparedFilter == 0) {
+    // Counting leaves the record at the filter: nothing more is needed.
+    record->prepared = true;
+    return;
+  }
   // The URI as counting will see it, cut at its query when the site says so.
   std::string_view uri = record->uri.View();
   if (siteSettings.truncateQuestionMark) uri = uri.substr(0, std::min(uri.find('?'), uri.size()));
@@ -680,7 +689,8 @@ void vAModule::CatchRecord(vFieldProvider* record) {
     LookUpAgent(record);
   }
 
-  if (!PassesFilter(filter, *record)) return;
+  if (record->prepared && record->preparedFilter >= 0 ? !record->preparedFilter : !PassesFilter(filter, *record))
+    return;
   if (filteredOutput) WriteFilteredLine(this, record->line.data);
 
   if (++info.linesProcessed % 1000 == 0) ShellProgress(AnsiString(), -1);
