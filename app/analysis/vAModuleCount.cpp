@@ -273,6 +273,34 @@ int FindDateIntervalIndex(vAInfo* info, double time) {
   return cached;
 }
 
+// FindDateIntervalIndex for the preparing threads, each with its own last
+// answer (`near`): a time on the line between two days is left to counting,
+// whose answer depends on the day it counted last.
+static int PreparedDayOf(vIntervalSeries& dates, double time, int& near) {
+  const int count = dates.itemPtrs.count;
+  const auto holds = [&](int i) {
+    const vOneTimeIntervalInterest* d = dates.itemPtrs.data[i];
+    return IsTimeInInterval(time, d->startTime, d->endTime);
+  };
+  int found = near;
+  if (found < 0 || found >= count || !holds(found))
+    found = found >= 0 && found + 1 < count && holds(found + 1) ? found + 1 : SearchDateIntervals(dates, time);
+  near = found;
+  if (found < 0) return -1;
+  const vOneTimeIntervalInterest* day = dates.itemPtrs.data[found];
+  if ((time == day->endTime && found + 1 < count && holds(found + 1)) ||
+      (time == day->startTime && found > 0 && holds(found - 1)))
+    return vFieldProvider::kDayNotPrepared;
+  return found;
+}
+
+// The record's day as its preparing found it; counting goes on from there as
+// if it had looked it up itself.
+static vOneTimeIntervalInterest* PreparedDay(vAInfo& info, const vFieldProvider* record) {
+  info.curDateIndex = record->preparedDay;
+  return record->preparedDay >= 0 ? info.dates.itemPtrs.data[record->preparedDay] : nullptr;
+}
+
 AnsiString GetUriExtension(const vOptStr& uri) {
   const std::string_view ext = ExtensionOf(uri.View());
   return ext.size() > kMaxExtensionChars ? AnsiString() : AnsiString(ext);
@@ -616,6 +644,8 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
   // queries share one place.
   const bool whole = uri.size() == record->uri.View().size();
   record->calendar = CalendarOf(record->recordTime);
+  thread_local int nearDay = -1;
+  record->preparedDay = PreparedDayOf(info.dates, record->recordTime, nearDay);
   vParseHelper* h = GetGlobalParseHelper();
   if (!h) {
     if (whole)
@@ -698,8 +728,11 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   const double time = record->recordTime;
   const vFieldProvider::Calendar calendar = record->prepared ? record->calendar : CalendarOf(time);
 
+  if (!record->prepared) record->preparedDay = vFieldProvider::kDayNotPrepared;
   // With a second stage the day is found there, as only that stage counts it.
-  vOneTimeIntervalInterest* const date = tailActive_ ? nullptr : DayOf(time);
+  vOneTimeIntervalInterest* date = nullptr;
+  if (!tailActive_)
+    date = record->preparedDay == vFieldProvider::kDayNotPrepared ? DayOf(time) : PreparedDay(info, record);
 
   // This record's look-ups miss the cache; asked for all at once their waits
   // overlap instead of following one another. A day that files revisit may
@@ -825,7 +858,10 @@ bool vAModule::BeginTail() {
   if (!record || !record->tailPending) return;
   record->tailPending = false;
   CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
-  CountDay(record, DayOf(record->recordTime), record->tailTraffic, record->preparedKeys);
+  vOneTimeIntervalInterest* const day = record->preparedDay == vFieldProvider::kDayNotPrepared
+                                            ? DayOf(record->recordTime)
+                                            : PreparedDay(info, record);
+  CountDay(record, day, record->tailTraffic, record->preparedKeys);
 }
 
 void vAModule::EndTail() { tailActive_ = false; }

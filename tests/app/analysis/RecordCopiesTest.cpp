@@ -741,7 +741,8 @@ TEST(RecordCopies, PreparedSearchPhrasesAnswerAsFoundWhenCounted) {
 // A filtered run counts the same whether the filter and the search phrases
 // are asked when the record is caught or made ready while it is parsed
 // ahead: robots, the robots file, lines outside the time range, and filter
-// items, which are always asked when the record is caught.
+// items, which are always asked when the record is caught. Its days too,
+// where a time at midnight lies in two.
 TEST(RecordCopies, AFilteredLogCountsTheSamePreparedAhead) {
   ScratchRoot scratch;
   PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
@@ -756,8 +757,12 @@ TEST(RecordCopies, AFilteredLogCountsTheSamePreparedAhead) {
   std::string log;
   const int lines = 4000;
   for (int n = 0; n < lines; ++n) {
-    // Now and then a line from before the file's first line: outside the range.
-    const int second = n % 97 == 50 ? 10 : 600 + 61 * n;
+    // Now and then a line from before the file's first line, outside the
+    // range, and one from the midnight a day before, which counting gives
+    // the day it counted last (both days hold the time).
+    const int second = n % 97 == 50                ? 10
+                       : n % 89 == 7 && n > 1500 ? 86400 * (n > 2900 ? 2 : 1)
+                                                 : 600 + 61 * n;
     char line[400];
     std::snprintf(line, sizeof line, "10.0.%d.%d - - [%02d/May/2024:%02d:%02d:%02d +0000] \"GET %s HTTP/1.1\" %d %d \"%s\" \"%s\"\n",
                   n % 7, n % 31, 6 + second / 86400, second / 3600 % 24, second / 60 % 60, second % 60,
@@ -802,5 +807,47 @@ TEST(RecordCopies, AFilteredLogCountsTheSamePreparedAhead) {
         format.SetAddressKeys(&module.addressKeys);
         EXPECT_TRUE(CountThrough(module, format, path, true) == caught);
       }
+    }
+}
+
+// A record's day found when it is prepared is the one day that holds its
+// time, whatever the thread prepared before; a time at midnight, held by two
+// days, is left to counting.
+TEST(RecordCopies, APreparedRecordsDayIsTheOneDayHoldingItsTime) {
+  ScratchRoot scratch;
+  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  const double first = 45418;  // four days from here
+  const struct {
+    double time;
+    int day;
+  } cases[] = {
+      {first + 0.5, 0},
+      {first, 0},  // the first midnight: no day before
+      {first + 1, vFieldProvider::kDayNotPrepared},
+      {first + 2.75, 2},
+      {first + 3, vFieldProvider::kDayNotPrepared},
+      {first + 4, 3},  // the last day's end: no day after
+      {first - 0.25, -1},
+      {first + 4.5, -1},
+  };
+  vAModule module;
+  PrepareModule(module, true);
+  module.filter.loDate = first - 1;
+  module.filter.hiDate = first + 5;
+  CreateDayIntervals(&module.info, first, first + 3);
+  ASSERT_EQ(module.info.dates.count, 4);
+  vFieldProvider record(&module);
+  record.uri.Assign("/index.html");
+  record.userAgent.Assign("Mozilla/5.0");
+  // Each case after each other one.
+  for (const auto& before : cases)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << before.time - first << " then " << c.time - first);
+      record.recordTime = before.time;
+      module.PrepareRecord(&record);
+      EXPECT_EQ(record.preparedDay, before.day);
+      record.recordTime = c.time;
+      module.PrepareRecord(&record);
+      EXPECT_EQ(record.preparedDay, c.day);
     }
 }
