@@ -11,4 +11,8 @@ struct SearchPhraseKey {
   std::string phrase;  // empty when the referrer carries none
   int32_t hash = 0;
   uint32_t code = 0;
+  // Made ahead of counting, the referrer left as it was: where the phrase is
+  // folded in the referrer's own bytes, their offset (-1: nothing to fold),
+  // written over with `phrase` when counting first comes to it.
+  int32_t foldAt = -1;
 };

@@ -18,6 +18,7 @@
 #include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/TextCase.h"
 
 namespace {
 
@@ -199,6 +200,7 @@ HitKeys& MakeHitKeys(vFieldProvider* record) {
   HitKeys& keys = record->preparedKeys;
   if (record->prepared) return keys;
   keys.Reset();
+  keys.phrase.foldAt = -1;
   MakeUriKeys(record->uri.View(), keys);
   return keys;
 }
@@ -269,6 +271,34 @@ int FindDateIntervalIndex(vAInfo* info, double time) {
   const vOneTimeIntervalInterest* following = dates.itemPtrs.data[next];
   cached = IsTimeInInterval(time, following->startTime, following->endTime) ? next : SearchDateIntervals(dates, time);
   return cached;
+}
+
+// FindDateIntervalIndex for the preparing threads, each with its own last
+// answer (`near`): a time on the line between two days is left to counting,
+// whose answer depends on the day it counted last.
+static int PreparedDayOf(vIntervalSeries& dates, double time, int& near) {
+  const int count = dates.itemPtrs.count;
+  const auto holds = [&](int i) {
+    const vOneTimeIntervalInterest* d = dates.itemPtrs.data[i];
+    return IsTimeInInterval(time, d->startTime, d->endTime);
+  };
+  int found = near;
+  if (found < 0 || found >= count || !holds(found))
+    found = found >= 0 && found + 1 < count && holds(found + 1) ? found + 1 : SearchDateIntervals(dates, time);
+  near = found;
+  if (found < 0) return -1;
+  const vOneTimeIntervalInterest* day = dates.itemPtrs.data[found];
+  if ((time == day->endTime && found + 1 < count && holds(found + 1)) ||
+      (time == day->startTime && found > 0 && holds(found - 1)))
+    return vFieldProvider::kDayNotPrepared;
+  return found;
+}
+
+// The record's day as its preparing found it; counting goes on from there as
+// if it had looked it up itself.
+static vOneTimeIntervalInterest* PreparedDay(vAInfo& info, const vFieldProvider* record) {
+  info.curDateIndex = record->preparedDay;
+  return record->preparedDay >= 0 ? info.dates.itemPtrs.data[record->preparedDay] : nullptr;
 }
 
 AnsiString GetUriExtension(const vOptStr& uri) {
@@ -377,6 +407,11 @@ inline bool KindOf(uint8_t cached, bool (*ask)(vFieldProvider&), vFieldProvider&
       CountOtherSiteReferrer(interval, record, keys);
       break;
     case kReferrerSearchEngine:
+      if (keys.phrase.foldAt >= 0 && interval->searchPhrases) {
+        std::memcpy(record->referrer.chars.data + keys.phrase.foldAt, keys.phrase.phrase.data(),
+                    keys.phrase.phrase.size());
+        keys.phrase.foldAt = -1;
+      }
       helper->CountSearchEngineReferrer(*record, keys.referrerEngine, keys.referrerPathAt, interval->searchPhrases,
                                         interval->searchEngines, keys.phrase);
       break;
@@ -513,6 +548,55 @@ void PrepareReferrer(vParseHelper& h, RecentReferrers& recent, SharedTextTable<i
   recent.Keep(slot, referrer, kept);
 }
 
+// A search engine referrer's phrase as counting would find it, worked out
+// without changing the referrer: the folding in its own bytes is left to
+// counting (foldAt), which does it where it would have found the phrase.
+void PrepareSearchPhrase(vParseHelper& h, vFieldProvider* record, HitKeys& keys) {
+  SearchPhraseKey& phrase = keys.phrase;
+  phrase.foldAt = -1;
+  const vOptStr& referrer = record->referrer;
+  if (keys.referrerKind != kReferrerSearchEngine || keys.referrerEngine < 0 ||
+      keys.referrerEngine >= h.engineList.itemPtrs.count || keys.referrerPathAt < 0 ||
+      keys.referrerPathAt >= referrer.length || !referrer.chars.data)
+    return;
+  phrase.made = true;
+  phrase.phrase.clear();
+  const vSE& engine = *h.engineList.itemPtrs.data[keys.referrerEngine];
+  char* const path = referrer.chars.data + keys.referrerPathAt;
+  char* found = nullptr;
+  size_t nameLength = 0;
+  for (int q = 0; q < engine.qr.itemPtrs.count && !found; ++q) {
+    const zvar& name = *engine.qr.itemPtrs.data[q];
+    found = vParseHelper::FindQueryParam(path, name.c_str());
+    nameLength = size_t(name.Length());
+  }
+  if (!found) return;
+  char* const begin = found + nameLength;
+  char* const amp = std::strchr(begin, '&');
+  char* end = amp ? amp : begin + std::strlen(begin);
+  if (amp)
+    while (end > begin && end[-1] == '+') --end;
+  const std::string_view text(begin, size_t(end - begin));
+  if (h.SiteSettingsOf(*record).caseSensitiveKeywords) {
+    phrase.phrase.assign(text);
+  } else if (std::all_of(begin, end, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    phrase.phrase.assign(text);
+    bool upper = false;
+    for (char& c : phrase.phrase)
+      if (c >= 'A' && c <= 'Z') c = char(c + 32), upper = true;
+    if (upper) phrase.foldAt = int32_t(begin - referrer.chars.data);
+  } else {
+    phrase.phrase = FoldCase(text);
+    // A folding that changes the byte length keeps the referrer's bytes.
+    if (phrase.phrase.size() == text.size() && phrase.phrase != text)
+      phrase.foldAt = int32_t(begin - referrer.chars.data);
+  }
+  if (phrase.phrase.empty()) return;
+  const vStrKey key = vStrCollection::MakeKey(phrase.phrase);
+  phrase.hash = key.hash;
+  phrase.code = key.code;
+}
+
 }  // namespace
 
 void vAModule::LookUpAgent(vFieldProvider* record) {
@@ -541,6 +625,15 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
 [[gnu::flatten]] void vAModule::PrepareRecord(vFieldProvider* record) {
   if (!record) return;
   LookUpAgent(record);
+  // Without filter items the test reads only the record, the time range and
+  // the robot lists; items may share the filter's buffers, and are asked
+  // when the record is caught.
+  record->preparedFilter = filter.useFilterEnabFlag == 0 ? int8_t(PassesFilter(filter, *record)) : int8_t(-1);
+  if (record->preparedFilter == 0) {
+    // Counting leaves the record at the filter: nothing more is needed.
+    record->prepared = true;
+    return;
+  }
   // The URI as counting will see it, cut at its query when the site says so.
   std::string_view uri = record->uri.View();
   if (siteSettings.truncateQuestionMark) uri = uri.substr(0, std::min(uri.find('?'), uri.size()));
@@ -551,6 +644,8 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
   // queries share one place.
   const bool whole = uri.size() == record->uri.View().size();
   record->calendar = CalendarOf(record->recordTime);
+  thread_local int nearDay = -1;
+  record->preparedDay = PreparedDayOf(info.dates, record->recordTime, nearDay);
   vParseHelper* h = GetGlobalParseHelper();
   if (!h) {
     if (whole)
@@ -605,6 +700,7 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
   // Where the referrer comes from, asked of every record here since the
   // counting threads have less time to spare.
   PrepareReferrer(*h, lately.referrers, referrerEngines_, record, keys);
+  PrepareSearchPhrase(*h, record, keys);
   record->prepared = true;
 }
 
@@ -623,7 +719,8 @@ void vAModule::CatchRecord(vFieldProvider* record) {
     LookUpAgent(record);
   }
 
-  if (!PassesFilter(filter, *record)) return;
+  if (record->prepared && record->preparedFilter >= 0 ? !record->preparedFilter : !PassesFilter(filter, *record))
+    return;
   if (filteredOutput) WriteFilteredLine(this, record->line.data);
 
   if (++info.linesProcessed % 1000 == 0) ShellProgress(AnsiString(), -1);
@@ -631,8 +728,11 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   const double time = record->recordTime;
   const vFieldProvider::Calendar calendar = record->prepared ? record->calendar : CalendarOf(time);
 
+  if (!record->prepared) record->preparedDay = vFieldProvider::kDayNotPrepared;
   // With a second stage the day is found there, as only that stage counts it.
-  vOneTimeIntervalInterest* const date = tailActive_ ? nullptr : DayOf(time);
+  vOneTimeIntervalInterest* date = nullptr;
+  if (!tailActive_)
+    date = record->preparedDay == vFieldProvider::kDayNotPrepared ? DayOf(time) : PreparedDay(info, record);
 
   // This record's look-ups miss the cache; asked for all at once their waits
   // overlap instead of following one another. A day that files revisit may
@@ -758,7 +858,10 @@ bool vAModule::BeginTail() {
   if (!record || !record->tailPending) return;
   record->tailPending = false;
   CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
-  CountDay(record, DayOf(record->recordTime), record->tailTraffic, record->preparedKeys);
+  vOneTimeIntervalInterest* const day = record->preparedDay == vFieldProvider::kDayNotPrepared
+                                            ? DayOf(record->recordTime)
+                                            : PreparedDay(info, record);
+  CountDay(record, day, record->tailTraffic, record->preparedKeys);
 }
 
 void vAModule::EndTail() { tailActive_ = false; }

@@ -177,6 +177,13 @@ public:
   } calendar;
   // The length of the URI as the catcher will cut it.
   int32_t preparedUriLength = 0;
+  // The catcher's filter answer when it needs nothing but the record and
+  // fixed settings: 1 passes, 0 does not; -1 when the catcher asks it.
+  int8_t preparedFilter = -1;
+  // The position in the catcher's day list of the one day holding the
+  // record's time, -1 for none; kDayNotPrepared where the catcher finds it.
+  static constexpr int32_t kDayNotPrepared = -2;
+  int32_t preparedDay = kDayNotPrepared;
   // The catcher's shared copy of userAgent, null when it has none: equal
   // agent texts of a run come with the same copy.
   const std::shared_ptr<const vOptStr>* agentText = nullptr;

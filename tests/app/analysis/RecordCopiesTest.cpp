@@ -671,3 +671,183 @@ TEST(SharedTextTableTest, ThreadsThatMeetATextAtOnceShareOneEntry) {
     for (int t = 1; t < 4; ++t) EXPECT_EQ(seen[size_t(t)][size_t(i)], seen[0][size_t(i)]);
   }
 }
+
+// A search engine referrer's phrase made when the record is prepared is the
+// one counting finds afresh, with the same look-up hashes, and the referrer
+// keeps its bytes until counting folds them where finding the phrase did.
+TEST(RecordCopies, PreparedSearchPhrasesAnswerAsFoundWhenCounted) {
+  ScratchRoot scratch;
+  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  const char* const referrers[] = {
+      "https://www.google.com/search?q=red+shoes",
+      "https://www.google.com/search?q=Red+Shoes&hl=en",
+      "https://www.google.com/search?q=Blue+++&num=10",    // pluses before "&" dropped
+      "https://www.google.com/search?hl=en&q=%C3%84pfel",  // still encoded: ASCII
+      "https://www.google.com/search?q=\xC3\x84PFEL+gr\xC3\xBCn",  // folds to the same length
+      "https://www.google.com/search?q=\xE1\xBA\x9E+Stra\xC3\x9F" "e",  // folds to another length
+      "https://www.google.com/search?q=",
+      "https://www.google.com/search?hl=en",  // no phrase
+      "https://www.google.com/",
+      "https://www.google.com",
+      "https://www.example.com/a.html",
+      "-",
+  };
+  for (bool caseSensitive : {false, true}) {
+    SCOPED_TRACE(caseSensitive);
+    vAModule module;
+    PrepareModule(module, true);
+    module.siteSettings.caseSensitiveKeywords = caseSensitive;
+    vParseHelper* helper = GetGlobalParseHelper();
+    ASSERT_NE(helper, nullptr);
+    vFieldProvider record(&module), fresh(&module);
+    record.uri.Assign("/index.html");
+    record.userAgent.Assign("Mozilla/5.0");
+    fresh.uri.Assign("/index.html");
+    int searches = 0, folded = 0;
+    for (int round = 0; round < 2; ++round)
+      for (const std::string referrer : referrers) {
+        SCOPED_TRACE(referrer);
+        record.referrer.Assign(referrer);
+        module.PrepareRecord(&record);
+        EXPECT_EQ(record.referrer.View(), referrer);
+        const HitKeys& keys = record.preparedKeys;
+        const SearchPhraseKey& phrase = keys.phrase;
+        EXPECT_EQ(phrase.made, keys.referrerKind == kReferrerSearchEngine && keys.referrerPathAt >= 0);
+        if (!phrase.made) continue;
+        ++searches;
+        // Found afresh the counting way, folding in place.
+        fresh.referrer.Assign(referrer);
+        std::string found;
+        helper->SearchPhraseOf(fresh, fresh.referrer.chars.data + keys.referrerPathAt,
+                               *helper->engineList.itemPtrs.data[keys.referrerEngine], found);
+        EXPECT_EQ(phrase.phrase, found);
+        if (!found.empty()) {
+          const vStrKey key = vStrCollection::MakeKey(found);
+          EXPECT_EQ(phrase.hash, key.hash);
+          EXPECT_EQ(phrase.code, key.code);
+        }
+        std::string replayed = referrer;
+        if (phrase.foldAt >= 0) {
+          ++folded;
+          replayed.replace(size_t(phrase.foldAt), phrase.phrase.size(), phrase.phrase);
+        }
+        EXPECT_EQ(replayed, fresh.referrer.View());
+      }
+    EXPECT_EQ(searches, 18);
+    EXPECT_EQ(folded, caseSensitive ? 0 : 8);
+  }
+}
+
+// A filtered run counts the same whether the filter and the search phrases
+// are asked when the record is caught or made ready while it is parsed
+// ahead: robots, the robots file, lines outside the time range, and filter
+// items, which are always asked when the record is caught. Its days too,
+// where a time at midnight lies in two.
+TEST(RecordCopies, AFilteredLogCountsTheSamePreparedAhead) {
+  ScratchRoot scratch;
+  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  testsupport::CaptureLink link;
+  ScratchDir dir;
+  const char* const agents[] = {"Mozilla/5.0 (X11; Linux x86_64)", "Googlebot/2.1 (+http://www.google.com/bot.html)",
+                                "Mozilla/5.0 (Windows NT 10.0)"};
+  const char* const referrers[] = {"-", "https://www.google.com/search?q=Red+Shoes",
+                                   "https://www.google.com/search?q=\xC3\x84PFEL&hl=de",
+                                   "https://www.example.com/a.html", "https://www.bing.com/search?q=blue+SKY+"};
+  const char* const pages[] = {"/index.html", "/a.html", "/robots.txt", "/img/logo.png", "/shop/item.php?id=4"};
+  std::string log;
+  const int lines = 4000;
+  for (int n = 0; n < lines; ++n) {
+    // Now and then a line from before the file's first line, outside the
+    // range, and one from the midnight a day before, which counting gives
+    // the day it counted last (both days hold the time).
+    const int second = n % 97 == 50                ? 10
+                       : n % 89 == 7 && n > 1500 ? 86400 * (n > 2900 ? 2 : 1)
+                                                 : 600 + 61 * n;
+    char line[400];
+    std::snprintf(line, sizeof line, "10.0.%d.%d - - [%02d/May/2024:%02d:%02d:%02d +0000] \"GET %s HTTP/1.1\" %d %d \"%s\" \"%s\"\n",
+                  n % 7, n % 31, 6 + second / 86400, second / 3600 % 24, second / 60 % 60, second % 60,
+                  pages[(n * 3) % std::size(pages)], n % 13 == 0 ? 404 : 200, 100 + n % 900,
+                  referrers[(n / 2) % std::size(referrers)], agents[(n / 5) % std::size(agents)]);
+    log += line;
+  }
+  const std::string path = dir.Write("filtered.log", log);
+  for (bool statusItem : {false, true})
+    for (bool caseSensitive : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "status item " << statusItem << ", case " << caseSensitive);
+      auto setUp = [&](vAModule& module) {
+        PrepareModule(module, true);
+        module.siteSettings.caseSensitiveKeywords = caseSensitive;
+        if (statusItem) {
+          module.filter.Item(kFilterStatus).SetExcludeTexts({"404"});
+          module.filter.useFilterEnabFlag = 1 << kFilterStatus;
+          module.filter.Compile();
+          module.filter.UpdateMasks();
+        }
+      };
+      std::string caught;
+      {
+        vAModule module;
+        setUp(module);
+        vApAnalyzer format(&module);
+        format.SetAddressKeys(&module.addressKeys);
+        caught = CountThrough(module, format, path, false);
+        // The robots' lines, the robots file and the lines outside the range
+        // are left out, and with the item the missing pages too.
+        EXPECT_LT(module.info.linesProcessed, statusItem ? 2100 : 2300);
+        EXPECT_GT(module.info.linesProcessed, 1500);
+      }
+      EXPECT_NE(caught.find(caseSensitive ? "Red Shoes" : "red shoes"), std::string::npos);
+      EXPECT_NE(caught.find(caseSensitive ? "\xC3\x84PFEL" : "\xC3\xA4pfel"), std::string::npos);
+      for (int threads : kParseThreadCounts) {
+        SCOPED_TRACE(threads);
+        ParseThreads parseThreads(threads);
+        vAModule module;
+        setUp(module);
+        vApAnalyzer format(&module);
+        format.SetAddressKeys(&module.addressKeys);
+        EXPECT_TRUE(CountThrough(module, format, path, true) == caught);
+      }
+    }
+}
+
+// A record's day found when it is prepared is the one day that holds its
+// time, whatever the thread prepared before; a time at midnight, held by two
+// days, is left to counting.
+TEST(RecordCopies, APreparedRecordsDayIsTheOneDayHoldingItsTime) {
+  ScratchRoot scratch;
+  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  const double first = 45418;  // four days from here
+  const struct {
+    double time;
+    int day;
+  } cases[] = {
+      {first + 0.5, 0},
+      {first, 0},  // the first midnight: no day before
+      {first + 1, vFieldProvider::kDayNotPrepared},
+      {first + 2.75, 2},
+      {first + 3, vFieldProvider::kDayNotPrepared},
+      {first + 4, 3},  // the last day's end: no day after
+      {first - 0.25, -1},
+      {first + 4.5, -1},
+  };
+  vAModule module;
+  PrepareModule(module, true);
+  module.filter.loDate = first - 1;
+  module.filter.hiDate = first + 5;
+  CreateDayIntervals(&module.info, first, first + 3);
+  ASSERT_EQ(module.info.dates.count, 4);
+  vFieldProvider record(&module);
+  record.uri.Assign("/index.html");
+  record.userAgent.Assign("Mozilla/5.0");
+  // Each case after each other one.
+  for (const auto& before : cases)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << before.time - first << " then " << c.time - first);
+      record.recordTime = before.time;
+      module.PrepareRecord(&record);
+      EXPECT_EQ(record.preparedDay, before.day);
+      record.recordTime = c.time;
+      module.PrepareRecord(&record);
+      EXPECT_EQ(record.preparedDay, c.day);
+    }
+}
