@@ -188,8 +188,7 @@ char* vParseHelper::FindQueryParam(char* text, const char* name) {
   return nullptr;
 }
 
-bool vParseHelper::SearchPhraseOf(vFieldProvider& record, char* pathText, const vSE& engine, std::string& phrase) {
-  phrase.clear();
+bool vParseHelper::SearchPhraseSpan(char* pathText, const vSE& engine, char*& begin, char*& end) {
   if (!pathText) return false;
   char* found = nullptr;
   size_t nameLength = 0;
@@ -199,12 +198,19 @@ bool vParseHelper::SearchPhraseOf(vFieldProvider& record, char* pathText, const 
     nameLength = size_t(name.Length());
   }
   if (!found) return false;
-
-  char* begin = found + nameLength;
+  begin = found + nameLength;
   char* amp = std::strchr(begin, '&');
-  char* end = amp ? amp : begin + std::strlen(begin);
+  end = amp ? amp : begin + std::strlen(begin);
   if (amp)
     while (end > begin && end[-1] == '+') --end;
+  return true;
+}
+
+bool vParseHelper::SearchPhraseOf(vFieldProvider& record, char* pathText, const vSE& engine, std::string& phrase) {
+  phrase.clear();
+  char* begin = nullptr;
+  char* end = nullptr;
+  if (!SearchPhraseSpan(pathText, engine, begin, end)) return false;
   if (SiteSettingsOf(record).caseSensitiveKeywords)
     phrase.assign(begin, end);
   else

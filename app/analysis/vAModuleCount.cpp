@@ -562,20 +562,9 @@ void PrepareSearchPhrase(vParseHelper& h, vFieldProvider* record, HitKeys& keys)
   phrase.made = true;
   phrase.phrase.clear();
   const vSE& engine = *h.engineList.itemPtrs.data[keys.referrerEngine];
-  char* const path = referrer.chars.data + keys.referrerPathAt;
-  char* found = nullptr;
-  size_t nameLength = 0;
-  for (int q = 0; q < engine.qr.itemPtrs.count && !found; ++q) {
-    const zvar& name = *engine.qr.itemPtrs.data[q];
-    found = vParseHelper::FindQueryParam(path, name.c_str());
-    nameLength = size_t(name.Length());
-  }
-  if (!found) return;
-  char* const begin = found + nameLength;
-  char* const amp = std::strchr(begin, '&');
-  char* end = amp ? amp : begin + std::strlen(begin);
-  if (amp)
-    while (end > begin && end[-1] == '+') --end;
+  char* begin = nullptr;
+  char* end = nullptr;
+  if (!vParseHelper::SearchPhraseSpan(referrer.chars.data + keys.referrerPathAt, engine, begin, end)) return;
   const std::string_view text(begin, size_t(end - begin));
   if (h.SiteSettingsOf(*record).caseSensitiveKeywords) {
     phrase.phrase.assign(text);

@@ -106,6 +106,10 @@ public:
   // query parameters.
   bool SearchPhraseOf(vFieldProvider& record, char* pathText, const vSE& engine, std::string& phrase);
   static char* FindQueryParam(char* text, const char* name);
+  // Where the phrase stands in a search engine referrer's path: after the
+  // first of the engine's query parameters found, up to the next "&" (the
+  // "+" blanks before it left out). False when it names none of them.
+  static bool SearchPhraseSpan(char* pathText, const vSE& engine, char*& begin, char*& end);
 
   // User agents: the position of the first matching entry from 1; 0 for none.
   int DetectRobot(const vOptStr& text) { return FindAgentBySubstring(text.View(), robotList); }
