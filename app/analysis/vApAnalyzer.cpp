@@ -9,11 +9,8 @@ vApAnalyzer::vApAnalyzer(vAModule* ownerModule) : vFieldProvider(ownerModule) {
 }
 
 void vApAnalyzer::SetApacheCombinedLayout() {
-  static constexpr vFields kCodes[] = {kFieldClientIp, kFieldUserName, kFieldHost,     kFieldApacheTime,
-                                       kFieldMethod,   kFieldUriStem,  kFieldVersion,  kFieldStatus,
-                                       kFieldBytesSent, kFieldReferrer, kFieldUserAgent};
   layout.SetSize(0);
-  for (vFields code : kCodes) layout.Add(code);
+  for (vFields code : kApacheCombinedFields) layout.Add(code);
 }
 
 bool vApAnalyzer::ParseLine(const char* text) {

@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -963,21 +965,25 @@ template <vFields code>
 
 // A layout known when this is compiled: its fields read one after the other
 // without a choice per field.
-template <vFields... codes>
+template <const auto& kCodes>
 struct KnownLayout {
   static bool Is(const vFields* layout, int32_t count) {
-    static constexpr vFields kCodes[] = {codes...};
     return count == int32_t(sizeof kCodes) && std::memcmp(layout, kCodes, sizeof kCodes) == 0;
   }
   static void Read(vFieldProvider& r, const char* c, const LineBounds& bounds) {
-    (ReadLayoutField<codes>(r, c, bounds), ...);
+    ReadEach(r, c, bounds, std::make_index_sequence<std::size(kCodes)>{});
+  }
+
+private:
+  template <size_t... i>
+  [[gnu::always_inline]] static void ReadEach(vFieldProvider& r, const char* c, const LineBounds& bounds,
+                                              std::index_sequence<i...>) {
+    (ReadLayoutField<kCodes[i]>(r, c, bounds), ...);
   }
 };
 
 // The Apache layout, which nearly every log of the web has.
-using ApacheLayout = KnownLayout<kFieldClientIp, kFieldUserName, kFieldHost, kFieldApacheTime, kFieldMethod,
-                                 kFieldUriStem, kFieldVersion, kFieldStatus, kFieldBytesSent, kFieldReferrer,
-                                 kFieldUserAgent>;
+using ApacheLayout = KnownLayout<kApacheCombinedFields>;
 
 }  // namespace
 

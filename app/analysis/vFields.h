@@ -34,6 +34,12 @@ enum vFieldCode : vFields {
   kFieldApacheTime = 20,
 };
 
+// The Apache combined layout, field by field: the layout of an Apache log,
+// and the one line reading knows when it is compiled.
+inline constexpr vFields kApacheCombinedFields[] = {
+    kFieldClientIp, kFieldUserName,  kFieldHost,      kFieldApacheTime, kFieldMethod,   kFieldUriStem,
+    kFieldVersion,  kFieldStatus,    kFieldBytesSent, kFieldReferrer,   kFieldUserAgent};
+
 // Capacity of the record's text fields; a field keeps at most kFieldCapacity - 2 bytes.
 constexpr int kFieldCapacity = 2048;
 constexpr int kMaxFieldText = kFieldCapacity - 2;
