@@ -166,6 +166,8 @@ private:
   // The day of a time (null outside every day), found from the last one's;
   // the thread that counts the days asks it.
   vOneTimeIntervalInterest* DayOf(double time);
+  // DayOf the record's time, from the day its preparing found when it did.
+  vOneTimeIntervalInterest* DayOfRecord(const vFieldProvider* record);
   // The hour, weekday, month and day of month of a record.
   void CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t address, int64_t traffic, bool direct);
   void FinishDayAside(vOneTimeIntervalInterest* day);
@@ -210,6 +212,9 @@ int WeekdayNumber(double time);
 // ---- counting one record ----
 void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record);
 int FindDateIntervalIndex(vAInfo* info, double time);
+// What FindDateIntervalIndex gives, its cached index kept alike, for a time
+// that preparing found held by the one day `prepared` (or by none, -1).
+int PreparedDateIntervalIndex(vAInfo* info, int prepared);
 int SearchDateIntervals(vIntervalSeries& dates, double time);
 bool IsTimeInInterval(double time, double start, double end);
 char GetPageKind(vFieldProvider* record);

@@ -294,11 +294,13 @@ static int PreparedDayOf(vIntervalSeries& dates, double time, int& near) {
   return found;
 }
 
-// The record's day as its preparing found it; counting goes on from there as
-// if it had looked it up itself.
-static vOneTimeIntervalInterest* PreparedDay(vAInfo& info, const vFieldProvider* record) {
-  info.curDateIndex = record->preparedDay;
-  return record->preparedDay >= 0 ? info.dates.itemPtrs.data[record->preparedDay] : nullptr;
+int PreparedDateIntervalIndex(vAInfo* info, int prepared) {
+  int& cached = info->curDateIndex;
+  // From the last day the look-up tries no further: a time of an earlier
+  // day has none.
+  if (cached >= 0 && cached == info->dates.itemPtrs.count - 1 && prepared != cached) prepared = -1;
+  cached = prepared;
+  return prepared;
 }
 
 AnsiString GetUriExtension(const vOptStr& uri) {
@@ -721,7 +723,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   // With a second stage the day is found there, as only that stage counts it.
   vOneTimeIntervalInterest* date = nullptr;
   if (!tailActive_)
-    date = record->preparedDay == vFieldProvider::kDayNotPrepared ? DayOf(time) : PreparedDay(info, record);
+    date = DayOfRecord(record);
 
   // This record's look-ups miss the cache; asked for all at once their waits
   // overlap instead of following one another. A day that files revisit may
@@ -790,6 +792,13 @@ vOneTimeIntervalInterest* vAModule::DayOf(double time) {
   return found >= 0 ? info.dates.itemPtrs.data[found] : nullptr;
 }
 
+vOneTimeIntervalInterest* vAModule::DayOfRecord(const vFieldProvider* record) {
+  const int found = record->preparedDay == vFieldProvider::kDayNotPrepared
+                        ? FindDateIntervalIndex(&info, record->recordTime)
+                        : PreparedDateIntervalIndex(&info, record->preparedDay);
+  return found >= 0 ? info.dates.itemPtrs.data[found] : nullptr;
+}
+
 void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t address, int64_t traffic,
                             bool direct) {
   // A time outside the calendar has no hour, weekday, month or day; it still
@@ -847,10 +856,7 @@ bool vAModule::BeginTail() {
   if (!record || !record->tailPending) return;
   record->tailPending = false;
   CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
-  vOneTimeIntervalInterest* const day = record->preparedDay == vFieldProvider::kDayNotPrepared
-                                            ? DayOf(record->recordTime)
-                                            : PreparedDay(info, record);
-  CountDay(record, day, record->tailTraffic, record->preparedKeys);
+  CountDay(record, DayOfRecord(record), record->tailTraffic, record->preparedKeys);
 }
 
 void vAModule::EndTail() { tailActive_ = false; }

@@ -851,3 +851,38 @@ TEST(RecordCopies, APreparedRecordsDayIsTheOneDayHoldingItsTime) {
       EXPECT_EQ(record.preparedDay, c.day);
     }
 }
+
+// Counting takes a prepared day as its own look-up would have answered from
+// wherever it stands: from the last day that look-up tries no earlier one.
+TEST(RecordCopies, APreparedDayAnswersAsTheLookUpFromEveryCachedDay) {
+  ScratchRoot scratch;
+  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  const double first = 45418;
+  vAModule module;
+  PrepareModule(module, true);
+  module.filter.loDate = first - 1;
+  module.filter.hiDate = first + 5;
+  CreateDayIntervals(&module.info, first, first + 3);
+  const int days = module.info.dates.count;
+  ASSERT_EQ(days, 4);
+  vFieldProvider record(&module);
+  record.uri.Assign("/index.html");
+  record.userAgent.Assign("Mozilla/5.0");
+  bool lastDayTested = false;
+  for (double time : {first + 0.5, first + 1.25, first + 2.75, first + 3.5, first - 0.25, first + 4.5}) {
+    record.recordTime = time;
+    module.PrepareRecord(&record);
+    ASSERT_NE(record.preparedDay, vFieldProvider::kDayNotPrepared);
+    for (int cached = -1; cached <= days; ++cached) {
+      SCOPED_TRACE(testing::Message() << time - first << " from " << cached);
+      module.info.curDateIndex = cached;
+      const int looked = FindDateIntervalIndex(&module.info, time);
+      const int lookedCache = module.info.curDateIndex;
+      module.info.curDateIndex = cached;
+      EXPECT_EQ(PreparedDateIntervalIndex(&module.info, record.preparedDay), looked);
+      EXPECT_EQ(module.info.curDateIndex, lookedCache);
+      lastDayTested |= cached == days - 1 && record.preparedDay >= 0 && record.preparedDay != cached && looked == -1;
+    }
+  }
+  EXPECT_TRUE(lastDayTested);
+}
