@@ -54,11 +54,26 @@ inline const char* FindLineEnd(const char* p, const char* end) {
   return p;
 }
 
+// Copies [p, end) to out up to the first line end, sixty-four bytes a step,
+// where the processor has 32-byte vectors: each byte is then loaded once, for
+// the search and the copy. Only whole steps are taken, while 64 bytes are left
+// before end and the step fits in `room` bytes of out; a step may write bytes
+// after the line end, always within room. Returns the line end found, or where
+// it stopped (p itself without such vectors): every byte before that is
+// copied and none is a line end. The caller goes on from there.
+const char* CopyToLineEnd(const char* p, const char* end, char* out, size_t room);
+
 // Appends the characters of [p, end) up to the next line end to the line
 // being gathered in out (length characters so far); characters after the
 // maxChars-th of a line are dropped up to its end. Returns that line end, or
 // end when the line goes on in the next block.
 inline const char* GatherLinePart(const char* p, const char* end, char* out, int& length, int maxChars) {
+  if (length < maxChars) {
+    const char* copied = CopyToLineEnd(p, end, out + length, size_t(maxChars - length));
+    length += int(copied - p);
+    p = copied;
+    if (p < end && line_end_detail::IsLineEnd(static_cast<unsigned char>(*p))) return p;
+  }
   const char* q = FindLineEnd(p, end);
   size_t take = size_t(q - p);
   if (take > size_t(maxChars - length)) take = size_t(maxChars - length);

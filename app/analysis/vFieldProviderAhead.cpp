@@ -354,6 +354,14 @@ void PrefetchRecord(const vFieldProvider* r) {
 // line (length characters so far), as GatherLinePart does; the record's line
 // buffer grows as a long line needs.
 const char* GatherIntoRecord(const char* p, const char* end, vArray<char>& line, int& length) {
+  // Most lines fit the buffer the record has: copied as they are searched.
+  const int room = std::min(line.count - 2, kMaxLineChars) - length;
+  if (room > 0) {
+    const char* copied = CopyToLineEnd(p, end, line.data + length, size_t(room));
+    length += int(copied - p);
+    p = copied;
+    if (p < end && (*p == '\n' || *p == '\r' || *p == 0)) return p;
+  }
   const char* q = FindLineEnd(p, end);
   const int take = int(std::min<ptrdiff_t>(q - p, kMaxLineChars - length));
   if (length + take + 2 > line.count)
