@@ -592,8 +592,42 @@ void PrepareSearchPhrase(vParseHelper& h, vFieldProvider* record, HitKeys& keys)
 
 void vAModule::LookUpAgent(vFieldProvider* record) {
   const vOptStr& agent = record->userAgent;
-  const SharedTextTable<AgentFacts>::Entry* entry = agents_.Get(
-      agent.View(), uint16_t(agent.hash), [&] { return AgentFacts{std::make_shared<const vOptStr>(agent)}; });
+  using Entry = SharedTextTable<AgentFacts>::Entry;
+  auto get = [&] {
+    return agents_.Get(agent.View(), uint16_t(agent.hash),
+                       [&] { return AgentFacts{std::make_shared<const vOptStr>(agent)}; });
+  };
+  // The entries this thread found lately by the number the parsing gave
+  // their text: a number always stands for the same text, so a record whose
+  // number is kept here needs no look-up and no compare of its text. Kept
+  // for one module's one filling of its table.
+  struct ByNumber {
+    const vAModule* module = nullptr;
+    uint64_t filling = 0;
+    struct Kept {
+      uint64_t number = 0;
+      const Entry* entry = nullptr;
+    };
+    std::array<Kept, 1024> kept{};
+  };
+  thread_local std::unique_ptr<ByNumber> byNumber;
+  const Entry* entry;
+  if (const uint64_t number = record->agentNumber) {
+    if (!byNumber || byNumber->module != this || byNumber->filling != agents_.Filling()) {
+      if (!byNumber) byNumber = std::make_unique<ByNumber>();
+      *byNumber = ByNumber{this, agents_.Filling(), {}};
+    }
+    ByNumber::Kept& kept = byNumber->kept[number % byNumber->kept.size()];
+    if (kept.number == number) {
+      entry = kept.entry;
+    } else {
+      entry = get();
+      // A full table answers null, and may not later: only entries are kept.
+      if (entry) kept = ByNumber::Kept{number, entry};
+    }
+  } else {
+    entry = get();
+  }
   record->agentText = entry ? &entry->value.text : nullptr;
   record->robotId = -1;
   if (!filter.skipRobots) return;

@@ -184,6 +184,11 @@ public:
   // record's time, -1 for none; kDayNotPrepared where the catcher finds it.
   static constexpr int32_t kDayNotPrepared = -2;
   int32_t preparedDay = kDayNotPrepared;
+  // The number under which the parsing thread remembered userAgent's text,
+  // 0 when it did not: records with the same number have the same agent
+  // text, whichever thread parsed them, so what was worked out of one agent
+  // serves all. Set by every parse of a line.
+  uint64_t agentNumber = 0;
   // The catcher's shared copy of userAgent, null when it has none: equal
   // agent texts of a run come with the same copy.
   const std::shared_ptr<const vOptStr>* agentText = nullptr;

@@ -1,6 +1,8 @@
 #include "app/analysis/vFields.h"
 
+#include <atomic>
 #include <bit>
+#include <memory>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -230,7 +232,8 @@ inline __m128i ReplacedBytes(__m128i v, __m128i hit, __m128i to) {
 // StoreFieldInline and ReplaceChar(field, '+', ' ') of a token agent, as a
 // W3C line writes it: the bytes move sixteen at a time with every plus made
 // a blank on the way, and the hash is that of the text as written.
-[[gnu::always_inline]] inline void StorePlusAsBlank(vOptStr& field, const char*& cursor, size_t span) {
+[[gnu::always_inline]] inline void StorePlusAsBlank(vOptStr& field, const char*& cursor, size_t span,
+                                                    bool noHash = false) {
 #if defined(__SSE2__)
   const char* const p = cursor;
   const int n = span < size_t(kMaxFieldText) ? int(span) : kMaxFieldText;
@@ -249,12 +252,107 @@ inline __m128i ReplacedBytes(__m128i v, __m128i hit, __m128i to) {
     d[n] = 0;
     cursor = p + n;
     field.length = int16_t(n);
-    field.hash = int16_t(TextHash16(p, size_t(n)));
+    if (!noHash) field.hash = int16_t(TextHash16(p, size_t(n)));
     return;
   }
 #endif
-  StoreFieldInline(field, cursor, span, false);
+  StoreFieldInline(field, cursor, span, noHash);
   ReplaceChar(field, '+', ' ');
+}
+
+// Whether the n bytes (at least 1) at a and b are the same; sixteen bytes
+// at a time, the last sixteen overlapping those before.
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, size_t n) {
+  if (n < 16) return n >= 2 ? SameShortBytes(a, b, n) : a[0] == b[0];
+#if defined(__SSE2__)
+  auto same = [a, b](size_t at) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)));
+  };
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32)
+    if (_mm_movemask_epi8(_mm_and_si128(same(i), same(i + 16))) != 0xFFFF) return false;
+  if (n - i > 16 && _mm_movemask_epi8(same(i)) != 0xFFFF) return false;
+  return _mm_movemask_epi8(same(n - 16)) == 0xFFFF;
+#else
+  return std::memcmp(a, b, n) == 0;
+#endif
+}
+
+// The agent texts a thread's lines named lately, one slot for each few
+// clients: a client names the same agent line after line, so a line whose
+// agent is the very text its client's slot holds takes the slot's hash
+// instead of hashing its text, and the slot's number, by which whoever
+// works out what the agent means knows it without comparing texts again.
+constexpr size_t kRememberedAgentChars = 176;
+constexpr int kRememberedAgentSlotBits = 10;
+
+struct RememberedAgent {
+  uint64_t number = 0;  // 0: none
+  uint32_t length = 0;
+  int16_t hash = 0;
+  char text[kRememberedAgentChars];
+};
+
+struct RememberedAgents {
+  RememberedAgent slots[size_t(1) << kRememberedAgentSlotBits];
+  // Numbers are taken in blocks from the process-wide count, so no two
+  // texts ever get the same one.
+  uint64_t next = 0, last = 0;
+  uint64_t NextNumber() {
+    static std::atomic<uint64_t> taken{0};
+    constexpr uint64_t kBlock = 4096;
+    if (next == last) {
+      next = taken.fetch_add(kBlock, std::memory_order_relaxed) + 1;
+      last = next + kBlock;
+    }
+    return next++;
+  }
+};
+
+// The thread's memory, made when its first agent comes; a plain pointer to
+// it is all a line reads.
+[[gnu::noinline]] RememberedAgents* MakeThreadRememberedAgents() {
+  thread_local std::unique_ptr<RememberedAgents> owned = std::make_unique<RememberedAgents>();
+  return owned.get();
+}
+
+thread_local RememberedAgents* threadRememberedAgents = nullptr;
+
+// An agent stored as StoreFieldInline (or, with plusAsBlank,
+// StorePlusAsBlank) stores it.
+template <bool plusAsBlank>
+[[gnu::always_inline]] inline void StoreAgentText(vOptStr& field, const char*& cursor, size_t span, bool noHash) {
+  if constexpr (plusAsBlank)
+    StorePlusAsBlank(field, cursor, span, noHash);
+  else
+    StoreFieldInline(field, cursor, span, noHash);
+}
+
+// The agent of span bytes at the cursor, stored and numbered.
+template <bool plusAsBlank>
+[[gnu::always_inline]] inline void StoreAgent(vFieldProvider& r, const char*& cursor, size_t span) {
+  vOptStr& field = r.userAgent;
+  if (span == 0 || span > kRememberedAgentChars) {
+    StoreAgentText<plusAsBlank>(field, cursor, span, false);
+    r.agentNumber = 0;
+    return;
+  }
+  RememberedAgents* agents = threadRememberedAgents;
+  if (!agents) agents = threadRememberedAgents = MakeThreadRememberedAgents();
+  const char* const text = cursor;
+  RememberedAgent& slot = agents->slots[(r.ClientAddress() * 0x9E3779B1u) >> (32 - kRememberedAgentSlotBits)];
+  const bool same = slot.number != 0 && slot.length == span && SameBytes(slot.text, text, span);
+  StoreAgentText<plusAsBlank>(field, cursor, span, same);
+  if (same) {
+    field.hash = slot.hash;
+  } else {
+    slot.number = agents->NextNumber();
+    slot.length = uint32_t(span);
+    slot.hash = field.hash;
+    std::memcpy(slot.text, text, span);
+  }
+  r.agentNumber = slot.number;
 }
 
 // ReadEscapedField's way for a field that holds a backslash, which is rare.
@@ -930,8 +1028,20 @@ template <vFields code>
   } else if constexpr (code == kFieldUserAgent) {
     const bool quoted = *c == '"';
     if (!quoted && !r.quotesEscaped) {
-      StorePlusAsBlank(r.userAgent, c, FieldSpan(c, bounds, true));
+      StoreAgent<true>(r, c, FieldSpan(c, bounds, true));
+    } else if (quoted && r.quotesEscaped) {
+      // The quoted agent of an Apache line, as ReadQuotedOrToken reads it.
+      ++c;
+      const size_t span = SpanUntil<'"', '"', '\\'>(c, bounds);
+      if (c[span] != '\\') {
+        StoreAgent<false>(r, c, span);
+      } else {
+        StoreEscapedField(r.userAgent, c, false, false);
+        r.agentNumber = 0;
+      }
+      if (*c == '"') ++c;
     } else {
+      r.agentNumber = 0;
       ReadQuotedOrToken(r.userAgent, c, bounds, r.quotesEscaped);
       if (!quoted) ReplaceChar(r.userAgent, '+', ' ');
     }
@@ -989,6 +1099,9 @@ using ApacheLayout = KnownLayout<kApacheCombinedFields>;
 
 bool ParseFields(vFieldProvider& r, const char* line) {
   r.recordTime = 0;
+  // A line whose layout has no agent keeps the agent text it carries over
+  // from the line before, but not a number.
+  r.agentNumber = 0;
   r.pendingClient = {};
   const LineBounds bounds{line, r.lineChars >= 0 && line == r.line.data ? line + r.lineChars : line + std::strlen(line)};
   r.lineChars = -1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "app/analysis/vFieldProvider.h"
@@ -13,8 +14,6 @@ double At(int y, int mo, int d, int h, int mi, int s) {
   return double(EncodeDate(uint16_t(y), uint16_t(mo), uint16_t(d))) +
          double(EncodeTime(uint16_t(h), uint16_t(mi), uint16_t(s), 0));
 }
-
-}  // namespace
 
 TEST(ApacheTime, ZoneHoursAndMinutesBothCount) {
   struct Case {
@@ -560,3 +559,92 @@ TEST(ParseFields, TokenAgentsGetBlanksForPlusesAndTheHashAsWritten) {
       EXPECT_EQ(record.userAgent.hash, int16_t(StatTextHash(written))) << length;
     }
 }
+
+TEST(ParseFields, AgentsInARowKeepTextHashAndANumberOfTheirOwnText) {
+  // A client's agent the same as the one its slot holds takes the slot's
+  // hash and number: agents one byte apart anywhere, one the start of the
+  // next, escaped ones, other clients and lengths about the slot's limit
+  // must each read as written, and equal numbers only ever stand for equal
+  // texts.
+  for (bool apache : {true, false}) {
+    SCOPED_TRACE(apache ? "apache" : "w3c");
+    vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+    record.quotesEscaped = apache;
+    record.layout.Add(kFieldClientIp);
+    record.layout.Add(kFieldUserAgent);
+    record.layout.Add(kFieldStatus);
+    const std::string longAgent(170, 'L'), tooLong(200, 'T');
+    const struct {
+      const char* client;
+      std::string agent;  // as the line writes it
+    } lines[] = {
+        {"10.0.0.1", "Mozilla/5.0+(X11;+Linux+x86_64)+Firefox/126.0"},
+        {"10.0.0.1", "Mozilla/5.0+(X11;+Linux+x86_64)+Firefox/126.0"},
+        {"10.0.0.1", "Mozilla/5.0+(X11;+Linux+x86_64)+Firefox/126.1"},
+        {"10.0.0.1", "Mozilla/5.0+(X11;+Linux+x86_64)+Firefox/126.0"},
+        {"10.0.0.1", "Nozilla/5.0+(X11;+Linux+x86_64)+Firefox/126.0"},
+        {"10.0.0.1", "Mozilla/5.0+(X11;+Linux+x86_64)+Firefox/126"},
+        {"10.0.0.2", "Mozilla/5.0+(X11;+Linux+x86_64)+Firefox/126"},
+        {"10.0.0.1", "Mozilla/5.0+(X11;+Linux+x86_64)+Firefox/126"},
+        {"10.0.0.1", "a"},
+        {"10.0.0.1", "b"},
+        {"10.0.0.1", "b"},
+        {"10.0.0.1", "-"},
+        {"10.0.0.1", longAgent},
+        {"10.0.0.1", longAgent},
+        {"10.0.0.1", longAgent.substr(0, 169) + "M"},
+        {"10.0.0.1", tooLong},
+        {"10.0.0.1", tooLong},
+        {"host.example", "curl/8.5.0"},
+        {"host.example", "curl/8.5.0"},
+        {"10.0.0.1", "esc\\\\aped"},
+        {"10.0.0.1", "esc\\\\aped"},
+    };
+    std::map<uint64_t, std::string> textOfNumber;
+    uint64_t before = 0;
+    std::string textBefore;
+    for (const auto& l : lines) {
+      SCOPED_TRACE(std::string(l.client) + " " + l.agent);
+      const std::string line = std::string(l.client) + (apache ? " \"" + l.agent + "\" 200" : " " + l.agent + " 200");
+      ParseFields(record, line.c_str());
+      std::string expected = l.agent;
+      if (apache) {
+        const size_t at = expected.find("\\\\");
+        if (at != std::string::npos) expected.erase(at, 1);
+      } else {
+        for (char& c : expected)
+          if (c == '+') c = ' ';
+      }
+      const std::string hashed = apache ? expected : l.agent;
+      EXPECT_EQ(std::string(record.userAgent.View()), expected);
+      EXPECT_EQ(record.userAgent.hash,
+                int16_t(hashed.size() == 1 ? uint8_t(hashed[0]) : StatTextHash(hashed)));
+      EXPECT_EQ(record.status, 200);
+      const bool escapedText = apache && l.agent.find('\\') != std::string::npos;
+      if (l.agent.size() > 176 || escapedText) {
+        EXPECT_EQ(record.agentNumber, 0u);
+      } else {
+        ASSERT_NE(record.agentNumber, 0u);
+        auto [it, added] = textOfNumber.emplace(record.agentNumber, expected);
+        EXPECT_EQ(it->second, expected) << "one number for two texts";
+        // The same client's same agent keeps its number.
+        if (expected == textBefore) EXPECT_EQ(record.agentNumber, before);
+      }
+      before = record.agentNumber;
+      textBefore = expected;
+    }
+  }
+  // A layout without an agent carries no number over.
+  vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+  record.quotesEscaped = true;
+  record.layout.Add(kFieldClientIp);
+  record.layout.Add(kFieldUserAgent);
+  ParseFields(record, "10.0.0.9 \"agent\"");
+  EXPECT_NE(record.agentNumber, 0u);
+  record.layout.SetSize(1);
+  ParseFields(record, "10.0.0.9");
+  EXPECT_EQ(record.agentNumber, 0u);
+}
+
+}  // namespace
+
