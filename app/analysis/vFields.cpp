@@ -474,40 +474,59 @@ void ReadNumberField(vFieldProvider& r, const char*& c, const LineBounds& line, 
 // so the next field reads what follows it and no address of an earlier line is
 // kept.
 #if defined(__SSE2__)
-// The IPv4 client of the line before on this thread, its text with the
-// blank after it as sixteen bytes: a client's requests mostly come in a row,
-// and the same bytes read as the same address.
-struct LastIPv4 {
-  char text[16] = {};
-  unsigned length = 0;  // 0: none
-  uint8_t address[4] = {};
+// The IPv4 clients a thread met lately, their texts with the address each
+// reads as: a client's requests come in bursts among a few other clients',
+// and the same text reads as the same address. A slot for each few texts,
+// chosen by the text; the text kept as sixteen bytes, zeros after it.
+struct KnownIPv4 {
+  __m128i text;
+  uint8_t address[4];
 };
-thread_local LastIPv4 lastIPv4;
+constexpr int kKnownIPv4SlotBits = 10;
+struct KnownIPv4s {
+  KnownIPv4 slots[size_t(1) << kKnownIPv4SlotBits];
+};
 
-// ParseIPv4 of a client at c, the line before's address taken again when
-// the same text and blank start c.
+[[gnu::noinline]] KnownIPv4s* MakeThreadKnownIPv4s() {
+  // Zero texts stand for none: no client text is empty.
+  thread_local std::unique_ptr<KnownIPv4s> owned = std::make_unique<KnownIPv4s>();
+  return owned.get();
+}
+thread_local KnownIPv4s* threadKnownIPv4s = nullptr;
+
+// Sixteen 0xFF bytes, then sixteen zeros: loaded from 16 - n on, the mask of
+// a text's first n bytes.
+alignas(16) constexpr uint8_t kLeadingBytesMask[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// ParseIPv4 of a client at c, the address of a text met lately taken again
+// when the same text (up to the blank, quote or zero that ends it) starts c.
 [[gnu::always_inline]] inline bool ParseClientIPv4(const char*& c, const LineBounds& line, uint8_t dest[4]) {
   const char* const start = c;
-  if (line.end - start >= 16) {
-    LastIPv4& last = lastIPv4;
-    const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
-    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last.text));
-    const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(now, before)));
-    const unsigned needed = (2u << last.length) - 1;
-    if (last.length != 0 && (same & needed) == needed) {
-      std::memcpy(dest, last.address, 4);
-      c = start + last.length;
-      return true;
-    }
-    if (!ParseIPv4(c, dest)) return false;
-    if (*c == ' ' && c - start <= 15) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(last.text), now);
-      last.length = unsigned(c - start);
-      std::memcpy(last.address, dest, 4);
-    }
+  if (line.end - start < 16) return ParseIPv4(c, dest);
+  const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+  const unsigned ends = unsigned(_mm_movemask_epi8(_mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(now, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(now, _mm_set1_epi8('"'))),
+      _mm_cmpeq_epi8(now, _mm_setzero_si128()))));
+  // A token of sixteen bytes or more is no IPv4 address.
+  if (ends == 0) return ParseIPv4(c, dest);
+  const unsigned length = unsigned(__builtin_ctz(ends));
+  const __m128i text = _mm_and_si128(
+      now, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingBytesMask + 16 - length)));
+  const uint64_t low = uint64_t(_mm_cvtsi128_si64(text));
+  const uint64_t high = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(text, text)));
+  KnownIPv4s* known = threadKnownIPv4s;
+  if (!known) known = threadKnownIPv4s = MakeThreadKnownIPv4s();
+  KnownIPv4& slot = known->slots[((low ^ high * 31) * 0x9E3779B97F4A7C15ull) >> (64 - kKnownIPv4SlotBits)];
+  if (length != 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(text, slot.text)) == 0xFFFF) {
+    std::memcpy(dest, slot.address, 4);
+    c = start + length;
     return true;
   }
-  return ParseIPv4(c, dest);
+  if (!ParseIPv4(c, dest)) return false;
+  slot.text = text;
+  std::memcpy(slot.address, dest, 4);
+  return true;
 }
 #else
 inline bool ParseClientIPv4(const char*& c, const LineBounds&, uint8_t dest[4]) { return ParseIPv4(c, dest); }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/analysis/vFieldProvider.h"
 #include "app/analysis/vFields.h"
@@ -644,6 +645,36 @@ TEST(ParseFields, AgentsInARowKeepTextHashAndANumberOfTheirOwnText) {
   record.layout.SetSize(1);
   ParseFields(record, "10.0.0.9");
   EXPECT_EQ(record.agentNumber, 0u);
+}
+
+TEST(ParseFields, ManyClientsComingBackReadAsTheirOwnAddresses) {
+  // Clients met lately are known by their text: thousands of them coming
+  // back in turn, texts that share a start or differ in one digit, tokens
+  // that are no address, and ends by a blank, a quote or the line's end,
+  // each read as the address alone would.
+  vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+  record.layout.Add(kFieldClientIp);
+  record.layout.Add(kFieldStatus);
+  std::vector<std::string> clients;
+  for (int i = 0; i < 3000; ++i)
+    clients.push_back(std::to_string(i % 7 * 37) + "." + std::to_string(i % 256) + "." + std::to_string(i / 256) +
+                      "." + std::to_string((i * 13) % 256));
+  for (const char* odd : {"1.2.3.4", "1.2.3.45", "1.2.3.256", "01.2.3.4", "1.2.3", "a.b.c.d", "9.9.9.9.9"})
+    clients.push_back(odd);
+  uint32_t seed = 11;
+  for (int round = 0; round < 20000; ++round) {
+    seed = seed * 1103515245u + 12345u;
+    const std::string& client = clients[(seed >> 8) % clients.size()];
+    const char* tail = (seed >> 4) % 3 == 0 ? "\" 200 and more of the line" : " 200 and more of the line";
+    const std::string line = client + tail;
+    ParseFields(record, line.c_str());
+    uint8_t alone[4] = {};
+    const char* cursor = client.c_str();
+    if (ParseIPv4(cursor, alone) && *cursor == 0) {
+      ASSERT_EQ(std::memcmp(record.clientIp, alone, 4), 0) << client;
+      ASSERT_EQ(record.status, tail[0] == ' ' ? 200 : 0) << client;
+    }
+  }
 }
 
 }  // namespace
