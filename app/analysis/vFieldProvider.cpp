@@ -41,10 +41,28 @@ vAddressKeys* vFieldProvider::OwnAddressKeys() {
   return ownAddressKeys_.get();
 }
 
+namespace {
+
+// Whether two layouts of n codes are the same; asked for every line, and a
+// layout is mostly a dozen codes: those of 8 to 16 are compared as two words.
+bool SameCodes(const vFields* a, const vFields* b, size_t n) {
+  static_assert(sizeof(vFields) == 1);
+  if (n >= 8 && n <= 16) {
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&a1, a + n - 8, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&b1, b + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  return n == 0 || std::memcmp(a, b, n) == 0;
+}
+
+}  // namespace
+
 bool vFieldProvider::GiveLayoutTo(vFieldProvider& record) const {
   record.quotesEscaped = quotesEscaped;
-  if (record.layout.count == layout.count &&
-      (layout.count == 0 || std::memcmp(record.layout.data, layout.data, size_t(layout.count) * sizeof(vFields)) == 0))
+  if (record.layout.count == layout.count && SameCodes(record.layout.data, layout.data, size_t(layout.count)))
     return false;
   record.layout.SetSize(layout.count);
   if (layout.count > 0) std::memcpy(record.layout.data, layout.data, size_t(layout.count) * sizeof(vFields));
