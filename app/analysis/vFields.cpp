@@ -1111,8 +1111,11 @@ private:
   }
 };
 
-// The Apache layout, which nearly every log of the web has.
+// The Apache layout, which nearly every log of the web has, and the usual
+// IIS ones.
 using ApacheLayout = KnownLayout<kApacheCombinedFields>;
+using IisDefaultLayout = KnownLayout<kIisDefaultFields>;
+using IisShortLayout = KnownLayout<kIisShortFields>;
 
 }  // namespace
 
@@ -1129,6 +1132,14 @@ bool ParseFields(vFieldProvider& r, const char* line) {
   const vFields* codes = r.layout.data;
   if (ApacheLayout::Is(codes, count)) {
     ApacheLayout::Read(r, c, bounds);
+    return true;
+  }
+  if (IisShortLayout::Is(codes, count)) {
+    IisShortLayout::Read(r, c, bounds);
+    return true;
+  }
+  if (IisDefaultLayout::Is(codes, count)) {
+    IisDefaultLayout::Read(r, c, bounds);
     return true;
   }
   for (int32_t i = 0; i < count; ++i) {

@@ -40,6 +40,17 @@ inline constexpr vFields kApacheCombinedFields[] = {
     kFieldClientIp, kFieldUserName,  kFieldHost,      kFieldApacheTime, kFieldMethod,   kFieldUriStem,
     kFieldVersion,  kFieldStatus,    kFieldBytesSent, kFieldReferrer,   kFieldUserAgent};
 
+// Two W3C layouts that line reading knows when it is compiled: the one IIS
+// writes unless told otherwise, and the shorter one without the server's
+// address, port, user, sub-statuses and time taken.
+inline constexpr vFields kIisDefaultFields[] = {
+    kFieldDate,     kFieldTime,     kFieldServerIp,  kFieldMethod,    kFieldUriStem,
+    kFieldUriQuery, kFieldSkip,     kFieldUserName,  kFieldClientIp,  kFieldUserAgent,
+    kFieldReferrer, kFieldStatus,   kFieldSkip,      kFieldSkip,      kFieldTimeTaken};
+inline constexpr vFields kIisShortFields[] = {kFieldDate,   kFieldTime,      kFieldClientIp, kFieldMethod,
+                                              kFieldUriStem, kFieldUriQuery, kFieldStatus,   kFieldBytesSent,
+                                              kFieldUserAgent, kFieldReferrer};
+
 // Capacity of the record's text fields; a field keeps at most kFieldCapacity - 2 bytes.
 constexpr int kFieldCapacity = 2048;
 constexpr int kMaxFieldText = kFieldCapacity - 2;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -673,6 +674,56 @@ TEST(ParseFields, ManyClientsComingBackReadAsTheirOwnAddresses) {
     if (ParseIPv4(cursor, alone) && *cursor == 0) {
       ASSERT_EQ(std::memcmp(record.clientIp, alone, 4), 0) << client;
       ASSERT_EQ(record.status, tail[0] == ' ' ? 200 : 0) << client;
+    }
+  }
+}
+
+TEST(ParseFields, KnownIisLayoutsReadAsTheWalkOverTheirFields) {
+  // The usual IIS layouts are read field after field without a choice per
+  // field: each line must give what the general walk over the same codes
+  // gives (that walk is taken for a layout with one more field).
+  struct Layout {
+    const vFields* codes;
+    size_t count;
+    const char* lines[4];
+  } layouts[] = {
+      {kIisShortFields, std::size(kIisShortFields),
+       {"2024-05-06 00:00:13 142.177.87.12 GET /products/item-059.html q=1 200 40266 "
+        "Mozilla/5.0+(Windows+NT+10.0;+Win64) https://forum.example.org/thread/123",
+        "2024-05-06 23:59:59 2001:db8::2e8 POST /a - 304 - - -",
+        "2024-05-07 00:00:01 10.0.0.1 HEAD \"/quoted path\" - 200 7 \"Agent+\\\"x\\\"\" \"ref\"",
+        "2024-05-07 00:00:01 10.0.0.1 GET"}},
+      {kIisDefaultFields, std::size(kIisDefaultFields),
+       {"2024-05-06 00:00:13 10.0.0.1 GET /a.html x=y 443 alice 142.177.87.12 Mozilla/5.0+(X11) "
+        "https://www.example.com/ 404 0 2 31",
+        "2024-05-06 00:00:14 10.0.0.1 GET /a.html - 80 - 142.177.87.12 - - 200 0 0 15",
+        "2024-05-06 00:00:15 10.0.0.1 GET /b.html - 80 - host.example.org curl/8.5.0 - 500 0 64 999999",
+        "2024-05-06 00:00:16 10.0.0.1"}},
+  };
+  for (const Layout& layout : layouts) {
+    for (const char* text : layout.lines) {
+      SCOPED_TRACE(text);
+      vFieldProvider known(nullptr, vFieldProvider::RecordOnly{});
+      vFieldProvider walked(nullptr, vFieldProvider::RecordOnly{});
+      for (size_t i = 0; i < layout.count; ++i) {
+        known.layout.Add(layout.codes[i]);
+        walked.layout.Add(layout.codes[i]);
+      }
+      walked.layout.Add(kFieldSkip);
+      ParseFields(known, text);
+      ParseFields(walked, (std::string(text) + " extra").c_str());
+      EXPECT_EQ(known.recordTime, walked.recordTime);
+      EXPECT_EQ(std::memcmp(known.clientIp, walked.clientIp, 4), 0);
+      EXPECT_EQ(std::memcmp(known.serverIp, walked.serverIp, 4), 0);
+      EXPECT_EQ(known.method, walked.method);
+      EXPECT_EQ(known.status, walked.status);
+      EXPECT_EQ(known.bytesSent, walked.bytesSent);
+      EXPECT_EQ(known.timeTaken, walked.timeTaken);
+      for (auto field : {&vFieldProvider::uri, &vFieldProvider::userName, &vFieldProvider::userAgent,
+                         &vFieldProvider::referrer}) {
+        EXPECT_EQ((known.*field).View(), (walked.*field).View());
+        EXPECT_EQ((known.*field).hash, (walked.*field).hash);
+      }
     }
   }
 }
