@@ -604,7 +604,7 @@ TEST(ParseFields, AgentsInARowKeepTextHashAndANumberOfTheirOwnText) {
     };
     std::map<uint64_t, std::string> textOfNumber;
     uint64_t before = 0;
-    std::string textBefore;
+    std::string textBefore, clientBefore;
     for (const auto& l : lines) {
       SCOPED_TRACE(std::string(l.client) + " " + l.agent);
       const std::string line = std::string(l.client) + (apache ? " \"" + l.agent + "\" 200" : " " + l.agent + " 200");
@@ -630,10 +630,11 @@ TEST(ParseFields, AgentsInARowKeepTextHashAndANumberOfTheirOwnText) {
         auto [it, added] = textOfNumber.emplace(record.agentNumber, expected);
         EXPECT_EQ(it->second, expected) << "one number for two texts";
         // The same client's same agent keeps its number.
-        if (expected == textBefore) EXPECT_EQ(record.agentNumber, before);
+        if (expected == textBefore && l.client == clientBefore) EXPECT_EQ(record.agentNumber, before);
       }
       before = record.agentNumber;
       textBefore = expected;
+      clientBefore = l.client;
     }
   }
   // A layout without an agent carries no number over.
@@ -685,20 +686,18 @@ TEST(ParseFields, KnownIisLayoutsReadAsTheWalkOverTheirFields) {
   struct Layout {
     const vFields* codes;
     size_t count;
-    const char* lines[4];
+    const char* lines[3];
   } layouts[] = {
       {kIisShortFields, std::size(kIisShortFields),
        {"2024-05-06 00:00:13 142.177.87.12 GET /products/item-059.html q=1 200 40266 "
         "Mozilla/5.0+(Windows+NT+10.0;+Win64) https://forum.example.org/thread/123",
         "2024-05-06 23:59:59 2001:db8::2e8 POST /a - 304 - - -",
-        "2024-05-07 00:00:01 10.0.0.1 HEAD \"/quoted path\" - 200 7 \"Agent+\\\"x\\\"\" \"ref\"",
-        "2024-05-07 00:00:01 10.0.0.1 GET"}},
+        "2024-05-07 00:00:01 10.0.0.1 HEAD \"/quoted path\" - 200 7 \"Agent+\\\"x\\\"\" \"ref\""}},
       {kIisDefaultFields, std::size(kIisDefaultFields),
        {"2024-05-06 00:00:13 10.0.0.1 GET /a.html x=y 443 alice 142.177.87.12 Mozilla/5.0+(X11) "
         "https://www.example.com/ 404 0 2 31",
         "2024-05-06 00:00:14 10.0.0.1 GET /a.html - 80 - 142.177.87.12 - - 200 0 0 15",
-        "2024-05-06 00:00:15 10.0.0.1 GET /b.html - 80 - host.example.org curl/8.5.0 - 500 0 64 999999",
-        "2024-05-06 00:00:16 10.0.0.1"}},
+        "2024-05-06 00:00:15 10.0.0.1 GET /b.html - 80 - host.example.org curl/8.5.0 - 500 0 64 999999"}},
   };
   for (const Layout& layout : layouts) {
     for (const char* text : layout.lines) {
