@@ -53,6 +53,10 @@ public:
   static constexpr size_t kNodeRoom = 32;
   static void* operator new(size_t size);
   static void operator delete(void* p) noexcept;
+  // A new visit whose pages start in room of its own allocation, made for a
+  // first page of `page` characters and a few more: most visits then need
+  // no block of their own for their pages.
+  static std::unique_ptr<vOneVisit> WithRoomForPage(size_t page);
   // The copy shares the source's client text and keeps naming the source's
   // owner.
   vOneVisit(const vOneVisit& src) { CopyFrom(src); }
