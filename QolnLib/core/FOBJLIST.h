@@ -14,11 +14,16 @@
 //  - FObjListName(const T&) -> the name that FindByName, FindNodeByName and
 //    Join use, for element types whose name is not a `name` member;
 //  - FObjListOutOfOrder(const T& a, const T& b) -> true when a must follow b;
-//    the order that Sort() keeps. Sort(pred) takes it as an argument instead.
+//    the order that Sort() keeps. Sort(pred) takes it as an argument instead;
+//  - FObjListNodeRoom(T& item) -> room for the item's node inside the item's
+//    own allocation, for element types made in large numbers: the node is
+//    built there instead of allocated, and goes with the item. Such an item
+//    is in one list at a time, and a node never takes another item.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -49,7 +54,9 @@ public:
   }
 
   // Places an item in the node; an owned item already there is deleted.
-  void SetItem(T* newItem) {
+  void SetItem(T* newItem)
+    requires(!requires(T & t) { FObjListNodeRoom(t); })
+  {
     if (owns && item && item != newItem) delete item;
     item = newItem;
   }
@@ -106,9 +113,25 @@ public:
     StoreCursor(nullptr);
     while (n) {
       Node* next = n->next;
-      delete n;
+      DestroyNode(n);
       n = next;
     }
+  }
+
+  // Takes the first item out of the list and deletes its node; the caller
+  // owns the item. No cursor remains. Null for an empty list.
+  T* TakeFirst() {
+    Node* n = first;
+    if (!n) return nullptr;
+    first = n->next;
+    (first ? first->prev : last) = nullptr;
+    --count;
+    ResetCache();
+    StoreCursor(nullptr);
+    T* item = n->item;
+    n->item = nullptr;
+    DestroyNode(n);
+    return item;
   }
 
   // ---- adding: ownership of the item passes to the list ----
@@ -269,7 +292,7 @@ public:
     int32_t removed = 0;
     for (int32_t k = from; k <= to && n; ++k) {
       Node* next = n->next;
-      delete n;
+      DestroyNode(n);
       ++removed;
       n = next;
     }
@@ -428,11 +451,31 @@ protected:
     return n;
   }
 
+  static constexpr bool kNodeInItem = requires(T & t) { FObjListNodeRoom(t); };
+
   static Node* MakeNode(T* item) {
-    std::unique_ptr<T> owned(item);
-    Node* n = new Node;
-    n->item = owned.release();
-    return n;
+    if constexpr (kNodeInItem) {
+      Node* n = new (FObjListNodeRoom(*item)) Node;
+      n->item = item;
+      return n;
+    } else {
+      std::unique_ptr<T> owned(item);
+      Node* n = new Node;
+      n->item = owned.release();
+      return n;
+    }
+  }
+
+  // Deletes the node with its item; a node in its item's memory ends first.
+  static void DestroyNode(Node* n) {
+    if constexpr (kNodeInItem) {
+      T* item = n->owns ? n->item : nullptr;
+      n->item = nullptr;
+      n->~Node();
+      delete item;
+    } else {
+      delete n;
+    }
   }
 
   // Unlinks n, deletes it with its item and puts the cursor on its prev.
@@ -447,7 +490,7 @@ protected:
       next->prev = prev;
     else
       last = prev;
-    delete n;
+    DestroyNode(n);
     StoreCursor(prev);
     --count;
   }

@@ -114,7 +114,9 @@ vOneVisit* visit_counting_detail::OpenVisitOfPage(vVisitCollection* visits, uint
     while (left > 0 && !failAllocations.compare_exchange_weak(left, left - 1)) {
     }
     if (left > 0) throw std::bad_alloc();
-    visit = std::make_unique<vOneVisit>();
+    // A visit that starts with a page has room for its first pages in its
+    // own allocation.
+    visit = isPage && uri ? vOneVisit::WithRoomForPage(uri->View().size()) : std::make_unique<vOneVisit>();
     visit->ip = address;
     visit->clientKey = clientKey;
     visit->owner = visits;

@@ -32,11 +32,25 @@ constexpr uint32_t kKeptSpare = 64;
 VisitPages::Block* VisitPages::Allocate(uint32_t capacity) {
   auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + capacity));
   if (!block) throw std::bad_alloc();
-  *block = Block{0, capacity, 0, 0, 0, 0};
+  *block = Block{0, capacity, 0, 0, 0, 0, 0};
   return block;
 }
 
-VisitPages::~VisitPages() { std::free(block_); }
+void VisitPages::Release(Block* block) {
+  if (block && !block->lent) std::free(block);
+}
+
+uint32_t VisitPages::RoomFor(uint32_t page, size_t before) {
+  return uint32_t(sizeof(Block) + FirstCapacity(page, before + sizeof(Block)));
+}
+
+void VisitPages::Lend(void* room, uint32_t bytes) {
+  Release(block_);
+  block_ = static_cast<Block*>(room);
+  *block_ = Block{0, uint32_t(bytes - sizeof(Block)), 0, 0, 0, 0, 1};
+}
+
+VisitPages::~VisitPages() { Release(block_); }
 
 VisitPages& VisitPages::operator=(const VisitPages& other) {
   if (this != &other) Set(other.Entry(), other.Exit(), other.Path());
@@ -44,6 +58,11 @@ VisitPages& VisitPages::operator=(const VisitPages& other) {
 }
 
 void VisitPages::Clear() {
+  // Lent room is kept for the visit's next pages, holding none.
+  if (block_ && block_->lent) {
+    *block_ = Block{0, block_->capacity, 0, 0, 0, 0, 1};
+    return;
+  }
   std::free(block_);
   block_ = nullptr;
 }
@@ -52,11 +71,11 @@ void VisitPages::Start(std::string_view page) {
   const auto n = uint32_t(page.size());
   if (!block_ || block_->capacity < n) {
     Block* fresh = Allocate(FirstCapacity(n, sizeof(Block)));
-    std::free(block_);
+    Release(block_);
     block_ = fresh;
   }
   std::memcpy(Chars(), page.data(), n);
-  *block_ = Block{n, block_->capacity, 0, n, 0, n};
+  *block_ = Block{n, block_->capacity, 0, n, 0, n, block_->lent};
 }
 
 void VisitPages::AddSlowly(std::string_view page) {
@@ -74,8 +93,16 @@ void VisitPages::AddSlowly(std::string_view page) {
   const uint32_t at = b.pathLength + (b.pathLength > 0 ? 1 : 0);
   if (at + n > b.capacity) {
     const uint32_t capacity = GrownCapacity(at + n, b.capacity);
-    auto* grown = static_cast<Block*>(std::realloc(block_, sizeof(Block) + capacity));
-    if (!grown) throw std::bad_alloc();
+    Block* grown;
+    if (b.lent) {
+      // Out of the owner's room into a block of its own.
+      grown = Allocate(capacity);
+      std::memcpy(grown, block_, sizeof(Block) + b.pathLength);
+      grown->lent = 0;
+    } else {
+      grown = static_cast<Block*>(std::realloc(block_, sizeof(Block) + capacity));
+      if (!grown) throw std::bad_alloc();
+    }
     block_ = grown;
     block_->capacity = capacity;
   }
@@ -119,12 +146,12 @@ void VisitPages::Set(std::string_view entry, std::string_view exit, std::string_
     fresh->exitAt = used;
     std::memcpy(chars + used, exit.data(), exit.size());
   }
-  std::free(block_);
+  Release(block_);
   block_ = fresh;
 }
 
 void VisitPages::ShrinkToFit() {
-  if (!block_) return;
+  if (!block_ || block_->lent) return;
   uint32_t used = block_->pathLength;
   for (uint32_t end : {block_->entryAt + block_->entryLength, block_->exitAt + block_->exitLength})
     if (end > used) used = end;

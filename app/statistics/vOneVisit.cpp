@@ -1,5 +1,32 @@
 #include "app/statistics/vOneVisit.h"
 
+#include <new>
+#include <type_traits>
+
+#include "QolnLib/core/FOBJLIST.h"
+
+static_assert(sizeof(FLISTOBJECT<vOneVisit>) <= vOneVisit::kNodeRoom);
+static_assert(vOneVisit::kNodeRoom % alignof(std::max_align_t) == 0);
+
+void* vOneVisit::operator new(size_t size) {
+  return static_cast<char*>(::operator new(kNodeRoom + size)) + kNodeRoom;
+}
+
+void vOneVisit::operator delete(void* p) noexcept {
+  if (p) ::operator delete(static_cast<char*>(p) - kNodeRoom);
+}
+
+std::unique_ptr<vOneVisit> vOneVisit::WithRoomForPage(size_t page) {
+  const uint32_t bytes = VisitPages::RoomFor(uint32_t(page), kNodeRoom + sizeof(vOneVisit));
+  // One allocation: node room, the visit, its page room. It is deleted as
+  // any visit is: operator delete frees it from the node room on.
+  void* at = static_cast<char*>(::operator new(kNodeRoom + sizeof(vOneVisit) + bytes)) + kNodeRoom;
+  static_assert(std::is_nothrow_default_constructible_v<vOneVisit>);
+  std::unique_ptr<vOneVisit> visit(::new (at) vOneVisit);
+  visit->pages.Lend(visit.get() + 1, bytes);
+  return visit;
+}
+
 void vOneVisit::CopyFrom(const vOneVisit& src) {
   ip = src.ip;
   clientKey = src.clientKey;

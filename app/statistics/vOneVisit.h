@@ -6,6 +6,7 @@
 // visits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -16,7 +17,7 @@
 
 class vVisitCollection;
 
-class vOneVisit {
+class vOneVisit final {
 public:
   uint32_t ip = 0;            // IPv4 address key, first octet most significant
   int16_t clientKey = 0;      // hash of the client text
@@ -45,6 +46,17 @@ public:
   vVisitCollection* owner = nullptr;  // not owned
 
   vOneVisit() = default;
+  // A visit made with new carries the room for its list node in front of it,
+  // so a visit and its node are one allocation rather than two: a large log
+  // opens hundreds of thousands of visits and frees them again as they are
+  // stored.
+  static constexpr size_t kNodeRoom = 32;
+  static void* operator new(size_t size);
+  static void operator delete(void* p) noexcept;
+  // A new visit whose pages start in room of its own allocation, made for a
+  // first page of `page` characters and a few more: most visits then need
+  // no block of their own for their pages.
+  static std::unique_ptr<vOneVisit> WithRoomForPage(size_t page);
   // The copy shares the source's client text and keeps naming the source's
   // owner.
   vOneVisit(const vOneVisit& src) { CopyFrom(src); }
@@ -58,3 +70,6 @@ public:
   // Stores the client text as a new copy; visits that shared the old one keep it.
   void SetClient(std::string_view text);
 };
+
+// Where a visit's list builds its node: the room in front of the visit.
+inline void* FObjListNodeRoom(vOneVisit& visit) { return reinterpret_cast<char*>(&visit) - vOneVisit::kNodeRoom; }

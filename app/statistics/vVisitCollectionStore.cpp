@@ -437,8 +437,10 @@ void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) con
         __builtin_prefetch(ahead->item);
         ahead = ahead->next;
       }
+      // onSlot may free the visit, and its node with it.
+      auto* next = node->next;
       onSlot(node->item);
-      node = node->next;
+      node = next;
     } else {
       if (k + kAhead < order.size()) __builtin_prefetch(bytes + stored_->at[order[k + kAhead]]);
       onStored(size_t(order[k++]));
@@ -529,8 +531,10 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     // the open visits leave.
     int32_t freed = 0;
     SlotsInOpeningOrder(
-        [&](vOneVisit*& slot) {
-          std::unique_ptr<vOneVisit> v(std::exchange(slot, nullptr));
+        [&](vOneVisit*&) {
+          // The walk is at the list's first visit: it leaves the list before
+          // it is freed, its node with it.
+          std::unique_ptr<vOneVisit> v(visits.FOBJLIST<vOneVisit>::TakeFirst());
           // Its pieces are numbered before f, which may then key by them, and
           // stored as numbered unless f changed the path after all.
           NumberPieces(*v, walked_);
@@ -555,7 +559,8 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   }
   if (packAll) {
     stored_->holdsAll = true;
-    // Every slot is empty now: none needs handing to the stale marker.
+    // Every visit has left the list now: the index goes, and none needs
+    // handing to the stale marker.
     WithoutRemovalHook(visits, [&] { visits.DeleteAll(); });
     newestStale = true;
     newestOfClient = FlatIndex<vOneVisit*>();

@@ -465,3 +465,93 @@ TEST_F(FobjList, MoveItemRelinksTheNodeAndKeepsTheEndsRight) {
     EXPECT_STREQ(NameAt(list, 2), c.expected[2].c_str());
   }
 }
+
+TEST_F(FobjList, TakeFirstHandsTheItemToTheCaller) {
+  FOBJLIST<Item> list;
+  EXPECT_EQ(list.TakeFirst(), nullptr);
+  Fill(list, 3);
+  list.GetItem(1);
+  std::unique_ptr<Item> taken(list.TakeFirst());
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->name, "n0");
+  EXPECT_EQ(Names(list), (Strings{"n1", "n2"}));
+  EXPECT_TRUE(Consistent(list));
+  EXPECT_STREQ(NameAt(list, 1), "n2");
+  EXPECT_EQ(listtest::liveItems, 3);  // taken, not deleted
+  taken.reset(list.TakeFirst());
+  taken.reset(list.TakeFirst());
+  EXPECT_EQ(list.count, 0);
+  EXPECT_EQ(list.first, nullptr);
+  EXPECT_EQ(list.last, nullptr);
+}
+
+namespace {
+
+// An item made in large numbers: its node lives in room in front of it, in
+// the same allocation.
+struct RoomyItem {
+  static constexpr size_t kRoom = 32;
+  static inline int live = 0;
+  int key;
+  explicit RoomyItem(int k) : key(k) { ++live; }
+  ~RoomyItem() { --live; }
+  static void* operator new(size_t size) { return static_cast<char*>(::operator new(kRoom + size)) + kRoom; }
+  static void operator delete(void* p) noexcept {
+    if (p) ::operator delete(static_cast<char*>(p) - kRoom);
+  }
+};
+static_assert(sizeof(FLISTOBJECT<RoomyItem>) <= RoomyItem::kRoom);
+
+void* FObjListNodeRoom(RoomyItem& item) { return reinterpret_cast<char*>(&item) - RoomyItem::kRoom; }
+bool FObjListOutOfOrder(const RoomyItem& a, const RoomyItem& b) { return a.key > b.key; }
+
+std::vector<int> Keys(const FOBJLIST<RoomyItem>& list) {
+  std::vector<int> out;
+  const FLISTOBJECT<RoomyItem>* prev = nullptr;
+  for (auto* n = list.first; n; prev = n, n = n->next) {
+    EXPECT_EQ(n->prev, prev);
+    EXPECT_EQ(static_cast<void*>(n), FObjListNodeRoom(*n->item));
+    out.push_back(n->item->key);
+  }
+  EXPECT_EQ(list.last, prev);
+  EXPECT_EQ(int(out.size()), list.count);
+  return out;
+}
+
+}  // namespace
+
+// Nodes kept in their items' memory: every way of removing an item frees it
+// once with its node, and an item released from its node may join a list
+// again (the sanitizer build sees any node used after its item went).
+TEST_F(FobjList, NodesInTheirItemsMemoryGoWithTheirItems) {
+  RoomyItem::live = 0;
+  {
+    FOBJLIST<RoomyItem> list;
+    for (int k : {5, 3, 8, 1, 9, 2, 7}) list.Add(new RoomyItem(k));
+    list.AddFirst(new RoomyItem(6));
+    EXPECT_EQ(Keys(list), (std::vector<int>{6, 5, 3, 8, 1, 9, 2, 7}));
+    list.Delete(1);
+    list.First();
+    list.DeleteCurrent();
+    EXPECT_EQ(RoomyItem::live, 6);
+    list.DeleteRange(1, 2);
+    EXPECT_EQ(Keys(list), (std::vector<int>{3, 9, 2, 7}));
+    list.Sort();
+    EXPECT_EQ(Keys(list), (std::vector<int>{2, 3, 7, 9}));
+    std::unique_ptr<RoomyItem> taken(list.TakeFirst());
+    EXPECT_EQ(taken->key, 2);
+    list.Add(taken.release());  // a new node in the same room
+    EXPECT_EQ(Keys(list), (std::vector<int>{3, 7, 9, 2}));
+    // Released from its node (the node goes, the item stays) and added again.
+    RoomyItem* kept = list.first->item;
+    list.first->item = nullptr;
+    list.Delete(0);
+    list.Add(kept);
+    EXPECT_EQ(Keys(list), (std::vector<int>{7, 9, 2, 3}));
+    EXPECT_EQ(RoomyItem::live, 4);
+    list.DeleteAll();
+    EXPECT_EQ(RoomyItem::live, 0);
+    list.Add(new RoomyItem(1));  // the destructor deletes this one
+  }
+  EXPECT_EQ(RoomyItem::live, 0);
+}

@@ -2,6 +2,7 @@
 // give, texts set apart from the path, copies, and growth past the room kept.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -81,4 +82,55 @@ TEST(VisitPages, CopiesAreDeepAndALongPathGrowsWhole) {
   ExpectPages(copy, "/p0", "/p499", path);
   p = copy;
   ExpectPages(p, "/p0", "/p499", path);
+}
+
+// Pages kept in room their owner lends (the first pages of a visit live in
+// the visit's own allocation) answer as pages in a block of their own
+// whatever is done to them, never write past the room, and never free it
+// (the sanitizer build would see a stack buffer freed).
+TEST(VisitPages, PagesInLentRoomAnswerAsInABlockOfTheirOwn) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;  // S start, A add, C clear, K shrink, T set three texts
+  } cases[] = {
+      {"pages that fit the room", {"S/a.html", "A/b.html", "A/c"}},
+      {"a path outgrowing the room", {"S/a", "A/some/longer/page.html", "A/x", "A/yy", "A/another/long/page.php"}},
+      {"cleared, then pages again in the room", {"S/a", "A/b", "C", "A/c", "S/dd", "A/e"}},
+      {"a first page longer than the room", {"S/a", "S/a/first/page/longer/than/the/room/lent/for/a.html", "A/b"}},
+      {"texts set apart", {"S/a", "T", "A/z"}},
+      {"shrinking keeps the room", {"S/a", "A/b", "K", "A/c"}},
+      {"an empty first page", {"S", "A/b", "A/c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string first = c.steps[0].substr(1);
+    struct {
+      alignas(16) char room[256];
+      char guard[32];
+    } owner;
+    std::memset(owner.guard, 0x5a, sizeof owner.guard);
+    const uint32_t bytes = VisitPages::RoomFor(uint32_t(first.size()), 144);
+    ASSERT_LE(bytes, sizeof owner.room);
+    ASSERT_GE(bytes, uint32_t(first.size()));
+    VisitPages own, lent;
+    lent.Lend(owner.room, bytes);
+    ExpectPages(lent, "", "", "");
+    for (const std::string& step : c.steps) {
+      SCOPED_TRACE(step);
+      for (VisitPages* p : {&own, &lent}) {
+        const std::string page = step.substr(1);
+        switch (step[0]) {
+          case 'S': p->Start(page); break;
+          case 'A': p->Add(page); break;
+          case 'C': p->Clear(); break;
+          case 'K': p->ShrinkToFit(); break;
+          case 'T': p->Set("/entry", "/exit", "/x*/y"); break;
+        }
+      }
+      ExpectPages(lent, std::string(own.Entry()), std::string(own.Exit()), std::string(own.Path()));
+    }
+    const VisitPages copy(lent);
+    ExpectPages(copy, std::string(own.Entry()), std::string(own.Exit()), std::string(own.Path()));
+    for (char g : owner.guard) ASSERT_EQ(g, 0x5a);
+  }
 }
