@@ -29,10 +29,6 @@ public:
     lastKnown_ = true;
     return lastNumber_;
   }
-  // Starts loading where NumberOf will look the address up.
-  void PrefetchNumber(uint32_t address) const {
-    if (address != lastAddress_ || !lastKnown_) numbers_.Prefetch(address);
-  }
   // Appends the address to the set's keys unless the set holds it already,
   // as vIntCollection::AddKey does. `slot` names the set; a set whose keys
   // changed behind this record's back (cleared, sorted, keys removed or

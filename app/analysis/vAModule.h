@@ -116,8 +116,6 @@ public:
   bool BeginTail() override;
   void CatchRecordTail(vFieldProvider* record) override;
   void EndTail() override;
-  void LookAhead(const vFieldProvider* far, const vFieldProvider* near) override;
-  void LookAheadTail(const vFieldProvider* far, const vFieldProvider* near) override;
   // End of the input: the statistics' final pass.
   void Finish() override;
 
@@ -165,10 +163,6 @@ private:
   // The address sets of the periods, kept as bits of run-wide address numbers.
   PeriodAddressSets periodAddresses_;
   void CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys);
-  // The day a prepared record will likely be counted in, when this thread
-  // may look at it: none while the days are the second stage's (unless
-  // `tail`), nor one being finished or packed.
-  const vOneTimeIntervalInterest* DayAhead(const vFieldProvider* record, bool tail) const;
   // The day of a time (null outside every day), found from the last one's;
   // the thread that counts the days asks it.
   vOneTimeIntervalInterest* DayOf(double time);

@@ -725,6 +725,23 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   if (!tailActive_)
     date = DayOfRecord(record);
 
+  // This record's look-ups miss the cache; asked for all at once their waits
+  // overlap instead of following one another. A day that files revisit may
+  // still be finishing on its own thread: its collections are not this
+  // thread's to look at until it is waited for.
+  const uint32_t clientAddress = record->ClientAddress();
+  for (vOneTimeIntervalInterest* interval :
+       {&info.wholeRange, tailActive_ || date == finishingDay_ ? nullptr : date}) {
+    if (!interval) continue;
+    if (interval->visitors) interval->visitors->PrefetchClient(clientAddress, record->userAgent.hash);
+    if (record->prepared && record->status != 404) {
+      const HitKeys& prepared = record->preparedKeys;
+      if (prepared.extCounts && interval->fileTypes) interval->fileTypes->Prefetch(prepared.ext);
+      if (interval->folders) interval->folders->Prefetch(prepared.folder);
+      if (record->pageTest == kTestYes && interval->pages) interval->pages->Prefetch(prepared.uri);
+    }
+  }
+
   const bool countsTraffic = record->status == 200 || record->status == 206;
   // Methods other than GET, HEAD and POST send their response once, as GET does.
   const int sign = record->method == kMethodOther ? 1 : record->method;
@@ -768,57 +785,6 @@ void vAModule::CatchRecord(vFieldProvider* record) {
     CountPeriods(calendar, address, traffic, direct);
     CountDay(record, date, traffic, keys);
   }
-}
-
-namespace {
-
-// Whether a record handed ahead will be counted with its prepared keys and
-// client: one the filter leaves out is not, one not prepared has no keys,
-// and one whose client has no key yet has no address.
-bool CountsAhead(const vFieldProvider* record) {
-  return record && record->prepared && record->preparedFilter != 0 && record->pendingClient.empty();
-}
-
-// The first look-up of a record's visit in the interval, started far ahead:
-// the slot of its client. Near, the visit the slot names.
-void PrefetchClientSlot(const vOneTimeIntervalInterest* interval, const vFieldProvider* record) {
-  if (interval->visitors && record->status != 404)
-    interval->visitors->PrefetchClient(record->ClientAddress(), record->userAgent.hash);
-}
-void PrefetchClientVisit(const vOneTimeIntervalInterest* interval, const vFieldProvider* record) {
-  if (interval->visitors && record->status != 404)
-    interval->visitors->PrefetchVisit(record->ClientAddress(), record->userAgent.hash);
-}
-
-}  // namespace
-
-const vOneTimeIntervalInterest* vAModule::DayAhead(const vFieldProvider* record, bool tail) const {
-  if (tailActive_ != tail || record->preparedDay < 0 || record->preparedDay >= info.dates.itemPtrs.count) return nullptr;
-  const vOneTimeIntervalInterest* day = info.dates.itemPtrs.data[record->preparedDay];
-  // A day that files revisit may still be finishing on its own thread: its
-  // collections are not this thread's to look at until it is waited for.
-  return day == finishingDay_ || day->finished ? nullptr : day;
-}
-
-void vAModule::LookAhead(const vFieldProvider* far, const vFieldProvider* near) {
-  if (CountsAhead(far)) {
-    PrefetchClientSlot(&info.wholeRange, far);
-    if (const vOneTimeIntervalInterest* day = DayAhead(far, false)) PrefetchClientSlot(day, far);
-    if (!tailActive_) periodAddresses_.PrefetchNumber(far->ClientAddress());
-  }
-  if (CountsAhead(near)) {
-    PrefetchClientVisit(&info.wholeRange, near);
-    if (const vOneTimeIntervalInterest* day = DayAhead(near, false)) PrefetchClientVisit(day, near);
-  }
-}
-
-void vAModule::LookAheadTail(const vFieldProvider* far, const vFieldProvider* near) {
-  if (far && far->tailPending) {
-    if (const vOneTimeIntervalInterest* day = DayAhead(far, true)) PrefetchClientSlot(day, far);
-    periodAddresses_.PrefetchNumber(far->ClientAddress());
-  }
-  if (near && near->tailPending)
-    if (const vOneTimeIntervalInterest* day = DayAhead(near, true)) PrefetchClientVisit(day, near);
 }
 
 vOneTimeIntervalInterest* vAModule::DayOf(double time) {

@@ -33,11 +33,6 @@ namespace {
 // rare beside the work on its lines; the batches in flight are few enough
 // that their records stay small beside the statistics.
 constexpr int kBatchRecords = 256;
-// How many records ahead of its counting the catcher is shown a record, far
-// and near: enough for the loads started at each to arrive, few enough that
-// they are still there when they are needed.
-constexpr int kLookFar = 8;
-constexpr int kLookNear = 3;
 constexpr int kBatches = 4;
 // Each thread a batch passes holds one or two: with a second catching stage
 // and parsing threads a batch passes four or five.
@@ -355,11 +350,6 @@ void PrefetchRecord(const vFieldProvider* r) {
     }
 }
 
-// The batch's record at i when there is one and it was parsed; else null.
-const vFieldProvider* ParsedAt(const RecordBatch& batch, int i) {
-  return i < batch.count && batch.parsed[size_t(i)] ? batch.records[size_t(i)].get() : nullptr;
-}
-
 // Appends the characters of [p, end) up to the next line end to the record's
 // line (length characters so far), as GatherLinePart does; the record's line
 // buffer grows as a long line needs.
@@ -536,12 +526,9 @@ void CatchTail(vRecordCatcher* catcher, BatchQueue& tail, BatchQueue& queue, vRu
   while (RecordBatch* batch = tail.TakeFull()) {
     if (!failed.load(std::memory_order_relaxed)) {
       try {
-        for (int i = 0; i < std::min(batch->count, kLookFar); ++i)
-          catcher->LookAheadTail(ParsedAt(*batch, i), nullptr);
         for (int i = 0; i < batch->count; ++i) {
           if (!batch->parsed[size_t(i)]) continue;
           if (i + 1 < batch->count) PrefetchRecord(batch->records[size_t(i) + 1].get());
-          catcher->LookAheadTail(ParsedAt(*batch, i + kLookFar), ParsedAt(*batch, i + kLookNear));
           catcher->CatchRecordTail(batch->records[size_t(i)].get());
         }
       } catch (...) {
@@ -677,7 +664,6 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       // first of a batch, this format holds the last one caught.
       vFieldProvider* previous = nullptr;
       int caught = 0;
-      for (int i = 0; i < std::min(batch->count, kLookFar); ++i) catcher->LookAhead(ParsedAt(*batch, i), nullptr);
       for (; caught < batch->count; ++caught) {
         // The stop flag ends the catching at a line end, as the one-thread
         // reading does; lines parsed ahead of it are dropped.
@@ -689,7 +675,6 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
         if (!batch->parsed[size_t(caught)]) continue;
         vFieldProvider* record = batch->records[size_t(caught)].get();
         if (caught + 1 < batch->count) PrefetchRecord(batch->records[size_t(caught) + 1].get());
-        catcher->LookAhead(ParsedAt(*batch, caught + kLookFar), ParsedAt(*batch, caught + kLookNear));
         record->ResolvePendingClient();
         if (prepareWhenCaught && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
         if (record->carryMask) record->TakeFieldsFrom(previous ? *previous : *this, record->carryMask);

@@ -16,14 +16,6 @@ public:
   // record is handed to CatchRecord: work that needs only the record and
   // settings that do not change during a run.
   virtual void PrepareRecord(vFieldProvider* /*record*/) {}
-  // Records that CatchRecord (or, for the second, CatchRecordTail) will be
-  // given a little later, on the thread that will be given them: the
-  // catcher may start loading what counting them will read, so that the
-  // loads overlap the counting of the records before. `far` is a few more
-  // records away than `near`, whose loads may use what `far`'s brought in
-  // earlier. Either may be null. Only a hint.
-  virtual void LookAhead(const vFieldProvider* /*far*/, const vFieldProvider* /*near*/) {}
-  virtual void LookAheadTail(const vFieldProvider* /*far*/, const vFieldProvider* /*near*/) {}
   // A catcher may count part of each record on a thread of its own. A
   // reader that parses ahead asks BeginTail before its first record; when it
   // answers true, CatchRecordTail is called on one other thread with every

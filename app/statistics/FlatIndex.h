@@ -14,8 +14,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/statistics/PrefetchLine.h"
-
 namespace flat_index_detail {
 
 // Linear probing over slots that say themselves whether they are empty.
@@ -46,15 +44,8 @@ public:
     used_ = 0;
   }
   uint64_t Size() const { return used_; }
-  // The key's slot when it is the one a look-up of the key begins at; null
-  // otherwise, also when the key is further on.
-  Slot* AtHome(Key key) const {
-    if (!slots_) return nullptr;
-    Slot& s = slots_[Home(key)];
-    return !s.Empty() && s.key == key ? &s : nullptr;
-  }
   void Prefetch(Key key) const {
-    if (slots_) PrefetchLine(&slots_[Home(key)]);
+    if (slots_) __builtin_prefetch(&slots_[Home(key)]);
   }
 
 private:
@@ -103,12 +94,6 @@ public:
   uint64_t Size() const { return table_.Size(); }
   // Starts loading the slot where a look-up of key begins.
   void Prefetch(uint64_t key) const { table_.Prefetch(key); }
-  // Find for a hint: the value when the key lies where its look-up begins,
-  // as most do; else null, though it may be further on.
-  const V* FindAtHome(uint64_t key) const {
-    const Slot* s = table_.AtHome(key);
-    return s ? &s->value : nullptr;
-  }
 
 private:
   // Keys here are at most 48 bits wide, so all ones never names one.

@@ -18,7 +18,6 @@
 #include "QolnLib/core/vDualList.h"
 #include "app/statistics/FlatIndex.h"
 #include "app/statistics/PathPieces.h"
-#include "app/statistics/PrefetchLine.h"
 #include "app/statistics/StoreBytes.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vOneVisit.h"
@@ -157,19 +156,6 @@ public:
   // Starts loading what FindActiveVisit reads first.
   void PrefetchClient(uint32_t address, int16_t clientKey) const {
     if (!IsPacked()) newestOfClient.Prefetch(ClientOf(address, clientKey));
-  }
-  // Starts loading the visit FindActiveVisit would find, mostly: its slot
-  // is read, so it should have been asked for by PrefetchClient a while
-  // before, and only where the look-up begins.
-  void PrefetchVisit(uint32_t address, int16_t clientKey) const {
-    if (newestStale || IsPacked()) return;
-    vOneVisit* const* at = newestOfClient.FindAtHome(ClientOf(address, clientKey));
-    if (!at) return;
-    // Only an address: a visit gone since is not read.
-    const char* visit = reinterpret_cast<const char*>(*at);
-    PrefetchLine(visit);
-    PrefetchLine(visit + 64);
-    PrefetchLine(visit + sizeof(vOneVisit) - 1);
   }
   // Recomputes the sums of `totals` from every visit.
   void CalcTotals();

@@ -5,7 +5,6 @@
 // URL kinds go through.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <iterator>
@@ -119,79 +118,6 @@ TEST(RecordCopies, ParsedAheadTheRecordsEqualTheFormatsOwnInOrder) {
       BothWays<vApAnalyzer> read(reader);
       reader.Open(nullptr);
       EXPECT_EQ(read.own.records.size(), 3000u);
-    }
-  }
-}
-
-// A catcher is shown each record before it is given it, on the thread that
-// will be given it: every record caught was shown first as `far`, and every
-// record shown as `near` is one still to come. With a second stage the same
-// holds there.
-TEST(RecordCopies, EveryRecordIsShownAheadBeforeItIsCaught) {
-  class LookingCatcher : public vRecordCatcher {
-  public:
-    struct Stage {
-      std::vector<std::string> caught;
-      // Lines shown and how many records were caught when they were.
-      std::vector<std::pair<std::string, size_t>> far, near;
-      std::thread::id thread;
-      bool otherThread = false;
-      void Show(const vFieldProvider* f, const vFieldProvider* n) {
-        Note();
-        if (f) far.emplace_back(f->line.data, caught.size());
-        if (n) near.emplace_back(n->line.data, caught.size());
-      }
-      void Catch(const vFieldProvider* r) {
-        Note();
-        caught.emplace_back(r->line.data);
-      }
-      void Note() {
-        if (thread == std::thread::id()) thread = std::this_thread::get_id();
-        if (thread != std::this_thread::get_id()) otherThread = true;
-      }
-      // Every shown line is caught at or after the position it was shown at.
-      static bool CaughtLater(const std::vector<std::string>& caught, const std::pair<std::string, size_t>& shown) {
-        return std::find(caught.begin() + ptrdiff_t(shown.second), caught.end(), shown.first) != caught.end();
-      }
-    };
-    Stage first, second;
-    bool withTail = false;
-    bool TakesRecordCopies() const override { return true; }
-    bool BeginTail() override { return withTail; }
-    void LookAhead(const vFieldProvider* f, const vFieldProvider* n) override { first.Show(f, n); }
-    void CatchRecord(vFieldProvider* r) override { first.Catch(r); }
-    void LookAheadTail(const vFieldProvider* f, const vFieldProvider* n) override { second.Show(f, n); }
-    void CatchRecordTail(vFieldProvider* r) override { second.Catch(r); }
-  };
-  ScratchDir dir;
-  const std::string path = GeneratedLog(dir, false);
-  for (int threads : kParseThreadCounts) {
-    for (bool withTail : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "parsing threads " << threads << ", second stage " << withTail);
-      ParseThreads parseThreads(threads);
-      vTextReader reader;
-      ASSERT_TRUE(reader.Open(path.c_str()));
-      vApAnalyzer format;
-      LookingCatcher catcher;
-      catcher.withTail = withTail;
-      format.ReadLogLines(&reader, &catcher);
-      std::vector<LookingCatcher::Stage*> stages{&catcher.first};
-      if (withTail) stages.push_back(&catcher.second);
-      for (LookingCatcher::Stage* stage : stages) {
-        ASSERT_EQ(stage->caught.size(), 3000u);
-        EXPECT_FALSE(stage->otherThread);
-        EXPECT_FALSE(stage->near.empty());
-        for (const auto& shown : stage->far) EXPECT_TRUE(LookingCatcher::Stage::CaughtLater(stage->caught, shown));
-        for (const auto& shown : stage->near) EXPECT_TRUE(LookingCatcher::Stage::CaughtLater(stage->caught, shown));
-        // The generated lines differ (each has its own time), so each is shown far once.
-        std::vector<std::string> farLines;
-        for (const auto& shown : stage->far) farLines.push_back(shown.first);
-        std::vector<std::string> caught = stage->caught;
-        std::sort(farLines.begin(), farLines.end());
-        std::sort(caught.begin(), caught.end());
-        EXPECT_TRUE(farLines == caught);
-      }
-      if (!withTail) EXPECT_TRUE(catcher.second.caught.empty() && catcher.second.far.empty());
     }
   }
 }
