@@ -759,23 +759,6 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   if (!tailActive_)
     date = DayOfRecord(record);
 
-  // This record's look-ups miss the cache; asked for all at once their waits
-  // overlap instead of following one another. A day that files revisit may
-  // still be finishing on its own thread: its collections are not this
-  // thread's to look at until it is waited for.
-  const uint32_t clientAddress = record->ClientAddress();
-  for (vOneTimeIntervalInterest* interval :
-       {&info.wholeRange, tailActive_ || date == finishingDay_ ? nullptr : date}) {
-    if (!interval) continue;
-    if (interval->visitors) interval->visitors->PrefetchClient(clientAddress, record->userAgent.hash);
-    if (record->prepared && record->status != 404) {
-      const HitKeys& prepared = record->preparedKeys;
-      if (prepared.extCounts && interval->fileTypes) interval->fileTypes->Prefetch(prepared.ext);
-      if (interval->folders) interval->folders->Prefetch(prepared.folder);
-      if (record->pageTest == kTestYes && interval->pages) interval->pages->Prefetch(prepared.uri);
-    }
-  }
-
   const bool countsTraffic = record->status == 200 || record->status == 206;
   // Methods other than GET, HEAD and POST send their response once, as GET does.
   const int sign = record->method == kMethodOther ? 1 : record->method;

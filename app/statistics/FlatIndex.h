@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/statistics/PrefetchLine.h"
+
 namespace flat_index_detail {
 
 // Linear probing over slots that say themselves whether they are empty.
@@ -45,7 +47,7 @@ public:
   }
   uint64_t Size() const { return used_; }
   void Prefetch(Key key) const {
-    if (slots_) __builtin_prefetch(&slots_[Home(key)]);
+    if (slots_) PrefetchLine(&slots_[Home(key)]);
   }
 
 private:

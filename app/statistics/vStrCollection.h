@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "QolnLib/core/vDualList.h"
+#include "app/statistics/PrefetchLine.h"
 #include "app/statistics/SameBytes.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vIntCollection.h"
@@ -85,7 +86,7 @@ public:
   }
   // Starts loading the table slot where a look-up of key begins.
   void Prefetch(const Key& key) const {
-    if (lookupValid_ && !lookup_.empty()) __builtin_prefetch(&lookup_[key.code & (lookup_.size() - 1)]);
+    if (lookupValid_ && !lookup_.empty()) PrefetchLine(&lookup_[key.code & (lookup_.size() - 1)]);
   }
   // Counts one occurrence of text: the found row's count + by, or a new row
   // appended with count by. Null for an empty text, which makes no row.
