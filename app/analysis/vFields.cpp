@@ -291,6 +291,9 @@ struct RememberedAgent {
   uint64_t number = 0;  // 0: none
   uint32_t length = 0;
   int16_t hash = 0;
+  // Whether "+" was read as a blank: the same bytes then store another text,
+  // and a thread may read a W3C log and an Apache log in one run.
+  bool plusAsBlank = false;
   char text[kRememberedAgentChars];
 };
 
@@ -342,7 +345,8 @@ template <bool plusAsBlank>
   if (!agents) agents = threadRememberedAgents = MakeThreadRememberedAgents();
   const char* const text = cursor;
   RememberedAgent& slot = agents->slots[(r.ClientAddress() * 0x9E3779B1u) >> (32 - kRememberedAgentSlotBits)];
-  const bool same = slot.number != 0 && slot.length == span && SameBytes(slot.text, text, span);
+  const bool same = slot.number != 0 && slot.length == span && slot.plusAsBlank == plusAsBlank &&
+                    SameBytes(slot.text, text, span);
   StoreAgentText<plusAsBlank>(field, cursor, span, same);
   if (same) {
     field.hash = slot.hash;
@@ -350,6 +354,7 @@ template <bool plusAsBlank>
     slot.number = agents->NextNumber();
     slot.length = uint32_t(span);
     slot.hash = field.hash;
+    slot.plusAsBlank = plusAsBlank;
     std::memcpy(slot.text, text, span);
   }
   r.agentNumber = slot.number;

@@ -568,6 +568,9 @@ TEST(ParseFields, AgentsInARowKeepTextHashAndANumberOfTheirOwnText) {
   // next, escaped ones, other clients and lengths about the slot's limit
   // must each read as written, and equal numbers only ever stand for equal
   // texts.
+  // One map for both formats: the same bytes read with and without "+" as a
+  // blank are two texts, and one thread may read both kinds of log.
+  std::map<uint64_t, std::string> textOfNumber;
   for (bool apache : {true, false}) {
     SCOPED_TRACE(apache ? "apache" : "w3c");
     vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
@@ -602,7 +605,6 @@ TEST(ParseFields, AgentsInARowKeepTextHashAndANumberOfTheirOwnText) {
         {"10.0.0.1", "esc\\\\aped"},
         {"10.0.0.1", "esc\\\\aped"},
     };
-    std::map<uint64_t, std::string> textOfNumber;
     uint64_t before = 0;
     std::string textBefore, clientBefore;
     for (const auto& l : lines) {
