@@ -503,12 +503,15 @@ struct PreparedLately {
   RecentReferrers referrers;
 };
 
-PreparedLately& PreparedLatelyFor(const PreparedLately::Of& of) {
-  thread_local PreparedLately::Of keptOf;
-  thread_local std::unique_ptr<PreparedLately> kept;
-  if (!kept || !(keptOf == of)) {
-    kept = std::make_unique<PreparedLately>();
-    keptOf = of;
+// The thread's T for what key names, made afresh whenever the key differs
+// from the one it was made for.
+template <class T, class Key>
+T& ThreadKeptFor(const Key& key) {
+  thread_local Key keptFor;
+  thread_local std::unique_ptr<T> kept;
+  if (!kept || !(keptFor == key)) {
+    kept = std::make_unique<T>();
+    keptFor = key;
   }
   return *kept;
 }
@@ -602,22 +605,21 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
   // number is kept here needs no look-up and no compare of its text. Kept
   // for one module's one filling of its table.
   struct ByNumber {
-    const vAModule* module = nullptr;
-    uint64_t filling = 0;
+    struct Of {
+      const vAModule* module = nullptr;
+      uint64_t filling = 0;
+      bool operator==(const Of&) const = default;
+    };
     struct Kept {
       uint64_t number = 0;
       const Entry* entry = nullptr;
     };
     std::array<Kept, 1024> kept{};
   };
-  thread_local std::unique_ptr<ByNumber> byNumber;
   const Entry* entry;
   if (const uint64_t number = record->agentNumber) {
-    if (!byNumber || byNumber->module != this || byNumber->filling != agents_.Filling()) {
-      if (!byNumber) byNumber = std::make_unique<ByNumber>();
-      *byNumber = ByNumber{this, agents_.Filling(), {}};
-    }
-    ByNumber::Kept& kept = byNumber->kept[number % byNumber->kept.size()];
+    ByNumber& byNumber = ThreadKeptFor<ByNumber>(ByNumber::Of{this, agents_.Filling()});
+    ByNumber::Kept& kept = byNumber.kept[number % byNumber.kept.size()];
     if (kept.number == number) {
       entry = kept.entry;
     } else {
@@ -699,7 +701,7 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
     for (int bit = 0; bit < 5; ++bit) tests[size_t(bit)] = kinds & (1 << bit) ? kTestYes : kTestNo;
     return tests;
   };
-  PreparedLately& lately = PreparedLatelyFor(
+  PreparedLately& lately = ThreadKeptFor<PreparedLately>(
       PreparedLately::Of{urlKinds_.Filling(), referrerEngines_.Filling(), this, record->owner, h});
   std::array<uint8_t, 5> tests;
   if (uri.size() > RecentPreparedUris::kChars) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/analysis/LineEnd.h"
+#include "app/statistics/SameBytes.h"
 
 namespace {
 
@@ -47,15 +48,10 @@ namespace {
 // layout is mostly a dozen codes: those of 8 to 16 are compared as two words.
 bool SameCodes(const vFields* a, const vFields* b, size_t n) {
   static_assert(sizeof(vFields) == 1);
-  if (n >= 8 && n <= 16) {
-    uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, a, 8);
-    std::memcpy(&a1, a + n - 8, 8);
-    std::memcpy(&b0, b, 8);
-    std::memcpy(&b1, b + n - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
-  return n == 0 || std::memcmp(a, b, n) == 0;
+  const auto* x = reinterpret_cast<const char*>(a);
+  const auto* y = reinterpret_cast<const char*>(b);
+  if (n >= 8 && n <= 16) return same_bytes_detail::SameEnds<uint64_t>(x, y, n);
+  return n == 0 || std::memcmp(x, y, n) == 0;
 }
 
 }  // namespace

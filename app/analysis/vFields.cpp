@@ -13,6 +13,7 @@
 
 #include "QolnLib/core/Optimum.h"
 #include "app/analysis/vFieldProvider.h"
+#include "app/statistics/SameBytes.h"
 #include "platform/rtl/DateTime.h"
 
 namespace {
@@ -202,25 +203,6 @@ template <char a, char b, char c>
   if (!noHash) field.hash = int16_t(n > 1 ? TextHash16(p, size_t(n)) : n == 1 ? uint8_t(p[0]) : 0);
 }
 
-// Whether the n bytes at a and b are the same, for sizeof(Word) <= n <= 2 *
-// sizeof(Word): the first and the last word of each.
-template <class Word>
-[[gnu::always_inline]] inline bool SameEndWords(const char* a, const char* b, size_t n) {
-  Word a0, a1, b0, b1;
-  std::memcpy(&a0, a, sizeof(Word));
-  std::memcpy(&a1, a + n - sizeof(Word), sizeof(Word));
-  std::memcpy(&b0, b, sizeof(Word));
-  std::memcpy(&b1, b + n - sizeof(Word), sizeof(Word));
-  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-}
-
-// Whether the n bytes at a and b (2 to 16) are the same.
-[[gnu::always_inline]] inline bool SameShortBytes(const char* a, const char* b, size_t n) {
-  if (n >= 8) return SameEndWords<uint64_t>(a, b, n);
-  if (n >= 4) return SameEndWords<uint32_t>(a, b, n);
-  return a[0] == b[0] && a[1] == b[1] && a[n - 1] == b[n - 1];
-}
-
 #if defined(__SSE2__)
 // The sixteen bytes of v, those that hit marks replaced by to's: a field's
 // pluses made blanks as it is copied, or later in place.
@@ -260,25 +242,6 @@ inline __m128i ReplacedBytes(__m128i v, __m128i hit, __m128i to) {
   ReplaceChar(field, '+', ' ');
 }
 
-// Whether the n bytes (at least 1) at a and b are the same; sixteen bytes
-// at a time, the last sixteen overlapping those before.
-[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, size_t n) {
-  if (n < 16) return n >= 2 ? SameShortBytes(a, b, n) : a[0] == b[0];
-#if defined(__SSE2__)
-  auto same = [a, b](size_t at) {
-    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
-                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)));
-  };
-  size_t i = 0;
-  for (; i + 32 <= n; i += 32)
-    if (_mm_movemask_epi8(_mm_and_si128(same(i), same(i + 16))) != 0xFFFF) return false;
-  if (n - i > 16 && _mm_movemask_epi8(same(i)) != 0xFFFF) return false;
-  return _mm_movemask_epi8(same(n - 16)) == 0xFFFF;
-#else
-  return std::memcmp(a, b, n) == 0;
-#endif
-}
-
 // The agent texts a thread's lines named lately, one slot for each few
 // clients: a client names the same agent line after line, so a line whose
 // agent is the very text its client's slot holds takes the slot's hash
@@ -313,10 +276,12 @@ struct RememberedAgents {
   }
 };
 
-// The thread's memory, made when its first agent comes; a plain pointer to
-// it is all a line reads.
-[[gnu::noinline]] RememberedAgents* MakeThreadRememberedAgents() {
-  thread_local std::unique_ptr<RememberedAgents> owned = std::make_unique<RememberedAgents>();
+// A thread's own T, value-initialised when the thread first asks for it and
+// freed when the thread ends; a line reads it through a plain thread_local
+// pointer set from this, which costs less than the guarded owner.
+template <class T>
+[[gnu::noinline]] T* MakeThreadOwned() {
+  thread_local std::unique_ptr<T> owned = std::make_unique<T>();
   return owned.get();
 }
 
@@ -342,11 +307,11 @@ template <bool plusAsBlank>
     return;
   }
   RememberedAgents* agents = threadRememberedAgents;
-  if (!agents) agents = threadRememberedAgents = MakeThreadRememberedAgents();
+  if (!agents) agents = threadRememberedAgents = MakeThreadOwned<RememberedAgents>();
   const char* const text = cursor;
   RememberedAgent& slot = agents->slots[(r.ClientAddress() * 0x9E3779B1u) >> (32 - kRememberedAgentSlotBits)];
   const bool same = slot.number != 0 && slot.length == span && slot.plusAsBlank == plusAsBlank &&
-                    SameBytes(slot.text, text, span);
+                    SameBytesAs<true>(slot.text, text, span);
   StoreAgentText<plusAsBlank>(field, cursor, span, same);
   if (same) {
     field.hash = slot.hash;
@@ -492,11 +457,7 @@ struct KnownIPv4s {
   KnownIPv4 slots[size_t(1) << kKnownIPv4SlotBits];
 };
 
-[[gnu::noinline]] KnownIPv4s* MakeThreadKnownIPv4s() {
-  // Zero texts stand for none: no client text is empty.
-  thread_local std::unique_ptr<KnownIPv4s> owned = std::make_unique<KnownIPv4s>();
-  return owned.get();
-}
+// Zero texts stand for none: no client text is empty.
 thread_local KnownIPv4s* threadKnownIPv4s = nullptr;
 
 // Sixteen 0xFF bytes, then sixteen zeros: loaded from 16 - n on, the mask of
@@ -521,7 +482,7 @@ alignas(16) constexpr uint8_t kLeadingBytesMask[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0
   const uint64_t low = uint64_t(_mm_cvtsi128_si64(text));
   const uint64_t high = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(text, text)));
   KnownIPv4s* known = threadKnownIPv4s;
-  if (!known) known = threadKnownIPv4s = MakeThreadKnownIPv4s();
+  if (!known) known = threadKnownIPv4s = MakeThreadOwned<KnownIPv4s>();
   KnownIPv4& slot = known->slots[((low ^ high * 31) * 0x9E3779B97F4A7C15ull) >> (64 - kKnownIPv4SlotBits)];
   if (length != 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(text, slot.text)) == 0xFFFF) {
     std::memcpy(dest, slot.address, 4);
