@@ -189,7 +189,7 @@ TEST(Lines, LevelAndUprightLinesThroughAClipRegionTouchEachVisiblePixelOnce) {
         const COLORREF expected = onLine && PtInRegion(clip, x, y) ? RGB(255, 0, 255) : kWhite;  // white XOR green
         ASSERT_EQ(canvas.At(x, y), expected) << x << "," << y;
       }
-    SelectClipRgn(canvas.dc, nullptr);
+    SelectClipRgn(canvas.dc, 0);
     SelectObject(canvas.dc, oldPen);
     DeleteObject(pen);
     DeleteObject(third);
