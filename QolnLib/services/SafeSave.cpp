@@ -129,6 +129,29 @@ bool SaveFileSafely(const AnsiString& name, std::string_view bytes, bool private
   return true;
 }
 
+bool ReplaceFileIfChanged(const AnsiString& name, std::string_view bytes) {
+  if (name.IsEmpty() || IsWindowsOnlyPath(name.view()) || name.view().find('\0') != std::string_view::npos)
+    return false;
+  const std::string target = OsPath(name);
+  struct stat old;
+  const bool hadOld = lstat(target.c_str(), &old) == 0;
+  if (hadOld && S_ISDIR(old.st_mode)) return false;
+  if (hadOld && S_ISREG(old.st_mode) && old.st_size == off_t(bytes.size()) && HoldsExactly(name, bytes)) return true;
+
+  std::string tempName;
+  const int fd = CreateTemporary(target, 0666, tempName);
+  if (fd < 0) return false;
+  if (hadOld && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
+  bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  if (!ok || rename(tempName.c_str(), target.c_str()) != 0) {
+    unlink(tempName.c_str());
+    return false;
+  }
+  SyncFolder(target);
+  return true;
+}
+
 AnsiString SafeFileToRead(const AnsiString& name) {
   if (FileExists(name)) return name;
   const AnsiString backup = name + ".bak";

@@ -19,6 +19,14 @@
 // replaces, or the default mode for a new file.
 bool SaveFileSafely(const AnsiString& name, std::string_view bytes, bool privateFile = false);
 
+// A small file that readers open by its name alone (no ".bak" fallback): the
+// new bytes are flushed in a temporary file beside it, which is then renamed
+// over it, so a reader finds the old bytes or the new ones, never a part or no
+// file, also after a crash. A regular file that already holds exactly these
+// bytes is left as it is, without a write or a flush. True when the file holds
+// the bytes afterwards.
+bool ReplaceFileIfChanged(const AnsiString& name, std::string_view bytes);
+
 // name when that file exists; else its ".bak" when that exists; else name.
 AnsiString SafeFileToRead(const AnsiString& name);
 

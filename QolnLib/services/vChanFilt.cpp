@@ -7,6 +7,7 @@
 #include "QolnLib/core/Optimum.h"
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/PathParts.h"
+#include "QolnLib/services/SafeSave.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/FindFile.h"
 #include "platform/rtl/Paths.h"
@@ -328,7 +329,8 @@ void vChanFilt::CloseUnrendered() {
 
 void vChanFilt::StoreActiveRendName() {
   if (RendFolder.IsEmpty()) return;
-  const AnsiString path = JoinPath(RendFolder, "active.txt");
-  DeleteFile(path);
-  ActiveRendName.SaveToFile(path, 0, ActiveRendName.Length());
+  // Every start stores the name again, mostly unchanged: the file is then
+  // left alone, and a change replaces it in one step, so the name is never
+  // lost or cut short by a crash in between.
+  ReplaceFileIfChanged(JoinPath(RendFolder, "active.txt"), ActiveRendName.View());
 }

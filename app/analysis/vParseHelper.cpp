@@ -1,7 +1,12 @@
 #include "app/analysis/vParseHelper.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
+#include <initializer_list>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "QolnLib/services/MessageBoxes.h"
 #include "QolnLib/services/PathMacros.h"
@@ -18,6 +23,33 @@
 namespace {
 
 vParseHelper* registeredHelper = nullptr;
+
+// The identity, size and times of each file (or that it is absent), with the
+// names; empty when a file changed so lately that a change within the file
+// system's time steps could go unseen: such files are always read again.
+int64_t settledNs = 2'000'000'000;
+
+std::string ConfigStamp(std::initializer_list<AnsiString> paths) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t settledBefore = int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec - settledNs;
+  std::string stamp;
+  for (const AnsiString& path : paths) {
+    stamp.append(path.view());
+    stamp += '\0';
+    struct stat st {};
+    if (stat(OsPath(path).c_str(), &st) != 0) {
+      stamp += '-';
+      continue;
+    }
+    const int64_t changed = int64_t(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    if (changed >= settledBefore) return std::string();
+    const int64_t fields[] = {int64_t(st.st_dev), int64_t(st.st_ino), int64_t(st.st_size), int64_t(st.st_mode),
+                              int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec), changed};
+    stamp.append(reinterpret_cast<const char*>(fields), sizeof fields);
+  }
+  return stamp;
+}
 
 constexpr TColor kBaseColors[16] = {
     MakeColor(0, 0, 128),     MakeColor(255, 128, 0),   MakeColor(91, 170, 85),  MakeColor(185, 131, 252),
@@ -141,10 +173,21 @@ bool LoadParserConfig(vParseHelper& h, const AnsiString& configPathIn) {
   if (configPath.IsEmpty()) configPath = root + "/data/parser/config.txt";
 
   const AnsiString userPath = ChangeFileExt(configPath, "") + "_user.txt";
-  const AnsiString userText = FileExists(userPath) ? LoadStringFrom(userPath) : AnsiString();
   const AnsiString archivePath = ChangeFileExt(configPath, ".set");
+  const AnsiString geoPath = root + "/data/geoip.dat";
+  const AnsiString geoPathV6 = root + "/data/geoipv6.dat";
 
+  // A start reads the configuration, and the run that follows at once would
+  // read the same files again: files that are still the ones read last time
+  // are not read and parsed twice.
+  std::string stamp = ConfigStamp({configPath, userPath, archivePath, geoPath, geoPathV6});
   const bool plainPresent = FileExists(configPath);
+  // A damaged installation or a missing country database is said at every
+  // load, so those always read again.
+  if (!stamp.empty() && stamp == h.loadedConfigStamp && !plainPresent && h.geoData.handle) return true;
+  h.loadedConfigStamp = std::move(stamp);
+
+  const AnsiString userText = FileExists(userPath) ? LoadStringFrom(userPath) : AnsiString();
   if (plainPresent) StopMessage("Damaged installation config file", "Stop");
 
   AnsiString mainText;
@@ -192,9 +235,11 @@ bool LoadParserConfig(vParseHelper& h, const AnsiString& configPathIn) {
     TakeObjects(user, h);
   }
 
-  h.geoData.Open(root + "/data/geoip.dat", root + "/data/geoipv6.dat");
+  h.geoData.Open(geoPath, geoPathV6);
   return true;
 }
+
+void SetParserConfigSettleTime(int64_t nanoseconds) { settledNs = nanoseconds; }
 
 void RegisterGlobalParseHelper(vParseHelper* helper) {
   if (!helper || globalParseHelper) return;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "QolnLib/core/vArray.h"
@@ -56,6 +57,10 @@ public:
   // its own). The module installs this; without it the helper's own settings
   // serve.
   const vCustomSiteSettings* (*moduleSettings)(const vAModule* module) = nullptr;
+
+  // What LoadParserConfig last read the helper from (the files' identities and
+  // times); empty when a later load must read them again in any case.
+  std::string loadedConfigStamp;
 
   vParseHelper();
   ~vParseHelper() override;
@@ -153,7 +158,12 @@ private:
 // the keys the main text lacks; the packed archive (config.set) is the main
 // text, a plain config.txt only when there is no archive (its presence means
 // a damaged installation and says so). Always true.
+// A load returns at once when the files are still those of the helper's last
+// load; files changed less than the settle time (2 s) before a load are read
+// again at the next one, whatever their times say.
 bool LoadParserConfig(vParseHelper& helper, const AnsiString& configPath);
+// Tests set a settle time of their own.
+void SetParserConfigSettleTime(int64_t nanoseconds);
 
 // The module's helper becomes globalParseHelper when none is set; Release
 // clears it when it points to this helper.

@@ -79,8 +79,10 @@ TfrmAbout::TfrmAbout(TComponent* owner) : TForm(owner) {
   lbName->SetParent(this);
   lbName->SetBounds(20, 18, 170, 28);
   lbName->SetTransparent(true);
-  lbName->Font()->SetSize(16);
+  // Bold first: the bold face of the usual size serves other windows too,
+  // where a plain face of this size would be made only to be replaced.
   lbName->Font()->SetStyle(TFontStyles{fsBold});
+  lbName->Font()->SetSize(16);
   lbName->SetCaption(kProgramName);
   lbVer = new TLabel(this);
   lbVer->SetName("lbVer");

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -105,6 +106,20 @@ void StrokeLine(Painter& p, POINT a, POINT b, int* phase) {
 
   if (width == 1) {
     Dashes dashes = DashesOf(style);
+    // A solid level or upright line (grid lines, frames, fills made of
+    // lines): its visible stretches at once. The last point is not drawn.
+    if (dashes.count == 0 && (a.y == b.y) != (a.x == b.x)) {
+      const bool level = a.y == b.y;
+      const long long from = level ? a.x : a.y, to = level ? b.x : b.y;
+      // Half-open, in int range: a pixel at the very end of it is never visible.
+      const auto edge = [](long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+      const int lo = edge(from < to ? from : to + 1), hi = edge(from < to ? to : from + 1);
+      if (level)
+        p.Rop2Row(a.y, lo, hi, pen.lopnColor);
+      else
+        p.Rop2Column(a.x, lo, hi, pen.lopnColor);
+      return;
+    }
     COLORREF bk = p.DC().state.bkColor;
     bool opaque = p.DC().state.bkMode == OPAQUE;
     Bresenham(a, b, false, [&](int x, int y) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -211,6 +212,69 @@ void Painter::PutRop2(int x, int y, COLORREF c) {
   if (!surface_ || !Visible(x, y)) return;
   uint32_t& px = surface_->Row(y)[x];
   px = 0xFF000000u | ApplyRop2(dc_.state.rop2, RgbOf(c), px & 0xFFFFFFu);
+}
+
+template <class F>
+void Painter::ForEachVisibleStretch(bool column, int at, int lo, int hi, F fn) const {
+  struct Stretch {
+    int from, to;
+  };
+  Stretch found[8];
+  std::vector<Stretch> more;
+  size_t n = 0;
+  for (const RECT& r : clip_) {
+    const int crossFrom = column ? r.left : r.top, crossTo = column ? r.right : r.bottom;
+    if (at < crossFrom || at >= crossTo) continue;
+    const int from = std::max<int>(lo, column ? r.top : r.left), to = std::min<int>(hi, column ? r.bottom : r.right);
+    if (from >= to) continue;
+    if (n < std::size(found)) found[n++] = Stretch{from, to};
+    else more.push_back(Stretch{from, to});
+  }
+  if (n == 0) return;
+  Stretch* first = found;
+  Stretch* last = found + n;
+  if (!more.empty()) {
+    more.insert(more.begin(), found, found + n);
+    first = more.data();
+    last = first + more.size();
+  }
+  std::sort(first, last, [](const Stretch& a, const Stretch& b) { return a.from < b.from; });
+  Stretch current = *first;
+  for (const Stretch* s = first + 1; s != last; ++s) {
+    if (s->from <= current.to) {
+      current.to = std::max(current.to, s->to);
+      continue;
+    }
+    fn(current.from, current.to);
+    current = *s;
+  }
+  fn(current.from, current.to);
+}
+
+void Painter::Rop2Row(int y, int x0, int x1, COLORREF c) {
+  if (!surface_ || x0 >= x1) return;
+  const int rop = dc_.state.rop2;
+  const uint32_t pen = RgbOf(c);
+  ForEachVisibleStretch(false, y, x0, x1, [&](int from, int to) {
+    uint32_t* row = surface_->Row(y);
+    if (rop == R2_COPYPEN) {
+      std::fill(row + from, row + to, 0xFF000000u | pen);
+      return;
+    }
+    for (int x = from; x < to; ++x) row[x] = 0xFF000000u | ApplyRop2(rop, pen, row[x] & 0xFFFFFFu);
+  });
+}
+
+void Painter::Rop2Column(int x, int y0, int y1, COLORREF c) {
+  if (!surface_ || y0 >= y1) return;
+  const int rop = dc_.state.rop2;
+  const uint32_t pen = RgbOf(c);
+  ForEachVisibleStretch(true, x, y0, y1, [&](int from, int to) {
+    for (int y = from; y < to; ++y) {
+      uint32_t& px = surface_->Row(y)[x];
+      px = 0xFF000000u | ApplyRop2(rop, pen, px & 0xFFFFFFu);
+    }
+  });
 }
 
 uint32_t Painter::Rgb(int x, int y) const { return surface_ ? surface_->Pixel(x, y) & 0xFFFFFFu : 0; }

@@ -40,6 +40,10 @@ public:
   void PutColor(int x, int y, COLORREF c);
   // The pen or brush colour through the DC's ROP2.
   void PutRop2(int x, int y, COLORREF c);
+  // PutRop2 for each pixel of row y from x0 up to x1 (exclusive), or of
+  // column x from y0 up to y1: each visible pixel once.
+  void Rop2Row(int y, int x0, int x1, COLORREF c);
+  void Rop2Column(int x, int y0, int y1, COLORREF c);
   uint32_t Rgb(int x, int y) const;
   // Calls fn(rect) for each visible part of r.
   void ForEachVisible(const RECT& r, const std::function<void(const RECT&)>& fn) const;
@@ -47,6 +51,11 @@ public:
   void RestrictTo(const RECT& r);
 
 private:
+  // The visible stretches [from, to) of a row (or column) within [lo, hi),
+  // in order and without overlap, however the clip rectangles overlap.
+  template <class F>
+  void ForEachVisibleStretch(bool column, int at, int lo, int hi, F fn) const;
+
   DeviceContext& dc_;
   Surface* surface_ = nullptr;
   std::vector<RECT> clip_;

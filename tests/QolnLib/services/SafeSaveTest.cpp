@@ -65,6 +65,59 @@ TEST(SaveFileSafely, ModesOfPrivateAndReplacedFiles) {
   EXPECT_EQ(ModeOf(dir / "kept.cfg"), 0640u);
 }
 
+TEST(ReplaceFileIfChanged, WritesOnlyChangesAndReplacesInOneStep) {
+  struct Case {
+    const char* what;
+    const char* old;  // null: no file before
+    std::string bytes;
+    bool leftAsItIs;
+  };
+  const Case cases[] = {
+      {"same bytes", "russian", "russian", true},
+      {"same size, other bytes", "russian", "ukraine", false},
+      {"longer", "russian", "russian ", false},
+      {"shorter", "russian", "russ", false},
+      {"empty stays empty", "", "", true},
+      {"emptied", "russian", "", false},
+      {"new file", nullptr, "english", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    struct stat before {};
+    if (c.old) {
+      dir.Write("active.txt", c.old);
+      chmod((dir / "active.txt").c_str(), 0640);
+      stat((dir / "active.txt").c_str(), &before);
+    }
+    ASSERT_TRUE(ReplaceFileIfChanged(dir / "active.txt", c.bytes));
+    EXPECT_EQ(dir.Read("active.txt"), c.bytes);
+    struct stat after {};
+    stat((dir / "active.txt").c_str(), &after);
+    EXPECT_EQ(c.old && after.st_ino == before.st_ino, c.leftAsItIs);
+    if (c.old) EXPECT_EQ(ModeOf(dir / "active.txt"), 0640u);
+    EXPECT_EQ(FilesIn(dir), 1u);  // no temporary left beside it
+  }
+}
+
+TEST(ReplaceFileIfChanged, AFailureLeavesWhatWasThere) {
+  TempFolder dir;
+  EXPECT_FALSE(ReplaceFileIfChanged(dir / "no/such/active.txt", "x"));
+  std::filesystem::create_directory(dir / "folder");
+  EXPECT_FALSE(ReplaceFileIfChanged(dir / "folder", "x"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+  EXPECT_FALSE(ReplaceFileIfChanged("C:\\active.txt", "x"));
+  EXPECT_FALSE(ReplaceFileIfChanged(AnsiString(), "x"));
+  EXPECT_EQ(FilesIn(dir), 1u);
+  // A link is replaced by a file of its own; what it pointed to stays.
+  dir.Write("elsewhere", "russian");
+  std::filesystem::create_symlink(dir / "elsewhere", dir / "active.txt");
+  ASSERT_TRUE(ReplaceFileIfChanged(dir / "active.txt", "russian"));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "active.txt"));
+  EXPECT_EQ(dir.Read("active.txt"), "russian");
+  EXPECT_EQ(dir.Read("elsewhere"), "russian");
+}
+
 TEST(SafeFileToRead, FallsBackToTheBackupOnlyWhenTheFileIsMissing) {
   TempFolder dir;
   const AnsiString name = dir / "list.lst";

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "QolnLib/services/vChanFilt.h"
 #include "platform/rtl/FileSystem.h"
 #include "tests/QolnLib/services/EnvScope.h"
@@ -140,6 +142,36 @@ TEST(vChanFiltScan, ActiveNameIsStoredAndReadBack) {
   folder.Attach(next);
   next.ScanAvailRends();
   EXPECT_EQ(next.ActiveRendName.View(), "russian");
+}
+
+// Every start stores the active name again: an unchanged name leaves the
+// file as it is, a changed one replaces it whole.
+TEST(vChanFiltScan, StoringTheSameNameLeavesTheFileAlone) {
+  LanguageFolder folder;
+  folder.Write("active.txt", "russian");
+  const auto inode = [&folder] {
+    struct stat st {};
+    stat(folder.file("active.txt").c_str(), &st);
+    return st.st_ino;
+  };
+  const auto before = inode();
+  vChanFilt table;
+  folder.Attach(table);
+  table.ScanAvailRends();
+  table.StoreActiveRendName();
+  EXPECT_EQ(inode(), before);
+  EXPECT_EQ(folder.Read("active.txt"), "russian");
+
+  table.LoadRend("deutsch");
+  table.StoreActiveRendName();
+  EXPECT_EQ(folder.Read("active.txt"), "deutsch");
+  vChanFilt next;
+  folder.Attach(next);
+  next.ScanAvailRends();
+  EXPECT_EQ(next.ActiveRendName.View(), "deutsch");
+  // Nothing but the languages' own files is left in the folder.
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    EXPECT_EQ(entry.path().extension(), ".txt") << entry.path();
 }
 
 TEST(vChanFiltScan, DefaultFolderIsLanguagesBesideTheProgram) {

@@ -152,6 +152,60 @@ TEST(ParseHelper, NothingToReadKeepsTheListsAndAWrongPasswordLeavesTheUserText) 
   EXPECT_EQ(Texts(h.imageExts), (std::vector<std::string>{".pic"}));
 }
 
+// A start loads the configuration and the run right after it loads it again:
+// files that are still the ones read last time are not read twice. A list
+// emptied by hand shows whether a load read the files.
+TEST(ParseHelper, OnlyChangedOrFreshFilesAreReadAgain) {
+  struct SettleTime {
+    explicit SettleTime(int64_t ns) { SetParserConfigSettleTime(ns); }
+    ~SettleTime() { SetParserConfigSettleTime(2'000'000'000); }
+  };
+  ScratchRoot scratch;
+  CaughtRunMessages messages;
+  PackConfig(scratch.Parser() / "config.set", "pageExts=\".html\";");
+  vParseHelper h;
+  {
+    SettleTime settled(0);
+    LoadParserConfig(h, "");
+    EXPECT_EQ(Texts(h.pageExts), (std::vector<std::string>{".html"}));
+    h.pageExts.DeleteAll();
+    LoadParserConfig(h, "");
+    EXPECT_TRUE(Texts(h.pageExts).empty()) << "read again though nothing changed";
+    EXPECT_NE(h.geoData.handle, nullptr);
+
+    WriteWholeFile(scratch.Parser() / "config_user.txt", "imageExts=\".pic\";");
+    LoadParserConfig(h, "");
+    EXPECT_EQ(Texts(h.pageExts), (std::vector<std::string>{".html"}));
+    EXPECT_EQ(Texts(h.imageExts), (std::vector<std::string>{".pic"}));
+
+    PackConfig(scratch.Parser() / "config.set", "pageExts=\".htm\"; fileExts=\".zip\";");
+    LoadParserConfig(h, "");
+    EXPECT_EQ(Texts(h.pageExts), (std::vector<std::string>{".htm"}));
+    EXPECT_EQ(Texts(h.fileExts), (std::vector<std::string>{".zip"}));
+
+    fs::remove(scratch.Parser() / "config_user.txt");
+    LoadParserConfig(h, "");
+    EXPECT_TRUE(Texts(h.imageExts).empty());
+  }
+  // Files changed within the settle time are always read again.
+  h.pageExts.DeleteAll();
+  LoadParserConfig(h, "");
+  EXPECT_EQ(Texts(h.pageExts), (std::vector<std::string>{".htm"}));
+  EXPECT_TRUE(messages.lines.empty());
+}
+
+TEST(ParseHelper, AMissingCountryDatabaseIsSaidAtEveryLoad) {
+  ScratchRoot scratch(false);
+  CaughtRunMessages messages;
+  PackConfig(scratch.Parser() / "config.set", "pageExts=\".html\";");
+  SetParserConfigSettleTime(0);
+  vParseHelper h;
+  LoadParserConfig(h, "");
+  LoadParserConfig(h, "");
+  SetParserConfigSettleTime(2'000'000'000);
+  EXPECT_EQ(messages.lines.size(), 2u);
+}
+
 TEST(ParseHelper, AnExplicitPathNamesItsOwnArchiveAndUserFile) {
   ScratchRoot scratch;
   CaughtRunMessages messages;

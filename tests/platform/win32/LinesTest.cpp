@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/platform/win32/GdiTestCanvas.h"
 
 namespace {
@@ -146,6 +148,54 @@ TEST(Lines, HugeCoordinatesAreHandledQuickly) {
   MoveToEx(canvas.dc, -2000000000, 5, nullptr);
   LineTo(canvas.dc, 2000000000, 5);
   EXPECT_EQ(canvas.CountIn(kBlack, 0, 5, 10, 6), 10);
+}
+
+// Level and upright solid lines are drawn a stretch at a time: through a
+// clip region of several pieces each visible pixel of the line, and no
+// other, takes the XOR exactly once.
+TEST(Lines, LevelAndUprightLinesThroughAClipRegionTouchEachVisiblePixelOnce) {
+  struct Case {
+    const char* what;
+    POINT from, to;
+  };
+  const Case cases[] = {
+      {"level, rightwards", {-5, 6}, {40, 6}},    {"level, leftwards", {27, 6}, {1, 6}},
+      {"upright, down", {7, -3}, {7, 40}},        {"upright, up", {12, 25}, {12, 2}},
+      {"along a piece's edge", {0, 10}, {30, 10}}, {"outside every piece", {0, 29}, {30, 29}},
+      {"off the surface", {-9, -1}, {40, -1}},    {"huge", {-2000000000, 4}, {2000000000, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GdiTestCanvas canvas(30, 30);
+    HRGN clip = CreateRectRgn(2, 2, 10, 20);
+    HRGN second = CreateRectRgn(8, 4, 20, 12);
+    HRGN third = CreateRectRgn(22, 0, 26, 30);
+    CombineRgn(clip, clip, second, RGN_OR);
+    CombineRgn(clip, clip, third, RGN_OR);
+    SelectClipRgn(canvas.dc, clip);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
+    HGDIOBJ oldPen = SelectObject(canvas.dc, pen);
+    SetROP2(canvas.dc, R2_XORPEN);
+    MoveToEx(canvas.dc, c.from.x, c.from.y, nullptr);
+    LineTo(canvas.dc, c.to.x, c.to.y);
+    const bool level = c.from.y == c.to.y;
+    const long long lo = std::min<long long>(level ? c.from.x : c.from.y, level ? c.to.x : c.to.y);
+    const long long hi = std::max<long long>(level ? c.from.x : c.from.y, level ? c.to.x : c.to.y);
+    const long long last = level ? c.to.x : c.to.y;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 30; ++x) {
+        const long long along = level ? x : y;
+        const bool onLine = (level ? y == c.from.y : x == c.from.x) && along >= lo && along <= hi && along != last;
+        const COLORREF expected = onLine && PtInRegion(clip, x, y) ? RGB(255, 0, 255) : kWhite;  // white XOR green
+        ASSERT_EQ(canvas.At(x, y), expected) << x << "," << y;
+      }
+    SelectClipRgn(canvas.dc, 0);
+    SelectObject(canvas.dc, oldPen);
+    DeleteObject(pen);
+    DeleteObject(third);
+    DeleteObject(second);
+    DeleteObject(clip);
+  }
 }
 
 TEST(Pixels, SetAndGetPixelWithClipAndBounds) {
