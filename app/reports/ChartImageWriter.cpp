@@ -11,10 +11,10 @@ bool ChartImageWriter::Worthwhile() { return UsableProcessors() >= 2; }
 
 ChartImageWriter::~ChartImageWriter() { Finish(); }
 
-std::string ChartImageWriter::WriteGif(const PixelView& view, const std::string& fileName) {
+std::string ChartImageWriter::WriteGif(const PixelView& view, const std::string& fileName, GifScratch* scratch) {
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!EncodeGif(view, bytes, &error)) return fileName + ": " + error;
+  if (!EncodeGif(view, bytes, &error, scratch)) return fileName + ": " + error;
   if (!WriteImageFileBytes(fileName, bytes, &error)) return "Cannot create file " + error;
   return {};
 }
@@ -49,6 +49,9 @@ std::vector<std::pair<std::string, std::string>> ChartImageWriter::Finish() {
 }
 
 void ChartImageWriter::Work() {
+  // The pictures are mostly of one size: each after the first is encoded in
+  // the room the one before used.
+  GifScratch scratch;
   for (;;) {
     Job job;
     {
@@ -59,7 +62,7 @@ void ChartImageWriter::Work() {
       jobs_.pop_front();
       changed_.notify_all();
     }
-    std::string reason = WriteGif(job.bitmap->View(), job.fileName);
+    std::string reason = WriteGif(job.bitmap->View(), job.fileName, &scratch);
     std::lock_guard<std::mutex> lock(mutex_);
     written_.push_back(std::move(job.bitmap));
     if (!reason.empty()) failures_.emplace_back(std::move(job.fileName), std::move(reason));

@@ -17,6 +17,7 @@
 #include "platform/image/PixelBuffer.h"
 
 class TBitmap;
+struct GifScratch;
 
 class ChartImageWriter {
 public:
@@ -38,8 +39,9 @@ public:
   // the next bitmap is made, so that it can take their room.
   void FreeWritten();
   // Encodes and writes one picture at once: why it could not be written
-  // (the reasons TGIFImage::SaveToFile gives), empty when it was.
-  static std::string WriteGif(const PixelView& view, const std::string& fileName);
+  // (the reasons TGIFImage::SaveToFile gives), empty when it was. scratch,
+  // when given, is the encoding's room kept from one picture to the next.
+  static std::string WriteGif(const PixelView& view, const std::string& fileName, GifScratch* scratch = nullptr);
   // Waits for every picture handed over. Each that could not be written
   // gives its file name and the reason, in the order they were handed over.
   std::vector<std::pair<std::string, std::string>> Finish();

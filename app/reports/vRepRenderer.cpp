@@ -19,6 +19,7 @@
 #include "app/reports/Grbyh.h"
 #include "app/reports/Grcircle.h"
 #include "app/reports/TemplateLinks.h"
+#include "platform/win32/Surface.h"
 
 namespace fs = std::filesystem;
 
@@ -140,6 +141,9 @@ bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
   while (out.size() > 1 && out.back() == '/') out.pop_back();
   // DirectoryClean refuses the root, the home folder and its parents.
   if (clean && QOLNS::DirExists(zvar(AnsiString(out)))) DirectoryClean(AnsiString(out), "*.*", false);
+  // The charts' pictures, drawn one after another, take the room of those
+  // written before them.
+  SurfaceMemoryReuse reuse;
   if (ChartImageWriter::Worthwhile()) imageWriter = std::make_unique<ChartImageWriter>();
   bool allRendered = true;
   const int n = files.count;

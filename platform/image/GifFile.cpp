@@ -138,7 +138,17 @@ struct ColorRun {
 
 IndexedImage IndexColors(const PixelView& view) {
   IndexedImage result;
-  if (!view.Valid()) return result;
+  IndexColors(view, result);
+  return result;
+}
+
+void IndexColors(const PixelView& view, IndexedImage& result) {
+  result.palette.clear();
+  result.exact = false;
+  if (!view.Valid()) {
+    result.indices.clear();
+    return;
+  }
   // Colours are numbered as they first appear, each run of one colour (charts
   // are long runs) looked up once. While there are at most 256 the runs are
   // kept and written at the end with the colours' palette places; a picture
@@ -147,6 +157,7 @@ IndexedImage IndexColors(const PixelView& view) {
   ColorTable number;
   std::vector<ColorCount> colors;
   const size_t pixels = size_t(view.width) * size_t(view.height);
+  // Every pixel's index is written below, whatever the room held before.
   result.indices.resize(pixels);
   std::vector<ColorRun> runs;
   bool keepRuns = true;
@@ -202,7 +213,7 @@ IndexedImage IndexColors(const PixelView& view) {
     } else {
       for (uint8_t& index : result.indices) index = place[index];
     }
-    return result;
+    return;
   }
 
   ColorTable slot;
@@ -228,7 +239,6 @@ IndexedImage IndexColors(const PixelView& view) {
       x = end;
     }
   }
-  return result;
 }
 
 namespace {
@@ -269,15 +279,26 @@ void PutWord(std::vector<uint8_t>& out, unsigned value) {
 // taking the next string.
 class LzwWriter {
 public:
-  explicit LzwWriter(int initBits) : initBits_(initBits), clear_(1u << initBits), eoi_(clear_ + 1) {
+  // dense: all zero, and so again when the writer ends.
+  LzwWriter(int initBits, std::vector<uint16_t>& dense)
+      : initBits_(initBits), clear_(1u << initBits), eoi_(clear_ + 1) {
     // Few colours (charts, bars): each string's continuations in a row of
     // their own, found by one look; clearing costs a row per code made.
-    if (initBits <= kMaxDenseBits)
-      children_.assign(size_t(kMaxCode + 1) << initBits, 0);
-    else
+    if (initBits <= kMaxDenseBits) {
+      const size_t rows = size_t(kMaxCode + 1) << initBits;
+      if (dense.size() < rows) dense.assign(rows, 0);
+      children_ = dense.data();
+    } else {
       table_.assign(kSlots, kEmpty);
+    }
     Reset();
   }
+  // Only the rows of the codes made since the last clearing hold any.
+  ~LzwWriter() {
+    if (children_) std::fill_n(children_, size_t(next_) << initBits_, uint16_t(0));
+  }
+  LzwWriter(const LzwWriter&) = delete;
+  LzwWriter& operator=(const LzwWriter&) = delete;
 
   // Appends the codes of pixels and, after the last pixel, the end code, to
   // out (the plain code stream, not yet cut into blocks).
@@ -285,7 +306,7 @@ public:
     out_ = &out;
     Put(clear_);
     if (count > 0) {
-      if (!children_.empty())
+      if (children_)
         Run(pixels, count, [this](unsigned current, unsigned pixel) -> uint16_t& {
           return children_[(size_t(current) << initBits_) | pixel];
         });
@@ -343,8 +364,8 @@ private:
   }
 
   void Reset() {
-    if (!children_.empty()) {
-      std::fill_n(children_.begin(), size_t(next_) << initBits_, uint16_t(0));  // rows of the codes made
+    if (children_) {
+      std::fill_n(children_, size_t(next_) << initBits_, uint16_t(0));  // rows of the codes made
     } else {
       for (uint16_t slot : used_) table_[slot] = kEmpty;
       used_.clear();
@@ -368,7 +389,7 @@ private:
   int initBits_;
   unsigned clear_, eoi_;
   unsigned next_ = 0, bits_ = 0, limit_ = 0;
-  std::vector<uint16_t> children_;  // dense: code of (prefix << initBits | pixel)
+  uint16_t* children_ = nullptr;     // dense: code of (prefix << initBits | pixel)
   std::vector<uint32_t> table_;     // hashed: prefix << 8 | pixel
   uint16_t codes_[kSlots] = {};
   std::vector<uint16_t> used_;
@@ -382,10 +403,13 @@ private:
 // Written here rather than through giflib: its encoder looks each string up
 // through a call per pixel and hands the bytes over in pieces; a report
 // writes well over a hundred pictures.
-bool EncodeGif(const PixelView& view, std::vector<uint8_t>& out, std::string* error) {
+bool EncodeGif(const PixelView& view, std::vector<uint8_t>& out, std::string* error, GifScratch* scratch) {
   if (!view.Valid() || view.width > 0xFFFF || view.height > 0xFFFF)
     return ImageFail(error, "GIF: no picture or a size out of range");
-  const IndexedImage indexed = IndexColors(view);
+  GifScratch ownScratch;
+  GifScratch& room = scratch ? *scratch : ownScratch;
+  IndexColors(view, room.indexed);
+  const IndexedImage& indexed = room.indexed;
 
   int bits = 1;
   while ((size_t(1) << bits) < indexed.palette.size()) ++bits;
@@ -415,9 +439,10 @@ bool EncodeGif(const PixelView& view, std::vector<uint8_t>& out, std::string* er
 
   const int codeBits = std::max(bits, 2);
   bytes.push_back(uint8_t(codeBits));
-  std::vector<uint8_t> codes;
+  std::vector<uint8_t>& codes = room.codes;
+  codes.clear();
   codes.reserve(indexed.indices.size() / 4 + 64);
-  LzwWriter(codeBits).Encode(indexed.indices.data(), indexed.indices.size(), codes);
+  LzwWriter(codeBits, room.strings).Encode(indexed.indices.data(), indexed.indices.size(), codes);
   // Data blocks of at most 255 bytes, each after its length, then an empty one.
   bytes.reserve(bytes.size() + codes.size() + codes.size() / 255 + 3);
   for (size_t at = 0; at < codes.size(); at += 255) {

@@ -18,8 +18,20 @@ struct IndexedImage {
   bool exact = false;  // every pixel kept its colour
 };
 IndexedImage IndexColors(const PixelView& view);
+// The same into `into`, whose room is used again.
+void IndexColors(const PixelView& view, IndexedImage& into);
 
-bool EncodeGif(const PixelView& view, std::vector<uint8_t>& out, std::string* error = nullptr);
+// What encoding a picture works in, kept by a caller that encodes many
+// pictures one after another, so that each after the first finds its room
+// made and touched already rather than fresh pages to fault in.
+struct GifScratch {
+  IndexedImage indexed;
+  std::vector<uint16_t> strings;  // the LZW strings' table; all zero between pictures
+  std::vector<uint8_t> codes;
+};
+
+bool EncodeGif(const PixelView& view, std::vector<uint8_t>& out, std::string* error = nullptr,
+               GifScratch* scratch = nullptr);
 bool SaveGifFile(const PixelView& view, const std::string& path, std::string* error = nullptr);
 
 // The first frame on the logical screen; the transparent colour comes out as

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 void FillPixels(uint32_t* p, ptrdiff_t count, uint32_t pixel) {
   if (count <= 0) return;
@@ -23,11 +24,96 @@ void FillPixels(uint32_t* p, ptrdiff_t count, uint32_t pixel) {
   }
 }
 
+namespace {
+
+// Blocks smaller than this come from the heap's own free room anyway; larger
+// ones are mapped afresh by malloc each time.
+constexpr size_t kKeptMinPixels = 32 * 1024;
+// Two charts are in hand at a time (one drawn, one encoded), one more waits.
+constexpr size_t kKeptMaxBlocks = 3;
+
+struct KeptPixels {
+  std::mutex mutex;
+  int users = 0;
+  std::vector<Surface::Pixels> blocks;
+};
+
+KeptPixels& Kept() {
+  static KeptPixels* kept = new KeptPixels;  // surfaces may go at exit, after statics
+  return *kept;
+}
+
+}  // namespace
+
+SurfaceMemoryReuse::SurfaceMemoryReuse() {
+  KeptPixels& k = Kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  // Keeping a block then never needs room of its own (nor fails).
+  k.blocks.reserve(kKeptMaxBlocks);
+  ++k.users;
+}
+
+SurfaceMemoryReuse::~SurfaceMemoryReuse() {
+  std::vector<Surface::Pixels> gone;
+  KeptPixels& k = Kept();
+  {
+    std::lock_guard<std::mutex> lock(k.mutex);
+    if (--k.users == 0) gone.swap(k.blocks);
+  }
+}
+
+void SurfaceMemoryReuse::Keep(Surface::Pixels& pixels) {
+  if (pixels.capacity() < kKeptMinPixels) return;
+  KeptPixels& k = Kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  if (k.users == 0 || k.blocks.size() >= kKeptMaxBlocks) return;
+  k.blocks.push_back(std::move(pixels));
+  pixels = Surface::Pixels();
+}
+
+Surface::Pixels SurfaceMemoryReuse::Take(size_t count) {
+  Surface::Pixels pixels;
+  if (count < kKeptMinPixels) return pixels;
+  KeptPixels& k = Kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  for (auto it = k.blocks.begin(); it != k.blocks.end(); ++it) {
+    // A much larger block would hold memory the surface never uses.
+    if (it->capacity() < count || it->capacity() - count > count / 8) continue;
+    pixels = std::move(*it);
+    k.blocks.erase(it);
+    break;
+  }
+  return pixels;
+}
+
 Surface::Surface(int width, int height, bool bottomUp, uint32_t pixel)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), bottomUp_(bottomUp) {
   if (width_ == 0 || height_ == 0 || int64_t(width_) * int64_t(height_) > kMaxPixels) width_ = height_ = 0;
-  pixels_.resize(size_t(width_) * size_t(height_));
+  const size_t count = size_t(width_) * size_t(height_);
+  pixels_ = SurfaceMemoryReuse::Take(count);
+  pixels_.clear();
+  pixels_.resize(count);
   Fill(pixel);
+}
+
+Surface::~Surface() { SurfaceMemoryReuse::Keep(pixels_); }
+
+Surface& Surface::operator=(Surface&& other) noexcept {
+  if (this == &other) return *this;
+  SurfaceMemoryReuse::Keep(pixels_);
+  width_ = other.width_;
+  height_ = other.height_;
+  bottomUp_ = other.bottomUp_;
+  pixels_ = std::move(other.pixels_);
+  other.width_ = other.height_ = 0;
+  other.pixels_.clear();
+  return *this;
+}
+
+size_t SurfaceMemoryReuse::KeptBlocks() {
+  KeptPixels& k = Kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  return k.blocks.size();
 }
 
 void Surface::Fill(uint32_t pixel) { FillPixels(pixels_.data(), ptrdiff_t(pixels_.size()), pixel); }

@@ -34,6 +34,11 @@ public:
   // the last row first in memory, as a bottom-up DIB section exposes its bits;
   // Row() hides the order.
   Surface(int width = 0, int height = 0, bool bottomUp = false, uint32_t pixel = kOpaqueBlack);
+  ~Surface();
+  Surface(const Surface&) = default;
+  Surface& operator=(const Surface&) = default;
+  Surface(Surface&& other) noexcept = default;
+  Surface& operator=(Surface&& other) noexcept;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -89,7 +94,35 @@ private:
       ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
   };
-  std::vector<uint32_t, UnsetAllocator<uint32_t>> pixels_;
+
+public:
+  // The pixels' memory, as kept between surfaces.
+  using Pixels = std::vector<uint32_t, UnsetAllocator<uint32_t>>;
+
+private:
+  Pixels pixels_;
+};
+
+// While one of these lives, the pixels of large surfaces that go are kept (a
+// few) for the next surface of about their size. A report draws its charts,
+// each a fresh picture of the same size, one after another: fresh memory
+// there costs a page fault on every page touched, kept memory none. What is
+// kept goes back when the last of these ends.
+class SurfaceMemoryReuse {
+public:
+  SurfaceMemoryReuse();
+  ~SurfaceMemoryReuse();
+  SurfaceMemoryReuse(const SurfaceMemoryReuse&) = delete;
+  SurfaceMemoryReuse& operator=(const SurfaceMemoryReuse&) = delete;
+
+  // How many blocks are kept now, for tests.
+  static size_t KeptBlocks();
+
+  // Moves the pixels into the kept blocks when one of these lives and they
+  // are worth keeping (else leaves them); a kept block that holds count
+  // pixels without much waste, or an empty one.
+  static void Keep(Surface::Pixels& pixels);
+  static Surface::Pixels Take(size_t count);
 };
 
 // Writes the surface as a PNG file of exactly its size (opaque, alpha ignored).

@@ -17,6 +17,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/chart/Series.h"
 #include "platform/vcl/Pictures.h"
+#include "platform/win32/Surface.h"
 
 namespace fs = std::filesystem;
 
@@ -171,6 +172,36 @@ TEST_F(ChartImages, TheRenderersWriterWritesWhatAnImmediateWriteWrites) {
   for (size_t i = 0; i < std::size(sizes); ++i)
     EXPECT_EQ(Bytes(Path("later" + std::to_string(i) + ".gif")), Bytes(Path("now" + std::to_string(i) + ".gif"))) << i;
   EXPECT_EQ(Bytes(Path("twice.gif")), Bytes(Path("once.gif")));
+}
+
+// While a report renders, each picture is drawn into memory a picture before
+// it had and encoded in the writer's kept room: every one still comes out as
+// that chart drawn alone, whatever was drawn there before.
+TEST_F(ChartImages, PicturesDrawnInKeptMemoryMatchThoseDrawnAlone) {
+  TChart other{nullptr};
+  TBarSeries few{nullptr};
+  few.SetParentChart(&other);
+  few.Add(5, "", clTeeColor);
+  few.Add(1, "", clTeeColor);
+  const std::pair<int, int> sizes[] = {{640, 360}, {640, 360}, {760, 320}, {640, 360}, {760, 320}, {640, 350}, {640, 360}};
+  auto chartOf = [&](size_t i) { return i % 2 ? &other : &chart; };
+  for (size_t i = 0; i < std::size(sizes); ++i)
+    ASSERT_FALSE(SaveChartImage(nullptr, chartOf(i), sizes[i].first, sizes[i].second, Path("alone" + std::to_string(i)), 0)
+                     .IsEmpty());
+  {
+    SurfaceMemoryReuse reuse;
+    vRepRenderer renderer;
+    renderer.imageWriter = std::make_unique<ChartImageWriter>();
+    for (size_t i = 0; i < std::size(sizes); ++i)
+      ASSERT_FALSE(SaveChartImage(&renderer, chartOf(i), sizes[i].first, sizes[i].second, Path("kept" + std::to_string(i)), 0)
+                       .IsEmpty());
+    EXPECT_TRUE(renderer.imageWriter->Finish().empty());
+    EXPECT_GT(SurfaceMemoryReuse::KeptBlocks(), 0u);
+  }
+  EXPECT_EQ(SurfaceMemoryReuse::KeptBlocks(), 0u);
+  for (size_t i = 0; i < std::size(sizes); ++i)
+    EXPECT_EQ(Bytes(Path("kept" + std::to_string(i) + ".gif")), Bytes(Path("alone" + std::to_string(i) + ".gif"))) << i;
+  EXPECT_NE(Bytes(Path("alone0.gif")), Bytes(Path("alone1.gif")));
 }
 
 }  // namespace

@@ -183,14 +183,18 @@ PixelBuffer NoisePicture(int32_t width, int32_t height, uint32_t colours, int ru
 
 }  // namespace
 
+namespace {
+
+struct EncodeCase {
+  const char* name;
+  PixelBuffer picture;
+};
+
 // Every size of code and of colour table, tables filled and cleared many
 // times, strings running across rows, data ending on a block's edge or not,
-// and a median-cut palette: the same bytes as giflib's encoder writes.
-TEST(GifFile, WritesTheBytesGiflibWrites) {
-  struct Case {
-    const char* name;
-    PixelBuffer picture;
-  };
+// and a median-cut palette.
+std::vector<EncodeCase> EncodeCases() {
+  using Case = EncodeCase;
   std::vector<Case> cases;
   cases.push_back({"one pixel", NoisePicture(1, 1, 1, 1, 1)});
   cases.push_back({"one colour, wide", NoisePicture(5000, 3, 1, 1, 1)});
@@ -206,12 +210,40 @@ TEST(GifFile, WritesTheBytesGiflibWrites) {
   cases.push_back({"four colours", FourColourPicture(40, 30)});
   cases.push_back({"median cut", GradientPicture(301, 157)});
   for (int32_t width = 1; width <= 9; ++width) cases.push_back({"narrow", NoisePicture(width, 37, 4, 1, uint32_t(width))});
-  for (const Case& c : cases) {
+  return cases;
+}
+
+}  // namespace
+
+// The same bytes as giflib's encoder writes.
+TEST(GifFile, WritesTheBytesGiflibWrites) {
+  for (const EncodeCase& c : EncodeCases()) {
     std::vector<uint8_t> ours;
     ASSERT_TRUE(EncodeGif(c.picture.View(), ours)) << c.name;
     const std::vector<uint8_t> theirs = EncodeWithGiflib(c.picture.View());
     ASSERT_FALSE(theirs.empty()) << c.name;
     ASSERT_EQ(ours, theirs) << c.name << " " << c.picture.Width() << "x" << c.picture.Height();
+  }
+}
+
+// Room kept from picture to picture, whatever came before (larger or
+// smaller, fewer colours or more, a picture that failed), gives each picture
+// the bytes it gets on its own, and the strings' table is left clear.
+TEST(GifFile, KeptRoomEncodesEachPictureAsAlone) {
+  std::vector<EncodeCase> cases = EncodeCases();
+  const size_t n = cases.size();
+  cases.reserve(2 * n);
+  for (size_t i = n; i-- > 0;) cases.push_back({cases[i].name, cases[i].picture});
+  GifScratch scratch;
+  for (const EncodeCase& c : cases) {
+    std::vector<uint8_t> alone, kept;
+    ASSERT_TRUE(EncodeGif(c.picture.View(), alone)) << c.name;
+    ASSERT_TRUE(EncodeGif(c.picture.View(), kept, nullptr, &scratch)) << c.name;
+    ASSERT_EQ(kept, alone) << c.name << " " << c.picture.Width() << "x" << c.picture.Height();
+    EXPECT_TRUE(std::all_of(scratch.strings.begin(), scratch.strings.end(), [](uint16_t code) { return code == 0; }))
+        << c.name;
+    std::string error;
+    EXPECT_FALSE(EncodeGif(PixelView{}, kept, &error, &scratch));
   }
 }
 
