@@ -4,6 +4,7 @@
 // referrer and the agent.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "app/statistics/vStrKey.h"
 
 class SharedTextPool;
+class vOneStrCollectionItem;
 class vAModule;
 
 struct HitKeys {
@@ -71,3 +73,12 @@ void MakeUriKeys(std::string_view uri, HitKeys& keys);
 // field's): it only chooses where the URI is remembered, so a hash of some
 // other text costs a miss, never a wrong key.
 void MakeUriKeys(std::string_view uri, uint16_t placeHash, HitKeys& keys);
+
+// The rows the whole range counted a record in, by the part of the hit they
+// count, where the thread that counts the whole range also counts the day:
+// the day's look-ups of the same texts start from them. On the counting
+// thread's stack, for one record.
+struct RangeRows {
+  enum Part { kMissing, kFileType, kFolder, kPage, kFile, kImage, kReferrer, kReferrerOfKind, kReferringSite, kParts };
+  std::array<vOneStrCollectionItem*, kParts> rows{};
+};

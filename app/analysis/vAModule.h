@@ -162,7 +162,9 @@ private:
   double runVisitTimeout_ = 0;
   // The address sets of the periods, kept as bits of run-wide address numbers.
   PeriodAddressSets periodAddresses_;
-  void CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys);
+  // `found`: the whole range's rows of the record, when this thread counted them.
+  void CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,
+                RangeRows* found);
   // The day of a time (null outside every day), found from the last one's;
   // the thread that counts the days asks it.
   vOneTimeIntervalInterest* DayOf(double time);

@@ -215,23 +215,45 @@ void MakeReferrerKeys(const vFieldProvider* record, HitKeys& keys) {
   keys.referringSite = vStrCollection::MakeKey(slash == std::string_view::npos ? key : key.substr(0, slash));
 }
 
+// How a counting uses the whole range's rows of a record (`found`): it
+// keeps the rows it counts (the whole range), starts from them (the day), or
+// neither. A counting of each kind is made apart: every line runs two.
+enum class RowUse { kIgnore, kKeep, kFollow };
+
+template <RowUse use>
+vOneStrCollectionItem* CountRow(vStrCollection* rows, const vStrKey& key, RangeRows::Part part, RangeRows* found) {
+  if constexpr (use == RowUse::kKeep) {
+    return found->rows[part] = rows->CountItem(key);
+  } else if constexpr (use == RowUse::kFollow) {
+    if (vOneStrCollectionItem* anchor = found->rows[part]) return rows->CountTwin(key, *anchor);
+    return rows->CountItem(key);
+  } else {
+    return rows->CountItem(key);
+  }
+}
+
 // Counts a referrer key; a new row remembers the request that brought it.
-void CountReferrerRow(vStrCollection* rows, const vStrKey& key, const vOptStr& uri, int pageKind) {
+template <RowUse use>
+void CountReferrerRow(vStrCollection* rows, const vStrKey& key, const vOptStr& uri, int pageKind, RangeRows::Part part,
+                      RangeRows* found) {
   if (!rows) return;
-  vOneStrCollectionItem* row = rows->CountItem(key);
+  vOneStrCollectionItem* row = CountRow<use>(rows, key, part, found);
   if (row && !row->info) {
     row->info = std::make_unique<AnsiString>(uri.View());
     row->pageKind = int16_t(pageKind);
   }
 }
 
-void CountOtherSiteReferrer(vOneTimeIntervalInterest* interval, vFieldProvider* record, HitKeys& keys) {
+template <RowUse use>
+void CountOtherSiteReferrer(vOneTimeIntervalInterest* interval, vFieldProvider* record, HitKeys& keys,
+                            RangeRows* found) {
   if (!keys.referrerMade) MakeReferrerKeys(record, keys);
   const int pageKind = GetPageKind(record);
   if (keys.referrer.text.empty()) return;
-  CountReferrerRow(interval->referringUrls, keys.referrer, record->uri, pageKind);
-  CountReferrerRow(ReferringUrlsOfKind(interval, pageKind), keys.referrer, record->uri, pageKind);
-  interval->referringSites->CountItem(keys.referringSite);
+  CountReferrerRow<use>(interval->referringUrls, keys.referrer, record->uri, pageKind, RangeRows::kReferrer, found);
+  CountReferrerRow<use>(ReferringUrlsOfKind(interval, pageKind), keys.referrer, record->uri, pageKind,
+                        RangeRows::kReferrerOfKind, found);
+  CountRow<use>(interval->referringSites, keys.referringSite, RangeRows::kReferringSite, found);
 }
 
 void AddTotal(vOneTimeIntervalInterest* interval, int64_t traffic) {
@@ -344,11 +366,12 @@ inline bool KindOf(uint8_t cached, bool (*ask)(vFieldProvider&), vFieldProvider&
 }
 
 // Runs twice for every line: the row look-ups it calls are put in place.
+template <RowUse use>
 [[gnu::flatten]] void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record,
-                                    HitKeys& keys) {
+                                    HitKeys& keys, RangeRows* found) {
   const vOptStr& uri = record->uri;
   if (record->status == 404) {
-    vOneStrCollectionItem* row = interval->missingFiles->CountItem(keys.uri);
+    vOneStrCollectionItem* row = CountRow<use>(interval->missingFiles, keys.uri, RangeRows::kMissing, found);
     if (row && !row->info) {
       const std::string_view referrer = record->referrer.View();
       // A log without a referrer field names the client, as "-" does.
@@ -384,16 +407,19 @@ inline bool KindOf(uint8_t cached, bool (*ask)(vFieldProvider&), vFieldProvider&
   keys.sameAgent = client;
   visit->robotId = int16_t(record->robotId);
 
-  if (keys.extCounts) interval->fileTypes->CountItem(keys.ext);
+  if (keys.extCounts) CountRow<use>(interval->fileTypes, keys.ext, RangeRows::kFileType, found);
 
   if (!partial) {
-    if (vOneStrCollectionItem* folder = interval->folders->CountItem(keys.folder)) folder->bytes += record->bytesSent;
+    if (vOneStrCollectionItem* folder = CountRow<use>(interval->folders, keys.folder, RangeRows::kFolder, found))
+      folder->bytes += record->bytesSent;
     if (isPage) {
-      interval->pages->CountItem(keys.uri);
+      CountRow<use>(interval->pages, keys.uri, RangeRows::kPage, found);
     } else if (KindOf(record->fileTest, IsFileRequest, *record)) {
-      if (vOneStrCollectionItem* row = interval->files->CountItem(keys.uri)) row->bytes += record->bytesSent;
+      if (vOneStrCollectionItem* row = CountRow<use>(interval->files, keys.uri, RangeRows::kFile, found))
+        row->bytes += record->bytesSent;
     } else if (KindOf(record->imageTest, IsImageRequest, *record)) {
-      if (vOneStrCollectionItem* row = interval->images->CountItem(keys.uri)) row->bytes += record->bytesSent;
+      if (vOneStrCollectionItem* row = CountRow<use>(interval->images, keys.uri, RangeRows::kImage, found))
+        row->bytes += record->bytesSent;
     }
   }
 
@@ -406,7 +432,7 @@ inline bool KindOf(uint8_t cached, bool (*ask)(vFieldProvider&), vFieldProvider&
       ++interval->directRequests->total;
       break;
     case kReferrerOtherSite:
-      CountOtherSiteReferrer(interval, record, keys);
+      CountOtherSiteReferrer<use>(interval, record, keys, found);
       break;
     case kReferrerSearchEngine:
       if (keys.phrase.foldAt >= 0 && interval->searchPhrases) {
@@ -430,7 +456,7 @@ void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvid
   record->agentText = nullptr;
   HitKeys keys;
   MakeUriKeys(record->uri.View(), keys);
-  CountHitKeyed(interval, address, record, keys);
+  CountHitKeyed<RowUse::kIgnore>(interval, address, record, keys, nullptr);
 }
 
 namespace {
@@ -789,7 +815,13 @@ void vAModule::CatchRecord(vFieldProvider* record) {
     keys.visitTimeoutModule = this;
     keys.visitTimeout = runVisitTimeout_;
   }
-  CountHitKeyed(&info.wholeRange, address, record, keys);
+  // The day's look-ups start from the whole range's rows only where this
+  // thread counts the day too.
+  RangeRows found;
+  if (tailActive_)
+    CountHitKeyed<RowUse::kIgnore>(&info.wholeRange, address, record, keys, nullptr);
+  else
+    CountHitKeyed<RowUse::kKeep>(&info.wholeRange, address, record, keys, &found);
   const bool direct = info.wholeRange.directRequests->total != directBefore;
   if (tailActive_) {
     // The periods and the day are counted on the second stage with the keys
@@ -802,7 +834,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
     record->tailPending = true;
   } else {
     CountPeriods(calendar, address, traffic, direct);
-    CountDay(record, date, traffic, keys);
+    CountDay(record, date, traffic, keys, &found);
   }
 }
 
@@ -843,7 +875,8 @@ void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t a
   count(monthDay, PeriodAddressSets::kMonthDaySlot + calendar.day - 1);
 }
 
-void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys) {
+void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,
+                        RangeRows* found) {
   // The day the counting leaves is finished on the side.
   if (info.curDate && day != info.curDate) FinishDayAside(info.curDate);
   info.curDate = day;
@@ -859,7 +892,10 @@ void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, i
     visits.UpdateIndex(visits.itemPtrs);
   }
   AddTotal(day, traffic);
-  CountHitKeyed(day, record->ClientAddress(), record, keys);
+  if (found)
+    CountHitKeyed<RowUse::kFollow>(day, record->ClientAddress(), record, keys, found);
+  else
+    CountHitKeyed<RowUse::kIgnore>(day, record->ClientAddress(), record, keys, nullptr);
 }
 
 bool vAModule::BeginTail() {
@@ -875,7 +911,7 @@ bool vAModule::BeginTail() {
   if (!record || !record->tailPending) return;
   record->tailPending = false;
   CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
-  CountDay(record, DayOfRecord(record), record->tailTraffic, record->preparedKeys);
+  CountDay(record, DayOfRecord(record), record->tailTraffic, record->preparedKeys, nullptr);
 }
 
 void vAModule::EndTail() { tailActive_ = false; }

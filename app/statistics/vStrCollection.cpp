@@ -1,6 +1,7 @@
 #include "app/statistics/vStrCollection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 
@@ -36,7 +37,15 @@ void vOneStrCollectionItem::SortSubCollection() {
 
 // ---- vStrCollection
 
-vStrCollection::vStrCollection(vAModule* owner) : vCustomCollection(owner) { summaryChart = 0; }
+vStrCollection::vStrCollection(vAModule* owner) : vCustomCollection(owner), stamp_(NewStamp()) { summaryChart = 0; }
+
+uint32_t vStrCollection::NewStamp() {
+  // Collections are made and sorted on several threads.
+  static std::atomic<uint32_t> next{0};
+  uint32_t stamp = next.fetch_add(1, std::memory_order_relaxed) + 1;
+  while (stamp == 0) stamp = next.fetch_add(1, std::memory_order_relaxed) + 1;
+  return stamp;
+}
 
 vStrCollection::~vStrCollection() = default;
 
@@ -176,6 +185,7 @@ void vStrCollection::RenameItem(vOneStrCollectionItem* row, std::string_view tex
 }
 
 void vStrCollection::RowsChanged() {
+  stamp_ = NewStamp();
   lookupValid_ = false;
   indexed_ = 0;
   quickRows_ = -1;

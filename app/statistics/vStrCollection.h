@@ -29,11 +29,15 @@ class vOneStrCollectionItem {
 public:
   AnsiString text;                                 // the key, never empty
   int16_t hash = 0;                                // GetHashCode of text's bytes
-  int32_t count = 1;
   int16_t pageKind = 0;                            // page kind of the request behind info (referrer rows)
+  int32_t count = 1;
   int64_t bytes = 0;
   std::unique_ptr<AnsiString> info;                // set once by the first counting that fills it
   std::unique_ptr<vIntCollection2> subCollection;  // made by the first AddSubKey
+  // The row of the same text in the collection whose Stamp() was twinStamp
+  // when it was found (vStrCollection::CountTwin); 0 names no collection.
+  vOneStrCollectionItem* twin = nullptr;
+  uint32_t twinStamp = 0;
 
   vOneStrCollectionItem(const AnsiString& rowText, int32_t rowHash, int32_t rowCount = 1)
       : text(rowText), hash(int16_t(rowHash)), count(rowCount) {}
@@ -84,6 +88,26 @@ public:
     }
     return CountItemSlowly(key, by);
   }
+  // CountItem for a key whose row in another collection, `anchor` (the same
+  // text), remembers the row it found here last: while no row here was
+  // removed, reordered or renamed since, that row is counted without a
+  // look-up. Counting a line in the whole range and then its day finds each
+  // text twice, in collections that change rarely.
+  vOneStrCollectionItem* CountTwin(const Key& key, vOneStrCollectionItem& anchor, int32_t by = 1) {
+    if (anchor.twinStamp == stamp_) {
+      anchor.twin->count += by;
+      return anchor.twin;
+    }
+    vOneStrCollectionItem* r = CountItem(key, by);
+    if (r) {
+      anchor.twin = r;
+      anchor.twinStamp = stamp_;
+    }
+    return r;
+  }
+  // Unique to this collection and the state of its rows: a new value
+  // whenever rows may have been removed, reordered or renamed (never 0).
+  uint32_t Stamp() const { return stamp_; }
   // Starts loading the table slot where a look-up of key begins.
   void Prefetch(const Key& key) const {
     if (lookupValid_ && !lookup_.empty()) PrefetchLine(&lookup_[key.code & (lookup_.size() - 1)]);
@@ -120,6 +144,9 @@ private:
   // Whether two indexed rows hold one text (appended to `rows` directly);
   // only then must a look-up walk past the first row of its text.
   bool repeatedTexts_ = false;
+
+  uint32_t stamp_;
+  static uint32_t NewStamp();
 
   // Rows whose texts the table holds, none twice, when that is every row; -1
   // otherwise. Counting needs nothing else to trust a probe of the table.

@@ -378,3 +378,50 @@ TEST(StrCollectionTest, CountingAKeyAddsToTheRowTheScanFinds) {
     }
   }
 }
+
+// A row of another collection remembers where its text was counted here:
+// the next counting goes to the row the scan finds, through every change
+// that may move, remove or rename rows, in small collections and in ones
+// that look up through their table.
+TEST(StrCollectionTest, CountingFromATwinAddsToTheRowTheScanFinds) {
+  using Change = void (*)(vStrCollection&);
+  const std::vector<std::pair<const char*, Change>> changes{
+      {"none", [](vStrCollection&) {}},
+      {"new rows", [](vStrCollection& c) { c.CountItem("/new"); }},
+      {"sort", [](vStrCollection& c) { c.Sort(); }},
+      {"delete", [](vStrCollection& c) { c.DeleteItems(0, 1); }},
+      {"rename", [](vStrCollection& c) { c.RenameItem(c.Item(0), "/renamed"); }},
+      {"rows changed", [](vStrCollection& c) { c.RowsChanged(); }},
+      {"clear", [](vStrCollection& c) { c.Clear(); }},
+  };
+  for (int extraRows : {0, 40}) {
+    for (const auto& [name, change] : changes) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(extraRows));
+      vStrCollection range(nullptr), day(nullptr);
+      for (int i = 0; i < extraRows; ++i) day.CountItem("/other/" + std::to_string(i));
+      const std::vector<std::string> texts{"/a", "/b", "/a-much-longer-page-name-than-sixteen.html"};
+      for (int round = 0; round < 3; ++round) {
+        if (round == 2) change(day);
+        for (const std::string& text : texts) {
+          const vStrCollection::Key key = vStrCollection::MakeKey(text);
+          vOneStrCollectionItem* anchor = range.CountItem(key);
+          ASSERT_NE(anchor, nullptr);
+          const int before = ScanPosition(day, text, key.hash);
+          const int32_t count = before < 0 ? 0 : day.Item(before)->count;
+          vOneStrCollectionItem* row = day.CountTwin(key, *anchor);
+          ASSERT_NE(row, nullptr);
+          EXPECT_EQ(row, day.Item(ScanPosition(day, text, key.hash)));
+          EXPECT_EQ(row->count, count + 1);
+          EXPECT_EQ(row->text.view(), text);
+        }
+      }
+      // The rows remember the day: another collection is looked up afresh.
+      vStrCollection other(nullptr);
+      EXPECT_NE(other.Stamp(), day.Stamp());
+      const vStrCollection::Key key = vStrCollection::MakeKey(texts[0]);
+      vOneStrCollectionItem* row = other.CountTwin(key, *range.CountItem(key));
+      EXPECT_EQ(row, other.Item(0));
+      EXPECT_EQ(row->count, 1);
+    }
+  }
+}
