@@ -37,10 +37,9 @@ constexpr int kBatchRecords = 256;
 constexpr int kBatches = 4;
 // Each thread a batch passes holds one or two: with a second catching stage
 // and parsing threads a batch passes four or five, with a middle stage one
-// more.
+// more, yet two batches more for it only raised the run's peak memory.
 constexpr int kBatchesWithTail = 6;
 constexpr int kBatchesWithParsers = 10;
-constexpr int kBatchesWithMiddle = 10;
 
 struct RecordBatch {
   std::vector<std::unique_ptr<vFieldProvider>> records;
@@ -76,12 +75,14 @@ bool DecompressAside() {
 // with fewer, the threads would wait for each other's turn.
 bool TailWanted() { return parseThreadsWanted >= 0 || UsableProcessors() >= 4; }
 
-// A third catching stage between the two, likewise, where the reading and
-// parsing threads leave processors for it; set by tests.
+// A third catching stage between the two, likewise: only where each of the
+// seven threads then busy (reading, two parsing, three catching, the day
+// finishing) has a processor of its own. On six the threads took turns and
+// a run was slower than with two stages. Set by tests.
 int middleStageWanted = -1;
 
 bool MiddleWanted() {
-  return middleStageWanted >= 0 ? middleStageWanted > 0 : UsableProcessors() >= 6;
+  return middleStageWanted >= 0 ? middleStageWanted > 0 : UsableProcessors() >= 7;
 }
 
 // A failure on a parsing thread, kept for the calling thread.
@@ -598,10 +599,7 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
   // the lighter side and the splitting thread, which also parses, the
   // slower: the catching thread makes the records ready for counting.
   const bool prepareWhenCaught = withTail && parseThreads == 0;
-  std::vector<RecordBatch> batches(withMiddle ? kBatchesWithMiddle
-                                  : parseThreads > 0 ? kBatchesWithParsers
-                                  : withTail         ? kBatchesWithTail
-                                                     : kBatches);
+  std::vector<RecordBatch> batches(parseThreads > 0 ? kBatchesWithParsers : withTail ? kBatchesWithTail : kBatches);
   BatchQueue queue;
   // The later stages' batches; they outlive the threads that may wake them.
   BatchQueue tail;
