@@ -116,6 +116,10 @@ public:
   bool BeginTail() override;
   void CatchRecordTail(vFieldProvider* record) override;
   void EndTail() override;
+  // The whole range's rows and the periods, on a stage between the two.
+  bool BeginMiddle() override;
+  void CatchRecordMiddle(vFieldProvider* record) override;
+  void EndMiddle() override;
   // End of the input: the statistics' final pass.
   void Finish() override;
 
@@ -156,6 +160,9 @@ private:
   // from then the periods and the day state below (info.curDate, the day
   // finishing) are that thread's.
   bool tailActive_ = false;
+  // Set while a middle stage counts the whole range's rows and the periods
+  // (BeginMiddle..EndMiddle): from then those are that thread's.
+  bool middleActive_ = false;
   // The visit time-out of this module's visits, asked of the settings once
   // for a run's counting instead of for every record; only while set.
   bool runVisitTimeoutKnown_ = false;

@@ -365,47 +365,60 @@ inline bool KindOf(uint8_t cached, bool (*ask)(vFieldProvider&), vFieldProvider&
   return cached == kTestNotComputed ? ask(record) : cached == kTestYes;
 }
 
-// Runs twice for every line: the row look-ups it calls are put in place.
-template <RowUse use>
-[[gnu::flatten]] void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record,
-                                    HitKeys& keys, RangeRows* found) {
+// A hit's counting falls in two parts: its visit, then the rows of the
+// interval's other collections, which need the visit only to have been
+// found. The two touch nothing in common, so the whole range may count them
+// on two threads, each part on its own; counted together, the one body runs
+// as it is written.
+enum HitParts { kVisitPart = 1, kRowsPart = 2, kWholeHit = kVisitPart | kRowsPart };
+
+// The parts of a hit; false when the visit part found no visit, and then the
+// rows are not counted.
+template <int kParts, RowUse use>
+[[gnu::always_inline]] inline bool CountHitParts(vOneTimeIntervalInterest* interval, uint32_t address,
+                                                 vFieldProvider* record, HitKeys& keys, RangeRows* found) {
   const vOptStr& uri = record->uri;
   if (record->status == 404) {
-    vOneStrCollectionItem* row = CountRow<use>(interval->missingFiles, keys.uri, RangeRows::kMissing, found);
-    if (row && !row->info) {
-      const std::string_view referrer = record->referrer.View();
-      // A log without a referrer field names the client, as "-" does.
-      row->info = std::make_unique<AnsiString>(referrer.empty() || referrer[0] == '-' ? AddressKeyToText(address)
-                                                                                     : AnsiString(referrer));
+    if constexpr ((kParts & kRowsPart) != 0) {
+      vOneStrCollectionItem* row = CountRow<use>(interval->missingFiles, keys.uri, RangeRows::kMissing, found);
+      if (row && !row->info) {
+        const std::string_view referrer = record->referrer.View();
+        // A log without a referrer field names the client, as "-" does.
+        row->info = std::make_unique<AnsiString>(referrer.empty() || referrer[0] == '-' ? AddressKeyToText(address)
+                                                                                       : AnsiString(referrer));
+      }
     }
-    return;
+    return true;
   }
   const bool partial = record->status == 206;
   const int64_t visitBytes = partial ? 0 : record->bytesSent;
   const bool isPage = KindOf(record->pageTest, IsPageRequest, *record);
-  vVisitCollection* const visits = interval->visitors;
-  if (!visits) return;
-  if (keys.visitTimeoutModule != visits->module || !keys.visitTimeoutModule) {
-    keys.visitTimeout = visits->MaxSessionTime();
-    keys.visitTimeoutModule = visits->module;
+  if constexpr ((kParts & kVisitPart) != 0) {
+    vVisitCollection* const visits = interval->visitors;
+    if (!visits) return false;
+    if (keys.visitTimeoutModule != visits->module || !keys.visitTimeoutModule) {
+      keys.visitTimeout = visits->MaxSessionTime();
+      keys.visitTimeoutModule = visits->module;
+    }
+    vOneVisit* visit = FindOrOpenVisitOfPage(visits, address, record->userAgent.hash, visitBytes, &uri, isPage,
+                                             record->recordTime, keys.visitTimeout);
+    if (!visit) return false;
+    // Most requests come from the client the visit already names, and most
+    // of those in the very copy the record names.
+    const vOptStr* client = visit->client.get();
+    const vOptStr* shared = record->agentText ? record->agentText->get() : nullptr;
+    if (!client || (client != shared && client != keys.sameAgent && !client->Equals(record->userAgent))) {
+      if (!keys.agent)
+        keys.agent = shared ? *record->agentText
+                   : keys.agentTexts ? keys.agentTexts->Get(record->userAgent)
+                                     : std::make_shared<const vOptStr>(record->userAgent);
+      visit->client = keys.agent;
+      client = keys.agent.get();
+    }
+    keys.sameAgent = client;
+    visit->robotId = int16_t(record->robotId);
   }
-  vOneVisit* visit = FindOrOpenVisitOfPage(visits, address, record->userAgent.hash, visitBytes, &uri, isPage,
-                                           record->recordTime, keys.visitTimeout);
-  if (!visit) return;
-  // Most requests come from the client the visit already names, and most
-  // of those in the very copy the record names.
-  const vOptStr* client = visit->client.get();
-  const vOptStr* shared = record->agentText ? record->agentText->get() : nullptr;
-  if (!client || (client != shared && client != keys.sameAgent && !client->Equals(record->userAgent))) {
-    if (!keys.agent)
-      keys.agent = shared ? *record->agentText
-                 : keys.agentTexts ? keys.agentTexts->Get(record->userAgent)
-                                   : std::make_shared<const vOptStr>(record->userAgent);
-    visit->client = keys.agent;
-    client = keys.agent.get();
-  }
-  keys.sameAgent = client;
-  visit->robotId = int16_t(record->robotId);
+  if constexpr ((kParts & kRowsPart) == 0) return true;
 
   if (keys.extCounts) CountRow<use>(interval->fileTypes, keys.ext, RangeRows::kFileType, found);
 
@@ -423,9 +436,9 @@ template <RowUse use>
     }
   }
 
-  if (visitBytes == 0) return;
+  if (visitBytes == 0) return true;
   vParseHelper* helper = GetGlobalParseHelper();
-  if (!helper) return;
+  if (!helper) return true;
   if (keys.referrerKind < 0) keys.referrerKind = helper->ReferrerKindOf(*record, keys.referrerEngine, keys.referrerPathAt);
   switch (keys.referrerKind) {
     case kReferrerNone:
@@ -446,6 +459,26 @@ template <RowUse use>
     default:
       break;
   }
+  return true;
+}
+
+// Runs twice for every line: the row look-ups it calls are put in place.
+template <RowUse use>
+[[gnu::flatten]] void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record,
+                                    HitKeys& keys, RangeRows* found) {
+  CountHitParts<kWholeHit, use>(interval, address, record, keys, found);
+}
+
+// CountHitKeyed of the whole range on two threads: the visit, true when the
+// rows are to be counted, and then the rows.
+[[gnu::flatten]] bool CountHitVisit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record,
+                                    HitKeys& keys) {
+  return CountHitParts<kVisitPart, RowUse::kIgnore>(interval, address, record, keys, nullptr);
+}
+
+[[gnu::flatten]] void CountHitRows(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record,
+                                   HitKeys& keys) {
+  CountHitParts<kRowsPart, RowUse::kIgnore>(interval, address, record, keys, nullptr);
 }
 
 }  // namespace
@@ -767,6 +800,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   record->osId = record->browserId = -1;
   record->lineLowerPending = true;
   record->tailPending = false;
+  record->middlePending = false;
   if (!record->prepared) {
     record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
     LookUpAgent(record);
@@ -808,13 +842,24 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   }
 
   const uint32_t address = record->ClientAddress();
-  const uint64_t directBefore = info.wholeRange.directRequests->total;
   HitKeys& keys = MakeHitKeys(record);
   keys.agentTexts = &agentTexts_;
   if (runVisitTimeoutKnown_) {
     keys.visitTimeoutModule = this;
     keys.visitTimeout = runVisitTimeout_;
   }
+  if (middleActive_) {
+    // The whole range's rows, the periods and the day are counted on the
+    // later stages, in that order; the visit is this thread's.
+    record->middleRows = CountHitVisit(&info.wholeRange, address, record, keys);
+    record->middlePending = true;
+    keys.sameAgent = nullptr;
+    record->calendar = calendar;
+    record->tailTraffic = traffic;
+    record->tailPending = true;
+    return;
+  }
+  const uint64_t directBefore = info.wholeRange.directRequests->total;
   // The day's look-ups start from the whole range's rows only where this
   // thread counts the day too.
   RangeRows found;
@@ -910,8 +955,26 @@ bool vAModule::BeginTail() {
 [[gnu::flatten]] void vAModule::CatchRecordTail(vFieldProvider* record) {
   if (!record || !record->tailPending) return;
   record->tailPending = false;
-  CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
+  if (!middleActive_) CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
   CountDay(record, DayOfRecord(record), record->tailTraffic, record->preparedKeys, nullptr);
 }
 
 void vAModule::EndTail() { tailActive_ = false; }
+
+bool vAModule::BeginMiddle() {
+  // Only beside a second stage, which then leaves the periods to this one.
+  middleActive_ = tailActive_;
+  return middleActive_;
+}
+
+[[gnu::flatten]] void vAModule::CatchRecordMiddle(vFieldProvider* record) {
+  if (!record || !record->middlePending) return;
+  record->middlePending = false;
+  const uint32_t address = record->ClientAddress();
+  const uint64_t directBefore = info.wholeRange.directRequests->total;
+  if (record->middleRows) CountHitRows(&info.wholeRange, address, record, record->preparedKeys);
+  record->tailDirect = info.wholeRange.directRequests->total != directBefore;
+  CountPeriods(record->calendar, address, record->tailTraffic, record->tailDirect);
+}
+
+void vAModule::EndMiddle() { middleActive_ = false; }

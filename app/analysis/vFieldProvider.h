@@ -59,6 +59,10 @@ void SetAheadParseThreads(int n);
 // one that cuts its lines (1) or by that one (0); -1 (the default) leaves it
 // to the machine's processors.
 void SetAheadDecompressThread(int on);
+// Whether the catcher's second stage has a third one before it (1) or not
+// (0), where the catcher has them; -1 (the default) leaves it to the
+// machine's processors.
+void SetAheadMiddleStage(int on);
 
 class vFieldProvider {
 public:
@@ -199,6 +203,10 @@ public:
   // keys the whole range made stay in preparedKeys, which nothing makes again
   // before the second stage is done with the record.
   bool tailPending = false;
+  // Likewise for a middle stage (vRecordCatcher::CatchRecordMiddle), which
+  // counts the whole range's rows where middleRows says so.
+  bool middlePending = false;
+  bool middleRows = false;
   bool tailDirect = false;  // counted as a direct request
   int64_t tailTraffic = 0;
 

@@ -7,7 +7,8 @@
 // the other threads touch only the reader, this format's layout, their
 // records, and the catcher's PrepareRecord, which is safe for that. A catcher
 // with a second stage gets each caught batch once more on a thread of its
-// own, which then hands the batch back to be filled again.
+// own, which then hands the batch back to be filled again; with a middle
+// stage, on one more thread between the two.
 #include <malloc.h>
 
 #include <algorithm>
@@ -35,7 +36,8 @@ namespace {
 constexpr int kBatchRecords = 256;
 constexpr int kBatches = 4;
 // Each thread a batch passes holds one or two: with a second catching stage
-// and parsing threads a batch passes four or five.
+// and parsing threads a batch passes four or five, with a middle stage one
+// more, yet two batches more for it only raised the run's peak memory.
 constexpr int kBatchesWithTail = 6;
 constexpr int kBatchesWithParsers = 10;
 
@@ -72,6 +74,16 @@ bool DecompressAside() {
 // A second catching stage only pays where it has a processor of its own:
 // with fewer, the threads would wait for each other's turn.
 bool TailWanted() { return parseThreadsWanted >= 0 || UsableProcessors() >= 4; }
+
+// A third catching stage between the two, likewise: only where each of the
+// seven threads then busy (reading, two parsing, three catching, the day
+// finishing) has a processor of its own. On six the threads took turns and
+// a run was slower than with two stages. Set by tests.
+int middleStageWanted = -1;
+
+bool MiddleWanted() {
+  return middleStageWanted >= 0 ? middleStageWanted > 0 : UsableProcessors() >= 7;
+}
 
 // A failure on a parsing thread, kept for the calling thread.
 class ParseFailure {
@@ -525,33 +537,44 @@ void WaitUntilReady(RecordBatch* batch) {
   batch->ready.wait(false, std::memory_order_acquire);
 }
 
-// The catcher's second stage: each batch the calling thread has caught, in
-// order, then back to the parser. After a failure the batches still go back,
-// uncounted, so the parser is never left waiting.
-void CatchTail(vRecordCatcher* catcher, BatchQueue& tail, BatchQueue& queue, vRunMessageQueue& messages,
-               std::atomic<bool>& failed, std::exception_ptr& failure) {
+// A later catching stage (`count`): each batch the stage before has caught,
+// in order, then on to the next stage (`next`) or, from the last, back to the
+// parser. After a failure of any stage the batches still pass, uncounted, so
+// no thread is left waiting.
+void CatchLater(vRecordCatcher* catcher, void (vRecordCatcher::*count)(vFieldProvider*), BatchQueue& in,
+                BatchQueue* next, BatchQueue& queue, vRunMessageQueue& messages, std::atomic<bool>& failed,
+                std::exception_ptr& failure) {
   vRunMessageQueue::Capture capture(messages);
-  while (RecordBatch* batch = tail.TakeFull()) {
-    if (!failed.load(std::memory_order_relaxed)) {
+  for (;;) {
+    // Before this thread may wait, the next stage gets what waits for it.
+    if (next && !in.HasFull()) next->Kick();
+    RecordBatch* batch = in.TakeFull();
+    if (!batch) break;
+    if (!failed.load(std::memory_order_acquire)) {
       try {
         for (int i = 0; i < batch->count; ++i) {
           if (!batch->parsed[size_t(i)]) continue;
           if (i + 1 < batch->count) PrefetchRecord(batch->records[size_t(i) + 1].get());
-          catcher->CatchRecordTail(batch->records[size_t(i)].get());
+          (catcher->*count)(batch->records[size_t(i)].get());
         }
       } catch (...) {
         failure = std::current_exception();
         failed.store(true, std::memory_order_release);
       }
     }
-    queue.PutEmpty(batch);
+    if (next)
+      next->PutFull(batch);
+    else
+      queue.PutEmpty(batch);
   }
+  if (next) next->Done(nullptr);
 }
 
 }  // namespace
 
 void SetAheadParseThreads(int n) { parseThreadsWanted = n < 0 ? -1 : n; }
 void SetAheadDecompressThread(int on) { decompressThreadWanted = on < 0 ? -1 : on > 0; }
+void SetAheadMiddleStage(int on) { middleStageWanted = on < 0 ? -1 : on > 0; }
 
 bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher) {
   reader->Seek(0);
@@ -563,6 +586,14 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       if (active) catcher->EndTail();
     }
   } tailEnder{catcher, withTail};
+  const bool withMiddle = withTail && MiddleWanted() && catcher->BeginMiddle();
+  struct MiddleEnder {
+    vRecordCatcher* catcher;
+    bool active;
+    ~MiddleEnder() {
+      if (active) catcher->EndMiddle();
+    }
+  } middleEnder{catcher, withMiddle};
   const int parseThreads = ParseThreads();
   // With a second stage beside it and no parsing threads, the catching is
   // the lighter side and the splitting thread, which also parses, the
@@ -570,8 +601,11 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
   const bool prepareWhenCaught = withTail && parseThreads == 0;
   std::vector<RecordBatch> batches(parseThreads > 0 ? kBatchesWithParsers : withTail ? kBatchesWithTail : kBatches);
   BatchQueue queue;
-  // The second stage's batches; it outlives the threads that may wake it.
+  // The later stages' batches; they outlive the threads that may wake them.
   BatchQueue tail;
+  BatchQueue middle;
+  // Where this thread's batches go next.
+  BatchQueue& nextStage = withMiddle ? middle : tail;
   // What the reader says on the other threads (a damaged file) is shown here.
   vRunMessageQueue messages;
   // The stop flag is the calling thread's; the parser learns of it through
@@ -606,6 +640,7 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     queue.FeedTakerFirst();
     queue.ReturnedThrough(&tail);
   }
+  middle.WakeForFulls(2);
 
   {
     // The parsing threads, if any, take batches from parseQueue.
@@ -640,12 +675,12 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       }
     } joiner{queue, parser};
 
-    std::atomic<bool> tailFailed{false};
-    std::exception_ptr tailFailure;
-    std::thread tailThread;
+    std::atomic<bool> laterFailed{false};
+    std::exception_ptr tailFailure, middleFailure;
+    std::thread tailThread, middleThread;
     if (withTail)
-      tailThread = std::thread(CatchTail, catcher, std::ref(tail), std::ref(queue), std::ref(messages),
-                               std::ref(tailFailed), std::ref(tailFailure));
+      tailThread = std::thread(CatchLater, catcher, &vRecordCatcher::CatchRecordTail, std::ref(tail), nullptr,
+                               std::ref(queue), std::ref(messages), std::ref(laterFailed), std::ref(tailFailure));
     struct TailJoiner {
       BatchQueue& tail;
       std::thread& thread;
@@ -654,19 +689,24 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
         if (thread.joinable()) thread.join();
       }
     } tailJoiner{tail, tailThread};
+    if (withMiddle)
+      middleThread = std::thread(CatchLater, catcher, &vRecordCatcher::CatchRecordMiddle, std::ref(middle), &tail,
+                                 std::ref(queue), std::ref(messages), std::ref(laterFailed), std::ref(middleFailure));
+    // Joined before the second stage, which it feeds.
+    TailJoiner middleJoiner{middle, middleThread};
 
     const bool carries = CarriesFieldsOver();
     bool stopped = false;
     while (!stopped) {
       // Before this thread may wait, the second stage gets what waits for it.
-      if (withTail && !queue.HasFull()) tail.Kick();
+      if (withTail && !queue.HasFull()) nextStage.Kick();
       // Rather than wait for the cutting thread, take its decompressing on.
       if (shared)
         while (!queue.HasFull() && shared->Help()) {
         }
       RecordBatch* batch = queue.TakeFull();
       if (!batch) break;
-      if (withTail && !batch->ready.load(std::memory_order_acquire)) tail.Kick();
+      if (withTail && !batch->ready.load(std::memory_order_acquire)) nextStage.Kick();
       WaitUntilReady(batch);
       // The record before in line order, as its catching left it; before the
       // first of a batch, this format holds the last one caught.
@@ -675,7 +715,7 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       for (; caught < batch->count; ++caught) {
         // The stop flag ends the catching at a line end, as the one-thread
         // reading does; lines parsed ahead of it are dropped.
-        if ((stopFlag && *stopFlag) || tailFailed.load(std::memory_order_relaxed) || parseFailure.Failed()) {
+        if ((stopFlag && *stopFlag) || laterFailed.load(std::memory_order_relaxed) || parseFailure.Failed()) {
           stopParsing.store(true, std::memory_order_relaxed);
           stopped = true;
           break;
@@ -692,16 +732,19 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       // The next batch's first record, and the next file, may need them.
       if (carries && previous) TakeFieldsFrom(*previous, kCarriedFields);
       if (withTail) {
-        // Only what was caught here goes on to the second stage.
+        // Only what was caught here goes on to the later stages.
         batch->count = caught;
-        tail.PutFull(batch);
+        nextStage.PutFull(batch);
       } else {
         queue.PutEmpty(batch);
       }
       messages.Flush();
     }
+    middle.Done(nullptr);
+    if (middleThread.joinable()) middleThread.join();
     tail.Done(nullptr);
     if (tailThread.joinable()) tailThread.join();
+    if (middleFailure) std::rethrow_exception(middleFailure);
     if (tailFailure) std::rethrow_exception(tailFailure);
     if (std::exception_ptr failure = parseFailure.Get()) std::rethrow_exception(failure);
   }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iterator>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +85,13 @@ class DecompressThread {
 public:
   explicit DecompressThread(int on) { SetAheadDecompressThread(on); }
   ~DecompressThread() { SetAheadDecompressThread(-1); }
+};
+
+// The catcher's stages: two, or three with one between the first two.
+class MiddleStage {
+public:
+  explicit MiddleStage(int on) { SetAheadMiddleStage(on); }
+  ~MiddleStage() { SetAheadMiddleStage(-1); }
 };
 
 // One file read by a format that hands over itself and by one whose records
@@ -236,6 +244,89 @@ TEST(RecordCopies, TheStopFlagEndsTheCatchingAtTheNextRecord) {
   }
 }
 
+namespace {
+
+// A catcher that counts on three stages and notes what each was given.
+// `failAt`: the middle stage fails at that record.
+class StagedCatcher : public vRecordCatcher {
+public:
+  struct Stage {
+    std::vector<std::string> lines;
+    std::thread::id thread;
+    bool oneThread = true;
+    void Note(const vFieldProvider* r) {
+      if (lines.empty()) thread = std::this_thread::get_id();
+      oneThread = oneThread && thread == std::this_thread::get_id();
+      lines.emplace_back(r->line.data);
+    }
+  };
+  Stage first, middle, tail;
+  int failAt = -1;
+  std::atomic<int> middleDone{0};
+  bool middleBeforeTail = true, middleEndedFirst = false, tailEnded = false;
+  bool TakesRecordCopies() const override { return true; }
+  bool BeginTail() override { return true; }
+  bool BeginMiddle() override { return true; }
+  void CatchRecord(vFieldProvider* r) override { first.Note(r); }
+  void CatchRecordMiddle(vFieldProvider* r) override {
+    if (int(middle.lines.size()) == failAt) throw std::runtime_error("middle failed");
+    middle.Note(r);
+    middleDone.fetch_add(1, std::memory_order_relaxed);
+  }
+  void CatchRecordTail(vFieldProvider* r) override {
+    middleBeforeTail = middleBeforeTail && middleDone.load(std::memory_order_relaxed) > int(tail.lines.size());
+    tail.Note(r);
+  }
+  void EndMiddle() override { middleEndedFirst = !tailEnded; }
+  void EndTail() override { tailEnded = true; }
+};
+
+}  // namespace
+
+// With a stage between the catcher's first and second, every record passes
+// the three in line order, each stage on a thread of its own, the middle
+// one before the second; a failure there ends the reading with it.
+TEST(RecordCopies, ThreeCatchingStagesEachTakeEveryRecordInLineOrder) {
+  ScratchDir dir;
+  const std::string path = GeneratedLog(dir, false);
+  MiddleStage middleStage(1);
+  for (int threads : kParseThreadCounts) {
+    SCOPED_TRACE(threads);
+    ParseThreads parseThreads(threads);
+    {
+      StagedCatcher catcher;
+      vApAnalyzer format;
+      vTextReader reader;
+      ASSERT_TRUE(reader.Open(path.c_str()));
+      EXPECT_TRUE(format.ReadLogLines(&reader, &catcher));
+      ASSERT_EQ(catcher.first.lines.size(), 3000u);
+      EXPECT_TRUE(catcher.middle.lines == catcher.first.lines);
+      EXPECT_TRUE(catcher.tail.lines == catcher.first.lines);
+      EXPECT_TRUE(catcher.middleBeforeTail);
+      EXPECT_TRUE(catcher.middleEndedFirst);
+      EXPECT_TRUE(catcher.tailEnded);
+      for (const StagedCatcher::Stage* stage : {&catcher.first, &catcher.middle, &catcher.tail})
+        EXPECT_TRUE(stage->oneThread);
+      EXPECT_EQ(catcher.first.thread, std::this_thread::get_id());
+      EXPECT_NE(catcher.middle.thread, catcher.first.thread);
+      EXPECT_NE(catcher.tail.thread, catcher.first.thread);
+      EXPECT_NE(catcher.tail.thread, catcher.middle.thread);
+    }
+    {
+      StagedCatcher catcher;
+      catcher.failAt = 700;
+      vApAnalyzer format;
+      vTextReader reader;
+      ASSERT_TRUE(reader.Open(path.c_str()));
+      EXPECT_THROW(format.ReadLogLines(&reader, &catcher), std::runtime_error);
+      EXPECT_EQ(catcher.middle.lines.size(), 700u);
+      EXPECT_LE(catcher.tail.lines.size(), 700u);
+      EXPECT_TRUE(catcher.middleBeforeTail);
+      EXPECT_TRUE(catcher.tailEnded);
+    }
+  }
+}
+
 TEST(RecordCopies, AFormatThatParsesItsOwnWayHandsOverItself) {
   class OwnWay : public vApAnalyzer {
   public:
@@ -306,14 +397,17 @@ std::string CountThrough(vAModule& module, vFieldProvider& format, const std::st
 }
 
 // A whole run also counts each day on a thread of its own and finishes it on
-// another while it counts the next; lines are parsed by the reading thread or
-// by parsing threads beside it. Each run's statistics must be `expected`;
+// another while it counts the next, and may count the whole range's rows and
+// the periods on a third; lines are parsed by the reading thread or by
+// parsing threads beside it. Each run's statistics must be `expected`;
 // `check` looks at the module after each.
 template <class Check>
 void ExpectRunsCountAsExpected(const std::string& path, bool cutQueries, const std::string& expected, Check check) {
-  for (int parseThreads : {0, 1, 3}) {
-    SCOPED_TRACE(parseThreads);
+  for (int parseThreads : {0, 1, 3})
+  for (int middle : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "parsing threads " << parseThreads << ", middle stage " << middle);
     ParseThreads threads(parseThreads);
+    MiddleStage middleStage(middle);
     vAModule module;
     PrepareModule(module, cutQueries);
     testsupport::ListLister lister;
