@@ -87,11 +87,25 @@ bool TargetHoldsSame(int in, const std::string& target) {
   return same;
 }
 
+// A name a file can be saved under here: not empty, not a Windows-only
+// path, no NUL that would cut it short.
+bool SavableName(const AnsiString& name) {
+  return !name.IsEmpty() && !IsWindowsOnlyPath(name.view()) && name.view().find('\0') == std::string_view::npos;
+}
+
+// Writes bytes into the open temporary file, flushes and closes it; a
+// failure (or ok false on entry) removes the temporary.
+bool FinishTemporary(int fd, const std::string& tempName, std::string_view bytes, bool ok = true) {
+  ok = ok && WriteAll(fd, bytes) && fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  if (!ok) unlink(tempName.c_str());
+  return ok;
+}
+
 }  // namespace
 
 bool SaveFileSafely(const AnsiString& name, std::string_view bytes, bool privateFile) {
-  if (name.IsEmpty() || IsWindowsOnlyPath(name.view()) || name.view().find('\0') != std::string_view::npos)
-    return false;
+  if (!SavableName(name)) return false;
   const std::string target = OsPath(name);
   struct stat old;
   const bool hadOld = stat(target.c_str(), &old) == 0;
@@ -104,12 +118,7 @@ bool SaveFileSafely(const AnsiString& name, std::string_view bytes, bool private
   bool ok = true;
   if (privateFile) ok = fchmod(fd, 0600) == 0;
   else if (hadOld) fchmod(fd, old.st_mode & 07777);
-  ok = ok && WriteAll(fd, bytes) && fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  if (!ok) {
-    unlink(tempName.c_str());
-    return false;
-  }
+  if (!FinishTemporary(fd, tempName, bytes, ok)) return false;
 
   const std::string backup = target + ".bak";
   bool movedOld = false;
@@ -130,8 +139,7 @@ bool SaveFileSafely(const AnsiString& name, std::string_view bytes, bool private
 }
 
 bool ReplaceFileIfChanged(const AnsiString& name, std::string_view bytes) {
-  if (name.IsEmpty() || IsWindowsOnlyPath(name.view()) || name.view().find('\0') != std::string_view::npos)
-    return false;
+  if (!SavableName(name)) return false;
   const std::string target = OsPath(name);
   struct stat old;
   const bool hadOld = lstat(target.c_str(), &old) == 0;
@@ -142,9 +150,8 @@ bool ReplaceFileIfChanged(const AnsiString& name, std::string_view bytes) {
   const int fd = CreateTemporary(target, 0666, tempName);
   if (fd < 0) return false;
   if (hadOld && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
-  bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  if (!ok || rename(tempName.c_str(), target.c_str()) != 0) {
+  if (!FinishTemporary(fd, tempName, bytes)) return false;
+  if (rename(tempName.c_str(), target.c_str()) != 0) {
     unlink(tempName.c_str());
     return false;
   }

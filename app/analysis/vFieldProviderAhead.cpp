@@ -578,22 +578,19 @@ void SetAheadMiddleStage(int on) { middleStageWanted = on < 0 ? -1 : on > 0; }
 
 bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher) {
   reader->Seek(0);
+  // A stage begun is ended however the reading ends.
+  struct StageEnder {
+    vRecordCatcher* catcher;
+    void (vRecordCatcher::*end)();
+    bool active;
+    ~StageEnder() {
+      if (active) (catcher->*end)();
+    }
+  };
   const bool withTail = TailWanted() && catcher->BeginTail();
-  struct TailEnder {
-    vRecordCatcher* catcher;
-    bool active;
-    ~TailEnder() {
-      if (active) catcher->EndTail();
-    }
-  } tailEnder{catcher, withTail};
+  StageEnder tailEnder{catcher, &vRecordCatcher::EndTail, withTail};
   const bool withMiddle = withTail && MiddleWanted() && catcher->BeginMiddle();
-  struct MiddleEnder {
-    vRecordCatcher* catcher;
-    bool active;
-    ~MiddleEnder() {
-      if (active) catcher->EndMiddle();
-    }
-  } middleEnder{catcher, withMiddle};
+  StageEnder middleEnder{catcher, &vRecordCatcher::EndMiddle, withMiddle};
   const int parseThreads = ParseThreads();
   // With a second stage beside it and no parsing threads, the catching is
   // the lighter side and the splitting thread, which also parses, the
