@@ -848,39 +848,37 @@ void vAModule::CatchRecord(vFieldProvider* record) {
     keys.visitTimeoutModule = this;
     keys.visitTimeout = runVisitTimeout_;
   }
+  // What later stages count, they count with the keys where they lie (the
+  // record's own, moved nowhere); the agent copy found for the whole range is
+  // this thread's to compare with.
+  const auto handOn = [&] {
+    keys.sameAgent = nullptr;
+    record->calendar = calendar;
+    record->tailTraffic = traffic;
+    record->tailPending = true;
+  };
   if (middleActive_) {
     // The whole range's rows, the periods and the day are counted on the
     // later stages, in that order; the visit is this thread's.
     record->middleRows = CountHitVisit(&info.wholeRange, address, record, keys);
     record->middlePending = true;
-    keys.sameAgent = nullptr;
-    record->calendar = calendar;
-    record->tailTraffic = traffic;
-    record->tailPending = true;
+    handOn();
     return;
   }
   const uint64_t directBefore = info.wholeRange.directRequests->total;
-  // The day's look-ups start from the whole range's rows only where this
-  // thread counts the day too.
-  RangeRows found;
-  if (tailActive_)
-    CountHitKeyed<RowUse::kIgnore>(&info.wholeRange, address, record, keys, nullptr);
-  else
-    CountHitKeyed<RowUse::kKeep>(&info.wholeRange, address, record, keys, &found);
-  const bool direct = info.wholeRange.directRequests->total != directBefore;
   if (tailActive_) {
-    // The periods and the day are counted on the second stage with the keys
-    // where they lie (the record's own, moved nowhere); the agent copy found
-    // for the whole range is this thread's to compare with.
-    keys.sameAgent = nullptr;
-    record->calendar = calendar;
-    record->tailDirect = direct;
-    record->tailTraffic = traffic;
-    record->tailPending = true;
-  } else {
-    CountPeriods(calendar, address, traffic, direct);
-    CountDay(record, date, traffic, keys, &found);
+    // The periods and the day are counted on the second stage.
+    CountHitKeyed<RowUse::kIgnore>(&info.wholeRange, address, record, keys, nullptr);
+    record->tailDirect = info.wholeRange.directRequests->total != directBefore;
+    handOn();
+    return;
   }
+  // This thread counts the day too: the day's look-ups start from the whole
+  // range's rows.
+  RangeRows found;
+  CountHitKeyed<RowUse::kKeep>(&info.wholeRange, address, record, keys, &found);
+  CountPeriods(calendar, address, traffic, info.wholeRange.directRequests->total != directBefore);
+  CountDay(record, date, traffic, keys, &found);
 }
 
 vOneTimeIntervalInterest* vAModule::DayOf(double time) {
