@@ -447,7 +447,8 @@ void ReadNumberField(vFieldProvider& r, const char*& c, const LineBounds& line, 
 // The IPv4 clients a thread met lately, their texts with the address each
 // reads as: a client's requests come in bursts among a few other clients',
 // and the same text reads as the same address. A slot for each few texts,
-// chosen by the text; the text kept as sixteen bytes, zeros after it.
+// chosen by the text; the text kept as sixteen bytes, zeros after it. A
+// slot made zero (as a thread's are) holds none: no client text is empty.
 struct KnownIPv4 {
   __m128i text;
   uint8_t address[4];
@@ -457,7 +458,6 @@ struct KnownIPv4s {
   KnownIPv4 slots[size_t(1) << kKnownIPv4SlotBits];
 };
 
-// Zero texts stand for none: no client text is empty.
 thread_local KnownIPv4s* threadKnownIPv4s = nullptr;
 
 // Sixteen 0xFF bytes, then sixteen zeros: loaded from 16 - n on, the mask of
