@@ -297,31 +297,47 @@ template <bool plusAsBlank>
     StoreFieldInline(field, cursor, span, noHash);
 }
 
-// The agent of span bytes at the cursor, stored and numbered.
-template <bool plusAsBlank>
-[[gnu::always_inline]] inline void StoreAgent(vFieldProvider& r, const char*& cursor, size_t span) {
+// The agent at the cursor, stored and numbered. Its client's slot is asked
+// before the agent's end is sought: a slot's text holds none of the bytes
+// that end an agent (it was cut at the first of them), so when the line
+// starts with that text and one of them, or the line's end, follows it, the
+// agent is that text and the long search for its end is saved. Otherwise
+// spanOf() finds the end, and an agent it stops at a backslash (escaped,
+// never remembered) goes to `escaped`.
+template <bool plusAsBlank, class SpanOf, class Escaped>
+[[gnu::always_inline]] inline void ReadAgent(vFieldProvider& r, const char*& cursor, const LineBounds& line,
+                                             SpanOf spanOf, Escaped escaped) {
   vOptStr& field = r.userAgent;
+  RememberedAgents* agents = threadRememberedAgents;
+  if (!agents) agents = threadRememberedAgents = MakeThreadOwned<RememberedAgents>();
+  const char* const text = cursor;
+  RememberedAgent& slot = agents->slots[(r.ClientAddress() * 0x9E3779B1u) >> (32 - kRememberedAgentSlotBits)];
+  const size_t known = slot.length;
+  if (slot.number != 0 && slot.plusAsBlank == plusAsBlank && known <= size_t(line.end - text) &&
+      (text + known == line.end || text[known] == '"' || (plusAsBlank && text[known] == ' ')) &&
+      SameBytesAs<true>(slot.text, text, known)) {
+    StoreAgentText<plusAsBlank>(field, cursor, known, true);
+    field.hash = slot.hash;
+    r.agentNumber = slot.number;
+    return;
+  }
+  const size_t span = spanOf();
+  if (!plusAsBlank && text[span] == '\\') {
+    escaped();
+    r.agentNumber = 0;
+    return;
+  }
   if (span == 0 || span > kRememberedAgentChars) {
     StoreAgentText<plusAsBlank>(field, cursor, span, false);
     r.agentNumber = 0;
     return;
   }
-  RememberedAgents* agents = threadRememberedAgents;
-  if (!agents) agents = threadRememberedAgents = MakeThreadOwned<RememberedAgents>();
-  const char* const text = cursor;
-  RememberedAgent& slot = agents->slots[(r.ClientAddress() * 0x9E3779B1u) >> (32 - kRememberedAgentSlotBits)];
-  const bool same = slot.number != 0 && slot.length == span && slot.plusAsBlank == plusAsBlank &&
-                    SameBytesAs<true>(slot.text, text, span);
-  StoreAgentText<plusAsBlank>(field, cursor, span, same);
-  if (same) {
-    field.hash = slot.hash;
-  } else {
-    slot.number = agents->NextNumber();
-    slot.length = uint32_t(span);
-    slot.hash = field.hash;
-    slot.plusAsBlank = plusAsBlank;
-    std::memcpy(slot.text, text, span);
-  }
+  StoreAgentText<plusAsBlank>(field, cursor, span, false);
+  slot.number = agents->NextNumber();
+  slot.length = uint32_t(span);
+  slot.hash = field.hash;
+  slot.plusAsBlank = plusAsBlank;
+  std::memcpy(slot.text, text, span);
   r.agentNumber = slot.number;
 }
 
@@ -1013,17 +1029,12 @@ template <vFields code>
   } else if constexpr (code == kFieldUserAgent) {
     const bool quoted = *c == '"';
     if (!quoted && !r.quotesEscaped) {
-      StoreAgent<true>(r, c, FieldSpan(c, bounds, true));
+      ReadAgent<true>(r, c, bounds, [&] { return FieldSpan(c, bounds, true); }, [] {});
     } else if (quoted && r.quotesEscaped) {
       // The quoted agent of an Apache line, as ReadQuotedOrToken reads it.
       ++c;
-      const size_t span = SpanUntil<'"', '"', '\\'>(c, bounds);
-      if (c[span] != '\\') {
-        StoreAgent<false>(r, c, span);
-      } else {
-        StoreEscapedField(r.userAgent, c, false, false);
-        r.agentNumber = 0;
-      }
+      ReadAgent<false>(r, c, bounds, [&] { return SpanUntil<'"', '"', '\\'>(c, bounds); },
+                       [&] { StoreEscapedField(r.userAgent, c, false, false); });
       if (*c == '"') ++c;
     } else {
       r.agentNumber = 0;

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/analysis/vFieldProvider.h"
@@ -560,6 +561,81 @@ TEST(ParseFields, TokenAgentsGetBlanksForPlusesAndTheHashAsWritten) {
       EXPECT_EQ(std::string(record.userAgent.View()), expected) << length;
       EXPECT_EQ(record.userAgent.hash, int16_t(StatTextHash(written))) << length;
     }
+}
+
+TEST(ParseFields, AnAgentThatOnlyStartsWithItsClientsRememberedOneReadsAsWritten) {
+  // A client's agent that begins with the text its slot holds, or stops
+  // short of it, must read as a thread that never met the client reads it:
+  // the text, its hash, whether it gets a number, and the field after it.
+  // Each line comes after the remembered agent's own line. A text held as
+  // the line's buffer may carry a zero before its end, which ends no agent.
+  struct Read {
+    std::string agent;
+    int16_t hash;
+    bool numbered;
+    int32_t status;
+  };
+  auto prepare = [](vFieldProvider& record, bool apache) {
+    record.quotesEscaped = apache;
+    record.layout.Add(kFieldClientIp);
+    record.layout.Add(kFieldUserAgent);
+    record.layout.Add(kFieldStatus);
+  };
+  auto parse = [](vFieldProvider& record, const std::string& line) {
+    record.line.SetSize(int(line.size()) + 1);
+    std::memcpy(record.line.data, line.data(), line.size());
+    record.line.data[line.size()] = 0;
+    record.lineChars = int32_t(line.size());
+    ParseFields(record, record.line.data);
+    return Read{std::string(record.userAgent.View()), record.userAgent.hash, record.agentNumber != 0, record.status};
+  };
+  using namespace std::string_literals;
+  const struct {
+    bool apache;
+    std::string remembered, line;  // what follows the client and its blank
+  } cases[] = {
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5.0 (X11)\" 200"},
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5.0x\" 200"},
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5.0\\\"q\" 200"},
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5.0\\\\\" 200"},
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5.0"},
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5.0\""},
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5."},
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5.0\0\" 200"s},
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5.0\" 404"},
+      {true, "\"Mozilla/5.0 (X11)\" 200", "\"Mozilla/5.0\" 200"},
+      {true, "\"Mozilla/5.0 (X11; Linux x86_64) Gecko/20100101 Firefox/126.0 and a long tail\" 200",
+       "\"Mozilla/5.0 (X11; Linux x86_64) Gecko/20100101 Firefox/126.0 and a long tail!\" 200"},
+      {false, "Mozilla/5.0+(X11) 200", "Mozilla/5.0+(X11)+more 200"},
+      {false, "Mozilla/5.0+(X11) 200", "Mozilla/5.0+(X11)\"q 200"},
+      {false, "Mozilla/5.0+(X11) 200", "Mozilla/5.0+(X11)\\ 200"},
+      {false, "Mozilla/5.0+(X11) 200", "Mozilla/5.0+(X11)"},
+      {false, "Mozilla/5.0+(X11) 200", "Mozilla/5.0+(X1"},
+      {false, "Mozilla/5.0+(X11) 200", "Mozilla/5.0+(X11)\0 200"s},
+      {false, "Mozilla/5.0+(X11) 200", "Mozilla/5.0+(X11)  404"},
+      {false, "Mozilla/5.0+(X11)+more 200", "Mozilla/5.0+(X11) 200"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.apache ? "apache: " : "w3c: ") + c.remembered + " then " + c.line);
+    const std::string line = "10.0.0.1 " + c.line;
+    Read fresh;
+    std::thread([&] {
+      vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+      prepare(record, c.apache);
+      fresh = parse(record, line);
+    }).join();
+    Read known;
+    std::thread([&] {
+      vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+      prepare(record, c.apache);
+      parse(record, "10.0.0.1 " + c.remembered);
+      known = parse(record, line);
+    }).join();
+    EXPECT_EQ(known.agent, fresh.agent);
+    EXPECT_EQ(known.hash, fresh.hash);
+    EXPECT_EQ(known.numbered, fresh.numbered);
+    EXPECT_EQ(known.status, fresh.status);
+  }
 }
 
 TEST(ParseFields, AgentsInARowKeepTextHashAndANumberOfTheirOwnText) {
