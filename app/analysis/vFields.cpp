@@ -393,6 +393,19 @@ template <bool plusAsBlank, class SpanOf, class Escaped>
   StoreFieldInline(field, c, span, false);
 }
 
+// A token read as ReadLineField reads it (up to a blank, a double quote or
+// the end, hashed) that is mostly "-", as a line's user and remote user
+// are: when the field holds "-" already and the line writes "-" and a
+// blank, the text, its zero and its hash stay as they are.
+[[gnu::always_inline]] inline void ReadUsuallyDashToken(vOptStr& field, const char*& c, const LineBounds& line) {
+  if (c[0] == '-' && c[1] == ' ' && field.length == 1 && field.hash == '-' && field.chars.data &&
+      field.chars.data[0] == '-' && field.chars.data[1] == 0) {
+    ++c;
+    return;
+  }
+  StoreFieldInline(field, c, FieldSpan(c, line, true), false);
+}
+
 // Quoted text (the quotes dropped) or a token.
 // ReadTextField within a line of known end.
 [[gnu::always_inline]] inline void ReadLineField(vOptStr& field, const char*& c, const LineBounds& line,
@@ -1002,7 +1015,7 @@ template <vFields code>
   } else if constexpr (code == kFieldClientIp) {
     ReadAddressField(r, c, bounds, true);
   } else if constexpr (code == kFieldUserName) {
-    ReadLineField(r.userName, c, bounds, true, false);
+    ReadUsuallyDashToken(r.userName, c, bounds);
   } else if constexpr (code == kFieldServerIp) {
     ReadAddressField(r, c, bounds, false);
   } else if constexpr (code == kFieldMethod) {
@@ -1025,7 +1038,7 @@ template <vFields code>
     ReadUsuallySameToken(r.protocol, c, bounds, r.quotesEscaped);
     if (*c == '"') ++c;
   } else if constexpr (code == kFieldHost) {
-    ReadLineField(r.host, c, bounds, true, false);
+    ReadUsuallyDashToken(r.host, c, bounds);
   } else if constexpr (code == kFieldUserAgent) {
     const bool quoted = *c == '"';
     if (!quoted && !r.quotesEscaped) {

@@ -563,6 +563,57 @@ TEST(ParseFields, TokenAgentsGetBlanksForPlusesAndTheHashAsWritten) {
     }
 }
 
+TEST(ParseFields, UserFieldsThatAreMostlyADashReadAsAFreshRecordReadsThem) {
+  // A record that holds "-" from the line before keeps it when the line
+  // writes "-" again; every other text, and "-" not ended by a blank, must
+  // read as a record that never held anything reads it, whatever the
+  // record held before: line after line, and after a field's text was
+  // changed by hand.
+  auto prepare = [](vFieldProvider& record) {
+    for (vFields code : {kFieldClientIp, kFieldUserName, kFieldHost, kFieldStatus}) record.layout.Add(code);
+  };
+  vFieldProvider reused(nullptr, vFieldProvider::RecordOnly{});
+  prepare(reused);
+  const struct {
+    const char* line;
+    const char* heldUser;  // put in the reused record's user field first, if any
+  } lines[] = {
+      {"1.2.3.4 - - 200", nullptr},
+      {"1.2.3.4 - - 201", nullptr},
+      {"1.2.3.4 -x - 202", nullptr},
+      {"1.2.3.4 - -x 203", nullptr},
+      {"1.2.3.4 - - 204", nullptr},
+      {"1.2.3.4 -\" - 205", nullptr},
+      {"1.2.3.4 - - 206", nullptr},
+      {"1.2.3.4 --  - 207", nullptr},
+      {"1.2.3.4 -  - 208", nullptr},
+      {"1.2.3.4 - -", nullptr},
+      {"1.2.3.4 - - 209", nullptr},
+      {"1.2.3.4 -", nullptr},
+      {"1.2.3.4 bob - 210", nullptr},
+      {"1.2.3.4 - bob 211", nullptr},
+      {"1.2.3.4 - - 212", "-"},
+      {"1.2.3.4 - - 213", "-x"},
+      {"1.2.3.4 - - 214", "x"},
+      {"1.2.3.4 - - 215", ""},
+  };
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.line);
+    if (l.heldUser) reused.userName.Assign(l.heldUser);
+    vFieldProvider fresh(nullptr, vFieldProvider::RecordOnly{});
+    prepare(fresh);
+    ParseFields(fresh, l.line);
+    ParseFields(reused, l.line);
+    for (vOptStr vFieldProvider::*field : {&vFieldProvider::userName, &vFieldProvider::host}) {
+      EXPECT_EQ(std::string((reused.*field).View()), std::string((fresh.*field).View()));
+      EXPECT_EQ((reused.*field).hash, (fresh.*field).hash);
+      EXPECT_EQ((reused.*field).length, (fresh.*field).length);
+      EXPECT_EQ((reused.*field).chars.data[(reused.*field).length], 0);
+    }
+    EXPECT_EQ(reused.status, fresh.status);
+  }
+}
+
 TEST(ParseFields, AnAgentThatOnlyStartsWithItsClientsRememberedOneReadsAsWritten) {
   // A client's agent that begins with the text its slot holds, or stops
   // short of it, must read as a thread that never met the client reads it:
