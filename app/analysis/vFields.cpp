@@ -1002,10 +1002,21 @@ void LowerCopy(vOptStr& dest, const vOptStr& src) {
 
 namespace {
 
+// Whether a field of this code stores its text in the scratch field.
+constexpr bool WritesScratch(vFields code) {
+  return code == kFieldSkip || code == kFieldUriQuery || code == kFieldBytesSent || code == kFieldBytesReceived ||
+         code == kFieldTimeTaken;
+}
+
 // One field of a layout read at c, and the blanks after it passed over.
-template <vFields code>
+// With scratchLater a later field of the line stores its text in the scratch
+// field, so a field passed over need not store its own there.
+template <vFields code, bool scratchLater = false>
 [[gnu::always_inline]] inline void ReadLayoutField(vFieldProvider& r, const char*& c, const LineBounds& bounds) {
-  if constexpr (code == kFieldSkip || code == kFieldUriQuery) {
+  if constexpr ((code == kFieldSkip || code == kFieldUriQuery) && scratchLater) {
+    const size_t span = FieldSpan(c, bounds, true);
+    c += span < size_t(kMaxFieldText) ? span : size_t(kMaxFieldText);
+  } else if constexpr (code == kFieldSkip || code == kFieldUriQuery) {
     ReadLineField(r.scratch, c, bounds, true, true);
   } else if constexpr (code == kFieldDate) {
     // A field that is no date is passed over so the fields after it stay in step.
@@ -1097,7 +1108,12 @@ private:
   template <size_t... i>
   [[gnu::always_inline]] static void ReadEach(vFieldProvider& r, const char* c, const LineBounds& bounds,
                                               std::index_sequence<i...>) {
-    (ReadLayoutField<kCodes[i]>(r, c, bounds), ...);
+    (ReadLayoutField<kCodes[i], ScratchWrittenAfter(i)>(r, c, bounds), ...);
+  }
+  static constexpr bool ScratchWrittenAfter(size_t at) {
+    for (size_t j = at + 1; j < std::size(kCodes); ++j)
+      if (WritesScratch(kCodes[j])) return true;
+    return false;
   }
 };
 

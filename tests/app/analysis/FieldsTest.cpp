@@ -856,5 +856,55 @@ TEST(ParseFields, KnownIisLayoutsReadAsTheWalkOverTheirFields) {
   }
 }
 
+TEST(ParseFields, KnownIisLayoutsLeaveEveryFieldAsTheWalkDoes) {
+  // A field a known layout passes over need not be stored where a later
+  // field of the line stores its own text: the scratch field, like every
+  // other, must end as the general walk leaves it (the walk is taken for a
+  // layout with a cookie more, which writes nothing else). The records are
+  // kept from line to line, and one query is longer than a field can hold.
+  const std::string longQuery(3000, 'q');
+  struct Layout {
+    const vFields* codes;
+    size_t count;
+    std::vector<std::string> lines;
+  } layouts[] = {
+      {kIisShortFields, std::size(kIisShortFields),
+       {"2024-05-06 00:00:13 142.177.87.12 GET /a.html q=1 200 40266 Mozilla/5.0+(X11) https://example.org/",
+        "2024-05-06 00:00:14 142.177.87.12 GET /a.html - 304 - - -",
+        "2024-05-06 00:00:15 142.177.87.12 GET /a.html " + longQuery + " 200 7 curl/8 -",
+        "2024-05-06 00:00:16 142.177.87.12 GET /a.html x 200 123456789012 curl/8 -",
+        "2024-05-06 00:00:17 142.177.87.12 GET /a.html - 200"}},
+      {kIisDefaultFields, std::size(kIisDefaultFields),
+       {"2024-05-06 00:00:13 10.0.0.1 GET /a.html x=y 443 alice 142.177.87.12 Mozilla/5.0+(X11) "
+        "https://www.example.com/ 404 0 2 31",
+        "2024-05-06 00:00:14 10.0.0.1 GET /a.html - 80 - 142.177.87.12 - - 200 0 0",
+        "2024-05-06 00:00:15 10.0.0.1 GET /b.html " + longQuery + " 80 - 1.2.3.4 curl/8.5.0 - 500 0 64 9",
+        "2024-05-06 00:00:16 10.0.0.1 GET /b.html - 80 - 1.2.3.4 curl/8.5.0 - 500 0 64 -7"}},
+  };
+  for (const Layout& layout : layouts) {
+    vFieldProvider known(nullptr, vFieldProvider::RecordOnly{});
+    vFieldProvider walked(nullptr, vFieldProvider::RecordOnly{});
+    for (size_t i = 0; i < layout.count; ++i) {
+      known.layout.Add(layout.codes[i]);
+      walked.layout.Add(layout.codes[i]);
+    }
+    walked.layout.Add(kFieldCookie);
+    for (const std::string& text : layout.lines) {
+      SCOPED_TRACE(text.substr(0, 80));
+      ParseFields(known, text.c_str());
+      ParseFields(walked, (text + " cookie").c_str());
+      EXPECT_EQ(known.recordTime, walked.recordTime);
+      EXPECT_EQ(known.status, walked.status);
+      EXPECT_EQ(known.bytesSent, walked.bytesSent);
+      EXPECT_EQ(known.timeTaken, walked.timeTaken);
+      for (auto field : {&vFieldProvider::uri, &vFieldProvider::userName, &vFieldProvider::userAgent,
+                         &vFieldProvider::referrer, &vFieldProvider::statusText, &vFieldProvider::scratch}) {
+        EXPECT_EQ((known.*field).View(), (walked.*field).View());
+        EXPECT_EQ((known.*field).hash, (walked.*field).hash);
+      }
+    }
+  }
+}
+
 }  // namespace
 
