@@ -867,38 +867,66 @@ double ParseApacheTime(const char*& cursor) {
   return ReadAnyApacheTime(cursor);
 }
 
-double ParseApacheTime(const char*& cursor, const char* lineEnd) {
-  const char* p = cursor;
-  if (*p == '[') ++p;
-  if (lineEnd - p < 27) return ParseApacheTime(cursor);
-  cursor = p;
+namespace {
+
 #if defined(__SSE2__)
-  // The time of the line before on this thread when this line writes the
-  // very same text, as lines of one second do: the reading depends on those
-  // 27 bytes alone. Kept only of a valid time in the usual shape.
-  struct LastTime {
-    __m128i head, tail;
-    double value;
-    bool known;
-  };
-  thread_local LastTime last{_mm_setzero_si128(), _mm_setzero_si128(), 0, false};
+// The time of the line before on this thread, and its text: lines of one
+// second write the very same 27 bytes, and the reading depends on them
+// alone. Kept only of a valid time in the usual shape.
+struct LastApacheTime {
+  __m128i head, tail;
+  double value;
+  bool known;
+};
+thread_local LastApacheTime lastApacheTime{};
+
+// The time of the line before when p (with 27 bytes in the line) writes
+// the same text: put in place where a line's fields are read, since most
+// lines find it.
+[[gnu::always_inline]] inline bool SameApacheTimeAsBefore(const char* p, double& value) {
+  const LastApacheTime& last = lastApacheTime;
   const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 11));
-  if (last.known &&
-      _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, last.head), _mm_cmpeq_epi8(tail, last.tail))) == 0xFFFF) {
-    cursor = p + 27;
-    return last.value;
-  }
+  if (!last.known ||
+      _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, last.head), _mm_cmpeq_epi8(tail, last.tail))) != 0xFFFF)
+    return false;
+  value = last.value;
+  return true;
+}
 #endif
+
+// ParseApacheTime for a p past the bracket with 27 bytes in the line whose
+// text is not the line before's.
+[[gnu::noinline]] double ParseOtherApacheTime(const char*& cursor, const char* p) {
+  cursor = p;
   if (double value; IsUsualApacheTimeInLine(p) && ReadUsualApacheTime(p, value)) {
 #if defined(__SSE2__)
-    last = LastTime{head, tail, value, true};
+    lastApacheTime = LastApacheTime{_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 11)), value, true};
 #endif
     cursor = p + 27;
     return value;
   }
   return ReadAnyApacheTime(cursor);
 }
+
+// ParseApacheTime(cursor, lineEnd), put in place.
+[[gnu::always_inline]] inline double ReadApacheTime(const char*& cursor, const char* lineEnd) {
+  const char* p = cursor;
+  if (*p == '[') ++p;
+  if (lineEnd - p < 27) return ParseApacheTime(cursor);
+#if defined(__SSE2__)
+  if (double value; SameApacheTimeAsBefore(p, value)) {
+    cursor = p + 27;
+    return value;
+  }
+#endif
+  return ParseOtherApacheTime(cursor, p);
+}
+
+}  // namespace
+
+double ParseApacheTime(const char*& cursor, const char* lineEnd) { return ReadApacheTime(cursor, lineEnd); }
 
 namespace {
 
@@ -1073,7 +1101,7 @@ template <vFields code, bool scratchLater = false>
   } else if constexpr (code == kFieldApacheTime) {
     if (*c == '[') {
       const char* open = c;
-      r.recordTime = ParseApacheTime(c, bounds.end);
+      r.recordTime = ReadApacheTime(c, bounds.end);
       if (r.recordTime == 0) {
         // Past the whole bracketed term, so the request is read where it starts.
         const char* q = open;
