@@ -460,6 +460,26 @@ template <bool plusAsBlank, class SpanOf, class Escaped>
   return EightDigitsValue(start, span, line, value) ? value : LeadingInteger(field.View());
 }
 
+// The status of a line, read as ReadLineNumber reads it into the status
+// text: most lines write the three digits the record holds already (a
+// line's status is mostly that of many lines before), and then only the
+// value is worked out.
+[[gnu::always_inline]] inline int64_t ReadStatus(vOptStr& field, const char*& c, const LineBounds& line) {
+  if (std::endian::native == std::endian::little && line.end - c >= 4 && c[3] == ' ' && field.length == 3 &&
+      field.chars.data) {
+    uint32_t written, held;
+    std::memcpy(&written, c, 4);
+    std::memcpy(&held, field.chars.data, 4);
+    // Three digits: each byte less '0' is 0..9.
+    const uint32_t t = written ^ 0x30303030u;
+    if (((written ^ held) & 0xFFFFFFu) == 0 && ((t & 0xF0F0F0u) | ((t + 0x060606u) & 0x101010u)) == 0) {
+      c += 3;
+      return int64_t((t & 0xFF) * 100 + (t >> 8 & 0xFF) * 10 + (t >> 16 & 0xFF));
+    }
+  }
+  return ReadLineNumber(field, c, line);
+}
+
 [[gnu::always_inline]] inline void ReadNumberField(vFieldProvider& r, const char*& c, const LineBounds& line,
                                                   int64_t& dest) {
   dest = ReadLineNumber(r.scratch, c, line);
@@ -1066,7 +1086,7 @@ template <vFields code, bool scratchLater = false>
       ReadLineField(r.uri, c, bounds, true, false);
     r.uriLowerPending = true;
   } else if constexpr (code == kFieldStatus) {
-    r.status = Clamp32(ReadLineNumber(r.statusText, c, bounds));
+    r.status = Clamp32(ReadStatus(r.statusText, c, bounds));
   } else if constexpr (code == kFieldBytesSent) {
     ReadNumberField(r, c, bounds, r.bytesSent);
   } else if constexpr (code == kFieldBytesReceived) {

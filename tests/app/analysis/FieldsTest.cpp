@@ -614,6 +614,45 @@ TEST(ParseFields, UserFieldsThatAreMostlyADashReadAsAFreshRecordReadsThem) {
   }
 }
 
+TEST(ParseFields, AStatusTheRecordHoldsAlreadyReadsAsAFreshRecordReadsIt) {
+  // A record whose status text is the three digits the line writes keeps
+  // the text and only works the value out; every near miss (other digits,
+  // more or fewer of them, signs, letters, the line's end, a text changed
+  // by hand) must read as a record that never held anything reads it.
+  auto prepare = [](vFieldProvider& record) {
+    for (vFields code : {kFieldClientIp, kFieldStatus, kFieldBytesSent}) record.layout.Add(code);
+  };
+  vFieldProvider reused(nullptr, vFieldProvider::RecordOnly{});
+  prepare(reused);
+  const struct {
+    const char* line;
+    const char* held;  // put in the reused record's status text first, if any
+  } lines[] = {
+      {"1.2.3.4 200 5", nullptr},    {"1.2.3.4 200 6", nullptr},    {"1.2.3.4 2000 7", nullptr},
+      {"1.2.3.4 200 8", nullptr},    {"1.2.3.4 20 9", nullptr},     {"1.2.3.4 200\" 10", nullptr},
+      {"1.2.3.4 200 11", nullptr},   {"1.2.3.4 200", nullptr},      {"1.2.3.4 200 ", nullptr},
+      {"1.2.3.4 201 12", nullptr},   {"1.2.3.4 20a 13", nullptr},   {"1.2.3.4 20a 14", nullptr},
+      {"1.2.3.4 +20 15", nullptr},   {"1.2.3.4 +20 16", nullptr},   {"1.2.3.4 -20 17", nullptr},
+      {"1.2.3.4 -20 18", nullptr},   {"1.2.3.4 200  19", nullptr},  {"1.2.3.4 999 20", nullptr},
+      {"1.2.3.4 999 21", nullptr},   {"1.2.3.4 000 22", nullptr},   {"1.2.3.4 000 23", nullptr},
+      {"1.2.3.4 304 24", "304"},     {"1.2.3.4 304 25", "30"},      {"1.2.3.4 304 26", "3044"},
+      {"1.2.3.4 304 27", "30/"},     {"1.2.3.4 30: 28", "30:"},     {"1.2.3.4 304 29", ""},
+  };
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.line);
+    if (l.held) reused.statusText.Assign(l.held);
+    vFieldProvider fresh(nullptr, vFieldProvider::RecordOnly{});
+    prepare(fresh);
+    ParseFields(fresh, l.line);
+    ParseFields(reused, l.line);
+    EXPECT_EQ(reused.status, fresh.status);
+    EXPECT_EQ(reused.bytesSent, fresh.bytesSent);
+    EXPECT_EQ(std::string(reused.statusText.View()), std::string(fresh.statusText.View()));
+    EXPECT_EQ(reused.statusText.length, fresh.statusText.length);
+    EXPECT_EQ(reused.statusText.chars.data[reused.statusText.length], 0);
+  }
+}
+
 TEST(ParseFields, AnAgentThatOnlyStartsWithItsClientsRememberedOneReadsAsWritten) {
   // A client's agent that begins with the text its slot holds, or stops
   // short of it, must read as a thread that never met the client reads it:
