@@ -1078,7 +1078,14 @@ template <vFields code, bool scratchLater = false>
   } else if constexpr (code == kFieldServerIp) {
     ReadAddressField(r, c, bounds, false);
   } else if constexpr (code == kFieldMethod) {
-    r.method = ParseMethod(c);
+    // Nearly every request is a GET, known in place; ParseMethod reads the rest.
+    const char* p = *c == '"' ? c + 1 : c;
+    if (p[0] == 'G' && p[1] == 'E' && p[2] == 'T' && p[3] == ' ') {
+      c = p + 3;
+      r.method = kMethodGet;
+    } else {
+      r.method = ParseMethod(c);
+    }
   } else if constexpr (code == kFieldUriStem) {
     if (r.quotesEscaped)
       ReadEscapedField(r.uri, c, bounds, true);
