@@ -899,8 +899,9 @@ TEST(ParseFields, KnownIisLayoutsLeaveEveryFieldAsTheWalkDoes) {
   // A field a known layout passes over need not be stored where a later
   // field of the line stores its own text: the scratch field, like every
   // other, must end as the general walk leaves it (the walk is taken for a
-  // layout with a cookie more, which writes nothing else). The records are
-  // kept from line to line, and one query is longer than a field can hold.
+  // layout with a cookie more, found past the line's end, which writes
+  // nothing else). The records are kept from line to line, some lines end
+  // early, and one query is longer than a field can hold.
   const std::string longQuery(3000, 'q');
   struct Layout {
     const vFields* codes;
@@ -931,7 +932,7 @@ TEST(ParseFields, KnownIisLayoutsLeaveEveryFieldAsTheWalkDoes) {
     for (const std::string& text : layout.lines) {
       SCOPED_TRACE(text.substr(0, 80));
       ParseFields(known, text.c_str());
-      ParseFields(walked, (text + " cookie").c_str());
+      ParseFields(walked, text.c_str());
       EXPECT_EQ(known.recordTime, walked.recordTime);
       EXPECT_EQ(known.status, walked.status);
       EXPECT_EQ(known.bytesSent, walked.bytesSent);
