@@ -29,6 +29,48 @@ size_t SlotOf(std::string_view text) {
   return size_t(((end ^ text.size()) * 0x9E3779B97F4A7C15ull) >> 56);
 }
 
+// The text inet_ntop writes for an IPv6 address: groups in lower-case hex
+// without leading zeros, the first longest run of two or more zero groups
+// written "::". The library writes each group through sprintf, which made
+// a new client's key cost thousands of instructions; an address that starts
+// with five or more zero groups (written with an IPv4 tail) is still left
+// to the library.
+std::string CanonicalIPv6(const in6_addr& address) {
+  uint16_t words[8];
+  for (int i = 0; i < 8; ++i) words[i] = uint16_t(address.s6_addr[2 * i] << 8 | address.s6_addr[2 * i + 1]);
+  int bestBase = -1, bestLength = 0;
+  for (int i = 0; i < 8;) {
+    if (words[i] != 0) {
+      ++i;
+      continue;
+    }
+    int end = i;
+    while (end < 8 && words[end] == 0) ++end;
+    if (end - i > bestLength) bestBase = i, bestLength = end - i;
+    i = end;
+  }
+  if (bestLength < 2) bestBase = -1;
+  if (bestBase == 0 && bestLength >= 5) {
+    char buffer[INET6_ADDRSTRLEN + 1];
+    return inet_ntop(AF_INET6, &address, buffer, sizeof buffer) ? std::string(buffer) : std::string();
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  char text[INET6_ADDRSTRLEN + 1];
+  char* out = text;
+  for (int i = 0; i < 8; ++i) {
+    if (bestBase >= 0 && i >= bestBase && i < bestBase + bestLength) {
+      if (i == bestBase) *out++ = ':';
+      continue;
+    }
+    if (i != 0) *out++ = ':';
+    const unsigned w = words[i];
+    for (int shift = w >= 0x1000 ? 12 : w >= 0x100 ? 8 : w >= 0x10 ? 4 : 0; shift >= 0; shift -= 4)
+      *out++ = kHex[(w >> shift) & 15];
+  }
+  if (bestBase >= 0 && bestBase + bestLength == 8) *out++ = ':';
+  return std::string(text, size_t(out - text));
+}
+
 std::atomic<uint64_t> epochs{0};
 
 }  // namespace
@@ -94,7 +136,6 @@ bool vAddressKeys::KnownKey(std::string_view text, uint32_t& key) {
 
 uint32_t vAddressKeys::KeyOfNewSpelling(std::string_view text) {
   std::string canonical;
-  char buffer[INET6_ADDRSTRLEN + 1];
   in6_addr address6;
   std::string plain(text);
   if (text.find(':') != std::string_view::npos && inet_pton(AF_INET6, plain.c_str(), &address6) == 1) {
@@ -102,7 +143,8 @@ uint32_t vAddressKeys::KeyOfNewSpelling(std::string_view text) {
       const uint8_t* b = address6.s6_addr + 12;
       return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
     }
-    canonical = inet_ntop(AF_INET6, &address6, buffer, sizeof buffer) ? buffer : plain;
+    canonical = CanonicalIPv6(address6);
+    if (canonical.empty()) canonical = plain;
   } else {
     canonical = std::move(plain);
     for (char& c : canonical)

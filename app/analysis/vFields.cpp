@@ -297,31 +297,47 @@ template <bool plusAsBlank>
     StoreFieldInline(field, cursor, span, noHash);
 }
 
-// The agent of span bytes at the cursor, stored and numbered.
-template <bool plusAsBlank>
-[[gnu::always_inline]] inline void StoreAgent(vFieldProvider& r, const char*& cursor, size_t span) {
+// The agent at the cursor, stored and numbered. Its client's slot is asked
+// before the agent's end is sought: a slot's text holds none of the bytes
+// that end an agent (it was cut at the first of them), so when the line
+// starts with that text and one of them, or the line's end, follows it, the
+// agent is that text and the long search for its end is saved. Otherwise
+// spanOf() finds the end, and an agent it stops at a backslash (escaped,
+// never remembered) goes to `escaped`.
+template <bool plusAsBlank, class SpanOf, class Escaped>
+[[gnu::always_inline]] inline void ReadAgent(vFieldProvider& r, const char*& cursor, const LineBounds& line,
+                                             SpanOf spanOf, Escaped escaped) {
   vOptStr& field = r.userAgent;
+  RememberedAgents* agents = threadRememberedAgents;
+  if (!agents) agents = threadRememberedAgents = MakeThreadOwned<RememberedAgents>();
+  const char* const text = cursor;
+  RememberedAgent& slot = agents->slots[(r.ClientAddress() * 0x9E3779B1u) >> (32 - kRememberedAgentSlotBits)];
+  const size_t known = slot.length;
+  if (slot.number != 0 && slot.plusAsBlank == plusAsBlank && known <= size_t(line.end - text) &&
+      (text + known == line.end || text[known] == '"' || (plusAsBlank && text[known] == ' ')) &&
+      SameBytesAs<true>(slot.text, text, known)) {
+    StoreAgentText<plusAsBlank>(field, cursor, known, true);
+    field.hash = slot.hash;
+    r.agentNumber = slot.number;
+    return;
+  }
+  const size_t span = spanOf();
+  if (!plusAsBlank && text[span] == '\\') {
+    escaped();
+    r.agentNumber = 0;
+    return;
+  }
   if (span == 0 || span > kRememberedAgentChars) {
     StoreAgentText<plusAsBlank>(field, cursor, span, false);
     r.agentNumber = 0;
     return;
   }
-  RememberedAgents* agents = threadRememberedAgents;
-  if (!agents) agents = threadRememberedAgents = MakeThreadOwned<RememberedAgents>();
-  const char* const text = cursor;
-  RememberedAgent& slot = agents->slots[(r.ClientAddress() * 0x9E3779B1u) >> (32 - kRememberedAgentSlotBits)];
-  const bool same = slot.number != 0 && slot.length == span && slot.plusAsBlank == plusAsBlank &&
-                    SameBytesAs<true>(slot.text, text, span);
-  StoreAgentText<plusAsBlank>(field, cursor, span, same);
-  if (same) {
-    field.hash = slot.hash;
-  } else {
-    slot.number = agents->NextNumber();
-    slot.length = uint32_t(span);
-    slot.hash = field.hash;
-    slot.plusAsBlank = plusAsBlank;
-    std::memcpy(slot.text, text, span);
-  }
+  StoreAgentText<plusAsBlank>(field, cursor, span, false);
+  slot.number = agents->NextNumber();
+  slot.length = uint32_t(span);
+  slot.hash = field.hash;
+  slot.plusAsBlank = plusAsBlank;
+  std::memcpy(slot.text, text, span);
   r.agentNumber = slot.number;
 }
 
@@ -377,6 +393,19 @@ template <bool plusAsBlank>
   StoreFieldInline(field, c, span, false);
 }
 
+// A token read as ReadLineField reads it (up to a blank, a double quote or
+// the end, hashed) that is mostly "-", as a line's user and remote user
+// are: when the field holds "-" already and the line writes "-" and a
+// blank, the text, its zero and its hash stay as they are.
+[[gnu::always_inline]] inline void ReadUsuallyDashToken(vOptStr& field, const char*& c, const LineBounds& line) {
+  if (c[0] == '-' && c[1] == ' ' && field.length == 1 && field.hash == '-' && field.chars.data &&
+      field.chars.data[0] == '-' && field.chars.data[1] == 0) {
+    ++c;
+    return;
+  }
+  StoreFieldInline(field, c, FieldSpan(c, line, true), false);
+}
+
 // Quoted text (the quotes dropped) or a token.
 // ReadTextField within a line of known end.
 [[gnu::always_inline]] inline void ReadLineField(vOptStr& field, const char*& c, const LineBounds& line,
@@ -429,6 +458,26 @@ template <bool plusAsBlank>
   StoreFieldInline(field, c, span, true);
   int64_t value;
   return EightDigitsValue(start, span, line, value) ? value : LeadingInteger(field.View());
+}
+
+// The status of a line, read as ReadLineNumber reads it into the status
+// text: most lines write the three digits the record holds already (a
+// line's status is mostly that of many lines before), and then only the
+// value is worked out.
+[[gnu::always_inline]] inline int64_t ReadStatus(vOptStr& field, const char*& c, const LineBounds& line) {
+  if (std::endian::native == std::endian::little && line.end - c >= 4 && c[3] == ' ' && field.length == 3 &&
+      field.chars.data) {
+    uint32_t written, held;
+    std::memcpy(&written, c, 4);
+    std::memcpy(&held, field.chars.data, 4);
+    // Three digits: each byte less '0' is 0..9.
+    const uint32_t t = written ^ 0x30303030u;
+    if (((written ^ held) & 0xFFFFFFu) == 0 && ((t & 0xF0F0F0u) | ((t + 0x060606u) & 0x101010u)) == 0) {
+      c += 3;
+      return int64_t((t & 0xFF) * 100 + (t >> 8 & 0xFF) * 10 + (t >> 16 & 0xFF));
+    }
+  }
+  return ReadLineNumber(field, c, line);
 }
 
 [[gnu::always_inline]] inline void ReadNumberField(vFieldProvider& r, const char*& c, const LineBounds& line,
@@ -838,38 +887,66 @@ double ParseApacheTime(const char*& cursor) {
   return ReadAnyApacheTime(cursor);
 }
 
-double ParseApacheTime(const char*& cursor, const char* lineEnd) {
-  const char* p = cursor;
-  if (*p == '[') ++p;
-  if (lineEnd - p < 27) return ParseApacheTime(cursor);
-  cursor = p;
+namespace {
+
 #if defined(__SSE2__)
-  // The time of the line before on this thread when this line writes the
-  // very same text, as lines of one second do: the reading depends on those
-  // 27 bytes alone. Kept only of a valid time in the usual shape.
-  struct LastTime {
-    __m128i head, tail;
-    double value;
-    bool known;
-  };
-  thread_local LastTime last{_mm_setzero_si128(), _mm_setzero_si128(), 0, false};
+// The time of the line before on this thread, and its text: lines of one
+// second write the very same 27 bytes, and the reading depends on them
+// alone. Kept only of a valid time in the usual shape.
+struct LastApacheTime {
+  __m128i head, tail;
+  double value;
+  bool known;
+};
+thread_local LastApacheTime lastApacheTime{};
+
+// The time of the line before when p (with 27 bytes in the line) writes
+// the same text: put in place where a line's fields are read, since most
+// lines find it.
+[[gnu::always_inline]] inline bool SameApacheTimeAsBefore(const char* p, double& value) {
+  const LastApacheTime& last = lastApacheTime;
   const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 11));
-  if (last.known &&
-      _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, last.head), _mm_cmpeq_epi8(tail, last.tail))) == 0xFFFF) {
-    cursor = p + 27;
-    return last.value;
-  }
+  if (!last.known ||
+      _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, last.head), _mm_cmpeq_epi8(tail, last.tail))) != 0xFFFF)
+    return false;
+  value = last.value;
+  return true;
+}
 #endif
+
+// ParseApacheTime for a p past the bracket with 27 bytes in the line whose
+// text is not the line before's.
+[[gnu::noinline]] double ParseOtherApacheTime(const char*& cursor, const char* p) {
+  cursor = p;
   if (double value; IsUsualApacheTimeInLine(p) && ReadUsualApacheTime(p, value)) {
 #if defined(__SSE2__)
-    last = LastTime{head, tail, value, true};
+    lastApacheTime = LastApacheTime{_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 11)), value, true};
 #endif
     cursor = p + 27;
     return value;
   }
   return ReadAnyApacheTime(cursor);
 }
+
+// ParseApacheTime(cursor, lineEnd), put in place.
+[[gnu::always_inline]] inline double ReadApacheTime(const char*& cursor, const char* lineEnd) {
+  const char* p = cursor;
+  if (*p == '[') ++p;
+  if (lineEnd - p < 27) return ParseApacheTime(cursor);
+#if defined(__SSE2__)
+  if (double value; SameApacheTimeAsBefore(p, value)) {
+    cursor = p + 27;
+    return value;
+  }
+#endif
+  return ParseOtherApacheTime(cursor, p);
+}
+
+}  // namespace
+
+double ParseApacheTime(const char*& cursor, const char* lineEnd) { return ReadApacheTime(cursor, lineEnd); }
 
 namespace {
 
@@ -973,10 +1050,21 @@ void LowerCopy(vOptStr& dest, const vOptStr& src) {
 
 namespace {
 
+// Whether a field of this code stores its text in the scratch field.
+constexpr bool WritesScratch(vFields code) {
+  return code == kFieldSkip || code == kFieldUriQuery || code == kFieldBytesSent || code == kFieldBytesReceived ||
+         code == kFieldTimeTaken;
+}
+
 // One field of a layout read at c, and the blanks after it passed over.
-template <vFields code>
+// With scratchLater a later field of the line stores its text in the scratch
+// field, so a field passed over need not store its own there.
+template <vFields code, bool scratchLater = false>
 [[gnu::always_inline]] inline void ReadLayoutField(vFieldProvider& r, const char*& c, const LineBounds& bounds) {
-  if constexpr (code == kFieldSkip || code == kFieldUriQuery) {
+  if constexpr ((code == kFieldSkip || code == kFieldUriQuery) && scratchLater) {
+    const size_t span = FieldSpan(c, bounds, true);
+    c += span < size_t(kMaxFieldText) ? span : size_t(kMaxFieldText);
+  } else if constexpr (code == kFieldSkip || code == kFieldUriQuery) {
     ReadLineField(r.scratch, c, bounds, true, true);
   } else if constexpr (code == kFieldDate) {
     // A field that is no date is passed over so the fields after it stay in step.
@@ -986,11 +1074,18 @@ template <vFields code>
   } else if constexpr (code == kFieldClientIp) {
     ReadAddressField(r, c, bounds, true);
   } else if constexpr (code == kFieldUserName) {
-    ReadLineField(r.userName, c, bounds, true, false);
+    ReadUsuallyDashToken(r.userName, c, bounds);
   } else if constexpr (code == kFieldServerIp) {
     ReadAddressField(r, c, bounds, false);
   } else if constexpr (code == kFieldMethod) {
-    r.method = ParseMethod(c);
+    // Nearly every request is a GET, known in place; ParseMethod reads the rest.
+    const char* p = *c == '"' ? c + 1 : c;
+    if (p[0] == 'G' && p[1] == 'E' && p[2] == 'T' && p[3] == ' ') {
+      c = p + 3;
+      r.method = kMethodGet;
+    } else {
+      r.method = ParseMethod(c);
+    }
   } else if constexpr (code == kFieldUriStem) {
     if (r.quotesEscaped)
       ReadEscapedField(r.uri, c, bounds, true);
@@ -998,7 +1093,7 @@ template <vFields code>
       ReadLineField(r.uri, c, bounds, true, false);
     r.uriLowerPending = true;
   } else if constexpr (code == kFieldStatus) {
-    r.status = Clamp32(ReadLineNumber(r.statusText, c, bounds));
+    r.status = Clamp32(ReadStatus(r.statusText, c, bounds));
   } else if constexpr (code == kFieldBytesSent) {
     ReadNumberField(r, c, bounds, r.bytesSent);
   } else if constexpr (code == kFieldBytesReceived) {
@@ -1009,21 +1104,16 @@ template <vFields code>
     ReadUsuallySameToken(r.protocol, c, bounds, r.quotesEscaped);
     if (*c == '"') ++c;
   } else if constexpr (code == kFieldHost) {
-    ReadLineField(r.host, c, bounds, true, false);
+    ReadUsuallyDashToken(r.host, c, bounds);
   } else if constexpr (code == kFieldUserAgent) {
     const bool quoted = *c == '"';
     if (!quoted && !r.quotesEscaped) {
-      StoreAgent<true>(r, c, FieldSpan(c, bounds, true));
+      ReadAgent<true>(r, c, bounds, [&] { return FieldSpan(c, bounds, true); }, [] {});
     } else if (quoted && r.quotesEscaped) {
       // The quoted agent of an Apache line, as ReadQuotedOrToken reads it.
       ++c;
-      const size_t span = SpanUntil<'"', '"', '\\'>(c, bounds);
-      if (c[span] != '\\') {
-        StoreAgent<false>(r, c, span);
-      } else {
-        StoreEscapedField(r.userAgent, c, false, false);
-        r.agentNumber = 0;
-      }
+      ReadAgent<false>(r, c, bounds, [&] { return SpanUntil<'"', '"', '\\'>(c, bounds); },
+                       [&] { StoreEscapedField(r.userAgent, c, false, false); });
       if (*c == '"') ++c;
     } else {
       r.agentNumber = 0;
@@ -1038,7 +1128,7 @@ template <vFields code>
   } else if constexpr (code == kFieldApacheTime) {
     if (*c == '[') {
       const char* open = c;
-      r.recordTime = ParseApacheTime(c, bounds.end);
+      r.recordTime = ReadApacheTime(c, bounds.end);
       if (r.recordTime == 0) {
         // Past the whole bracketed term, so the request is read where it starts.
         const char* q = open;
@@ -1073,7 +1163,12 @@ private:
   template <size_t... i>
   [[gnu::always_inline]] static void ReadEach(vFieldProvider& r, const char* c, const LineBounds& bounds,
                                               std::index_sequence<i...>) {
-    (ReadLayoutField<kCodes[i]>(r, c, bounds), ...);
+    (ReadLayoutField<kCodes[i], ScratchWrittenAfter(i)>(r, c, bounds), ...);
+  }
+  static constexpr bool ScratchWrittenAfter(size_t at) {
+    for (size_t j = at + 1; j < std::size(kCodes); ++j)
+      if (WritesScratch(kCodes[j])) return true;
+    return false;
   }
 };
 

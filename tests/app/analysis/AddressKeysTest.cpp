@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <random>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +40,50 @@ TEST(AddressKeys, OneKeyPerDistinctAddressWithItsText) {
   keys.Clear();
   EXPECT_EQ(keys.Count(), 0);
   EXPECT_FALSE(keys.GetAddressText(a, text));
+}
+
+TEST(AddressKeys, AnIPv6ClientIsShownAsTheSystemWritesItsAddress) {
+  // The shown text of an IPv6 client is the system's own writing of the
+  // address (inet_ntop): runs of zero groups of every length and place,
+  // ties between runs, leading zeros, upper case, an IPv4 tail, and many
+  // addresses of random groups, each of them zero half the time.
+  std::vector<std::string> texts = {
+      "2001:db8::1",         "2001:DB8:0:0:0:0:0:1", "fe80::1",          "1::",
+      "1:0::",               "::2:3:4:5:6:7:8",      "1:2:3:4:5:6:7:8",  "1:0:3:4:5:6:7:8",
+      "1:0:0:4:0:0:7:8",     "1:0:0:4:0:0:0:8",      "1:0:0:0:5:0:0:0",  "0:0:1:0:0:0:1:0",
+      "0:0:0:0:1:0:0:0",     "0:0:0:1:0:0:0:0",      "0:0:0:0:0:1:2:3",  "::1",
+      "::",                  "::0.0.0.2",            "::192.0.2.9",      "::1:192.0.2.9",
+      "0:0:0:0:0:1:c000:209", "abcd:ef01:2345:6789:abcd:ef01:2345:6789",
+      "00a0:0b00:c000:000d::0f",
+  };
+  std::mt19937 random(44);
+  for (int i = 0; i < 2000; ++i) {
+    std::string text;
+    for (int group = 0; group < 8; ++group) {
+      const bool zero = random() % 2 == 0;
+      const unsigned bits = unsigned(random() % 0x10000);
+      const unsigned value = zero ? 0 : bits >> (random() % 16);
+      char part[8];
+      std::snprintf(part, sizeof part, group ? ":%x" : "%x", value);
+      text += part;
+    }
+    texts.push_back(text);
+  }
+  vAddressKeys keys;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    in6_addr address;
+    ASSERT_EQ(inet_pton(AF_INET6, text.c_str(), &address), 1);
+    if (IN6_IS_ADDR_V4MAPPED(&address)) continue;
+    char expected[INET6_ADDRSTRLEN + 1];
+    ASSERT_NE(inet_ntop(AF_INET6, &address, expected, sizeof expected), nullptr);
+    const uint32_t key = keys.KeyFor(text);
+    ASSERT_TRUE(IsSubstituteAddressKey(key));
+    AnsiString shown;
+    ASSERT_TRUE(keys.GetAddressText(key, shown));
+    EXPECT_EQ(std::string(shown.c_str()), std::string(expected));
+    EXPECT_EQ(keys.KeyFor(expected), key);
+  }
 }
 
 TEST(AddressKeys, AKnownKeyIsOnlyAnsweredNeverMade) {

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/analysis/vFieldProvider.h"
@@ -562,6 +563,171 @@ TEST(ParseFields, TokenAgentsGetBlanksForPlusesAndTheHashAsWritten) {
     }
 }
 
+TEST(ParseFields, UserFieldsThatAreMostlyADashReadAsAFreshRecordReadsThem) {
+  // A record that holds "-" from the line before keeps it when the line
+  // writes "-" again; every other text, and "-" not ended by a blank, must
+  // read as a record that never held anything reads it, whatever the
+  // record held before: line after line, and after a field's text was
+  // changed by hand.
+  auto prepare = [](vFieldProvider& record) {
+    for (vFields code : {kFieldClientIp, kFieldUserName, kFieldHost, kFieldStatus}) record.layout.Add(code);
+  };
+  vFieldProvider reused(nullptr, vFieldProvider::RecordOnly{});
+  prepare(reused);
+  const struct {
+    const char* line;
+    const char* heldUser;  // put in the reused record's user field first, if any
+  } lines[] = {
+      {"1.2.3.4 - - 200", nullptr},
+      {"1.2.3.4 - - 201", nullptr},
+      {"1.2.3.4 -x - 202", nullptr},
+      {"1.2.3.4 - -x 203", nullptr},
+      {"1.2.3.4 - - 204", nullptr},
+      {"1.2.3.4 -\" - 205", nullptr},
+      {"1.2.3.4 - - 206", nullptr},
+      {"1.2.3.4 --  - 207", nullptr},
+      {"1.2.3.4 -  - 208", nullptr},
+      {"1.2.3.4 - -", nullptr},
+      {"1.2.3.4 - - 209", nullptr},
+      {"1.2.3.4 -", nullptr},
+      {"1.2.3.4 bob - 210", nullptr},
+      {"1.2.3.4 - bob 211", nullptr},
+      {"1.2.3.4 - - 212", "-"},
+      {"1.2.3.4 - - 213", "-x"},
+      {"1.2.3.4 - - 214", "x"},
+      {"1.2.3.4 - - 215", ""},
+  };
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.line);
+    if (l.heldUser) reused.userName.Assign(l.heldUser);
+    vFieldProvider fresh(nullptr, vFieldProvider::RecordOnly{});
+    prepare(fresh);
+    ParseFields(fresh, l.line);
+    ParseFields(reused, l.line);
+    for (vOptStr vFieldProvider::*field : {&vFieldProvider::userName, &vFieldProvider::host}) {
+      EXPECT_EQ(std::string((reused.*field).View()), std::string((fresh.*field).View()));
+      EXPECT_EQ((reused.*field).hash, (fresh.*field).hash);
+      EXPECT_EQ((reused.*field).length, (fresh.*field).length);
+      EXPECT_EQ((reused.*field).chars.data[(reused.*field).length], 0);
+    }
+    EXPECT_EQ(reused.status, fresh.status);
+  }
+}
+
+TEST(ParseFields, AStatusTheRecordHoldsAlreadyReadsAsAFreshRecordReadsIt) {
+  // A record whose status text is the three digits the line writes keeps
+  // the text and only works the value out; every near miss (other digits,
+  // more or fewer of them, signs, letters, the line's end, a text changed
+  // by hand) must read as a record that never held anything reads it.
+  auto prepare = [](vFieldProvider& record) {
+    for (vFields code : {kFieldClientIp, kFieldStatus, kFieldBytesSent}) record.layout.Add(code);
+  };
+  vFieldProvider reused(nullptr, vFieldProvider::RecordOnly{});
+  prepare(reused);
+  const struct {
+    const char* line;
+    const char* held;  // put in the reused record's status text first, if any
+  } lines[] = {
+      {"1.2.3.4 200 5", nullptr},    {"1.2.3.4 200 6", nullptr},    {"1.2.3.4 2000 7", nullptr},
+      {"1.2.3.4 200 8", nullptr},    {"1.2.3.4 20 9", nullptr},     {"1.2.3.4 200\" 10", nullptr},
+      {"1.2.3.4 200 11", nullptr},   {"1.2.3.4 200", nullptr},      {"1.2.3.4 200 ", nullptr},
+      {"1.2.3.4 201 12", nullptr},   {"1.2.3.4 20a 13", nullptr},   {"1.2.3.4 20a 14", nullptr},
+      {"1.2.3.4 +20 15", nullptr},   {"1.2.3.4 +20 16", nullptr},   {"1.2.3.4 -20 17", nullptr},
+      {"1.2.3.4 -20 18", nullptr},   {"1.2.3.4 200  19", nullptr},  {"1.2.3.4 999 20", nullptr},
+      {"1.2.3.4 999 21", nullptr},   {"1.2.3.4 000 22", nullptr},   {"1.2.3.4 000 23", nullptr},
+      {"1.2.3.4 304 24", "304"},     {"1.2.3.4 304 25", "30"},      {"1.2.3.4 304 26", "3044"},
+      {"1.2.3.4 304 27", "30/"},     {"1.2.3.4 30: 28", "30:"},     {"1.2.3.4 304 29", ""},
+  };
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.line);
+    if (l.held) reused.statusText.Assign(l.held);
+    vFieldProvider fresh(nullptr, vFieldProvider::RecordOnly{});
+    prepare(fresh);
+    ParseFields(fresh, l.line);
+    ParseFields(reused, l.line);
+    EXPECT_EQ(reused.status, fresh.status);
+    EXPECT_EQ(reused.bytesSent, fresh.bytesSent);
+    EXPECT_EQ(std::string(reused.statusText.View()), std::string(fresh.statusText.View()));
+    EXPECT_EQ(reused.statusText.length, fresh.statusText.length);
+    EXPECT_EQ(reused.statusText.chars.data[reused.statusText.length], 0);
+  }
+}
+
+TEST(ParseFields, AnAgentThatOnlyStartsWithItsClientsRememberedOneReadsAsWritten) {
+  // A client's agent that begins with the text its slot holds, or stops
+  // short of it, must read as a thread that never met the client reads it:
+  // the text, its hash, whether it gets a number, and the field after it.
+  // Each line comes after the remembered agent's own line. A text held as
+  // the line's buffer may carry a zero before its end, which ends no agent.
+  struct Read {
+    std::string agent;
+    int16_t hash;
+    bool numbered;
+    int32_t status;
+  };
+  auto prepare = [](vFieldProvider& record, bool apache) {
+    record.quotesEscaped = apache;
+    record.layout.Add(kFieldClientIp);
+    record.layout.Add(kFieldUserAgent);
+    record.layout.Add(kFieldStatus);
+  };
+  auto parse = [](vFieldProvider& record, const std::string& line) {
+    record.line.SetSize(int(line.size()) + 1);
+    std::memcpy(record.line.data, line.data(), line.size());
+    record.line.data[line.size()] = 0;
+    record.lineChars = int32_t(line.size());
+    ParseFields(record, record.line.data);
+    return Read{std::string(record.userAgent.View()), record.userAgent.hash, record.agentNumber != 0, record.status};
+  };
+  using namespace std::string_literals;
+  const struct {
+    bool apache;
+    std::string remembered, line;  // what follows the client and its blank
+  } cases[] = {
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5.0 (X11)\" 200"},
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5.0x\" 200"},
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5.0\\\"q\" 200"},
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5.0\\\\\" 200"},
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5.0"},
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5.0\""},
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5."},
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5.0\0\" 200"s},
+      {true, "\"Mozilla/5.0\" 200", "\"Mozilla/5.0\" 404"},
+      {true, "\"Mozilla/5.0 (X11)\" 200", "\"Mozilla/5.0\" 200"},
+      {true, "\"Mozilla/5.0 (X11; Linux x86_64) Gecko/20100101 Firefox/126.0 and a long tail\" 200",
+       "\"Mozilla/5.0 (X11; Linux x86_64) Gecko/20100101 Firefox/126.0 and a long tail!\" 200"},
+      {false, "Mozilla/5.0+(X11) 200", "Mozilla/5.0+(X11)+more 200"},
+      {false, "Mozilla/5.0+(X11) 200", "Mozilla/5.0+(X11)\"q 200"},
+      {false, "Mozilla/5.0+(X11) 200", "Mozilla/5.0+(X11)\\ 200"},
+      {false, "Mozilla/5.0+(X11) 200", "Mozilla/5.0+(X11)"},
+      {false, "Mozilla/5.0+(X11) 200", "Mozilla/5.0+(X1"},
+      {false, "Mozilla/5.0+(X11) 200", "Mozilla/5.0+(X11)\0 200"s},
+      {false, "Mozilla/5.0+(X11) 200", "Mozilla/5.0+(X11)  404"},
+      {false, "Mozilla/5.0+(X11)+more 200", "Mozilla/5.0+(X11) 200"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.apache ? "apache: " : "w3c: ") + c.remembered + " then " + c.line);
+    const std::string line = "10.0.0.1 " + c.line;
+    Read fresh;
+    std::thread([&] {
+      vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+      prepare(record, c.apache);
+      fresh = parse(record, line);
+    }).join();
+    Read known;
+    std::thread([&] {
+      vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+      prepare(record, c.apache);
+      parse(record, "10.0.0.1 " + c.remembered);
+      known = parse(record, line);
+    }).join();
+    EXPECT_EQ(known.agent, fresh.agent);
+    EXPECT_EQ(known.hash, fresh.hash);
+    EXPECT_EQ(known.numbered, fresh.numbered);
+    EXPECT_EQ(known.status, fresh.status);
+  }
+}
+
 TEST(ParseFields, AgentsInARowKeepTextHashAndANumberOfTheirOwnText) {
   // A client's agent the same as the one its slot holds takes the slot's
   // hash and number: agents one byte apart anywhere, one the start of the
@@ -722,6 +888,57 @@ TEST(ParseFields, KnownIisLayoutsReadAsTheWalkOverTheirFields) {
       EXPECT_EQ(known.timeTaken, walked.timeTaken);
       for (auto field : {&vFieldProvider::uri, &vFieldProvider::userName, &vFieldProvider::userAgent,
                          &vFieldProvider::referrer}) {
+        EXPECT_EQ((known.*field).View(), (walked.*field).View());
+        EXPECT_EQ((known.*field).hash, (walked.*field).hash);
+      }
+    }
+  }
+}
+
+TEST(ParseFields, KnownIisLayoutsLeaveEveryFieldAsTheWalkDoes) {
+  // A field a known layout passes over need not be stored where a later
+  // field of the line stores its own text: the scratch field, like every
+  // other, must end as the general walk leaves it (the walk is taken for a
+  // layout with a cookie more, found past the line's end, which writes
+  // nothing else). The records are kept from line to line, some lines end
+  // early, and one query is longer than a field can hold.
+  const std::string longQuery(3000, 'q');
+  struct Layout {
+    const vFields* codes;
+    size_t count;
+    std::vector<std::string> lines;
+  } layouts[] = {
+      {kIisShortFields, std::size(kIisShortFields),
+       {"2024-05-06 00:00:13 142.177.87.12 GET /a.html q=1 200 40266 Mozilla/5.0+(X11) https://example.org/",
+        "2024-05-06 00:00:14 142.177.87.12 GET /a.html - 304 - - -",
+        "2024-05-06 00:00:15 142.177.87.12 GET /a.html " + longQuery + " 200 7 curl/8 -",
+        "2024-05-06 00:00:16 142.177.87.12 GET /a.html x 200 123456789012 curl/8 -",
+        "2024-05-06 00:00:17 142.177.87.12 GET /a.html - 200"}},
+      {kIisDefaultFields, std::size(kIisDefaultFields),
+       {"2024-05-06 00:00:13 10.0.0.1 GET /a.html x=y 443 alice 142.177.87.12 Mozilla/5.0+(X11) "
+        "https://www.example.com/ 404 0 2 31",
+        "2024-05-06 00:00:14 10.0.0.1 GET /a.html - 80 - 142.177.87.12 - - 200 0 0",
+        "2024-05-06 00:00:15 10.0.0.1 GET /b.html " + longQuery + " 80 - 1.2.3.4 curl/8.5.0 - 500 0 64 9",
+        "2024-05-06 00:00:16 10.0.0.1 GET /b.html - 80 - 1.2.3.4 curl/8.5.0 - 500 0 64 -7"}},
+  };
+  for (const Layout& layout : layouts) {
+    vFieldProvider known(nullptr, vFieldProvider::RecordOnly{});
+    vFieldProvider walked(nullptr, vFieldProvider::RecordOnly{});
+    for (size_t i = 0; i < layout.count; ++i) {
+      known.layout.Add(layout.codes[i]);
+      walked.layout.Add(layout.codes[i]);
+    }
+    walked.layout.Add(kFieldCookie);
+    for (const std::string& text : layout.lines) {
+      SCOPED_TRACE(text.substr(0, 80));
+      ParseFields(known, text.c_str());
+      ParseFields(walked, text.c_str());
+      EXPECT_EQ(known.recordTime, walked.recordTime);
+      EXPECT_EQ(known.status, walked.status);
+      EXPECT_EQ(known.bytesSent, walked.bytesSent);
+      EXPECT_EQ(known.timeTaken, walked.timeTaken);
+      for (auto field : {&vFieldProvider::uri, &vFieldProvider::userName, &vFieldProvider::userAgent,
+                         &vFieldProvider::referrer, &vFieldProvider::statusText, &vFieldProvider::scratch}) {
         EXPECT_EQ((known.*field).View(), (walked.*field).View());
         EXPECT_EQ((known.*field).hash, (walked.*field).hash);
       }
