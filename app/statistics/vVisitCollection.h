@@ -175,7 +175,8 @@ private:
   mutable bool newestStale = false;
 
   // The stored visits: their bytes, each entry's start and opening number
-  // (in the order they were stored), the texts of the click paths' pieces and
+  // (in the order they were stored, or in opening order once a walk has
+  // written them back; the entries need not lie in that order), the texts of the click paths' pieces and
   // the client texts they name, and the index order when it is not the
   // opening order.
   struct Stored {
@@ -197,11 +198,6 @@ private:
   // `pieces`, when given, are the numbers of v's path pieces already.
   void StoreInto(const vOneVisit& v, StoreBytes& bytes, std::vector<uint32_t>& at, std::vector<uint32_t>& opened,
                  const std::vector<uint32_t>* pieces = nullptr);
-  // Stores stored entry k again with v's figures: v must hold k's client,
-  // owner and pages. `restAt`, when not 0, is where the entry's bytes after
-  // its figures begin (as Load found).
-  void StoreAgain(const vOneVisit& v, size_t k, StoreBytes& bytes, std::vector<uint32_t>& at,
-                  std::vector<uint32_t>& opened, size_t restAt = 0) const;
   // Decodes stored entry k into v, and what the walk tells of its path into
   // `path` and where its bytes after the figures begin into `restAt` when
   // given.

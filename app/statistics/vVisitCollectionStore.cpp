@@ -140,6 +140,43 @@ void WriteFigures(Writer& w, const vOneVisit& v) {
   w.Done(p);
 }
 
+// Writes v's figures over the `room` bytes at p that an entry's figures
+// took before, the numbers padded to fill them; false when they need more.
+// Closing a visit moves its open counts into its totals, and a sum never
+// takes more bytes than its two parts did, so an entry rewritten keeps its
+// place and length.
+bool RewriteFigures(char* p, size_t room, const vOneVisit& v) {
+  constexpr size_t kRawBytes = sizeof v.ip + sizeof v.clientKey + sizeof v.robotId + sizeof v.lengthTotal +
+                               sizeof v.firstTime + sizeof v.lastTime;
+  const uint64_t codes[] = {DistanceCode(v.hitsTotal),     DistanceCode(v.pagesTotal),  DistanceCode(v.openHits),
+                            DistanceCode(v.openPages),     DistanceCode(v.outBytesTotal), DistanceCode(v.openOutBytes),
+                            DistanceCode(v.inBytesTotal),  DistanceCode(v.openInBytes)};
+  constexpr size_t kNumbers = sizeof codes / sizeof codes[0];
+  size_t sizes[kNumbers];
+  size_t used = kRawBytes;
+  for (size_t i = 0; i < kNumbers; ++i) used += sizes[i] = VarUintSize(codes[i]);
+  if (used > room) return false;
+  size_t spare = room - used;
+  for (size_t i = 0; i < kNumbers && spare > 0; ++i) {
+    const size_t more = std::min<size_t>(spare, 10 - sizes[i]);
+    sizes[i] += more;
+    spare -= more;
+  }
+  if (spare > 0) return false;
+  auto raw = [&p](const auto& value) {
+    std::memcpy(p, &value, sizeof value);
+    p += sizeof value;
+  };
+  raw(v.ip);
+  raw(v.clientKey);
+  raw(v.robotId);
+  raw(v.lengthTotal);
+  raw(v.firstTime);
+  raw(v.lastTime);
+  for (size_t i = 0; i < kNumbers; ++i) p = PutVarUintIn(p, codes[i], sizes[i]);
+  return true;
+}
+
 // Runs f with the list's removal hook set aside, and puts it back whatever
 // happens: for removals the collection accounts for itself.
 template <class F>
@@ -214,26 +251,6 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
   if (!(flags & kEntryStartsPath)) w.Text(entry);
   w.Number(exit.size());
   if (!(flags & kExitEndsPath)) w.Text(exit);
-}
-
-void vVisitCollection::StoreAgain(const vOneVisit& v, size_t k, StoreBytes& out, std::vector<uint32_t>& at,
-                                  std::vector<uint32_t>& opened, size_t restAt) const {
-  const Stored& s = *stored_;
-  at.push_back(uint32_t(out.size()));
-  opened.push_back(v.opened);
-  // Entries lie one after another in the order they were stored.
-  const char* entry = s.bytes.data() + s.at[k];
-  const char* next = s.bytes.data() + (k + 1 < s.at.size() ? s.at[k + 1] : s.bytes.size());
-  const char* rest = entry + restAt;
-  if (restAt == 0) {
-    Reader in(entry);
-    vOneVisit old;
-    ReadFigures(in, old);
-    rest = in.At();
-  }
-  Writer w(out);
-  WriteFigures(w, v);
-  w.Text(std::string_view(rest, size_t(next - rest)));
 }
 
 // Decodes stored entry k into v (its opening number included).
@@ -427,7 +444,6 @@ void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) con
   // The visits lie scattered over the heap and the entries over the store:
   // each is asked for a few steps before it is reached.
   constexpr size_t kAhead = 8;
-  const char* bytes = stored_ ? stored_->bytes.data() : nullptr;
   auto* ahead = visits.first;
   for (size_t i = 0; i < kAhead / 2 && ahead; ++i) ahead = ahead->next;
   size_t k = 0;
@@ -442,7 +458,7 @@ void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) con
       onSlot(node->item);
       node = next;
     } else {
-      if (k + kAhead < order.size()) __builtin_prefetch(bytes + stored_->at[order[k + kAhead]]);
+      if (k + kAhead < order.size()) __builtin_prefetch(stored_->bytes.data() + stored_->at[order[k + kAhead]]);
       onStored(size_t(order[k++]));
     }
   }
@@ -484,15 +500,16 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   for (int32_t i = 1; i < visits.itemPtrs.count && inOpeningOrder; ++i)
     inOpeningOrder = visits.itemPtrs.data[i - 1]->opened < visits.itemPtrs.data[i]->opened;
   packAll = packAll && writeBack && stored_ && stored_->indexOrder.empty() && inOpeningOrder;
-  // Stored again in opening order, beside the old entries until all are
-  // done, with the same pieces and client texts.
-  StoreBytes bytes;
+  // Stored entries keep their place: the walk writes their figures anew
+  // over the old ones, and only the index of entries is made again, in
+  // opening order; the open visits go at the store's end. The entries need
+  // no second copy of the store, its pages no faults, the peak no room.
   std::vector<uint32_t> at, opened;
   if (writeBack && stored_) {
-    // Room for the open visits too: a large block's pages count only once
+    // Room for the open visits: a large block's pages count only once
     // written, so what stays unused costs nothing and growing copies nothing.
     const size_t live = packAll ? size_t(visits.count) : 0;
-    bytes.reserve(stored_->bytes.size() + live * 64);
+    stored_->bytes.reserve(stored_->bytes.size() + live * 64);
     at.reserve(stored_->at.size() + live);
     opened.reserve(stored_->opened.size() + live);
   }
@@ -520,11 +537,15 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     handOver(scratch);
     if (!writeBack) return;
     // Its client, owner and pages as they were: only the figures are
-    // written anew, the rest of its bytes copied as they stand.
-    if (scratch.client.get() == client && scratch.owner == owner && scratch.pages.Path().size() == pathBytes)
-      StoreAgain(scratch, k, bytes, at, opened, restAt);
-    else
+    // written anew, in place, the rest of its bytes left as they stand.
+    StoreBytes& bytes = stored_->bytes;
+    if (scratch.client.get() == client && scratch.owner == owner && scratch.pages.Path().size() == pathBytes &&
+        RewriteFigures(bytes.data() + stored_->at[k], restAt, scratch)) {
+      at.push_back(stored_->at[k]);
+      opened.push_back(scratch.opened);
+    } else {
       StoreInto(scratch, bytes, at, opened);
+    }
   };
   if (packAll) {
     // Each open visit is freed once stored, so the store grows into the room
@@ -540,7 +561,8 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
           NumberPieces(*v, walked_);
           const size_t pathBytes = v->pages.Path().size();
           handOver(*v);
-          StoreInto(*v, bytes, at, opened, v->pages.Path().size() == pathBytes ? &walked_.pieces : nullptr);
+          StoreInto(*v, stored_->bytes, at, opened,
+                    v->pages.Path().size() == pathBytes ? &walked_.pieces : nullptr);
           // The freed visits' pages go back as the store's grow: left to the
           // end, both would be resident together.
           if (++freed % kFreedBetweenTrims == 0) {
@@ -553,7 +575,6 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     InOpeningOrder([&](vOneVisit& v) { f(v); }, onStored);
   }
   if (writeBack && stored_) {
-    stored_->bytes = std::move(bytes);
     stored_->at = std::move(at);
     stored_->opened = std::move(opened);
   }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -653,6 +655,73 @@ TEST(VisitCollectionTest, VisitsStoredInSeveralGoesAreWalkedInOpeningOrder) {
       for (size_t i = 0; i < opened.size(); ++i) EXPECT_EQ(opened[i], 45418.0 + double(i) / 1000.0) << i;
       EXPECT_EQ(c.IsPacked(), packAll);
     }
+  }
+}
+
+// The walk writes stored visits back with whatever it changed: figures that
+// shrink, that grow past the bytes they held, a path made longer. Every
+// change stays, through a second walk and through unpacking, and the visits
+// keep their opening order.
+TEST(VisitCollectionTest, StoredVisitsKeepWhatTheWalkChanged) {
+  struct Case {
+    const char* name;
+    std::function<void(vOneVisit&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"closed: open counts moved into the totals",
+       [](vOneVisit& v) {
+         v.hitsTotal += v.openHits;
+         v.outBytesTotal += v.openOutBytes;
+         v.inBytesTotal += v.openInBytes;
+         v.openHits = 0;
+         v.openOutBytes = 0;
+         v.openInBytes = 0;
+       }},
+      {"figures shrunk to nothing",
+       [](vOneVisit& v) {
+         v.hitsTotal = v.pagesTotal = v.openHits = v.openPages = 0;
+         v.outBytesTotal = v.openOutBytes = v.inBytesTotal = v.openInBytes = 0;
+       }},
+      {"figures grown past their bytes",
+       [](vOneVisit& v) {
+         v.hitsTotal = INT32_MAX;
+         v.outBytesTotal = INT64_MIN;
+         v.openInBytes = INT64_MAX;
+       }},
+      {"a page added to the path",
+       [](vOneVisit& v) { v.pages.Set(v.pages.Entry(), "/later", std::string(v.pages.Path()) + "*/later"); }},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.name);
+    vVisitCollection c(kModule);
+    c.storesSuperseded = true;
+    auto agent = std::make_shared<const vOptStr>("Mozilla/5.0 (X11)");
+    for (int i = 0; i < 120; ++i) {
+      // 10 clients with a visit after another; some figures long, some short.
+      vOneVisit* v = AddVisit(c, Ip(10, 3, 0, i % 10), int16_t(i % 10), i % 4, i % 3, 45418.0 + i / 1000.0);
+      v->openHits = i % 5;
+      v->outBytesTotal = i % 2 ? int64_t(1) << (i % 50) : i;
+      v->openOutBytes = i * 7;
+      v->inBytesTotal = -i;
+      v->openInBytes = -(int64_t(i) << 20);
+      v->client = agent;
+      v->pages.Set("/e" + std::to_string(i % 6), "/x", "/e" + std::to_string(i % 6) + "*/x");
+      if (i % 40 == 39) c.StoreSuperseded();
+    }
+    ASSERT_GT(c.StoredCount(), 0);
+    std::vector<std::string> changed;
+    c.ForEachInOpeningOrder([&](vOneVisit& v) {
+      one.change(v);
+      changed.push_back(Fields(v));
+    }, true, true);
+    ASSERT_TRUE(c.IsPacked());
+    ASSERT_EQ(changed.size(), 120u);
+    std::vector<std::string> again;
+    c.ForEachInOpeningOrder([&](vOneVisit& v) { again.push_back(Fields(v)); }, true, true);
+    EXPECT_EQ(again, changed);
+    // Unpacked, they are in the list in opening order.
+    c.Unpack();
+    EXPECT_EQ(InListOrder(c), changed);
   }
 }
 
