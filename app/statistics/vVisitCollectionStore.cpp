@@ -3,8 +3,6 @@
 // piece's text kept once for the collection, its client text as the number of
 // the copy it shares. The opening number of each entry is kept beside it, so
 // the visits come back in opening order whatever order they were stored in.
-#include <malloc.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -21,10 +19,6 @@
 #include "app/statistics/vVisitCollection.h"
 
 namespace {
-
-// Open visits stored and freed by the finishing walk between two returns of
-// their pages to the system.
-constexpr int32_t kFreedBetweenTrims = 8192;
 
 // Signed numbers are written by their distance from 0, so small negatives
 // stay small.
@@ -548,9 +542,10 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     }
   };
   if (packAll) {
-    // Each open visit is freed once stored, so the store grows into the room
-    // the open visits leave.
-    int32_t freed = 0;
+    // Each open visit is freed once stored. Their pages go back to the
+    // system once, after the walk: the store grows only by the open visits'
+    // entries, and each return costs a call for every free run of pages in
+    // the heap, returned before or not.
     SlotsInOpeningOrder(
         [&](vOneVisit*&) {
           // The walk is at the list's first visit: it leaves the list before
@@ -563,12 +558,6 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
           handOver(*v);
           StoreInto(*v, stored_->bytes, at, opened,
                     v->pages.Path().size() == pathBytes ? &walked_.pieces : nullptr);
-          // The freed visits' pages go back as the store's grow: left to the
-          // end, both would be resident together.
-          if (++freed % kFreedBetweenTrims == 0) {
-            v.reset();
-            malloc_trim(0);
-          }
         },
         onStored);
   } else {
