@@ -214,7 +214,8 @@ private:
   // Sort and CalcTotals over stored visits, in the same order as over the list.
   void SortStored();
   void CalcStoredTotals();
-  // The stored entries' positions in opening order.
+  // The stored entries' positions in opening order; empty when that is the
+  // order they are held in.
   std::vector<uint32_t> StoredInOpeningOrder() const;
   // onSlot(the list's pointer to the visit) or onStored(entry) for every
   // visit, in opening order; onSlot may take the visit out of the list.

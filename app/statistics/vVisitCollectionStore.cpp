@@ -294,10 +294,11 @@ void vVisitCollection::NumberPieces(const vOneVisit& v, WalkedPath& walked) {
 }
 
 std::vector<uint32_t> vVisitCollection::StoredInOpeningOrder() const {
-  std::vector<uint32_t> order(stored_ ? stored_->opened.size() : 0);
+  // Once the finishing has stored them again they are in opening order: the
+  // walks after it, over a hundred thousand entries, need no list for that.
+  if (!stored_ || std::is_sorted(stored_->opened.begin(), stored_->opened.end())) return {};
+  std::vector<uint32_t> order(stored_->opened.size());
   for (size_t k = 0; k < order.size(); ++k) order[k] = uint32_t(k);
-  // Once the finishing has stored them again they are in opening order.
-  if (!stored_ || std::is_sorted(stored_->opened.begin(), stored_->opened.end())) return order;
   // Each store of superseded visits appended them in opening order, so the
   // entries are a few runs in order: merged, not sorted afresh.
   const std::vector<uint32_t>& openedAt = stored_->opened;
@@ -435,14 +436,16 @@ void vVisitCollection::StoreSuperseded() {
 template <class OnSlot, class OnStored>
 void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) const {
   const std::vector<uint32_t> order = StoredInOpeningOrder();
+  const size_t stored = StoredCount();
+  const auto entry = [&order](size_t k) { return order.empty() ? k : size_t(order[k]); };
   // The visits lie scattered over the heap and the entries over the store:
   // each is asked for a few steps before it is reached.
   constexpr size_t kAhead = 8;
   auto* ahead = visits.first;
   for (size_t i = 0; i < kAhead / 2 && ahead; ++i) ahead = ahead->next;
   size_t k = 0;
-  for (auto* node = visits.first; k < order.size() || node;) {
-    if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
+  for (auto* node = visits.first; k < stored || node;) {
+    if (node && (k == stored || node->item->opened < stored_->opened[entry(k)])) {
       if (ahead) {
         __builtin_prefetch(ahead->item);
         ahead = ahead->next;
@@ -452,8 +455,8 @@ void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) con
       onSlot(node->item);
       node = next;
     } else {
-      if (k + kAhead < order.size()) __builtin_prefetch(stored_->bytes.data() + stored_->at[order[k + kAhead]]);
-      onStored(size_t(order[k++]));
+      if (k + kAhead < stored) __builtin_prefetch(stored_->bytes.data() + stored_->at[entry(k + kAhead)]);
+      onStored(entry(k++));
     }
   }
 }
