@@ -159,6 +159,24 @@ public:
   }
   // Recomputes the sums of `totals` from every visit.
   void CalcTotals();
+  // CalcTotals in two steps, for a collection that stores its visits. The
+  // walk over every visit reads nothing that Sort changes, so it may run on
+  // another thread while Sort orders the index; CalcTotalsFrom then adds
+  // the lengths in the index order Sort left. Nothing else may change the
+  // visits between the two; a walk that does not fit (visits not stored,
+  // an index never sorted) is made again by CalcTotals.
+  struct TotalsWalk {
+    bool made = false;
+    bool sorted = false;    // made for an index order other than the opening order
+    bool byNumber = false;  // lengths kept at their opening numbers
+    std::vector<float> lengthOf;
+    std::vector<float> lengths;      // in opening order, otherwise
+    std::vector<uint32_t> openedAt;  // and their opening numbers, when sorted
+    size_t walked = 0;
+    int64_t hits = 0, pages = 0, outBytes = 0, inBytes = 0;
+  };
+  TotalsWalk WalkForTotals() const;
+  void CalcTotalsFrom(TotalsWalk& walk);
 
   // The visit time-out in days of the module's site settings (30 minutes
   // while no engine is installed).
@@ -214,6 +232,10 @@ private:
   // Sort and CalcTotals over stored visits, in the same order as over the list.
   void SortStored();
   void CalcStoredTotals();
+  // The walk of CalcStoredTotals, for an index in opening order or not, and
+  // the sums it leads to in the index order there is.
+  TotalsWalk WalkTotals(bool sorted) const;
+  void SumTotals(const TotalsWalk& walk);
   // The stored entries' positions in opening order; empty when that is the
   // order they are held in.
   std::vector<uint32_t> StoredInOpeningOrder() const;

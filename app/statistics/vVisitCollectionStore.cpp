@@ -614,40 +614,52 @@ void vVisitCollection::SortStored() {
 }
 
 void vVisitCollection::CalcStoredTotals() {
-  ZeroTotals();
+  TotalsWalk walk = WalkTotals(!stored_->indexOrder.empty());
+  SumTotals(walk);
+}
+
+vVisitCollection::TotalsWalk vVisitCollection::WalkForTotals() const {
+  return stored_ ? WalkTotals(true) : TotalsWalk();
+}
+
+void vVisitCollection::CalcTotalsFrom(TotalsWalk& walk) {
+  // A walk made for an index order that is not there (nothing was sorted,
+  // or the visits are not stored) gives way to a walk of the visits as they are.
+  if (!walk.made || !stored_ || stored_->indexOrder.empty() != !walk.sorted) return CalcTotals();
+  SumTotals(walk);
+}
+
+vVisitCollection::TotalsWalk vVisitCollection::WalkTotals(bool sorted) const {
   // Hits, pages and bytes are summed wide, in any order. The lengths are
   // added in single precision in index order, as CalcTotals goes, because
   // their sums depend on the order: only they are kept for each visit.
+  TotalsWalk w;
+  w.made = true;
+  w.sorted = sorted;
   const size_t n = size_t(visits.count + StoredCount());
-  const bool sorted = !stored_->indexOrder.empty();
   // Opening numbers are given out one after another: unless most numbers
   // given went to visits gone since, each length is kept at its number and
   // found there at once in index order, without lists to search.
-  const bool byNumber = sorted && n > 0 && nextOpened_ / 4 < n;
-  std::vector<float> lengthOf;
-  std::vector<float> lengths;
-  std::vector<uint32_t> openedAt;  // opening numbers, ascending in opening order
-  if (byNumber) {
-    lengthOf.assign(nextOpened_, 0.0f);
+  w.byNumber = sorted && n > 0 && nextOpened_ / 4 < n;
+  if (w.byNumber) {
+    w.lengthOf.assign(nextOpened_, 0.0f);
   } else {
-    lengths.reserve(n);
-    if (sorted) openedAt.reserve(n);
+    w.lengths.reserve(n);
+    if (sorted) w.openedAt.reserve(n);
   }
-  size_t walked = 0;
-  int64_t hits = 0, pages = 0;
   vOneVisit scratch;
   auto add = [&](uint32_t opened, int32_t visitHits, int32_t visitPages, float length, int64_t out, int64_t in) {
-    ++walked;
-    if (byNumber) {
-      if (opened < lengthOf.size()) lengthOf[opened] = length;
+    ++w.walked;
+    if (w.byNumber) {
+      if (opened < w.lengthOf.size()) w.lengthOf[opened] = length;
     } else {
-      if (sorted) openedAt.push_back(opened);
-      lengths.push_back(length);
+      if (sorted) w.openedAt.push_back(opened);
+      w.lengths.push_back(length);
     }
-    hits += visitHits;
-    pages += visitPages;
-    totals.outBytesTotal += out;
-    totals.inBytesTotal += in;
+    w.hits += visitHits;
+    w.pages += visitPages;
+    w.outBytes += out;
+    w.inBytes += in;
   };
   InOpeningOrder(
       [&](const vOneVisit& v) {
@@ -658,25 +670,34 @@ void vVisitCollection::CalcStoredTotals() {
         add(stored_->opened[k], scratch.hitsTotal, scratch.pagesTotal, scratch.lengthTotal, scratch.outBytesTotal,
             scratch.inBytesTotal);
       });
-  if (byNumber) {
-    for (size_t i = 0; i < walked && i < stored_->indexOrder.size(); ++i) {
-      const uint32_t opened = stored_->indexOrder[i];
-      totals.lengthTotal += opened < lengthOf.size() ? lengthOf[opened] : 0.0f;
+  return w;
+}
+
+void vVisitCollection::SumTotals(const TotalsWalk& w) {
+  ZeroTotals();
+  totals.outBytesTotal = w.outBytes;
+  totals.inBytesTotal = w.inBytes;
+  const std::vector<uint32_t>& indexOrder = stored_->indexOrder;
+  if (w.byNumber) {
+    for (size_t i = 0; i < w.walked && i < indexOrder.size(); ++i) {
+      const uint32_t opened = indexOrder[i];
+      totals.lengthTotal += opened < w.lengthOf.size() ? w.lengthOf[opened] : 0.0f;
     }
-  } else if (!sorted) {
-    for (float length : lengths) totals.lengthTotal += length;
-  } else if (std::is_sorted(openedAt.begin(), openedAt.end())) {
-    for (size_t i = 0; i < lengths.size(); ++i) {
-      const uint32_t opened = stored_->indexOrder[i];
-      totals.lengthTotal += lengths[size_t(std::lower_bound(openedAt.begin(), openedAt.end(), opened) - openedAt.begin())];
+  } else if (!w.sorted) {
+    for (float length : w.lengths) totals.lengthTotal += length;
+  } else if (std::is_sorted(w.openedAt.begin(), w.openedAt.end())) {
+    for (size_t i = 0; i < w.lengths.size(); ++i) {
+      const uint32_t opened = indexOrder[i];
+      totals.lengthTotal +=
+          w.lengths[size_t(std::lower_bound(w.openedAt.begin(), w.openedAt.end(), opened) - w.openedAt.begin())];
     }
   } else {
     FlatIndex<uint32_t> positionOf;
-    for (size_t i = 0; i < openedAt.size(); ++i) positionOf.Set(openedAt[i], uint32_t(i));
-    for (size_t i = 0; i < lengths.size(); ++i) totals.lengthTotal += lengths[*positionOf.Find(stored_->indexOrder[i])];
+    for (size_t i = 0; i < w.openedAt.size(); ++i) positionOf.Set(w.openedAt[i], uint32_t(i));
+    for (size_t i = 0; i < w.lengths.size(); ++i) totals.lengthTotal += w.lengths[*positionOf.Find(indexOrder[i])];
   }
-  totals.hitsTotal = int32_t(std::clamp<int64_t>(hits, INT32_MIN, INT32_MAX));
-  totals.pagesTotal = int32_t(std::clamp<int64_t>(pages, INT32_MIN, INT32_MAX));
+  totals.hitsTotal = int32_t(std::clamp<int64_t>(w.hits, INT32_MIN, INT32_MAX));
+  totals.pagesTotal = int32_t(std::clamp<int64_t>(w.pages, INT32_MIN, INT32_MAX));
 }
 
 void vVisitCollection::DropVisits() {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -250,6 +251,52 @@ TEST(VisitCollectionTest, CalcTotalsSumsTheClosedFiguresFromZeroEachTime) {
     EXPECT_EQ(c.totals.firstTime, 0.0);
     EXPECT_EQ(c.totals.lastTime, 0.0);
     EXPECT_EQ(c.totals.openHits, 9);
+  }
+}
+
+// The totals' walk may be made while the index is sorted on another thread:
+// the sums it leads to are CalcTotals' own to the last bit, the lengths
+// (whose float sum depends on the order) included; a walk that does not
+// fit the collection as it ends up is made again.
+TEST(VisitCollectionTest, TotalsWalkedBesideTheSortingAreCalcTotalsOwn) {
+  struct Case {
+    const char* name;
+    bool stored;
+    bool packed;
+    bool sorted;
+  };
+  for (const Case& one : {Case{"stored, packed and sorted", true, true, true},
+                          Case{"stored and sorted", true, false, true},
+                          Case{"stored, never sorted", true, true, false},
+                          Case{"in the list, sorted", false, false, true}}) {
+    SCOPED_TRACE(one.name);
+    vVisitCollection split(kModule), whole(kModule);
+    for (vVisitCollection* c : {&split, &whole}) {
+      c->storesSuperseded = one.stored;
+      for (int i = 0; i < 300; ++i) {
+        // 30 clients; lengths of very different sizes, so that their float
+        // sum changes with the order they are added in.
+        vOneVisit* v = AddVisit(*c, Ip(10, 4, 0, i % 30), int16_t(i % 30), (i * 7) % 11, i % 4, 45418.0 + i / 500.0);
+        v->lengthTotal = i % 3 == 0 ? 1000.0f + float(i) : 1.0f / float(i + 7);
+        v->outBytesTotal = int64_t(i) << 33;
+        v->inBytesTotal = -i;
+      }
+      if (one.stored) c->StoreSuperseded();
+      if (one.packed) c->ForEachInOpeningOrder([](vOneVisit&) {}, true, true);
+    }
+    if (one.stored) ASSERT_GT(split.StoredCount(), 0);
+    vVisitCollection::TotalsWalk walk;
+    std::thread walker([&] { walk = split.WalkForTotals(); });
+    if (one.sorted) split.Sort();
+    walker.join();
+    split.CalcTotalsFrom(walk);
+    if (one.sorted) whole.Sort();
+    whole.CalcTotals();
+    EXPECT_EQ(split.totals.hitsTotal, whole.totals.hitsTotal);
+    EXPECT_EQ(split.totals.pagesTotal, whole.totals.pagesTotal);
+    EXPECT_EQ(split.totals.lengthTotal, whole.totals.lengthTotal);
+    EXPECT_EQ(split.totals.outBytesTotal, whole.totals.outBytesTotal);
+    EXPECT_EQ(split.totals.inBytesTotal, whole.totals.inBytesTotal);
   }
 }
 
