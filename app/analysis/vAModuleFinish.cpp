@@ -359,6 +359,12 @@ void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures vi
     visitorsListed = visitorsListed || all.data[k] == visitors;
     countriesListed = countriesListed || all.data[k] == countries;
   }
+  // The whole range's visits are summed in their sorted order, but the walk
+  // the sums take reads nothing the sorting changes: it follows the other
+  // collections' sorting, beside the visits' sorting, the longest step.
+  vVisitCollection* summed =
+      interval->visitors && interval->visitors->foldSpentVisits ? interval->visitors : nullptr;
+  vVisitCollection::TotalsWalk totalsWalk;
   SideBySide(
       [&] {
         {
@@ -367,6 +373,7 @@ void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures vi
         }
         for (int k = 0; k < all.count; ++k)
           if (vCustomCollection* c = all.data[k]; c && c != visitors && c != countries) c->Sort();
+        if (summed) totalsWalk = summed->WalkForTotals();
       },
       [&] {
         {
@@ -376,8 +383,8 @@ void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures vi
         if (countriesListed) countries->Sort();
         copiesGone.wait(false, std::memory_order_acquire);
         if (visitorsListed) visitors->Sort();
-        SumRangeVisits(interval);
       });
+  if (summed) summed->CalcTotalsFrom(totalsWalk);
 }
 
 // An interval counted to its end looks keys up rarely if ever: its integer

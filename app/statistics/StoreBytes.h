@@ -35,6 +35,8 @@ public:
   ~StoreBytes() { std::free(data_); }
 
   const char* data() const { return data_; }
+  // For bytes rewritten in place, never past size().
+  char* data() { return data_; }
   size_t size() const { return size_; }
   size_t capacity() const { return capacity_; }
 

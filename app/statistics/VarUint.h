@@ -3,11 +3,31 @@
 // their numbers this way, so a page number or a small count is one byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Writes v at p (at most 10 bytes); the byte after it.
 inline char* PutVarUint(char* p, uint64_t v) {
   while (v >= 0x80) {
+    *p++ = char(uint8_t(v) | 0x80);
+    v >>= 7;
+  }
+  *p++ = char(uint8_t(v));
+  return p;
+}
+
+// The bytes PutVarUint takes for v.
+inline size_t VarUintSize(uint64_t v) {
+  size_t n = 1;
+  for (; v >= 0x80; v >>= 7) ++n;
+  return n;
+}
+
+// Writes v at p in exactly n bytes (VarUintSize(v) <= n <= 10), the spare
+// ones as continuation bytes holding zero bits: an entry rewritten in place
+// keeps its length. The byte after it.
+inline char* PutVarUintIn(char* p, uint64_t v, size_t n) {
+  for (; n > 1; --n) {
     *p++ = char(uint8_t(v) | 0x80);
     v >>= 7;
   }

@@ -159,6 +159,24 @@ public:
   }
   // Recomputes the sums of `totals` from every visit.
   void CalcTotals();
+  // CalcTotals in two steps, for a collection that stores its visits. The
+  // walk over every visit reads nothing that Sort changes, so it may run on
+  // another thread while Sort orders the index; CalcTotalsFrom then adds
+  // the lengths in the index order Sort left. Nothing else may change the
+  // visits between the two; a walk that does not fit (visits not stored,
+  // an index never sorted) is made again by CalcTotals.
+  struct TotalsWalk {
+    bool made = false;
+    bool sorted = false;    // made for an index order other than the opening order
+    bool byNumber = false;  // lengths kept at their opening numbers
+    std::vector<float> lengthOf;
+    std::vector<float> lengths;      // in opening order, otherwise
+    std::vector<uint32_t> openedAt;  // and their opening numbers, when sorted
+    size_t walked = 0;
+    int64_t hits = 0, pages = 0, outBytes = 0, inBytes = 0;
+  };
+  TotalsWalk WalkForTotals() const;
+  void CalcTotalsFrom(TotalsWalk& walk);
 
   // The visit time-out in days of the module's site settings (30 minutes
   // while no engine is installed).
@@ -175,7 +193,8 @@ private:
   mutable bool newestStale = false;
 
   // The stored visits: their bytes, each entry's start and opening number
-  // (in the order they were stored), the texts of the click paths' pieces and
+  // (in the order they were stored, or in opening order once a walk has
+  // written them back; the entries need not lie in that order), the texts of the click paths' pieces and
   // the client texts they name, and the index order when it is not the
   // opening order.
   struct Stored {
@@ -197,11 +216,6 @@ private:
   // `pieces`, when given, are the numbers of v's path pieces already.
   void StoreInto(const vOneVisit& v, StoreBytes& bytes, std::vector<uint32_t>& at, std::vector<uint32_t>& opened,
                  const std::vector<uint32_t>* pieces = nullptr);
-  // Stores stored entry k again with v's figures: v must hold k's client,
-  // owner and pages. `restAt`, when not 0, is where the entry's bytes after
-  // its figures begin (as Load found).
-  void StoreAgain(const vOneVisit& v, size_t k, StoreBytes& bytes, std::vector<uint32_t>& at,
-                  std::vector<uint32_t>& opened, size_t restAt = 0) const;
   // Decodes stored entry k into v, and what the walk tells of its path into
   // `path` and where its bytes after the figures begin into `restAt` when
   // given.
@@ -218,7 +232,12 @@ private:
   // Sort and CalcTotals over stored visits, in the same order as over the list.
   void SortStored();
   void CalcStoredTotals();
-  // The stored entries' positions in opening order.
+  // The walk of CalcStoredTotals, for an index in opening order or not, and
+  // the sums it leads to in the index order there is.
+  TotalsWalk WalkTotals(bool sorted) const;
+  void SumTotals(const TotalsWalk& walk);
+  // The stored entries' positions in opening order; empty when that is the
+  // order they are held in.
   std::vector<uint32_t> StoredInOpeningOrder() const;
   // onSlot(the list's pointer to the visit) or onStored(entry) for every
   // visit, in opening order; onSlot may take the visit out of the list.

@@ -3,8 +3,6 @@
 // piece's text kept once for the collection, its client text as the number of
 // the copy it shares. The opening number of each entry is kept beside it, so
 // the visits come back in opening order whatever order they were stored in.
-#include <malloc.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -21,10 +19,6 @@
 #include "app/statistics/vVisitCollection.h"
 
 namespace {
-
-// Open visits stored and freed by the finishing walk between two returns of
-// their pages to the system.
-constexpr int32_t kFreedBetweenTrims = 8192;
 
 // Signed numbers are written by their distance from 0, so small negatives
 // stay small.
@@ -140,6 +134,43 @@ void WriteFigures(Writer& w, const vOneVisit& v) {
   w.Done(p);
 }
 
+// Writes v's figures over the `room` bytes at p that an entry's figures
+// took before, the numbers padded to fill them; false when they need more.
+// Closing a visit moves its open counts into its totals, and a sum never
+// takes more bytes than its two parts did, so an entry rewritten keeps its
+// place and length.
+bool RewriteFigures(char* p, size_t room, const vOneVisit& v) {
+  constexpr size_t kRawBytes = sizeof v.ip + sizeof v.clientKey + sizeof v.robotId + sizeof v.lengthTotal +
+                               sizeof v.firstTime + sizeof v.lastTime;
+  const uint64_t codes[] = {DistanceCode(v.hitsTotal),     DistanceCode(v.pagesTotal),  DistanceCode(v.openHits),
+                            DistanceCode(v.openPages),     DistanceCode(v.outBytesTotal), DistanceCode(v.openOutBytes),
+                            DistanceCode(v.inBytesTotal),  DistanceCode(v.openInBytes)};
+  constexpr size_t kNumbers = sizeof codes / sizeof codes[0];
+  size_t sizes[kNumbers];
+  size_t used = kRawBytes;
+  for (size_t i = 0; i < kNumbers; ++i) used += sizes[i] = VarUintSize(codes[i]);
+  if (used > room) return false;
+  size_t spare = room - used;
+  for (size_t i = 0; i < kNumbers && spare > 0; ++i) {
+    const size_t more = std::min<size_t>(spare, 10 - sizes[i]);
+    sizes[i] += more;
+    spare -= more;
+  }
+  if (spare > 0) return false;
+  auto raw = [&p](const auto& value) {
+    std::memcpy(p, &value, sizeof value);
+    p += sizeof value;
+  };
+  raw(v.ip);
+  raw(v.clientKey);
+  raw(v.robotId);
+  raw(v.lengthTotal);
+  raw(v.firstTime);
+  raw(v.lastTime);
+  for (size_t i = 0; i < kNumbers; ++i) p = PutVarUintIn(p, codes[i], sizes[i]);
+  return true;
+}
+
 // Runs f with the list's removal hook set aside, and puts it back whatever
 // happens: for removals the collection accounts for itself.
 template <class F>
@@ -216,26 +247,6 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
   if (!(flags & kExitEndsPath)) w.Text(exit);
 }
 
-void vVisitCollection::StoreAgain(const vOneVisit& v, size_t k, StoreBytes& out, std::vector<uint32_t>& at,
-                                  std::vector<uint32_t>& opened, size_t restAt) const {
-  const Stored& s = *stored_;
-  at.push_back(uint32_t(out.size()));
-  opened.push_back(v.opened);
-  // Entries lie one after another in the order they were stored.
-  const char* entry = s.bytes.data() + s.at[k];
-  const char* next = s.bytes.data() + (k + 1 < s.at.size() ? s.at[k + 1] : s.bytes.size());
-  const char* rest = entry + restAt;
-  if (restAt == 0) {
-    Reader in(entry);
-    vOneVisit old;
-    ReadFigures(in, old);
-    rest = in.At();
-  }
-  Writer w(out);
-  WriteFigures(w, v);
-  w.Text(std::string_view(rest, size_t(next - rest)));
-}
-
 // Decodes stored entry k into v (its opening number included).
 void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* restAt) const {
   const Stored& s = *stored_;
@@ -283,10 +294,11 @@ void vVisitCollection::NumberPieces(const vOneVisit& v, WalkedPath& walked) {
 }
 
 std::vector<uint32_t> vVisitCollection::StoredInOpeningOrder() const {
-  std::vector<uint32_t> order(stored_ ? stored_->opened.size() : 0);
+  // Once the finishing has stored them again they are in opening order: the
+  // walks after it, over a hundred thousand entries, need no list for that.
+  if (!stored_ || std::is_sorted(stored_->opened.begin(), stored_->opened.end())) return {};
+  std::vector<uint32_t> order(stored_->opened.size());
   for (size_t k = 0; k < order.size(); ++k) order[k] = uint32_t(k);
-  // Once the finishing has stored them again they are in opening order.
-  if (!stored_ || std::is_sorted(stored_->opened.begin(), stored_->opened.end())) return order;
   // Each store of superseded visits appended them in opening order, so the
   // entries are a few runs in order: merged, not sorted afresh.
   const std::vector<uint32_t>& openedAt = stored_->opened;
@@ -424,15 +436,16 @@ void vVisitCollection::StoreSuperseded() {
 template <class OnSlot, class OnStored>
 void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) const {
   const std::vector<uint32_t> order = StoredInOpeningOrder();
+  const size_t stored = StoredCount();
+  const auto entry = [&order](size_t k) { return order.empty() ? k : size_t(order[k]); };
   // The visits lie scattered over the heap and the entries over the store:
   // each is asked for a few steps before it is reached.
   constexpr size_t kAhead = 8;
-  const char* bytes = stored_ ? stored_->bytes.data() : nullptr;
   auto* ahead = visits.first;
   for (size_t i = 0; i < kAhead / 2 && ahead; ++i) ahead = ahead->next;
   size_t k = 0;
-  for (auto* node = visits.first; k < order.size() || node;) {
-    if (node && (k == order.size() || node->item->opened < stored_->opened[order[k]])) {
+  for (auto* node = visits.first; k < stored || node;) {
+    if (node && (k == stored || node->item->opened < stored_->opened[entry(k)])) {
       if (ahead) {
         __builtin_prefetch(ahead->item);
         ahead = ahead->next;
@@ -442,8 +455,8 @@ void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) con
       onSlot(node->item);
       node = next;
     } else {
-      if (k + kAhead < order.size()) __builtin_prefetch(bytes + stored_->at[order[k + kAhead]]);
-      onStored(size_t(order[k++]));
+      if (k + kAhead < stored) __builtin_prefetch(stored_->bytes.data() + stored_->at[entry(k + kAhead)]);
+      onStored(entry(k++));
     }
   }
 }
@@ -484,15 +497,16 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   for (int32_t i = 1; i < visits.itemPtrs.count && inOpeningOrder; ++i)
     inOpeningOrder = visits.itemPtrs.data[i - 1]->opened < visits.itemPtrs.data[i]->opened;
   packAll = packAll && writeBack && stored_ && stored_->indexOrder.empty() && inOpeningOrder;
-  // Stored again in opening order, beside the old entries until all are
-  // done, with the same pieces and client texts.
-  StoreBytes bytes;
+  // Stored entries keep their place: the walk writes their figures anew
+  // over the old ones, and only the index of entries is made again, in
+  // opening order; the open visits go at the store's end. The entries need
+  // no second copy of the store, its pages no faults, the peak no room.
   std::vector<uint32_t> at, opened;
   if (writeBack && stored_) {
-    // Room for the open visits too: a large block's pages count only once
+    // Room for the open visits: a large block's pages count only once
     // written, so what stays unused costs nothing and growing copies nothing.
     const size_t live = packAll ? size_t(visits.count) : 0;
-    bytes.reserve(stored_->bytes.size() + live * 64);
+    stored_->bytes.reserve(stored_->bytes.size() + live * 64);
     at.reserve(stored_->at.size() + live);
     opened.reserve(stored_->opened.size() + live);
   }
@@ -520,16 +534,21 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     handOver(scratch);
     if (!writeBack) return;
     // Its client, owner and pages as they were: only the figures are
-    // written anew, the rest of its bytes copied as they stand.
-    if (scratch.client.get() == client && scratch.owner == owner && scratch.pages.Path().size() == pathBytes)
-      StoreAgain(scratch, k, bytes, at, opened, restAt);
-    else
+    // written anew, in place, the rest of its bytes left as they stand.
+    StoreBytes& bytes = stored_->bytes;
+    if (scratch.client.get() == client && scratch.owner == owner && scratch.pages.Path().size() == pathBytes &&
+        RewriteFigures(bytes.data() + stored_->at[k], restAt, scratch)) {
+      at.push_back(stored_->at[k]);
+      opened.push_back(scratch.opened);
+    } else {
       StoreInto(scratch, bytes, at, opened);
+    }
   };
   if (packAll) {
-    // Each open visit is freed once stored, so the store grows into the room
-    // the open visits leave.
-    int32_t freed = 0;
+    // Each open visit is freed once stored. Their pages go back to the
+    // system once, after the walk: the store grows only by the open visits'
+    // entries, and each return costs a call for every free run of pages in
+    // the heap, returned before or not.
     SlotsInOpeningOrder(
         [&](vOneVisit*&) {
           // The walk is at the list's first visit: it leaves the list before
@@ -540,20 +559,14 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
           NumberPieces(*v, walked_);
           const size_t pathBytes = v->pages.Path().size();
           handOver(*v);
-          StoreInto(*v, bytes, at, opened, v->pages.Path().size() == pathBytes ? &walked_.pieces : nullptr);
-          // The freed visits' pages go back as the store's grow: left to the
-          // end, both would be resident together.
-          if (++freed % kFreedBetweenTrims == 0) {
-            v.reset();
-            malloc_trim(0);
-          }
+          StoreInto(*v, stored_->bytes, at, opened,
+                    v->pages.Path().size() == pathBytes ? &walked_.pieces : nullptr);
         },
         onStored);
   } else {
     InOpeningOrder([&](vOneVisit& v) { f(v); }, onStored);
   }
   if (writeBack && stored_) {
-    stored_->bytes = std::move(bytes);
     stored_->at = std::move(at);
     stored_->opened = std::move(opened);
   }
@@ -601,40 +614,52 @@ void vVisitCollection::SortStored() {
 }
 
 void vVisitCollection::CalcStoredTotals() {
-  ZeroTotals();
+  TotalsWalk walk = WalkTotals(!stored_->indexOrder.empty());
+  SumTotals(walk);
+}
+
+vVisitCollection::TotalsWalk vVisitCollection::WalkForTotals() const {
+  return stored_ ? WalkTotals(true) : TotalsWalk();
+}
+
+void vVisitCollection::CalcTotalsFrom(TotalsWalk& walk) {
+  // A walk made for an index order that is not there (nothing was sorted,
+  // or the visits are not stored) gives way to a walk of the visits as they are.
+  if (!walk.made || !stored_ || stored_->indexOrder.empty() != !walk.sorted) return CalcTotals();
+  SumTotals(walk);
+}
+
+vVisitCollection::TotalsWalk vVisitCollection::WalkTotals(bool sorted) const {
   // Hits, pages and bytes are summed wide, in any order. The lengths are
   // added in single precision in index order, as CalcTotals goes, because
   // their sums depend on the order: only they are kept for each visit.
+  TotalsWalk w;
+  w.made = true;
+  w.sorted = sorted;
   const size_t n = size_t(visits.count + StoredCount());
-  const bool sorted = !stored_->indexOrder.empty();
   // Opening numbers are given out one after another: unless most numbers
   // given went to visits gone since, each length is kept at its number and
   // found there at once in index order, without lists to search.
-  const bool byNumber = sorted && n > 0 && nextOpened_ / 4 < n;
-  std::vector<float> lengthOf;
-  std::vector<float> lengths;
-  std::vector<uint32_t> openedAt;  // opening numbers, ascending in opening order
-  if (byNumber) {
-    lengthOf.assign(nextOpened_, 0.0f);
+  w.byNumber = sorted && n > 0 && nextOpened_ / 4 < n;
+  if (w.byNumber) {
+    w.lengthOf.assign(nextOpened_, 0.0f);
   } else {
-    lengths.reserve(n);
-    if (sorted) openedAt.reserve(n);
+    w.lengths.reserve(n);
+    if (sorted) w.openedAt.reserve(n);
   }
-  size_t walked = 0;
-  int64_t hits = 0, pages = 0;
   vOneVisit scratch;
   auto add = [&](uint32_t opened, int32_t visitHits, int32_t visitPages, float length, int64_t out, int64_t in) {
-    ++walked;
-    if (byNumber) {
-      if (opened < lengthOf.size()) lengthOf[opened] = length;
+    ++w.walked;
+    if (w.byNumber) {
+      if (opened < w.lengthOf.size()) w.lengthOf[opened] = length;
     } else {
-      if (sorted) openedAt.push_back(opened);
-      lengths.push_back(length);
+      if (sorted) w.openedAt.push_back(opened);
+      w.lengths.push_back(length);
     }
-    hits += visitHits;
-    pages += visitPages;
-    totals.outBytesTotal += out;
-    totals.inBytesTotal += in;
+    w.hits += visitHits;
+    w.pages += visitPages;
+    w.outBytes += out;
+    w.inBytes += in;
   };
   InOpeningOrder(
       [&](const vOneVisit& v) {
@@ -645,25 +670,34 @@ void vVisitCollection::CalcStoredTotals() {
         add(stored_->opened[k], scratch.hitsTotal, scratch.pagesTotal, scratch.lengthTotal, scratch.outBytesTotal,
             scratch.inBytesTotal);
       });
-  if (byNumber) {
-    for (size_t i = 0; i < walked && i < stored_->indexOrder.size(); ++i) {
-      const uint32_t opened = stored_->indexOrder[i];
-      totals.lengthTotal += opened < lengthOf.size() ? lengthOf[opened] : 0.0f;
+  return w;
+}
+
+void vVisitCollection::SumTotals(const TotalsWalk& w) {
+  ZeroTotals();
+  totals.outBytesTotal = w.outBytes;
+  totals.inBytesTotal = w.inBytes;
+  const std::vector<uint32_t>& indexOrder = stored_->indexOrder;
+  if (w.byNumber) {
+    for (size_t i = 0; i < w.walked && i < indexOrder.size(); ++i) {
+      const uint32_t opened = indexOrder[i];
+      totals.lengthTotal += opened < w.lengthOf.size() ? w.lengthOf[opened] : 0.0f;
     }
-  } else if (!sorted) {
-    for (float length : lengths) totals.lengthTotal += length;
-  } else if (std::is_sorted(openedAt.begin(), openedAt.end())) {
-    for (size_t i = 0; i < lengths.size(); ++i) {
-      const uint32_t opened = stored_->indexOrder[i];
-      totals.lengthTotal += lengths[size_t(std::lower_bound(openedAt.begin(), openedAt.end(), opened) - openedAt.begin())];
+  } else if (!w.sorted) {
+    for (float length : w.lengths) totals.lengthTotal += length;
+  } else if (std::is_sorted(w.openedAt.begin(), w.openedAt.end())) {
+    for (size_t i = 0; i < w.lengths.size(); ++i) {
+      const uint32_t opened = indexOrder[i];
+      totals.lengthTotal +=
+          w.lengths[size_t(std::lower_bound(w.openedAt.begin(), w.openedAt.end(), opened) - w.openedAt.begin())];
     }
   } else {
     FlatIndex<uint32_t> positionOf;
-    for (size_t i = 0; i < openedAt.size(); ++i) positionOf.Set(openedAt[i], uint32_t(i));
-    for (size_t i = 0; i < lengths.size(); ++i) totals.lengthTotal += lengths[*positionOf.Find(stored_->indexOrder[i])];
+    for (size_t i = 0; i < w.openedAt.size(); ++i) positionOf.Set(w.openedAt[i], uint32_t(i));
+    for (size_t i = 0; i < w.lengths.size(); ++i) totals.lengthTotal += w.lengths[*positionOf.Find(indexOrder[i])];
   }
-  totals.hitsTotal = int32_t(std::clamp<int64_t>(hits, INT32_MIN, INT32_MAX));
-  totals.pagesTotal = int32_t(std::clamp<int64_t>(pages, INT32_MIN, INT32_MAX));
+  totals.hitsTotal = int32_t(std::clamp<int64_t>(w.hits, INT32_MIN, INT32_MAX));
+  totals.pagesTotal = int32_t(std::clamp<int64_t>(w.pages, INT32_MIN, INT32_MAX));
 }
 
 void vVisitCollection::DropVisits() {

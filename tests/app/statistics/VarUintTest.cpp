@@ -34,3 +34,23 @@ TEST(VarUint, NumbersComeBackAsWrittenAtEveryLength) {
   }
   EXPECT_EQ(at, end);
 }
+
+// A number written into more bytes than it needs, up to the most any number
+// takes, reads back the same and takes exactly the bytes it was given.
+TEST(VarUint, PaddedNumbersComeBackAsWrittenInTheBytesGiven) {
+  for (const uint64_t n : {uint64_t(0), uint64_t(1), uint64_t(127), uint64_t(128), uint64_t(1) << 40,
+                           ~uint64_t(0) >> 1, ~uint64_t(0)}) {
+    for (size_t bytes = VarUintSize(n); bytes <= 10; ++bytes) {
+      char buffer[12] = {};
+      char* end = PutVarUintIn(buffer, n, bytes);
+      EXPECT_EQ(size_t(end - buffer), bytes) << n;
+      const char* at = buffer;
+      EXPECT_EQ(TakeVarUint(at), n) << n << " in " << bytes;
+      EXPECT_EQ(at, end) << n << " in " << bytes;
+    }
+  }
+  EXPECT_EQ(VarUintSize(0), 1u);
+  EXPECT_EQ(VarUintSize(127), 1u);
+  EXPECT_EQ(VarUintSize(128), 2u);
+  EXPECT_EQ(VarUintSize(~uint64_t(0)), 10u);
+}

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -248,6 +251,52 @@ TEST(VisitCollectionTest, CalcTotalsSumsTheClosedFiguresFromZeroEachTime) {
     EXPECT_EQ(c.totals.firstTime, 0.0);
     EXPECT_EQ(c.totals.lastTime, 0.0);
     EXPECT_EQ(c.totals.openHits, 9);
+  }
+}
+
+// The totals' walk may be made while the index is sorted on another thread:
+// the sums it leads to are CalcTotals' own to the last bit, the lengths
+// (whose float sum depends on the order) included; a walk that does not
+// fit the collection as it ends up is made again.
+TEST(VisitCollectionTest, TotalsWalkedBesideTheSortingAreCalcTotalsOwn) {
+  struct Case {
+    const char* name;
+    bool stored;
+    bool packed;
+    bool sorted;
+  };
+  for (const Case& one : {Case{"stored, packed and sorted", true, true, true},
+                          Case{"stored and sorted", true, false, true},
+                          Case{"stored, never sorted", true, true, false},
+                          Case{"in the list, sorted", false, false, true}}) {
+    SCOPED_TRACE(one.name);
+    vVisitCollection split(kModule), whole(kModule);
+    for (vVisitCollection* c : {&split, &whole}) {
+      c->storesSuperseded = one.stored;
+      for (int i = 0; i < 300; ++i) {
+        // 30 clients; lengths of very different sizes, so that their float
+        // sum changes with the order they are added in.
+        vOneVisit* v = AddVisit(*c, Ip(10, 4, 0, i % 30), int16_t(i % 30), (i * 7) % 11, i % 4, 45418.0 + i / 500.0);
+        v->lengthTotal = i % 3 == 0 ? 1000.0f + float(i) : 1.0f / float(i + 7);
+        v->outBytesTotal = int64_t(i) << 33;
+        v->inBytesTotal = -i;
+      }
+      if (one.stored) c->StoreSuperseded();
+      if (one.packed) c->ForEachInOpeningOrder([](vOneVisit&) {}, true, true);
+    }
+    if (one.stored) ASSERT_GT(split.StoredCount(), 0);
+    vVisitCollection::TotalsWalk walk;
+    std::thread walker([&] { walk = split.WalkForTotals(); });
+    if (one.sorted) split.Sort();
+    walker.join();
+    split.CalcTotalsFrom(walk);
+    if (one.sorted) whole.Sort();
+    whole.CalcTotals();
+    EXPECT_EQ(split.totals.hitsTotal, whole.totals.hitsTotal);
+    EXPECT_EQ(split.totals.pagesTotal, whole.totals.pagesTotal);
+    EXPECT_EQ(split.totals.lengthTotal, whole.totals.lengthTotal);
+    EXPECT_EQ(split.totals.outBytesTotal, whole.totals.outBytesTotal);
+    EXPECT_EQ(split.totals.inBytesTotal, whole.totals.inBytesTotal);
   }
 }
 
@@ -653,6 +702,73 @@ TEST(VisitCollectionTest, VisitsStoredInSeveralGoesAreWalkedInOpeningOrder) {
       for (size_t i = 0; i < opened.size(); ++i) EXPECT_EQ(opened[i], 45418.0 + double(i) / 1000.0) << i;
       EXPECT_EQ(c.IsPacked(), packAll);
     }
+  }
+}
+
+// The walk writes stored visits back with whatever it changed: figures that
+// shrink, that grow past the bytes they held, a path made longer. Every
+// change stays, through a second walk and through unpacking, and the visits
+// keep their opening order.
+TEST(VisitCollectionTest, StoredVisitsKeepWhatTheWalkChanged) {
+  struct Case {
+    const char* name;
+    std::function<void(vOneVisit&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"closed: open counts moved into the totals",
+       [](vOneVisit& v) {
+         v.hitsTotal += v.openHits;
+         v.outBytesTotal += v.openOutBytes;
+         v.inBytesTotal += v.openInBytes;
+         v.openHits = 0;
+         v.openOutBytes = 0;
+         v.openInBytes = 0;
+       }},
+      {"figures shrunk to nothing",
+       [](vOneVisit& v) {
+         v.hitsTotal = v.pagesTotal = v.openHits = v.openPages = 0;
+         v.outBytesTotal = v.openOutBytes = v.inBytesTotal = v.openInBytes = 0;
+       }},
+      {"figures grown past their bytes",
+       [](vOneVisit& v) {
+         v.hitsTotal = INT32_MAX;
+         v.outBytesTotal = INT64_MIN;
+         v.openInBytes = INT64_MAX;
+       }},
+      {"a page added to the path",
+       [](vOneVisit& v) { v.pages.Set(v.pages.Entry(), "/later", std::string(v.pages.Path()) + "*/later"); }},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.name);
+    vVisitCollection c(kModule);
+    c.storesSuperseded = true;
+    auto agent = std::make_shared<const vOptStr>("Mozilla/5.0 (X11)");
+    for (int i = 0; i < 120; ++i) {
+      // 10 clients with a visit after another; some figures long, some short.
+      vOneVisit* v = AddVisit(c, Ip(10, 3, 0, i % 10), int16_t(i % 10), i % 4, i % 3, 45418.0 + i / 1000.0);
+      v->openHits = i % 5;
+      v->outBytesTotal = i % 2 ? int64_t(1) << (i % 50) : i;
+      v->openOutBytes = i * 7;
+      v->inBytesTotal = -i;
+      v->openInBytes = -(int64_t(i) << 20);
+      v->client = agent;
+      v->pages.Set("/e" + std::to_string(i % 6), "/x", "/e" + std::to_string(i % 6) + "*/x");
+      if (i % 40 == 39) c.StoreSuperseded();
+    }
+    ASSERT_GT(c.StoredCount(), 0);
+    std::vector<std::string> changed;
+    c.ForEachInOpeningOrder([&](vOneVisit& v) {
+      one.change(v);
+      changed.push_back(Fields(v));
+    }, true, true);
+    ASSERT_TRUE(c.IsPacked());
+    ASSERT_EQ(changed.size(), 120u);
+    std::vector<std::string> again;
+    c.ForEachInOpeningOrder([&](vOneVisit& v) { again.push_back(Fields(v)); }, true, true);
+    EXPECT_EQ(again, changed);
+    // Unpacked, they are in the list in opening order.
+    c.Unpack();
+    EXPECT_EQ(InListOrder(c), changed);
   }
 }
 
