@@ -114,10 +114,12 @@ void ReadFigures(Reader& in, vOneVisit& v) {
   v.openInBytes = in.Signed();
 }
 
-void WriteFigures(Writer& w, const vOneVisit& v) {
-  constexpr size_t kRawBytes = sizeof v.ip + sizeof v.clientKey + sizeof v.robotId + sizeof v.lengthTotal +
-                               sizeof v.firstTime + sizeof v.lastTime;
-  char* p = w.Take(kRawBytes + 8 * 10);
+// The figures stored as they are in memory, ahead of the numbers.
+constexpr size_t kRawFigureBytes = sizeof vOneVisit::ip + sizeof vOneVisit::clientKey + sizeof vOneVisit::robotId +
+                                   sizeof vOneVisit::lengthTotal + sizeof vOneVisit::firstTime +
+                                   sizeof vOneVisit::lastTime;
+
+char* PutRawFigures(char* p, const vOneVisit& v) {
   auto raw = [&p](const auto& value) {
     std::memcpy(p, &value, sizeof value);
     p += sizeof value;
@@ -128,6 +130,11 @@ void WriteFigures(Writer& w, const vOneVisit& v) {
   raw(v.lengthTotal);
   raw(v.firstTime);
   raw(v.lastTime);
+  return p;
+}
+
+void WriteFigures(Writer& w, const vOneVisit& v) {
+  char* p = PutRawFigures(w.Take(kRawFigureBytes + 8 * 10), v);
   for (int64_t n : {int64_t(v.hitsTotal), int64_t(v.pagesTotal), int64_t(v.openHits), int64_t(v.openPages),
                     v.outBytesTotal, v.openOutBytes, v.inBytesTotal, v.openInBytes})
     p = PutVarUint(p, DistanceCode(n));
@@ -140,14 +147,12 @@ void WriteFigures(Writer& w, const vOneVisit& v) {
 // takes more bytes than its two parts did, so an entry rewritten keeps its
 // place and length.
 bool RewriteFigures(char* p, size_t room, const vOneVisit& v) {
-  constexpr size_t kRawBytes = sizeof v.ip + sizeof v.clientKey + sizeof v.robotId + sizeof v.lengthTotal +
-                               sizeof v.firstTime + sizeof v.lastTime;
   const uint64_t codes[] = {DistanceCode(v.hitsTotal),     DistanceCode(v.pagesTotal),  DistanceCode(v.openHits),
                             DistanceCode(v.openPages),     DistanceCode(v.outBytesTotal), DistanceCode(v.openOutBytes),
                             DistanceCode(v.inBytesTotal),  DistanceCode(v.openInBytes)};
   constexpr size_t kNumbers = sizeof codes / sizeof codes[0];
   size_t sizes[kNumbers];
-  size_t used = kRawBytes;
+  size_t used = kRawFigureBytes;
   for (size_t i = 0; i < kNumbers; ++i) used += sizes[i] = VarUintSize(codes[i]);
   if (used > room) return false;
   size_t spare = room - used;
@@ -157,16 +162,7 @@ bool RewriteFigures(char* p, size_t room, const vOneVisit& v) {
     spare -= more;
   }
   if (spare > 0) return false;
-  auto raw = [&p](const auto& value) {
-    std::memcpy(p, &value, sizeof value);
-    p += sizeof value;
-  };
-  raw(v.ip);
-  raw(v.clientKey);
-  raw(v.robotId);
-  raw(v.lengthTotal);
-  raw(v.firstTime);
-  raw(v.lastTime);
+  p = PutRawFigures(p, v);
   for (size_t i = 0; i < kNumbers; ++i) p = PutVarUintIn(p, codes[i], sizes[i]);
   return true;
 }
