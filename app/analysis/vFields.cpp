@@ -650,25 +650,36 @@ bool ParseIPv4(const char*& cursor, uint8_t dest[4]) {
   return true;
 }
 
-int8_t ParseMethod(const char*& cursor) {
-  const char* p = cursor;
-  if (*p == '"') ++p;
-  // Nearly every request is a GET: known by its four bytes without a walk.
-  if (p[0] == 'G' && p[1] == 'E' && p[2] == 'T' && p[3] == ' ') {
-    cursor = p + 3;
-    return 1;
-  }
+namespace {
+
+// ParseMethod for a p past the quote that is no GET and a blank.
+[[gnu::noinline]] int8_t ParseOtherMethod(const char*& cursor, const char* p) {
   cursor = p;
   const char c = *p;
   if (!IsLetter(c)) return 2;
   cursor = TokenEnd(p);
   switch (c) {
-    case 'G': return 1;
+    case 'G': return kMethodGet;
     case 'H': return 0;
     case 'P': return -1;
     default: return 2;
   }
 }
+
+// ParseMethod, put in place where a line's fields are read. Nearly every
+// request is a GET: known by its four bytes without a walk.
+[[gnu::always_inline]] inline int8_t ReadMethod(const char*& cursor) {
+  const char* p = *cursor == '"' ? cursor + 1 : cursor;
+  if (p[0] == 'G' && p[1] == 'E' && p[2] == 'T' && p[3] == ' ') {
+    cursor = p + 3;
+    return kMethodGet;
+  }
+  return ParseOtherMethod(cursor, p);
+}
+
+}  // namespace
+
+int8_t ParseMethod(const char*& cursor) { return ReadMethod(cursor); }
 
 bool ParseW3CDate(const char*& cursor, double& acc) {
   const char* p = cursor;
@@ -1078,14 +1089,7 @@ template <vFields code, bool scratchLater = false>
   } else if constexpr (code == kFieldServerIp) {
     ReadAddressField(r, c, bounds, false);
   } else if constexpr (code == kFieldMethod) {
-    // Nearly every request is a GET, known in place; ParseMethod reads the rest.
-    const char* p = *c == '"' ? c + 1 : c;
-    if (p[0] == 'G' && p[1] == 'E' && p[2] == 'T' && p[3] == ' ') {
-      c = p + 3;
-      r.method = kMethodGet;
-    } else {
-      r.method = ParseMethod(c);
-    }
+    r.method = ReadMethod(c);
   } else if constexpr (code == kFieldUriStem) {
     if (r.quotesEscaped)
       ReadEscapedField(r.uri, c, bounds, true);
