@@ -312,8 +312,13 @@ void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool s
 
 // The whole range's visits are summed for the report once they are sorted
 // (the sums follow their order).
+// The whole range's visits, when their totals are summed at the end.
+vVisitCollection* SummedRangeVisits(vOneTimeIntervalInterest* interval) {
+  return interval->visitors && interval->visitors->foldSpentVisits ? interval->visitors : nullptr;
+}
+
 void SumRangeVisits(vOneTimeIntervalInterest* interval) {
-  if (interval->visitors && interval->visitors->foldSpentVisits) interval->visitors->CalcTotals();
+  if (vVisitCollection* visits = SummedRangeVisits(interval)) visits->CalcTotals();
 }
 
 void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures visits) {
@@ -362,8 +367,7 @@ void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures vi
   // The whole range's visits are summed in their sorted order, but the walk
   // the sums take reads nothing the sorting changes: it follows the other
   // collections' sorting, beside the visits' sorting, the longest step.
-  vVisitCollection* summed =
-      interval->visitors && interval->visitors->foldSpentVisits ? interval->visitors : nullptr;
+  vVisitCollection* summed = SummedRangeVisits(interval);
   vVisitCollection::TotalsWalk totalsWalk;
   SideBySide(
       [&] {
