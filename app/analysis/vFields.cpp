@@ -393,6 +393,13 @@ template <bool plusAsBlank, class SpanOf, class Escaped>
   StoreFieldInline(field, c, span, false);
 }
 
+// Quoted text (the quotes dropped) or a token.
+// ReadTextField within a line of known end.
+[[gnu::always_inline]] inline void ReadLineField(vOptStr& field, const char*& c, const LineBounds& line,
+                                                 bool stopAtBlank, bool noHash) {
+  StoreFieldInline(field, c, FieldSpan(c, line, stopAtBlank), noHash);
+}
+
 // A token read as ReadLineField reads it (up to a blank, a double quote or
 // the end, hashed) that is mostly "-", as a line's user and remote user
 // are: when the field holds "-" already and the line writes "-" and a
@@ -403,14 +410,7 @@ template <bool plusAsBlank, class SpanOf, class Escaped>
     ++c;
     return;
   }
-  StoreFieldInline(field, c, FieldSpan(c, line, true), false);
-}
-
-// Quoted text (the quotes dropped) or a token.
-// ReadTextField within a line of known end.
-[[gnu::always_inline]] inline void ReadLineField(vOptStr& field, const char*& c, const LineBounds& line,
-                                                 bool stopAtBlank, bool noHash) {
-  StoreFieldInline(field, c, FieldSpan(c, line, stopAtBlank), noHash);
+  ReadLineField(field, c, line, true, false);
 }
 
 [[gnu::always_inline]] inline void ReadQuotedOrToken(vOptStr& field, const char*& c, const LineBounds& line,
