@@ -1267,7 +1267,7 @@ struct KnownLayout {
   static bool Is(const vFields* layout, int32_t count) {
     return count == int32_t(sizeof kCodes) && std::memcmp(layout, kCodes, sizeof kCodes) == 0;
   }
-  static void Read(vFieldProvider& r, const char* c, const LineBounds& bounds) {
+  [[gnu::always_inline]] static void Read(vFieldProvider& r, const char* c, const LineBounds& bounds) {
     ReadEach(r, c, bounds, std::make_index_sequence<std::size(kCodes)>{});
   }
 
