@@ -54,15 +54,26 @@ bool SameCodes(const vFields* a, const vFields* b, size_t n) {
   return n == 0 || std::memcmp(x, y, n) == 0;
 }
 
+// GiveLayoutTo for layouts not of 8 to 16 codes, or that differ: apart, so
+// that the usual test, made for every line, needs no registers saved and
+// restored.
+[[gnu::noinline]] bool GiveOtherLayout(const vArray<vFields>& from, vArray<vFields>& to) {
+  if (to.count == from.count && SameCodes(to.data, from.data, size_t(from.count))) return false;
+  to.SetSize(from.count);
+  if (from.count > 0) std::memcpy(to.data, from.data, size_t(from.count) * sizeof(vFields));
+  return true;
+}
+
 }  // namespace
 
 bool vFieldProvider::GiveLayoutTo(vFieldProvider& record) const {
   record.quotesEscaped = quotesEscaped;
-  if (record.layout.count == layout.count && SameCodes(record.layout.data, layout.data, size_t(layout.count)))
+  const int32_t n = layout.count;
+  if (record.layout.count == n && n >= 8 && n <= 16 &&
+      same_bytes_detail::SameEnds<uint64_t>(reinterpret_cast<const char*>(record.layout.data),
+                                            reinterpret_cast<const char*>(layout.data), size_t(n)))
     return false;
-  record.layout.SetSize(layout.count);
-  if (layout.count > 0) std::memcpy(record.layout.data, layout.data, size_t(layout.count) * sizeof(vFields));
-  return true;
+  return GiveOtherLayout(layout, record.layout);
 }
 
 uint32_t WrittenFields(const vArray<vFields>& layout) {

@@ -186,9 +186,70 @@ template <char a, char b, char c>
   return stopAtBlank ? SpanUntil<'"', ' ', '"'>(p, line) : SpanUntil<'"', '"', '"'>(p, line);
 }
 
+#if defined(__SSE2__)
+// Sixteen zeros, then sixteen 0xFF bytes: loaded from r on, the mask of the
+// last r bytes of sixteen.
+alignas(16) constexpr uint8_t kTrailingBytesMask[32] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                                        0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// The hash rotates each byte by 5 bits for every byte after it, so in
+// strips of sixteen bytes counted back from the text's end byte k of every
+// strip turns by 5 * (15 - k) bits: 2^r of that rotation for each k.
+struct EndStripFactors {
+  alignas(16) uint16_t of[16];
+};
+constexpr EndStripFactors MakeEndStripFactors() {
+  EndStripFactors f{};
+  for (unsigned k = 0; k < 16; ++k) f.of[k] = uint16_t(1u << ((5 * (15 - k)) & 15));
+  return f;
+}
+constexpr EndStripFactors kEndStripFactors = MakeEndStripFactors();
+
+// TextHash16 of the n (>= 1) bytes at p, for a text with at least sixteen
+// bytes of its line before it: the strips are taken from the end, the first
+// one loaded with the line's bytes before the text and those masked off, so
+// every strip's bytes turn alike and no short load is pieced together.
+inline uint16_t EndStripHash16(const char* p, size_t n) {
+  __m128i sum = _mm_setzero_si128();
+  size_t left = n;
+  while (left >= 16) {
+    left -= 16;
+    sum = _mm_xor_si128(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + left)));
+  }
+  if (left > 0)
+    sum = _mm_xor_si128(sum, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + left - 16)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTrailingBytesMask + left))));
+  // Widened to 16-bit lanes, a byte times 2^r holds the byte rotated by r
+  // split across the product's low and high halves.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i a = _mm_unpacklo_epi8(sum, zero);
+  const __m128i b = _mm_unpackhi_epi8(sum, zero);
+  const __m128i fa = _mm_load_si128(reinterpret_cast<const __m128i*>(kEndStripFactors.of));
+  const __m128i fb = _mm_load_si128(reinterpret_cast<const __m128i*>(kEndStripFactors.of + 8));
+  __m128i x = _mm_xor_si128(_mm_or_si128(_mm_mullo_epi16(a, fa), _mm_mulhi_epu16(a, fa)),
+                            _mm_or_si128(_mm_mullo_epi16(b, fb), _mm_mulhi_epu16(b, fb)));
+  x = _mm_xor_si128(x, _mm_srli_si128(x, 8));
+  x = _mm_xor_si128(x, _mm_srli_si128(x, 4));
+  x = _mm_xor_si128(x, _mm_srli_si128(x, 2));
+  return uint16_t(_mm_cvtsi128_si32(x));
+}
+#endif
+
+// TextHash16 of the n (>= 1) bytes at p in a line that starts at lineBegin
+// (null: not known).
+[[gnu::always_inline]] inline uint16_t LineTextHash16(const char* p, size_t n, const char* lineBegin) {
+#if defined(__SSE2__)
+  if (lineBegin && p - lineBegin >= 16) return EndStripHash16(p, n);
+#endif
+  return TextHash16(p, n);
+}
+
 // StoreField, put in place in this file's readers: a field is stored seven
-// times a line, and the call's own entry and exit cost a third of it.
-[[gnu::always_inline]] inline void StoreFieldInline(vOptStr& field, const char*& cursor, size_t span, bool noHash) {
+// times a line, and the call's own entry and exit cost a third of it. With
+// the line's start known, the hash may read the line's bytes before the field.
+[[gnu::always_inline]] inline void StoreFieldInline(vOptStr& field, const char*& cursor, size_t span, bool noHash,
+                                                    const char* lineBegin = nullptr) {
   const char* p = cursor;
   const int n = span < size_t(kMaxFieldText) ? int(span) : kMaxFieldText;
   EnsureCapacity(field, n + 2);
@@ -200,7 +261,7 @@ template <char a, char b, char c>
   // Hashed from the line, not the copy: reading back bytes just stored in
   // wide overlapping moves stalls on store forwarding.
   // A text of one byte (the "-" of most users and hosts) is its own hash.
-  if (!noHash) field.hash = int16_t(n > 1 ? TextHash16(p, size_t(n)) : n == 1 ? uint8_t(p[0]) : 0);
+  if (!noHash) field.hash = int16_t(n > 1 ? LineTextHash16(p, size_t(n), lineBegin) : n == 1 ? uint8_t(p[0]) : 0);
 }
 
 #if defined(__SSE2__)
@@ -215,7 +276,7 @@ inline __m128i ReplacedBytes(__m128i v, __m128i hit, __m128i to) {
 // W3C line writes it: the bytes move sixteen at a time with every plus made
 // a blank on the way, and the hash is that of the text as written.
 [[gnu::always_inline]] inline void StorePlusAsBlank(vOptStr& field, const char*& cursor, size_t span,
-                                                    bool noHash = false) {
+                                                    bool noHash = false, const char* lineBegin = nullptr) {
 #if defined(__SSE2__)
   const char* const p = cursor;
   const int n = span < size_t(kMaxFieldText) ? int(span) : kMaxFieldText;
@@ -234,11 +295,11 @@ inline __m128i ReplacedBytes(__m128i v, __m128i hit, __m128i to) {
     d[n] = 0;
     cursor = p + n;
     field.length = int16_t(n);
-    if (!noHash) field.hash = int16_t(TextHash16(p, size_t(n)));
+    if (!noHash) field.hash = int16_t(LineTextHash16(p, size_t(n), lineBegin));
     return;
   }
 #endif
-  StoreFieldInline(field, cursor, span, noHash);
+  StoreFieldInline(field, cursor, span, noHash, lineBegin);
   ReplaceChar(field, '+', ' ');
 }
 
@@ -290,11 +351,12 @@ thread_local RememberedAgents* threadRememberedAgents = nullptr;
 // An agent stored as StoreFieldInline (or, with plusAsBlank,
 // StorePlusAsBlank) stores it.
 template <bool plusAsBlank>
-[[gnu::always_inline]] inline void StoreAgentText(vOptStr& field, const char*& cursor, size_t span, bool noHash) {
+[[gnu::always_inline]] inline void StoreAgentText(vOptStr& field, const char*& cursor, size_t span, bool noHash,
+                                                  const char* lineBegin) {
   if constexpr (plusAsBlank)
-    StorePlusAsBlank(field, cursor, span, noHash);
+    StorePlusAsBlank(field, cursor, span, noHash, lineBegin);
   else
-    StoreFieldInline(field, cursor, span, noHash);
+    StoreFieldInline(field, cursor, span, noHash, lineBegin);
 }
 
 // The agent at the cursor, stored and numbered. Its client's slot is asked
@@ -316,7 +378,7 @@ template <bool plusAsBlank, class SpanOf, class Escaped>
   if (slot.number != 0 && slot.plusAsBlank == plusAsBlank && known <= size_t(line.end - text) &&
       (text + known == line.end || text[known] == '"' || (plusAsBlank && text[known] == ' ')) &&
       SameBytesAs<true>(slot.text, text, known)) {
-    StoreAgentText<plusAsBlank>(field, cursor, known, true);
+    StoreAgentText<plusAsBlank>(field, cursor, known, true, line.begin);
     field.hash = slot.hash;
     r.agentNumber = slot.number;
     return;
@@ -328,11 +390,11 @@ template <bool plusAsBlank, class SpanOf, class Escaped>
     return;
   }
   if (span == 0 || span > kRememberedAgentChars) {
-    StoreAgentText<plusAsBlank>(field, cursor, span, false);
+    StoreAgentText<plusAsBlank>(field, cursor, span, false, line.begin);
     r.agentNumber = 0;
     return;
   }
-  StoreAgentText<plusAsBlank>(field, cursor, span, false);
+  StoreAgentText<plusAsBlank>(field, cursor, span, false, line.begin);
   slot.number = agents->NextNumber();
   slot.length = uint32_t(span);
   slot.hash = field.hash;
@@ -372,7 +434,7 @@ template <bool plusAsBlank, class SpanOf, class Escaped>
   // The field's end or a backslash before it, many bytes at a time.
   const size_t span = stopAtBlank ? SpanUntil<'"', ' ', '\\'>(p, line) : SpanUntil<'"', '"', '\\'>(p, line);
   if (p[span] != '\\') {
-    StoreFieldInline(field, cursor, span, noHash);
+    StoreFieldInline(field, cursor, span, noHash, line.begin);
     return;
   }
   StoreEscapedField(field, cursor, stopAtBlank, noHash);
@@ -390,14 +452,14 @@ template <bool plusAsBlank, class SpanOf, class Escaped>
     c += span;
     return;
   }
-  StoreFieldInline(field, c, span, false);
+  StoreFieldInline(field, c, span, false, line.begin);
 }
 
 // Quoted text (the quotes dropped) or a token.
 // ReadTextField within a line of known end.
 [[gnu::always_inline]] inline void ReadLineField(vOptStr& field, const char*& c, const LineBounds& line,
                                                  bool stopAtBlank, bool noHash) {
-  StoreFieldInline(field, c, FieldSpan(c, line, stopAtBlank), noHash);
+  StoreFieldInline(field, c, FieldSpan(c, line, stopAtBlank), noHash, line.begin);
 }
 
 // A token read as ReadLineField reads it (up to a blank, a double quote or
@@ -855,7 +917,7 @@ bool IsUsualApacheTimeInLine(const char* p) { return IsUsualApacheTime(p); }
 // The time of a p in the usual shape, read at fixed places, its date taken
 // from the line before when the same text; false when the date or the time
 // is invalid, which the general reading then finds as well.
-bool ReadUsualApacheTime(const char* p, double& value) {
+bool ReadUsualApacheTime(const char* p, double& value, double& date, double& zoneDays) {
   // The date text "dd/Mon/yyyy" as two overlapping words, all of it known
   // to be there now.
   thread_local uint64_t lastHead = 0, lastTail = 0;
@@ -877,8 +939,26 @@ bool ReadUsualApacheTime(const char* p, double& value) {
     return false;
   const int zone = TwoDigits(p + 22) * 100 + TwoDigits(p + 24);
   const int offsetMinutes = (p[21] == '-' ? -1 : 1) * ((zone / 100) * 60 + zone % 100);
-  value = double(lastDate) + double(time) - offsetMinutes / 1440.0;
+  date = double(lastDate);
+  zoneDays = offsetMinutes / 1440.0;
+  value = date + double(time) - zoneDays;
   return true;
+}
+
+bool ReadUsualApacheTime(const char* p, double& value) {
+  double date, zoneDays;
+  return ReadUsualApacheTime(p, value, date, zoneDays);
+}
+
+// Whether the eight bytes of w are "hh:mm:ss" in digits: each byte less '0'
+// must be a digit's 0..9, or 10 at the colons.
+inline bool IsClockText(uint64_t w) {
+  constexpr uint64_t kZeros = 0x3030303030303030ull;
+  constexpr uint64_t kColons = 0x0000FF0000FF0000ull;
+  constexpr uint64_t kDigits = 0x1010001010001010ull;
+  const uint64_t t = w ^ kZeros;
+  return (t & 0xF0F0F0F0F0F0F0F0ull) == 0 && (t & kColons) == 0x00000A00000A0000ull &&
+         ((t + 0x0606060606060606ull) & kDigits) == 0;
 }
 
 // The general reading of "dd/Mon/yyyy:hh:mm:ss +hhmm]" from p on, past the
@@ -907,6 +987,9 @@ namespace {
 struct LastApacheTime {
   __m128i head, tail;
   double value;
+  // The parts of the value its date and its zone give, which the lines of
+  // a day share while their times of day differ.
+  double date, zoneDays;
   bool known;
 };
 thread_local LastApacheTime lastApacheTime{};
@@ -930,10 +1013,35 @@ thread_local LastApacheTime lastApacheTime{};
 // text is not the line before's.
 [[gnu::noinline]] double ParseOtherApacheTime(const char*& cursor, const char* p) {
   cursor = p;
-  if (double value; IsUsualApacheTimeInLine(p) && ReadUsualApacheTime(p, value)) {
+#if defined(__SSE2__)
+  // The date and zone of the line before, only the time of day another:
+  // the text is in the usual shape when the time's eight bytes are.
+  if (LastApacheTime& last = lastApacheTime; last.known) {
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 11));
+    // Bytes 0..11 from head, 20..26 from tail (its bytes 9..15).
+    const unsigned same = (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(head, last.head))) & 0x0FFFu) |
+                          (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(tail, last.tail))) & 0xFE00u) << 16;
+    uint64_t clock;
+    std::memcpy(&clock, p + 12, 8);
+    TDateTime time;
+    if (same == (0x0FFFu | 0xFE00u << 16) && IsClockText(clock) &&
+        TryEncodeTime(uint16_t(TwoDigits(p + 12)), uint16_t(TwoDigits(p + 15)), uint16_t(TwoDigits(p + 18)), 0,
+                      time)) {
+      const double value = last.date + double(time) - last.zoneDays;
+      last.head = head;
+      last.tail = tail;
+      last.value = value;
+      cursor = p + 27;
+      return value;
+    }
+  }
+#endif
+  if (double value, date, zoneDays; IsUsualApacheTimeInLine(p) && ReadUsualApacheTime(p, value, date, zoneDays)) {
 #if defined(__SSE2__)
     lastApacheTime = LastApacheTime{_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 11)), value, true};
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 11)), value, date, zoneDays,
+                                    true};
 #endif
     cursor = p + 27;
     return value;
@@ -1159,7 +1267,7 @@ struct KnownLayout {
   static bool Is(const vFields* layout, int32_t count) {
     return count == int32_t(sizeof kCodes) && std::memcmp(layout, kCodes, sizeof kCodes) == 0;
   }
-  static void Read(vFieldProvider& r, const char* c, const LineBounds& bounds) {
+  [[gnu::always_inline]] static void Read(vFieldProvider& r, const char* c, const LineBounds& bounds) {
     ReadEach(r, c, bounds, std::make_index_sequence<std::size(kCodes)>{});
   }
 

@@ -103,7 +103,6 @@ void vLogFilter::Clear() {
   for (int i = 0; i < kFilterItemCount; ++i) Item(i).Reset();
 }
 
-vParseHelper* vLogFilter::Helper() const { return parseHelper ? parseHelper : GetGlobalParseHelper(); }
 
 void vLogFilter::Compile() {
   ShellProgress("...", 0);
@@ -121,6 +120,25 @@ void vLogFilter::UpdateMasks() {
   }
 }
 
+namespace {
+
+// PassesFilter's test of the switched-on items, apart: without items, as
+// most runs are, the test made for every line then needs no registers
+// saved and restored.
+[[gnu::noinline]] bool PassesItems(vLogFilter& filter, vFieldProvider& record) {
+  if (const int mask = filter.excludeMask) {
+    for (int kind : kExcludeOrder)
+      if ((mask & (1 << kind)) && MatchesItem(filter, record, kind, false)) return false;
+  }
+  const int mask = filter.includeMask;
+  if (mask == 0) return true;
+  for (int kind : kIncludeOrder)
+    if ((mask & (1 << kind)) && !MatchesItem(filter, record, kind, true)) return false;
+  return true;
+}
+
+}  // namespace
+
 bool PassesFilter(vLogFilter& filter, vFieldProvider& record) {
   if (!IsBetween(record.recordTime, filter.loDate, filter.hiDate)) return false;
   if (filter.skipRobots) {
@@ -132,13 +150,5 @@ bool PassesFilter(vLogFilter& filter, vFieldProvider& record) {
     if (record.uri.Equals(h ? h->robotsFile : DefaultRobotsFile())) return false;
   }
   if (filter.useFilterEnabFlag == 0) return true;
-  if (const int mask = filter.excludeMask) {
-    for (int kind : kExcludeOrder)
-      if ((mask & (1 << kind)) && MatchesItem(filter, record, kind, false)) return false;
-  }
-  const int mask = filter.includeMask;
-  if (mask == 0) return true;
-  for (int kind : kIncludeOrder)
-    if ((mask & (1 << kind)) && !MatchesItem(filter, record, kind, true)) return false;
-  return true;
+  return PassesItems(filter, record);
 }

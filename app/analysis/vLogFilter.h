@@ -17,6 +17,7 @@ class vAModule;
 class vCustomSiteSettings;
 class vFieldProvider;
 class vParseHelper;
+vParseHelper* GetGlobalParseHelper();
 class StructTXTReader;
 
 // Time-range modes.
@@ -96,7 +97,8 @@ public:
   // Rebuilds excludeMask and includeMask from the switched-on kinds' items.
   void UpdateMasks();
 
-  vParseHelper* Helper() const;
+  // Asked for every line: put in place.
+  vParseHelper* Helper() const { return parseHelper ? parseHelper : GetGlobalParseHelper(); }
 
   // Scratch for case-folding record values that hold non-ASCII letters; kept
   // so that testing a line does not allocate once it has grown.

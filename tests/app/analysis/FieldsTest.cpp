@@ -140,6 +140,45 @@ TEST(ApacheTime, ATimeWrittenAsTheLineBeforesReadsAsItsOwn) {
   }
 }
 
+TEST(ApacheTime, AnotherTimeOfTheLineBeforesDayReadsAsItsOwn) {
+  // Lines of one day and zone mostly differ in the time of day alone; each
+  // such text, valid or a near miss, must read as it does alone, exactly.
+  const std::string before = "[10/Oct/2000:13:55:36 -0700] x";
+  const char* times[] = {"13:55:37", "00:00:00", "23:59:59", "09:05:01", "24:00:00", "13:60:00", "13:55:60",
+                         "13:55:6a", "1a:55:36", "13-55:36", "13:55-36", "13:5:361", " 3:55:36", "13:55:3 ",
+                         "13:55:3/", "99:99:99", "13::5:36"};
+  for (const char* time : times) {
+    std::string text = before;
+    text.replace(13, 8, time);
+    for (const std::string& line : {before, text, text}) {
+      SCOPED_TRACE(line);
+      const char* plain = line.c_str();
+      const double expected = ParseApacheTime(plain);
+      const char* inLine = line.c_str();
+      EXPECT_EQ(ParseApacheTime(inLine, line.c_str() + line.size()), expected);
+      EXPECT_EQ(inLine, plain);
+    }
+  }
+  // The same day in another zone, and another day at the same time.
+  for (const char* other : {"[10/Oct/2000:13:55:37 -0600] x", "[10/Oct/2000:13:55:37 +0700] x",
+                            "[11/Oct/2000:13:55:37 -0700] x", "[10/Nov/2000:13:55:37 -0700] x"}) {
+    for (const char* line : {before.c_str(), other}) {
+      SCOPED_TRACE(line);
+      const char* plain = line;
+      const double expected = ParseApacheTime(plain);
+      const char* inLine = line;
+      EXPECT_EQ(ParseApacheTime(inLine, line + std::strlen(line)), expected);
+      EXPECT_EQ(inLine, plain);
+    }
+  }
+  const char* first = "[10/Oct/2000:13:55:36 -0700] x";
+  const char* next = "[10/Oct/2000:23:59:59 -0700] x";
+  const char* cursor = first;
+  EXPECT_NEAR(ParseApacheTime(cursor, first + std::strlen(first)), At(2000, 10, 10, 20, 55, 36), 1e-9);
+  cursor = next;
+  EXPECT_NEAR(ParseApacheTime(cursor, next + std::strlen(next)), At(2000, 10, 11, 6, 59, 59), 1e-9);
+}
+
 TEST(ApacheTime, MonthNames) {
   EXPECT_EQ(MonthIndex("Jan"), 0);
   EXPECT_EQ(MonthIndex("Dec"), 11);
@@ -356,6 +395,44 @@ TEST(TextFields, StripHashEqualsTheStatisticsHash) {
     text.push_back(char(seed >> 16));
     EXPECT_EQ(int16_t(TextHash16(text.data(), text.size())), int16_t(StatTextHash(text))) << n;
   }
+}
+
+TEST(ParseFields, TextsReadInALineHashAsTheStatisticsHash) {
+  // The hash of a field read in a line may take in the line's bytes before
+  // the field and mask them off: texts of every length, at every place in
+  // the line and with bytes of every value, hash as the statistics do.
+  vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+  for (vFields code : kApacheCombinedFields) record.layout.Add(code);
+  record.quotesEscaped = true;
+  uint32_t seed = 777;
+  auto text = [&seed](int length) {
+    std::string t;
+    while (int(t.size()) < length) {
+      seed = seed * 1103515245u + 12345u;
+      const char c = char(seed >> 16);
+      if (c != ' ' && c != '"' && c != '\\' && c != 0) t.push_back(c);
+    }
+    return t;
+  };
+  for (int user = 1; user <= 17; ++user)
+    for (int length = 1; length <= 70; ++length) {
+      const std::string uri = text(length), referrer = text(length + 3), agent = text(length * 3);
+      const std::string line = "10.1.2.3 " + std::string(size_t(user), 'u') + " - [10/Oct/2000:13:55:36 -0700] \"GET " +
+                               uri + " HTTP/1.1\" 200 5 \"" + referrer + "\" \"" + agent + "\"";
+      record.line.SetSize(int(line.size()) + 1);
+      std::memcpy(record.line.data, line.c_str(), line.size() + 1);
+      record.lineChars = int32_t(line.size());
+      ParseFields(record, record.line.data);
+      SCOPED_TRACE(line);
+      ASSERT_EQ(std::string(record.uri.View()), uri);
+      EXPECT_EQ(record.uri.hash, int16_t(StatTextHash(uri)));
+      ASSERT_EQ(std::string(record.referrer.View()), referrer);
+      EXPECT_EQ(record.referrer.hash, int16_t(StatTextHash(referrer)));
+      ASSERT_EQ(std::string(record.userAgent.View()), agent);
+      EXPECT_EQ(record.userAgent.hash, int16_t(StatTextHash(agent)));
+      EXPECT_EQ(std::string(record.userName.View()), std::string(size_t(user), 'u'));
+      EXPECT_EQ(record.userName.hash, int16_t(StatTextHash(record.userName.View())));
+    }
 }
 
 TEST(TextFields, ReplaceCharReachesEveryCharacterAndNoneBeyond) {
