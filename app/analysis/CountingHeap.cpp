@@ -1,0 +1,58 @@
+#include "app/analysis/CountingHeap.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#if defined(__GLIBC__)
+// The step of room: a run of 1 M lines counts within about one. It is at
+// most the largest block the allocator takes from the heap.
+constexpr size_t kStep = size_t(16) << 20;
+constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+// The bound above which blocks get pages of their own in an unattended run,
+// and the fence's size.
+constexpr int kMmapThreshold = 128 * 1024;
+constexpr size_t kFence = 256 * 1024;
+#endif
+
+}  // namespace
+
+CountingHeap::CountingHeap() {
+#if defined(__GLIBC__)
+  // The heap cut to its least, so the step's block is taken from new room
+  // at its top, which can be advised before any of its pages is touched.
+  malloc_trim(0);
+  const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
+  if (before == uintptr_t(-1)) return;
+  mallopt(M_MMAP_THRESHOLD, int(kStep + kHugePage));
+  void* room = std::malloc(kStep);
+  const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
+  // The fence sits above the room, so the room, once freed, is a free block
+  // inside the heap, not its top. It is large enough that no free block in
+  // the heap answers it first; should one, there is no fence.
+  fence_ = room ? std::malloc(kFence) : nullptr;
+  if (fence_ && fence_ < room) {
+    std::free(std::exchange(fence_, nullptr));
+  }
+  mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+  const uintptr_t from = (before + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t to = after & ~(kHugePage - 1);
+  // Only advice: where huge pages are off or short, pages come as before.
+  if (fence_ && after > before && to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  std::free(room);
+#endif
+}
+
+CountingHeap::~CountingHeap() {
+  // The room left then goes back to the system with the heap's top.
+  std::free(fence_);
+}
