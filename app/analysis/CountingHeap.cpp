@@ -14,12 +14,13 @@
 namespace {
 
 #if defined(__GLIBC__)
-// The step of room: a run of 1 M lines counts within about one. It is at
-// most the largest block the allocator takes from the heap.
+// The step of room: the first quarter or so of what a run of 1 M lines
+// holds, whose pages are faulted in while the counting starts. Larger, its
+// huge pages stay half used at the run's peak and raise it.
 constexpr size_t kStep = size_t(16) << 20;
 constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-// The bound above which blocks get pages of their own in an unattended run,
-// and the fence's size.
+// The bound above which blocks get pages of their own, as an unattended run
+// sets it, and the fence's size.
 constexpr int kMmapThreshold = 128 * 1024;
 constexpr size_t kFence = 256 * 1024;
 #endif
