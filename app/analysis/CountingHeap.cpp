@@ -20,8 +20,12 @@ namespace {
 constexpr size_t kStep = size_t(16) << 20;
 constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
 // The bound above which blocks get pages of their own, as an unattended run
-// sets it, and the fence's size.
+// sets it, and the bound while counting: the arrays of a day's finishing
+// (its figures, sort keys, look-up tables) are made afresh each day, and
+// from the heap they reuse the room of the day before instead of being
+// faulted in page by page each time.
 constexpr int kMmapThreshold = 128 * 1024;
+constexpr int kCountingMmapThreshold = 1024 * 1024;
 constexpr size_t kFence = 256 * 1024;
 #endif
 
@@ -44,7 +48,7 @@ CountingHeap::CountingHeap() {
   if (fence_ && fence_ < room) {
     std::free(std::exchange(fence_, nullptr));
   }
-  mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+  mallopt(M_MMAP_THRESHOLD, kCountingMmapThreshold);
   const uintptr_t from = (before + kHugePage - 1) & ~(kHugePage - 1);
   const uintptr_t to = after & ~(kHugePage - 1);
   // Only advice: where huge pages are off or short, pages come as before.
@@ -56,4 +60,7 @@ CountingHeap::CountingHeap() {
 CountingHeap::~CountingHeap() {
   // The room left then goes back to the system with the heap's top.
   std::free(fence_);
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+#endif
 }
