@@ -52,12 +52,21 @@ CountingHeap::CountingHeap() {
   const uintptr_t from = (before + kHugePage - 1) & ~(kHugePage - 1);
   const uintptr_t to = after & ~(kHugePage - 1);
   // Only advice: where huge pages are off or short, pages come as before.
-  if (fence_ && after > before && to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  if (fence_ && after > before && to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0) {
+    advisedFrom_ = from;
+    advisedTo_ = to;
+  }
   std::free(room);
 #endif
 }
 
 CountingHeap::~CountingHeap() {
+#if defined(__GLIBC__)
+  // What stays of the room is not gathered into huge pages later, when the
+  // heap holds it sparsely.
+  if (advisedTo_ > advisedFrom_)
+    madvise(reinterpret_cast<void*>(advisedFrom_), advisedTo_ - advisedFrom_, MADV_NOHUGEPAGE);
+#endif
   // The room left then goes back to the system with the heap's top.
   std::free(fence_);
 #if defined(__GLIBC__)

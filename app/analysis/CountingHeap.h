@@ -8,6 +8,8 @@
 // blocks up to 1 MiB come from the heaps too, and are reused from day to day.
 #pragma once
 
+#include <cstdint>
+
 class CountingHeap {
 public:
   CountingHeap();
@@ -17,4 +19,6 @@ public:
 
 private:
   void* fence_ = nullptr;
+  uintptr_t advisedFrom_ = 0;
+  uintptr_t advisedTo_ = 0;
 };
