@@ -14,10 +14,11 @@
 namespace {
 
 #if defined(__GLIBC__)
-// The step of room: the first quarter or so of what a run of 1 M lines
-// holds, whose pages are faulted in while the counting starts. Larger, its
-// huge pages stay half used at the run's peak and raise it.
-constexpr size_t kStep = size_t(16) << 20;
+// The step of room: about what a run of 1 M lines holds on this heap when
+// its counting ends, the whole run's visits apart (they lie in a pool of
+// their own). Larger, its huge pages stay partly used at the run's peak,
+// all of them resident, and raise it.
+constexpr size_t kStep = size_t(8) << 20;
 constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
 // The bound above which blocks get pages of their own, as an unattended run
 // sets it, and the bound while counting: the arrays of a day's finishing
