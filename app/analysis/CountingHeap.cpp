@@ -21,12 +21,11 @@ namespace {
 constexpr size_t kStep = size_t(8) << 20;
 constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
 // The bound above which blocks get pages of their own, as an unattended run
-// sets it, and the bound while counting: the arrays of a day's finishing
-// (its figures, sort keys, look-up tables) are made afresh each day, and
-// from the heap they reuse the room of the day before instead of being
-// faulted in page by page each time.
+// sets it, kept while counting too: blocks up to 1 MiB taken from the heaps
+// spared some faults, but the freed ones stayed resident in the arenas of
+// the parsing and finishing threads, and on a busy machine raised the peak
+// at the end of counting by 1-3 MiB.
 constexpr int kMmapThreshold = 128 * 1024;
-constexpr int kCountingMmapThreshold = 1024 * 1024;
 constexpr size_t kFence = 256 * 1024;
 #endif
 
@@ -49,7 +48,7 @@ CountingHeap::CountingHeap() {
   if (fence_ && fence_ < room) {
     std::free(std::exchange(fence_, nullptr));
   }
-  mallopt(M_MMAP_THRESHOLD, kCountingMmapThreshold);
+  mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
   const uintptr_t from = (before + kHugePage - 1) & ~(kHugePage - 1);
   const uintptr_t to = after & ~(kHugePage - 1);
   // Only advice: where huge pages are off or short, pages come as before.
@@ -70,7 +69,4 @@ CountingHeap::~CountingHeap() {
 #endif
   // The room left then goes back to the system with the heap's top.
   std::free(fence_);
-#if defined(__GLIBC__)
-  mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
-#endif
 }

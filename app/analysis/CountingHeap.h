@@ -4,8 +4,7 @@
 // machines. While one is alive, the heap has one large step of room made at
 // once and backed by huge pages where the system gives them on request; a
 // small block kept above that room stops the allocator giving it back to
-// the system, to be faulted in again, whenever the heap's top is freed;
-// blocks up to 1 MiB come from the heaps too, and are reused from day to day.
+// the system, to be faulted in again, whenever the heap's top is freed.
 #pragma once
 
 #include <cstdint>
