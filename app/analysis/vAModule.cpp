@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "QolnLib/core/Optimum.h"
 #include "QolnLib/services/DirUtils.h"
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/vChanFilt.h"
+#include "app/analysis/CountingHeap.h"
 #include "app/analysis/vApAnalyzer.h"
 #include "app/analysis/vGzReader.h"
 #include "app/analysis/vShellLink.h"
@@ -218,6 +220,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
       if (module->dayFinisher_.joinable()) module->dayFinisher_.join();
     }
   } asideEnds{this};
+  std::optional<CountingHeap> countingHeap(std::in_place);
   for (int k = 0; k < count && !stopRequested; ++k) {
     vOneTempFileSrc* file = sorted.data[k];
     if (SpanOverlaps(file->firstTime, file->lastTime, filter.loDate, filter.hiDate)) {
@@ -234,6 +237,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
     ShellProgress(Tr("Parsing log files ") + IntToStr(k) + Tr(" from ") + IntToStr(count), k * 90 / count);
   }
 
+  countingHeap.reset();
   ShellProgress(Tr("Sorting data..."), 95);
   WaitForDayFinish();
   if (!stopRequested) Finish();

@@ -116,7 +116,12 @@ vOneVisit* visit_counting_detail::OpenVisitOfPage(vVisitCollection* visits, uint
     if (left > 0) throw std::bad_alloc();
     // A visit that starts with a page has room for its first pages in its
     // own allocation.
-    visit = isPage && uri ? vOneVisit::WithRoomForPage(uri->View().size()) : std::make_unique<vOneVisit>();
+    // The whole run's visits lie in memory of their own, given back at once
+    // when they close.
+    const bool pooled = visits->storesSuperseded;
+    visit = isPage && uri ? vOneVisit::WithRoomForPage(uri->View().size(), pooled)
+            : pooled      ? vOneVisit::Pooled()
+                          : std::make_unique<vOneVisit>();
     visit->ip = address;
     visit->clientKey = clientKey;
     visit->owner = visits;

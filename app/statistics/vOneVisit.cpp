@@ -4,27 +4,48 @@
 #include <type_traits>
 
 #include "QolnLib/core/FOBJLIST.h"
+#include "app/statistics/VisitPool.h"
 
 static_assert(sizeof(FLISTOBJECT<vOneVisit>) <= vOneVisit::kNodeRoom);
 static_assert(vOneVisit::kNodeRoom % alignof(std::max_align_t) == 0);
 
-void* vOneVisit::operator new(size_t size) {
-  return static_cast<char*>(::operator new(kNodeRoom + size)) + kNodeRoom;
+namespace {
+
+// Room for a visit with its node in front of it, from the pool when asked
+// and it has some.
+void* NodeRoom(size_t bytes, bool pooled) {
+  if (pooled)
+    if (void* p = VisitPool::Allocate(bytes)) return p;
+  return ::operator new(bytes);
 }
+
+}  // namespace
+
+void* vOneVisit::operator new(size_t size) { return static_cast<char*>(NodeRoom(kNodeRoom + size, false)) + kNodeRoom; }
 
 void vOneVisit::operator delete(void* p) noexcept {
-  if (p) ::operator delete(static_cast<char*>(p) - kNodeRoom);
+  if (!p) return;
+  void* room = static_cast<char*>(p) - kNodeRoom;
+  if (VisitPool::Owns(room))
+    VisitPool::Free(room);
+  else
+    ::operator delete(room);
 }
 
-std::unique_ptr<vOneVisit> vOneVisit::WithRoomForPage(size_t page) {
+std::unique_ptr<vOneVisit> vOneVisit::WithRoomForPage(size_t page, bool pooled) {
   const uint32_t bytes = VisitPages::RoomFor(uint32_t(page), kNodeRoom + sizeof(vOneVisit));
   // One allocation: node room, the visit, its page room. It is deleted as
   // any visit is: operator delete frees it from the node room on.
-  void* at = static_cast<char*>(::operator new(kNodeRoom + sizeof(vOneVisit) + bytes)) + kNodeRoom;
+  void* at = static_cast<char*>(NodeRoom(kNodeRoom + sizeof(vOneVisit) + bytes, pooled)) + kNodeRoom;
   static_assert(std::is_nothrow_default_constructible_v<vOneVisit>);
   std::unique_ptr<vOneVisit> visit(::new (at) vOneVisit);
   visit->pages.Lend(visit.get() + 1, bytes);
   return visit;
+}
+
+std::unique_ptr<vOneVisit> vOneVisit::Pooled() {
+  void* at = static_cast<char*>(NodeRoom(kNodeRoom + sizeof(vOneVisit), true)) + kNodeRoom;
+  return std::unique_ptr<vOneVisit>(::new (at) vOneVisit);
 }
 
 void vOneVisit::CopyFrom(const vOneVisit& src) {

@@ -56,7 +56,11 @@ public:
   // A new visit whose pages start in room of its own allocation, made for a
   // first page of `page` characters and a few more: most visits then need
   // no block of their own for their pages.
-  static std::unique_ptr<vOneVisit> WithRoomForPage(size_t page);
+  // With `pooled`, the visit lies among the whole run's visits (VisitPool)
+  // when the pool has room.
+  static std::unique_ptr<vOneVisit> WithRoomForPage(size_t page, bool pooled = false);
+  // A visit without pages, pooled as above.
+  static std::unique_ptr<vOneVisit> Pooled();
   // The copy shares the source's client text and keeps naming the source's
   // owner.
   vOneVisit(const vOneVisit& src) { CopyFrom(src); }

@@ -1,0 +1,123 @@
+#include "app/statistics/VisitPool.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+constexpr size_t kGrain = 16;
+constexpr size_t kSizes = VisitPool::kLargest / kGrain;
+// A stretch of addresses that holds blocks of one size.
+constexpr size_t kSlab = size_t(64) << 10;
+// Addresses only: pages come as blocks reach them. Far more than the visits
+// of any log that fits the machine; should they outgrow it, further blocks
+// come from the heap.
+constexpr size_t kReserve = size_t(4) << 30;
+constexpr size_t kSlabs = kReserve / kSlab;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct Pool {
+  std::mutex lock;
+  std::atomic<char*> base{nullptr};
+  bool tried = false;
+  char* next = nullptr;  // the first slab not handed to a size yet
+  size_t live = 0;
+  FreeBlock* freed[kSizes + 1] = {};
+  char* at[kSizes + 1] = {};     // the next block of the size's current slab
+  char* limit[kSizes + 1] = {};  // that slab's end
+  uint8_t sizeOf[kSlabs] = {};   // in grains, per slab; 0 for none yet
+};
+
+constinit Pool pool;
+
+bool Reserve() {
+  pool.tried = true;
+#if defined(__linux__)
+  void* p = mmap(nullptr, kReserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return false;
+  pool.next = static_cast<char*>(p);
+  pool.base.store(pool.next, std::memory_order_release);
+  return true;
+#else
+  return false;
+#endif
+}
+
+// Every block is back: the pages go to the system at once, and the pool
+// starts again from its first address.
+void Empty() {
+  char* base = pool.base.load(std::memory_order_relaxed);
+  if (pool.next == base) return;
+#if defined(__linux__)
+  madvise(base, size_t(pool.next - base), MADV_DONTNEED);
+#endif
+  std::memset(pool.sizeOf, 0, size_t(pool.next - base) / kSlab);
+  std::memset(pool.freed, 0, sizeof pool.freed);
+  std::memset(pool.at, 0, sizeof pool.at);
+  std::memset(pool.limit, 0, sizeof pool.limit);
+  pool.next = base;
+}
+
+}  // namespace
+
+void* VisitPool::Allocate(size_t bytes) {
+  if (bytes == 0 || bytes > kLargest) return nullptr;
+  const size_t grains = (bytes + kGrain - 1) / kGrain;
+  std::lock_guard<std::mutex> hold(pool.lock);
+  if (!pool.tried) Reserve();
+  char* base = pool.base.load(std::memory_order_relaxed);
+  if (!base) return nullptr;
+  void* block;
+  if (FreeBlock* f = pool.freed[grains]) {
+    pool.freed[grains] = f->next;
+    block = f;
+  } else {
+    const size_t size = grains * kGrain;
+    if (size_t(pool.limit[grains] - pool.at[grains]) < size) {
+      if (pool.next == base + kReserve) return nullptr;
+      pool.sizeOf[size_t(pool.next - base) / kSlab] = uint8_t(grains);
+      pool.at[grains] = pool.next;
+      pool.limit[grains] = pool.next + kSlab;
+      pool.next += kSlab;
+    }
+    block = pool.at[grains];
+    pool.at[grains] += size;
+  }
+  ++pool.live;
+  return block;
+}
+
+bool VisitPool::Owns(const void* p) {
+  const char* base = pool.base.load(std::memory_order_acquire);
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  return base && at >= reinterpret_cast<uintptr_t>(base) && at - reinterpret_cast<uintptr_t>(base) < kReserve;
+}
+
+void VisitPool::Free(void* p) {
+  std::lock_guard<std::mutex> hold(pool.lock);
+  char* base = pool.base.load(std::memory_order_relaxed);
+  const size_t grains = pool.sizeOf[size_t(static_cast<char*>(p) - base) / kSlab];
+  auto* f = static_cast<FreeBlock*>(p);
+  f->next = pool.freed[grains];
+  pool.freed[grains] = f;
+  if (--pool.live == 0) Empty();
+}
+
+size_t VisitPool::Live() {
+  std::lock_guard<std::mutex> hold(pool.lock);
+  return pool.live;
+}
+
+size_t VisitPool::Used() {
+  std::lock_guard<std::mutex> hold(pool.lock);
+  return size_t(pool.next - pool.base.load(std::memory_order_relaxed));
+}

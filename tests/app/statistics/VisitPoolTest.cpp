@@ -1,0 +1,116 @@
+// The pool of the whole run's visits: blocks of each size apart and aligned,
+// a freed block taken again by the next of its size, the pages given back
+// when the last block goes, sizes it does not take, and pooled visits going
+// back through their own delete.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/statistics/VisitPool.h"
+#include "app/statistics/vOneVisit.h"
+
+TEST(VisitPool, BlocksOfEverySizeAreAlignedApartAndKeepTheirBytes) {
+  const size_t live = VisitPool::Live();
+  const size_t sizes[] = {1, 15, 16, 17, 160, 200, 256, 1000, VisitPool::kLargest};
+  std::vector<std::pair<char*, size_t>> blocks;
+  for (int round = 0; round < 3; ++round)
+    for (size_t size : sizes) {
+      auto* p = static_cast<char*>(VisitPool::Allocate(size));
+      ASSERT_NE(p, nullptr) << size;
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << size;
+      EXPECT_TRUE(VisitPool::Owns(p));
+      EXPECT_TRUE(VisitPool::Owns(p + size - 1));
+      std::memset(p, int(blocks.size() & 0x7f), size);
+      blocks.emplace_back(p, size);
+    }
+  // Each block still holds what was written into it: none overlaps another.
+  for (size_t k = 0; k < blocks.size(); ++k)
+    for (size_t i = 0; i < blocks[k].second; ++i) ASSERT_EQ(blocks[k].first[i], char(k & 0x7f)) << k;
+  EXPECT_EQ(VisitPool::Live(), live + blocks.size());
+  for (auto& [p, size] : blocks) VisitPool::Free(p);
+  EXPECT_EQ(VisitPool::Live(), live);
+}
+
+TEST(VisitPool, AFreedBlockIsTakenByTheNextOfItsSize) {
+  void* keep = VisitPool::Allocate(64);  // holds the pool open
+  void* a = VisitPool::Allocate(200);
+  VisitPool::Free(a);
+  void* other = VisitPool::Allocate(48);
+  EXPECT_NE(other, a);
+  EXPECT_EQ(VisitPool::Allocate(193), a);  // rounds to the same size
+  VisitPool::Free(a);
+  VisitPool::Free(other);
+  VisitPool::Free(keep);
+}
+
+TEST(VisitPool, ThePagesGoBackWhenTheLastBlockGoes) {
+  ASSERT_EQ(VisitPool::Live(), 0u);
+  std::vector<void*> blocks;
+  for (int i = 0; i < 5000; ++i) blocks.push_back(VisitPool::Allocate(size_t(32 + (i % 40) * 16)));
+  EXPECT_GT(VisitPool::Used(), size_t(0));
+  for (size_t i = 0; i + 1 < blocks.size(); ++i) VisitPool::Free(blocks[i]);
+  EXPECT_GT(VisitPool::Used(), size_t(0));
+  VisitPool::Free(blocks.back());
+  EXPECT_EQ(VisitPool::Used(), size_t(0));
+  // It starts again from its first address, its pages zero as new ones.
+  auto* again = static_cast<unsigned char*>(VisitPool::Allocate(64));
+  EXPECT_EQ(static_cast<void*>(again), blocks.front());
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(again[i], 0u);
+  VisitPool::Free(again);
+}
+
+TEST(VisitPool, SizesItDoesNotTakeAndAddressesItDoesNotHold) {
+  EXPECT_EQ(VisitPool::Allocate(0), nullptr);
+  EXPECT_EQ(VisitPool::Allocate(VisitPool::kLargest + 1), nullptr);
+  int local = 0;
+  auto heap = std::make_unique<int>(0);
+  EXPECT_FALSE(VisitPool::Owns(&local));
+  EXPECT_FALSE(VisitPool::Owns(heap.get()));
+  EXPECT_FALSE(VisitPool::Owns(nullptr));
+}
+
+TEST(VisitPool, PooledVisitsGoBackThroughTheirDelete) {
+  const size_t live = VisitPool::Live();
+  {
+    std::unique_ptr<vOneVisit> withPage = vOneVisit::WithRoomForPage(12, true);
+    std::unique_ptr<vOneVisit> bare = vOneVisit::Pooled();
+    std::unique_ptr<vOneVisit> heap = vOneVisit::WithRoomForPage(12);
+    EXPECT_TRUE(VisitPool::Owns(withPage.get()));
+    EXPECT_TRUE(VisitPool::Owns(bare.get()));
+    EXPECT_FALSE(VisitPool::Owns(heap.get()));
+    EXPECT_EQ(VisitPool::Live(), live + 2);
+    // A path that outgrows the room lent from the pool moves out as usual.
+    withPage->pages.Start("/index.html");
+    for (int i = 0; i < 50; ++i) withPage->pages.Add("/a/longer/page/than/the/room.html");
+    EXPECT_EQ(withPage->pages.Entry(), "/index.html");
+    EXPECT_EQ(withPage->pages.Exit(), "/a/longer/page/than/the/room.html");
+  }
+  EXPECT_EQ(VisitPool::Live(), live);
+}
+
+TEST(VisitPool, ThreadsAllocateAndFreeAtOnce) {
+  const size_t live = VisitPool::Live();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t] {
+      std::vector<void*> mine;
+      for (int i = 0; i < 2000; ++i) {
+        auto* p = static_cast<int*>(VisitPool::Allocate(size_t(16 * (1 + (i + t) % 8))));
+        ASSERT_NE(p, nullptr);
+        *p = t;
+        mine.push_back(p);
+        if (i % 3 == 0) {
+          EXPECT_EQ(*static_cast<int*>(mine.front()), t);
+          VisitPool::Free(mine.front());
+          mine.erase(mine.begin());
+        }
+      }
+      for (void* p : mine) VisitPool::Free(p);
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(VisitPool::Live(), live);
+}
