@@ -101,6 +101,8 @@ void CountKeywords(vStrCollection* keywords, const vOneStrCollectionItem* row) {
 // the sorting of its collections, side by side.
 constexpr int kSideBySideVisits = 16384;
 int sideBySideVisits = kSideBySideVisits;
+// Whether a thread follows the closing walk: -1 with three processors or more.
+int followedWalk = -1;
 
 // What the closing walk of a large interval hands on: each visit's address
 // and client, in opening order, into room made for all of them beforehand
@@ -557,6 +559,8 @@ void ReleaseKeyIndexes(vOneTimeIntervalInterest* interval) {
 
 void SetSideBySideFinishVisits(int visits) { sideBySideVisits = visits > 0 ? visits : kSideBySideVisits; }
 
+void SetFollowedClosingWalk(int followed) { followedWalk = followed < 0 ? -1 : followed > 0 ? 1 : 0; }
+
 void CountVisitCountries(vOneTimeIntervalInterest* interval) {
   CountVisitPlaces(interval, true, false, FiguresOf(interval->visitors));
 }
@@ -592,15 +596,25 @@ void FinishInterval(vOneTimeIntervalInterest* interval) {
   // the report need room.
   const bool trim = interval->visitors && interval->visitors->storesSuperseded;
   if (interval->visitors && interval->visitors->GetCount() >= sideBySideVisits) {
+    // With two processors the days still open take the second one during
+    // the walk, and what the follower holds meanwhile would raise the run's
+    // peak: there the walk goes alone, and its followers' work after it.
+    const bool followed = followedWalk < 0 ? UsableProcessors() >= 3 : followedWalk == 1;
     std::vector<int> countryOf;
-    const bool derived = CloseAndDeriveSideBySide(interval, countryOf);
+    const bool derived = followed && CloseAndDeriveSideBySide(interval, countryOf);
+    if (!followed) CloseAllVisits(interval->visitors);
     if (trim) malloc_trim(0);
     VisitFigures visits = FiguresOf(interval->visitors);
     if (!derived) {
-      // Derived afresh from what the visits are now.
+      // Derived from what the visits are now, the phrases, browsers and
+      // systems beside the countries.
       countryOf.assign(visits.size(), 0);
-      CountriesOf(interval, AddressesOf(visits), 0, visits.size(), countryOf);
-      CountVisitClients(interval, true, true, visits);
+      SideBySide(
+          [&] {
+            FinishSearchPhrases(interval);
+            CountVisitClients(interval, true, true, visits);
+          },
+          [&] { CountriesOf(interval, AddressesOf(visits), 0, visits.size(), countryOf); });
     }
     FinishDerivedSideBySide(interval, std::move(visits), std::move(countryOf));
   } else {

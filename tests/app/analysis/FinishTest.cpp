@@ -123,12 +123,13 @@ TEST_F(Finishing, ALargeIntervalFinishedOnSeveralThreadsComesOutTheSame) {
   ASSERT_TRUE(gen.WriteApache(log));
   // Finished as a small interval; as a large one, whose closing walk hands
   // its visits on to a thread beside it a few at a time; and so with most
-  // of the whole range's visits stored before the walk.
+  // of the whole range's visits stored before the walk, followed or not.
   struct Case {
-    int largeFrom;  // 1: every interval with a visit counts as large
+    int largeFrom;   // 1: every interval with a visit counts as large
     int storedFrom;  // 0: the usual number
+    int followed;    // whether a thread follows the closing walk
   };
-  const Case cases[] = {{1 << 30, 0}, {1, 0}, {1, 64}};
+  const Case cases[] = {{1 << 30, 0, 1}, {1, 0, 1}, {1, 64, 1}, {1, 64, 0}};
   constexpr int kCases = sizeof cases / sizeof cases[0];
   std::string dumps[kCases];
   // The report's sums of the whole range's visits, which the dump leaves out.
@@ -136,10 +137,12 @@ TEST_F(Finishing, ALargeIntervalFinishedOnSeveralThreadsComesOutTheSame) {
   for (int wide = 0; wide < kCases; ++wide) {
     SetSideBySideFinishVisits(cases[wide].largeFrom);
     SetFirstStoredVisits(cases[wide].storedFrom);
+    SetFollowedClosingWalk(cases[wide].followed);
     struct Reset {
       ~Reset() {
         SetSideBySideFinishVisits(0);
         SetFirstStoredVisits(0);
+        SetFollowedClosingWalk(-1);
       }
     } reset;
     // The old module goes first: its parse helper is the global one until then.
