@@ -248,6 +248,9 @@ void SetSideBySideDetection(int threads);
 // Tests: intervals with at least this many visits are finished on several
 // threads; 0 puts back the usual number.
 void SetSideBySideFinishVisits(int visits);
+// Tests: whether a thread follows a large interval's closing walk (1) or not
+// (0); -1 puts back the choice by the processors there are.
+void SetFollowedClosingWalk(int followed);
 void CloseAllVisits(vVisitCollection* visits);
 void FinishSearchPhrases(vOneTimeIntervalInterest* interval);
 void CountVisitCountries(vOneTimeIntervalInterest* interval);

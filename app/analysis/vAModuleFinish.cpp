@@ -1,11 +1,14 @@
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -98,10 +101,74 @@ void CountKeywords(vStrCollection* keywords, const vOneStrCollectionItem* row) {
 // the sorting of its collections, side by side.
 constexpr int kSideBySideVisits = 16384;
 int sideBySideVisits = kSideBySideVisits;
+// Whether a thread follows the closing walk: -1 with three processors or more.
+int followedWalk = -1;
 
-}  // namespace
+// What the closing walk of a large interval hands on: each visit's address
+// and client, in opening order, into room made for all of them beforehand
+// (the closing changes neither). A thread beside the walk follows it, a
+// stretch of visits at a time, and derives what needs only those.
+class ClosedClients {
+public:
+  explicit ClosedClients(size_t visits) : chunk_(std::clamp<size_t>(visits / 16, 16, 4096)) {
+    addresses_.reserve(visits);
+    clients_.reserve(visits);
+    addressAt_ = addresses_.data();
+    clientAt_ = clients_.data();
+  }
+  // The walk's side: the visit as it is closed.
+  void Add(const vOneVisit& v) {
+    // More visits than there was room for would move the room under the
+    // follower's feet: the rest are left out, and the finishing starts afresh.
+    if (addresses_.size() == addresses_.capacity()) {
+      overflowed_ = true;
+      return;
+    }
+    addresses_.push_back(v.ip);
+    clients_.push_back(v.client.get());
+    if (addresses_.size() - handed_ >= chunk_) Hand(0);
+  }
+  // The walk's side, also when it fails: the follower ends once it has had all.
+  void End() { Hand(kEnded); }
+  // Whether every visit of the walk was handed on, and no other.
+  bool Complete(size_t visits) const { return !overflowed_ && addresses_.size() == visits; }
+  // The follower's side: onStretch(addresses, clients, from, to) for each
+  // stretch handed on, the spans reaching to its end.
+  template <class OnStretch>
+  void Follow(OnStretch onStretch) {
+    for (uint64_t done = 0;;) {
+      const uint64_t state = state_.load(std::memory_order_acquire);
+      const uint64_t handed = state & ~kEnded;
+      if (handed > done) {
+        onStretch(std::span<const uint32_t>(addressAt_, handed), std::span<const vOptStr* const>(clientAt_, handed),
+                  size_t(done), size_t(handed));
+        done = handed;
+      } else if (state & kEnded) {
+        return;
+      } else {
+        state_.wait(state, std::memory_order_acquire);
+      }
+    }
+  }
 
-void CloseAllVisits(vVisitCollection* visits) {
+private:
+  static constexpr uint64_t kEnded = uint64_t(1) << 63;
+  void Hand(uint64_t ended) {
+    handed_ = addresses_.size();
+    state_.store(uint64_t(handed_) | ended, std::memory_order_release);
+    state_.notify_one();
+  }
+  const size_t chunk_;
+  std::vector<uint32_t> addresses_;
+  std::vector<const vOptStr*> clients_;
+  const uint32_t* addressAt_ = nullptr;
+  const vOptStr* const* clientAt_ = nullptr;
+  size_t handed_ = 0;
+  bool overflowed_ = false;
+  std::atomic<uint64_t> state_{0};
+};
+
+void CloseAll(vVisitCollection* visits, ClosedClients* handOn) {
   if (!visits) return;
   // The whole range's paths of a large log are counted on another processor
   // while its visits are closed here; the two share nothing else. With two
@@ -123,16 +190,21 @@ void CloseAllVisits(vVisitCollection* visits) {
   // The whole range's visits, all closed now, are all stored: the report
   // reads only their figures, and the finishing that follows needs room.
   visits->ForEachInOpeningOrder(
-      [](vOneVisit& v) {
+      [handOn](vOneVisit& v) {
         // A visit closed before keeps no open request; closing it again would
         // count it twice.
         if (v.openHits != 0) UpdateVisit(&v, nullptr, 0, kClosingTime);
+        if (handOn) handOn->Add(v);
       },
       true, visits->storesSuperseded);
   // Only the whole range's walk finds pages by number (a day's may run beside it).
   if (info && info->wholeRange.visitors == visits) info->ForgetWalkedPages();
   if (aside) aside->Finish();
 }
+
+}  // namespace
+
+void CloseAllVisits(vVisitCollection* visits) { CloseAll(visits, nullptr); }
 
 void FinishSearchPhrases(vOneTimeIntervalInterest* interval) {
   vStrCollection* phrases = interval->searchPhrases;
@@ -218,28 +290,51 @@ private:
   FlatPositions positions_;
 };
 
+// The address of visit i of the figures.
+auto AddressesOf(const VisitFigures& visits) {
+  return [&visits](size_t i) { return visits[i].ip; };
+}
+
 int CountryOf(uint32_t address) { return globalParseHelper ? globalParseHelper->GetCountryId(address) : 0; }
 
-// The countries of visits from..to-1 into out. A client's visits share its
+// The countries of visits, a stretch at a time. A client's visits share its
 // address, so each address is looked up once, and once in the whole run when
 // the interval's module keeps what its finishing found.
-void CountriesOf(const vOneTimeIntervalInterest* interval, const VisitFigures& visits, size_t from, size_t to,
+class CountryFinder {
+public:
+  explicit CountryFinder(const vOneTimeIntervalInterest* interval) : interval_(interval) {}
+  // The countries of visits from..to-1 into out.
+  template <class AddressAt>
+  void Find(AddressAt addressAt, size_t from, size_t to, std::vector<int>& out) {
+    std::vector<uint32_t> fresh;
+    const size_t known = countries_.size();
+    for (size_t i = from; i < to; ++i) {
+      const uint32_t address = addressAt(i);
+      if (numberOf_.Find(address)) continue;
+      numberOf_.Set(address, int32_t(known + fresh.size()));
+      fresh.push_back(address);
+    }
+    if (!fresh.empty()) {
+      if (vAModule* module = interval_->module) {
+        const std::vector<int> found = module->finishCountries.Resolve(fresh, CountryOf);
+        countries_.insert(countries_.end(), found.begin(), found.end());
+      } else {
+        for (const uint32_t address : fresh) countries_.push_back(CountryOf(address));
+      }
+    }
+    for (size_t i = from; i < to; ++i) out[i] = countries_[size_t(*numberOf_.Find(addressAt(i)))];
+  }
+
+private:
+  const vOneTimeIntervalInterest* interval_;
+  FlatPositions numberOf_;
+  std::vector<int> countries_;
+};
+
+template <class AddressAt>
+void CountriesOf(const vOneTimeIntervalInterest* interval, AddressAt addressAt, size_t from, size_t to,
                  std::vector<int>& out) {
-  FlatPositions numberOf;
-  std::vector<uint32_t> addresses;
-  for (size_t i = from; i < to; ++i) {
-    if (numberOf.Find(visits[i].ip)) continue;
-    numberOf.Set(visits[i].ip, int32_t(addresses.size()));
-    addresses.push_back(visits[i].ip);
-  }
-  std::vector<int> countries;
-  if (vAModule* module = interval->module) {
-    countries = module->finishCountries.Resolve(addresses, CountryOf);
-  } else {
-    countries.reserve(addresses.size());
-    for (const uint32_t address : addresses) countries.push_back(CountryOf(address));
-  }
-  for (size_t i = from; i < to; ++i) out[i] = countries[size_t(*numberOf.Find(visits[i].ip))];
+  CountryFinder(interval).Find(addressAt, from, to, out);
 }
 
 // Countries and hosts in one walk over the visits: the walk's cache misses
@@ -253,7 +348,7 @@ void CountVisitPlaces(vOneTimeIntervalInterest* interval, bool countries, bool h
   std::vector<int> looked;
   if (!countryOf && countries) {
     looked.resize(visits.size());
-    CountriesOf(interval, visits, 0, visits.size(), looked);
+    CountriesOf(interval, AddressesOf(visits), 0, visits.size(), looked);
     countryOf = &looked;
   }
   auto country = [&](size_t at) { return countryOf ? (*countryOf)[at] : CountryOf(visits[at].ip); };
@@ -271,44 +366,60 @@ void CountVisitPlaces(vOneTimeIntervalInterest* interval, bool countries, bool h
   }
 }
 
-// Browsers and systems in one walk. Visits far outnumber the distinct client
-// texts, and each lookup scans the whole agent list; the texts and their
-// copies stay with their visits for this walk.
-void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool systems, const VisitFigures& visits) {
-  vIntCollection2* browserTarget = browsers ? interval->browsers : nullptr;
-  vIntCollection2* systemTarget = systems ? interval->operatingSystems : nullptr;
-  if (browserTarget) browserTarget->Clear();
-  if (systemTarget) systemTarget->Clear();
-  if (!browserTarget && !systemTarget) return;
+// Browsers and systems in one walk, which may come a stretch of visits at a
+// time. Visits far outnumber the distinct client texts, and each lookup scans
+// the whole agent list; the texts and their copies stay with their visits
+// for this walk.
+class ClientCounter {
+public:
+  ClientCounter(vOneTimeIntervalInterest* interval, bool browsers, bool systems)
+      : browsers_(browsers ? interval->browsers : nullptr), systems_(systems ? interval->operatingSystems : nullptr) {
+    if (browsers_) browsers_->Clear();
+    if (systems_) systems_->Clear();
+  }
+  // The visits' clients, in their order.
+  void Count(std::span<const vOptStr* const> clients) {
+    if (!browsers_ && !systems_) return;
+    for (const vOptStr* visitClient : clients) {
+      if (!globalParseHelper) {
+        if (browsers_) browsers_->AddKey(0);
+        if (systems_) systems_->AddKey(0);
+        continue;
+      }
+      auto [copy, isNewCopy] = knownCopies_.try_emplace(visitClient);
+      if (isNewCopy) {
+        const std::string_view client = visitClient ? visitClient->View() : std::string_view();
+        auto [at, isNew] = known_.try_emplace(client);
+        if (isNew) {
+          if (browsers_) at->second.browser = globalParseHelper->GetBrowserNumber(client);
+          if (systems_) at->second.system = globalParseHelper->GetOSNumber(client);
+        }
+        copy->second = at->second;
+      }
+      if (browsers_) browsers_->AddKey(copy->second.browser);
+      if (systems_) systems_->AddKey(copy->second.system);
+    }
+  }
+
+private:
   struct Ids {
     int32_t browser = 0;
     int32_t system = 0;
   };
-  std::unordered_map<std::string_view, Ids> known;
+  vIntCollection2* browsers_;
+  vIntCollection2* systems_;
+  std::unordered_map<std::string_view, Ids> known_;
   // Visits of one client mostly share one copy of its text: its address
   // answers them without hashing the characters.
-  std::unordered_map<const vOptStr*, Ids> knownCopies;
-  for (const vVisitCollection::Figures& v : visits) {
-    if (!globalParseHelper) {
-      if (browserTarget) browserTarget->AddKey(0);
-      if (systemTarget) systemTarget->AddKey(0);
-      continue;
-    }
-    auto [copy, isNewCopy] = knownCopies.try_emplace(v.client);
-    if (isNewCopy) {
-      const std::string_view client = v.client ? v.client->View() : std::string_view();
-      auto [at, isNew] = known.try_emplace(client);
-      if (isNew) {
-        if (browserTarget) at->second.browser = globalParseHelper->GetBrowserNumber(client);
-        if (systemTarget) at->second.system = globalParseHelper->GetOSNumber(client);
-      }
-      copy->second = at->second;
-    }
-    if (browserTarget) browserTarget->AddKey(copy->second.browser);
-    if (systemTarget) systemTarget->AddKey(copy->second.system);
-  }
-}
+  std::unordered_map<const vOptStr*, Ids> knownCopies_;
+};
 
+void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool systems, const VisitFigures& visits) {
+  std::vector<const vOptStr*> clients;
+  clients.reserve(visits.size());
+  for (const vVisitCollection::Figures& v : visits) clients.push_back(v.client);
+  ClientCounter(interval, browsers, systems).Count(clients);
+}
 
 // The whole range's visits are summed for the report once they are sorted
 // (the sums follow their order).
@@ -321,20 +432,56 @@ void SumRangeVisits(vOneTimeIntervalInterest* interval) {
   if (vVisitCollection* visits = SummedRangeVisits(interval)) visits->CalcTotals();
 }
 
-void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures visits) {
-  std::vector<int> countryOf(visits.size());
-  auto lookUp = [&](size_t from, size_t to) { CountriesOf(interval, visits, from, to, countryOf); };
-  const size_t half = visits.size() / 2;
-  auto phrasesAndClients = [&] {
-    FinishSearchPhrases(interval);
-    CountVisitClients(interval, true, true, visits);
+// The phrases, and the visits' countries, browsers and systems, on a thread
+// beside the closing walk as it hands the visits on: the walk touches none
+// of these collections. The countries come back in opening order; false
+// when the walk handed on other visits than there were before it.
+bool CloseAndDeriveSideBySide(vOneTimeIntervalInterest* interval, std::vector<int>& countryOf) {
+  vVisitCollection* const visitors = interval->visitors;
+  const size_t n = size_t(visitors->GetCount());
+  ClosedClients closed(n);
+  std::exception_ptr followFailure;
+  auto follow = [&] {
+    try {
+      FinishSearchPhrases(interval);
+      ClientCounter clients(interval, true, true);
+      CountryFinder countries(interval);
+      countryOf.resize(n);
+      closed.Follow([&](std::span<const uint32_t> addresses, std::span<const vOptStr* const> visitClients,
+                        size_t from, size_t to) {
+        countries.Find([addresses](size_t i) { return addresses[i]; }, from, to, countryOf);
+        clients.Count(visitClients.subspan(from, to - from));
+      });
+    } catch (...) {
+      followFailure = std::current_exception();
+    }
   };
-  if (UsableProcessors() >= 3) {
-    SideBySide(phrasesAndClients, [&] { SideBySide([&] { lookUp(half, visits.size()); }, [&] { lookUp(0, half); }); });
-  } else {
-    // A third thread on two processors would only take turns with the others.
-    SideBySide(phrasesAndClients, [&] { lookUp(0, visits.size()); });
+  std::thread follower;
+  try {
+    follower = std::thread(follow);
+  } catch (const std::system_error&) {
   }
+  const bool beside = follower.joinable();
+  {
+    // Also when the walk fails: the follower is told the walk has ended, and
+    // is waited for.
+    struct Ends {
+      ClosedClients& closed;
+      std::thread& follower;
+      ~Ends() {
+        closed.End();
+        if (follower.joinable()) follower.join();
+      }
+    } ends{closed, follower};
+    CloseAll(visitors, &closed);
+  }
+  // Without a thread to be had, what was handed on is derived here after the walk.
+  if (!beside) follow();
+  if (followFailure) std::rethrow_exception(followFailure);
+  return closed.Complete(n);
+}
+
+void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures visits, std::vector<int> countryOf) {
   // The collections are sorted each on its own. The hosts take longer to
   // count than the countries: the rest are sorted after the hosts, the
   // countries and then the visits after the countries. The sorting needs
@@ -412,6 +559,8 @@ void ReleaseKeyIndexes(vOneTimeIntervalInterest* interval) {
 
 void SetSideBySideFinishVisits(int visits) { sideBySideVisits = visits > 0 ? visits : kSideBySideVisits; }
 
+void SetFollowedClosingWalk(int followed) { followedWalk = followed < 0 ? -1 : followed > 0 ? 1 : 0; }
+
 void CountVisitCountries(vOneTimeIntervalInterest* interval) {
   CountVisitPlaces(interval, true, false, FiguresOf(interval->visitors));
 }
@@ -442,14 +591,36 @@ void SortIntervalRobots(vOneTimeIntervalInterest* interval) {
 // anything twice.
 void FinishInterval(vOneTimeIntervalInterest* interval) {
   if (!interval || interval->finished) return;
-  CloseAllVisits(interval->visitors);
-  // The whole range's open visits were packed and freed, scattered over the
-  // heap; their pages go back before the finishing and the report need room.
-  if (interval->visitors && interval->visitors->storesSuperseded) malloc_trim(0);
-  VisitFigures visits = FiguresOf(interval->visitors);
-  if (int64_t(visits.size()) >= sideBySideVisits) {
-    FinishDerivedSideBySide(interval, std::move(visits));
+  // The whole range's open visits are packed and freed by the closing walk,
+  // scattered over the heap; their pages go back before the finishing and
+  // the report need room.
+  const bool trim = interval->visitors && interval->visitors->storesSuperseded;
+  if (interval->visitors && interval->visitors->GetCount() >= sideBySideVisits) {
+    // With two processors the days still open take the second one during
+    // the walk, and what the follower holds meanwhile would raise the run's
+    // peak: there the walk goes alone, and its followers' work after it.
+    const bool followed = followedWalk < 0 ? UsableProcessors() >= 3 : followedWalk == 1;
+    std::vector<int> countryOf;
+    const bool derived = followed && CloseAndDeriveSideBySide(interval, countryOf);
+    if (!followed) CloseAllVisits(interval->visitors);
+    if (trim) malloc_trim(0);
+    VisitFigures visits = FiguresOf(interval->visitors);
+    if (!derived) {
+      // Derived from what the visits are now, the phrases, browsers and
+      // systems beside the countries.
+      countryOf.assign(visits.size(), 0);
+      SideBySide(
+          [&] {
+            FinishSearchPhrases(interval);
+            CountVisitClients(interval, true, true, visits);
+          },
+          [&] { CountriesOf(interval, AddressesOf(visits), 0, visits.size(), countryOf); });
+    }
+    FinishDerivedSideBySide(interval, std::move(visits), std::move(countryOf));
   } else {
+    CloseAllVisits(interval->visitors);
+    if (trim) malloc_trim(0);
+    VisitFigures visits = FiguresOf(interval->visitors);
     FinishSearchPhrases(interval);
     CountVisitPlaces(interval, true, true, visits);
     CountVisitClients(interval, true, true, visits);

@@ -1,5 +1,6 @@
 #include "app/statistics/VisitPages.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -125,8 +126,18 @@ void VisitPages::Set(std::string_view entry, std::string_view exit, std::string_
   const bool exitInPath = path.size() >= exit.size() && path.substr(path.size() - exit.size()) == exit;
   const auto capacity =
       uint32_t(path.size() + (entryInPath ? 0 : entry.size()) + (exitInPath ? 0 : exit.size()));
-  // The texts may lie in the block being replaced.
-  Block* fresh = Allocate(capacity);
+  // The block in hand takes them when it has room and not much more (as
+  // ShrinkToFit would leave it): a visit read back one after another, as a
+  // walk over stored visits does, mostly needs no block of its own each time.
+  // The texts may lie in the block being replaced: then a fresh one.
+  const auto within = [this](std::string_view text) {
+    const auto at = reinterpret_cast<uintptr_t>(text.data()), start = reinterpret_cast<uintptr_t>(block_);
+    return at < start + sizeof(Block) + block_->capacity && at + text.size() > start;
+  };
+  const bool reuse = block_ && !block_->lent && block_->capacity >= capacity &&
+                     block_->capacity - capacity < kKeptSpare && !within(path) && !within(entry) && !within(exit);
+  Block* fresh = reuse ? block_ : Allocate(capacity);
+  if (reuse) *fresh = Block{0, block_->capacity, 0, 0, 0, 0, 0};
   char* chars = reinterpret_cast<char*>(fresh + 1);
   uint32_t used = uint32_t(path.size());
   std::memcpy(chars, path.data(), path.size());
@@ -146,6 +157,7 @@ void VisitPages::Set(std::string_view entry, std::string_view exit, std::string_
     fresh->exitAt = used;
     std::memcpy(chars + used, exit.data(), exit.size());
   }
+  if (fresh == block_) return;
   Release(block_);
   block_ = fresh;
 }

@@ -38,20 +38,16 @@ void vVisitCollection::Sort() {
   // Sorted by copies of the two figures, so the sort does not chase every
   // visit through memory; the same comparisons give the same order.
   struct Keyed {
-    int32_t hits;
-    int32_t pages;
+    uint64_t key;
     vOneVisit* visit;
   };
   std::vector<Keyed> keyed(size_t(index.count));
   for (int32_t i = 0; i < index.count; ++i) {
     if (i + 8 < index.count) __builtin_prefetch(index.data[i + 8]);
     const vOneVisit* v = index.data[i];
-    keyed[size_t(i)] = Keyed{v->hitsTotal, v->pagesTotal, index.data[i]};
+    keyed[size_t(i)] = Keyed{SortKey(v->hitsTotal, v->pagesTotal), index.data[i]};
   }
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    if (a.hits != b.hits) return a.hits < b.hits;
-    return a.pages > b.pages;
-  });
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
   for (int32_t i = 0; i < index.count; ++i) index.data[i] = keyed[size_t(i)].visit;
 }
 

@@ -251,6 +251,14 @@ private:
   void LoadFigures(size_t k, Figures& f) const;
   void LoadFigures(size_t k, vOneVisit& v) const;
 
+  // Sort's order as one number: fewer closed hits first; of equal hits, more
+  // closed pages first. One comparison of these orders two visits as the two
+  // figures compared in turn would, and mostly without a branch to mispredict.
+  static uint64_t SortKey(int32_t hits, int32_t pages) {
+    const uint32_t byHits = uint32_t(hits) ^ 0x80000000u;
+    const uint32_t byPagesDown = ~(uint32_t(pages) ^ 0x80000000u);
+    return uint64_t(byHits) << 32 | byPagesDown;
+  }
   static uint64_t ClientOf(uint32_t address, int16_t clientKey) {
     return uint64_t(address) << 16 | uint16_t(clientKey);
   }

@@ -588,23 +588,21 @@ std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder()
 void vVisitCollection::SortStored() {
   // The keys of Sort, in the order Sort meets them on a list never sorted
   // before (the opening order), sorted the same way: the same order results.
-  struct Keyed {
-    int32_t hits;
-    int32_t pages;
+  // The key whole, in the 12 bytes the two figures took.
+  struct __attribute__((packed, aligned(4))) Keyed {
+    uint64_t key;
     uint32_t opened;
   };
+  static_assert(sizeof(Keyed) == 12);
   std::vector<Keyed> keyed;
   keyed.reserve(size_t(visits.count + StoredCount()));
   vOneVisit scratch;
-  InOpeningOrder([&](const vOneVisit& v) { keyed.push_back(Keyed{v.hitsTotal, v.pagesTotal, v.opened}); },
+  InOpeningOrder([&](const vOneVisit& v) { keyed.push_back(Keyed{SortKey(v.hitsTotal, v.pagesTotal), v.opened}); },
                  [&](size_t k) {
                    LoadFigures(k, scratch);
-                   keyed.push_back(Keyed{scratch.hitsTotal, scratch.pagesTotal, stored_->opened[k]});
+                   keyed.push_back(Keyed{SortKey(scratch.hitsTotal, scratch.pagesTotal), stored_->opened[k]});
                  });
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    if (a.hits != b.hits) return a.hits < b.hits;
-    return a.pages > b.pages;
-  });
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
   stored_->indexOrder.resize(keyed.size());
   for (size_t i = 0; i < keyed.size(); ++i) stored_->indexOrder[i] = keyed[i].opened;
 }

@@ -121,14 +121,29 @@ TEST_F(Finishing, ALargeIntervalFinishedOnSeveralThreadsComesOutTheSame) {
   testsupport::LogGenerator gen(testsupport::SizedLog(4000, 600, 3, 5));
   const std::string log = dir.Path("many.log");
   ASSERT_TRUE(gen.WriteApache(log));
-  std::string dumps[2];
+  // Finished as a small interval; as a large one, whose closing walk hands
+  // its visits on to a thread beside it a few at a time; and so with most
+  // of the whole range's visits stored before the walk, followed or not.
+  struct Case {
+    int largeFrom;   // 1: every interval with a visit counts as large
+    int storedFrom;  // 0: the usual number
+    int followed;    // whether a thread follows the closing walk
+  };
+  const Case cases[] = {{1 << 30, 0, 1}, {1, 0, 1}, {1, 64, 1}, {1, 64, 0}};
+  constexpr int kCases = sizeof cases / sizeof cases[0];
+  std::string dumps[kCases];
   // The report's sums of the whole range's visits, which the dump leaves out.
-  std::string sums[2];
-  for (int wide = 0; wide < 2; ++wide) {
-    // 1: every interval with a visit counts as large.
-    SetSideBySideFinishVisits(wide ? 1 : 1 << 30);
+  std::string sums[kCases];
+  for (int wide = 0; wide < kCases; ++wide) {
+    SetSideBySideFinishVisits(cases[wide].largeFrom);
+    SetFirstStoredVisits(cases[wide].storedFrom);
+    SetFollowedClosingWalk(cases[wide].followed);
     struct Reset {
-      ~Reset() { SetSideBySideFinishVisits(0); }
+      ~Reset() {
+        SetSideBySideFinishVisits(0);
+        SetFirstStoredVisits(0);
+        SetFollowedClosingWalk(-1);
+      }
     } reset;
     // The old module goes first: its parse helper is the global one until then.
     module.reset();
@@ -136,6 +151,10 @@ TEST_F(Finishing, ALargeIntervalFinishedOnSeveralThreadsComesOutTheSame) {
     LoadParserConfig(module->parseHelper, "");
     ASSERT_EQ(Run({log}), 0);
     ASSERT_GT(module->info.wholeRange.visitors->GetCount(), 300);
+    // The walk left every visit stored (reading one unpacks them all).
+    if (cases[wide].storedFrom) {
+      EXPECT_TRUE(module->info.wholeRange.visitors->IsPacked());
+    }
     EXPECT_TRUE(AllClosed(module->info.wholeRange.visitors));
     DumpStatistics(module->info, dumps[wide]);
     const vOneVisit& t = module->info.wholeRange.visitors->totals;
@@ -143,8 +162,10 @@ TEST_F(Finishing, ALargeIntervalFinishedOnSeveralThreadsComesOutTheSame) {
                  std::to_string(t.lengthTotal) + " " + std::to_string(t.outBytesTotal) + " " +
                  std::to_string(t.inBytesTotal);
   }
-  // Not EXPECT_EQ: a difference would print both dumps whole.
-  EXPECT_TRUE(dumps[0] == dumps[1]);
-  EXPECT_EQ(sums[0], sums[1]);
+  for (int wide = 1; wide < kCases; ++wide) {
+    // Not EXPECT_EQ: a difference would print both dumps whole.
+    EXPECT_TRUE(dumps[0] == dumps[wide]) << "case " << wide;
+    EXPECT_EQ(sums[0], sums[wide]) << "case " << wide;
+  }
   EXPECT_NE(sums[1].rfind("0 ", 0), 0u) << sums[1];
 }

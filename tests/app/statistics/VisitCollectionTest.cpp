@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <memory>
@@ -297,6 +300,33 @@ TEST(VisitCollectionTest, TotalsWalkedBesideTheSortingAreCalcTotalsOwn) {
     EXPECT_EQ(split.totals.lengthTotal, whole.totals.lengthTotal);
     EXPECT_EQ(split.totals.outBytesTotal, whole.totals.outBytesTotal);
     EXPECT_EQ(split.totals.inBytesTotal, whole.totals.inBytesTotal);
+  }
+}
+
+// Hits and pages at and beyond the ends of their range order the index as
+// comparing hits, then pages, would: held as they are and stored.
+TEST(VisitCollectionTest, SortOrdersExtremeFiguresAsHitsThenMorePagesFirst) {
+  const std::pair<int32_t, int32_t> figures[] = {
+      {INT32_MAX, 0}, {0, INT32_MAX}, {0, 0},        {-1, 5},        {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX},
+      {0, -1},        {1, INT32_MIN}, {INT32_MIN, 7}, {1, INT32_MAX}, {-1, -5},               {0, 1},
+  };
+  std::vector<std::pair<int32_t, int32_t>> expected(std::begin(figures), std::end(figures));
+  std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.second > b.second;
+  });
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored" : "held");
+    vVisitCollection c(nullptr);
+    uint8_t host = 0;
+    for (const auto& [hits, pages] : figures) AddVisit(c, Ip(1, 0, 0, ++host), 1, hits, pages);
+    if (stored) c.Pack();
+    c.Sort();
+    ASSERT_EQ(c.GetCount(), int(expected.size()));
+    for (int i = 0; i < c.GetCount(); ++i) {
+      EXPECT_EQ(c.Visit(i)->hitsTotal, expected[size_t(i)].first) << i;
+      EXPECT_EQ(c.Visit(i)->pagesTotal, expected[size_t(i)].second) << i;
+    }
   }
 }
 

@@ -64,6 +64,35 @@ TEST(VisitPages, TextsSetApartFromThePathKeepThemselvesAsPagesAreAdded) {
   ExpectPages(p, "", "", "");
 }
 
+// Setting texts again may write them into the block in hand: texts read
+// from that very block, shorter ones and longer ones all come out whole.
+TEST(VisitPages, TextsSetAgainComeOutWholeWhereverTheyWereRead) {
+  VisitPages p;
+  p.Set("/entry", "/exit", "/x*/y");
+  struct Step {
+    const char* name;
+    std::string entry, exit, path;
+    bool fromItself;  // the texts are read from p's own pages
+  } steps[] = {
+      {"the same size again", "/a", "/b", "/c*/d*/e", false},
+      {"shorter", "", "/z", "/y*/z", false},
+      {"read from its own pages", "", "", "", true},
+      {"longer than the block", "/first/page", "/last/page", "/first/page*/middle/page*/last/page", false},
+      {"read from its own pages again", "", "", "", true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (s.fromItself) {
+      const std::string entry(p.Exit()), exit(p.Entry()), path(p.Path());
+      p.Set(p.Exit(), p.Entry(), p.Path());
+      ExpectPages(p, entry, exit, path);
+    } else {
+      p.Set(s.entry, s.exit, s.path);
+      ExpectPages(p, s.entry, s.exit, s.path);
+    }
+  }
+}
+
 TEST(VisitPages, CopiesAreDeepAndALongPathGrowsWhole) {
   VisitPages p;
   p.Start("/p0");
