@@ -591,9 +591,10 @@ void SortIntervalRobots(vOneTimeIntervalInterest* interval) {
 // anything twice.
 void FinishInterval(vOneTimeIntervalInterest* interval) {
   if (!interval || interval->finished) return;
-  // The whole range's open visits are packed and freed by the closing walk,
-  // scattered over the heap; their pages go back before the finishing and
-  // the report need room.
+  // The whole range's open visits are packed and freed by the closing walk;
+  // their pool goes back at once, but the pages of their outgrown paths and
+  // indexes are scattered over the heap and go back before the finishing
+  // and the report need room.
   const bool trim = interval->visitors && interval->visitors->storesSuperseded;
   if (interval->visitors && interval->visitors->GetCount() >= sideBySideVisits) {
     // With two processors the days still open take the second one during
