@@ -64,7 +64,7 @@ void SetAheadDecompressThread(int on);
 // machine's processors.
 void SetAheadMiddleStage(int on);
 
-class alignas(64) vFieldProvider {
+class vFieldProvider {
 public:
   explicit vFieldProvider(vAModule* owner = nullptr);
   virtual ~vFieldProvider();

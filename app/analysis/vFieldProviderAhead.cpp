@@ -356,8 +356,9 @@ private:
 // which writes them again for its next line.
 void PrefetchRecord(const vFieldProvider* r) {
   const char* object = reinterpret_cast<const char*>(r);
-  const size_t read = size_t(reinterpret_cast<const char*>(&r->preparedKeys.phrase) - object);
-  for (size_t offset = 0; offset < read; offset += 64) __builtin_prefetch(object + offset);
+  const char* end = reinterpret_cast<const char*>(&r->preparedKeys.phrase);
+  for (const char* at = object; at < end; at += 64) __builtin_prefetch(at);
+  __builtin_prefetch(end - 1);
   for (const vOptStr* field : {&r->uri, &r->referrer, &r->userAgent})
     if (field->chars.data) {
       __builtin_prefetch(field->chars.data);
