@@ -18,25 +18,22 @@ class vOneStrCollectionItem;
 class vAModule;
 
 struct HitKeys {
+  // What counting reads of every line first, the referrer's and the
+  // phrase's keys after them: a record's keys are read on another thread
+  // than the one that made them, a cache line at a time.
   vStrKey uri;
   vStrKey ext;
   vStrKey folder;
   bool extCounts = false;
   // The referrer's, made when the first interval counts it.
   bool referrerMade = false;
-  vStrKey referrer;
-  vStrKey referringSite;
   // The referrer's kind, worked out when the first interval counts it.
   int referrerKind = -1;
   int referrerEngine = -1;
   int referrerPathAt = -1;
-  // A search engine referrer's phrase, worked out when the first interval
-  // counts it.
-  SearchPhraseKey phrase;
   // The shared copy of the record's agent text, fetched when a visit first
   // needs it; from the pool when there is one.
   SharedTextPool* agentTexts = nullptr;
-  std::shared_ptr<const vOptStr> agent;
   // A stored client text found equal to the record's agent text. Client texts
   // are never changed in place and the visit holding it outlives the record's
   // counting, so the next interval's visit that names the same copy needs no
@@ -46,6 +43,12 @@ struct HitKeys {
   // module, which the next interval's visits share.
   const vAModule* visitTimeoutModule = nullptr;
   double visitTimeout = 0;
+  std::shared_ptr<const vOptStr> agent;
+  vStrKey referrer;
+  vStrKey referringSite;
+  // A search engine referrer's phrase, worked out when the first interval
+  // counts it.
+  SearchPhraseKey phrase;
 
   // Every field as a fresh one has it, the room of the phrase's text kept:
   // a record's keys are made anew for every line it carries.

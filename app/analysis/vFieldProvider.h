@@ -115,63 +115,36 @@ public:
   // Where non-IPv4 client texts get their keys; the module points every
   // format at its one table so that a client keeps its key across files.
   void SetAddressKeys(vAddressKeys* keys) { addressKeys = keys ? keys : OwnAddressKeys(); }
-  // The stop flag polled at every line end (the module's stopRequested).
-  const volatile uint8_t* stopFlag = nullptr;
-
-  vAModule* owner = nullptr;
-  // Set by a format whose lines write a double quote inside the request,
-  // referrer and agent as \" and a backslash as \\ (Apache); goes with the
-  // layout to the records parsed ahead.
-  bool quotesEscaped = false;
-  vArray<char> line;
-  // The characters in `line`, where the line was cut into it; -1 when not
-  // known. The parse takes it, once, instead of measuring the line again.
-  int32_t lineChars = -1;
-  vArray<char> lineLower;
-  // Set when line holds a record whose lineLower is not made yet: only a
-  // filter on the whole line reads it, so most runs never lower a line.
-  bool lineLowerPending = false;
-  // Set when uri or referrer was written and its lowered copy is not made
-  // yet: only a filter on the request or the referrer reads them.
-  bool uriLowerPending = false;
-  bool referrerLowerPending = false;
+  // What counting reads of every record comes first, in the few cache lines
+  // after the object's start: the parsing thread wrote the record on
+  // another core, and each line counting touches is fetched from there.
   // The record.
-  uint8_t clientIp[4] = {0, 0, 0, 0};
-  uint8_t serverIp[4] = {0, 0, 0, 0};
   double recordTime = 0;
+  uint8_t clientIp[4] = {0, 0, 0, 0};
   int32_t robotId = -1;
   int32_t osId = -1;
   int32_t browserId = -1;
   int8_t method = kMethodOther;
-  vOptStr uri;
-  vOptStr uriLower;
-  vOptStr userName;
-  vOptStr host;
-  vOptStr protocol;
-  vOptStr referrer;
-  vOptStr referrerLower;
-  vOptStr userAgent;
-  vOptStr cookie;
-  vOptStr statusText;
-  vOptStr scratch;
   uint8_t pageTest = kTestNotComputed;
   uint8_t fileTest = kTestNotComputed;
   uint8_t imageTest = kTestNotComputed;
   uint8_t videoTest = kTestNotComputed;
   uint8_t audioTest = kTestNotComputed;
-  vArray<vFields> layout;
+  // Set when line holds a record whose lineLower is not made yet: only a
+  // filter on the whole line reads it, so most runs never lower a line.
+  bool lineLowerPending = false;
   int32_t status = 0;
   // 64-bit so that responses of 2 GiB and more keep their size and sign.
   int64_t bytesSent = 0;
-  int64_t bytesReceived = 0;
-  int32_t timeTaken = 0;
 
   // What the catcher worked out on the parsing thread (vRecordCatcher::
   // PrepareRecord), valid while `prepared` is set: the robot id, the look-up
   // keys of the URI (as the catcher will cut it), its extension and its
   // folder, the referrer's kind and keys, and the record's calendar.
   bool prepared = false;
-  HitKeys preparedKeys;
+  // The catcher's filter answer when it needs nothing but the record and
+  // fixed settings: 1 passes, 0 does not; -1 when the catcher asks it.
+  int8_t preparedFilter = -1;
   struct Calendar {
     uint16_t year = 0;
     uint8_t month = 0;    // 1..12, 0 outside the calendar
@@ -181,18 +154,10 @@ public:
   } calendar;
   // The length of the URI as the catcher will cut it.
   int32_t preparedUriLength = 0;
-  // The catcher's filter answer when it needs nothing but the record and
-  // fixed settings: 1 passes, 0 does not; -1 when the catcher asks it.
-  int8_t preparedFilter = -1;
   // The position in the catcher's day list of the one day holding the
   // record's time, -1 for none; kDayNotPrepared where the catcher finds it.
   static constexpr int32_t kDayNotPrepared = -2;
   int32_t preparedDay = kDayNotPrepared;
-  // The number under which the parsing thread remembered userAgent's text,
-  // 0 when it did not: records with the same number have the same agent
-  // text, whichever thread parsed them, so what was worked out of one agent
-  // serves all. Set by every parse of a line.
-  uint64_t agentNumber = 0;
   // The catcher's shared copy of userAgent, null when it has none: equal
   // agent texts of a run come with the same copy.
   const std::shared_ptr<const vOptStr>* agentText = nullptr;
@@ -209,6 +174,55 @@ public:
   bool middleRows = false;
   bool tailDirect = false;  // counted as a direct request
   int64_t tailTraffic = 0;
+  // The fields a layout leaves out, as bits of CarriedField: a record parsed
+  // ahead by such a layout takes them from the record before it.
+  uint32_t carryMask = 0;
+  // Set on records that several threads parse at once: a client text that
+  // has no key yet is left in pendingClient (a view into line), and its key
+  // is taken in line order by ResolvePendingClient, so keys do not depend on
+  // which thread came first.
+  bool deferClientKeys = false;
+  std::string_view pendingClient;
+  vAddressKeys* addressKeys = nullptr;
+  vAModule* owner = nullptr;
+  vOptStr uri;
+  vOptStr userAgent;
+  vOptStr referrer;
+  HitKeys preparedKeys;
+
+  // The stop flag polled at every line end (the module's stopRequested).
+  const volatile uint8_t* stopFlag = nullptr;
+
+  // Set by a format whose lines write a double quote inside the request,
+  // referrer and agent as \" and a backslash as \\ (Apache); goes with the
+  // layout to the records parsed ahead.
+  bool quotesEscaped = false;
+  vArray<char> line;
+  // The characters in `line`, where the line was cut into it; -1 when not
+  // known. The parse takes it, once, instead of measuring the line again.
+  int32_t lineChars = -1;
+  vArray<char> lineLower;
+  // Set when uri or referrer was written and its lowered copy is not made
+  // yet: only a filter on the request or the referrer reads them.
+  bool uriLowerPending = false;
+  bool referrerLowerPending = false;
+  uint8_t serverIp[4] = {0, 0, 0, 0};
+  vOptStr uriLower;
+  vOptStr userName;
+  vOptStr host;
+  vOptStr protocol;
+  vOptStr referrerLower;
+  vOptStr cookie;
+  vOptStr statusText;
+  vOptStr scratch;
+  vArray<vFields> layout;
+  int64_t bytesReceived = 0;
+  int32_t timeTaken = 0;
+  // The number under which the parsing thread remembered userAgent's text,
+  // 0 when it did not: records with the same number have the same agent
+  // text, whichever thread parsed them, so what was worked out of one agent
+  // serves all. Set by every parse of a line.
+  uint64_t agentNumber = 0;
 
   // The client address as one number a.b.c.d = a * 2^24 + b * 2^16 + c * 2^8 + d.
   uint32_t ClientAddress() const {
@@ -231,19 +245,10 @@ public:
   // The record takes this format's layout; true when that changed it.
   bool GiveLayoutTo(vFieldProvider& record) const;
 
-  // The fields a layout leaves out, as bits of CarriedField: a record parsed
-  // ahead by such a layout takes them from the record before it.
-  uint32_t carryMask = 0;
   // Copies the fields of the mask (and their lowered copies) from `from`.
   void TakeFieldsFrom(const vFieldProvider& from, uint32_t mask);
 
-  vAddressKeys* addressKeys = nullptr;
-  // Set on records that several threads parse at once: a client text that
-  // has no key yet is left in pendingClient (a view into line), and its key
-  // is taken in line order by ResolvePendingClient, so keys do not depend on
-  // which thread came first.
-  bool deferClientKeys = false;
-  std::string_view pendingClient;
+  // The key of pendingClient, taken in line order.
   void ResolvePendingClient() {
     if (pendingClient.empty()) return;
     SetClientAddress(addressKeys->KeyFor(pendingClient));

@@ -351,11 +351,15 @@ private:
 };
 
 // The parts of a record that counting reads, fetched before its turn: the
-// parsing thread wrote them on another core.
+// parsing thread wrote them on another core. They lead the record, up to
+// its keys of a search phrase; lines beyond stay with the parsing thread,
+// which writes them again for its next line.
 void PrefetchRecord(const vFieldProvider* r) {
   const char* object = reinterpret_cast<const char*>(r);
-  for (size_t offset = 0; offset < sizeof(vFieldProvider); offset += 64) __builtin_prefetch(object + offset);
-  for (const vOptStr* field : {&r->uri, &r->uriLower, &r->referrer, &r->referrerLower, &r->userAgent})
+  const char* end = reinterpret_cast<const char*>(&r->preparedKeys.phrase);
+  for (const char* at = object; at < end; at += 64) __builtin_prefetch(at);
+  __builtin_prefetch(end - 1);
+  for (const vOptStr* field : {&r->uri, &r->referrer, &r->userAgent})
     if (field->chars.data) {
       __builtin_prefetch(field->chars.data);
       __builtin_prefetch(field->chars.data + 64);
