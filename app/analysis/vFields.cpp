@@ -13,6 +13,7 @@
 
 #include "QolnLib/core/Optimum.h"
 #include "app/analysis/vFieldProvider.h"
+#include "app/statistics/RotatedStrips.h"
 #include "app/statistics/SameBytes.h"
 #include "platform/rtl/DateTime.h"
 
@@ -193,19 +194,6 @@ alignas(16) constexpr uint8_t kTrailingBytesMask[32] = {0,    0,    0,    0,    
                                                         0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-// The hash rotates each byte by 5 bits for every byte after it, so in
-// strips of sixteen bytes counted back from the text's end byte k of every
-// strip turns by 5 * (15 - k) bits: 2^r of that rotation for each k.
-struct EndStripFactors {
-  alignas(16) uint16_t of[16];
-};
-constexpr EndStripFactors MakeEndStripFactors() {
-  EndStripFactors f{};
-  for (unsigned k = 0; k < 16; ++k) f.of[k] = uint16_t(1u << ((5 * (15 - k)) & 15));
-  return f;
-}
-constexpr EndStripFactors kEndStripFactors = MakeEndStripFactors();
-
 // TextHash16 of the n (>= 1) bytes at p, for a text with at least sixteen
 // bytes of its line before it: the strips are taken from the end, the first
 // one loaded with the line's bytes before the text and those masked off, so
@@ -220,19 +208,8 @@ inline uint16_t EndStripHash16(const char* p, size_t n) {
   if (left > 0)
     sum = _mm_xor_si128(sum, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + left - 16)),
                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTrailingBytesMask + left))));
-  // Widened to 16-bit lanes, a byte times 2^r holds the byte rotated by r
-  // split across the product's low and high halves.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i a = _mm_unpacklo_epi8(sum, zero);
-  const __m128i b = _mm_unpackhi_epi8(sum, zero);
-  const __m128i fa = _mm_load_si128(reinterpret_cast<const __m128i*>(kEndStripFactors.of));
-  const __m128i fb = _mm_load_si128(reinterpret_cast<const __m128i*>(kEndStripFactors.of + 8));
-  __m128i x = _mm_xor_si128(_mm_or_si128(_mm_mullo_epi16(a, fa), _mm_mulhi_epu16(a, fa)),
-                            _mm_or_si128(_mm_mullo_epi16(b, fb), _mm_mulhi_epu16(b, fb)));
-  x = _mm_xor_si128(x, _mm_srli_si128(x, 8));
-  x = _mm_xor_si128(x, _mm_srli_si128(x, 4));
-  x = _mm_xor_si128(x, _mm_srli_si128(x, 2));
-  return uint16_t(_mm_cvtsi128_si32(x));
+  // Every strip ends where the text does: its last byte is the strip's last.
+  return HashOfRotatedStrips(sum, 15);
 }
 #endif
 

@@ -2,11 +2,8 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "QolnLib/core/Optimum.h"
+#include "app/statistics/RotatedStrips.h"
 
 namespace {
 
@@ -38,30 +35,12 @@ void LoadShort(const char* text, size_t n, uint64_t& lo, uint64_t& hi) {
   }
 }
 
-#if defined(__SSE2__)
-// For each position of the last byte within its strip, 2^r of the rotation
-// r that each of the 16 strip sums needs.
-struct RotationFactors {
-  alignas(16) uint16_t of[16][16];
-};
-
-constexpr RotationFactors MakeRotationFactors() {
-  RotationFactors f{};
-  for (unsigned last = 0; last < 16; ++last)
-    for (unsigned m = 0; m < 16; ++m) f.of[last][m] = uint16_t(1u << ((5 * ((last - m) & 15)) & 15));
-  return f;
-}
-
-constexpr RotationFactors kRotationFactors = MakeRotationFactors();
-#endif
 
 }  // namespace
 
 uint16_t RotateXorHash16(const char* text, size_t n) {
-  // The hash rotates left by 5 within 16 bits and XORs in each byte, so byte i
-  // ends up rotated by 5 * (n - 1 - i) bits, a rotation that repeats every 16
-  // bytes: XOR the text in 16-byte strips, then rotate each of the 16 sums by
-  // its own amount; the rotations do not wait on one another.
+  // In 16-byte strips, XORed together, then each sum turned by its own
+  // amount (RotatedStrips.h).
   if (n == 0) return 0;
   uint64_t lo = 0, hi = 0;
   size_t i = 0;
@@ -75,20 +54,7 @@ uint16_t RotateXorHash16(const char* text, size_t n) {
   hi ^= tailHi;
   const unsigned last = unsigned((n - 1) & 15);
 #if defined(__SSE2__)
-  // Widened to 16-bit lanes, a sum times 2^r holds the rotated sum split
-  // across the product's low and high halves.
-  const __m128i sums = _mm_set_epi64x(int64_t(hi), int64_t(lo));
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i a = _mm_unpacklo_epi8(sums, zero);
-  const __m128i b = _mm_unpackhi_epi8(sums, zero);
-  const __m128i fa = _mm_load_si128(reinterpret_cast<const __m128i*>(kRotationFactors.of[last]));
-  const __m128i fb = _mm_load_si128(reinterpret_cast<const __m128i*>(kRotationFactors.of[last] + 8));
-  __m128i x = _mm_xor_si128(_mm_or_si128(_mm_mullo_epi16(a, fa), _mm_mulhi_epu16(a, fa)),
-                            _mm_or_si128(_mm_mullo_epi16(b, fb), _mm_mulhi_epu16(b, fb)));
-  x = _mm_xor_si128(x, _mm_srli_si128(x, 8));
-  x = _mm_xor_si128(x, _mm_srli_si128(x, 4));
-  x = _mm_xor_si128(x, _mm_srli_si128(x, 2));
-  return uint16_t(_mm_cvtsi128_si32(x));
+  return HashOfRotatedStrips(_mm_set_epi64x(int64_t(hi), int64_t(lo)), last);
 #else
   uint32_t h = 0;
   for (unsigned m = 0; m < 16; ++m) {
