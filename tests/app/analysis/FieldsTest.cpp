@@ -4,6 +4,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -82,6 +83,18 @@ TEST(ApacheTime, OtherSpellingsAndChangingDatesReadExactlyAsTheUsualForm) {
   }
 }
 
+// A time text read inside a line of known end must read as the general
+// reading reads it alone: the same value, the cursor left at the same place.
+void ExpectReadsInALineAsAlone(std::string_view text) {
+  SCOPED_TRACE(std::string(text));
+  const std::string copy(text);
+  const char* plain = copy.c_str();
+  const double expected = ParseApacheTime(plain);
+  const char* inLine = copy.c_str();
+  EXPECT_EQ(ParseApacheTime(inLine, copy.c_str() + copy.size()), expected);
+  EXPECT_EQ(inLine, plain);
+}
+
 TEST(ApacheTime, InALineOfKnownEndReadsAsWithout) {
   // Inside a line whose end is known the usual shape is tested many bytes at
   // a time: every byte that breaks it must still send the text the general way.
@@ -94,14 +107,7 @@ TEST(ApacheTime, InALineOfKnownEndReadsAsWithout) {
                          "[10/Oct/2000:13:55:36 +00a0]", "[10/Oct/2000:13:55:36 +000/]", "[10/Oct/2000:13:55:36 -000:]",
                          "[10/Xyz/2000:13:55:36 +0000]", "[31/Feb/2009:10:00:00 +0000]", "[10/Oct/2000:24:00:00 +0000]",
                          "[10/Oct/2000:13:55:36 +0000", "[10/Oct/2000:13:55", "[", "10/Oct/2000:13:55:36 +0000] no bracket"};
-  for (const char* text : cases) {
-    SCOPED_TRACE(text);
-    const char* plain = text;
-    const double expected = ParseApacheTime(plain);
-    const char* inLine = text;
-    EXPECT_EQ(ParseApacheTime(inLine, text + std::strlen(text)), expected);
-    EXPECT_EQ(inLine, plain);
-  }
+  for (const char* text : cases) ExpectReadsInALineAsAlone(text);
   // A zero inside the month, where only the general reading may look.
   const char withZero[] = "[10/O\0t/2000:13:55:36 +0000] tail";
   const char* plain = withZero;
@@ -116,14 +122,7 @@ TEST(ApacheTime, ATimeWrittenAsTheLineBeforesReadsAsItsOwn) {
   // a text that differs in any one byte, and an invalid text read twice,
   // must each read as they do alone.
   const std::string usual = "[10/Oct/2000:13:55:36 -0700] x";
-  auto expectAsAlone = [](const std::string& text) {
-    SCOPED_TRACE(text);
-    const char* plain = text.c_str();
-    const double expected = ParseApacheTime(plain);
-    const char* inLine = text.c_str();
-    EXPECT_EQ(ParseApacheTime(inLine, text.c_str() + text.size()), expected);
-    EXPECT_EQ(inLine, plain);
-  };
+  const auto expectAsAlone = ExpectReadsInALineAsAlone;
   for (size_t at = 1; at <= 27; ++at)
     for (char other : {'1', '9', ' ', '/'}) {
       std::string changed = usual;
@@ -150,26 +149,12 @@ TEST(ApacheTime, AnotherTimeOfTheLineBeforesDayReadsAsItsOwn) {
   for (const char* time : times) {
     std::string text = before;
     text.replace(13, 8, time);
-    for (const std::string& line : {before, text, text}) {
-      SCOPED_TRACE(line);
-      const char* plain = line.c_str();
-      const double expected = ParseApacheTime(plain);
-      const char* inLine = line.c_str();
-      EXPECT_EQ(ParseApacheTime(inLine, line.c_str() + line.size()), expected);
-      EXPECT_EQ(inLine, plain);
-    }
+    for (const std::string& line : {before, text, text}) ExpectReadsInALineAsAlone(line);
   }
   // The same day in another zone, and another day at the same time.
   for (const char* other : {"[10/Oct/2000:13:55:37 -0600] x", "[10/Oct/2000:13:55:37 +0700] x",
                             "[11/Oct/2000:13:55:37 -0700] x", "[10/Nov/2000:13:55:37 -0700] x"}) {
-    for (const char* line : {before.c_str(), other}) {
-      SCOPED_TRACE(line);
-      const char* plain = line;
-      const double expected = ParseApacheTime(plain);
-      const char* inLine = line;
-      EXPECT_EQ(ParseApacheTime(inLine, line + std::strlen(line)), expected);
-      EXPECT_EQ(inLine, plain);
-    }
+    for (const char* line : {before.c_str(), other}) ExpectReadsInALineAsAlone(line);
   }
   const char* first = "[10/Oct/2000:13:55:36 -0700] x";
   const char* next = "[10/Oct/2000:23:59:59 -0700] x";
