@@ -596,16 +596,17 @@ void FinishInterval(vOneTimeIntervalInterest* interval) {
   // indexes are scattered over the heap and go back before the finishing
   // and the report need room.
   const bool trim = interval->visitors && interval->visitors->storesSuperseded;
-  if (interval->visitors && interval->visitors->GetCount() >= sideBySideVisits) {
-    // With two processors the days still open take the second one during
-    // the walk, and what the follower holds meanwhile would raise the run's
-    // peak: there the walk goes alone, and its followers' work after it.
-    const bool followed = followedWalk < 0 ? UsableProcessors() >= 3 : followedWalk == 1;
-    std::vector<int> countryOf;
-    const bool derived = followed && CloseAndDeriveSideBySide(interval, countryOf);
-    if (!followed) CloseAllVisits(interval->visitors);
-    if (trim) malloc_trim(0);
-    VisitFigures visits = FiguresOf(interval->visitors);
+  const bool large = interval->visitors && interval->visitors->GetCount() >= sideBySideVisits;
+  // With two processors the days still open take the second one during the
+  // walk, and what the follower holds meanwhile would raise the run's peak:
+  // there the walk goes alone, and its followers' work after it.
+  const bool followed = large && (followedWalk < 0 ? UsableProcessors() >= 3 : followedWalk == 1);
+  std::vector<int> countryOf;
+  const bool derived = followed && CloseAndDeriveSideBySide(interval, countryOf);
+  if (!followed) CloseAllVisits(interval->visitors);
+  if (trim) malloc_trim(0);
+  VisitFigures visits = FiguresOf(interval->visitors);
+  if (large) {
     if (!derived) {
       // Derived from what the visits are now, the phrases, browsers and
       // systems beside the countries.
@@ -619,9 +620,6 @@ void FinishInterval(vOneTimeIntervalInterest* interval) {
     }
     FinishDerivedSideBySide(interval, std::move(visits), std::move(countryOf));
   } else {
-    CloseAllVisits(interval->visitors);
-    if (trim) malloc_trim(0);
-    VisitFigures visits = FiguresOf(interval->visitors);
     FinishSearchPhrases(interval);
     CountVisitPlaces(interval, true, true, visits);
     CountVisitClients(interval, true, true, visits);

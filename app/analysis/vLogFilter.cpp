@@ -103,7 +103,6 @@ void vLogFilter::Clear() {
   for (int i = 0; i < kFilterItemCount; ++i) Item(i).Reset();
 }
 
-
 void vLogFilter::Compile() {
   ShellProgress("...", 0);
   for (int kind = 1; kind < kFilterItemCount; ++kind) Item(kind).Compile(kind, Helper());
