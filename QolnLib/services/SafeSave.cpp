@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "QolnLib/services/Dfile.h"
+#include "QolnLib/services/Leftovers.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
 
@@ -36,10 +37,20 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempNam
   return -1;
 }
 
+std::string FolderOf(const std::string& target) {
+  std::string folder(ExtractFileDir(AnsiString(target)).view());
+  return folder.empty() ? std::string(".") : folder;
+}
+
+// A save of a file also clears what an earlier save of it, killed half-way,
+// left beside it. The outcome does not change the save's.
+void RemoveLeftoversOf(const std::string& target) {
+  RemoveLeftoverTemporaries(FolderOf(target), ExtractFileName(AnsiString(target)).view());
+}
+
 // Makes the renames in the folder durable too.
 void SyncFolder(const std::string& target) {
-  std::string folder(ExtractFileDir(AnsiString(target)).view());
-  if (folder.empty()) folder = ".";
+  const std::string folder = FolderOf(target);
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
@@ -110,6 +121,7 @@ bool SaveFileSafely(const AnsiString& name, std::string_view bytes, bool private
   struct stat old;
   const bool hadOld = stat(target.c_str(), &old) == 0;
   if (hadOld && S_ISDIR(old.st_mode)) return false;
+  RemoveLeftoversOf(target);
 
   std::string tempName;
   const mode_t createMode = privateFile ? 0600 : 0666;
@@ -144,6 +156,7 @@ bool ReplaceFileIfChanged(const AnsiString& name, std::string_view bytes) {
   struct stat old;
   const bool hadOld = lstat(target.c_str(), &old) == 0;
   if (hadOld && S_ISDIR(old.st_mode)) return false;
+  RemoveLeftoversOf(target);
   if (hadOld && S_ISREG(old.st_mode) && old.st_size == off_t(bytes.size()) && HoldsExactly(name, bytes)) return true;
 
   std::string tempName;
@@ -176,6 +189,12 @@ bool StagedCopies::Add(const AnsiString& source, const AnsiString& name, std::st
     return false;
   };
   const std::string target = OsPath(name);
+  std::string folder = FolderOf(target);
+  // One listing per folder and delivery clears what killed runs left there.
+  if (std::find(swept_.begin(), swept_.end(), folder) == swept_.end()) {
+    for (LeftoverFailure& f : RemoveLeftoverTemporaries(folder)) leftovers_.push_back(std::move(f));
+    swept_.push_back(folder);
+  }
   const int in = open(OsPath(source).c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return fail(errno);
   struct stat old;
@@ -215,9 +234,7 @@ bool StagedCopies::Add(const AnsiString& source, const AnsiString& name, std::st
     return fail(code);
   }
   staged_.push_back(Staged{source, name, std::move(tempName), false});
-  std::string folder(ExtractFileDir(AnsiString(target)).view());
-  if (folder.empty()) folder = ".";
-  if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end()) folders_.push_back(folder);
+  if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end()) folders_.push_back(std::move(folder));
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "QolnLib/services/Leftovers.h"
 #include "platform/rtl/AnsiString.h"
 
 // True when the target holds exactly the bytes afterwards. A private file (one
@@ -36,7 +37,8 @@ AnsiString SafeFileToRead(const AnsiString& name);
 // Commit flushes every copy to disk at once, then renames each over its
 // target, so a reader of a target sees the old file or the whole new one,
 // never a part, also after a crash. Copies that were not committed are
-// removed when the object goes.
+// removed when the object goes. The first Add into a folder also removes the
+// temporaries that killed runs left there (see Leftovers.h).
 class StagedCopies {
 public:
   StagedCopies() = default;
@@ -64,6 +66,9 @@ public:
     SyncFolders();
     return ok;
   }
+  // The leftovers of killed runs that could not be removed; they do not make
+  // a copy fail.
+  const std::vector<LeftoverFailure>& LeftoverFailures() const { return leftovers_; }
 
 private:
   struct Staged {
@@ -77,4 +82,6 @@ private:
   void SyncFolders();
   std::vector<Staged> staged_;
   std::vector<std::string> folders_;
+  std::vector<std::string> swept_;
+  std::vector<LeftoverFailure> leftovers_;
 };

@@ -132,7 +132,16 @@ bool vDiskProp::DeliverReport() {
   // to disk in one flush and each is renamed over its old copy, so a reader
   // of the target never sees half a page.
   StagedCopies copies;
-  const auto putInPlace = [&] { copies.Commit(failed); };
+  // Temporaries that killed runs left in the target and that stay there are
+  // worth a warning, but the report itself got through.
+  const auto putInPlace = [&] {
+    copies.Commit(failed);
+    const auto& kept = copies.LeftoverFailures();
+    if (kept.empty()) return;
+    ShellMessage(Tr("Warning: cannot remove a leftover temporary file: ") + AnsiString(kept[0].path) + ": " +
+                 AnsiString(kept[0].reason));
+    if (kept.size() > 1) ShellMessage(Tr("Leftover temporary files not removed: ") + IntToStr(int(kept.size())));
+  };
   const int count = targets->GetFileCount();
   for (int i = 0; i < count; ++i) {
     const AnsiString file = targets->GetFileName(i);

@@ -4,12 +4,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 
+#include "tests/QolnLib/services/LeftoverSupport.h"
 #include "tests/platform/rtl/TempFolder.h"
 
 namespace {
@@ -118,6 +120,31 @@ TEST(ReplaceFileIfChanged, AFailureLeavesWhatWasThere) {
   EXPECT_EQ(dir.Read("elsewhere"), "russian");
 }
 
+// A save clears what a killed save of the same file left beside it, also when
+// the bytes were already there; another file's leftovers and a live run's stay.
+TEST(SaveFileSafely, ASaveRemovesTheLeftoversOfKilledSavesOfThatFile) {
+  using Save = bool (*)(const AnsiString&, std::string_view);
+  const Save saves[] = {
+      [](const AnsiString& name, std::string_view bytes) { return SaveFileSafely(name, bytes); },
+      [](const AnsiString& name, std::string_view bytes) { return ReplaceFileIfChanged(name, bytes); },
+  };
+  for (const Save save : saves) {
+    TempFolder dir;
+    const std::string dead = std::to_string(EndedProcessId());
+    const std::string live = std::to_string(getppid());
+    dir.Write("a.cfg", "same");
+    for (const std::string& name : {"a.cfg.tmp" + dead + "_0", "a.cfg.tmp" + dead + "_1", "a.cfg.tmp" + live + "_0",
+                                    "b.cfg.tmp" + dead + "_0"})
+      dir.Write(name, "half");
+    ASSERT_TRUE(save(dir / "a.cfg", "same"));
+    EXPECT_EQ(dir.Read("a.cfg"), "same");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.cfg", "a.cfg.tmp" + live + "_0", "b.cfg.tmp" + dead + "_0"}));
+  }
+}
+
 TEST(SafeFileToRead, FallsBackToTheBackupOnlyWhenTheFileIsMissing) {
   TempFolder dir;
   const AnsiString name = dir / "list.lst";
@@ -182,6 +209,32 @@ TEST(StagedCopies, AFailureIsNamedAndTheOtherCopiesStillGoInPlace) {
   EXPECT_EQ(dir.Read("b.html"), "new b");
   // a.src, b.src, the folder and b.html: no copy is left beside.
   EXPECT_EQ(FilesIn(dir), 4u);
+}
+
+// The first copy into each folder clears the leftovers of killed deliveries
+// there, whatever file they were for.
+TEST(StagedCopies, TheFoldersCopiedIntoLoseTheLeftoversOfEndedRuns) {
+  TempFolder dir;
+  std::filesystem::create_directories(dir / "web/img");
+  std::filesystem::create_directories(dir / "other");
+  const std::string dead = std::to_string(EndedProcessId());
+  const std::string live = std::to_string(getppid());
+  dir.Write("page.src", "page");
+  for (const std::string& name : {"web/gone.html.tmp" + dead + "_0", "web/img/bar.gif.tmp" + dead + "_3",
+                                  "web/live.html.tmp" + live + "_0", "other/not.html.tmp" + dead + "_0"})
+    dir.Write(name, "half");
+  StagedCopies copies;
+  std::string error;
+  ASSERT_TRUE(copies.Add(dir / "page.src", dir / "web/a.html", error));
+  ASSERT_TRUE(copies.Add(dir / "page.src", dir / "web/b.html", error));
+  ASSERT_TRUE(copies.Add(dir / "page.src", dir / "web/img/c.html", error));
+  EXPECT_TRUE(copies.Commit([](const AnsiString&, const AnsiString&, const std::string&) {}));
+  EXPECT_TRUE(copies.LeftoverFailures().empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / ("web/gone.html.tmp" + dead + "_0")));
+  EXPECT_FALSE(std::filesystem::exists(dir / ("web/img/bar.gif.tmp" + dead + "_3")));
+  EXPECT_TRUE(std::filesystem::exists(dir / ("web/live.html.tmp" + live + "_0")));
+  EXPECT_TRUE(std::filesystem::exists(dir / ("other/not.html.tmp" + dead + "_0")));
+  EXPECT_EQ(dir.Read("web/img/c.html"), "page");
 }
 
 TEST(StagedCopies, ATargetThatHoldsTheSameBytesIsLeftAsItIs) {

@@ -11,6 +11,7 @@
 #include "app/analysis/vGzReader.h"
 #include "app/analysis/vTextReader.h"
 #include "app/analysis/vWAnalyzer.h"
+#include "tests/QolnLib/services/LeftoverSupport.h"
 
 using namespace logtest;
 
@@ -370,6 +371,32 @@ TEST(ReadFileTimeSpan, ACompressedLogsTailIsKeptInTheStoreForTheNextProgram) {
   }
   program({logB})->KeepRemembered();
   EXPECT_TRUE(remembers(*fresh(), logB));
+}
+
+// Writing the store clears the store's temporaries that killed runs left
+// beside it; a live run's and other files' stay.
+TEST(ReadFileTimeSpan, WritingTheStoreClearsWhatKilledRunsLeftBesideIt) {
+  ScratchDir dir;
+  LineFormat format;
+  std::string content;
+  for (int i = 1; content.size() < 300000; ++i) content += std::to_string(i) + std::string(40, ' ') + "\n";
+  const std::string log = dir.WriteGz("a.gz", content);
+  const std::string dead = std::to_string(EndedProcessId());
+  const std::string live = std::to_string(getppid());
+  for (const std::string& name : {"tails.dat.tmp" + dead, "tails.dat.tmp" + live, "other.dat.tmp" + dead})
+    dir.Write(name, "half a store");
+  vGzReader reader;
+  reader.settleNanoseconds = -10000000000;  // every file counts as settled
+  reader.SetTailStore(AnsiString(dir.Path("tails.dat")));
+  reader.NewRun();
+  double first = 0, last = 0;
+  ASSERT_TRUE(reader.Open(log.c_str()));
+  ASSERT_TRUE(format.ReadFileTimeSpan(&reader, &first, &last));
+  reader.KeepRemembered();
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("tails.dat")));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("tails.dat.tmp" + dead)));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("tails.dat.tmp" + live)));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("other.dat.tmp" + dead)));
 }
 
 // Nothing is remembered of a file changed too recently to tell a later

@@ -16,6 +16,7 @@
 #include "app/transfer/vLogSourcer.h"
 #include "app/transfer/vRepTargeter.h"
 #include "tests/QolnLib/services/EnvScope.h"
+#include "tests/QolnLib/services/LeftoverSupport.h"
 #include "tests/app/transfer/TransferTestSupport.h"
 #include "tests/platform/rtl/TempFolder.h"
 
@@ -227,6 +228,53 @@ TEST_F(DiskCopy, FailedCopiesGiveTheSystemsReasonOnceAndTheirCount) {
   // Nothing half-made is left beside them.
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir / "Out"))
     EXPECT_TRUE(e.is_directory()) << e.path();
+}
+
+// A run killed while delivering left half-written pages under temporary
+// names; the next delivery clears them from the folders it copies into and
+// leaves the user's files, a live run's temporaries and other folders alone.
+TEST_F(DiskCopy, ADeliveryClearsWhatKilledDeliveriesLeftInItsFolders) {
+  std::filesystem::create_directories(dir / "Out/img");
+  std::filesystem::create_directories(dir / "Out/old");
+  const std::string dead = std::to_string(EndedProcessId());
+  const std::string live = std::to_string(getppid());
+  const std::vector<std::string> gone = {"index.html.tmp" + dead + "_0", "stats.html.tmp" + dead + "_1",
+                                         "img/bar.gif.tmp" + dead + "_0"};
+  const std::vector<std::string> kept = {"index.html.tmp" + live + "_0", "my.tmp", "plan.tmp.html",
+                                         "plan.tmp" + dead + ".html", "old/page.html.tmp" + dead + "_0"};
+  for (const std::string& name : gone) dir.Write("Out/" + name, "<html>half");
+  for (const std::string& name : kept) dir.Write("Out/" + name, "the user's");
+  disk->pathOrMasks = AnsiString(dir / "Out");
+  EXPECT_TRUE(targets.DeliverAll());
+  EXPECT_EQ(shell.lines, (std::vector<std::string>{"Copying report files...", "From: " + dir / "Report",
+                                                   "To: " + dir / "Out", "Done"}));
+  for (const std::string& name : gone) EXPECT_FALSE(std::filesystem::exists(dir / ("Out/" + name))) << name;
+  for (const std::string& name : kept) EXPECT_EQ(dir.Read("Out/" + name), "the user's") << name;
+  EXPECT_EQ(dir.Read("Out/index.html"), "<html>index</html>");
+}
+
+// A leftover that cannot be removed is a warning; the report, already in
+// place there, still counts as delivered.
+TEST_F(DiskCopy, ALeftoverThatCannotBeRemovedIsAWarningNotAFailure) {
+  disk->pathOrMasks = AnsiString(dir / "Out");
+  ASSERT_TRUE(targets.DeliverAll());
+  const std::string dead = std::to_string(EndedProcessId());
+  const std::string first = dir / ("Out/index.html.tmp" + dead + "_0");
+  dir.Write("Out/stats.html.tmp" + dead + "_0", "<html>half");
+  dir.Write("Out/index.html.tmp" + dead + "_0", "<html>half");
+  shell.lines.clear();
+  {
+    ReadOnlyFolder readOnly(dir / "Out");
+    if (!readOnly.Holds()) GTEST_SKIP() << "this file system lets the folder change";
+    EXPECT_TRUE(targets.DeliverAll());
+    EXPECT_EQ(shell.lines,
+              (std::vector<std::string>{"Copying report files...", "From: " + dir / "Report", "To: " + dir / "Out",
+                                        "Warning: cannot remove a leftover temporary file: " + first + ": " +
+                                            std::strerror(readOnly.Refusal()),
+                                        "Leftover temporary files not removed: 2", "Done"}));
+  }
+  EXPECT_TRUE(std::filesystem::exists(first));
+  EXPECT_EQ(dir.Read("Out/index.html"), "<html>index</html>");
 }
 
 TEST_F(DiskCopy, AnEmptyTargetFolderCopiesNothing) {
