@@ -189,6 +189,8 @@ void CloseAll(vVisitCollection* visits, ClosedClients* handOn) {
   // In opening order; stored visits are closed one at a time and stored again.
   // The whole range's visits, all closed now, are all stored: the report
   // reads only their figures, and the finishing that follows needs room.
+  // The spend collector reads a stored visit's pages through the walk, so
+  // its path is not joined and copied for the closing.
   visits->ForEachInOpeningOrder(
       [handOn](vOneVisit& v) {
         // A visit closed before keeps no open request; closing it again would
@@ -196,7 +198,7 @@ void CloseAll(vVisitCollection* visits, ClosedClients* handOn) {
         if (v.openHits != 0) UpdateVisit(&v, nullptr, 0, kClosingTime);
         if (handOn) handOn->Add(v);
       },
-      true, visits->storesSuperseded);
+      true, visits->storesSuperseded, true);
   // Only the whole range's walk finds pages by number (a day's may run beside it).
   if (info && info->wholeRange.visitors == visits) info->ForgetWalkedPages();
   if (aside) aside->Finish();

@@ -244,7 +244,7 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
 }
 
 // Decodes stored entry k into v (its opening number included).
-void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* restAt) const {
+void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* restAt, bool leavePages) const {
   const Stored& s = *stored_;
   const char* bytes = s.bytes.data() + s.at[k];
   Reader in(bytes);
@@ -256,6 +256,42 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   const uint8_t flags = in.Raw<uint8_t>();
   v.owner = const_cast<vVisitCollection*>(this);
   if (flags & kOtherOwner) v.owner = in.Raw<vVisitCollection*>();
+  if (walked) walked->pagesHere = false;
+  // Pages the walk tells in place of the visit: those of a visit of this
+  // collection, whose entry and exit are its first and last piece or texts
+  // of their own. Reading them costs the numbers of the pieces and their
+  // lengths; the path is joined only if it is asked for.
+  if (leavePages && walked && !(flags & kOtherOwner)) {
+    const Reader start = in;
+    std::vector<uint32_t>& pieces = walked->pieces;
+    const uint64_t n = in.Number();
+    pieces.resize(n);
+    size_t length = n > 0 ? n - 1 : 0;
+    for (uint64_t i = 0; i < n; ++i) {
+      pieces[i] = uint32_t(in.Number());
+      length += s.pieces.Text(pieces[i]).size();
+    }
+    const size_t entryLength = in.Number();
+    const std::string_view entry = flags & kEntryStartsPath ? std::string_view() : in.Text(entryLength);
+    const size_t exitLength = in.Number();
+    const std::string_view exit = flags & kExitEndsPath ? std::string_view() : in.Text(exitLength);
+    const std::string_view first = n > 0 ? s.pieces.Text(pieces.front()) : std::string_view();
+    const std::string_view last = n > 0 ? s.pieces.Text(pieces.back()) : std::string_view();
+    // An entry or exit that is part of a piece or more than one needs the path.
+    const bool entryTold = !(flags & kEntryStartsPath) || entryLength == 0 || (n > 0 && entryLength == first.size());
+    const bool exitTold = !(flags & kExitEndsPath) || exitLength == 0 || (n > 0 && exitLength == last.size());
+    if (entryTold && exitTold) {
+      walked->pagesHere = true;
+      walked->pathLength = length;
+      walked->entry = flags & kEntryStartsPath ? first.substr(0, entryLength) : entry;
+      walked->exit = flags & kExitEndsPath ? last.substr(last.size() - exitLength) : exit;
+      walked->entryIsFirst = n > 0 && (flags & kEntryStartsPath) && entryLength == first.size();
+      walked->exitIsLast = n > 0 && (flags & kExitEndsPath) && exitLength == last.size();
+      v.pages.Clear();
+      return;
+    }
+    in = start;
+  }
   // The path is built in room kept by the thread, since the pages copy it.
   thread_local std::string path;
   path.clear();
@@ -281,9 +317,21 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   }
 }
 
+std::string_view vVisitCollection::WalkedPath::Path() const {
+  if (!pagesHere) return visit->pages.Path();
+  joined_.clear();
+  joined_.reserve(pathLength);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) joined_ += '*';
+    joined_ += numbering->Text(pieces[i]);
+  }
+  return joined_;
+}
+
 void vVisitCollection::NumberPieces(const vOneVisit& v, WalkedPath& walked) {
   const PathPieces& numbering = stored_->pieces;
   const std::vector<uint32_t>& pieces = walked.pieces;
+  walked.pagesHere = false;
   NumberPath(v.pages.Path(), walked.pieces);
   walked.entryIsFirst = !pieces.empty() && v.pages.Entry() == numbering.Text(pieces.front());
   walked.exitIsLast = !pieces.empty() && v.pages.Exit() == numbering.Text(pieces.back());
@@ -485,7 +533,7 @@ vVisitCollection::Figures FiguresOf(const vOneVisit& v) {
 }  // namespace
 
 void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack,
-                                             bool packAll) {
+                                             bool packAll, bool pagesByWalk) {
   if (IsPacked()) Unpack();
   // The open visits go into the store with the rest only where the store
   // can take them in their list's order.
@@ -523,7 +571,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   };
   auto onStored = [&](size_t k) {
     size_t restAt = 0;
-    Load(k, scratch, &walked_, &restAt);
+    Load(k, scratch, &walked_, &restAt, pagesByWalk);
     const vOptStr* client = scratch.client.get();
     const vVisitCollection* owner = scratch.owner;
     const size_t pathBytes = scratch.pages.Path().size();

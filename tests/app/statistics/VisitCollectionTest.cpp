@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -876,4 +877,71 @@ TEST(VisitCollectionTest, StoringSupersededFollowsTheListAfterClientsAreRewritte
       EXPECT_EQ(c.FindActiveVisit(Ip(10, 3, 0, client), int16_t(client), nullptr, 45418.0), nullptr) << client;
     }
   }
+}
+
+// A closing walk that leaves stored visits' pages to the walk tells each
+// visit's entry, exit and path as the visit itself would, whatever their
+// shape: entry or exit set apart from the path, a page holding the joining
+// star, no pages at all, a visit of another collection. The pages stay in the
+// store as they were.
+TEST(VisitCollectionTest, WalkHoldingThePagesTellsThemAsTheVisitWould) {
+  struct Case {
+    const char* entry;
+    const char* exit;
+    const char* path;
+  } cases[] = {
+      {"", "", ""},
+      {"/a", "/a", "/a"},
+      {"/a", "/c*d", "/a*/b*/c*d"},     // the exit holds a star
+      {"/a*b", "/c", "/a*b*/c"},        // the entry holds a star
+      {"/elsewhere", "/b", "/a*/b"},    // an entry set apart from the path
+      {"/a", "/gone", "/a*/b"},         // an exit set apart
+      {"/a", "", "/a*"},                // an empty last piece
+      {"", "", "*"},                    // one star alone
+      {"/only", "/only", ""},           // pages without a path
+  };
+  vVisitCollection c(kModule), other(kModule);
+  c.storesSuperseded = true;
+  for (int i = 0; i < 90; ++i) {
+    const Case& k = cases[i % std::size(cases)];
+    vOneVisit* v = AddVisit(c, Ip(10, 4, 0, i % 9), int16_t(i % 9), 2, 1, 45418.0 + i / 1000.0);
+    v->pages.Set(k.entry, k.exit, k.path);
+    if (i % 20 == 3) v->owner = &other;
+  }
+  c.StoreSuperseded();
+  ASSERT_EQ(c.StoredCount(), 81);
+  struct Told {
+    std::string entry, exit, path;
+    size_t length;
+    bool joins;
+    bool operator==(const Told&) const = default;
+  };
+  std::vector<Told> told, expected;
+  for (int i = 0; i < 90; ++i) {
+    const Case& k = cases[i % std::size(cases)];
+    const std::string_view path = k.path;
+    expected.push_back(Told{k.entry, k.exit, k.path, path.size(), path.find('*') != std::string_view::npos});
+  }
+  int leftOut = 0;
+  c.ForEachInOpeningOrder([&](vOneVisit& v) {
+    const vVisitCollection::WalkedPath* walked = c.WalkedPathOf(&v);
+    ASSERT_NE(walked, nullptr);
+    if (walked->pagesHere) {
+      ++leftOut;
+      EXPECT_TRUE(v.pages.Path().empty() && v.pages.Entry().empty());
+    }
+    told.push_back(Told{std::string(walked->Entry()), std::string(walked->Exit()), std::string(walked->Path()),
+                        walked->PathLength(), walked->PathJoinsPages()});
+  }, true, true, true);
+  EXPECT_EQ(told, expected);
+  // Most stored visits come without pages; the open ones, those of another
+  // collection and those whose entry or exit is only part of a piece with them.
+  EXPECT_GT(leftOut, 50);
+  EXPECT_LT(leftOut, 81);
+  std::vector<Told> again;
+  c.ForEachInOpeningOrder([&](vOneVisit& v) {
+    again.push_back(Told{std::string(v.pages.Entry()), std::string(v.pages.Exit()), std::string(v.pages.Path()),
+                         v.pages.Path().size(), v.pages.Path().find('*') != std::string_view::npos});
+  }, true, true);
+  EXPECT_EQ(again, expected);
 }
