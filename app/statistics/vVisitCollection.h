@@ -272,10 +272,18 @@ private:
   // onLive(visit) or onStored(entry) for every visit, in opening order.
   template <class OnLive, class OnStored>
   void InOpeningOrder(OnLive onLive, OnStored onStored) const;
-  // The figures of stored entry k: those finishing counts, or all of the
-  // leading ones, decoded into v.
+  // The figures of stored entry k that finishing counts.
   void LoadFigures(size_t k, Figures& f) const;
-  void LoadFigures(size_t k, vOneVisit& v) const;
+  // The sums of stored entry k that sorting and totals read; its bytes
+  // only with `withBytes`.
+  struct Sums {
+    int32_t hits = 0;
+    int32_t pages = 0;
+    float length = 0.0f;
+    int64_t outBytes = 0;
+    int64_t inBytes = 0;
+  };
+  Sums LoadSums(size_t k, bool withBytes) const;
 
   // Sort's order as one number: fewer closed hits first; of equal hits, more
   // closed pages first. One comparison of these orders two visits as the two

@@ -86,6 +86,13 @@ public:
     return t;
   }
   const char* At() const { return p_; }
+  void Skip(size_t n) { p_ += n; }
+  // Steps over n numbers: each ends at its first byte without the top bit.
+  void SkipNumbers(int n) {
+    for (; n > 0; --n)
+      while (uint8_t(*p_++) >= 0x80) {
+      }
+  }
 
 private:
   const char* p_;
@@ -118,6 +125,8 @@ void ReadFigures(Reader& in, vOneVisit& v) {
 constexpr size_t kRawFigureBytes = sizeof vOneVisit::ip + sizeof vOneVisit::clientKey + sizeof vOneVisit::robotId +
                                    sizeof vOneVisit::lengthTotal + sizeof vOneVisit::firstTime +
                                    sizeof vOneVisit::lastTime;
+// Where the length lies among them.
+constexpr size_t kLengthAt = sizeof vOneVisit::ip + sizeof vOneVisit::clientKey + sizeof vOneVisit::robotId;
 
 char* PutRawFigures(char* p, const vOneVisit& v) {
   auto raw = [&p](const auto& value) {
@@ -510,18 +519,37 @@ void vVisitCollection::InOpeningOrder(OnLive onLive, OnStored onStored) const {
   SlotsInOpeningOrder([&](vOneVisit* v) { onLive(*v); }, onStored);
 }
 
+// The walks after the closing read a few figures of every entry: each reads
+// only those it needs, stepping over the others.
 void vVisitCollection::LoadFigures(size_t k, Figures& f) const {
   Reader in(stored_->bytes.data() + stored_->at[k]);
-  vOneVisit v;
-  ReadFigures(in, v);
+  f.ip = in.Raw<uint32_t>();
+  in.Skip(kRawFigureBytes - sizeof f.ip);
+  f.hitsTotal = int32_t(in.Signed());
+  in.SkipNumbers(3);  // pages, open hits and pages
+  f.outBytesTotal = in.Signed();
+  in.SkipNumbers(1);
+  f.inBytesTotal = in.Signed();
+  in.SkipNumbers(1);
   const uint64_t client = in.Number();
-  f = Figures{v.outBytesTotal, v.inBytesTotal, client ? stored_->clients[client - 1].get() : nullptr, v.ip,
-              v.hitsTotal};
+  f.client = client ? stored_->clients[client - 1].get() : nullptr;
 }
 
-void vVisitCollection::LoadFigures(size_t k, vOneVisit& v) const {
+vVisitCollection::Sums vVisitCollection::LoadSums(size_t k, bool withBytes) const {
   Reader in(stored_->bytes.data() + stored_->at[k]);
-  ReadFigures(in, v);
+  Sums sums;
+  in.Skip(kLengthAt);
+  sums.length = in.Raw<float>();
+  in.Skip(kRawFigureBytes - kLengthAt - sizeof sums.length);
+  sums.hits = int32_t(in.Signed());
+  sums.pages = int32_t(in.Signed());
+  if (withBytes) {
+    in.SkipNumbers(2);  // open hits and pages
+    sums.outBytes = in.Signed();
+    in.SkipNumbers(1);
+    sums.inBytes = in.Signed();
+  }
+  return sums;
 }
 
 namespace {
@@ -644,11 +672,10 @@ void vVisitCollection::SortStored() {
   static_assert(sizeof(Keyed) == 12);
   std::vector<Keyed> keyed;
   keyed.reserve(size_t(visits.count + StoredCount()));
-  vOneVisit scratch;
   InOpeningOrder([&](const vOneVisit& v) { keyed.push_back(Keyed{SortKey(v.hitsTotal, v.pagesTotal), v.opened}); },
                  [&](size_t k) {
-                   LoadFigures(k, scratch);
-                   keyed.push_back(Keyed{SortKey(scratch.hitsTotal, scratch.pagesTotal), stored_->opened[k]});
+                   const Sums sums = LoadSums(k, false);
+                   keyed.push_back(Keyed{SortKey(sums.hits, sums.pages), stored_->opened[k]});
                  });
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
   stored_->indexOrder.resize(keyed.size());
@@ -689,7 +716,6 @@ vVisitCollection::TotalsWalk vVisitCollection::WalkTotals(bool sorted) const {
     w.lengths.reserve(n);
     if (sorted) w.openedAt.reserve(n);
   }
-  vOneVisit scratch;
   auto add = [&](uint32_t opened, int32_t visitHits, int32_t visitPages, float length, int64_t out, int64_t in) {
     ++w.walked;
     if (w.byNumber) {
@@ -708,9 +734,8 @@ vVisitCollection::TotalsWalk vVisitCollection::WalkTotals(bool sorted) const {
         add(v.opened, v.hitsTotal, v.pagesTotal, v.lengthTotal, v.outBytesTotal, v.inBytesTotal);
       },
       [&](size_t k) {
-        LoadFigures(k, scratch);
-        add(stored_->opened[k], scratch.hitsTotal, scratch.pagesTotal, scratch.lengthTotal, scratch.outBytesTotal,
-            scratch.inBytesTotal);
+        const Sums sums = LoadSums(k, true);
+        add(stored_->opened[k], sums.hits, sums.pages, sums.length, sums.outBytes, sums.inBytes);
       });
   return w;
 }

@@ -945,3 +945,64 @@ TEST(VisitCollectionTest, WalkHoldingThePagesTellsThemAsTheVisitWould) {
   }, true, true);
   EXPECT_EQ(again, expected);
 }
+
+// The figures the finishing reads of stored visits, each reader taking only
+// its own: the same as the visits hold, whatever their size and sign, before
+// and after a walk rewrote them in place (padded to the bytes they had), and
+// the sorting and totals the same as over a plain list.
+TEST(VisitCollectionTest, FiguresReadFromTheStoreAreTheVisitsOwn) {
+  const int64_t bytes[] = {0, 1, -1, 300, -70000, int64_t(1) << 40, -(int64_t(1) << 56), int64_t(1) << 57};
+  vVisitCollection stored(kModule), plain(kModule);
+  stored.storesSuperseded = true;
+  auto agent = std::make_shared<const vOptStr>("Mozilla/5.0 (X11)");
+  for (vVisitCollection* c : {&stored, &plain}) {
+    for (int i = 0; i < 160; ++i) {
+      vOneVisit* v = AddVisit(*c, Ip(10, 5, 0, i % 16), int16_t(i % 16), i % 2 ? i * 1000 : i % 5, i % 7,
+                              45418.0 + i / 1000.0);
+      v->outBytesTotal = bytes[i % std::size(bytes)];
+      v->inBytesTotal = -(bytes[(i + 3) % std::size(bytes)] / 2);
+      v->openHits = i % 3;
+      v->openPages = i % 4 ? 200 : 0;
+      v->openOutBytes = i % 2 ? i * 37 : -i;
+      v->lengthTotal = 1.0f / float(i + 1);
+      if (i % 3) v->client = agent;
+    }
+  }
+  stored.StoreSuperseded();
+  ASSERT_EQ(stored.StoredCount(), 144);
+  auto same = [](const std::vector<vVisitCollection::Figures>& a, const std::vector<vVisitCollection::Figures>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].ip, b[i].ip) << i;
+      EXPECT_EQ(a[i].hitsTotal, b[i].hitsTotal) << i;
+      EXPECT_EQ(a[i].outBytesTotal, b[i].outBytesTotal) << i;
+      EXPECT_EQ(a[i].inBytesTotal, b[i].inBytesTotal) << i;
+      EXPECT_EQ(a[i].client, b[i].client) << i;
+    }
+  };
+  same(stored.FiguresInOpeningOrder(), plain.FiguresInOpeningOrder());
+  // The open counts closed into the totals, in place.
+  for (vVisitCollection* c : {&stored, &plain})
+    c->ForEachInOpeningOrder([](vOneVisit& v) {
+      v.hitsTotal += v.openHits;
+      v.pagesTotal += v.openPages;
+      v.outBytesTotal += v.openOutBytes;
+      v.openHits = v.openPages = 0;
+      v.openOutBytes = 0;
+    }, true, c == &stored);
+  ASSERT_TRUE(stored.IsPacked());
+  same(stored.FiguresInOpeningOrder(), plain.FiguresInOpeningOrder());
+  stored.Sort();
+  plain.Sort();
+  stored.CalcTotals();
+  plain.CalcTotals();
+  EXPECT_EQ(stored.totals.hitsTotal, plain.totals.hitsTotal);
+  EXPECT_EQ(stored.totals.pagesTotal, plain.totals.pagesTotal);
+  EXPECT_EQ(stored.totals.outBytesTotal, plain.totals.outBytesTotal);
+  EXPECT_EQ(stored.totals.inBytesTotal, plain.totals.inBytesTotal);
+  EXPECT_EQ(stored.totals.lengthTotal, plain.totals.lengthTotal);
+  for (int i = 0; i < 160; ++i) {
+    EXPECT_EQ(stored.GetItemCount(i), plain.GetItemCount(i)) << i;
+    EXPECT_EQ(stored.GetItemCount2(i), plain.GetItemCount2(i)) << i;
+  }
+}
