@@ -73,8 +73,10 @@ void vAInfo::AddSpentVisit(vOneVisit* visit) {
     const bool joinsPages = walking ? walking->PathJoinsPages()
                                     : visit->pages.Path().find('*') != std::string_view::npos;
     if (wholeRangeVisit && pathLength >= 2 && joinsPages) {
-      if (pathsAside && target == &wholeRange)
-        pathsAside->Add(walking ? walking->Path() : visit->pages.Path());
+      if (pathsAside && target == &wholeRange && walking && walking->pagesHere)
+        pathsAside->Add(walking->pieces, *walking->numbering);
+      else if (pathsAside && target == &wholeRange)
+        pathsAside->Add(visit->pages.Path());
       else if (walked && target->visitPaths)
         target->visitPaths->CountItem(pathLength, walked->pieces, *walked->numbering, walkedPages_.pathPages);
       else
