@@ -189,14 +189,26 @@ void CloseAll(vVisitCollection* visits, ClosedClients* handOn) {
   // In opening order; stored visits are closed one at a time and stored again.
   // The whole range's visits, all closed now, are all stored: the report
   // reads only their figures, and the finishing that follows needs room.
+  // The spend collector reads a stored visit's pages through the walk, so
+  // its path is not joined and copied for the closing.
   visits->ForEachInOpeningOrder(
-      [handOn](vOneVisit& v) {
+      [handOn, timed = false, timedOwner = static_cast<const vVisitCollection*>(nullptr),
+       timeout = 0.0](vOneVisit& v) mutable {
         // A visit closed before keeps no open request; closing it again would
         // count it twice.
-        if (v.openHits != 0) UpdateVisit(&v, nullptr, 0, kClosingTime);
+        if (v.openHits != 0) {
+          // The time-out is its owner's, asked again only when the owner
+          // changes: a walk's visits are nearly all of one owner.
+          if (!timed || v.owner != timedOwner) {
+            timeout = visit_counting_detail::TimeoutOf(&v);
+            timedOwner = v.owner;
+            timed = true;
+          }
+          UpdateVisitWithin(&v, nullptr, false, 0, kClosingTime, timeout);
+        }
         if (handOn) handOn->Add(v);
       },
-      true, visits->storesSuperseded);
+      true, visits->storesSuperseded, true);
   // Only the whole range's walk finds pages by number (a day's may run beside it).
   if (info && info->wholeRange.visitors == visits) info->ForgetWalkedPages();
   if (aside) aside->Finish();
@@ -377,10 +389,19 @@ public:
     if (browsers_) browsers_->Clear();
     if (systems_) systems_->Clear();
   }
-  // The visits' clients, in their order.
-  void Count(std::span<const vOptStr* const> clients) {
+  // The visits' clients, in their order: the texts themselves, or the
+  // figures that name them.
+  void Count(std::span<const vOptStr* const> clients) { CountEach(clients, [](const vOptStr* c) { return c; }); }
+  void Count(const VisitFigures& visits) {
+    CountEach(visits, [](const vVisitCollection::Figures& v) { return v.client; });
+  }
+
+private:
+  template <class Visits, class ClientOf>
+  void CountEach(const Visits& visits, ClientOf clientOf) {
     if (!browsers_ && !systems_) return;
-    for (const vOptStr* visitClient : clients) {
+    for (const auto& visit : visits) {
+      const vOptStr* visitClient = clientOf(visit);
       if (!globalParseHelper) {
         if (browsers_) browsers_->AddKey(0);
         if (systems_) systems_->AddKey(0);
@@ -401,7 +422,6 @@ public:
     }
   }
 
-private:
   struct Ids {
     int32_t browser = 0;
     int32_t system = 0;
@@ -415,10 +435,7 @@ private:
 };
 
 void CountVisitClients(vOneTimeIntervalInterest* interval, bool browsers, bool systems, const VisitFigures& visits) {
-  std::vector<const vOptStr*> clients;
-  clients.reserve(visits.size());
-  for (const vVisitCollection::Figures& v : visits) clients.push_back(v.client);
-  ClientCounter(interval, browsers, systems).Count(clients);
+  ClientCounter(interval, browsers, systems).Count(visits);
 }
 
 // The whole range's visits are summed for the report once they are sorted

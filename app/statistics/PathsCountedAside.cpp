@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/statistics/PathPieces.h"
 #include "app/statistics/vPathCollection.h"
 
 PathsCountedAside::PathsCountedAside(vPathCollection* into) : into_(into) {
@@ -17,6 +18,15 @@ PathsCountedAside::~PathsCountedAside() {
 
 void PathsCountedAside::Add(std::string_view path) {
   filling_.bytes.append(path);
+  filling_.ends.push_back(uint32_t(filling_.bytes.size()));
+  if (filling_.bytes.size() >= kBatchBytes) HandOver();
+}
+
+void PathsCountedAside::Add(std::span<const uint32_t> pieces, const PathPieces& numbering) {
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) filling_.bytes += '*';
+    filling_.bytes.append(numbering.Text(pieces[i]));
+  }
   filling_.ends.push_back(uint32_t(filling_.bytes.size()));
   if (filling_.bytes.size() >= kBatchBytes) HandOver();
 }

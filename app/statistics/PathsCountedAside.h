@@ -11,11 +11,13 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+class PathPieces;
 class vPathCollection;
 
 class PathsCountedAside {
@@ -28,6 +30,9 @@ public:
 
   // Copies the path to be counted once.
   void Add(std::string_view path);
+  // The same for the path of these pieces of the numbering, joined by '*'
+  // straight into the copy.
+  void Add(std::span<const uint32_t> pieces, const PathPieces& numbering);
   // Counts what is left and waits until every path given is counted; throws
   // what the counting threw.
   void Finish();

@@ -51,11 +51,13 @@ void vAInfo::AddSpentVisit(vOneVisit* visit) {
       if (length > target->maxVisitLength) target->maxVisitLength = length;
       if (length < target->minVisitLength) target->minVisitLength = length;
     }
-    const std::string_view entry = visit->pages.Entry(), exit = visit->pages.Exit(), path = visit->pages.Path();
+    // A walk over its owner's visits may hold the visit's pages for it.
+    const vVisitCollection::WalkedPath* walking = owner ? owner->WalkedPathOf(visit) : nullptr;
+    const std::string_view entry = walking ? walking->Entry() : visit->pages.Entry();
+    const std::string_view exit = walking ? walking->Exit() : visit->pages.Exit();
     // The whole range's closing walk hands over visits whose pages the store
     // has numbered: a page's rows are then found by its number.
-    const vVisitCollection::WalkedPath* walked =
-        wholeRangeVisit && target == &wholeRange ? owner->WalkedPathOf(visit) : nullptr;
+    const vVisitCollection::WalkedPath* walked = wholeRangeVisit && target == &wholeRange ? walking : nullptr;
     if (walked && walked->walk != walkedPages_.walk) walkedPages_ = WalkedPages{walked->walk, {}, {}, {}};
     if (entry != exit) {
       if (walked && walked->entryIsFirst)
@@ -67,13 +69,18 @@ void vAInfo::AddSpentVisit(vOneVisit* visit) {
       else
         CountPage(target->exitPages, exit, visit->ip, !wholeRangeVisit);
     }
-    if (wholeRangeVisit && path.size() >= 2 && path.find('*') != std::string_view::npos) {
-      if (pathsAside && target == &wholeRange)
-        pathsAside->Add(path);
+    const size_t pathLength = walking ? walking->PathLength() : visit->pages.Path().size();
+    const bool joinsPages = walking ? walking->PathJoinsPages()
+                                    : visit->pages.Path().find('*') != std::string_view::npos;
+    if (wholeRangeVisit && pathLength >= 2 && joinsPages) {
+      if (pathsAside && target == &wholeRange && walking && walking->pagesHere)
+        pathsAside->Add(walking->pieces, *walking->numbering);
+      else if (pathsAside && target == &wholeRange)
+        pathsAside->Add(visit->pages.Path());
       else if (walked && target->visitPaths)
-        target->visitPaths->CountItem(path, walked->pieces, *walked->numbering, walkedPages_.pathPages);
+        target->visitPaths->CountItem(pathLength, walked->pieces, *walked->numbering, walkedPages_.pathPages);
       else
-        target->visitPaths->CountItem(path);
+        target->visitPaths->CountItem(walking ? walking->Path() : visit->pages.Path());
     }
   }
 

@@ -128,7 +128,7 @@ bool vPathCollection::Encode(std::string_view text, std::string& out) const {
   });
 }
 
-int vPathCollection::Find(std::string_view text, uint32_t code, std::string_view coded) const {
+int vPathCollection::Find(size_t textLength, uint32_t code, std::string_view coded) const {
   if (rows_.empty()) return -1;
   if (lookup_.empty()) RebuildLookup();
   const size_t mask = lookup_.size() - 1;
@@ -137,25 +137,25 @@ int vPathCollection::Find(std::string_view text, uint32_t code, std::string_view
     if (at < 0) return -1;
     const Row& r = rows_[size_t(at)];
     // One numbering of the pages: equal texts, equal numbers.
-    if (r.code == code && r.length == text.size() && Coded(r) == coded) return at;
+    if (r.code == code && r.length == textLength && Coded(r) == coded) return at;
   }
 }
 
 int vPathCollection::FindItem(std::string_view text) const {
   std::string coded;
   if (text.empty() || !Encode(text, coded)) return -1;
-  return Find(text, vStrCollection::TextCode(coded), coded);
+  return Find(text.size(), vStrCollection::TextCode(coded), coded);
 }
 
 void vPathCollection::CountItem(std::string_view text, int32_t by) {
   if (text.empty()) return;
   EncodeAdding(text, coded_);
-  CountCoded(text, by);
+  CountCoded(text.size(), by);
 }
 
-void vPathCollection::CountItem(std::string_view text, std::span<const uint32_t> pieces, const PathPieces& numbering,
+void vPathCollection::CountItem(size_t textLength, std::span<const uint32_t> pieces, const PathPieces& numbering,
                                 std::vector<uint32_t>& pages, int32_t by) {
-  if (text.empty()) return;
+  if (textLength == 0) return;
   // Room for the longest numbers at once, cut to what they took.
   coded_.resize(pieces.size() * 5);
   char* at = coded_.data();
@@ -166,19 +166,19 @@ void vPathCollection::CountItem(std::string_view text, std::span<const uint32_t>
     at = PutVarUint(at, page);
   }
   coded_.resize(size_t(at - coded_.data()));
-  CountCoded(text, by);
+  CountCoded(textLength, by);
 }
 
-void vPathCollection::CountCoded(std::string_view text, int32_t by) {
+void vPathCollection::CountCoded(size_t textLength, int32_t by) {
   // The page numbers tell paths apart as their texts do, in fewer bytes.
   const uint32_t code = vStrCollection::TextCode(coded_);
-  const int found = Find(text, code, coded_);
+  const int found = Find(textLength, code, coded_);
   if (found >= 0) {
     rows_[size_t(found)].count += by;
     return;
   }
   const auto [block, offset] = Keep(coded_);
-  rows_.push_back(Row{block, offset, uint32_t(coded_.size()), uint32_t(text.size()), code, by});
+  rows_.push_back(Row{block, offset, uint32_t(coded_.size()), uint32_t(textLength), code, by});
   Index(int32_t(rows_.size() - 1));
 }
 

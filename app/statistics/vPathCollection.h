@@ -51,6 +51,11 @@ public:
   // again for every path. The pieces must be those of text.
   static constexpr uint32_t kNotNumbered = UINT32_MAX;
   void CountItem(std::string_view text, std::span<const uint32_t> pieces, const PathPieces& numbering,
+                 std::vector<uint32_t>& pages, int32_t by = 1) {
+    CountItem(text.size(), pieces, numbering, pages, by);
+  }
+  // The same knowing only the text's length: the pieces tell the rest.
+  void CountItem(size_t textLength, std::span<const uint32_t> pieces, const PathPieces& numbering,
                  std::vector<uint32_t>& pages, int32_t by = 1);
   // The position of the row of text, -1 when there is none.
   int FindItem(std::string_view text) const;
@@ -79,12 +84,12 @@ private:
   // The page numbers of text into out, new pages numbered as they come.
   void EncodeAdding(std::string_view text, std::string& out);
   // Counts the row of text, whose page numbers are in coded_.
-  void CountCoded(std::string_view text, int32_t by);
+  void CountCoded(size_t textLength, int32_t by);
   // The same for known pages only; false (out incomplete) at an unknown one.
   bool Encode(std::string_view text, std::string& out) const;
   // Copies bytes into the blocks; block and offset of the copy.
   std::pair<uint32_t, uint32_t> Keep(std::string_view bytes);
-  int Find(std::string_view text, uint32_t code, std::string_view coded) const;
+  int Find(size_t textLength, uint32_t code, std::string_view coded) const;
   void Index(int32_t position);
   void RebuildLookup() const;
   // Puts the row's position into the first free slot from its hash's.

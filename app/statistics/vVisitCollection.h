@@ -95,7 +95,12 @@ public:
   // as they are (a stored one's are then copied back unread).
   // With `packAll` as well, a collection that stores visits already packs
   // the open ones too, in the same walk (as Pack would afterwards).
-  void ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack, bool packAll = false);
+  // With `pagesByWalk`, a stored visit of this collection comes without its
+  // pages: f reads them through WalkedPathOf (its entry, exit and path) and
+  // changes none of them. Most such visits are read back only to be closed,
+  // and their paths need not be joined and copied for that.
+  void ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack, bool packAll = false,
+                             bool pagesByWalk = false);
   // What that walk knows of the visit it hands to f, when it has numbered
   // the pieces of its click path for the store: their numbers, and whether
   // its entry and exit page are its first and last piece. A number stands
@@ -109,6 +114,24 @@ public:
     bool exitIsLast = false;
     const PathPieces* numbering = nullptr;
     uint64_t walk = 0;
+    // Set when the visit came without its pages (pagesByWalk): they are here.
+    bool pagesHere = false;
+    std::string_view entry, exit;
+    size_t pathLength = 0;
+    // The visit's pages, whether the visit holds them or the walk does.
+    std::string_view Entry() const { return pagesHere ? entry : visit->pages.Entry(); }
+    std::string_view Exit() const { return pagesHere ? exit : visit->pages.Exit(); }
+    size_t PathLength() const { return pagesHere ? pathLength : visit->pages.Path().size(); }
+    // Whether the path holds a '*', that is more than one piece.
+    bool PathJoinsPages() const {
+      return pagesHere ? pieces.size() >= 2 : visit->pages.Path().find('*') != std::string_view::npos;
+    }
+    // The path's text, joined from its pieces when the walk holds the pages;
+    // valid until the next call.
+    std::string_view Path() const;
+
+  private:
+    mutable std::string joined_;
   };
   // The path of v while the walk hands v to f; null for any other visit.
   const WalkedPath* WalkedPathOf(const vOneVisit* v) const { return v && walked_.visit == v ? &walked_ : nullptr; }
@@ -219,7 +242,10 @@ private:
   // Decodes stored entry k into v, and what the walk tells of its path into
   // `path` and where its bytes after the figures begin into `restAt` when
   // given.
-  void Load(size_t k, vOneVisit& v, WalkedPath* path = nullptr, size_t* restAt = nullptr) const;
+  // With `leavePages`, the visit's pages are left out wherever the walk can
+  // tell them without its path joined (walked->pagesHere says so).
+  void Load(size_t k, vOneVisit& v, WalkedPath* path = nullptr, size_t* restAt = nullptr,
+            bool leavePages = false) const;
   // The numbers of v's path pieces and where its entry and exit lie, into
   // `path`; new pieces are numbered.
   void NumberPieces(const vOneVisit& v, WalkedPath& path);
@@ -246,10 +272,18 @@ private:
   // onLive(visit) or onStored(entry) for every visit, in opening order.
   template <class OnLive, class OnStored>
   void InOpeningOrder(OnLive onLive, OnStored onStored) const;
-  // The figures of stored entry k: those finishing counts, or all of the
-  // leading ones, decoded into v.
+  // The figures of stored entry k that finishing counts.
   void LoadFigures(size_t k, Figures& f) const;
-  void LoadFigures(size_t k, vOneVisit& v) const;
+  // The sums of stored entry k that sorting and totals read; its bytes
+  // only with `withBytes`.
+  struct Sums {
+    int32_t hits = 0;
+    int32_t pages = 0;
+    float length = 0.0f;
+    int64_t outBytes = 0;
+    int64_t inBytes = 0;
+  };
+  Sums LoadSums(size_t k, bool withBytes) const;
 
   // Sort's order as one number: fewer closed hits first; of equal hits, more
   // closed pages first. One comparison of these orders two visits as the two

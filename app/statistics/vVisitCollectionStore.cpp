@@ -86,6 +86,13 @@ public:
     return t;
   }
   const char* At() const { return p_; }
+  void Skip(size_t n) { p_ += n; }
+  // Steps over n numbers: each ends at its first byte without the top bit.
+  void SkipNumbers(int n) {
+    for (; n > 0; --n)
+      while (uint8_t(*p_++) >= 0x80) {
+      }
+  }
 
 private:
   const char* p_;
@@ -118,6 +125,8 @@ void ReadFigures(Reader& in, vOneVisit& v) {
 constexpr size_t kRawFigureBytes = sizeof vOneVisit::ip + sizeof vOneVisit::clientKey + sizeof vOneVisit::robotId +
                                    sizeof vOneVisit::lengthTotal + sizeof vOneVisit::firstTime +
                                    sizeof vOneVisit::lastTime;
+// Where the length lies among them.
+constexpr size_t kLengthAt = sizeof vOneVisit::ip + sizeof vOneVisit::clientKey + sizeof vOneVisit::robotId;
 
 char* PutRawFigures(char* p, const vOneVisit& v) {
   auto raw = [&p](const auto& value) {
@@ -244,7 +253,7 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
 }
 
 // Decodes stored entry k into v (its opening number included).
-void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* restAt) const {
+void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* restAt, bool leavePages) const {
   const Stored& s = *stored_;
   const char* bytes = s.bytes.data() + s.at[k];
   Reader in(bytes);
@@ -256,6 +265,42 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   const uint8_t flags = in.Raw<uint8_t>();
   v.owner = const_cast<vVisitCollection*>(this);
   if (flags & kOtherOwner) v.owner = in.Raw<vVisitCollection*>();
+  if (walked) walked->pagesHere = false;
+  // Pages the walk tells in place of the visit: those of a visit of this
+  // collection, whose entry and exit are its first and last piece or texts
+  // of their own. Reading them costs the numbers of the pieces and their
+  // lengths; the path is joined only if it is asked for.
+  if (leavePages && walked && !(flags & kOtherOwner)) {
+    const Reader start = in;
+    std::vector<uint32_t>& pieces = walked->pieces;
+    const uint64_t n = in.Number();
+    pieces.resize(n);
+    size_t length = n > 0 ? n - 1 : 0;
+    for (uint64_t i = 0; i < n; ++i) {
+      pieces[i] = uint32_t(in.Number());
+      length += s.pieces.Text(pieces[i]).size();
+    }
+    const size_t entryLength = in.Number();
+    const std::string_view entry = flags & kEntryStartsPath ? std::string_view() : in.Text(entryLength);
+    const size_t exitLength = in.Number();
+    const std::string_view exit = flags & kExitEndsPath ? std::string_view() : in.Text(exitLength);
+    const std::string_view first = n > 0 ? s.pieces.Text(pieces.front()) : std::string_view();
+    const std::string_view last = n > 0 ? s.pieces.Text(pieces.back()) : std::string_view();
+    // An entry or exit that is part of a piece or more than one needs the path.
+    const bool entryTold = !(flags & kEntryStartsPath) || entryLength == 0 || (n > 0 && entryLength == first.size());
+    const bool exitTold = !(flags & kExitEndsPath) || exitLength == 0 || (n > 0 && exitLength == last.size());
+    if (entryTold && exitTold) {
+      walked->pagesHere = true;
+      walked->pathLength = length;
+      walked->entry = flags & kEntryStartsPath ? first.substr(0, entryLength) : entry;
+      walked->exit = flags & kExitEndsPath ? last.substr(last.size() - exitLength) : exit;
+      walked->entryIsFirst = n > 0 && (flags & kEntryStartsPath) && entryLength == first.size();
+      walked->exitIsLast = n > 0 && (flags & kExitEndsPath) && exitLength == last.size();
+      v.pages.Clear();
+      return;
+    }
+    in = start;
+  }
   // The path is built in room kept by the thread, since the pages copy it.
   thread_local std::string path;
   path.clear();
@@ -281,9 +326,21 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   }
 }
 
+std::string_view vVisitCollection::WalkedPath::Path() const {
+  if (!pagesHere) return visit->pages.Path();
+  joined_.clear();
+  joined_.reserve(pathLength);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) joined_ += '*';
+    joined_ += numbering->Text(pieces[i]);
+  }
+  return joined_;
+}
+
 void vVisitCollection::NumberPieces(const vOneVisit& v, WalkedPath& walked) {
   const PathPieces& numbering = stored_->pieces;
   const std::vector<uint32_t>& pieces = walked.pieces;
+  walked.pagesHere = false;
   NumberPath(v.pages.Path(), walked.pieces);
   walked.entryIsFirst = !pieces.empty() && v.pages.Entry() == numbering.Text(pieces.front());
   walked.exitIsLast = !pieces.empty() && v.pages.Exit() == numbering.Text(pieces.back());
@@ -462,18 +519,37 @@ void vVisitCollection::InOpeningOrder(OnLive onLive, OnStored onStored) const {
   SlotsInOpeningOrder([&](vOneVisit* v) { onLive(*v); }, onStored);
 }
 
+// The walks after the closing read a few figures of every entry: each reads
+// only those it needs, stepping over the others.
 void vVisitCollection::LoadFigures(size_t k, Figures& f) const {
   Reader in(stored_->bytes.data() + stored_->at[k]);
-  vOneVisit v;
-  ReadFigures(in, v);
+  f.ip = in.Raw<uint32_t>();
+  in.Skip(kRawFigureBytes - sizeof f.ip);
+  f.hitsTotal = int32_t(in.Signed());
+  in.SkipNumbers(3);  // pages, open hits and pages
+  f.outBytesTotal = in.Signed();
+  in.SkipNumbers(1);
+  f.inBytesTotal = in.Signed();
+  in.SkipNumbers(1);
   const uint64_t client = in.Number();
-  f = Figures{v.outBytesTotal, v.inBytesTotal, client ? stored_->clients[client - 1].get() : nullptr, v.ip,
-              v.hitsTotal};
+  f.client = client ? stored_->clients[client - 1].get() : nullptr;
 }
 
-void vVisitCollection::LoadFigures(size_t k, vOneVisit& v) const {
+vVisitCollection::Sums vVisitCollection::LoadSums(size_t k, bool withBytes) const {
   Reader in(stored_->bytes.data() + stored_->at[k]);
-  ReadFigures(in, v);
+  Sums sums;
+  in.Skip(kLengthAt);
+  sums.length = in.Raw<float>();
+  in.Skip(kRawFigureBytes - kLengthAt - sizeof sums.length);
+  sums.hits = int32_t(in.Signed());
+  sums.pages = int32_t(in.Signed());
+  if (withBytes) {
+    in.SkipNumbers(2);  // open hits and pages
+    sums.outBytes = in.Signed();
+    in.SkipNumbers(1);
+    sums.inBytes = in.Signed();
+  }
+  return sums;
 }
 
 namespace {
@@ -485,7 +561,7 @@ vVisitCollection::Figures FiguresOf(const vOneVisit& v) {
 }  // namespace
 
 void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack,
-                                             bool packAll) {
+                                             bool packAll, bool pagesByWalk) {
   if (IsPacked()) Unpack();
   // The open visits go into the store with the rest only where the store
   // can take them in their list's order.
@@ -523,7 +599,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   };
   auto onStored = [&](size_t k) {
     size_t restAt = 0;
-    Load(k, scratch, &walked_, &restAt);
+    Load(k, scratch, &walked_, &restAt, pagesByWalk);
     const vOptStr* client = scratch.client.get();
     const vVisitCollection* owner = scratch.owner;
     const size_t pathBytes = scratch.pages.Path().size();
@@ -596,11 +672,10 @@ void vVisitCollection::SortStored() {
   static_assert(sizeof(Keyed) == 12);
   std::vector<Keyed> keyed;
   keyed.reserve(size_t(visits.count + StoredCount()));
-  vOneVisit scratch;
   InOpeningOrder([&](const vOneVisit& v) { keyed.push_back(Keyed{SortKey(v.hitsTotal, v.pagesTotal), v.opened}); },
                  [&](size_t k) {
-                   LoadFigures(k, scratch);
-                   keyed.push_back(Keyed{SortKey(scratch.hitsTotal, scratch.pagesTotal), stored_->opened[k]});
+                   const Sums sums = LoadSums(k, false);
+                   keyed.push_back(Keyed{SortKey(sums.hits, sums.pages), stored_->opened[k]});
                  });
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
   stored_->indexOrder.resize(keyed.size());
@@ -641,7 +716,6 @@ vVisitCollection::TotalsWalk vVisitCollection::WalkTotals(bool sorted) const {
     w.lengths.reserve(n);
     if (sorted) w.openedAt.reserve(n);
   }
-  vOneVisit scratch;
   auto add = [&](uint32_t opened, int32_t visitHits, int32_t visitPages, float length, int64_t out, int64_t in) {
     ++w.walked;
     if (w.byNumber) {
@@ -660,9 +734,8 @@ vVisitCollection::TotalsWalk vVisitCollection::WalkTotals(bool sorted) const {
         add(v.opened, v.hitsTotal, v.pagesTotal, v.lengthTotal, v.outBytesTotal, v.inBytesTotal);
       },
       [&](size_t k) {
-        LoadFigures(k, scratch);
-        add(stored_->opened[k], scratch.hitsTotal, scratch.pagesTotal, scratch.lengthTotal, scratch.outBytesTotal,
-            scratch.inBytesTotal);
+        const Sums sums = LoadSums(k, true);
+        add(stored_->opened[k], sums.hits, sums.pages, sums.length, sums.outBytes, sums.inBytes);
       });
   return w;
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/statistics/PathPieces.h"
@@ -214,6 +216,24 @@ TEST(PathsCountedAside, CountsAsCountingAtOnceDoes) {
     counter.Finish();  // a second Finish has nothing left to wait for
   }
   EXPECT_EQ(RowsOf(aside), RowsOf(atOnce));
+  // Given as the numbers of their pieces (empty ones included), joined again
+  // in the copy: the same rows.
+  PathPieces numbering;
+  vPathCollection byPieces(nullptr);
+  {
+    PathsCountedAside counter(&byPieces);
+    std::vector<uint32_t> pieces;
+    for (const std::string& p : given) {
+      pieces.clear();
+      PathPieces::ForEach(p, [&](std::string_view piece) {
+        pieces.push_back(numbering.Number(piece));
+        return true;
+      });
+      counter.Add(pieces, numbering);
+    }
+    counter.Finish();
+  }
+  EXPECT_EQ(RowsOf(byPieces), RowsOf(atOnce));
   // Nothing given, nothing counted.
   vPathCollection none(nullptr);
   PathsCountedAside idle(&none);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -875,5 +876,133 @@ TEST(VisitCollectionTest, StoringSupersededFollowsTheListAfterClientsAreRewritte
       if (newest.count(client)) continue;
       EXPECT_EQ(c.FindActiveVisit(Ip(10, 3, 0, client), int16_t(client), nullptr, 45418.0), nullptr) << client;
     }
+  }
+}
+
+// A closing walk that leaves stored visits' pages to the walk tells each
+// visit's entry, exit and path as the visit itself would, whatever their
+// shape: entry or exit set apart from the path, a page holding the joining
+// star, no pages at all, a visit of another collection. The pages stay in the
+// store as they were.
+TEST(VisitCollectionTest, WalkHoldingThePagesTellsThemAsTheVisitWould) {
+  struct Case {
+    const char* entry;
+    const char* exit;
+    const char* path;
+  } cases[] = {
+      {"", "", ""},
+      {"/a", "/a", "/a"},
+      {"/a", "/c*d", "/a*/b*/c*d"},     // the exit holds a star
+      {"/a*b", "/c", "/a*b*/c"},        // the entry holds a star
+      {"/elsewhere", "/b", "/a*/b"},    // an entry set apart from the path
+      {"/a", "/gone", "/a*/b"},         // an exit set apart
+      {"/a", "", "/a*"},                // an empty last piece
+      {"", "", "*"},                    // one star alone
+      {"/only", "/only", ""},           // pages without a path
+  };
+  vVisitCollection c(kModule), other(kModule);
+  c.storesSuperseded = true;
+  for (int i = 0; i < 90; ++i) {
+    const Case& k = cases[i % std::size(cases)];
+    vOneVisit* v = AddVisit(c, Ip(10, 4, 0, i % 9), int16_t(i % 9), 2, 1, 45418.0 + i / 1000.0);
+    v->pages.Set(k.entry, k.exit, k.path);
+    if (i % 20 == 3) v->owner = &other;
+  }
+  c.StoreSuperseded();
+  ASSERT_EQ(c.StoredCount(), 81);
+  struct Told {
+    std::string entry, exit, path;
+    size_t length;
+    bool joins;
+    bool operator==(const Told&) const = default;
+  };
+  std::vector<Told> told, expected;
+  for (int i = 0; i < 90; ++i) {
+    const Case& k = cases[i % std::size(cases)];
+    const std::string_view path = k.path;
+    expected.push_back(Told{k.entry, k.exit, k.path, path.size(), path.find('*') != std::string_view::npos});
+  }
+  int leftOut = 0;
+  c.ForEachInOpeningOrder([&](vOneVisit& v) {
+    const vVisitCollection::WalkedPath* walked = c.WalkedPathOf(&v);
+    ASSERT_NE(walked, nullptr);
+    if (walked->pagesHere) {
+      ++leftOut;
+      EXPECT_TRUE(v.pages.Path().empty() && v.pages.Entry().empty());
+    }
+    told.push_back(Told{std::string(walked->Entry()), std::string(walked->Exit()), std::string(walked->Path()),
+                        walked->PathLength(), walked->PathJoinsPages()});
+  }, true, true, true);
+  EXPECT_EQ(told, expected);
+  // Most stored visits come without pages; the open ones, those of another
+  // collection and those whose entry or exit is only part of a piece with them.
+  EXPECT_GT(leftOut, 50);
+  EXPECT_LT(leftOut, 81);
+  std::vector<Told> again;
+  c.ForEachInOpeningOrder([&](vOneVisit& v) {
+    again.push_back(Told{std::string(v.pages.Entry()), std::string(v.pages.Exit()), std::string(v.pages.Path()),
+                         v.pages.Path().size(), v.pages.Path().find('*') != std::string_view::npos});
+  }, true, true);
+  EXPECT_EQ(again, expected);
+}
+
+// The figures the finishing reads of stored visits, each reader taking only
+// its own: the same as the visits hold, whatever their size and sign, before
+// and after a walk rewrote them in place (padded to the bytes they had), and
+// the sorting and totals the same as over a plain list.
+TEST(VisitCollectionTest, FiguresReadFromTheStoreAreTheVisitsOwn) {
+  const int64_t bytes[] = {0, 1, -1, 300, -70000, int64_t(1) << 40, -(int64_t(1) << 56), int64_t(1) << 57};
+  vVisitCollection stored(kModule), plain(kModule);
+  stored.storesSuperseded = true;
+  auto agent = std::make_shared<const vOptStr>("Mozilla/5.0 (X11)");
+  for (vVisitCollection* c : {&stored, &plain}) {
+    for (int i = 0; i < 160; ++i) {
+      vOneVisit* v = AddVisit(*c, Ip(10, 5, 0, i % 16), int16_t(i % 16), i % 2 ? i * 1000 : i % 5, i % 7,
+                              45418.0 + i / 1000.0);
+      v->outBytesTotal = bytes[i % std::size(bytes)];
+      v->inBytesTotal = -(bytes[(i + 3) % std::size(bytes)] / 2);
+      v->openHits = i % 3;
+      v->openPages = i % 4 ? 200 : 0;
+      v->openOutBytes = i % 2 ? i * 37 : -i;
+      v->lengthTotal = 1.0f / float(i + 1);
+      if (i % 3) v->client = agent;
+    }
+  }
+  stored.StoreSuperseded();
+  ASSERT_EQ(stored.StoredCount(), 144);
+  auto same = [](const std::vector<vVisitCollection::Figures>& a, const std::vector<vVisitCollection::Figures>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].ip, b[i].ip) << i;
+      EXPECT_EQ(a[i].hitsTotal, b[i].hitsTotal) << i;
+      EXPECT_EQ(a[i].outBytesTotal, b[i].outBytesTotal) << i;
+      EXPECT_EQ(a[i].inBytesTotal, b[i].inBytesTotal) << i;
+      EXPECT_EQ(a[i].client, b[i].client) << i;
+    }
+  };
+  same(stored.FiguresInOpeningOrder(), plain.FiguresInOpeningOrder());
+  // The open counts closed into the totals, in place.
+  for (vVisitCollection* c : {&stored, &plain})
+    c->ForEachInOpeningOrder([](vOneVisit& v) {
+      v.hitsTotal += v.openHits;
+      v.pagesTotal += v.openPages;
+      v.outBytesTotal += v.openOutBytes;
+      v.openHits = v.openPages = 0;
+      v.openOutBytes = 0;
+    }, true, c == &stored);
+  ASSERT_TRUE(stored.IsPacked());
+  same(stored.FiguresInOpeningOrder(), plain.FiguresInOpeningOrder());
+  stored.Sort();
+  plain.Sort();
+  stored.CalcTotals();
+  plain.CalcTotals();
+  EXPECT_EQ(stored.totals.hitsTotal, plain.totals.hitsTotal);
+  EXPECT_EQ(stored.totals.pagesTotal, plain.totals.pagesTotal);
+  EXPECT_EQ(stored.totals.outBytesTotal, plain.totals.outBytesTotal);
+  EXPECT_EQ(stored.totals.inBytesTotal, plain.totals.inBytesTotal);
+  EXPECT_EQ(stored.totals.lengthTotal, plain.totals.lengthTotal);
+  for (int i = 0; i < 160; ++i) {
+    EXPECT_EQ(stored.GetItemCount(i), plain.GetItemCount(i)) << i;
+    EXPECT_EQ(stored.GetItemCount2(i), plain.GetItemCount2(i)) << i;
   }
 }
