@@ -79,6 +79,15 @@ AnsiString SaveChartImage(vRepRenderer* renderer, TChart* chart, int width, int 
   return AnsiString();
 }
 
+AnsiString SaveChartImageLater(vRepRenderer* renderer, TChart* chart, int width, int height, const AnsiString& path) {
+  if (!renderer || !renderer->imageWriter || !renderer->chartsDrawnByWriter || !chart || width < 1 || height < 1 ||
+      width > maxImageSide || height > maxImageSide)
+    return SaveChartImage(renderer, chart, width, height, path, chartImageGif);
+  const AnsiString fileName = path + Extension(chartImageGif);
+  renderer->imageWriter->AddChart(chart, width, height, fileName.str());
+  return fileName;
+}
+
 void TellChartImageNotSaved(const AnsiString& fileName, const AnsiString& reason) {
   ShellMessage("Chart image not saved: " + fileName + (reason.IsEmpty() ? AnsiString() : ": " + reason));
 }

@@ -23,5 +23,11 @@ AnsiString GetChartImageFileName(vRepRenderer* renderer, const AnsiString& name,
 AnsiString SaveChartImage(vRepRenderer* renderer, TChart* chart, int width, int height, const AnsiString& path,
                           int kind);
 
+// As SaveChartImage for a GIF picture, but while the renderer's image writer
+// draws charts the chart is only handed to it: drawn and written on another
+// thread, its failure told when the renderer finishes the writer. The chart
+// must then stay as it is until the writer is done with it.
+AnsiString SaveChartImageLater(vRepRenderer* renderer, TChart* chart, int width, int height, const AnsiString& path);
+
 // The message line of a chart picture that could not be saved.
 void TellChartImageNotSaved(const AnsiString& fileName, const AnsiString& reason);

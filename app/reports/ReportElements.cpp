@@ -111,6 +111,8 @@ AnsiString RenderImage(vHTMRenderer* r, Attributes& a, const AnsiString& outDir)
 
   const bool pie = s.chartType == "pie";
   if (!pie && !(s.chartType == "timeBased")) return AnsiString();
+  // A form whose last chart another thread still draws is left to it.
+  r->FreeChartForm(pie);
   r->currentChart = pie ? r->pieForm->ch1 : r->timeForm->ch1;
   vCustomCollection* collection = WholeRangeCollection(r, s.colType);
   if (!collection) return AnsiString();
@@ -151,6 +153,8 @@ AnsiString RenderImage(vHTMRenderer* r, Attributes& a, const AnsiString& outDir)
   if (targetExt != std::string::npos) target.erase(targetExt);
   if (auto& save = ReportElementHooks().saveChart)
     save(r, r->imageWidth, r->imageHeight, AnsiString(target), kind);
+  else if (kind == chartImageGif)
+    SaveChartImageLater(r, r->currentChart, r->imageWidth, r->imageHeight, AnsiString(target));
   else
     SaveChartImage(r, r->currentChart, r->imageWidth, r->imageHeight, AnsiString(target), kind);
 

@@ -105,13 +105,48 @@ bool IsContainedName(std::string_view name) {
 }
 
 vRepRenderer::vRepRenderer() {
-  pieForm = new TfrmCirc(nullptr);
-  timeForm = new TfrmGrByH(nullptr);
+  pieForms.push_back(std::make_unique<TfrmCirc>(nullptr));
+  timeForms.push_back(std::make_unique<TfrmGrByH>(nullptr));
+  pieForm = pieForms[0].get();
+  timeForm = timeForms[0].get();
 }
 
 vRepRenderer::~vRepRenderer() {
-  delete timeForm;
-  delete pieForm;
+  // The writer may still draw from the forms.
+  imageWriter.reset();
+  timeForms.clear();
+  pieForms.clear();
+}
+
+namespace {
+
+// Forms of a kind beyond those the writer's threads draw from at once: the
+// pages go on while a few charts wait to be drawn.
+constexpr size_t kWaitingForms = 2;
+
+template <class Form>
+Form* FreeForm(ChartImageWriter& writer, std::vector<std::unique_ptr<Form>>& forms, Form* current, size_t most) {
+  for (;;) {
+    if (!writer.Busy(current->ch1)) return current;
+    for (auto& f : forms)
+      if (!writer.Busy(f->ch1)) return f.get();
+    if (forms.size() < most) {
+      forms.push_back(std::make_unique<Form>(nullptr));
+      return forms.back().get();
+    }
+    writer.HelpOrWait();
+  }
+}
+
+}  // namespace
+
+void vRepRenderer::FreeChartForm(bool pie) {
+  if (!imageWriter || !chartsDrawnByWriter) return;
+  const size_t most = size_t(imageWriter->Threads()) + kWaitingForms;
+  if (pie)
+    pieForm = FreeForm(*imageWriter, pieForms, pieForm, most);
+  else
+    timeForm = FreeForm(*imageWriter, timeForms, timeForm, most);
 }
 
 int vRepRenderer::SetTemplate(const AnsiString& path) {
@@ -144,7 +179,13 @@ bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
   // The charts' pictures, drawn one after another, take the room of those
   // written before them.
   SurfaceMemoryReuse reuse;
-  if (ChartImageWriter::Worthwhile()) imageWriter = std::make_unique<ChartImageWriter>();
+  const int threads = chartThreads >= 0               ? chartThreads
+                      : ChartImageWriter::Worthwhile() ? ChartImageWriter::ThreadsWorthwhile()
+                                                       : 0;
+  if (threads > 0) {
+    imageWriter = std::make_unique<ChartImageWriter>(threads);
+    chartsDrawnByWriter = true;
+  }
   bool allRendered = true;
   const int n = files.count;
   const std::string& folder = templateFolder.str();
@@ -168,6 +209,7 @@ bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
     // Every picture is in place before the pages' links are checked.
     for (const auto& [file, reason] : imageWriter->Finish()) TellChartImageNotSaved(AnsiString(file), AnsiString(reason));
     imageWriter.reset();
+    chartsDrawnByWriter = false;
   }
   TellMissingLinkedFiles(out);
   ShellProgress(Translate("Rendering finished"), 100);

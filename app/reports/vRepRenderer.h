@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "QolnLib/core/FOBJLIST.h"
 #include "QolnLib/core/zvar.h"
@@ -19,8 +20,10 @@ class vAModule;
 
 class vRepRenderer {
 public:
-  TfrmCirc* pieForm = nullptr;    // owned
-  TfrmGrByH* timeForm = nullptr;  // owned
+  // The forms the next chart is built on: free of any picture the image
+  // writer still draws once FreeChartForms has run.
+  TfrmCirc* pieForm = nullptr;    // owned (one of pieForms)
+  TfrmGrByH* timeForm = nullptr;  // owned (one of timeForms)
   vAModule* module = nullptr;     // not owned
   TChart* currentChart = nullptr; // not owned
   FOBJLIST<zvar> files;           // full paths, in rendering order
@@ -28,6 +31,14 @@ public:
   // Writes the GIF charts of a RenderAll beside the drawing, where a second
   // processor is there for it; absent otherwise.
   std::unique_ptr<ChartImageWriter> imageWriter;
+  // Whether the image writer also draws the GIF charts: the pages' text goes
+  // on while other processors draw, each chart on a form of its own (see
+  // SaveChartImageLater).
+  bool chartsDrawnByWriter = false;
+  // Threads a RenderAll draws and writes its GIF charts on beside the pages:
+  // -1 as many as this machine makes worthwhile, 0 none (each chart is drawn
+  // and written at once, on the rendering thread).
+  int chartThreads = -1;
 
   vRepRenderer();
   virtual ~vRepRenderer();
@@ -41,6 +52,9 @@ public:
   virtual bool RenderAll(const AnsiString& outputFolder, bool clean);
   // 1 on success, 0 on failure.
   virtual int RenderFile(const AnsiString& templateFile, const AnsiString& outputFile);
+  // Points pieForm (pie) or timeForm at a form no picture is being drawn
+  // from, taking a spare one, making one or helping the writer as needed.
+  void FreeChartForm(bool pie);
 
 protected:
   // After a render: a message line for each file that a rendered page links
@@ -49,6 +63,11 @@ protected:
   // Files of the template found missing this render (includes, linked
   // files), each named in one message line.
   std::set<std::string> missingTold;
+
+private:
+  // Every form made; a chart handed to the writer keeps its form until drawn.
+  std::vector<std::unique_ptr<TfrmCirc>> pieForms;
+  std::vector<std::unique_ptr<TfrmGrByH>> timeForms;
 };
 
 // A name from a template that must stay inside the folder it is read from or

@@ -204,4 +204,51 @@ TEST_F(ChartImages, PicturesDrawnInKeptMemoryMatchThoseDrawnAlone) {
   EXPECT_NE(Bytes(Path("alone0.gif")), Bytes(Path("alone1.gif")));
 }
 
+// Charts handed to a writer of several threads, each drawn there: the bytes
+// each gives drawn at once, a name used twice ends as the later chart, and a
+// chart that cannot be drawn or written is told at the finish in the line an
+// immediate save gives, in the order the charts were handed over.
+TEST_F(ChartImages, ChartsHandedToTheWritersThreadsComeOutAsSavedAtOnce) {
+  TChart other{nullptr};
+  TBarSeries few{nullptr};
+  few.SetParentChart(&other);
+  few.Add(5, "", clTeeColor);
+  few.Add(1, "", clTeeColor);
+  struct Case {
+    TChart* chart;
+    int width, height;
+    std::string name;
+  };
+  const Case cases[] = {{&chart, 640, 360, "a"}, {&chart, 640, 360, "twice"}, {&chart, 10000, 10000, "huge"},
+                        {&chart, 760, 320, "b"}, {&other, 640, 360, "twice"}, {&other, 300, 200, "plain/chart"},
+                        {&other, 37, 451, "c"}};
+  std::vector<std::string> told[2];
+  for (int threads : {0, 3}) {
+    const fs::path folder = dir / std::to_string(threads);
+    fs::create_directories(folder);
+    { std::ofstream((folder / "plain").string()) << "not a folder"; }
+    link.lines.clear();
+    if (threads == 0) {
+      for (const Case& c : cases) SaveChartImage(nullptr, c.chart, c.width, c.height, AnsiString((folder / c.name).string()), 0);
+    } else {
+      SurfaceMemoryReuse reuse;
+      ChartImageWriter writer(threads);
+      for (const Case& c : cases) writer.AddChart(c.chart, c.width, c.height, (folder / (c.name + ".gif")).string());
+      while (writer.Busy(&chart) || writer.Busy(&other)) writer.HelpOrWait();
+      EXPECT_TRUE(link.lines.empty());
+      for (const auto& [file, reason] : writer.Finish()) TellChartImageNotSaved(AnsiString(file), AnsiString(reason));
+    }
+    for (std::string line : link.lines) {
+      for (size_t p; (p = line.find(folder.string())) != std::string::npos;) line.erase(p, folder.string().size());
+      told[threads ? 1 : 0].push_back(line);
+    }
+  }
+  ASSERT_EQ(told[0].size(), 2u);
+  EXPECT_EQ(told[0], told[1]);
+  for (const char* name : {"a.gif", "b.gif", "c.gif", "twice.gif"})
+    EXPECT_EQ(Bytes(AnsiString((dir / "3" / name).string())), Bytes(AnsiString((dir / "0" / name).string()))) << name;
+  EXPECT_NE(Bytes(AnsiString((dir / "3" / "twice.gif").string())), Bytes(AnsiString((dir / "3" / "a.gif").string())));
+  EXPECT_FALSE(fs::exists(dir / "3" / "huge.gif"));
+}
+
 }  // namespace

@@ -10,9 +10,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -26,6 +28,7 @@
 #include "app/statistics/CollectionCatalogue.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vVisitCollection.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Utf8.h"
 #include "tests/support/LogGenerator.h"
 #include "tests/support/RunCapture.h"
@@ -371,6 +374,78 @@ TEST(DefaultReportRobots, WithTheRobotSwitchOffTheRobotsAreListed) {
   EXPECT_NE(robots.find("<td class=\"rank\">" + std::to_string(listed) + "</td>"), std::string::npos);
   EXPECT_EQ(robots.find("<td class=\"rank\">" + std::to_string(listed + 1) + "</td>"), std::string::npos);
   fs::remove_all(out);
+}
+
+// Every file of a folder tree by its path within it.
+std::map<std::string, std::string> FilesOf(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = ReadFile(e.path());
+  return files;
+}
+
+TDateTime PinnedNow() { return TDateTime(45422.5); }
+
+// Charts drawn on several threads while the pages go on give the very files
+// one thread gives: the default template plus a page that draws a chart of
+// the summary page's name in another look (the later picture is the one
+// kept), a page whose chart cannot be drawn and one whose include is
+// missing. Every message line is there too; a chart's failure may come later.
+TEST(DefaultReportThreads, ChartsDrawnOnSeveralThreadsGiveTheFilesOneThreadGives) {
+  const fs::path base = fs::temp_directory_path() / ("orv_default_threads_" + std::to_string(::getpid()));
+  Rendered r;
+  AnalyseAndRender(true, base / "first", r);
+  ASSERT_TRUE(r.rendered);
+
+  const fs::path templ = base / "template";
+  fs::copy(kTemplate, templ, fs::copy_options::recursive);
+  const std::string chart = "<REP type=img; file='charts/%eqText.gif'; chartType=";
+  std::ofstream(templ / "zz_again.html", std::ios::binary)
+      << "<html><body>" << chart << "pie; colType=0; timeType=5; w=640; h=360; flags=shown; pars=''>"
+      << chart << "timeBased; colType=18; timeType=4; w=760; h=320; flags=shown; pars=''></body></html>";
+  std::ofstream(templ / "zz_broken.html", std::ios::binary)
+      << "<html><body><INCLUDE #nothing.htm>" << chart
+      << "pie; colType=2; timeType=5; w=10000; h=10000; pars=''>" << chart
+      << "pie; colType=3; timeType=5; w=640; h=360; pars=''></body></html>";
+
+  const ClockFunction clock = SetClock(&PinnedNow);
+  std::map<std::string, std::string> files[2];
+  std::vector<std::string> messages[2];
+  for (int threads : {0, 3}) {
+    const int k = threads ? 1 : 0;
+    testsupport::CaptureLink link;
+    vHTMRenderer renderer;
+    renderer.module = r.module.get();
+    renderer.chartThreads = threads;
+    renderer.SetTemplate(AnsiString((templ / "*.*").string()));
+    const fs::path out = base / ("out" + std::to_string(threads));
+    EXPECT_TRUE(renderer.RenderAll(AnsiString(out.string()), true)) << threads;
+    files[k] = FilesOf(out);
+    for (std::string m : link.messages) {
+      for (size_t p; (p = m.find(out.string())) != std::string::npos;) m.erase(p, out.string().size());
+      messages[k].push_back(m);
+    }
+    std::sort(messages[k].begin(), messages[k].end());
+  }
+  SetClock(clock);
+
+  EXPECT_GT(files[0].size(), 40u);
+  ASSERT_EQ(files[0].size(), files[1].size());
+  for (const auto& [name, bytes] : files[0]) {
+    ASSERT_TRUE(files[1].count(name)) << name;
+    EXPECT_TRUE(files[1][name] == bytes) << name;
+  }
+  EXPECT_EQ(messages[0], messages[1]);
+  const auto told = [&](const std::string& part) {
+    return std::count_if(messages[1].begin(), messages[1].end(),
+                         [&](const std::string& m) { return m.find(part) != std::string::npos; });
+  };
+  EXPECT_EQ(told("p2_5_10000x10000.gif: the picture is empty"), 1);
+  EXPECT_EQ(told("#nothing.htm"), 1);
+  // The later look of a name used twice is the one kept: its title is shown.
+  EXPECT_NE(files[0]["charts/p0_5_360x640.gif"], FilesOf(base / "first")["charts/p0_5_360x640.gif"]);
+  EXPECT_TRUE(fs::exists(base / "out3" / "charts" / "p3_5_360x640.gif"));
+  fs::remove_all(base);
 }
 
 }  // namespace
