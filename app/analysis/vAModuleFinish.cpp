@@ -26,7 +26,6 @@
 #include "app/statistics/vOneVisit.h"
 #include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
-#include "platform/rtl/PagesNow.h"
 #include "platform/rtl/TextCase.h"
 
 namespace {
@@ -273,7 +272,6 @@ public:
   void MakeRecords() {
     if (!target_ || target_->keys.count == 0) return;
     target_->stats.SetCapacity(target_->keys.count);
-    PagesNow(target_->stats.data, size_t(target_->keys.count) * sizeof(vIntMultiStat));
     for (int32_t i = 0; i < target_->keys.count; ++i) target_->stats.Add(vIntMultiStat{});
   }
   // The second walk.

@@ -322,6 +322,8 @@ void vVisitCollection::Pack() {
   if (!stored_) stored_ = std::make_unique<Stored>();
   Stored& s = *stored_;
   s.bytes.reserve(s.bytes.size() + size_t(visits.count) * 64);
+  ReserveNow(s.at, s.at.size() + size_t(visits.count));
+  ReserveNow(s.opened, s.opened.size() + size_t(visits.count));
   // The index order, unless it is the opening order already.
   const bool listed = s.indexOrder.empty() && s.opened.empty();
   bool inOpeningOrder = true;

@@ -37,11 +37,20 @@ inline void PagesNow(const void* at, size_t bytes) {
 // at once (a plain reserve has each of them fault as they arrive). The room
 // past them comes as it is written, after the old room is gone.
 template <class T, class A>
-void ReserveNow(std::vector<T, A>& v, size_t n) {
+void GrowNow(std::vector<T, A>& v, size_t n) {
   if (n <= v.capacity()) return;
   std::vector<T, A> grown;
   grown.reserve(n);
   PagesNow(grown.data(), v.size() * sizeof(T));
   grown.insert(grown.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
   v.swap(grown);
+}
+
+// The same for a vector filled to n right after: once the old room is gone,
+// the pages of the rest come at once too.
+template <class T, class A>
+void ReserveNow(std::vector<T, A>& v, size_t n) {
+  if (n <= v.capacity()) return;
+  GrowNow(v, n);
+  PagesNow(v.data() + v.size(), (n - v.size()) * sizeof(T));
 }
