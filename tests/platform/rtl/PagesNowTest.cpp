@@ -53,7 +53,7 @@ TEST(PagesNow, OnlyWholePagesInsideALargeBlockBecomePresent) {
   } cases[] = {
       {0, 16 * kPage, 0, 16},             // whole pages
       {100, 16 * kPage, 1, 15},           // partial pages at both ends stay out
-      {kPage, 16 * kPage - 1, 1, 15},     // the last, partial page stays out
+      {kPage, 17 * kPage - 1, 1, 16},     // the last, partial page stays out
       {2 * kPage + 1, 64 * 1024, 3, 15},  // the least asked for, less its partial pages
       {0, 64 * 1024 - 1, 0, 0},           // below the least: left to the heap
   };
