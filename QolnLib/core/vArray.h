@@ -28,6 +28,7 @@
 
 #include "QolnLib/core/Optimum.h"
 #include "QolnLib/core/vObject.h"
+#include "platform/rtl/PagesNow.h"
 
 // Behaviour bits of vSimpleArray::flags.
 enum vArrayFlag : uint8_t {
@@ -425,7 +426,9 @@ protected:
       if (!p) throw std::bad_alloc();
       data = static_cast<T*>(p);
       if constexpr (!std::is_trivially_default_constructible_v<T>) {
-        // Slots of a new buffer are constructed, as new T[n] would do.
+        // Slots of a new buffer are constructed, as new T[n] would do: all
+        // of their pages are written now, so they are asked for at once.
+        if (n > kept) PagesNow(data + kept, size_t(n - kept) * sizeof(T));
         for (int32_t i = kept; i < n; ++i) ::new (static_cast<void*>(data + i)) T;
       }
     } else {

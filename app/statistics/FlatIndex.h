@@ -13,7 +13,10 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
 
+#include "platform/rtl/PagesNow.h"
 #include "app/statistics/PrefetchLine.h"
 
 namespace flat_index_detail {
@@ -21,6 +24,8 @@ namespace flat_index_detail {
 // Linear probing over slots that say themselves whether they are empty.
 template <class Slot, class Key>
 class Table {
+  static_assert(std::is_trivially_destructible_v<Slot>);
+
 public:
   Slot* Find(Key key) const {
     if (!slots_) return nullptr;
@@ -51,7 +56,12 @@ public:
   }
 
 private:
-  std::unique_ptr<Slot[]> slots_;
+  // Slots are made in room taken raw, whose pages are asked for before
+  // every slot is written.
+  struct FreeRoom {
+    void operator()(Slot* p) const { ::operator delete[](p); }
+  };
+  std::unique_ptr<Slot[], FreeRoom> slots_;
   uint64_t mask_ = 0;
   uint64_t used_ = 0;
   int shift_ = 64;
@@ -68,9 +78,12 @@ private:
 
   void Grow() {
     const uint64_t oldSize = slots_ ? mask_ + 1 : 0;
-    std::unique_ptr<Slot[]> old = std::move(slots_);
+    std::unique_ptr<Slot[], FreeRoom> old = std::move(slots_);
     const uint64_t size = oldSize ? oldSize * 2 : 64;
-    slots_ = std::make_unique<Slot[]>(size);
+    void* room = ::operator new[](size * sizeof(Slot));
+    PagesNow(room, size * sizeof(Slot));
+    slots_.reset(static_cast<Slot*>(room));
+    for (uint64_t i = 0; i < size; ++i) ::new (&slots_[i]) Slot();
     mask_ = size - 1;
     shift_ = 64 - std::countr_zero(size);
     for (uint64_t i = 0; i < oldSize; ++i)

@@ -83,8 +83,10 @@ private:
   }
 
   // Below this a run lives among the heap's blocks, whose pages are mostly
-  // in use already.
-  static constexpr size_t kLargeRun = size_t(1) << 20;
+  // in use already; from it on (the bound at which the program has blocks
+  // take pages of their own) its pages are new. A day's store reaches
+  // several hundred KiB.
+  static constexpr size_t kLargeRun = size_t(128) << 10;
   static constexpr size_t kPage = 4096;
   static constexpr size_t kAhead = 64 * 1024;
 

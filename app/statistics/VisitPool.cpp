@@ -1,5 +1,6 @@
 #include "app/statistics/VisitPool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,10 @@ constexpr size_t kSlab = size_t(64) << 10;
 // come from the heap.
 constexpr size_t kReserve = size_t(4) << 30;
 constexpr size_t kSlabs = kReserve / kSlab;
+// A size's pages are asked for this many bytes at a time, ahead of its
+// blocks: one call instead of a fault for each page, which is dear on
+// virtual machines. Each size leaves at most this much untouched at the end.
+constexpr size_t kStep = size_t(16) << 10;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -34,6 +39,7 @@ struct Pool {
   FreeBlock* freed[kSizes + 1] = {};
   char* at[kSizes + 1] = {};     // the next block of the size's current slab
   char* limit[kSizes + 1] = {};  // that slab's end
+  char* ready[kSizes + 1] = {};  // where that slab's pages not asked for yet begin
   uint8_t sizeOf[kSlabs] = {};   // in grains, per slab; 0 for none yet
 };
 
@@ -64,7 +70,20 @@ void Empty() {
   std::memset(pool.freed, 0, sizeof pool.freed);
   std::memset(pool.at, 0, sizeof pool.at);
   std::memset(pool.limit, 0, sizeof pool.limit);
+  std::memset(pool.ready, 0, sizeof pool.ready);
   pool.next = base;
+}
+
+// Makes the pages of the size's slab present up to its next block's end and
+// a step past it. Where the system cannot, pages come as blocks reach them.
+void Ready(size_t grains) {
+  char* from = pool.ready[grains];
+  const size_t room = size_t(pool.at[grains] - from);
+  char* to = std::min(from + (room + kStep - 1) / kStep * kStep, pool.limit[grains]);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  if (madvise(from, size_t(to - from), MADV_POPULATE_WRITE) != 0) to = pool.limit[grains];
+#endif
+  pool.ready[grains] = to;
 }
 
 }  // namespace
@@ -87,10 +106,12 @@ void* VisitPool::Allocate(size_t bytes) {
       pool.sizeOf[size_t(pool.next - base) / kSlab] = uint8_t(grains);
       pool.at[grains] = pool.next;
       pool.limit[grains] = pool.next + kSlab;
+      pool.ready[grains] = pool.next;
       pool.next += kSlab;
     }
     block = pool.at[grains];
     pool.at[grains] += size;
+    if (pool.at[grains] > pool.ready[grains]) Ready(grains);
   }
   ++pool.live;
   return block;

@@ -6,6 +6,7 @@
 
 #include "app/statistics/VarUint.h"
 #include "app/statistics/vStrCollection.h"
+#include "platform/rtl/PagesNow.h"
 
 namespace {
 
@@ -57,7 +58,10 @@ void vPathCollection::Sort() {
   // The string collection's order, comparison for comparison: by count, then
   // the longer text first. The same sort over the same starting order gives
   // rows of equal rank the same places.
-  std::vector<int32_t> order(n);
+  std::vector<int32_t> order;
+  order.reserve(n);
+  PagesNow(order.data(), n * sizeof(int32_t));
+  order.resize(n);
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
     const Row& x = rows_[size_t(a)];
@@ -66,6 +70,7 @@ void vPathCollection::Sort() {
   });
   std::vector<Row> sorted;
   sorted.reserve(n);
+  PagesNow(sorted.data(), n * sizeof(Row));
   for (int32_t at : order) sorted.push_back(rows_[size_t(at)]);
   rows_.swap(sorted);
   // Made again by the next look-up; a sorted collection is mostly only read.
@@ -178,6 +183,9 @@ void vPathCollection::CountCoded(size_t textLength, int32_t by) {
     return;
   }
   const auto [block, offset] = Keep(coded_);
+  // Grown by doubling as push_back would, the rows moving into pages asked
+  // for at once.
+  if (rows_.size() == rows_.capacity()) GrowNow(rows_, std::max<size_t>(16, rows_.capacity() * 2));
   rows_.push_back(Row{block, offset, uint32_t(coded_.size()), uint32_t(textLength), code, by});
   Index(int32_t(rows_.size() - 1));
 }
@@ -205,6 +213,11 @@ void vPathCollection::Index(int32_t position) {
 void vPathCollection::RebuildLookup() const {
   size_t size = 16;
   while (size < rows_.size() * 2) size *= 2;
+  if (size > lookup_.capacity()) {
+    std::vector<int32_t>().swap(lookup_);
+    lookup_.reserve(size);
+    PagesNow(lookup_.data(), size * sizeof(int32_t));
+  }
   lookup_.assign(size, -1);
   for (size_t at = 0; at < rows_.size(); ++at) Place(int32_t(at));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/statistics/AddressText.h"
+#include "platform/rtl/PagesNow.h"
 
 namespace {
 
@@ -41,7 +42,11 @@ void vVisitCollection::Sort() {
     uint64_t key;
     vOneVisit* visit;
   };
-  std::vector<Keyed> keyed(size_t(index.count));
+  std::vector<Keyed> keyed;
+  // Written whole below: its pages come at once.
+  keyed.reserve(size_t(index.count));
+  PagesNow(keyed.data(), size_t(index.count) * sizeof(Keyed));
+  keyed.resize(size_t(index.count));
   for (int32_t i = 0; i < index.count; ++i) {
     if (i + 8 < index.count) __builtin_prefetch(index.data[i + 8]);
     const vOneVisit* v = index.data[i];

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/statistics/FlatIndex.h"
+#include "platform/rtl/PagesNow.h"
 #include "app/statistics/PathPieces.h"
 #include "app/statistics/VarUint.h"
 #include "app/statistics/vVisitCollection.h"
@@ -378,6 +379,8 @@ void vVisitCollection::Pack() {
   if (!stored_) stored_ = std::make_unique<Stored>();
   Stored& s = *stored_;
   s.bytes.reserve(s.bytes.size() + size_t(visits.count) * 64);
+  ReserveNow(s.at, s.at.size() + size_t(visits.count));
+  ReserveNow(s.opened, s.opened.size() + size_t(visits.count));
   // The index order, unless it is the opening order already.
   const bool listed = s.indexOrder.empty() && s.opened.empty();
   bool inOpeningOrder = true;
@@ -474,8 +477,8 @@ void vVisitCollection::StoreSuperseded() {
   Stored& s = *stored_;
   const size_t perEntry = s.at.empty() ? 64 : s.bytes.size() / s.at.size() + 1;
   s.bytes.reserve(s.bytes.size() + superseded.size() * perEntry + s.bytes.size() / 64);
-  s.at.reserve(s.at.size() + superseded.size());
-  s.opened.reserve(s.opened.size() + superseded.size());
+  ReserveNow(s.at, s.at.size() + superseded.size());
+  ReserveNow(s.opened, s.opened.size() + superseded.size());
   for (const vOneVisit* v : superseded) Store(*v);
   // The positions are the list's: nothing needs the list walked once more to
   // hand each visit to the stale marker, since the visits that go are no
@@ -581,6 +584,9 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     stored_->bytes.reserve(stored_->bytes.size() + live * 64);
     at.reserve(stored_->at.size() + live);
     opened.reserve(stored_->opened.size() + live);
+    // Every stored entry comes back into them.
+    PagesNow(at.data(), stored_->at.size() * sizeof(uint32_t));
+    PagesNow(opened.data(), stored_->opened.size() * sizeof(uint32_t));
   }
   vOneVisit scratch;
   // A later walk may meet another store, whose numbers stand for other
@@ -656,6 +662,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
 std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder() const {
   std::vector<Figures> figures;
   figures.reserve(size_t(visits.count + StoredCount()));
+  PagesNow(figures.data(), figures.capacity() * sizeof(Figures));
   InOpeningOrder([&](const vOneVisit& v) { figures.push_back(FiguresOf(v)); },
                  [&](size_t k) { LoadFigures(k, figures.emplace_back()); });
   return figures;
@@ -672,12 +679,15 @@ void vVisitCollection::SortStored() {
   static_assert(sizeof(Keyed) == 12);
   std::vector<Keyed> keyed;
   keyed.reserve(size_t(visits.count + StoredCount()));
+  PagesNow(keyed.data(), keyed.capacity() * sizeof(Keyed));
   InOpeningOrder([&](const vOneVisit& v) { keyed.push_back(Keyed{SortKey(v.hitsTotal, v.pagesTotal), v.opened}); },
                  [&](size_t k) {
                    const Sums sums = LoadSums(k, false);
                    keyed.push_back(Keyed{SortKey(sums.hits, sums.pages), stored_->opened[k]});
                  });
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+  stored_->indexOrder.reserve(keyed.size());
+  PagesNow(stored_->indexOrder.data(), keyed.size() * sizeof(uint32_t));
   stored_->indexOrder.resize(keyed.size());
   for (size_t i = 0; i < keyed.size(); ++i) stored_->indexOrder[i] = keyed[i].opened;
 }
@@ -711,10 +721,16 @@ vVisitCollection::TotalsWalk vVisitCollection::WalkTotals(bool sorted) const {
   // found there at once in index order, without lists to search.
   w.byNumber = sorted && n > 0 && nextOpened_ / 4 < n;
   if (w.byNumber) {
+    w.lengthOf.reserve(nextOpened_);
+    PagesNow(w.lengthOf.data(), nextOpened_ * sizeof(float));
     w.lengthOf.assign(nextOpened_, 0.0f);
   } else {
     w.lengths.reserve(n);
-    if (sorted) w.openedAt.reserve(n);
+    PagesNow(w.lengths.data(), n * sizeof(float));
+    if (sorted) {
+      w.openedAt.reserve(n);
+      PagesNow(w.openedAt.data(), n * sizeof(uint32_t));
+    }
   }
   auto add = [&](uint32_t opened, int32_t visitHits, int32_t visitPages, float length, int64_t out, int64_t in) {
     ++w.walked;

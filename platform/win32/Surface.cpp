@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/rtl/PagesNow.h"
+
 void FillPixels(uint32_t* p, ptrdiff_t count, uint32_t pixel) {
   if (count <= 0) return;
   const size_t n = size_t(count);
@@ -92,6 +94,11 @@ Surface::Surface(int width, int height, bool bottomUp, uint32_t pixel)
   const size_t count = size_t(width_) * size_t(height_);
   pixels_ = SurfaceMemoryReuse::Take(count);
   pixels_.clear();
+  // Fresh room is filled whole at once: its pages are asked for in one go.
+  if (pixels_.capacity() < count) {
+    pixels_.reserve(count);
+    PagesNow(pixels_.data(), count * sizeof(uint32_t));
+  }
   pixels_.resize(count);
   Fill(pixel);
 }

@@ -51,25 +51,27 @@ TEST(StoreBytes, HoldsWhatAStringFedTheSameHolds) {
   EXPECT_EQ(View(fresh), std::string(100, 'x'));
 }
 
-// Runs of megabytes have their pages made present ahead of the bytes; what
-// they hold is the same whichever way they grow, are cut back or moved.
+// Runs from 128 KiB on have their pages made present ahead of the bytes;
+// what they hold is the same whichever way they grow, are cut back or moved.
 TEST(StoreBytes, LargeRunsHoldWhatAStringFedTheSameHolds) {
   struct Case {
     const char* name;
     size_t reserveFirst;  // room made before the first byte
     size_t shrinkEvery;   // pieces between cuts to size, 0 for none
+    size_t upTo = (size_t(5) << 20) / 2;
   };
   const Case cases[] = {
       {"grown piece by piece", 0, 0},
       {"room made ahead", size_t(3) << 20, 0},
       {"cut to size now and then", 0, 5000},
       {"room made ahead, then cut", size_t(2) << 20, 7000},
+      {"a day's few hundred KiB, cut often", 0, 300, size_t(600) << 10},
   };
   for (const Case& c : cases) {
     StoreBytes bytes;
     std::string plain;
     bytes.reserve(c.reserveFirst);
-    for (size_t i = 0; plain.size() < (size_t(5) << 20) / 2; ++i) {
+    for (size_t i = 0; plain.size() < c.upTo; ++i) {
       // Pieces from empty to a few pages long, so some cross page ends.
       const std::string piece(i % 97 == 0 ? 9000 + i % 5000 : i % 61, char('a' + i % 26));
       bytes.append(piece);

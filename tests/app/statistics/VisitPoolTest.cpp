@@ -1,8 +1,10 @@
 // The pool of the whole run's visits: blocks of each size apart and aligned,
 // a freed block taken again by the next of its size, the pages given back
 // when the last block goes, sizes it does not take, and pooled visits going
-// back through their own delete.
+// back through their own delete; pages asked for ahead of a size's blocks.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -112,5 +114,38 @@ TEST(VisitPool, ThreadsAllocateAndFreeAtOnce) {
       for (void* p : mine) VisitPool::Free(p);
     });
   for (auto& th : threads) th.join();
+  EXPECT_EQ(VisitPool::Live(), live);
+}
+
+TEST(VisitPool, PagesComeAheadOfTheBlocksOfASize) {
+  // A size no other test takes, so its first block opens a stretch of its own.
+  constexpr size_t kSize = 960;
+  const size_t live = VisitPool::Live();
+  auto* first = static_cast<char*>(VisitPool::Allocate(kSize));
+  ASSERT_NE(first, nullptr);
+  const long page = sysconf(_SC_PAGESIZE);
+  const auto start = reinterpret_cast<uintptr_t>(first) & ~uintptr_t(page - 1);
+  // The pages a little past the first block are there before any block
+  // reaches them, where the system gives pages on request.
+  std::vector<unsigned char> present(4);
+  ASSERT_EQ(mincore(reinterpret_cast<void*>(start), size_t(4 * page), present.data()), 0);
+  void* probe = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(probe, MAP_FAILED);
+  const bool populates = madvise(probe, size_t(page), MADV_POPULATE_WRITE) == 0;
+  munmap(probe, size_t(page));
+  if (populates)
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(present[size_t(i)] & 1) << i;
+  // Blocks across several steps and stretches keep their bytes, zero when new.
+  std::vector<char*> blocks{first};
+  for (int i = 0; i < 300; ++i) {
+    auto* p = static_cast<char*>(VisitPool::Allocate(kSize));
+    ASSERT_NE(p, nullptr);
+    for (size_t k = 0; k < kSize; ++k) ASSERT_EQ(p[k], 0) << i;
+    std::memset(p, i & 0x7f, kSize);
+    blocks.push_back(p);
+  }
+  for (size_t i = 1; i < blocks.size(); ++i)
+    for (size_t k = 0; k < kSize; ++k) ASSERT_EQ(blocks[i][k], char((i - 1) & 0x7f)) << i;
+  for (char* p : blocks) VisitPool::Free(p);
   EXPECT_EQ(VisitPool::Live(), live);
 }
