@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/analysis/Processors.h"
+#include "app/reports/ChartImages.h"
 #include "platform/chart/ChartExport.h"
 #include "platform/image/ImageFile.h"
 #include "platform/vcl/Pictures.h"
@@ -91,12 +92,8 @@ void ChartImageWriter::Run(Job& job, GifScratch& scratch) {
     try {
       drawn = TeeCreateBitmap(job.chart, clWhite, TRect(0, 0, job.width, job.height), pf32bit);
       if (drawn->Empty()) reason = job.fileName + ": the picture is empty";
-    } catch (const std::exception& e) {
-      reason = e.what();
-    } catch (const char* text) {
-      reason = text ? text : "";
     } catch (...) {
-      reason = "unknown error";
+      reason = ReasonOfCurrentException();
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);

@@ -67,12 +67,8 @@ AnsiString SaveChartImage(vRepRenderer* renderer, TChart* chart, int width, int 
     try {
       WriteImage(renderer, chart, width, height, fileName, kind);
       return fileName;
-    } catch (const std::exception& e) {
-      reason = e.what();
-    } catch (const char* text) {
-      reason = text ? text : "";
     } catch (...) {
-      reason = "unknown error";
+      reason = AnsiString(ReasonOfCurrentException());
     }
   }
   TellChartImageNotSaved(fileName, reason);
@@ -86,6 +82,18 @@ AnsiString SaveChartImageLater(vRepRenderer* renderer, TChart* chart, int width,
   const AnsiString fileName = path + Extension(chartImageGif);
   renderer->imageWriter->AddChart(chart, width, height, fileName.str());
   return fileName;
+}
+
+std::string ReasonOfCurrentException() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (const char* text) {
+    return text ? text : "";
+  } catch (...) {
+    return "unknown error";
+  }
 }
 
 void TellChartImageNotSaved(const AnsiString& fileName, const AnsiString& reason) {

@@ -2,6 +2,8 @@
 // kind, and the file itself, written at exactly the asked size.
 #pragma once
 
+#include <string>
+
 #include "platform/rtl/AnsiString.h"
 
 class TChart;
@@ -28,6 +30,10 @@ AnsiString SaveChartImage(vRepRenderer* renderer, TChart* chart, int width, int 
 // thread, its failure told when the renderer finishes the writer. The chart
 // must then stay as it is until the writer is done with it.
 AnsiString SaveChartImageLater(vRepRenderer* renderer, TChart* chart, int width, int height, const AnsiString& path);
+
+// Inside a catch: why the exception being handled kept a picture from being
+// drawn or written, as its message line gives it.
+std::string ReasonOfCurrentException();
 
 // The message line of a chart picture that could not be saved.
 void TellChartImageNotSaved(const AnsiString& fileName, const AnsiString& reason);

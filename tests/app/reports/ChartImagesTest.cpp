@@ -30,6 +30,17 @@ public:
   std::vector<std::string> lines;
 };
 
+// A second chart, unlike the fixture's: two bars.
+struct TwoBars {
+  TwoBars() {
+    bars.SetParentChart(&chart);
+    bars.Add(5, "", clTeeColor);
+    bars.Add(1, "", clTeeColor);
+  }
+  TChart chart{nullptr};
+  TBarSeries bars{nullptr};
+};
+
 class ChartImages : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -178,11 +189,8 @@ TEST_F(ChartImages, TheRenderersWriterWritesWhatAnImmediateWriteWrites) {
 // it had and encoded in the writer's kept room: every one still comes out as
 // that chart drawn alone, whatever was drawn there before.
 TEST_F(ChartImages, PicturesDrawnInKeptMemoryMatchThoseDrawnAlone) {
-  TChart other{nullptr};
-  TBarSeries few{nullptr};
-  few.SetParentChart(&other);
-  few.Add(5, "", clTeeColor);
-  few.Add(1, "", clTeeColor);
+  TwoBars twoBars;
+  TChart& other = twoBars.chart;
   const std::pair<int, int> sizes[] = {{640, 360}, {640, 360}, {760, 320}, {640, 360}, {760, 320}, {640, 350}, {640, 360}};
   auto chartOf = [&](size_t i) { return i % 2 ? &other : &chart; };
   for (size_t i = 0; i < std::size(sizes); ++i)
@@ -209,11 +217,8 @@ TEST_F(ChartImages, PicturesDrawnInKeptMemoryMatchThoseDrawnAlone) {
 // chart that cannot be drawn or written is told at the finish in the line an
 // immediate save gives, in the order the charts were handed over.
 TEST_F(ChartImages, ChartsHandedToTheWritersThreadsComeOutAsSavedAtOnce) {
-  TChart other{nullptr};
-  TBarSeries few{nullptr};
-  few.SetParentChart(&other);
-  few.Add(5, "", clTeeColor);
-  few.Add(1, "", clTeeColor);
+  TwoBars twoBars;
+  TChart& other = twoBars.chart;
   struct Case {
     TChart* chart;
     int width, height;

@@ -559,6 +559,20 @@ std::vector<std::string> InListOrder(vVisitCollection& c) {
   return all;
 }
 
+// Sorts and totals both collections again: the stored one must give the
+// totals of the one kept plain.
+void ExpectTheTotalsOfThePlainOne(vVisitCollection& stored, vVisitCollection& plain) {
+  stored.Sort();
+  plain.Sort();
+  stored.CalcTotals();
+  plain.CalcTotals();
+  EXPECT_EQ(stored.totals.hitsTotal, plain.totals.hitsTotal);
+  EXPECT_EQ(stored.totals.pagesTotal, plain.totals.pagesTotal);
+  EXPECT_EQ(stored.totals.outBytesTotal, plain.totals.outBytesTotal);
+  EXPECT_EQ(stored.totals.inBytesTotal, plain.totals.inBytesTotal);
+  EXPECT_EQ(stored.totals.lengthTotal, plain.totals.lengthTotal);
+}
+
 }  // namespace
 
 // A packed collection gives back every visit as it was, in list and index
@@ -691,13 +705,7 @@ TEST(VisitCollectionTest, StoredSupersededVisitsCountSortAndComeBackAsTheyWere) 
       EXPECT_EQ(walked[i].substr(0, walked[i].rfind('|')), plainWalk[i].substr(0, plainWalk[i].rfind('|'))) << i;
     }
 
-    stored.Sort();
-    plain.Sort();
-    stored.CalcTotals();
-    plain.CalcTotals();
-    EXPECT_EQ(stored.totals.hitsTotal, plain.totals.hitsTotal);
-    EXPECT_EQ(stored.totals.outBytesTotal, plain.totals.outBytesTotal);
-    EXPECT_EQ(stored.totals.lengthTotal, plain.totals.lengthTotal);
+    ExpectTheTotalsOfThePlainOne(stored, plain);
     EXPECT_EQ(stored.GetItemCount(0), plain.GetItemCount(0));  // unpacks
     EXPECT_EQ(stored.StoredCount(), 0);
     for (int i = 0; i < 400; ++i) {
@@ -992,15 +1000,7 @@ TEST(VisitCollectionTest, FiguresReadFromTheStoreAreTheVisitsOwn) {
     }, true, c == &stored);
   ASSERT_TRUE(stored.IsPacked());
   same(stored.FiguresInOpeningOrder(), plain.FiguresInOpeningOrder());
-  stored.Sort();
-  plain.Sort();
-  stored.CalcTotals();
-  plain.CalcTotals();
-  EXPECT_EQ(stored.totals.hitsTotal, plain.totals.hitsTotal);
-  EXPECT_EQ(stored.totals.pagesTotal, plain.totals.pagesTotal);
-  EXPECT_EQ(stored.totals.outBytesTotal, plain.totals.outBytesTotal);
-  EXPECT_EQ(stored.totals.inBytesTotal, plain.totals.inBytesTotal);
-  EXPECT_EQ(stored.totals.lengthTotal, plain.totals.lengthTotal);
+  ExpectTheTotalsOfThePlainOne(stored, plain);
   for (int i = 0; i < 160; ++i) {
     EXPECT_EQ(stored.GetItemCount(i), plain.GetItemCount(i)) << i;
     EXPECT_EQ(stored.GetItemCount2(i), plain.GetItemCount2(i)) << i;
