@@ -82,3 +82,9 @@ std::vector<LeftoverFailure> RemoveLeftoverTemporaries(const std::string& folder
             [](const LeftoverFailure& a, const LeftoverFailure& b) { return a.path < b.path; });
   return failures;
 }
+
+void RemoveLeftoversOf(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  RemoveLeftoverTemporaries(folder, std::string_view(file).substr(slash == std::string::npos ? 0 : slash + 1));
+}

@@ -34,3 +34,7 @@ struct LeftoverFailure {
 // removes nothing. Returns the leftovers that could not be removed, in name
 // order.
 std::vector<LeftoverFailure> RemoveLeftoverTemporaries(const std::string& folder, std::string_view onlyFor = {});
+
+// The same for the temporaries of one file, in the folder it lies in; what
+// cannot be removed does not concern a save of the file.
+void RemoveLeftoversOf(const std::string& file);

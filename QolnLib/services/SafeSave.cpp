@@ -42,12 +42,6 @@ std::string FolderOf(const std::string& target) {
   return folder.empty() ? std::string(".") : folder;
 }
 
-// A save of a file also clears what an earlier save of it, killed half-way,
-// left beside it. The outcome does not change the save's.
-void RemoveLeftoversOf(const std::string& target) {
-  RemoveLeftoverTemporaries(FolderOf(target), ExtractFileName(AnsiString(target)).view());
-}
-
 // Makes the renames in the folder durable too.
 void SyncFolder(const std::string& target) {
   const std::string folder = FolderOf(target);
@@ -121,6 +115,7 @@ bool SaveFileSafely(const AnsiString& name, std::string_view bytes, bool private
   struct stat old;
   const bool hadOld = stat(target.c_str(), &old) == 0;
   if (hadOld && S_ISDIR(old.st_mode)) return false;
+  // What an earlier save of this file, killed half-way, left beside it goes.
   RemoveLeftoversOf(target);
 
   std::string tempName;

@@ -225,8 +225,7 @@ void vGzReader::KeepRemembered() {
   // Beside the store, then over it: a reader sees the old store or the new
   // one. No flush: a store lost in a crash only costs a reading. What a
   // killed run left beside it goes first.
-  const std::string_view storeName = std::string_view(known.storePath).substr(known.storePath.rfind('/') + 1);
-  RemoveLeftoverTemporaries(known.storePath.substr(0, known.storePath.size() - storeName.size()), storeName);
+  RemoveLeftoversOf(known.storePath);
   const std::string temp = known.storePath + ".tmp" + std::to_string(getpid());
   {
     std::ofstream file(temp, std::ios::binary | std::ios::trunc);

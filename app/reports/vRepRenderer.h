@@ -21,7 +21,7 @@ class vAModule;
 class vRepRenderer {
 public:
   // The forms the next chart is built on: free of any picture the image
-  // writer still draws once FreeChartForms has run.
+  // writer still draws once FreeChartForm has run.
   TfrmCirc* pieForm = nullptr;    // owned (one of pieForms)
   TfrmGrByH* timeForm = nullptr;  // owned (one of timeForms)
   vAModule* module = nullptr;     // not owned

@@ -35,7 +35,6 @@ void LoadShort(const char* text, size_t n, uint64_t& lo, uint64_t& hi) {
   }
 }
 
-
 }  // namespace
 
 uint16_t RotateXorHash16(const char* text, size_t n) {

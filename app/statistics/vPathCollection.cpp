@@ -59,8 +59,7 @@ void vPathCollection::Sort() {
   // the longer text first. The same sort over the same starting order gives
   // rows of equal rank the same places.
   std::vector<int32_t> order;
-  order.reserve(n);
-  PagesNow(order.data(), n * sizeof(int32_t));
+  ReserveNow(order, n);
   order.resize(n);
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
@@ -69,8 +68,7 @@ void vPathCollection::Sort() {
     return x.count < y.count || (x.count == y.count && x.length > y.length);
   });
   std::vector<Row> sorted;
-  sorted.reserve(n);
-  PagesNow(sorted.data(), n * sizeof(Row));
+  ReserveNow(sorted, n);
   for (int32_t at : order) sorted.push_back(rows_[size_t(at)]);
   rows_.swap(sorted);
   // Made again by the next look-up; a sorted collection is mostly only read.
@@ -215,8 +213,7 @@ void vPathCollection::RebuildLookup() const {
   while (size < rows_.size() * 2) size *= 2;
   if (size > lookup_.capacity()) {
     std::vector<int32_t>().swap(lookup_);
-    lookup_.reserve(size);
-    PagesNow(lookup_.data(), size * sizeof(int32_t));
+    ReserveNow(lookup_, size);
   }
   lookup_.assign(size, -1);
   for (size_t at = 0; at < rows_.size(); ++at) Place(int32_t(at));

@@ -44,8 +44,7 @@ void vVisitCollection::Sort() {
   };
   std::vector<Keyed> keyed;
   // Written whole below: its pages come at once.
-  keyed.reserve(size_t(index.count));
-  PagesNow(keyed.data(), size_t(index.count) * sizeof(Keyed));
+  ReserveNow(keyed, size_t(index.count));
   keyed.resize(size_t(index.count));
   for (int32_t i = 0; i < index.count; ++i) {
     if (i + 8 < index.count) __builtin_prefetch(index.data[i + 8]);

@@ -661,8 +661,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
 
 std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder() const {
   std::vector<Figures> figures;
-  figures.reserve(size_t(visits.count + StoredCount()));
-  PagesNow(figures.data(), figures.capacity() * sizeof(Figures));
+  ReserveNow(figures, size_t(visits.count + StoredCount()));
   InOpeningOrder([&](const vOneVisit& v) { figures.push_back(FiguresOf(v)); },
                  [&](size_t k) { LoadFigures(k, figures.emplace_back()); });
   return figures;
@@ -678,16 +677,14 @@ void vVisitCollection::SortStored() {
   };
   static_assert(sizeof(Keyed) == 12);
   std::vector<Keyed> keyed;
-  keyed.reserve(size_t(visits.count + StoredCount()));
-  PagesNow(keyed.data(), keyed.capacity() * sizeof(Keyed));
+  ReserveNow(keyed, size_t(visits.count + StoredCount()));
   InOpeningOrder([&](const vOneVisit& v) { keyed.push_back(Keyed{SortKey(v.hitsTotal, v.pagesTotal), v.opened}); },
                  [&](size_t k) {
                    const Sums sums = LoadSums(k, false);
                    keyed.push_back(Keyed{SortKey(sums.hits, sums.pages), stored_->opened[k]});
                  });
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-  stored_->indexOrder.reserve(keyed.size());
-  PagesNow(stored_->indexOrder.data(), keyed.size() * sizeof(uint32_t));
+  ReserveNow(stored_->indexOrder, keyed.size());
   stored_->indexOrder.resize(keyed.size());
   for (size_t i = 0; i < keyed.size(); ++i) stored_->indexOrder[i] = keyed[i].opened;
 }
@@ -721,16 +718,11 @@ vVisitCollection::TotalsWalk vVisitCollection::WalkTotals(bool sorted) const {
   // found there at once in index order, without lists to search.
   w.byNumber = sorted && n > 0 && nextOpened_ / 4 < n;
   if (w.byNumber) {
-    w.lengthOf.reserve(nextOpened_);
-    PagesNow(w.lengthOf.data(), nextOpened_ * sizeof(float));
+    ReserveNow(w.lengthOf, nextOpened_);
     w.lengthOf.assign(nextOpened_, 0.0f);
   } else {
-    w.lengths.reserve(n);
-    PagesNow(w.lengths.data(), n * sizeof(float));
-    if (sorted) {
-      w.openedAt.reserve(n);
-      PagesNow(w.openedAt.data(), n * sizeof(uint32_t));
-    }
+    ReserveNow(w.lengths, n);
+    if (sorted) ReserveNow(w.openedAt, n);
   }
   auto add = [&](uint32_t opened, int32_t visitHits, int32_t visitPages, float length, int64_t out, int64_t in) {
     ++w.walked;

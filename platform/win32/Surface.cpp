@@ -95,10 +95,7 @@ Surface::Surface(int width, int height, bool bottomUp, uint32_t pixel)
   pixels_ = SurfaceMemoryReuse::Take(count);
   pixels_.clear();
   // Fresh room is filled whole at once: its pages are asked for in one go.
-  if (pixels_.capacity() < count) {
-    pixels_.reserve(count);
-    PagesNow(pixels_.data(), count * sizeof(uint32_t));
-  }
+  ReserveNow(pixels_, count);
   pixels_.resize(count);
   Fill(pixel);
 }
