@@ -1,20 +1,21 @@
-// Runs two pieces of work at once: one on a thread of its own, one on the
-// calling thread. Used where finishing a large interval splits into parts
-// that touch different collections.
+// Runs two pieces of work at once: one on a kept thread, one on the calling
+// thread. Used where finishing a large interval splits into parts that touch
+// different collections.
 #pragma once
 
 #include <exception>
 #include <system_error>
-#include <thread>
+
+#include "app/analysis/KeptThread.h"
 
 // The first failure of either is thrown once both have ended. Without a
 // thread to be had, both run here, one after the other.
 template <class Beside, class Here>
 void SideBySide(Beside&& beside, Here&& here) {
   std::exception_ptr besideFailure;
-  std::thread thread;
+  KeptThreadLease thread;
   try {
-    thread = std::thread([&] {
+    thread->Run([&] {
       try {
         beside();
       } catch (...) {
@@ -32,7 +33,7 @@ void SideBySide(Beside&& beside, Here&& here) {
   } catch (...) {
     hereFailure = std::current_exception();
   }
-  thread.join();
+  thread->Wait();
   if (hereFailure) std::rethrow_exception(hereFailure);
   if (besideFailure) std::rethrow_exception(besideFailure);
 }

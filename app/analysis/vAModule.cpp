@@ -64,7 +64,7 @@ vAModule::vAModule() : info(this) {
 
 vAModule::~vAModule() {
   // A failure of a day's finishing has nobody left to tell.
-  if (dayFinisher_.joinable()) dayFinisher_.join();
+  dayFinisher_.Wait();
   SetTransferStopFlag(nullptr);
   ReleaseGlobalParseHelper(&parseHelper);
   addressKeys.Uninstall();
@@ -217,7 +217,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
     ~AsideEnds() {
       module->runVisitTimeoutKnown_ = false;
       module->finishDaysAside_ = false;
-      if (module->dayFinisher_.joinable()) module->dayFinisher_.join();
+      module->dayFinisher_.Wait();
     }
   } asideEnds{this};
   std::optional<CountingHeap> countingHeap(std::in_place);

@@ -22,6 +22,7 @@
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/services/Dfile.h"
 #include "app/analysis/HitKeys.h"
+#include "app/analysis/KeptThread.h"
 #include "app/analysis/PeriodAddressSets.h"
 #include "app/analysis/RunCountries.h"
 #include "app/analysis/SharedTextTable.h"
@@ -153,7 +154,8 @@ private:
   // Only a run finishes days aside; a caller that counts records itself sees
   // each day finished as soon as the counting leaves it.
   bool finishDaysAside_ = false;
-  std::thread dayFinisher_;
+  // Kept from day to day and for the days still open at the end.
+  KeptThread dayFinisher_;
   vOneTimeIntervalInterest* finishingDay_ = nullptr;
   std::exception_ptr dayFinishFailure_;
   // Set while the days are counted on the second stage (BeginTail..EndTail):

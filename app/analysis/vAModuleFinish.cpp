@@ -473,23 +473,23 @@ bool CloseAndDeriveSideBySide(vOneTimeIntervalInterest* interval, std::vector<in
       followFailure = std::current_exception();
     }
   };
-  std::thread follower;
+  KeptThreadLease follower;
   try {
-    follower = std::thread(follow);
+    follower->Run(follow);
   } catch (const std::system_error&) {
   }
-  const bool beside = follower.joinable();
+  const bool beside = follower->Pending();
   {
     // Also when the walk fails: the follower is told the walk has ended, and
     // is waited for.
     struct Ends {
       ClosedClients& closed;
-      std::thread& follower;
+      KeptThread& follower;
       ~Ends() {
         closed.End();
-        if (follower.joinable()) follower.join();
+        follower.Wait();
       }
-    } ends{closed, follower};
+    } ends{closed, *follower};
     CloseAll(visitors, &closed);
   }
   // Without a thread to be had, what was handed on is derived here after the walk.
@@ -667,7 +667,7 @@ void vAModule::FinishDayAside(vOneTimeIntervalInterest* day) {
   }
   if (!day || day->finished) return;
   finishingDay_ = day;
-  dayFinisher_ = std::thread([this, day] {
+  dayFinisher_.Run([this, day] {
     try {
       FinishDayOfRun(day);
     } catch (...) {
@@ -684,7 +684,7 @@ void vAModule::FinishDayOfRun(vOneTimeIntervalInterest* day) {
 }
 
 void vAModule::WaitForDayFinish() {
-  if (dayFinisher_.joinable()) dayFinisher_.join();
+  dayFinisher_.Wait();
   finishingDay_ = nullptr;
   if (std::exception_ptr failure = std::exchange(dayFinishFailure_, nullptr)) std::rethrow_exception(failure);
 }
@@ -700,7 +700,7 @@ void vAModule::Finish() {
     for (int i = 0; i < info.dates.itemPtrs.count; ++i)
       if (!info.dates.itemPtrs.data[i]->finished) openDays.push_back(info.dates.itemPtrs.data[i]);
   if (!openDays.empty()) {
-    dayFinisher_ = std::thread([this, openDays] {
+    dayFinisher_.Run([this, openDays] {
       try {
         for (vOneTimeIntervalInterest* day : openDays) FinishDayOfRun(day);
       } catch (...) {
@@ -710,10 +710,8 @@ void vAModule::Finish() {
     {
       // Whatever the whole range's finishing does, the days' thread ends here.
       struct Joiner {
-        std::thread& finisher;
-        ~Joiner() {
-          if (finisher.joinable()) finisher.join();
-        }
+        KeptThread& finisher;
+        ~Joiner() { finisher.Wait(); }
       } joiner{dayFinisher_};
       FinishInterval(&info.wholeRange);
     }

@@ -34,7 +34,9 @@ std::string ChartImageWriter::WriteGif(const PixelView& view, const std::string&
 void ChartImageWriter::Start(std::unique_lock<std::mutex>&) {
   if (int(workers_.size()) >= threads_) return;
   stop_ = false;
-  workers_.emplace_back([this] { Work(); });
+  auto worker = std::make_unique<KeptThreadLease>();
+  (*worker)->Run([this] { Work(); });
+  workers_.push_back(std::move(worker));
 }
 
 void ChartImageWriter::Add(std::unique_ptr<TBitmap> bitmap, std::string fileName) {
@@ -153,8 +155,7 @@ std::vector<std::pair<std::string, std::string>> ChartImageWriter::Finish() {
     stop_ = true;
     changed_.notify_all();
   }
-  for (std::thread& t : workers_)
-    if (t.joinable()) t.join();
+  for (std::unique_ptr<KeptThreadLease>& worker : workers_) (*worker)->Wait();
   workers_.clear();
   std::lock_guard<std::mutex> lock(mutex_);
   written_.clear();

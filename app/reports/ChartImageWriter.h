@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/analysis/KeptThread.h"
 #include "platform/image/GifFile.h"
 #include "platform/image/PixelBuffer.h"
 
@@ -105,6 +106,7 @@ private:
   uint64_t nextOrder_ = 0;
   bool stop_ = false;
   std::vector<Failure> failures_;
-  std::vector<std::thread> workers_;
+  // Threads kept from the run's closing steps where there are some.
+  std::vector<std::unique_ptr<KeptThreadLease>> workers_;
   GifScratch helperScratch_;  // the helping caller's room, used under its own turn only
 };

@@ -16,9 +16,12 @@ public:
 
   void WaitForEvents(int64_t timeoutMs) override {
     std::unique_lock lock(mutex_);
+    // A look without waiting, as a long run makes between its steps, does
+    // not wait at all: a timed wait already due still enters the kernel, and
+    // leaves the lock marked contended, so that its release enters it again.
     if (timeoutMs < 0)
       woken_cv_.wait(lock, [this] { return woken_; });
-    else
+    else if (timeoutMs > 0)
       woken_cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return woken_; });
     woken_ = false;
   }
