@@ -81,7 +81,9 @@ private:
     std::unique_ptr<Slot[], FreeRoom> old = std::move(slots_);
     const uint64_t size = oldSize ? oldSize * 2 : 64;
     void* room = ::operator new[](size * sizeof(Slot));
-    PagesNow(room, size * sizeof(Slot));
+    // Every slot is written at once below: from a few pages on, they come
+    // in one call even where the heap's blocks lie around them.
+    PagesNow(room, size * sizeof(Slot), size_t(16) << 10);
     slots_.reset(static_cast<Slot*>(room));
     for (uint64_t i = 0; i < size; ++i) ::new (&slots_[i]) Slot();
     mask_ = size - 1;
