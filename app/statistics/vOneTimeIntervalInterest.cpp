@@ -9,7 +9,7 @@
 #include "app/statistics/vPathCollection.h"
 #include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
-#include "platform/rtl/PagesNow.h"
+#include "platform/rtl/PagesAhead.h"
 
 vOneTimeIntervalInterest::vOneTimeIntervalInterest(vAModule* owner) : module(owner) {
   try {
@@ -77,7 +77,7 @@ void vOneTimeIntervalInterest::CreateCollections() {
   ForEachField([&bytes]<class C>(C*&) { bytes = PlaceOf<C>(bytes) + sizeof(C); });
   // Mostly fresh from the heap's top: its whole pages come in one call.
   room_ = static_cast<char*>(::operator new(bytes));
-  PagesNow(room_, bytes, 0);
+  FreshPagesNow(room_, bytes);
   size_t at = 0;
   ForEachField([this, &at]<class C>(C*& field) {
     at = PlaceOf<C>(at);

@@ -14,13 +14,13 @@
 #include <sys/mman.h>
 #endif
 
-// Below `least` bytes a block mostly lies among the heap's blocks, on pages
-// in use already, and nothing is asked; a caller that knows its smaller
-// block to be mostly fresh gives a smaller bound.
-inline void PagesNow(const void* at, size_t bytes, size_t least = size_t(64) << 10) {
+inline void PagesNow(const void* at, size_t bytes) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  // Below this the block mostly lies among the heap's blocks, on pages in
+  // use already.
+  constexpr size_t kLeast = size_t(64) << 10;
   constexpr uintptr_t kPage = 4096;
-  if (bytes < least) return;
+  if (bytes < kLeast) return;
   const auto start = reinterpret_cast<uintptr_t>(at);
   // Whole pages inside the block only: its neighbours' pages are not asked for.
   const uintptr_t from = (start + kPage - 1) & ~(kPage - 1);
@@ -30,7 +30,6 @@ inline void PagesNow(const void* at, size_t bytes, size_t least = size_t(64) << 
 #else
   (void)at;
   (void)bytes;
-  (void)least;
 #endif
 }
 

@@ -62,23 +62,26 @@ bool SystemPopulates() {
 
 TEST(PagesNow, OnlyWholePagesInsideALargeBlockBecomePresent) {
   if (!SystemPopulates()) GTEST_SKIP() << "the system does not populate pages on request";
-  constexpr size_t kUsual = 64 * 1024;
   struct Case {
-    size_t from, bytes, least;
+    size_t from, bytes;
+    bool fresh;                    // FreshPagesNow rather than PagesNow
     size_t firstPresent, present;  // in pages
   } cases[] = {
-      {0, 16 * kPage, kUsual, 0, 16},             // whole pages
-      {100, 16 * kPage, kUsual, 1, 15},           // partial pages at both ends stay out
-      {kPage, 17 * kPage - 1, kUsual, 1, 16},     // the last, partial page stays out
-      {2 * kPage + 1, 64 * 1024, kUsual, 3, 15},  // the least asked for, less its partial pages
-      {0, 64 * 1024 - 1, kUsual, 0, 0},           // below the least: left to the heap
-      {100, 7 * kPage, 0, 1, 6},                  // a small block known to be fresh
-      {100, kPage, 0, 0, 0},                      // no whole page inside
+      {0, 16 * kPage, false, 0, 16},             // whole pages
+      {100, 16 * kPage, false, 1, 15},           // partial pages at both ends stay out
+      {kPage, 17 * kPage - 1, false, 1, 16},     // the last, partial page stays out
+      {2 * kPage + 1, 64 * 1024, false, 3, 15},  // the least asked for, less its partial pages
+      {0, 64 * 1024 - 1, false, 0, 0},           // below the least: left to the heap
+      {100, 7 * kPage, true, 1, 6},              // a small block known to be fresh
+      {100, kPage, true, 0, 0},                  // no whole page inside
   };
   for (const Case& c : cases) {
     FreshPages pages;
     ASSERT_NE(pages.base, nullptr);
-    PagesNow(pages.base + c.from, c.bytes, c.least);
+    if (!c.fresh)
+      PagesNow(pages.base + c.from, c.bytes);
+    else
+      FreshPagesNow(pages.base + c.from, c.bytes);
     std::string want(kPages, '.');
     for (size_t i = 0; i < c.present; ++i) want[c.firstPresent + i] = '#';
     EXPECT_EQ(pages.Present(), want) << c.from << "+" << c.bytes;
