@@ -26,6 +26,7 @@
 #include "app/statistics/vOneVisit.h"
 #include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
+#include "platform/rtl/PagesAhead.h"
 #include "platform/rtl/TextCase.h"
 
 namespace {
@@ -115,6 +116,7 @@ public:
     clients_.reserve(visits);
     addressAt_ = addresses_.data();
     clientAt_ = clients_.data();
+    NextPages();
   }
   // The walk's side: the visit as it is closed.
   void Add(const vOneVisit& v) {
@@ -126,7 +128,10 @@ public:
     }
     addresses_.push_back(v.ip);
     clients_.push_back(v.client.get());
-    if (addresses_.size() - handed_ >= chunk_) Hand(0);
+    if (addresses_.size() - handed_ >= chunk_) {
+      Hand(0);
+      NextPages();
+    }
   }
   // The walk's side, also when it fails: the follower ends once it has had all.
   void End() { Hand(kEnded); }
@@ -153,6 +158,13 @@ public:
 
 private:
   static constexpr uint64_t kEnded = uint64_t(1) << 63;
+  // The room of the next stretch comes at once, a stretch ahead: the walk
+  // runs on the main thread, and the room of all visits at the start would
+  // raise the run's peak.
+  void NextPages() {
+    PagesAhead(addresses_, chunk_);
+    PagesAhead(clients_, chunk_);
+  }
   void Hand(uint64_t ended) {
     handed_ = addresses_.size();
     state_.store(uint64_t(handed_) | ended, std::memory_order_release);

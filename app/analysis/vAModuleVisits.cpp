@@ -116,12 +116,10 @@ vOneVisit* visit_counting_detail::OpenVisitOfPage(vVisitCollection* visits, uint
     if (left > 0) throw std::bad_alloc();
     // A visit that starts with a page has room for its first pages in its
     // own allocation.
-    // The whole run's visits lie in memory of their own, given back at once
-    // when they close.
-    const bool pooled = visits->storesSuperseded;
-    visit = isPage && uri ? vOneVisit::WithRoomForPage(uri->View().size(), pooled)
-            : pooled      ? vOneVisit::Pooled()
-                          : std::make_unique<vOneVisit>();
+    // Visits lie in memory of their own: the whole run's is given back at
+    // once when they close, and a finished day's is taken by the next day's.
+    const VisitPool::Kind pool = visits->storesSuperseded ? VisitPool::kRun : VisitPool::kRanges;
+    visit = isPage && uri ? vOneVisit::WithRoomForPage(uri->View().size(), true, pool) : vOneVisit::Pooled(pool);
     visit->ip = address;
     visit->clientKey = clientKey;
     visit->owner = visits;

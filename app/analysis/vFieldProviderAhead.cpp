@@ -20,6 +20,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "app/analysis/Processors.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/analysis/vRunMessages.h"
+#include "platform/rtl/PagesAhead.h"
 
 namespace {
 
@@ -41,8 +43,20 @@ constexpr int kBatches = 4;
 constexpr int kBatchesWithTail = 6;
 constexpr int kBatchesWithParsers = 10;
 
+// A batch's records lie in one block whose pages come in one call: all
+// batches are made at the start of a reading, on the thread that then reads,
+// and made one by one their pages came with a fault each.
+struct RecordInRoom {
+  void operator()(vFieldProvider* record) const { record->~vFieldProvider(); }
+};
+struct FreeRoom {
+  void operator()(void* room) const { ::operator delete(room, std::align_val_t(alignof(vFieldProvider))); }
+};
+
 struct RecordBatch {
-  std::vector<std::unique_ptr<vFieldProvider>> records;
+  // Before the records: it goes after them.
+  std::unique_ptr<void, FreeRoom> room;
+  std::vector<std::unique_ptr<vFieldProvider, RecordInRoom>> records;
   int count = 0;
   // Which records became records (a line may not parse); set when ready.
   std::array<bool, kBatchRecords> parsed{};
@@ -614,8 +628,12 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
   std::atomic<bool> stopParsing{false};
   for (RecordBatch& batch : batches) {
     batch.records.reserve(kBatchRecords);
+    constexpr size_t kRoom = sizeof(vFieldProvider) * kBatchRecords;
+    batch.room.reset(::operator new(kRoom, std::align_val_t(alignof(vFieldProvider))));
+    FreshPagesNow(batch.room.get(), kRoom);
     for (int i = 0; i < kBatchRecords; ++i) {
-      auto record = std::make_unique<vFieldProvider>(owner, RecordOnly{});
+      void* at = static_cast<char*>(batch.room.get()) + size_t(i) * sizeof(vFieldProvider);
+      std::unique_ptr<vFieldProvider, RecordInRoom> record(::new (at) vFieldProvider(owner, RecordOnly{}));
       record->addressKeys = addressKeys;
       record->deferClientKeys = parseThreads > 0;
       GiveLayoutTo(*record);

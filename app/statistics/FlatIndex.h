@@ -16,7 +16,7 @@
 #include <new>
 #include <type_traits>
 
-#include "platform/rtl/PagesNow.h"
+#include "platform/rtl/PagesAhead.h"
 #include "app/statistics/PrefetchLine.h"
 
 namespace flat_index_detail {
@@ -62,6 +62,8 @@ private:
     void operator()(Slot* p) const { ::operator delete[](p); }
   };
   std::unique_ptr<Slot[], FreeRoom> slots_;
+  // Tables from this size ask for their pages in one call.
+  static constexpr size_t kFreshFrom = size_t(16) << 10;
   uint64_t mask_ = 0;
   uint64_t used_ = 0;
   int shift_ = 64;
@@ -81,7 +83,9 @@ private:
     std::unique_ptr<Slot[], FreeRoom> old = std::move(slots_);
     const uint64_t size = oldSize ? oldSize * 2 : 64;
     void* room = ::operator new[](size * sizeof(Slot));
-    PagesNow(room, size * sizeof(Slot));
+    // Every slot is written at once below: from a few pages on, they come
+    // in one call even where the heap's blocks lie around them.
+    if (size * sizeof(Slot) >= kFreshFrom) FreshPagesNow(room, size * sizeof(Slot));
     slots_.reset(static_cast<Slot*>(room));
     for (uint64_t i = 0; i < size; ++i) ::new (&slots_[i]) Slot();
     mask_ = size - 1;

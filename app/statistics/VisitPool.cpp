@@ -43,9 +43,9 @@ struct Pool {
   uint8_t sizeOf[kSlabs] = {};   // in grains, per slab; 0 for none yet
 };
 
-constinit Pool pool;
+constinit Pool pools[VisitPool::kKinds];
 
-bool Reserve() {
+bool Reserve(Pool& pool) {
   pool.tried = true;
 #if defined(__linux__)
   void* p = mmap(nullptr, kReserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -60,7 +60,7 @@ bool Reserve() {
 
 // Every block is back: the pages go to the system at once, and the pool
 // starts again from its first address.
-void Empty() {
+void Empty(Pool& pool) {
   char* base = pool.base.load(std::memory_order_relaxed);
   if (pool.next == base) return;
 #if defined(__linux__)
@@ -76,7 +76,7 @@ void Empty() {
 
 // Makes the pages of the size's slab present up to its next block's end and
 // a step past it. Where the system cannot, pages come as blocks reach them.
-void Ready(size_t grains) {
+void Ready(Pool& pool, size_t grains) {
   char* from = pool.ready[grains];
   const size_t room = size_t(pool.at[grains] - from);
   char* to = std::min(from + (room + kStep - 1) / kStep * kStep, pool.limit[grains]);
@@ -86,13 +86,20 @@ void Ready(size_t grains) {
   pool.ready[grains] = to;
 }
 
+bool Holds(const Pool& pool, const void* p) {
+  const char* base = pool.base.load(std::memory_order_acquire);
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  return base && at >= reinterpret_cast<uintptr_t>(base) && at - reinterpret_cast<uintptr_t>(base) < kReserve;
+}
+
 }  // namespace
 
-void* VisitPool::Allocate(size_t bytes) {
+void* VisitPool::Allocate(size_t bytes, Kind kind) {
   if (bytes == 0 || bytes > kLargest) return nullptr;
+  Pool& pool = pools[kind];
   const size_t grains = (bytes + kGrain - 1) / kGrain;
   std::lock_guard<std::mutex> hold(pool.lock);
-  if (!pool.tried) Reserve();
+  if (!pool.tried) Reserve(pool);
   char* base = pool.base.load(std::memory_order_relaxed);
   if (!base) return nullptr;
   void* block;
@@ -111,34 +118,37 @@ void* VisitPool::Allocate(size_t bytes) {
     }
     block = pool.at[grains];
     pool.at[grains] += size;
-    if (pool.at[grains] > pool.ready[grains]) Ready(grains);
+    if (pool.at[grains] > pool.ready[grains]) Ready(pool, grains);
   }
   ++pool.live;
   return block;
 }
 
 bool VisitPool::Owns(const void* p) {
-  const char* base = pool.base.load(std::memory_order_acquire);
-  const auto at = reinterpret_cast<uintptr_t>(p);
-  return base && at >= reinterpret_cast<uintptr_t>(base) && at - reinterpret_cast<uintptr_t>(base) < kReserve;
+  for (const Pool& pool : pools)
+    if (Holds(pool, p)) return true;
+  return false;
 }
 
 void VisitPool::Free(void* p) {
+  Pool& pool = Holds(pools[kRun], p) ? pools[kRun] : pools[kRanges];
   std::lock_guard<std::mutex> hold(pool.lock);
   char* base = pool.base.load(std::memory_order_relaxed);
   const size_t grains = pool.sizeOf[size_t(static_cast<char*>(p) - base) / kSlab];
   auto* f = static_cast<FreeBlock*>(p);
   f->next = pool.freed[grains];
   pool.freed[grains] = f;
-  if (--pool.live == 0) Empty();
+  if (--pool.live == 0) Empty(pool);
 }
 
-size_t VisitPool::Live() {
+size_t VisitPool::Live(Kind kind) {
+  Pool& pool = pools[kind];
   std::lock_guard<std::mutex> hold(pool.lock);
   return pool.live;
 }
 
-size_t VisitPool::Used() {
+size_t VisitPool::Used(Kind kind) {
+  Pool& pool = pools[kind];
   std::lock_guard<std::mutex> hold(pool.lock);
   return size_t(pool.next - pool.base.load(std::memory_order_relaxed));
 }

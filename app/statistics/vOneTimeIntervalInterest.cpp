@@ -1,11 +1,15 @@
 #include "app/statistics/vOneTimeIntervalInterest.h"
 
+#include <cstddef>
+#include <new>
+
 #include "app/statistics/CollectionCatalogue.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vPathCollection.h"
 #include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
+#include "platform/rtl/PagesAhead.h"
 
 vOneTimeIntervalInterest::vOneTimeIntervalInterest(vAModule* owner) : module(owner) {
   try {
@@ -21,86 +25,75 @@ vOneTimeIntervalInterest::vOneTimeIntervalInterest(vAModule* owner) : module(own
 
 vOneTimeIntervalInterest::~vOneTimeIntervalInterest() { DeleteCollections(); }
 
-// Position order: each collection is in its field before the next is made.
-void vOneTimeIntervalInterest::CreateCollections() {
-  hits = new vCustomCollection(module);
-  directRequests = new vCustomCollection(module);
-  outgoingTraffic = new vCustomCollection(module);
-  incomingTraffic = new vCustomCollection(module);
-  visitors = new vVisitCollection(module);
-  visitorKeys = new vIntCollection(module);
-  searchEngines = new vIntCollection2(module);
-  pages = new vStrCollection(module);
-  files = new vStrCollection(module);
-  images = new vStrCollection(module);
-  folders = new vStrCollection(module);
-  entryPages = new vStrCollection(module);
-  exitPages = new vStrCollection(module);
-  referringUrls = new vStrCollection(module);
-  referringSites = new vStrCollection(module);
-  pageReferringUrls = new vStrCollection(module);
-  siteRootReferringUrls = new vStrCollection(module);
-  fileReferringUrls = new vStrCollection(module);
-  imageReferringUrls = new vStrCollection(module);
-  iconReferringUrls = new vStrCollection(module);
-  videoReferringUrls = new vStrCollection(module);
-  audioReferringUrls = new vStrCollection(module);
-  searchPhrases = new vStrCollection(module);
-  searchKeywords = new vStrCollection(module);
-  visitPaths = new vPathCollection(module);
-  fileTypes = new vStrCollection(module);
-  missingFiles = new vStrCollection(module);
-  robots = new vIntCollection2(module);
-  operatingSystems = new vIntCollection2(module);
-  browsers = new vIntCollection2(module);
-  countries = new vIntCollection3(module);
-  hosts = new vIntCollection3(module);
+template <class F>
+void vOneTimeIntervalInterest::ForEachField(F&& f) {
+  f(hits);
+  f(directRequests);
+  f(outgoingTraffic);
+  f(incomingTraffic);
+  f(visitors);
+  f(visitorKeys);
+  f(searchEngines);
+  f(pages);
+  f(files);
+  f(images);
+  f(folders);
+  f(entryPages);
+  f(exitPages);
+  f(referringUrls);
+  f(referringSites);
+  f(pageReferringUrls);
+  f(siteRootReferringUrls);
+  f(fileReferringUrls);
+  f(imageReferringUrls);
+  f(iconReferringUrls);
+  f(videoReferringUrls);
+  f(audioReferringUrls);
+  f(searchPhrases);
+  f(searchKeywords);
+  f(visitPaths);
+  f(fileTypes);
+  f(missingFiles);
+  f(robots);
+  f(operatingSystems);
+  f(browsers);
+  f(countries);
+  f(hosts);
 }
 
 namespace {
 
-// Each collection goes through its own class, which knows its members.
 template <class C>
-void DeleteCollection(C*& field) {
-  delete field;
-  field = nullptr;
+size_t PlaceOf(size_t at) {
+  return (at + alignof(C) - 1) / alignof(C) * alignof(C);
 }
 
 }  // namespace
 
+// Position order: each collection is in its field before the next is made,
+// so a failure part way leaves DeleteCollections the ones made.
+void vOneTimeIntervalInterest::CreateCollections() {
+  size_t bytes = 0;
+  ForEachField([&bytes]<class C>(C*&) { bytes = PlaceOf<C>(bytes) + sizeof(C); });
+  // Mostly fresh from the heap's top: its whole pages come in one call.
+  room_ = static_cast<char*>(::operator new(bytes));
+  FreshPagesNow(room_, bytes);
+  size_t at = 0;
+  ForEachField([this, &at]<class C>(C*& field) {
+    at = PlaceOf<C>(at);
+    field = ::new (room_ + at) C(module);
+    at += sizeof(C);
+  });
+}
+
+// Each collection goes through its own class, which knows its members.
 void vOneTimeIntervalInterest::DeleteCollections() {
-  DeleteCollection(hits);
-  DeleteCollection(directRequests);
-  DeleteCollection(outgoingTraffic);
-  DeleteCollection(incomingTraffic);
-  DeleteCollection(visitors);
-  DeleteCollection(visitorKeys);
-  DeleteCollection(searchEngines);
-  DeleteCollection(pages);
-  DeleteCollection(files);
-  DeleteCollection(images);
-  DeleteCollection(folders);
-  DeleteCollection(entryPages);
-  DeleteCollection(exitPages);
-  DeleteCollection(referringUrls);
-  DeleteCollection(referringSites);
-  DeleteCollection(pageReferringUrls);
-  DeleteCollection(siteRootReferringUrls);
-  DeleteCollection(fileReferringUrls);
-  DeleteCollection(imageReferringUrls);
-  DeleteCollection(iconReferringUrls);
-  DeleteCollection(videoReferringUrls);
-  DeleteCollection(audioReferringUrls);
-  DeleteCollection(searchPhrases);
-  DeleteCollection(searchKeywords);
-  DeleteCollection(visitPaths);
-  DeleteCollection(fileTypes);
-  DeleteCollection(missingFiles);
-  DeleteCollection(robots);
-  DeleteCollection(operatingSystems);
-  DeleteCollection(browsers);
-  DeleteCollection(countries);
-  DeleteCollection(hosts);
+  ForEachField([]<class C>(C*& field) {
+    if (field) field->~C();
+    field = nullptr;
+  });
+  ::operator delete(room_);
+  room_ = nullptr;
   catalogue.SetSize(0);
 }
 

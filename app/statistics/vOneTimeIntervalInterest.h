@@ -107,6 +107,14 @@ public:
   }
 
 private:
+  // The 32 collections lie in one block, made with its pages at once: a run
+  // makes a hundred intervals, and their collections one by one took a
+  // page fault for nearly every page of them.
+  char* room_ = nullptr;
+
   void CreateCollections();
   void DeleteCollections();
+  // Calls f with each collection field in position order.
+  template <class F>
+  void ForEachField(F&& f);
 };

@@ -13,9 +13,9 @@ namespace {
 
 // Room for a visit with its node in front of it, from the pool when asked
 // and it has some.
-void* NodeRoom(size_t bytes, bool pooled) {
+void* NodeRoom(size_t bytes, bool pooled, VisitPool::Kind kind = VisitPool::kRun) {
   if (pooled)
-    if (void* p = VisitPool::Allocate(bytes)) return p;
+    if (void* p = VisitPool::Allocate(bytes, kind)) return p;
   return ::operator new(bytes);
 }
 
@@ -32,19 +32,19 @@ void vOneVisit::operator delete(void* p) noexcept {
     ::operator delete(room);
 }
 
-std::unique_ptr<vOneVisit> vOneVisit::WithRoomForPage(size_t page, bool pooled) {
+std::unique_ptr<vOneVisit> vOneVisit::WithRoomForPage(size_t page, bool pooled, VisitPool::Kind kind) {
   const uint32_t bytes = VisitPages::RoomFor(uint32_t(page), kNodeRoom + sizeof(vOneVisit));
   // One allocation: node room, the visit, its page room. It is deleted as
   // any visit is: operator delete frees it from the node room on.
-  void* at = static_cast<char*>(NodeRoom(kNodeRoom + sizeof(vOneVisit) + bytes, pooled)) + kNodeRoom;
+  void* at = static_cast<char*>(NodeRoom(kNodeRoom + sizeof(vOneVisit) + bytes, pooled, kind)) + kNodeRoom;
   static_assert(std::is_nothrow_default_constructible_v<vOneVisit>);
   std::unique_ptr<vOneVisit> visit(::new (at) vOneVisit);
   visit->pages.Lend(visit.get() + 1, bytes);
   return visit;
 }
 
-std::unique_ptr<vOneVisit> vOneVisit::Pooled() {
-  void* at = static_cast<char*>(NodeRoom(kNodeRoom + sizeof(vOneVisit), true)) + kNodeRoom;
+std::unique_ptr<vOneVisit> vOneVisit::Pooled(VisitPool::Kind kind) {
+  void* at = static_cast<char*>(NodeRoom(kNodeRoom + sizeof(vOneVisit), true, kind)) + kNodeRoom;
   return std::unique_ptr<vOneVisit>(::new (at) vOneVisit);
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/statistics/VisitPool.h"
 #include "app/statistics/VisitPages.h"
 #include "app/statistics/vOptStr.h"
 #include "platform/rtl/AnsiString.h"
@@ -56,11 +57,12 @@ public:
   // A new visit whose pages start in room of its own allocation, made for a
   // first page of `page` characters and a few more: most visits then need
   // no block of their own for their pages.
-  // With `pooled`, the visit lies among the whole run's visits (VisitPool)
-  // when the pool has room.
-  static std::unique_ptr<vOneVisit> WithRoomForPage(size_t page, bool pooled = false);
+  // With `pooled`, the visit lies in VisitPool's pool `kind` when the pool
+  // has room.
+  static std::unique_ptr<vOneVisit> WithRoomForPage(size_t page, bool pooled = false,
+                                                    VisitPool::Kind kind = VisitPool::kRun);
   // A visit without pages, pooled as above.
-  static std::unique_ptr<vOneVisit> Pooled();
+  static std::unique_ptr<vOneVisit> Pooled(VisitPool::Kind kind = VisitPool::kRun);
   // The copy shares the source's client text and keeps naming the source's
   // owner.
   vOneVisit(const vOneVisit& src) { CopyFrom(src); }

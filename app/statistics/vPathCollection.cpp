@@ -6,6 +6,7 @@
 
 #include "app/statistics/VarUint.h"
 #include "app/statistics/vStrCollection.h"
+#include "platform/rtl/PagesAhead.h"
 #include "platform/rtl/PagesNow.h"
 
 namespace {
@@ -184,6 +185,9 @@ void vPathCollection::CountCoded(size_t textLength, int32_t by) {
   // Grown by doubling as push_back would, the rows moving into pages asked
   // for at once.
   if (rows_.size() == rows_.capacity()) GrowNow(rows_, std::max<size_t>(16, rows_.capacity() * 2));
+  // The pages of the rows to come, a stretch at a time.
+  constexpr size_t kRowsAhead = 2048;
+  if (rows_.size() % kRowsAhead == 0) PagesAhead(rows_, kRowsAhead);
   rows_.push_back(Row{block, offset, uint32_t(coded_.size()), uint32_t(textLength), code, by});
   Index(int32_t(rows_.size() - 1));
 }

@@ -159,7 +159,10 @@ void IndexColors(const PixelView& view, IndexedImage& result) {
   const size_t pixels = size_t(view.width) * size_t(view.height);
   // Every pixel's index is written below, whatever the room held before.
   result.indices.resize(pixels);
-  std::vector<ColorRun> runs;
+  // Kept by the thread for its next picture: grown afresh for each, its
+  // room took fresh pages, one fault each, picture after picture.
+  thread_local std::vector<ColorRun> runs;
+  runs.clear();
   bool keepRuns = true;
   const size_t maxRuns = pixels / 8 + 4096;
   size_t at = 0;

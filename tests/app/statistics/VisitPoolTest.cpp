@@ -1,7 +1,8 @@
 // The pool of the whole run's visits: blocks of each size apart and aligned,
 // a freed block taken again by the next of its size, the pages given back
 // when the last block goes, sizes it does not take, and pooled visits going
-// back through their own delete; pages asked for ahead of a size's blocks.
+// back through their own delete; pages asked for ahead of a size's blocks;
+// the pools of the run's visits and of days' visits apart.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -94,14 +95,54 @@ TEST(VisitPool, PooledVisitsGoBackThroughTheirDelete) {
   EXPECT_EQ(VisitPool::Live(), live);
 }
 
+TEST(VisitPool, TheRunsAndTheDaysPoolsKeepTheirBlocksApart) {
+  ASSERT_EQ(VisitPool::Live(VisitPool::kRanges), 0u);
+  const size_t runLive = VisitPool::Live(VisitPool::kRun);
+  auto* run = static_cast<char*>(VisitPool::Allocate(160, VisitPool::kRun));
+  std::vector<char*> days;
+  for (int i = 0; i < 500; ++i) days.push_back(static_cast<char*>(VisitPool::Allocate(160, VisitPool::kRanges)));
+  ASSERT_NE(run, nullptr);
+  std::memset(run, 0x5a, 160);
+  for (char* d : days) {
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(VisitPool::Owns(d));
+    EXPECT_FALSE(d < run + 160 && run < d + 160);
+    std::memset(d, 0x33, 160);
+  }
+  EXPECT_EQ(VisitPool::Live(VisitPool::kRun), runLive + 1);
+  EXPECT_EQ(VisitPool::Live(VisitPool::kRanges), days.size());
+  // A freed day's block is taken by the next day's visit of its size.
+  VisitPool::Free(days.back());
+  EXPECT_EQ(VisitPool::Allocate(150, VisitPool::kRanges), days.back());
+  // The last day's block going empties that pool only.
+  for (char* d : days) VisitPool::Free(d);
+  EXPECT_EQ(VisitPool::Live(VisitPool::kRanges), 0u);
+  EXPECT_EQ(VisitPool::Used(VisitPool::kRanges), 0u);
+  EXPECT_EQ(VisitPool::Live(VisitPool::kRun), runLive + 1);
+  for (int i = 0; i < 160; ++i) ASSERT_EQ(run[i], 0x5a);
+  VisitPool::Free(run);
+  EXPECT_EQ(VisitPool::Live(VisitPool::kRun), runLive);
+  // Days' visits go back through their delete into their own pool.
+  {
+    std::unique_ptr<vOneVisit> withPage = vOneVisit::WithRoomForPage(12, true, VisitPool::kRanges);
+    std::unique_ptr<vOneVisit> bare = vOneVisit::Pooled(VisitPool::kRanges);
+    EXPECT_EQ(VisitPool::Live(VisitPool::kRanges), 2u);
+    EXPECT_EQ(VisitPool::Live(VisitPool::kRun), runLive);
+  }
+  EXPECT_EQ(VisitPool::Live(VisitPool::kRanges), 0u);
+}
+
 TEST(VisitPool, ThreadsAllocateAndFreeAtOnce) {
   const size_t live = VisitPool::Live();
+  const size_t daysLive = VisitPool::Live(VisitPool::kRanges);
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([t] {
       std::vector<void*> mine;
+      // Half the threads take days' blocks, as the counting threads do.
+      const auto kind = t % 2 ? VisitPool::kRanges : VisitPool::kRun;
       for (int i = 0; i < 2000; ++i) {
-        auto* p = static_cast<int*>(VisitPool::Allocate(size_t(16 * (1 + (i + t) % 8))));
+        auto* p = static_cast<int*>(VisitPool::Allocate(size_t(16 * (1 + (i + t) % 8)), kind));
         ASSERT_NE(p, nullptr);
         *p = t;
         mine.push_back(p);
@@ -115,6 +156,7 @@ TEST(VisitPool, ThreadsAllocateAndFreeAtOnce) {
     });
   for (auto& th : threads) th.join();
   EXPECT_EQ(VisitPool::Live(), live);
+  EXPECT_EQ(VisitPool::Live(VisitPool::kRanges), daysLive);
 }
 
 TEST(VisitPool, PagesComeAheadOfTheBlocksOfASize) {
