@@ -59,6 +59,9 @@ void SetAheadParseThreads(int n);
 // one that cuts its lines (1) or by that one (0); -1 (the default) leaves it
 // to the machine's processors.
 void SetAheadDecompressThread(int on);
+// Likewise whether a plain log is read on a thread of its own (1) or by the
+// one that cuts its lines (0).
+void SetAheadReadThread(int on);
 // Whether the catcher's second stage has a third one before it (1) or not
 // (0), where the catcher has them; -1 (the default) leaves it to the
 // machine's processors.

@@ -1,14 +1,15 @@
 // Reading and parsing ahead of the counting. The splitting thread reads the
-// log and cuts it into lines, each into the next free record of a batch; the
-// batch is parsed there, or, on a machine with processors to spare, by
-// parsing threads that take batches as they come. The calling thread hands
+// log, or takes it block by block from a reading thread where a processor is
+// there for one, and cuts it into lines, each into the next free record of a
+// batch; the batch is parsed there, or, on a machine with processors to spare,
+// by parsing threads that take batches as they come. The calling thread hands
 // the parsed batches in line order to the catcher. The catcher (and with it
 // the statistics, the progress and the messages) stays on the calling thread;
 // the other threads touch only the reader, this format's layout, their
 // records, and the catcher's PrepareRecord, which is safe for that. A catcher
-// with a second stage gets each caught batch once more on a thread of its
-// own, which then hands the batch back to be filled again; with a middle
-// stage, on one more thread between the two.
+// with a second stage gets each caught batch once more on a thread of its own,
+// which then hands the batch back to be filled again; with a middle stage, on
+// one more thread between the two.
 #include <malloc.h>
 
 #include <algorithm>
@@ -83,6 +84,17 @@ int decompressThreadWanted = -1;
 
 bool DecompressAside() {
   return decompressThreadWanted >= 0 ? decompressThreadWanted > 0 : UsableProcessors() >= 3;
+}
+
+// Whether a plain log is read on a thread of its own, handing its blocks to
+// the cutting thread as the decompressing thread does: the kernel's copy out
+// of the page cache is then off the cutting thread. Set by tests; by default
+// from this many processors, where the thread has one of its own.
+int readThreadWanted = -1;
+constexpr int kReadAsideFromProcessors = 3;
+
+bool ReadAside() {
+  return readThreadWanted >= 0 ? readThreadWanted > 0 : UsableProcessors() >= kReadAsideFromProcessors;
 }
 
 // A second catching stage only pays where it has a processor of its own:
@@ -289,7 +301,8 @@ private:
 using BatchQueue = HandOver<RecordBatch>;
 using BlockQueue = HandOver<ByteBlock>;
 
-// The reading thread of a compressed log: the reader's content block by block.
+// The reading thread, of a compressed or a plain log: the reader's content
+// block by block.
 void ReadAhead(vCommonTxtSource* reader, BlockQueue& blocks, vRunMessageQueue& messages) {
   vRunMessageQueue::Capture capture(messages);
   try {
@@ -448,13 +461,12 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
       record = batch->records[size_t(batch->count)].get();
       return true;
     };
-    // Compressed content is decompressed on a third thread where it has a
-    // processor of its own, else in the blocks shared with the counting
-    // thread; plain content is read here: a read from the page cache costs
-    // less than the hand-over. Each comes in blocks small
-    // enough to stay in this processor's cache, and whose pages add little
-    // to the run's memory while the records are in flight.
-    const bool readAside = !shared && reader->GetSize() == kUnknownLogSize && DecompressAside();
+    // Content is read on a thread of its own where it has a processor of
+    // its own; else compressed content is decompressed in the blocks shared
+    // with the counting thread and plain content is read here. Each comes in
+    // blocks small enough to stay in this processor's cache, and whose pages
+    // add little to the run's memory while the records are in flight.
+    const bool readAside = !shared && (reader->GetSize() == kUnknownLogSize ? DecompressAside() : ReadAside());
     const bool inBlocks = readAside || shared;
     const int ownBlockBytes = inBlocks ? 1 : kByteBlockBytes;
     std::vector<ByteBlock> blockStore(readAside ? kByteBlocks : 0);
@@ -592,6 +604,7 @@ void CatchLater(vRecordCatcher* catcher, void (vRecordCatcher::*count)(vFieldPro
 
 void SetAheadParseThreads(int n) { parseThreadsWanted = n < 0 ? -1 : n; }
 void SetAheadDecompressThread(int on) { decompressThreadWanted = on < 0 ? -1 : on > 0; }
+void SetAheadReadThread(int on) { readThreadWanted = on < 0 ? -1 : on > 0; }
 void SetAheadMiddleStage(int on) { middleStageWanted = on < 0 ? -1 : on > 0; }
 
 bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher) {

@@ -2,7 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "app/analysis/vRunMessages.h"
 
 namespace {
 
@@ -47,6 +51,20 @@ bool vTextReader::Open(const char* name) {
 
 int64_t vTextReader::GetSize() { return file.GetSize(); }
 
-int vTextReader::Read(void* buffer, int n) { return buffer ? file.Read2(buffer, n) : 0; }
+int vTextReader::Read(void* buffer, int n) {
+  if (!buffer) return 0;
+  errno = 0;
+  const int got = file.Read2(buffer, n);
+  if (got < n && file.stream && std::ferror(file.stream)) {
+    const int error = errno;
+    std::clearerr(file.stream);
+    if (errorsTold_.insert(file.fileName.str()).second)
+      AddRunMessage("Read error in log file, read up to the error: " + file.fileName + " (" +
+                    AnsiString(std::strerror(error ? error : EIO)) + ")");
+  }
+  return got;
+}
 
 void vTextReader::Seek(int64_t position) { file.Seek(position, SEEK_SET); }
+
+void vTextReader::NewRun() { errorsTold_.clear(); }

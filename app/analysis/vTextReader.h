@@ -1,6 +1,9 @@
 // The reader of plain log files of any name.
 #pragma once
 
+#include <string>
+#include <unordered_set>
+
 #include "QolnLib/services/Dfile.h"
 #include "app/analysis/vCommonTxtSource.h"
 
@@ -14,4 +17,11 @@ public:
   int64_t GetSize() override;
   int Read(void* buffer, int n) override;
   void Seek(int64_t position) override;
+  void NewRun() override;
+
+private:
+  // A failing read ends the content where it failed, and says so: the log
+  // is not taken as read whole. Once per file and run, though a run reads a
+  // file more than once.
+  std::unordered_set<std::string> errorsTold_;
 };

@@ -92,6 +92,33 @@ TEST(TextReader, ReadsSeeksAndSizes) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path("missing.log")));
 }
 
+// A read that fails ends the content there and says why, once per file and
+// run; the process's own memory read from its start is such a file.
+TEST(TextReader, AFailingReadEndsTheContentAndSaysSoOncePerRun) {
+  const char* const failing = "/proc/self/mem";
+  MessageRecorder messages;
+  vTextReader reader;
+  ASSERT_TRUE(reader.Open(failing));
+  char buf[64];
+  EXPECT_LE(reader.Read(buf, sizeof buf), 0);
+  ASSERT_EQ(messages.lines.size(), 1u);
+  EXPECT_NE(messages.lines[0].find("Read error in log file"), std::string::npos);
+  EXPECT_NE(messages.lines[0].find(failing), std::string::npos);
+  EXPECT_EQ(reader.Read(buf, sizeof buf), 0);
+  ASSERT_TRUE(reader.Open(failing));
+  EXPECT_EQ(reader.Read(buf, sizeof buf), 0);
+  EXPECT_EQ(messages.lines.size(), 1u);
+  reader.NewRun();
+  ASSERT_TRUE(reader.Open(failing));
+  EXPECT_EQ(reader.Read(buf, sizeof buf), 0);
+  EXPECT_EQ(messages.lines.size(), 2u);
+  // A file that reads well says nothing.
+  ScratchDir dir;
+  ASSERT_TRUE(reader.Open(dir.Write("a.log", kApacheLine).c_str()));
+  EXPECT_EQ(reader.Read(buf, sizeof buf), int(sizeof buf));
+  EXPECT_EQ(messages.lines.size(), 2u);
+}
+
 TEST(GzReader, TakesOnlyGzNamesInAnyCase) {
   ScratchDir dir;
   vGzReader reader;

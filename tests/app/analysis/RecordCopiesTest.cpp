@@ -5,6 +5,7 @@
 // URL kinds go through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "LogTestSupport.h"
@@ -87,6 +89,16 @@ public:
   ~DecompressThread() { SetAheadDecompressThread(-1); }
 };
 
+// A plain log read on a thread of its own, then by the thread that cuts its
+// lines.
+constexpr int kReadThreads[] = {1, 0};
+
+class ReadThread {
+public:
+  explicit ReadThread(int on) { SetAheadReadThread(on); }
+  ~ReadThread() { SetAheadReadThread(-1); }
+};
+
 // The catcher's stages: two, or three with one between the first two.
 class MiddleStage {
 public:
@@ -114,10 +126,12 @@ TEST(RecordCopies, ParsedAheadTheRecordsEqualTheFormatsOwnInOrder) {
   ScratchDir dir;
   for (int threads : kParseThreadCounts) {
     ParseThreads parseThreads(threads);
-    for (int gz : {0, 1, 2}) {
-      // 1: decompressed on a thread of its own; 2: by the splitting thread.
-      SCOPED_TRACE(testing::Message() << "gz " << gz << ", parsing threads " << threads);
-      DecompressThread decompress(gz == 1);
+    // Plain or compressed, read on a thread of its own or by the splitting
+    // thread.
+    for (const auto& [gz, aside] : {std::pair{false, true}, {false, false}, {true, true}, {true, false}}) {
+      SCOPED_TRACE(testing::Message() << "gz " << gz << ", aside " << aside << ", parsing threads " << threads);
+      DecompressThread decompress(aside);
+      ReadThread readThread(aside);
       const std::string path = GeneratedLog(dir, gz > 0);
       vGzReader gzReader;
       vTextReader textReader;
@@ -172,41 +186,76 @@ TEST(RecordCopies, ALastLineWithoutLineEndAndOverlongLinesReadAsOnOneThread) {
   }
   content += "\n\n10.0.0.1 - - [10/Oct/2000:13:55:37 -0700] \"GET /last HTTP/1.0\" 200 1 \"-\" \"z\"";
   const std::string path = dir.Write("edge.log", content);
-  for (int threads : kParseThreadCounts) {
-    SCOPED_TRACE(threads);
-    ParseThreads parseThreads(threads);
-    vTextReader reader;
-    ASSERT_TRUE(reader.Open(path.c_str()));
-    BothWays<vApAnalyzer> read(reader);
-    ASSERT_FALSE(read.copies.records.empty());
-    EXPECT_EQ(read.copies.records.back().uri, "/last");
-  }
+  for (int threads : kParseThreadCounts)
+    for (int aside : kReadThreads) {
+      SCOPED_TRACE(testing::Message() << "parsing threads " << threads << ", read aside " << aside);
+      ParseThreads parseThreads(threads);
+      ReadThread readThread(aside);
+      vTextReader reader;
+      ASSERT_TRUE(reader.Open(path.c_str()));
+      BothWays<vApAnalyzer> read(reader);
+      ASSERT_FALSE(read.copies.records.empty());
+      EXPECT_EQ(read.copies.records.back().uri, "/last");
+    }
 }
+
+namespace {
+
+// A plain log whose reading fails after `failAfter` bytes: the read that
+// meets the failure gives the bytes before it, as a failing read of a file
+// does, and tells why; or it throws.
+class FailingReader : public vTextReader {
+public:
+  int64_t failAfter = 0;
+  bool throws = false;
+  int Read(void* buffer, int n) override {
+    if (read_ + n < failAfter) {
+      const int got = vTextReader::Read(buffer, n);
+      read_ += got;
+      return got;
+    }
+    if (throws) throw std::runtime_error("read failed");
+    const int got = vTextReader::Read(buffer, int(failAfter - read_));
+    read_ += got;
+    AddRunMessage("Read error");
+    return got;
+  }
+  void Seek(int64_t position) override {
+    vTextReader::Seek(position);
+    read_ = position;
+  }
+
+private:
+  int64_t read_ = 0;
+};
+
+class ThreadNotingSink : public vRunMessageSink {
+public:
+  ThreadNotingSink() { previous_ = SetRunMessageSink(this); }
+  ~ThreadNotingSink() override { SetRunMessageSink(previous_); }
+  void AddRunMessage(const AnsiString& line) override {
+    lines.push_back(line.str());
+    threads.push_back(std::this_thread::get_id());
+  }
+  std::vector<std::string> lines;
+  std::vector<std::thread::id> threads;
+
+private:
+  vRunMessageSink* previous_ = nullptr;
+};
+
+}  // namespace
 
 TEST(RecordCopies, ADamagedCompressedLogIsToldOnTheCatchingThread) {
   ScratchDir dir;
   const std::string whole = ReadWhole(GeneratedLog(dir, true));
   const std::string path = dir.Write("cut.log.gz", whole.substr(0, whole.size() / 2));
-  class ThreadNoting : public vRunMessageSink {
-  public:
-    ThreadNoting() { previous_ = SetRunMessageSink(this); }
-    ~ThreadNoting() override { SetRunMessageSink(previous_); }
-    void AddRunMessage(const AnsiString& line) override {
-      lines.push_back(line.str());
-      threads.push_back(std::this_thread::get_id());
-    }
-    std::vector<std::string> lines;
-    std::vector<std::thread::id> threads;
-
-  private:
-    vRunMessageSink* previous_ = nullptr;
-  };
   for (int threads : kParseThreadCounts)
     for (int aside : kDecompressThreads) {
       SCOPED_TRACE(testing::Message() << "parsing threads " << threads << ", decompressing aside " << aside);
       ParseThreads parseThreads(threads);
       DecompressThread decompress(aside);
-      ThreadNoting sink;
+      ThreadNotingSink sink;
       vGzReader reader;
       ASSERT_TRUE(reader.Open(path.c_str()));
       CopyTakingCatcher copies;
@@ -217,6 +266,47 @@ TEST(RecordCopies, ADamagedCompressedLogIsToldOnTheCatchingThread) {
       EXPECT_NE(sink.lines[0].find("Damaged or incomplete gzip file"), std::string::npos);
       EXPECT_EQ(sink.threads[0], std::this_thread::get_id());
     }
+}
+
+// A read failing midway, on the reading thread or on the cutting one: what
+// the reader tells reaches the calling thread after the lines read before
+// the failure, and a thrown failure reaches the caller; an unreadable log
+// gives no records.
+TEST(RecordCopies, AFailingReadOfAPlainLogReachesTheCaller) {
+  ScratchDir dir;
+  const std::string path = GeneratedLog(dir, false);
+  const std::string whole = ReadWhole(path);
+  // Past several reading blocks, at a line's start.
+  const size_t cut = whole.find('\n', whole.size() * 2 / 3) + 1;
+  const size_t linesBefore = size_t(std::count(whole.begin(), whole.begin() + ptrdiff_t(cut), '\n'));
+  struct Case {
+    int64_t failAfter;
+    bool throws;
+  };
+  for (const Case& c : {Case{int64_t(cut), false}, Case{int64_t(cut), true}, Case{0, false}})
+    for (int threads : kParseThreadCounts)
+      for (int aside : kReadThreads) {
+        SCOPED_TRACE(testing::Message() << "fail after " << c.failAfter << ", throws " << c.throws
+                                        << ", parsing threads " << threads << ", read aside " << aside);
+        ParseThreads parseThreads(threads);
+        ReadThread readThread(aside);
+        ThreadNotingSink sink;
+        FailingReader reader;
+        reader.failAfter = c.failAfter;
+        reader.throws = c.throws;
+        ASSERT_TRUE(reader.Open(path.c_str()));
+        CopyTakingCatcher copies;
+        vApAnalyzer format;
+        if (c.throws) {
+          EXPECT_THROW(format.ReadLogLines(&reader, &copies), std::runtime_error);
+          continue;
+        }
+        EXPECT_TRUE(format.ReadLogLines(&reader, &copies));
+        EXPECT_EQ(copies.records.size(), c.failAfter ? linesBefore : 0u);
+        ASSERT_EQ(sink.lines.size(), 1u);
+        EXPECT_EQ(sink.lines[0], "Read error");
+        EXPECT_EQ(sink.threads[0], std::this_thread::get_id());
+      }
 }
 
 TEST(RecordCopies, TheStopFlagEndsTheCatchingAtTheNextRecord) {
