@@ -214,18 +214,50 @@ bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
     allRendered = false;
   }
   allRendered = asIs.Finish() && allRendered;
+  // The pages are all written: with processors to spare their links are
+  // followed while the last pictures are drawn, and what is not there yet is
+  // looked for again once every picture is in place.
+  std::vector<MissingLink> missing;
+  bool followedBeside = false;
   if (imageWriter) {
-    // Every picture is in place before the pages' links are checked.
+    std::thread follower;
+    if (UsableProcessors() >= 3) {
+      try {
+        follower = std::thread([&] {
+          try {
+            missing = FindMissingLinkedFiles(out);
+            followedBeside = true;
+          } catch (...) {
+          }
+        });
+      } catch (const std::system_error&) {
+      }
+    }
+    struct Joined {
+      std::thread& follower;
+      ~Joined() {
+        if (follower.joinable()) follower.join();
+      }
+    } joined{follower};
     for (const auto& [file, reason] : imageWriter->Finish()) TellChartImageNotSaved(AnsiString(file), AnsiString(reason));
     imageWriter.reset();
     chartsDrawnByWriter = false;
   }
-  TellMissingLinkedFiles(out);
+  if (followedBeside)
+    TellMissing(missing, true);
+  else
+    TellMissingLinkedFiles(out);
   ShellProgress(Translate("Rendering finished"), 100);
   return allRendered;
 }
 
 void vRepRenderer::TellMissingLinkedFiles(const std::string& outputFolder) {
+  std::vector<MissingLink> missing = FindMissingLinkedFiles(outputFolder);
+  TellMissing(missing, false);
+}
+
+std::vector<vRepRenderer::MissingLink> vRepRenderer::FindMissingLinkedFiles(const std::string& outputFolder) {
+  std::vector<MissingLink> missing;
   const std::string& folder = templateFolder.str();
   const fs::path root = fs::path(outputFolder).lexically_normal();
   // Pages link to the same style sheet and bars again and again: each file
@@ -258,11 +290,20 @@ void vRepRenderer::TellMissingLinkedFiles(const std::string& outputFolder) {
         found.insert(target.native());
         continue;
       }
-      const std::string shown = target.lexically_relative(root).string();
-      if (missingTold.insert(target.string()).second)
-        ShellMessage(Translate("The template lacks a file its pages link to: ") + AnsiString(shown) +
-                     Translate(" (linked from ") + AnsiString(page.lexically_relative(root).string()) + ")");
+      missing.push_back(MissingLink{target.string(), target.lexically_relative(root).string(),
+                                    page.lexically_relative(root).string()});
     }
+  }
+  return missing;
+}
+
+void vRepRenderer::TellMissing(const std::vector<MissingLink>& missing, bool lookAgain) {
+  for (const MissingLink& m : missing) {
+    std::error_code ec;
+    if (lookAgain && fs::exists(m.target, ec)) continue;
+    if (missingTold.insert(m.target).second)
+      ShellMessage(Translate("The template lacks a file its pages link to: ") + AnsiString(m.shown) +
+                   Translate(" (linked from ") + AnsiString(m.page) + ")");
   }
 }
 

@@ -72,6 +72,20 @@ protected:
   // After a render: a message line for each file that a rendered page links
   // to within the report folder and that is not there.
   void TellMissingLinkedFiles(const std::string& outputFolder);
+  // A linked file not found: its path, and as shown (relative to the report
+  // folder) with the page that links to it.
+  struct MissingLink {
+    std::string target;
+    std::string shown;
+    std::string page;
+  };
+  // The files the rendered pages link to that are not there now, in the
+  // order the pages meet them; tells nothing, so it may run on a thread of
+  // its own while nothing else reads or writes the list of files.
+  std::vector<MissingLink> FindMissingLinkedFiles(const std::string& outputFolder);
+  // A message line for each, once per file (missingTold); lookAgain passes
+  // over those that are there by now.
+  void TellMissing(const std::vector<MissingLink>& missing, bool lookAgain);
   // Files of the template found missing this render (includes, linked
   // files), each named in one message line.
   std::set<std::string> missingTold;
