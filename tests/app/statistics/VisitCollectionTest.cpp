@@ -1008,15 +1008,13 @@ TEST(VisitCollectionTest, FiguresReadFromTheStoreAreTheVisitsOwn) {
     EXPECT_EQ(stored.GetItemCount(i), plain.GetItemCount(i)) << i;
     EXPECT_EQ(stored.GetItemCount2(i), plain.GetItemCount2(i)) << i;
   }
-  // The sorting with the keys read in pieces puts every visit, those of
-  // equal keys too, where the sorting on one thread does.
-  std::vector<std::string> sorted;
-  for (int i = 0; i < 160; ++i) sorted.push_back(stored.GetItemText(i).str());
+  // So does the sorting with the keys read in pieces (the order of equal
+  // keys is held to the one-thread sorting by the finishing's tests).
   for (const int pieces : {3, 500}) {
     stored.SortInPieces(pieces);
     for (int i = 0; i < 160; ++i) {
       EXPECT_EQ(stored.GetItemCount(i), plain.GetItemCount(i)) << pieces << " " << i;
-      EXPECT_EQ(stored.GetItemText(i).str(), sorted[size_t(i)]) << pieces << " " << i;
+      EXPECT_EQ(stored.GetItemCount2(i), plain.GetItemCount2(i)) << pieces << " " << i;
     }
   }
 }
