@@ -253,6 +253,9 @@ void SetSideBySideFinishVisits(int visits);
 // Tests: whether a thread follows a large interval's closing walk (1) or not
 // (0); -1 puts back the choice by the processors there are.
 void SetFollowedClosingWalk(int followed);
+// Tests: in how many pieces at once a large interval's visits are read after
+// its closing walk; 0 puts back the choice by the processors there are.
+void SetFinishingPieces(int pieces);
 void CloseAllVisits(vVisitCollection* visits);
 void FinishSearchPhrases(vOneTimeIntervalInterest* interval);
 void CountVisitCountries(vOneTimeIntervalInterest* interval);

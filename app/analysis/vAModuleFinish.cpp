@@ -37,7 +37,9 @@ using VisitFigures = std::vector<vVisitCollection::Figures>;
 // At most this many search engines are named in a phrase's info.
 constexpr int kListedEngines = 5;
 
-VisitFigures FiguresOf(const vVisitCollection* visits) { return visits ? visits->FiguresInOpeningOrder() : VisitFigures(); }
+VisitFigures FiguresOf(const vVisitCollection* visits, int pieces = 1) {
+  return visits ? visits->FiguresInOpeningOrder(pieces) : VisitFigures();
+}
 
 bool KeepsPhraseCase(const vOneTimeIntervalInterest* interval) {
   if (interval->module) return interval->module->siteSettings.caseSensitiveKeywords;
@@ -104,6 +106,15 @@ constexpr int kSideBySideVisits = 16384;
 int sideBySideVisits = kSideBySideVisits;
 // Whether a thread follows the closing walk: -1 with three processors or more.
 int followedWalk = -1;
+// In how many pieces at once a large interval's stored visits are read after
+// the closing walk: -1 by the processors there are.
+int finishingPieces = -1;
+
+// Half the processors, at most four: the days still open and the sorting
+// beside take others meanwhile.
+int FinishingPieces() {
+  return finishingPieces > 0 ? finishingPieces : std::clamp(UsableProcessors() / 2, 1, 4);
+}
 
 // What the closing walk of a large interval hands on: each visit's address
 // and client, in opening order, into room made for all of them beforehand
@@ -510,7 +521,8 @@ bool CloseAndDeriveSideBySide(vOneTimeIntervalInterest* interval, std::vector<in
   return closed.Complete(n);
 }
 
-void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures visits, std::vector<int> countryOf) {
+void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures visits, std::vector<int> countryOf,
+                             int pieces) {
   // The collections are sorted each on its own. The hosts take longer to
   // count than the countries: the rest are sorted after the hosts, the
   // countries and then the visits after the countries. The sorting needs
@@ -545,25 +557,33 @@ void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures vi
   // collections' sorting, beside the visits' sorting, the longest step.
   vVisitCollection* summed = SummedRangeVisits(interval);
   vVisitCollection::TotalsWalk totalsWalk;
-  SideBySide(
-      [&] {
-        {
-          Counted counted{counting, copiesGone, visits, countryOf};
-          CountVisitPlaces(interval, false, true, visits, &countryOf);
-        }
-        for (int k = 0; k < all.count; ++k)
-          if (vCustomCollection* c = all.data[k]; c && c != visitors && c != countries) c->Sort();
-        if (summed) totalsWalk = summed->WalkForTotals();
-      },
-      [&] {
-        {
-          Counted counted{counting, copiesGone, visits, countryOf};
-          CountVisitPlaces(interval, true, false, visits, &countryOf);
-        }
-        if (countriesListed) countries->Sort();
-        copiesGone.wait(false, std::memory_order_acquire);
-        if (visitorsListed) visitors->Sort();
-      });
+  // With processors to spare, the walk takes one of its own from the start.
+  const bool walkApart = summed && pieces > 1;
+  const auto sides = [&] {
+    SideBySide(
+        [&] {
+          {
+            Counted counted{counting, copiesGone, visits, countryOf};
+            CountVisitPlaces(interval, false, true, visits, &countryOf);
+          }
+          for (int k = 0; k < all.count; ++k)
+            if (vCustomCollection* c = all.data[k]; c && c != visitors && c != countries) c->Sort();
+          if (summed && !walkApart) totalsWalk = summed->WalkForTotals();
+        },
+        [&] {
+          {
+            Counted counted{counting, copiesGone, visits, countryOf};
+            CountVisitPlaces(interval, true, false, visits, &countryOf);
+          }
+          if (countriesListed) countries->Sort();
+          copiesGone.wait(false, std::memory_order_acquire);
+          if (visitorsListed) interval->visitors->SortInPieces(pieces);
+        });
+  };
+  if (walkApart)
+    SideBySide([&] { totalsWalk = summed->WalkForTotals(); }, sides);
+  else
+    sides();
   if (summed) summed->CalcTotalsFrom(totalsWalk);
 }
 
@@ -589,6 +609,8 @@ void ReleaseKeyIndexes(vOneTimeIntervalInterest* interval) {
 void SetSideBySideFinishVisits(int visits) { sideBySideVisits = visits > 0 ? visits : kSideBySideVisits; }
 
 void SetFollowedClosingWalk(int followed) { followedWalk = followed < 0 ? -1 : followed > 0 ? 1 : 0; }
+
+void SetFinishingPieces(int pieces) { finishingPieces = pieces > 0 ? pieces : -1; }
 
 void CountVisitCountries(vOneTimeIntervalInterest* interval) {
   CountVisitPlaces(interval, true, false, FiguresOf(interval->visitors));
@@ -634,7 +656,8 @@ void FinishInterval(vOneTimeIntervalInterest* interval) {
   const bool derived = followed && CloseAndDeriveSideBySide(interval, countryOf);
   if (!followed) CloseAllVisits(interval->visitors);
   if (trim) malloc_trim(0);
-  VisitFigures visits = FiguresOf(interval->visitors);
+  const int pieces = large ? FinishingPieces() : 1;
+  VisitFigures visits = FiguresOf(interval->visitors, pieces);
   if (large) {
     if (!derived) {
       // Derived from what the visits are now, the phrases, browsers and
@@ -647,7 +670,7 @@ void FinishInterval(vOneTimeIntervalInterest* interval) {
           },
           [&] { CountriesOf(interval, AddressesOf(visits), 0, visits.size(), countryOf); });
     }
-    FinishDerivedSideBySide(interval, std::move(visits), std::move(countryOf));
+    FinishDerivedSideBySide(interval, std::move(visits), std::move(countryOf), pieces);
   } else {
     FinishSearchPhrases(interval);
     CountVisitPlaces(interval, true, true, visits);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kMaxThreads = 3;
+constexpr int kMaxThreads = 4;
 
 }  // namespace
 

@@ -31,8 +31,9 @@ public:
   // written at once, as the thread would only take turns with the drawing.
   static bool Worthwhile();
   // Writer threads for a report on this machine: one per processor beside
-  // the one rendering the pages, at most three, since every picture in hand
-  // holds a whole bitmap at the end of the run, where its memory peaks.
+  // the one rendering the pages, at most four. Each picture in hand holds a
+  // whole bitmap; the report's memory stays a few MiB under what the
+  // counting took with four, and comes close to it with more.
   static int ThreadsWorthwhile();
 
   explicit ChartImageWriter(int threads = 1);

@@ -156,23 +156,51 @@ std::string ApplySubstitutions(std::string_view text, const std::vector<vRepSUBS
   return out;
 }
 
+namespace {
+
+bool IsPage(const std::string& templateFile) {
+  std::string ext = fs::path(templateFile).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+  return ext == ".htm" || ext == ".html";
+}
+
+// The output file's folder, made when missing; false (with *madeNot set to
+// the folder) when it cannot be made.
+bool OutputFolderThere(const std::string& out, std::string* madeNot) {
+  const std::string outFolder = FolderOf(out);
+  if (QOLNS::DirExists(zvar(AnsiString(outFolder))) || ForceDirs(zvar(AnsiString(outFolder)))) return true;
+  *madeNot = outFolder;
+  return false;
+}
+
+bool CopyTemplateFile(const std::string& templateFile, const std::string& outputFile) {
+  std::string text;
+  if (!ReadWholeFile(templateFile, text)) return true;  // vanished after listing: nothing to copy
+  return WriteWholeFile(outputFile, text);
+}
+
+}  // namespace
+
+bool vHTMRenderer::CopiedAsIs(const std::string& templateFile) const { return !IsPage(templateFile); }
+
+bool vHTMRenderer::CopyAsIs(const std::string& templateFile, const std::string& outputFile,
+                            std::string* folderNotMade) const {
+  return OutputFolderThere(outputFile, folderNotMade) && CopyTemplateFile(templateFile, outputFile);
+}
+
 int vHTMRenderer::RenderFile(const AnsiString& templateFile, const AnsiString& outputFile) {
   settings.ClearColumnTexts();
   const std::string out = outputFile.str();
-  const std::string outFolder = FolderOf(out);
-  if (!QOLNS::DirExists(zvar(AnsiString(outFolder))) && !ForceDirs(zvar(AnsiString(outFolder)))) {
-    ShellMessage(Translate("Cannot create folder: ") + AnsiString(outFolder));
+  std::string madeNot;
+  if (!OutputFolderThere(out, &madeNot)) {
+    ShellMessage(Translate("Cannot create folder: ") + AnsiString(madeNot));
     return 0;
   }
 
-  std::string ext = fs::path(templateFile.str()).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+  if (!IsPage(templateFile.str())) return CopyTemplateFile(templateFile.str(), out) ? 1 : 0;
+  const std::string outFolder = FolderOf(out);
   std::string text;
-  const bool read = ReadWholeFile(templateFile.str(), text);
-  if (ext != ".htm" && ext != ".html") {
-    if (!read) return 1;  // vanished after listing: nothing to copy
-    return WriteWholeFile(out, text) ? 1 : 0;
-  }
+  ReadWholeFile(templateFile.str(), text);
 
   zvar styles;
   const AnsiString outDir(outFolder + "/");

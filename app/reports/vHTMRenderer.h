@@ -24,6 +24,12 @@ public:
 
   vHTMRenderer() = default;
   int RenderFile(const AnsiString& templateFile, const AnsiString& outputFile) override;
+
+protected:
+  // Everything but pages (.htm, .html): pictures, style sheets.
+  bool CopiedAsIs(const std::string& templateFile) const override;
+  bool CopyAsIs(const std::string& templateFile, const std::string& outputFile,
+                        std::string* folderNotMade) const override;
 };
 
 // Includes may nest this deep; a deeper one (a file that includes itself, say)

@@ -4,8 +4,11 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/Wildcard.h"
 #include "QolnLib/services/vChanFilt.h"
+#include "app/analysis/Processors.h"
 #include "app/analysis/vShellLink.h"
 #include "app/reports/ChartImageWriter.h"
 #include "app/reports/ChartImages.h"
@@ -189,13 +193,17 @@ bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
   bool allRendered = true;
   const int n = files.count;
   const std::string& folder = templateFolder.str();
+  const auto outputOf = [&](const std::string& file) {
+    return out + (file.compare(0, folder.size(), folder) == 0 ? file.substr(folder.size()) : "/" + file);
+  };
+  AsIsCopies asIs(*this, outputOf);
   for (int i = 0; i < n; ++i) {
     const std::string file = files.GetItem(i)->c_str();
     try {
       ShellProgress(Translate("Rendering report files... ") + AnsiString(std::to_string(i) + " / " + std::to_string(n)),
                     int(int64_t(i) * 90 / n));
-      const std::string tail = file.compare(0, folder.size(), folder) == 0 ? file.substr(folder.size()) : "/" + file;
-      if (RenderFile(AnsiString(file), AnsiString(out + tail)) == 1) continue;
+      if (asIs.Copying(i)) continue;
+      if (RenderFile(AnsiString(file), AnsiString(outputOf(file))) == 1) continue;
     } catch (const char* e) {
       ShellMessage(Translate("Error: ") + AnsiString(e));
     } catch (const std::exception& e) {
@@ -205,18 +213,51 @@ bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
     ShellMessage(Translate("Report file not rendered: ") + AnsiString(file));
     allRendered = false;
   }
+  allRendered = asIs.Finish() && allRendered;
+  // The pages are all written: with processors to spare their links are
+  // followed while the last pictures are drawn, and what is not there yet is
+  // looked for again once every picture is in place.
+  std::vector<MissingLink> missing;
+  bool followedBeside = false;
   if (imageWriter) {
-    // Every picture is in place before the pages' links are checked.
+    std::thread follower;
+    if (UsableProcessors() >= 3) {
+      try {
+        follower = std::thread([&] {
+          try {
+            missing = FindMissingLinkedFiles(out);
+            followedBeside = true;
+          } catch (...) {
+          }
+        });
+      } catch (const std::system_error&) {
+      }
+    }
+    struct Joined {
+      std::thread& follower;
+      ~Joined() {
+        if (follower.joinable()) follower.join();
+      }
+    } joined{follower};
     for (const auto& [file, reason] : imageWriter->Finish()) TellChartImageNotSaved(AnsiString(file), AnsiString(reason));
     imageWriter.reset();
     chartsDrawnByWriter = false;
   }
-  TellMissingLinkedFiles(out);
+  if (followedBeside)
+    TellMissing(missing, true);
+  else
+    TellMissingLinkedFiles(out);
   ShellProgress(Translate("Rendering finished"), 100);
   return allRendered;
 }
 
 void vRepRenderer::TellMissingLinkedFiles(const std::string& outputFolder) {
+  std::vector<MissingLink> missing = FindMissingLinkedFiles(outputFolder);
+  TellMissing(missing, false);
+}
+
+std::vector<vRepRenderer::MissingLink> vRepRenderer::FindMissingLinkedFiles(const std::string& outputFolder) {
+  std::vector<MissingLink> missing;
   const std::string& folder = templateFolder.str();
   const fs::path root = fs::path(outputFolder).lexically_normal();
   // Pages link to the same style sheet and bars again and again: each file
@@ -249,12 +290,75 @@ void vRepRenderer::TellMissingLinkedFiles(const std::string& outputFolder) {
         found.insert(target.native());
         continue;
       }
-      const std::string shown = target.lexically_relative(root).string();
-      if (missingTold.insert(target.string()).second)
-        ShellMessage(Translate("The template lacks a file its pages link to: ") + AnsiString(shown) +
-                     Translate(" (linked from ") + AnsiString(page.lexically_relative(root).string()) + ")");
+      missing.push_back(MissingLink{target.string(), target.lexically_relative(root).string(),
+                                    page.lexically_relative(root).string()});
     }
+  }
+  return missing;
+}
+
+void vRepRenderer::TellMissing(const std::vector<MissingLink>& missing, bool lookAgain) {
+  for (const MissingLink& m : missing) {
+    std::error_code ec;
+    if (lookAgain && fs::exists(m.target, ec)) continue;
+    if (missingTold.insert(m.target).second)
+      ShellMessage(Translate("The template lacks a file its pages link to: ") + AnsiString(m.shown) +
+                   Translate(" (linked from ") + AnsiString(m.page) + ")");
   }
 }
 
 int vRepRenderer::RenderFile(const AnsiString&, const AnsiString&) { return 0; }
+
+bool vRepRenderer::CopiedAsIs(const std::string&) const { return false; }
+
+bool vRepRenderer::CopyAsIs(const std::string&, const std::string&, std::string*) const { return false; }
+
+vRepRenderer::AsIsCopies::AsIsCopies(vRepRenderer& renderer,
+                                     const std::function<std::string(const std::string&)>& outputOf)
+    : renderer_(renderer) {
+  // On two processors the thread would only take turns with the pages and
+  // the charts' writer.
+  if (UsableProcessors() < 3) return;
+  for (int i = 0; i < renderer.files.count; ++i) {
+    const std::string file = renderer.files.GetItem(i)->c_str();
+    if (renderer.CopiedAsIs(file)) copies_.push_back(Copy{i, file, outputOf(file), false, {}, {}});
+  }
+  if (copies_.empty()) return;
+  try {
+    thread_ = std::thread([this] {
+      for (Copy& c : copies_) {
+        try {
+          c.copied = renderer_.CopyAsIs(c.file, c.output, &c.folderNotMade);
+        } catch (const std::exception& e) {
+          c.error = e.what();
+        } catch (...) {
+        }
+      }
+    });
+  } catch (const std::system_error&) {
+    copies_.clear();
+  }
+}
+
+vRepRenderer::AsIsCopies::~AsIsCopies() {
+  if (thread_.joinable()) thread_.join();
+}
+
+bool vRepRenderer::AsIsCopies::Copying(int index) const {
+  return std::any_of(copies_.begin(), copies_.end(), [index](const Copy& c) { return c.index == index; });
+}
+
+bool vRepRenderer::AsIsCopies::Finish() {
+  if (thread_.joinable()) thread_.join();
+  // Told in the files' order, as the rendering tells its own.
+  bool all = true;
+  for (const Copy& c : copies_) {
+    if (c.copied) continue;
+    if (!c.folderNotMade.empty()) ShellMessage(Translate("Cannot create folder: ") + AnsiString(c.folderNotMade));
+    if (!c.error.empty()) ShellMessage(Translate("Error: ") + AnsiString(c.error));
+    ShellMessage(Translate("Report file not rendered: ") + AnsiString(c.file));
+    all = false;
+  }
+  copies_.clear();
+  return all;
+}

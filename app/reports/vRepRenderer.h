@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "QolnLib/core/FOBJLIST.h"
@@ -57,14 +59,65 @@ public:
   void FreeChartForm(bool pie);
 
 protected:
+  // Whether the template file goes into the report as it is, rather than
+  // rendered: it needs nothing of the analysis nor of the pages, so with
+  // processors to spare a thread of its own copies it beside the pages.
+  // None by default.
+  virtual bool CopiedAsIs(const std::string& templateFile) const;
+  // Copies such a file, on any thread: it touches nothing of the renderer.
+  // False when it could not be written; *folderNotMade names the output's
+  // folder when that could not be made.
+  virtual bool CopyAsIs(const std::string& templateFile, const std::string& outputFile,
+                        std::string* folderNotMade) const;
   // After a render: a message line for each file that a rendered page links
   // to within the report folder and that is not there.
   void TellMissingLinkedFiles(const std::string& outputFolder);
+  // A linked file not found: its path, and as shown (relative to the report
+  // folder) with the page that links to it.
+  struct MissingLink {
+    std::string target;
+    std::string shown;
+    std::string page;
+  };
+  // The files the rendered pages link to that are not there now, in the
+  // order the pages meet them; tells nothing, so it may run on a thread of
+  // its own while nothing else reads or writes the list of files.
+  std::vector<MissingLink> FindMissingLinkedFiles(const std::string& outputFolder);
+  // A message line for each, once per file (missingTold); lookAgain passes
+  // over those that are there by now.
+  void TellMissing(const std::vector<MissingLink>& missing, bool lookAgain);
   // Files of the template found missing this render (includes, linked
   // files), each named in one message line.
   std::set<std::string> missingTold;
 
 private:
+  // The files of a RenderAll copied as they are on a thread of their own,
+  // from the start of the rendering on, when processors are to spare.
+  class AsIsCopies {
+  public:
+    AsIsCopies(vRepRenderer& renderer, const std::function<std::string(const std::string&)>& outputOf);
+    ~AsIsCopies();  // waits for the thread
+    AsIsCopies(const AsIsCopies&) = delete;
+    AsIsCopies& operator=(const AsIsCopies&) = delete;
+    // Whether the file at this index of the list is copied here.
+    bool Copying(int index) const;
+    // Waits for the copies and tells each that failed; false when any did.
+    bool Finish();
+
+  private:
+    struct Copy {
+      int index;
+      std::string file;
+      std::string output;
+      bool copied = false;
+      std::string folderNotMade;
+      std::string error;
+    };
+    const vRepRenderer& renderer_;
+    std::vector<Copy> copies_;
+    std::thread thread_;
+  };
+
   // Every form made; a chart handed to the writer keeps its form until drawn.
   std::vector<std::unique_ptr<TfrmCirc>> pieForms;
   std::vector<std::unique_ptr<TfrmGrByH>> timeForms;

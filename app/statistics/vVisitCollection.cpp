@@ -32,6 +32,11 @@ AnsiString vVisitCollection::GetItemText(int position) {
   return v ? AddressKeyToText(v->ip) : AnsiString();
 }
 
+void vVisitCollection::SortInPieces(int pieces) {
+  if (stored_) return SortStored(pieces);
+  Sort();
+}
+
 void vVisitCollection::Sort() {
   if (stored_) return SortStored();
   vArray<vOneVisit*>& index = visits.itemPtrs;

@@ -48,6 +48,8 @@ public:
   AnsiString GetItemText(int position) override;
   // Fewer closed hits first; of equal hits, more closed pages first.
   void Sort() override;
+  // Sort, the keys of stored visits read in that many pieces at once.
+  void SortInPieces(int pieces);
   void Clear() override;
   vCustomCollection* CreateInstance() override;
   // Deletes the visits at list positions first..last; the index follows the list.
@@ -144,7 +146,9 @@ public:
     uint32_t ip;
     int32_t hitsTotal;
   };
-  std::vector<Figures> FiguresInOpeningOrder() const;
+  // pieces > 1: read that many pieces of the store at once, when every
+  // visit is stored (as after the closing walk).
+  std::vector<Figures> FiguresInOpeningOrder(int pieces = 1) const;
   // Empties the visits, stored ones included (what a failed visit allocation does).
   void DropVisits();
 
@@ -256,8 +260,10 @@ private:
   std::vector<uint32_t> numbered_;
 
   // Sort and CalcTotals over stored visits, in the same order as over the list.
-  void SortStored();
+  void SortStored(int pieces = 1);
   void CalcStoredTotals();
+  // Whether every visit is stored, in opening order.
+  bool StoredAloneInOrder() const;
   // The walk of CalcStoredTotals, for an index in opening order or not, and
   // the sums it leads to in the index order there is.
   TotalsWalk WalkTotals(bool sorted) const;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/statistics/FlatIndex.h"
+#include "app/statistics/InPieces.h"
 #include "platform/rtl/PagesNow.h"
 #include "app/statistics/PathPieces.h"
 #include "app/statistics/VarUint.h"
@@ -659,15 +660,28 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   }
 }
 
-std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder() const {
+bool vVisitCollection::StoredAloneInOrder() const {
+  return stored_ && visits.count == 0 && StoredInOpeningOrder().empty();
+}
+
+std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder(int pieces) const {
   std::vector<Figures> figures;
   ReserveNow(figures, size_t(visits.count + StoredCount()));
+  // Every visit stored, in opening order: each entry's figures go to its own
+  // place, read a piece of the store at a time side by side.
+  if (pieces > 1 && StoredAloneInOrder()) {
+    figures.resize(StoredCount());
+    InPieces(figures.size(), pieces, [&](size_t from, size_t to) {
+      for (size_t k = from; k < to; ++k) LoadFigures(k, figures[k]);
+    });
+    return figures;
+  }
   InOpeningOrder([&](const vOneVisit& v) { figures.push_back(FiguresOf(v)); },
                  [&](size_t k) { LoadFigures(k, figures.emplace_back()); });
   return figures;
 }
 
-void vVisitCollection::SortStored() {
+void vVisitCollection::SortStored(int pieces) {
   // The keys of Sort, in the order Sort meets them on a list never sorted
   // before (the opening order), sorted the same way: the same order results.
   // The key whole, in the 12 bytes the two figures took.
@@ -678,11 +692,22 @@ void vVisitCollection::SortStored() {
   static_assert(sizeof(Keyed) == 12);
   std::vector<Keyed> keyed;
   ReserveNow(keyed, size_t(visits.count + StoredCount()));
-  InOpeningOrder([&](const vOneVisit& v) { keyed.push_back(Keyed{SortKey(v.hitsTotal, v.pagesTotal), v.opened}); },
-                 [&](size_t k) {
-                   const Sums sums = LoadSums(k, false);
-                   keyed.push_back(Keyed{SortKey(sums.hits, sums.pages), stored_->opened[k]});
-                 });
+  if (pieces > 1 && StoredAloneInOrder()) {
+    // Each entry's key goes to its own place, as in FiguresInOpeningOrder.
+    keyed.resize(StoredCount());
+    InPieces(keyed.size(), pieces, [&](size_t from, size_t to) {
+      for (size_t k = from; k < to; ++k) {
+        const Sums sums = LoadSums(k, false);
+        keyed[k] = Keyed{SortKey(sums.hits, sums.pages), stored_->opened[k]};
+      }
+    });
+  } else {
+    InOpeningOrder([&](const vOneVisit& v) { keyed.push_back(Keyed{SortKey(v.hitsTotal, v.pagesTotal), v.opened}); },
+                   [&](size_t k) {
+                     const Sums sums = LoadSums(k, false);
+                     keyed.push_back(Keyed{SortKey(sums.hits, sums.pages), stored_->opened[k]});
+                   });
+  }
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
   ReserveNow(stored_->indexOrder, keyed.size());
   stored_->indexOrder.resize(keyed.size());

@@ -123,13 +123,15 @@ TEST_F(Finishing, ALargeIntervalFinishedOnSeveralThreadsComesOutTheSame) {
   ASSERT_TRUE(gen.WriteApache(log));
   // Finished as a small interval; as a large one, whose closing walk hands
   // its visits on to a thread beside it a few at a time; and so with most
-  // of the whole range's visits stored before the walk, followed or not.
+  // of the whole range's visits stored before the walk, followed or not,
+  // and read after it one piece of the store at a time or several at once.
   struct Case {
     int largeFrom;   // 1: every interval with a visit counts as large
     int storedFrom;  // 0: the usual number
     int followed;    // whether a thread follows the closing walk
+    int pieces;      // the stored visits read in that many pieces at once
   };
-  const Case cases[] = {{1 << 30, 0, 1}, {1, 0, 1}, {1, 64, 1}, {1, 64, 0}};
+  const Case cases[] = {{1 << 30, 0, 1, 1}, {1, 0, 1, 1}, {1, 64, 1, 1}, {1, 64, 0, 1}, {1, 64, 1, 3}, {1, 64, 0, 4}};
   constexpr int kCases = sizeof cases / sizeof cases[0];
   std::string dumps[kCases];
   // The report's sums of the whole range's visits, which the dump leaves out.
@@ -138,11 +140,13 @@ TEST_F(Finishing, ALargeIntervalFinishedOnSeveralThreadsComesOutTheSame) {
     SetSideBySideFinishVisits(cases[wide].largeFrom);
     SetFirstStoredVisits(cases[wide].storedFrom);
     SetFollowedClosingWalk(cases[wide].followed);
+    SetFinishingPieces(cases[wide].pieces);
     struct Reset {
       ~Reset() {
         SetSideBySideFinishVisits(0);
         SetFirstStoredVisits(0);
         SetFollowedClosingWalk(-1);
+        SetFinishingPieces(0);
       }
     } reset;
     // The old module goes first: its parse helper is the global one until then.

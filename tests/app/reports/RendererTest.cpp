@@ -242,6 +242,28 @@ TEST_F(RendererTest, UnwritableOutputFails) {
   EXPECT_EQ(Read("b.htm"), "b");
 }
 
+// Pictures and style sheets are copied beside the pages where processors
+// are to spare: a copy that fails is named, with its folder when that could
+// not be made, and fails the render; the pages and other copies still go.
+TEST_F(RendererTest, FailedCopiesAreNamedAndTheRestStillGo) {
+  Write("a.htm", "a");
+  Write("x.css", "x");
+  Write("img/y.gif", "y");
+  Write("ok/z.gif", "z");
+  Write("w.htm", "w");
+  renderer.SetTemplate(AnsiString(tpl.string() + "/*.*"));
+  fs::create_directories(out / "x.css");         // a folder where the copy should go
+  std::ofstream(out / "img") << "not a folder";  // a file where its folder should go
+  EXPECT_FALSE(renderer.RenderAll(AnsiString(out.string()), false));
+  EXPECT_TRUE(link.HasLine("Report file not rendered: " + (tpl / "x.css").string()));
+  EXPECT_TRUE(link.HasLine("Cannot create folder: " + (out / "img").string()));
+  EXPECT_TRUE(link.HasLine("Report file not rendered: " + (tpl / "img" / "y.gif").string()));
+  EXPECT_FALSE(link.HasLine("z.gif"));
+  EXPECT_EQ(Read("a.htm"), "a");
+  EXPECT_EQ(Read("w.htm"), "w");
+  EXPECT_EQ(Read("ok/z.gif"), "z");
+}
+
 TEST_F(RendererTest, SavingTruncatesAndCleanEmptiesTheReportFolder) {
   fs::create_directories(out / "old");
   std::ofstream(out / "old" / "x.htm") << "old";

@@ -1000,9 +1000,21 @@ TEST(VisitCollectionTest, FiguresReadFromTheStoreAreTheVisitsOwn) {
     }, true, c == &stored);
   ASSERT_TRUE(stored.IsPacked());
   same(stored.FiguresInOpeningOrder(), plain.FiguresInOpeningOrder());
+  // Every visit stored now: read in pieces side by side, more pieces than
+  // visits included, they come out the same.
+  for (const int pieces : {2, 3, 7, 500}) same(stored.FiguresInOpeningOrder(pieces), plain.FiguresInOpeningOrder());
   ExpectTheTotalsOfThePlainOne(stored, plain);
   for (int i = 0; i < 160; ++i) {
     EXPECT_EQ(stored.GetItemCount(i), plain.GetItemCount(i)) << i;
     EXPECT_EQ(stored.GetItemCount2(i), plain.GetItemCount2(i)) << i;
+  }
+  // So does the sorting with the keys read in pieces (the order of equal
+  // keys is held to the one-thread sorting by the finishing's tests).
+  for (const int pieces : {3, 500}) {
+    stored.SortInPieces(pieces);
+    for (int i = 0; i < 160; ++i) {
+      EXPECT_EQ(stored.GetItemCount(i), plain.GetItemCount(i)) << pieces << " " << i;
+      EXPECT_EQ(stored.GetItemCount2(i), plain.GetItemCount2(i)) << pieces << " " << i;
+    }
   }
 }
