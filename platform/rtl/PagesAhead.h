@@ -3,9 +3,6 @@
 // Each page would otherwise come with a fault of its own as the elements
 // reach it; asked for a stretch at a time, the pages count toward the peak
 // only a stretch ahead of the elements.
-//
-// FreshPagesNow: PagesNow for a block of any size that the caller knows to
-// be mostly fresh and about to be written whole.
 #pragma once
 
 #include <algorithm>
@@ -13,25 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
-// The whole pages inside the block, in one call; its neighbours' pages are
-// not asked for. Only a request: where it fails, pages come as the bytes
-// reach them.
-inline void FreshPagesNow(const void* at, size_t bytes) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  constexpr uintptr_t kPage = 4096;
-  const auto start = reinterpret_cast<uintptr_t>(at);
-  const uintptr_t from = (start + kPage - 1) & ~(kPage - 1);
-  const uintptr_t to = (start + bytes) & ~(kPage - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-  (void)at;
-  (void)bytes;
-#endif
-}
+#include "platform/rtl/PagesNow.h"
 
 // The pages of v's next n elements, as far as its room reaches. The page
 // where the next element starts is present when it holds earlier elements;

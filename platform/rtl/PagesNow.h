@@ -14,23 +14,28 @@
 #include <sys/mman.h>
 #endif
 
-inline void PagesNow(const void* at, size_t bytes) {
+// The whole pages inside the block, in one call; its neighbours' pages are
+// not asked for. For a block of any size that the caller knows to be mostly
+// fresh and about to be written whole. Only a request: where it fails, pages
+// come as the bytes reach them.
+inline void FreshPagesNow(const void* at, size_t bytes) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  // Below this the block mostly lies among the heap's blocks, on pages in
-  // use already.
-  constexpr size_t kLeast = size_t(64) << 10;
   constexpr uintptr_t kPage = 4096;
-  if (bytes < kLeast) return;
   const auto start = reinterpret_cast<uintptr_t>(at);
-  // Whole pages inside the block only: its neighbours' pages are not asked for.
   const uintptr_t from = (start + kPage - 1) & ~(kPage - 1);
   const uintptr_t to = (start + bytes) & ~(kPage - 1);
-  // Only a request: where it fails, pages come as the bytes reach them.
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #else
   (void)at;
   (void)bytes;
 #endif
+}
+
+inline void PagesNow(const void* at, size_t bytes) {
+  // Below this the block mostly lies among the heap's blocks, on pages in
+  // use already.
+  constexpr size_t kLeast = size_t(64) << 10;
+  if (bytes >= kLeast) FreshPagesNow(at, bytes);
 }
 
 // Gives v room for n elements, the pages its elements move into asked for
