@@ -68,6 +68,14 @@ public:
   }
 };
 
+void ExpectEqualTotals(const vVisitCollection& got, const vVisitCollection& want) {
+  EXPECT_EQ(got.totals.hitsTotal, want.totals.hitsTotal);
+  EXPECT_EQ(got.totals.pagesTotal, want.totals.pagesTotal);
+  EXPECT_EQ(got.totals.lengthTotal, want.totals.lengthTotal);
+  EXPECT_EQ(got.totals.outBytesTotal, want.totals.outBytesTotal);
+  EXPECT_EQ(got.totals.inBytesTotal, want.totals.inBytesTotal);
+}
+
 }  // namespace
 
 TEST(VisitCollectionTest, FreshCollectionIsEmptyAndUnlinked) {
@@ -296,11 +304,7 @@ TEST(VisitCollectionTest, TotalsWalkedBesideTheSortingAreCalcTotalsOwn) {
     split.CalcTotalsFrom(walk);
     if (one.sorted) whole.Sort();
     whole.CalcTotals();
-    EXPECT_EQ(split.totals.hitsTotal, whole.totals.hitsTotal);
-    EXPECT_EQ(split.totals.pagesTotal, whole.totals.pagesTotal);
-    EXPECT_EQ(split.totals.lengthTotal, whole.totals.lengthTotal);
-    EXPECT_EQ(split.totals.outBytesTotal, whole.totals.outBytesTotal);
-    EXPECT_EQ(split.totals.inBytesTotal, whole.totals.inBytesTotal);
+    ExpectEqualTotals(split, whole);
   }
 }
 
@@ -566,11 +570,7 @@ void ExpectTheTotalsOfThePlainOne(vVisitCollection& stored, vVisitCollection& pl
   plain.Sort();
   stored.CalcTotals();
   plain.CalcTotals();
-  EXPECT_EQ(stored.totals.hitsTotal, plain.totals.hitsTotal);
-  EXPECT_EQ(stored.totals.pagesTotal, plain.totals.pagesTotal);
-  EXPECT_EQ(stored.totals.outBytesTotal, plain.totals.outBytesTotal);
-  EXPECT_EQ(stored.totals.inBytesTotal, plain.totals.inBytesTotal);
-  EXPECT_EQ(stored.totals.lengthTotal, plain.totals.lengthTotal);
+  ExpectEqualTotals(stored, plain);
 }
 
 }  // namespace
