@@ -170,7 +170,9 @@ private:
   bool runVisitTimeoutKnown_ = false;
   double runVisitTimeout_ = 0;
   // The address sets of the periods, kept as bits of run-wide address numbers.
-  PeriodAddressSets periodAddresses_;
+  // Written for every line by the stage that counts the periods, while the
+  // others read the flags above: on cache lines of its own.
+  alignas(vAInfo::kCountingLine) PeriodAddressSets periodAddresses_;
   // `found`: the whole range's rows of the record, when this thread counted them.
   void CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,
                 RangeRows* found);
