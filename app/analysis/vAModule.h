@@ -173,9 +173,23 @@ private:
   // Written for every line by the stage that counts the periods, while the
   // others read the flags above: on cache lines of its own.
   alignas(vAInfo::kCountingLine) PeriodAddressSets periodAddresses_;
-  // `found`: the whole range's rows of the record, when this thread counted them.
+  // The middle stage counts a day's rows as well, from the whole range's
+  // rows it has just counted, while the day is the one it counts and it has
+  // never left it: the second stage finishes a day once it leaves it, which
+  // is after the middle stage left it, and counts itself the rows of a
+  // record that comes back to a day left. The middle stage's own look-up of
+  // the days (its last answer) meets the records in the order the second
+  // stage does, and so finds the same days. All three are that stage's.
+  int middleDateIndex_ = -1;
+  int middleDay_ = -1;
+  std::vector<uint8_t> middleLeftDays_;
+  // The day's rows of a record on the middle stage; false when that stage
+  // leaves them to the second one.
+  bool CountDayRowsAhead(vFieldProvider* record, uint32_t address, HitKeys& keys, RangeRows* found);
+  // `found`: the whole range's rows of the record, when this thread counted
+  // them; with `rowsCounted`, only the day's visit is counted.
   void CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,
-                RangeRows* found);
+                RangeRows* found, bool rowsCounted = false);
   // The day of a time (null outside every day), found from the last one's;
   // the thread that counts the days asks it.
   vOneTimeIntervalInterest* DayOf(double time);
