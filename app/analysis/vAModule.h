@@ -186,10 +186,12 @@ private:
   // The day's rows of a record on the middle stage; false when that stage
   // leaves them to the second one.
   bool CountDayRowsAhead(vFieldProvider* record, uint32_t address, HitKeys& keys, RangeRows* found);
-  // `found`: the whole range's rows of the record, when this thread counted
-  // them; with `rowsCounted`, only the day's visit is counted.
+  // The counting goes on in `day` (null: in none): the day it leaves is
+  // finished aside, a finished one opened again. False without a day.
+  bool EnterDay(vOneTimeIntervalInterest* day);
+  // `found`: the whole range's rows of the record, when this thread counted them.
   void CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,
-                RangeRows* found, bool rowsCounted = false);
+                RangeRows* found);
   // The day of a time (null outside every day), found from the last one's;
   // the thread that counts the days asks it.
   vOneTimeIntervalInterest* DayOf(double time);

@@ -943,12 +943,12 @@ void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t a
   count(monthDay, PeriodAddressSets::kMonthDaySlot + calendar.day - 1);
 }
 
-void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,
-                        RangeRows* found, bool rowsCounted) {
+// Put in place: both of its callers run it for every line.
+[[gnu::always_inline]] inline bool vAModule::EnterDay(vOneTimeIntervalInterest* day) {
   // The day the counting leaves is finished on the side.
   if (info.curDate && day != info.curDate) FinishDayAside(info.curDate);
   info.curDate = day;
-  if (!day) return;
+  if (!day) return false;
   if (day == finishingDay_) WaitForDayFinish();
   // Files whose spans overlap come back to a day already finished: it opens
   // again and is finished once more at the end, so its new visits are closed.
@@ -959,10 +959,14 @@ void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, i
     vDualList<vOneVisit>& visits = day->visitors->visits;
     visits.UpdateIndex(visits.itemPtrs);
   }
+  return true;
+}
+
+void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,
+                        RangeRows* found) {
+  if (!EnterDay(day)) return;
   AddTotal(day, traffic);
-  if (rowsCounted)
-    CountDayVisit(day, record->ClientAddress(), record, keys);
-  else if (found)
+  if (found)
     CountHitKeyed<RowUse::kFollow>(day, record->ClientAddress(), record, keys, found);
   else
     CountHitKeyed<RowUse::kIgnore>(day, record->ClientAddress(), record, keys, nullptr);
@@ -989,7 +993,10 @@ bool vAModule::BeginTail() {
   // same last answer, which is that day.
   info.curDateIndex = record->tailDay;
   vOneTimeIntervalInterest* day = record->tailDay >= 0 ? info.dates.itemPtrs.data[record->tailDay] : nullptr;
-  CountDay(record, day, record->tailTraffic, record->preparedKeys, nullptr, record->tailDayRowsCounted);
+  if (!record->tailDayRowsCounted) return CountDay(record, day, record->tailTraffic, record->preparedKeys, nullptr);
+  if (!EnterDay(day)) return;
+  AddTotal(day, record->tailTraffic);
+  CountDayVisit(day, record->ClientAddress(), record, record->preparedKeys);
 }
 
 void vAModule::EndTail() { tailActive_ = false; }
