@@ -825,7 +825,6 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   record->lineLowerPending = true;
   record->tailPending = false;
   record->middlePending = false;
-  record->tailDayRowsCounted = false;
   if (!record->prepared) {
     record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
     LookUpAgent(record);

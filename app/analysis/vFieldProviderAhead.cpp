@@ -23,6 +23,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "app/analysis/LineEnd.h"
@@ -765,25 +766,33 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       vFieldProvider* previous = nullptr;
       int caught = 0;
       // With later stages beside it this thread is the busiest, and its
-      // records come from the parsing threads' processors.
-      if (withTail) PrefetchLaterBatch(*batch);
-      for (; caught < batch->count; ++caught) {
-        // The stop flag ends the catching at a line end, as the one-thread
-        // reading does; lines parsed ahead of it are dropped.
-        if ((stopFlag && *stopFlag) || laterFailed.load(std::memory_order_relaxed) || parseFailure.Failed()) {
-          stopParsing.store(true, std::memory_order_relaxed);
-          stopped = true;
-          break;
+      // records come from the parsing threads' processors: they are fetched
+      // ahead there, in a loop of its own, so that without later stages a
+      // line pays nothing for it.
+      auto catchBatch = [&](auto fetchAhead) {
+        if constexpr (fetchAhead) PrefetchLaterBatch(*batch);
+        for (; caught < batch->count; ++caught) {
+          // The stop flag ends the catching at a line end, as the one-thread
+          // reading does; lines parsed ahead of it are dropped.
+          if ((stopFlag && *stopFlag) || laterFailed.load(std::memory_order_relaxed) || parseFailure.Failed()) {
+            stopParsing.store(true, std::memory_order_relaxed);
+            stopped = true;
+            break;
+          }
+          if (!batch->parsed[size_t(caught)]) continue;
+          vFieldProvider* record = batch->records[size_t(caught)].get();
+          if constexpr (fetchAhead) PrefetchLaterRecords(*batch, caught);
+          record->ResolvePendingClient();
+          if (prepareWhenCaught && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
+          if (record->carryMask) record->TakeFieldsFrom(previous ? *previous : *this, record->carryMask);
+          catcher->CatchRecord(record);
+          previous = record;
         }
-        if (!batch->parsed[size_t(caught)]) continue;
-        vFieldProvider* record = batch->records[size_t(caught)].get();
-        if (withTail) PrefetchLaterRecords(*batch, caught);
-        record->ResolvePendingClient();
-        if (prepareWhenCaught && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
-        if (record->carryMask) record->TakeFieldsFrom(previous ? *previous : *this, record->carryMask);
-        catcher->CatchRecord(record);
-        previous = record;
-      }
+      };
+      if (withTail)
+        catchBatch(std::true_type{});
+      else
+        catchBatch(std::false_type{});
       // The next batch's first record, and the next file, may need them.
       if (carries && previous) TakeFieldsFrom(*previous, kCarriedFields);
       if (withTail) {

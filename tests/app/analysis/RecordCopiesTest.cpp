@@ -588,16 +588,19 @@ TEST(RecordCopies, ALogThatComesBackToADayCountsTheSameOnEveryStage) {
       days.back().push_back(line);
     }
   }
-  ASSERT_EQ(days.size(), 3u);
-  // The first day's last lines come after half of the second day's, a few
-  // more of both far apart after, and the third day last.
-  std::vector<std::string> lines(days[0].begin(), days[0].end() - 300);
+  ASSERT_GE(days.size(), 3u);
+  ASSERT_GE(days[0].size(), 30u);
+  // The first day's last third comes after half of the second day's, a few
+  // of its last lines after the rest of the second day, the later days last.
+  const auto held = days[0].end() - std::ptrdiff_t(days[0].size() / 3);
+  const auto far = days[0].end() - 10;
   const auto secondHalf = days[1].begin() + std::ptrdiff_t(days[1].size() / 2);
+  std::vector<std::string> lines(days[0].begin(), held);
   lines.insert(lines.end(), days[1].begin(), secondHalf);
-  lines.insert(lines.end(), days[0].end() - 300, days[0].end() - 20);
+  lines.insert(lines.end(), held, far);
   lines.insert(lines.end(), secondHalf, days[1].end());
-  lines.insert(lines.end(), days[0].end() - 20, days[0].end());
-  lines.insert(lines.end(), days[2].begin(), days[2].end());
+  lines.insert(lines.end(), far, days[0].end());
+  for (size_t d = 2; d < days.size(); ++d) lines.insert(lines.end(), days[d].begin(), days[d].end());
   const std::string path = dir.Path("back.log");
   {
     std::ofstream out(path);
