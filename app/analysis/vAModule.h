@@ -170,7 +170,25 @@ private:
   bool runVisitTimeoutKnown_ = false;
   double runVisitTimeout_ = 0;
   // The address sets of the periods, kept as bits of run-wide address numbers.
-  PeriodAddressSets periodAddresses_;
+  // Written for every line by the stage that counts the periods, while the
+  // others read the flags above: on cache lines of its own.
+  alignas(vAInfo::kCountingLine) PeriodAddressSets periodAddresses_;
+  // The middle stage counts a day's rows as well, from the whole range's
+  // rows it has just counted, while the day is the one it counts and it has
+  // never left it: the second stage finishes a day once it leaves it, which
+  // is after the middle stage left it, and counts itself the rows of a
+  // record that comes back to a day left. The middle stage's own look-up of
+  // the days (its last answer) meets the records in the order the second
+  // stage does, and so finds the same days. All three are that stage's.
+  int middleDateIndex_ = -1;
+  int middleDay_ = -1;
+  std::vector<uint8_t> middleLeftDays_;
+  // The day's rows of a record on the middle stage; false when that stage
+  // leaves them to the second one.
+  bool CountDayRowsAhead(vFieldProvider* record, uint32_t address, HitKeys& keys, RangeRows* found);
+  // The counting goes on in `day` (null: in none): the day it leaves is
+  // finished aside, a finished one opened again. False without a day.
+  bool EnterDay(vOneTimeIntervalInterest* day);
   // `found`: the whole range's rows of the record, when this thread counted them.
   void CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,
                 RangeRows* found);

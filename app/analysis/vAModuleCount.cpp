@@ -276,9 +276,8 @@ int SearchDateIntervals(vIntervalSeries& dates, double time) {
   return -1;
 }
 
-int FindDateIntervalIndex(vAInfo* info, double time) {
-  vIntervalSeries& dates = info->dates;
-  int& cached = info->curDateIndex;
+// FindDateIntervalIndex from a last answer kept in `cached`.
+static int FindDateIndexFrom(vIntervalSeries& dates, int& cached, double time) {
   if (cached < 0 || cached >= dates.itemPtrs.count) {
     cached = SearchDateIntervals(dates, time);
     return cached;
@@ -294,6 +293,8 @@ int FindDateIntervalIndex(vAInfo* info, double time) {
   cached = IsTimeInInterval(time, following->startTime, following->endTime) ? next : SearchDateIntervals(dates, time);
   return cached;
 }
+
+int FindDateIntervalIndex(vAInfo* info, double time) { return FindDateIndexFrom(info->dates, info->curDateIndex, time); }
 
 // FindDateIntervalIndex for the preparing threads, each with its own last
 // answer (`near`): a time on the line between two days is left to counting,
@@ -316,13 +317,23 @@ static int PreparedDayOf(vIntervalSeries& dates, double time, int& near) {
   return found;
 }
 
-int PreparedDateIntervalIndex(vAInfo* info, int prepared) {
-  int& cached = info->curDateIndex;
+static int PreparedDateIndexFrom(const vIntervalSeries& dates, int& cached, int prepared) {
   // From the last day the look-up tries no further: a time of an earlier
   // day has none.
-  if (cached >= 0 && cached == info->dates.itemPtrs.count - 1 && prepared != cached) prepared = -1;
+  if (cached >= 0 && cached == dates.itemPtrs.count - 1 && prepared != cached) prepared = -1;
   cached = prepared;
   return prepared;
+}
+
+int PreparedDateIntervalIndex(vAInfo* info, int prepared) {
+  return PreparedDateIndexFrom(info->dates, info->curDateIndex, prepared);
+}
+
+// The position of the record's day, from the last answer kept in `cached`;
+// the answer is kept there in turn.
+static int DayIndexOf(vIntervalSeries& dates, int& cached, const vFieldProvider* record) {
+  return record->preparedDay == vFieldProvider::kDayNotPrepared ? FindDateIndexFrom(dates, cached, record->recordTime)
+                                                               : PreparedDateIndexFrom(dates, cached, record->preparedDay);
 }
 
 AnsiString GetUriExtension(const vOptStr& uri) {
@@ -469,16 +480,29 @@ template <RowUse use>
   CountHitParts<kWholeHit, use>(interval, address, record, keys, found);
 }
 
-// CountHitKeyed of the whole range on two threads: the visit, true when the
+// CountHitKeyed of an interval on two threads: the visit, true when the
 // rows are to be counted, and then the rows.
 [[gnu::flatten]] bool CountHitVisit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record,
                                     HitKeys& keys) {
   return CountHitParts<kVisitPart, RowUse::kIgnore>(interval, address, record, keys, nullptr);
 }
 
-[[gnu::flatten]] void CountHitRows(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record,
-                                   HitKeys& keys) {
-  CountHitParts<kRowsPart, RowUse::kIgnore>(interval, address, record, keys, nullptr);
+// The same visit part of a day whose rows the middle stage counted: a
+// function of its own, so the first stage's call stays put in place.
+[[gnu::flatten]] void CountDayVisit(vOneTimeIntervalInterest* day, uint32_t address, vFieldProvider* record,
+                                    HitKeys& keys) {
+  CountHitParts<kVisitPart, RowUse::kIgnore>(day, address, record, keys, nullptr);
+}
+
+// The rows of the whole range kept in `found`, then a day's from them.
+[[gnu::flatten]] void CountHitRowsKept(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record,
+                                       HitKeys& keys, RangeRows* found) {
+  CountHitParts<kRowsPart, RowUse::kKeep>(interval, address, record, keys, found);
+}
+
+[[gnu::flatten]] void CountHitRowsFollowing(vOneTimeIntervalInterest* interval, uint32_t address,
+                                            vFieldProvider* record, HitKeys& keys, RangeRows* found) {
+  CountHitParts<kRowsPart, RowUse::kFollow>(interval, address, record, keys, found);
 }
 
 }  // namespace
@@ -918,12 +942,12 @@ void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t a
   count(monthDay, PeriodAddressSets::kMonthDaySlot + calendar.day - 1);
 }
 
-void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,
-                        RangeRows* found) {
+// Put in place: both of its callers run it for every line.
+[[gnu::always_inline]] inline bool vAModule::EnterDay(vOneTimeIntervalInterest* day) {
   // The day the counting leaves is finished on the side.
   if (info.curDate && day != info.curDate) FinishDayAside(info.curDate);
   info.curDate = day;
-  if (!day) return;
+  if (!day) return false;
   if (day == finishingDay_) WaitForDayFinish();
   // Files whose spans overlap come back to a day already finished: it opens
   // again and is finished once more at the end, so its new visits are closed.
@@ -934,6 +958,12 @@ void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, i
     vDualList<vOneVisit>& visits = day->visitors->visits;
     visits.UpdateIndex(visits.itemPtrs);
   }
+  return true;
+}
+
+void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,
+                        RangeRows* found) {
+  if (!EnterDay(day)) return;
   AddTotal(day, traffic);
   if (found)
     CountHitKeyed<RowUse::kFollow>(day, record->ClientAddress(), record, keys, found);
@@ -953,8 +983,19 @@ bool vAModule::BeginTail() {
 [[gnu::flatten]] void vAModule::CatchRecordTail(vFieldProvider* record) {
   if (!record || !record->tailPending) return;
   record->tailPending = false;
-  if (!middleActive_) CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
-  CountDay(record, DayOfRecord(record), record->tailTraffic, record->preparedKeys, nullptr);
+  if (!middleActive_) {
+    CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
+    CountDay(record, DayOfRecord(record), record->tailTraffic, record->preparedKeys, nullptr);
+    return;
+  }
+  // The middle stage found the day as this look-up would have, from the
+  // same last answer, which is that day.
+  info.curDateIndex = record->tailDay;
+  vOneTimeIntervalInterest* day = record->tailDay >= 0 ? info.dates.itemPtrs.data[record->tailDay] : nullptr;
+  if (!record->tailDayRowsCounted) return CountDay(record, day, record->tailTraffic, record->preparedKeys, nullptr);
+  if (!EnterDay(day)) return;
+  AddTotal(day, record->tailTraffic);
+  CountDayVisit(day, record->ClientAddress(), record, record->preparedKeys);
 }
 
 void vAModule::EndTail() { tailActive_ = false; }
@@ -962,7 +1003,32 @@ void vAModule::EndTail() { tailActive_ = false; }
 bool vAModule::BeginMiddle() {
   // Only beside a second stage, which then leaves the periods to this one.
   middleActive_ = tailActive_;
-  return middleActive_;
+  if (!middleActive_) return false;
+  middleDateIndex_ = info.curDateIndex;
+  // The day the second stage counts last is open; it finishes every other
+  // day it counted, and those days are left from the start.
+  middleDay_ = info.curDateIndex;
+  const int days = info.dates.itemPtrs.count;
+  middleLeftDays_.assign(size_t(days), 0);
+  for (int i = 0; i < days; ++i) {
+    const vOneTimeIntervalInterest* day = info.dates.itemPtrs.data[i];
+    if (day == finishingDay_ || day->finished) middleLeftDays_[size_t(i)] = 1;
+  }
+  return true;
+}
+
+bool vAModule::CountDayRowsAhead(vFieldProvider* record, uint32_t address, HitKeys& keys, RangeRows* found) {
+  const int index = DayIndexOf(info.dates, middleDateIndex_, record);
+  record->tailDay = index;
+  if (index != middleDay_) {
+    if (middleDay_ >= 0 && size_t(middleDay_) < middleLeftDays_.size()) middleLeftDays_[size_t(middleDay_)] = 1;
+    middleDay_ = index;
+  }
+  if (index < 0 || size_t(index) >= middleLeftDays_.size() || middleLeftDays_[size_t(index)]) return false;
+  vOneTimeIntervalInterest* day = info.dates.itemPtrs.data[index];
+  // As counted with its visit: without visits a day counts a missing file only.
+  if (day->visitors || record->status == 404) CountHitRowsFollowing(day, address, record, keys, found);
+  return true;
 }
 
 [[gnu::flatten]] void vAModule::CatchRecordMiddle(vFieldProvider* record) {
@@ -970,9 +1036,15 @@ bool vAModule::BeginMiddle() {
   record->middlePending = false;
   const uint32_t address = record->ClientAddress();
   const uint64_t directBefore = info.wholeRange.directRequests->total;
-  if (record->middleRows) CountHitRows(&info.wholeRange, address, record, record->preparedKeys);
+  HitKeys& keys = record->preparedKeys;
+  RangeRows found;
+  if (record->middleRows) CountHitRowsKept(&info.wholeRange, address, record, keys, &found);
   record->tailDirect = info.wholeRange.directRequests->total != directBefore;
   CountPeriods(record->calendar, address, record->tailTraffic, record->tailDirect);
+  record->tailDayRowsCounted = CountDayRowsAhead(record, address, keys, &found);
 }
 
-void vAModule::EndMiddle() { middleActive_ = false; }
+void vAModule::EndMiddle() {
+  middleActive_ = false;
+  middleLeftDays_.clear();
+}

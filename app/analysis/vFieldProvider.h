@@ -176,6 +176,11 @@ public:
   bool middlePending = false;
   bool middleRows = false;
   bool tailDirect = false;  // counted as a direct request
+  // Set by a middle stage that counted the day's rows too, on the day it
+  // found (tailDay, a position in the catcher's day list or -1): the second
+  // stage then counts the record's visit of that day only.
+  bool tailDayRowsCounted = false;
+  int32_t tailDay = -1;
   int64_t tailTraffic = 0;
   // The fields a layout leaves out, as bits of CarriedField: a record parsed
   // ahead by such a layout takes them from the record before it.

@@ -23,12 +23,14 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "app/analysis/LineEnd.h"
 #include "app/analysis/Processors.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/analysis/vRunMessages.h"
+#include "app/statistics/PrefetchLine.h"
 #include "platform/rtl/PagesAhead.h"
 
 namespace {
@@ -380,17 +382,35 @@ private:
 // The parts of a record that counting reads, fetched before its turn: the
 // parsing thread wrote them on another core. They lead the record, up to
 // its keys of a search phrase; lines beyond stay with the parsing thread,
-// which writes them again for its next line.
-void PrefetchRecord(const vFieldProvider* r) {
+// which writes them again for its next line. Through PrefetchLine: with
+// bare prefetches GCC took these helpers for ones without effect and
+// dropped every call to them.
+void PrefetchRecordObject(const vFieldProvider* r) {
   const char* object = reinterpret_cast<const char*>(r);
   const char* end = reinterpret_cast<const char*>(&r->preparedKeys.phrase);
-  for (const char* at = object; at < end; at += 64) __builtin_prefetch(at);
-  __builtin_prefetch(end - 1);
+  for (const char* at = object; at < end; at += 64) PrefetchLine(at);
+  PrefetchLine(end - 1);
+}
+void PrefetchRecordTexts(const vFieldProvider* r) {
   for (const vOptStr* field : {&r->uri, &r->referrer, &r->userAgent})
     if (field->chars.data) {
-      __builtin_prefetch(field->chars.data);
-      __builtin_prefetch(field->chars.data + 64);
+      PrefetchLine(field->chars.data);
+      PrefetchLine(field->chars.data + 64);
     }
+}
+
+// A line from another processor's cache takes longer here than a record's
+// counting, so a record's own lines are asked for a few records ahead, and
+// its texts, whose places lie in those lines, once those lines are there.
+constexpr int kObjectAhead = 4;
+constexpr int kTextsAhead = 2;
+void PrefetchLaterBatch(const RecordBatch& batch) {
+  for (int i = 0; i < std::min(batch.count, kObjectAhead); ++i) PrefetchRecordObject(batch.records[size_t(i)].get());
+  for (int i = 0; i < std::min(batch.count, kTextsAhead); ++i) PrefetchRecordTexts(batch.records[size_t(i)].get());
+}
+void PrefetchLaterRecords(const RecordBatch& batch, int i) {
+  if (i + kObjectAhead < batch.count) PrefetchRecordObject(batch.records[size_t(i + kObjectAhead)].get());
+  if (i + kTextsAhead < batch.count) PrefetchRecordTexts(batch.records[size_t(i + kTextsAhead)].get());
 }
 
 // Appends the characters of [p, end) up to the next line end to the record's
@@ -582,9 +602,10 @@ void CatchLater(vRecordCatcher* catcher, void (vRecordCatcher::*count)(vFieldPro
     if (!batch) break;
     if (!failed.load(std::memory_order_acquire)) {
       try {
+        PrefetchLaterBatch(*batch);
         for (int i = 0; i < batch->count; ++i) {
           if (!batch->parsed[size_t(i)]) continue;
-          if (i + 1 < batch->count) PrefetchRecord(batch->records[size_t(i) + 1].get());
+          PrefetchLaterRecords(*batch, i);
           (catcher->*count)(batch->records[size_t(i)].get());
         }
       } catch (...) {
@@ -744,23 +765,34 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       // first of a batch, this format holds the last one caught.
       vFieldProvider* previous = nullptr;
       int caught = 0;
-      for (; caught < batch->count; ++caught) {
-        // The stop flag ends the catching at a line end, as the one-thread
-        // reading does; lines parsed ahead of it are dropped.
-        if ((stopFlag && *stopFlag) || laterFailed.load(std::memory_order_relaxed) || parseFailure.Failed()) {
-          stopParsing.store(true, std::memory_order_relaxed);
-          stopped = true;
-          break;
+      // With later stages beside it this thread is the busiest, and its
+      // records come from the parsing threads' processors: they are fetched
+      // ahead there, in a loop of its own, so that without later stages a
+      // line pays nothing for it.
+      auto catchBatch = [&](auto fetchAhead) {
+        if constexpr (fetchAhead) PrefetchLaterBatch(*batch);
+        for (; caught < batch->count; ++caught) {
+          // The stop flag ends the catching at a line end, as the one-thread
+          // reading does; lines parsed ahead of it are dropped.
+          if ((stopFlag && *stopFlag) || laterFailed.load(std::memory_order_relaxed) || parseFailure.Failed()) {
+            stopParsing.store(true, std::memory_order_relaxed);
+            stopped = true;
+            break;
+          }
+          if (!batch->parsed[size_t(caught)]) continue;
+          vFieldProvider* record = batch->records[size_t(caught)].get();
+          if constexpr (fetchAhead) PrefetchLaterRecords(*batch, caught);
+          record->ResolvePendingClient();
+          if (prepareWhenCaught && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
+          if (record->carryMask) record->TakeFieldsFrom(previous ? *previous : *this, record->carryMask);
+          catcher->CatchRecord(record);
+          previous = record;
         }
-        if (!batch->parsed[size_t(caught)]) continue;
-        vFieldProvider* record = batch->records[size_t(caught)].get();
-        if (caught + 1 < batch->count) PrefetchRecord(batch->records[size_t(caught) + 1].get());
-        record->ResolvePendingClient();
-        if (prepareWhenCaught && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
-        if (record->carryMask) record->TakeFieldsFrom(previous ? *previous : *this, record->carryMask);
-        catcher->CatchRecord(record);
-        previous = record;
-      }
+      };
+      if (withTail)
+        catchBatch(std::true_type{});
+      else
+        catchBatch(std::false_type{});
       // The next batch's first record, and the next file, may need them.
       if (carries && previous) TakeFieldsFrom(*previous, kCarriedFields);
       if (withTail) {

@@ -8,6 +8,7 @@
 // into the statistics (AddSpentVisit) is the analysis engine's counting.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,16 +26,23 @@ using vIntervalSeries = vDualList<vOneTimeIntervalInterest>;
 
 class vAInfo : public vSpendCollector {
 public:
+  // The size of a processor's cache line.
+  static constexpr size_t kCountingLine = 64;
   vAModule* module = nullptr;
-  int32_t linesProcessed = 0;  // records that passed the filter in the current run
-  int32_t curDateIndex = -1;   // position in `dates` of the last record's interval; -1 none
-  vOneTimeIntervalInterest* curHour = nullptr;
+  // A run may count in stages on threads of their own, each writing its own
+  // group of the fields below for every line: each group has a cache line to
+  // itself, or the line would go from processor to processor on every line.
+  alignas(kCountingLine) int32_t linesProcessed = 0;  // records that passed the filter in the current run
+  // The day's stage.
+  alignas(kCountingLine) int32_t curDateIndex = -1;  // position in `dates` of the last record's interval; -1 none
+  vOneTimeIntervalInterest* curDate = nullptr;
+  // The periods' stage.
+  alignas(kCountingLine) vOneTimeIntervalInterest* curHour = nullptr;
   vOneTimeIntervalInterest* curDayOfWeek = nullptr;
   vOneTimeIntervalInterest* curMonth = nullptr;
   vOneTimeIntervalInterest* curDayOfMonth = nullptr;
-  vOneTimeIntervalInterest* curDate = nullptr;
   // Field order is not period-type order: months come before days of month.
-  vIntervalSeries hours;
+  alignas(kCountingLine) vIntervalSeries hours;
   vIntervalSeries daysOfWeek;
   vIntervalSeries months;
   vIntervalSeries daysOfMonth;

@@ -562,6 +562,59 @@ TEST(RecordCopies, AModuleCountsTheSameFromRecordsParsedAhead) {
   }
 }
 
+// Lines that come back to a day the counting has left: its rows are then
+// counted by the stage that counts the day's visits, and the days counted
+// meanwhile stay as they are. Every way of counting gives the statistics of
+// the lines counted one by one.
+TEST(RecordCopies, ALogThatComesBackToADayCountsTheSameOnEveryStage) {
+  ScratchRoot scratch;
+  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  testsupport::CaptureLink link;
+  ScratchDir dir;
+  testsupport::LogGenerator gen(testsupport::SizedLog(6000, 250, 3, 17));
+  const std::string generated = dir.Path("generated.log");
+  ASSERT_TRUE(gen.WriteApache(generated));
+  // The lines by day, in order, the day read from the time's "[dd/".
+  std::vector<std::vector<std::string>> days;
+  std::string lastDay;
+  {
+    std::ifstream in(generated);
+    for (std::string line; std::getline(in, line);) {
+      const size_t at = line.find('[');
+      ASSERT_NE(at, std::string::npos);
+      const std::string day = line.substr(at + 1, 2);
+      if (days.empty() || day != lastDay) days.emplace_back();
+      lastDay = day;
+      days.back().push_back(line);
+    }
+  }
+  ASSERT_GE(days.size(), 3u);
+  ASSERT_GE(days[0].size(), 30u);
+  // The first day's last third comes after half of the second day's, a few
+  // of its last lines after the rest of the second day, the later days last.
+  const auto held = days[0].end() - std::ptrdiff_t(days[0].size() / 3);
+  const auto far = days[0].end() - 10;
+  const auto secondHalf = days[1].begin() + std::ptrdiff_t(days[1].size() / 2);
+  std::vector<std::string> lines(days[0].begin(), held);
+  lines.insert(lines.end(), days[1].begin(), secondHalf);
+  lines.insert(lines.end(), held, far);
+  lines.insert(lines.end(), secondHalf, days[1].end());
+  lines.insert(lines.end(), far, days[0].end());
+  for (size_t d = 2; d < days.size(); ++d) lines.insert(lines.end(), days[d].begin(), days[d].end());
+  const std::string path = dir.Path("back.log");
+  {
+    std::ofstream out(path);
+    for (const std::string& line : lines) out << line << "\n";
+  }
+
+  vAModule module;
+  PrepareModule(module, true);
+  vApAnalyzer format(&module);
+  format.SetAddressKeys(&module.addressKeys);
+  const std::string expected = CountThrough(module, format, path, false);
+  ExpectRunsCountAsExpected(path, true, expected, [](vAModule&) {});
+}
+
 namespace {
 
 // A W3C log whose "#Fields:" directives change the layout now and then, some
