@@ -31,8 +31,9 @@ struct HitKeys {
   int referrerKind = -1;
   int referrerEngine = -1;
   int referrerPathAt = -1;
-  // The shared copy of the record's agent text, fetched when a visit first
-  // needs it; from the pool when there is one.
+  // Where a copy of the record's agent text comes from when the run's table
+  // of agents holds none for it (`agent`, fetched when a visit first needs
+  // it); from the pool when there is one.
   SharedTextPool* agentTexts = nullptr;
   // A stored client text found equal to the record's agent text. Client texts
   // are never changed in place and the visit holding it outlives the record's

@@ -419,12 +419,19 @@ template <int kParts, RowUse use>
     const vOptStr* client = visit->client.get();
     const vOptStr* shared = record->agentText ? record->agentText->get() : nullptr;
     if (!client || (client != shared && client != keys.sameAgent && !client->Equals(record->userAgent))) {
-      if (!keys.agent)
-        keys.agent = shared ? *record->agentText
-                   : keys.agentTexts ? keys.agentTexts->Get(record->userAgent)
-                                     : std::make_shared<const vOptStr>(record->userAgent);
-      visit->client = keys.agent;
-      client = keys.agent.get();
+      // The shared copy goes to the visit straight from its table: its count
+      // lives in a cache line every counting thread writes, so each extra
+      // holder is a costly write.
+      if (shared) {
+        visit->client = *record->agentText;
+        client = shared;
+      } else {
+        if (!keys.agent)
+          keys.agent = keys.agentTexts ? keys.agentTexts->Get(record->userAgent)
+                                       : std::make_shared<const vOptStr>(record->userAgent);
+        visit->client = keys.agent;
+        client = keys.agent.get();
+      }
     }
     keys.sameAgent = client;
     visit->robotId = int16_t(record->robotId);
