@@ -19,9 +19,10 @@ struct Blocks {
 
   void Make(int count) {
     for (int i = 0; i < count; ++i) {
-      const size_t size = size_t(8 + (i * 37) % 3000);
+      const size_t k = blocks.size();
+      const size_t size = 8 + (k * 37) % 3000;
       blocks.emplace_back(new unsigned char[size]);
-      std::memset(blocks.back().get(), i & 0xFF, size);
+      std::memset(blocks.back().get(), int(k & 0xFF), size);
       sizes.push_back(size);
     }
   }
