@@ -24,10 +24,11 @@ constexpr size_t kSlabs = kReserve / kSlab;
 // A size's pages are asked for this many bytes at a time, ahead of its
 // blocks: one call instead of a fault for each page, which is dear on
 // virtual machines. Each size leaves at most this much untouched at the end.
-// A size that has filled a slab already asks for each further one whole:
-// a call costs about as much as the pages it brings, and few sizes get
-// that far.
+// A size that has filled a slab already asks for twice as much at a time:
+// a call costs about as much as the few pages it brings, and what a size
+// leaves untouched at its end counts toward the run's peak.
 constexpr size_t kStep = size_t(16) << 10;
+constexpr size_t kFilledStep = 2 * kStep;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -84,7 +85,7 @@ void Empty(Pool& pool) {
 void Ready(Pool& pool, size_t grains) {
   char* from = pool.ready[grains];
   const size_t room = size_t(pool.at[grains] - from);
-  const size_t step = pool.filled[grains] ? kSlab : kStep;
+  const size_t step = pool.filled[grains] ? kFilledStep : kStep;
   char* to = std::min(from + (room + step - 1) / step * step, pool.limit[grains]);
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   if (madvise(from, size_t(to - from), MADV_POPULATE_WRITE) != 0) to = pool.limit[grains];

@@ -178,15 +178,15 @@ TEST(VisitPool, PagesComeAheadOfTheBlocksOfASize) {
   if (populates)
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(present[size_t(i)] & 1) << i;
   // Blocks across several steps and stretches keep their bytes, zero when new.
-  // Once the size has filled a stretch, the next one's pages (64 KiB) are all
-  // there with its first block.
+  // Once the size has filled a stretch, the next one's first 32 KiB of pages
+  // are there with its first block.
   std::vector<char*> blocks{first};
   int stretches = 1;
   for (int i = 0; i < 300; ++i) {
     auto* p = static_cast<char*>(VisitPool::Allocate(kSize));
     ASSERT_NE(p, nullptr);
     if (p != blocks.back() + kSize && ++stretches == 2 && populates) {
-      const size_t pages = (size_t(64) << 10) / size_t(page);
+      const size_t pages = (size_t(32) << 10) / size_t(page);
       std::vector<unsigned char> whole(pages);
       ASSERT_EQ(mincore(p, pages * size_t(page), whole.data()), 0);
       for (size_t k = 0; k < pages; ++k) EXPECT_TRUE(whole[k] & 1) << k;
