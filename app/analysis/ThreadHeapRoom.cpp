@@ -15,6 +15,7 @@ namespace {
 // heap writes a page of its own before the room's pages are asked for.
 constexpr size_t kPiece = (size_t(124) << 10) - 64;
 constexpr size_t kMostPieces = 32;
+static_assert(kMostPieces + 1 <= ThreadHeapRoom::kMostFences);
 constexpr size_t kFenceBytes = 64;
 
 uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
@@ -26,7 +27,7 @@ ThreadHeapRoom::ThreadHeapRoom(size_t bytes) {
   // Less than a piece is not worth the calls.
   const size_t wanted = std::min(kMostPieces, bytes / kPiece);
   if (wanted == 0) return;
-  // One piece more, the highest, is cut down to the fence.
+  // One piece more, the highest, keeps the room from the heap's top.
   void* pieces[kMostPieces + 1];
   size_t made = 0;
   while (made < wanted + 1 && (pieces[made] = std::malloc(kPiece)) != nullptr) ++made;
@@ -43,14 +44,20 @@ ThreadHeapRoom::ThreadHeapRoom(size_t bytes) {
     FreshPagesNow(pieces[from], Address(pieces[i - 1]) + kPiece - Address(pieces[from]));
     from = i;
   }
-  // Cut down in place, the rest of the highest piece goes back to the top;
-  // what stays keeps the room below it a free block of the heap.
-  void* fence = std::realloc(pieces[room], kFenceBytes);
-  fence_ = fence ? fence : pieces[room];
-  for (size_t i = 0; i < room; ++i) std::free(pieces[i]);
+  // Each piece is cut down in place to a small block that stays: the rest of
+  // each is a free block of the heap between two of them (the highest one's
+  // rest goes back to the top). Kept apart, the free blocks are no larger
+  // than a piece, so the blocks that would get pages of their own are not
+  // cut from the room and still give their pages back when freed.
+  for (size_t i = 0; i < made; ++i) {
+    void* fence = std::realloc(pieces[i], kFenceBytes);
+    fences_[fenceCount_++] = fence ? fence : pieces[i];
+  }
 #else
   (void)bytes;
 #endif
 }
 
-ThreadHeapRoom::~ThreadHeapRoom() { std::free(fence_); }
+ThreadHeapRoom::~ThreadHeapRoom() {
+  for (size_t i = 0; i < fenceCount_; ++i) std::free(fences_[i]);
+}

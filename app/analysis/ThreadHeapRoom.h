@@ -2,11 +2,11 @@
 // thread about to make many small blocks. A thread's heap otherwise grows a
 // page or two at a time, each growth a call into the system and each new
 // page a fault of its own when first written, which on virtual machines
-// costs several microseconds. Here the pages come in one call and lie in a
-// free block that the thread's next allocations are cut from; a small block
-// kept above it stops the allocator giving the room back while it is alive.
-// What is left of the room goes back with the next trim, or when the room
-// ends and nothing was taken above it.
+// costs several microseconds. Here the pages come in one call and lie in
+// free blocks that the thread's next allocations are cut from; small blocks
+// kept between and above them stop the allocator giving the room back while
+// it is alive, and keep the blocks large enough for pages of their own out
+// of it. What is left of the room goes back with the next trim.
 #pragma once
 
 #include <cstddef>
@@ -20,9 +20,12 @@ public:
   ThreadHeapRoom(const ThreadHeapRoom&) = delete;
   ThreadHeapRoom& operator=(const ThreadHeapRoom&) = delete;
 
-  // Whether the room was made (the fence holds it).
-  bool Made() const { return fence_ != nullptr; }
+  // Whether the room was made (its fences hold it).
+  bool Made() const { return fenceCount_ > 0; }
+
+  static constexpr size_t kMostFences = 33;
 
 private:
-  void* fence_ = nullptr;
+  void* fences_[kMostFences] = {};
+  size_t fenceCount_ = 0;
 };
