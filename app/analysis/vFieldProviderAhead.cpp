@@ -436,10 +436,9 @@ const char* GatherIntoRecord(const char* p, const char* end, vArray<char>& line,
 // false), made ready for counting.
 void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* shared, vRecordCatcher* catcher,
                 BatchQueue& queue, BatchQueue* parseQueue, bool prepares, vRunMessageQueue& messages,
-                const std::atomic<bool>& stop) {
+                const std::atomic<bool>& stop, size_t roomBytes) {
   vRunMessageQueue::Capture capture(messages);
-  // Without parsing threads this one parses too.
-  ThreadHeapRoom room(parseQueue ? 0 : RoomFor(kParsingRoom, reader->GetSize()));
+  ThreadHeapRoom room(roomBytes);
   // However the splitting ends, the parsing threads run out of batches.
   struct ParsersEnder {
     BatchQueue* parseQueue;
@@ -695,6 +694,8 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
   }
   middle.WakeForFulls(2);
 
+  // Asked here, before the reading's threads start: the reader is theirs then.
+  const int64_t logBytes = reader->GetSize();
   {
     // The parsing threads, if any, take batches from parseQueue.
     BatchQueue parseQueue;
@@ -710,13 +711,14 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     } parsersJoiner{parseQueue, parsers};
     for (int i = 0; i < parseThreads; ++i)
       parsers.emplace_back(ParseBatches, std::ref(*this), catcher, std::ref(parseQueue), std::ref(messages),
-                           std::ref(parseFailure), RoomFor(kParsingRoom, reader->GetSize()));
+                           std::ref(parseFailure), RoomFor(kParsingRoom, logBytes));
 
     std::unique_ptr<SharedBlocks> shared;
     if (reader->GetSize() == kUnknownLogSize && !DecompressAside()) shared = std::make_unique<SharedBlocks>(reader);
+    // Without parsing threads the splitting one parses too.
     std::thread parser(ParseAhead, std::ref(*this), reader, shared.get(), catcher, std::ref(queue),
                        parseThreads > 0 ? &parseQueue : nullptr, !prepareWhenCaught, std::ref(messages),
-                       std::cref(stopParsing));
+                       std::cref(stopParsing), parseThreads > 0 ? 0 : RoomFor(kParsingRoom, logBytes));
     // However the catching ends, the parser is told and waited for before the
     // batches go.
     struct Joiner {
@@ -734,7 +736,7 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     if (withTail)
       tailThread = std::thread(CatchLater, catcher, &vRecordCatcher::CatchRecordTail, std::ref(tail), nullptr,
                                std::ref(queue), std::ref(messages), std::ref(laterFailed), std::ref(tailFailure),
-                               RoomFor(kTailRoom, reader->GetSize()));
+                               RoomFor(kTailRoom, logBytes));
     struct TailJoiner {
       BatchQueue& tail;
       std::thread& thread;
@@ -746,7 +748,7 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     if (withMiddle)
       middleThread = std::thread(CatchLater, catcher, &vRecordCatcher::CatchRecordMiddle, std::ref(middle), &tail,
                                  std::ref(queue), std::ref(messages), std::ref(laterFailed), std::ref(middleFailure),
-                                 RoomFor(kMiddleRoom, reader->GetSize()));
+                                 RoomFor(kMiddleRoom, logBytes));
     // Joined before the second stage, which it feeds.
     TailJoiner middleJoiner{middle, middleThread};
 
