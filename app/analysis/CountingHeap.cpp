@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/rtl/PagesNow.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
@@ -55,6 +57,18 @@ CountingHeap::CountingHeap() {
   if (fence_ && after > before && to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0) {
     advisedFrom_ = from;
     advisedTo_ = to;
+  }
+  // The room's ends outside whole huge pages (all of it without them) would
+  // come a 4 KiB page and a fault at a time: they come in a call each.
+  if (fence_ && room) {
+    const auto start = reinterpret_cast<uintptr_t>(room);
+    const uintptr_t end = start + kStep;
+    if (advisedTo_ > advisedFrom_ && advisedFrom_ >= start && advisedTo_ <= end) {
+      FreshPagesNow(room, advisedFrom_ - start);
+      FreshPagesNow(reinterpret_cast<void*>(advisedTo_), end - advisedTo_);
+    } else {
+      FreshPagesNow(room, kStep);
+    }
   }
   std::free(room);
 #endif

@@ -17,6 +17,7 @@
 #include "QolnLib/core/zvar.h"
 #include "app/analysis/Processors.h"
 #include "app/analysis/SideBySide.h"
+#include "app/analysis/ThreadHeapRoom.h"
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vShellLink.h"
@@ -702,8 +703,15 @@ void vAModule::FinishDayAside(vOneTimeIntervalInterest* day) {
   }
   if (!day || day->finished) return;
   finishingDay_ = day;
-  dayFinisher_.Run([this, day] {
+  // The closing of the day's visits makes the rows and address sets of their
+  // pages: room for them by the day's visits, taken at once.
+  constexpr size_t kDayRoom = size_t(512) << 10;
+  constexpr size_t kDayRoomPerVisit = 64;
+  const size_t visits = day->visitors ? size_t(std::max(0, day->visitors->GetCount())) : 0;
+  const size_t roomBytes = std::min(kDayRoom, visits * kDayRoomPerVisit);
+  dayFinisher_.Run([this, day, roomBytes] {
     try {
+      ThreadHeapRoom room(roomBytes);
       FinishDayOfRun(day);
     } catch (...) {
       dayFinishFailure_ = std::current_exception();

@@ -28,6 +28,7 @@
 
 #include "app/analysis/LineEnd.h"
 #include "app/analysis/Processors.h"
+#include "app/analysis/ThreadHeapRoom.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/analysis/vRunMessages.h"
 #include "app/statistics/PrefetchLine.h"
@@ -97,6 +98,22 @@ constexpr int kReadAsideFromProcessors = 3;
 
 bool ReadAside() {
   return readThreadWanted >= 0 ? readThreadWanted > 0 : UsableProcessors() >= kReadAsideFromProcessors;
+}
+
+// The room the reading's threads make in their heaps as they start, about
+// what each takes over a run of a million lines (the records' fields, the
+// later stages' rows, visits and address sets), so that the pages come in a
+// few calls rather than a fault each. Less rather than more: room left
+// unused counts toward the run's peak until the trim after reading, which is
+// where the peak lies. Smaller logs get room by their size.
+constexpr size_t kParsingRoom = size_t(768) << 10;
+constexpr size_t kMiddleRoom = size_t(1) << 20;
+constexpr size_t kTailRoom = size_t(1536) << 10;
+constexpr int64_t kLogBytesPerRoomByte = 128;
+
+size_t RoomFor(size_t most, int64_t logBytes) {
+  if (logBytes == kUnknownLogSize || logBytes < 0) return most;
+  return std::min(most, size_t(logBytes / kLogBytesPerRoomByte));
 }
 
 // A second catching stage only pays where it has a processor of its own:
@@ -439,8 +456,9 @@ const char* GatherIntoRecord(const char* p, const char* end, vArray<char>& line,
 // false), made ready for counting.
 void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* shared, vRecordCatcher* catcher,
                 BatchQueue& queue, BatchQueue* parseQueue, bool prepares, vRunMessageQueue& messages,
-                const std::atomic<bool>& stop) {
+                const std::atomic<bool>& stop, size_t roomBytes) {
   vRunMessageQueue::Capture capture(messages);
+  ThreadHeapRoom room(roomBytes);
   // However the splitting ends, the parsing threads run out of batches.
   struct ParsersEnder {
     BatchQueue* parseQueue;
@@ -555,8 +573,9 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
 // A batch is always marked ready, whatever happened, so that the calling
 // thread never waits for it in vain.
 void ParseBatches(vFieldProvider& format, vRecordCatcher* catcher, BatchQueue& parseQueue,
-                  vRunMessageQueue& messages, ParseFailure& failure) {
+                  vRunMessageQueue& messages, ParseFailure& failure, size_t roomBytes) {
   vRunMessageQueue::Capture capture(messages);
+  ThreadHeapRoom room(roomBytes);
   while (RecordBatch* batch = parseQueue.TakeFull()) {
     for (int i = 0; i < batch->count; ++i) {
       vFieldProvider* record = batch->records[size_t(i)].get();
@@ -593,8 +612,9 @@ void WaitUntilReady(RecordBatch* batch) {
 // no thread is left waiting.
 void CatchLater(vRecordCatcher* catcher, void (vRecordCatcher::*count)(vFieldProvider*), BatchQueue& in,
                 BatchQueue* next, BatchQueue& queue, vRunMessageQueue& messages, std::atomic<bool>& failed,
-                std::exception_ptr& failure) {
+                std::exception_ptr& failure, size_t roomBytes) {
   vRunMessageQueue::Capture capture(messages);
+  ThreadHeapRoom room(roomBytes);
   for (;;) {
     // Before this thread may wait, the next stage gets what waits for it.
     if (next && !in.HasFull()) next->Kick();
@@ -695,6 +715,8 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
   }
   middle.WakeForFulls(2);
 
+  // Asked here, before the reading's threads start: the reader is theirs then.
+  const int64_t logBytes = reader->GetSize();
   {
     // The parsing threads, if any, take batches from parseQueue.
     BatchQueue parseQueue;
@@ -710,13 +732,14 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     } parsersJoiner{parseQueue, parsers};
     for (int i = 0; i < parseThreads; ++i)
       parsers.emplace_back(ParseBatches, std::ref(*this), catcher, std::ref(parseQueue), std::ref(messages),
-                           std::ref(parseFailure));
+                           std::ref(parseFailure), RoomFor(kParsingRoom, logBytes));
 
     std::unique_ptr<SharedBlocks> shared;
     if (reader->GetSize() == kUnknownLogSize && !DecompressAside()) shared = std::make_unique<SharedBlocks>(reader);
+    // Without parsing threads the splitting one parses too.
     std::thread parser(ParseAhead, std::ref(*this), reader, shared.get(), catcher, std::ref(queue),
                        parseThreads > 0 ? &parseQueue : nullptr, !prepareWhenCaught, std::ref(messages),
-                       std::cref(stopParsing));
+                       std::cref(stopParsing), parseThreads > 0 ? 0 : RoomFor(kParsingRoom, logBytes));
     // However the catching ends, the parser is told and waited for before the
     // batches go.
     struct Joiner {
@@ -733,7 +756,8 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     std::thread tailThread, middleThread;
     if (withTail)
       tailThread = std::thread(CatchLater, catcher, &vRecordCatcher::CatchRecordTail, std::ref(tail), nullptr,
-                               std::ref(queue), std::ref(messages), std::ref(laterFailed), std::ref(tailFailure));
+                               std::ref(queue), std::ref(messages), std::ref(laterFailed), std::ref(tailFailure),
+                               RoomFor(kTailRoom, logBytes));
     struct TailJoiner {
       BatchQueue& tail;
       std::thread& thread;
@@ -744,7 +768,8 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     } tailJoiner{tail, tailThread};
     if (withMiddle)
       middleThread = std::thread(CatchLater, catcher, &vRecordCatcher::CatchRecordMiddle, std::ref(middle), &tail,
-                                 std::ref(queue), std::ref(messages), std::ref(laterFailed), std::ref(middleFailure));
+                                 std::ref(queue), std::ref(messages), std::ref(laterFailed), std::ref(middleFailure),
+                                 RoomFor(kMiddleRoom, logBytes));
     // Joined before the second stage, which it feeds.
     TailJoiner middleJoiner{middle, middleThread};
 

@@ -24,7 +24,11 @@ constexpr size_t kSlabs = kReserve / kSlab;
 // A size's pages are asked for this many bytes at a time, ahead of its
 // blocks: one call instead of a fault for each page, which is dear on
 // virtual machines. Each size leaves at most this much untouched at the end.
+// A size that has filled a slab already asks for twice as much at a time:
+// a call costs about as much as the few pages it brings, and what a size
+// leaves untouched at its end counts toward the run's peak.
 constexpr size_t kStep = size_t(16) << 10;
+constexpr size_t kFilledStep = 2 * kStep;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -40,6 +44,7 @@ struct Pool {
   char* at[kSizes + 1] = {};     // the next block of the size's current slab
   char* limit[kSizes + 1] = {};  // that slab's end
   char* ready[kSizes + 1] = {};  // where that slab's pages not asked for yet begin
+  bool filled[kSizes + 1] = {};  // the size has filled a slab
   uint8_t sizeOf[kSlabs] = {};   // in grains, per slab; 0 for none yet
 };
 
@@ -71,6 +76,7 @@ void Empty(Pool& pool) {
   std::memset(pool.at, 0, sizeof pool.at);
   std::memset(pool.limit, 0, sizeof pool.limit);
   std::memset(pool.ready, 0, sizeof pool.ready);
+  std::memset(pool.filled, 0, sizeof pool.filled);
   pool.next = base;
 }
 
@@ -79,7 +85,8 @@ void Empty(Pool& pool) {
 void Ready(Pool& pool, size_t grains) {
   char* from = pool.ready[grains];
   const size_t room = size_t(pool.at[grains] - from);
-  char* to = std::min(from + (room + kStep - 1) / kStep * kStep, pool.limit[grains]);
+  const size_t step = pool.filled[grains] ? kFilledStep : kStep;
+  char* to = std::min(from + (room + step - 1) / step * step, pool.limit[grains]);
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   if (madvise(from, size_t(to - from), MADV_POPULATE_WRITE) != 0) to = pool.limit[grains];
 #endif
@@ -110,6 +117,7 @@ void* VisitPool::Allocate(size_t bytes, Kind kind) {
     const size_t size = grains * kGrain;
     if (size_t(pool.limit[grains] - pool.at[grains]) < size) {
       if (pool.next == base + kReserve) return nullptr;
+      if (pool.limit[grains]) pool.filled[grains] = true;
       pool.sizeOf[size_t(pool.next - base) / kSlab] = uint8_t(grains);
       pool.at[grains] = pool.next;
       pool.limit[grains] = pool.next + kSlab;

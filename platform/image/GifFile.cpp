@@ -8,6 +8,7 @@
 #include <gif_lib.h>
 
 #include "platform/image/ImageFile.h"
+#include "platform/rtl/PagesNow.h"
 
 namespace {
 
@@ -157,7 +158,9 @@ void IndexColors(const PixelView& view, IndexedImage& result) {
   ColorTable number;
   std::vector<ColorCount> colors;
   const size_t pixels = size_t(view.width) * size_t(view.height);
-  // Every pixel's index is written below, whatever the room held before.
+  // Every pixel's index is written below, whatever the room held before;
+  // new room gets its pages in a call.
+  ReserveNow(result.indices, pixels);
   result.indices.resize(pixels);
   // Kept by the thread for its next picture: grown afresh for each, its
   // room took fresh pages, one fault each, picture after picture.
@@ -289,7 +292,10 @@ public:
     // their own, found by one look; clearing costs a row per code made.
     if (initBits <= kMaxDenseBits) {
       const size_t rows = size_t(kMaxCode + 1) << initBits;
-      if (dense.size() < rows) dense.assign(rows, 0);
+      if (dense.size() < rows) {
+        ReserveNow(dense, rows);
+        dense.assign(rows, 0);
+      }
       children_ = dense.data();
     } else {
       table_.assign(kSlots, kEmpty);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/rtl/PagesNow.h"
+
 PixelBuffer::PixelBuffer(int32_t width, int32_t height, uint32_t fill) { Resize(width, height, fill); }
 
 bool PixelBuffer::Resize(int32_t width, int32_t height, uint32_t fill) {
@@ -11,6 +13,9 @@ bool PixelBuffer::Resize(int32_t width, int32_t height, uint32_t fill) {
   }
   width_ = width;
   height_ = height;
+  // Every pixel is written at once: a picture's pages come in a call rather
+  // than a fault each.
+  ReserveNow(pixels_, size_t(width) * size_t(height));
   pixels_.assign(size_t(width) * size_t(height), fill);
   return true;
 }

@@ -178,16 +178,26 @@ TEST(VisitPool, PagesComeAheadOfTheBlocksOfASize) {
   if (populates)
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(present[size_t(i)] & 1) << i;
   // Blocks across several steps and stretches keep their bytes, zero when new.
+  // Once the size has filled a stretch, the next one's first 32 KiB of pages
+  // are there with its first block.
   std::vector<char*> blocks{first};
+  int stretches = 1;
   for (int i = 0; i < 300; ++i) {
     auto* p = static_cast<char*>(VisitPool::Allocate(kSize));
     ASSERT_NE(p, nullptr);
+    if (p != blocks.back() + kSize && ++stretches == 2 && populates) {
+      const size_t pages = (size_t(32) << 10) / size_t(page);
+      std::vector<unsigned char> whole(pages);
+      ASSERT_EQ(mincore(p, pages * size_t(page), whole.data()), 0);
+      for (size_t k = 0; k < pages; ++k) EXPECT_TRUE(whole[k] & 1) << k;
+    }
     for (size_t k = 0; k < kSize; ++k) ASSERT_EQ(p[k], 0) << i;
     std::memset(p, i & 0x7f, kSize);
     blocks.push_back(p);
   }
   for (size_t i = 1; i < blocks.size(); ++i)
     for (size_t k = 0; k < kSize; ++k) ASSERT_EQ(blocks[i][k], char((i - 1) & 0x7f)) << i;
+  EXPECT_GE(stretches, 3);
   for (char* p : blocks) VisitPool::Free(p);
   EXPECT_EQ(VisitPool::Live(), live);
 }
