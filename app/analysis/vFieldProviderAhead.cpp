@@ -735,7 +735,7 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
                            std::ref(parseFailure), RoomFor(kParsingRoom, logBytes));
 
     std::unique_ptr<SharedBlocks> shared;
-    if (reader->GetSize() == kUnknownLogSize && !DecompressAside()) shared = std::make_unique<SharedBlocks>(reader);
+    if (logBytes == kUnknownLogSize && !DecompressAside()) shared = std::make_unique<SharedBlocks>(reader);
     // Without parsing threads the splitting one parses too.
     std::thread parser(ParseAhead, std::ref(*this), reader, shared.get(), catcher, std::ref(queue),
                        parseThreads > 0 ? &parseQueue : nullptr, !prepareWhenCaught, std::ref(messages),

@@ -692,21 +692,19 @@ void vVisitCollection::SortStored(int pieces) {
   static_assert(sizeof(Keyed) == 12);
   std::vector<Keyed> keyed;
   ReserveNow(keyed, size_t(visits.count + StoredCount()));
+  const auto storedKey = [&](size_t k) {
+    const Sums sums = LoadSums(k, false);
+    return Keyed{SortKey(sums.hits, sums.pages), stored_->opened[k]};
+  };
   if (pieces > 1 && StoredAloneInOrder()) {
     // Each entry's key goes to its own place, as in FiguresInOpeningOrder.
     keyed.resize(StoredCount());
     InPieces(keyed.size(), pieces, [&](size_t from, size_t to) {
-      for (size_t k = from; k < to; ++k) {
-        const Sums sums = LoadSums(k, false);
-        keyed[k] = Keyed{SortKey(sums.hits, sums.pages), stored_->opened[k]};
-      }
+      for (size_t k = from; k < to; ++k) keyed[k] = storedKey(k);
     });
   } else {
     InOpeningOrder([&](const vOneVisit& v) { keyed.push_back(Keyed{SortKey(v.hitsTotal, v.pagesTotal), v.opened}); },
-                   [&](size_t k) {
-                     const Sums sums = LoadSums(k, false);
-                     keyed.push_back(Keyed{SortKey(sums.hits, sums.pages), stored_->opened[k]});
-                   });
+                   [&](size_t k) { keyed.push_back(storedKey(k)); });
   }
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
   ReserveNow(stored_->indexOrder, keyed.size());
