@@ -8,7 +8,6 @@
 #include <sstream>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -220,10 +219,11 @@ bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
   std::vector<MissingLink> missing;
   bool followedBeside = false;
   if (imageWriter) {
-    std::thread follower;
+    // Waited for when this block ends, whatever the writer's end does.
+    KeptThreadLease follower;
     if (UsableProcessors() >= 3) {
       try {
-        follower = std::thread([&] {
+        follower->Run([&] {
           try {
             missing = FindMissingLinkedFiles(out);
             followedBeside = true;
@@ -233,12 +233,6 @@ bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
       } catch (const std::system_error&) {
       }
     }
-    struct Joined {
-      std::thread& follower;
-      ~Joined() {
-        if (follower.joinable()) follower.join();
-      }
-    } joined{follower};
     for (const auto& [file, reason] : imageWriter->Finish()) TellChartImageNotSaved(AnsiString(file), AnsiString(reason));
     imageWriter.reset();
     chartsDrawnByWriter = false;
@@ -325,7 +319,7 @@ vRepRenderer::AsIsCopies::AsIsCopies(vRepRenderer& renderer,
   }
   if (copies_.empty()) return;
   try {
-    thread_ = std::thread([this] {
+    thread_->Run([this] {
       for (Copy& c : copies_) {
         try {
           c.copied = renderer_.CopyAsIs(c.file, c.output, &c.folderNotMade);
@@ -340,16 +334,12 @@ vRepRenderer::AsIsCopies::AsIsCopies(vRepRenderer& renderer,
   }
 }
 
-vRepRenderer::AsIsCopies::~AsIsCopies() {
-  if (thread_.joinable()) thread_.join();
-}
-
 bool vRepRenderer::AsIsCopies::Copying(int index) const {
   return std::any_of(copies_.begin(), copies_.end(), [index](const Copy& c) { return c.index == index; });
 }
 
 bool vRepRenderer::AsIsCopies::Finish() {
-  if (thread_.joinable()) thread_.join();
+  thread_->Wait();
   // Told in the files' order, as the rendering tells its own.
   bool all = true;
   for (const Copy& c : copies_) {

@@ -7,11 +7,11 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "QolnLib/core/FOBJLIST.h"
 #include "QolnLib/core/zvar.h"
+#include "app/analysis/KeptThread.h"
 #include "platform/rtl/AnsiString.h"
 
 class ChartImageWriter;
@@ -96,7 +96,6 @@ private:
   class AsIsCopies {
   public:
     AsIsCopies(vRepRenderer& renderer, const std::function<std::string(const std::string&)>& outputOf);
-    ~AsIsCopies();  // waits for the thread
     AsIsCopies(const AsIsCopies&) = delete;
     AsIsCopies& operator=(const AsIsCopies&) = delete;
     // Whether the file at this index of the list is copied here.
@@ -115,7 +114,8 @@ private:
     };
     const vRepRenderer& renderer_;
     std::vector<Copy> copies_;
-    std::thread thread_;
+    // Last: its end waits for the copies, before they go.
+    KeptThreadLease thread_;
   };
 
   // Every form made; a chart handed to the writer keeps its form until drawn.
