@@ -12,6 +12,7 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -131,6 +132,48 @@ public:
     this->StoreCursor(nullptr);
   }
 
+  // DeletePositions for positions in ascending order, each once and within
+  // the list, with the index in list order (as this class leaves it) and no
+  // onRemove: an item whose node lies in its own memory leads to the node,
+  // so only the deleted nodes and their neighbours are touched rather than
+  // every node of the list. The list, its index, cache and cursor end as
+  // DeletePositions leaves them; any other call is DeletePositions'.
+  void DeleteAscending(vSimpleArray<int>& positions) {
+    if constexpr (!Base::kNodeInItem) {
+      DeletePositions(positions);
+    } else {
+      const int32_t n = this->count;
+      const int32_t k = positions.count;
+      bool fits = k > 0 && itemPtrs.count == n && !onRemove;
+      for (int32_t i = 0; i < k && fits; ++i) {
+        const int p = positions.data[i];
+        fits = p >= 0 && p < n && (i == 0 || p > positions.data[i - 1]) && NodeOf(itemPtrs.data[p])->item == itemPtrs.data[p];
+      }
+      if (!fits) return DeletePositions(positions);
+      const int32_t highest = positions.data[k - 1];
+      Node* after = NodeOf(itemPtrs.data[highest])->next;
+      // The index closes up over each deleted entry as its node goes.
+      int32_t j = positions.data[0];
+      for (int32_t i = 0; i < k; ++i) {
+        const int32_t p = positions.data[i];
+        const int32_t end = i + 1 < k ? positions.data[i + 1] : n;
+        T* item = itemPtrs.data[p];
+        if (end - p - 1 > 0) std::memmove(itemPtrs.data + j, itemPtrs.data + p + 1, size_t(end - p - 1) * sizeof(T*));
+        j += end - p - 1;
+        this->Unlink(NodeOf(item));
+        positions.data[i] = INT_MAX;
+      }
+      itemPtrs.count = this->count;
+      if (after) {
+        this->cachedNode = after;
+        this->cachedIndex = highest - (k - 1);
+      } else {
+        this->ResetCache();
+      }
+      this->StoreCursor(nullptr);
+    }
+  }
+
   // Fills target with the item pointers in list order; its count becomes the
   // list's count and the list is left without a cursor. A target that is too
   // small grows to the count plus 127; a larger one keeps its buffer.
@@ -223,6 +266,9 @@ public:
   }
 
 private:
+  // The node of an item that holds its node in its own memory.
+  static Node* NodeOf(T* item) { return std::launder(reinterpret_cast<Node*>(FObjListNodeRoom(*item))); }
+
   // Makes the array's count n when it is below: within the buffer when it
   // fits, else in a buffer of n + 127 slots, or half as large again as the
   // old one when that is more. Growing by a fixed 128 slots made appending

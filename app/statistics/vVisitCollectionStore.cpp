@@ -17,6 +17,7 @@
 #include "app/statistics/InPieces.h"
 #include "platform/rtl/PagesNow.h"
 #include "app/statistics/PathPieces.h"
+#include "app/statistics/PrefetchLine.h"
 #include "app/statistics/VarUint.h"
 #include "app/statistics/vVisitCollection.h"
 
@@ -452,17 +453,67 @@ void vVisitCollection::StoreSuperseded() {
     KeyNewVisits();
   vSimpleArray<int> gone;
   std::vector<vOneVisit*> superseded;
+  // A visit the index holds under its own key is its client's newest; any
+  // other goes, and tells whether the index still answers as the list would.
+  const auto sort = [&](vOneVisit* v, vOneVisit* const* newest, int position) {
+    if (newest && *newest == v) return false;
+    superseded.push_back(v);
+    gone.Add(position);
+    return !newest || ClientOf((*newest)->ip, (*newest)->clientKey) != ClientOf(v->ip, v->clientKey) ||
+           (*newest)->opened < v->opened;
+  };
+  // The walk goes through the list's index while that is in opening order,
+  // as it is while lines are counted: there the visits ahead are known, and
+  // each visit, its slot in the index of newest visits and the newest visit
+  // it names are asked for some steps before they are reached, rather than
+  // each missed in turn.
+  bool byIndex = true;
   for (bool rebuilt = newestStale;;) {
-    int position = 0;
     bool stale = false;
-    for (auto* node = visits.first; node && !stale; node = node->next, ++position) {
-      vOneVisit* v = node->item;
-      const uint64_t client = ClientOf(v->ip, v->clientKey);
-      vOneVisit* const* newest = newestOfClient.Find(client);
-      if (newest && *newest == v) continue;
-      stale = !newest || ClientOf((*newest)->ip, (*newest)->clientKey) != client || (*newest)->opened < v->opened;
-      superseded.push_back(v);
-      gone.Add(position);
+    if (byIndex) {
+      vOneVisit* const* index = visits.itemPtrs.data;
+      const size_t n = visits.itemPtrs.count == visits.count ? size_t(visits.count) : 0;
+      byIndex = n > 0;
+      constexpr size_t kVisitAhead = 12, kSlotAhead = 6, kNewestAhead = 3, kRing = 8;
+      uint64_t keys[kRing];
+      vOneVisit* const* found[kRing];
+      const auto slot = [&](size_t i) {
+        const uint64_t key = ClientOf(index[i]->ip, index[i]->clientKey);
+        keys[i & (kRing - 1)] = key;
+        newestOfClient.Prefetch(key);
+      };
+      const auto find = [&](size_t i) {
+        vOneVisit* const* newest = newestOfClient.Find(keys[i & (kRing - 1)]);
+        if (newest && *newest != index[i]) PrefetchLine(*newest);
+        found[i & (kRing - 1)] = newest;
+      };
+      for (size_t i = 0; i < std::min(n, kVisitAhead); ++i) PrefetchLine(index[i]);
+      for (size_t i = 0; i < std::min(n, kSlotAhead); ++i) slot(i);
+      for (size_t i = 0; i < std::min(n, kNewestAhead); ++i) find(i);
+      uint32_t lastOpened = 0;
+      for (size_t i = 0; i < n && !stale; ++i) {
+        if (i + kVisitAhead < n) PrefetchLine(index[i + kVisitAhead]);
+        if (i + kSlotAhead < n) slot(i + kSlotAhead);
+        if (i + kNewestAhead < n) find(i + kNewestAhead);
+        vOneVisit* v = index[i];
+        if (v->opened <= lastOpened && i > 0) {
+          byIndex = false;
+          break;
+        }
+        lastOpened = v->opened;
+        stale = sort(v, found[i & (kRing - 1)], int(i));
+      }
+      if (!byIndex) {
+        superseded.clear();
+        gone.SetSize(0);
+      }
+    }
+    if (!byIndex) {
+      int position = 0;
+      for (auto* node = visits.first; node && !stale; node = node->next, ++position) {
+        vOneVisit* v = node->item;
+        stale = sort(v, newestOfClient.Find(ClientOf(v->ip, v->clientKey)), position);
+      }
     }
     stale = stale || newestOfClient.Size() != uint64_t(visits.count - gone.count);
     if (!stale || rebuilt) break;
@@ -480,11 +531,23 @@ void vVisitCollection::StoreSuperseded() {
   s.bytes.reserve(s.bytes.size() + superseded.size() * perEntry + s.bytes.size() / 64);
   ReserveNow(s.at, s.at.size() + superseded.size());
   ReserveNow(s.opened, s.opened.size() + superseded.size());
-  for (const vOneVisit* v : superseded) Store(*v);
+  // The walk has gone past thousands of visits since it met these: each is
+  // asked for again a few stores ahead, with the node in front of it, which
+  // its deletion reads, and the pages it mostly holds in its own room after it.
+  constexpr size_t kStoreAhead = 4;
+  const auto fetch = [](const vOneVisit* v) {
+    const char* at = reinterpret_cast<const char*>(v);
+    for (ptrdiff_t line = -32; line < ptrdiff_t(sizeof(vOneVisit)) + 64; line += 64) PrefetchLine(at + line);
+  };
+  for (size_t i = 0; i < std::min(superseded.size(), kStoreAhead); ++i) fetch(superseded[i]);
+  for (size_t i = 0; i < superseded.size(); ++i) {
+    if (i + kStoreAhead < superseded.size()) fetch(superseded[i + kStoreAhead]);
+    Store(*superseded[i]);
+  }
   // The positions are the list's: nothing needs the list walked once more to
   // hand each visit to the stale marker, since the visits that go are no
   // client's newest and the index still holds.
-  WithoutRemovalHook(visits, [&] { visits.DeletePositions(gone); });
+  WithoutRemovalHook(visits, [&] { byIndex ? visits.DeleteAscending(gone) : visits.DeletePositions(gone); });
   newestStale = false;
   // What the entries did not use goes back, unless that is little.
   if (s.bytes.capacity() - s.bytes.size() > s.bytes.size() / 32) s.bytes.shrink_to_fit();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -208,6 +210,101 @@ TEST_F(DualList, DeletePositionsMatchesOneAtATime) {
     ASSERT_EQ(Names(list), expect);
     ASSERT_TRUE(IndexMatches(list));
   }
+}
+
+namespace {
+
+// An item whose list node lies in room in front of it, as a visit's does.
+struct RoomyItem {
+  static constexpr size_t kRoom = 32;
+  static inline int live = 0;
+  int key;
+  explicit RoomyItem(int k) : key(k) { ++live; }
+  ~RoomyItem() { --live; }
+  static void* operator new(size_t size) { return static_cast<char*>(::operator new(kRoom + size)) + kRoom; }
+  static void operator delete(void* p) noexcept {
+    if (p) ::operator delete(static_cast<char*>(p) - kRoom);
+  }
+};
+static_assert(sizeof(FLISTOBJECT<RoomyItem>) <= RoomyItem::kRoom);
+[[maybe_unused]] void* FObjListNodeRoom(RoomyItem& item) { return reinterpret_cast<char*>(&item) - RoomyItem::kRoom; }
+
+// Keys through the links, checked against the index, the links both ways
+// and the cache; -1 ends the index part when they disagree.
+std::vector<int> RoomyState(const vDualList<RoomyItem>& list) {
+  std::vector<int> out;
+  const FLISTOBJECT<RoomyItem>* prev = nullptr;
+  int i = 0;
+  for (auto* n = list.first; n; prev = n, n = n->next, ++i) {
+    if (n->prev != prev || i >= list.itemPtrs.count || list.itemPtrs.data[i] != n->item) return out.push_back(-1), out;
+    if (list.cachedIndex == i && list.cachedNode != n) return out.push_back(-2), out;
+    out.push_back(n->item->key);
+  }
+  if (list.last != prev || list.count != i || list.itemPtrs.count != i) out.push_back(-3);
+  return out;
+}
+
+}  // namespace
+
+// Deleting ascending positions through the items' own nodes leaves the list,
+// its index, cache and cursor as DeletePositions does, for any choice; a call
+// it does not fit (positions out of order, repeated or outside, a removal
+// hook) is DeletePositions' own.
+TEST_F(DualList, DeleteAscendingEndsAsDeletePositions) {
+  RoomyItem::live = 0;
+  std::mt19937 rng(5);
+  struct Case {
+    const char* name;
+    std::function<std::vector<int>(int n)> positions;
+    bool hook;
+  };
+  const auto some = [&](int n) {
+    std::vector<int> chosen;
+    for (int i = 0; i < n; ++i)
+      if (rng() % 3 == 0) chosen.push_back(i);
+    return chosen;
+  };
+  const Case cases[] = {
+      {"a third, ascending", some, false},
+      {"all", [](int n) { std::vector<int> all(size_t(n), 0); std::iota(all.begin(), all.end(), 0); return all; }, false},
+      {"the last only", [](int n) { return std::vector<int>{n - 1}; }, false},
+      {"the first only", [](int) { return std::vector<int>{0}; }, false},
+      {"none", [](int) { return std::vector<int>{}; }, false},
+      {"out of order", [&](int n) { auto c = some(n); std::reverse(c.begin(), c.end()); return c; }, false},
+      {"given twice", [](int n) { return std::vector<int>{0, n / 2, n / 2}; }, false},
+      {"outside", [](int n) { return std::vector<int>{-1, n / 2, n}; }, false},
+      {"with a removal hook", some, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 20; ++round) {
+      const int n = 1 + int(rng() % 40);
+      const std::vector<int> chosen = c.positions(n);
+      vDualList<RoomyItem> fast, plain;
+      for (vDualList<RoomyItem>* list : {&fast, &plain})
+        for (int i = 0; i < n; ++i) list->Add(new RoomyItem(i));
+      std::vector<int> heardFast, heardPlain;
+      if (c.hook) {
+        fast.onRemove = [&](RoomyItem* it) { heardFast.push_back(it->key); };
+        plain.onRemove = [&](RoomyItem* it) { heardPlain.push_back(it->key); };
+      }
+      vSimpleArray<int> a, b;
+      for (int p : chosen) {
+        a.Add(p);
+        b.Add(p);
+      }
+      fast.DeleteAscending(a);
+      plain.DeletePositions(b);
+      ASSERT_EQ(RoomyState(fast), RoomyState(plain));
+      EXPECT_EQ(fast.cachedIndex, plain.cachedIndex);
+      EXPECT_EQ(fast.cachedNode ? fast.cachedNode->item->key : -1, plain.cachedNode ? plain.cachedNode->item->key : -1);
+      EXPECT_EQ(fast.cursor, nullptr);
+      EXPECT_EQ(plain.cursor, nullptr);
+      EXPECT_EQ(heardFast, heardPlain);
+      EXPECT_EQ(fast.count + plain.count, RoomyItem::live);
+    }
+  }
+  EXPECT_EQ(RoomyItem::live, 0);
 }
 
 TEST_F(DualList, UpdateIndexRepairsAfterPlainListOperations) {

@@ -859,30 +859,40 @@ TEST(VisitCollectionTest, StoringSupersededFollowsTheListAfterClientsAreRewritte
       {"two move past each other", {1, 2, 1, 2}, {{2, 2}, {3, 1}}},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    vVisitCollection c(kModule);
-    c.storesSuperseded = true;
-    std::vector<vOneVisit*> added;
-    for (int client : k.clients) added.push_back(AddVisit(c, Ip(10, 3, 0, client), int16_t(client), 1, 1, 45418.0));
-    ASSERT_NE(c.FindActiveVisit(Ip(10, 3, 0, 1), 1, nullptr, 45418.0), nullptr);  // files every visit
-    std::vector<int> clients = k.clients;
-    for (auto [at, client] : k.later) {
-      added[size_t(at)]->ip = Ip(10, 3, 0, client);
-      added[size_t(at)]->clientKey = int16_t(client);
-      clients[size_t(at)] = client;
-    }
-    // The plain way: a visit is superseded when a later one has its client.
-    std::map<int, vOneVisit*> newest;
-    for (size_t i = 0; i < clients.size(); ++i) newest[clients[i]] = added[i];
-    c.StoreSuperseded();
-    EXPECT_EQ(c.StoredCount(), int32_t(clients.size() - newest.size()));
-    ASSERT_EQ(c.visits.count, int32_t(newest.size()));
-    for (auto [client, visit] : newest) {
-      EXPECT_EQ(c.FindActiveVisit(Ip(10, 3, 0, client), int16_t(client), nullptr, 45418.0), visit) << client;
-    }
-    for (int client = 1; client <= 3; ++client) {
-      if (newest.count(client)) continue;
-      EXPECT_EQ(c.FindActiveVisit(Ip(10, 3, 0, client), int16_t(client), nullptr, 45418.0), nullptr) << client;
+    for (const bool sorted : {false, true}) {
+      SCOPED_TRACE(k.name);
+      // Sorted, the index no longer follows the list: the list still decides.
+      SCOPED_TRACE(sorted ? "index sorted" : "index in opening order");
+      vVisitCollection c(kModule);
+      c.storesSuperseded = true;
+      std::vector<vOneVisit*> added;
+      for (int client : k.clients)
+        added.push_back(AddVisit(c, Ip(10, 3, 0, client), int16_t(client), int32_t(k.clients.size() - added.size()), 1,
+                                 45418.0));
+      ASSERT_NE(c.FindActiveVisit(Ip(10, 3, 0, 1), 1, nullptr, 45418.0), nullptr);  // files every visit
+      if (sorted) {
+        c.Sort();
+        if (added.size() > 1) ASSERT_EQ(c.visits.itemPtrs.data[0], added.back());
+      }
+      std::vector<int> clients = k.clients;
+      for (auto [at, client] : k.later) {
+        added[size_t(at)]->ip = Ip(10, 3, 0, client);
+        added[size_t(at)]->clientKey = int16_t(client);
+        clients[size_t(at)] = client;
+      }
+      // The plain way: a visit is superseded when a later one has its client.
+      std::map<int, vOneVisit*> newest;
+      for (size_t i = 0; i < clients.size(); ++i) newest[clients[i]] = added[i];
+      c.StoreSuperseded();
+      EXPECT_EQ(c.StoredCount(), int32_t(clients.size() - newest.size()));
+      ASSERT_EQ(c.visits.count, int32_t(newest.size()));
+      for (auto [client, visit] : newest) {
+        EXPECT_EQ(c.FindActiveVisit(Ip(10, 3, 0, client), int16_t(client), nullptr, 45418.0), visit) << client;
+      }
+      for (int client = 1; client <= 3; ++client) {
+        if (newest.count(client)) continue;
+        EXPECT_EQ(c.FindActiveVisit(Ip(10, 3, 0, client), int16_t(client), nullptr, 45418.0), nullptr) << client;
+      }
     }
   }
 }
