@@ -113,6 +113,10 @@ void* VisitPool::Allocate(size_t bytes, Kind kind) {
   if (FreeBlock* f = pool.freed[grains]) {
     pool.freed[grains] = f->next;
     block = f;
+    // The next block of the size is asked for now: its link to the one
+    // after it is read when it is given, and a freed block has long left
+    // the cache by then.
+    if (f->next) __builtin_prefetch(f->next, 1);
   } else {
     const size_t size = grains * kGrain;
     if (size_t(pool.limit[grains] - pool.at[grains]) < size) {

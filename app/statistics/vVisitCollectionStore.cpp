@@ -455,8 +455,7 @@ void vVisitCollection::StoreSuperseded() {
   std::vector<vOneVisit*> superseded;
   // A visit the index holds under its own key is its client's newest; any
   // other goes, and tells whether the index still answers as the list would.
-  const auto sort = [&](vOneVisit* v, vOneVisit* const* newest, int position) {
-    if (newest && *newest == v) return false;
+  const auto goes = [&](vOneVisit* v, vOneVisit* const* newest, int position) {
     superseded.push_back(v);
     gone.Add(position);
     return !newest || ClientOf((*newest)->ip, (*newest)->clientKey) != ClientOf(v->ip, v->clientKey) ||
@@ -501,7 +500,8 @@ void vVisitCollection::StoreSuperseded() {
           break;
         }
         lastOpened = v->opened;
-        stale = sort(v, found[i & (kRing - 1)], int(i));
+        vOneVisit* const* newest = found[i & (kRing - 1)];
+        if (!newest || *newest != v) stale = goes(v, newest, int(i));
       }
       if (!byIndex) {
         superseded.clear();
@@ -512,7 +512,8 @@ void vVisitCollection::StoreSuperseded() {
       int position = 0;
       for (auto* node = visits.first; node && !stale; node = node->next, ++position) {
         vOneVisit* v = node->item;
-        stale = sort(v, newestOfClient.Find(ClientOf(v->ip, v->clientKey)), position);
+        vOneVisit* const* newest = newestOfClient.Find(ClientOf(v->ip, v->clientKey));
+        if (!newest || *newest != v) stale = goes(v, newest, position);
       }
     }
     stale = stale || newestOfClient.Size() != uint64_t(visits.count - gone.count);
