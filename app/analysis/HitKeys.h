@@ -20,22 +20,20 @@ class vAModule;
 struct HitKeys {
   // What counting reads of every line first, the referrer's and the
   // phrase's keys after them: a record's keys are read on another thread
-  // than the one that made them, a cache line at a time.
+  // than the one that made them, a cache line at a time, and a line with
+  // neither reads only the fields up to visitTimeout.
   vStrKey uri;
   vStrKey ext;
   vStrKey folder;
   bool extCounts = false;
   // The referrer's, made when the first interval counts it.
   bool referrerMade = false;
-  // The numbers the parsing thread gave the URI (as cut) and the referrer
-  // texts, 0 for none: a number always stands for the same text, so the rows
-  // the text was counted in last are its rows again (RowAnchors).
-  uint64_t uriNumber = 0;
-  uint64_t referrerNumber = 0;
   // The referrer's kind, worked out when the first interval counts it.
   int referrerKind = -1;
-  int referrerEngine = -1;
-  int referrerPathAt = -1;
+  // The number the parsing thread gave the URI's text (as cut), 0 for none:
+  // a number always stands for the same text, so the rows the text was
+  // counted in last are its rows again (RowAnchors). Likewise the referrer's.
+  uint64_t uriNumber = 0;
   // Where a copy of the record's agent text comes from when the run's table
   // of agents holds none for it (`agent`, fetched when a visit first needs
   // it); from the pool when there is one.
@@ -49,9 +47,13 @@ struct HitKeys {
   // module, which the next interval's visits share.
   const vAModule* visitTimeoutModule = nullptr;
   double visitTimeout = 0;
-  std::shared_ptr<const vOptStr> agent;
+  uint64_t referrerNumber = 0;
   vStrKey referrer;
   vStrKey referringSite;
+  // A search engine referrer's engine and where its path starts.
+  int referrerEngine = -1;
+  int referrerPathAt = -1;
+  std::shared_ptr<const vOptStr> agent;
   // A search engine referrer's phrase, worked out when the first interval
   // counts it.
   SearchPhraseKey phrase;
