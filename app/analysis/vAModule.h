@@ -180,6 +180,10 @@ private:
   // record that comes back to a day left. The middle stage's own look-up of
   // the days (its last answer) meets the records in the order the second
   // stage does, and so finds the same days. All three are that stage's.
+  // The whole range's rows by the numbers of the texts counted in them, for
+  // the stage that counts those rows (RangeRows::anchors).
+  std::unique_ptr<RowAnchors> rangeAnchors_;
+  void AnchorRows(const HitKeys& keys, RangeRows& found);
   int middleDateIndex_ = -1;
   int middleDay_ = -1;
   std::vector<uint8_t> middleLeftDays_;

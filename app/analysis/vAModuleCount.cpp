@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -220,9 +221,29 @@ void MakeReferrerKeys(const vFieldProvider* record, HitKeys& keys) {
 // neither. A counting of each kind is made apart: every line runs two.
 enum class RowUse { kIgnore, kKeep, kFollow };
 
+// The anchor kept for a part's row of the record's numbered text; null when
+// the text has none.
+[[gnu::always_inline]] inline RowAnchor* KeptAnchor(RangeRows::Part part, const RangeRows* found) {
+  RowAnchor* const uri = found->uriRows;
+  RowAnchor* const referrer = found->referrerRows;
+  switch (part) {
+    case RangeRows::kMissing: return uri ? &uri[RowAnchors::kMissingRow] : nullptr;
+    case RangeRows::kFileType: return uri ? &uri[RowAnchors::kFileTypeRow] : nullptr;
+    case RangeRows::kFolder: return uri ? &uri[RowAnchors::kFolderRow] : nullptr;
+    case RangeRows::kPage:
+    case RangeRows::kFile:
+    case RangeRows::kImage: return uri ? &uri[RowAnchors::kKindRow] : nullptr;
+    case RangeRows::kReferrer: return referrer ? &referrer[RowAnchors::kReferrerRow] : nullptr;
+    case RangeRows::kReferrerOfKind: return referrer ? &referrer[RowAnchors::kReferrerOfKindRow] : nullptr;
+    case RangeRows::kReferringSite: return referrer ? &referrer[RowAnchors::kReferringSiteRow] : nullptr;
+    default: return nullptr;
+  }
+}
+
 template <RowUse use>
 vOneStrCollectionItem* CountRow(vStrCollection* rows, const vStrKey& key, RangeRows::Part part, RangeRows* found) {
   if constexpr (use == RowUse::kKeep) {
+    if (RowAnchor* anchor = KeptAnchor(part, found)) return found->rows[part] = rows->CountTwin(key, *anchor);
     return found->rows[part] = rows->CountItem(key);
   } else if constexpr (use == RowUse::kFollow) {
     if (vOneStrCollectionItem* anchor = found->rows[part]) return rows->CountTwin(key, *anchor);
@@ -250,6 +271,9 @@ void CountOtherSiteReferrer(vOneTimeIntervalInterest* interval, vFieldProvider* 
   if (!keys.referrerMade) MakeReferrerKeys(record, keys);
   const int pageKind = GetPageKind(record);
   if (keys.referrer.text.empty()) return;
+  if constexpr (use == RowUse::kKeep) {
+    if (found->anchors) found->referrerRows = found->anchors->ReferrerRows(keys.referrerNumber);
+  }
   CountReferrerRow<use>(interval->referringUrls, keys.referrer, record->uri, pageKind, RangeRows::kReferrer, found);
   CountReferrerRow<use>(ReferringUrlsOfKind(interval, pageKind), keys.referrer, record->uri, pageKind,
                         RangeRows::kReferrerOfKind, found);
@@ -554,6 +578,7 @@ uint32_t TailHash(std::string_view tail) {
 // its look-up keys as lengths within the text. A log names a few hundred
 // referrers, most of them the site's own pages, over and over.
 struct ReferrerKept {
+  uint64_t number = 0;
   int kind = -1;
   int engine = -1;
   int pathAt = -1;
@@ -574,6 +599,7 @@ static_assert(RecentReferrers::kSlots == size_t(1) << kRecentReferrerSlotBits);
 struct PreparedUri {
   UriKeysKept keys;
   std::array<uint8_t, 5> tests{};
+  uint64_t number = 0;
 };
 using RecentPreparedUris = RecentTexts<PreparedUri, RecentUris::kChars, RecentUris::kSlots, 2>;
 
@@ -591,6 +617,18 @@ struct PreparedLately {
   };
   RecentPreparedUris uris;
   RecentReferrers referrers;
+  // The numbers of the texts kept above: taken in blocks from the process-wide
+  // count, so no two texts ever get the same one.
+  uint64_t next = 0, last = 0;
+  uint64_t NextNumber() {
+    static std::atomic<uint64_t> taken{0};
+    constexpr uint64_t kBlock = 4096;
+    if (next == last) {
+      next = taken.fetch_add(kBlock, std::memory_order_relaxed) + 1;
+      last = next + kBlock;
+    }
+    return next++;
+  }
 };
 
 // The thread's T for what key names, made afresh whenever the key differs
@@ -608,11 +646,13 @@ T& ThreadKeptFor(const Key& key) {
 
 // The referrer's kind and, for another site's, its keys: from what the
 // thread worked out of the same text before when it can.
-void PrepareReferrer(vParseHelper& h, RecentReferrers& recent, SharedTextTable<int>& engines, vFieldProvider* record,
+void PrepareReferrer(vParseHelper& h, PreparedLately& lately, SharedTextTable<int>& engines, vFieldProvider* record,
                      HitKeys& keys) {
+  RecentReferrers& recent = lately.referrers;
   const std::string_view referrer = record->referrer.View();
   const size_t slot = size_t((uint32_t(uint16_t(record->referrer.hash)) * 0x9E3779B1u) >> (32 - kRecentReferrerSlotBits));
   if (const ReferrerKept* m = recent.Find(slot, referrer)) {
+    keys.referrerNumber = m->number;
     keys.referrerKind = m->kind;
     keys.referrerEngine = m->engine;
     keys.referrerPathAt = m->pathAt;
@@ -628,6 +668,7 @@ void PrepareReferrer(vParseHelper& h, RecentReferrers& recent, SharedTextTable<i
   if (keys.referrerKind == kReferrerOtherSite) MakeReferrerKeys(record, keys);
   if (referrer.size() > RecentReferrers::kChars) return;
   ReferrerKept kept;
+  kept.number = keys.referrerNumber = lately.NextNumber();
   kept.kind = keys.referrerKind;
   kept.engine = keys.referrerEngine;
   kept.pathAt = keys.referrerPathAt;
@@ -803,10 +844,12 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
     if (const PreparedUri* m = recent.Find(slot, uri)) {
       KeysFromKept(uri, m->keys, keys);
       tests = m->tests;
+      keys.uriNumber = m->number;
     } else {
       WorkOutUriKeys(uri, StatTextHash(uri), keys);
       tests = testsOf();
-      recent.Keep(slot, uri, PreparedUri{KeptOf(keys), tests});
+      keys.uriNumber = lately.NextNumber();
+      recent.Keep(slot, uri, PreparedUri{KeptOf(keys), tests, keys.uriNumber});
     }
   }
   record->pageTest = tests[0];
@@ -816,9 +859,18 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
   record->audioTest = tests[4];
   // Where the referrer comes from, asked of every record here since the
   // counting threads have less time to spare.
-  PrepareReferrer(*h, lately.referrers, referrerEngines_, record, keys);
+  PrepareReferrer(*h, lately, referrerEngines_, record, keys);
   PrepareSearchPhrase(*h, record, keys);
   record->prepared = true;
+}
+
+// Put in place: both of its callers run it for every line.
+[[gnu::always_inline]] inline void vAModule::AnchorRows(const HitKeys& keys, RangeRows& found) {
+  // Made on first use, on the thread that counts the whole range's rows.
+  if (!rangeAnchors_) [[unlikely]]
+    rangeAnchors_ = std::make_unique<RowAnchors>();
+  found.anchors = rangeAnchors_.get();
+  found.uriRows = rangeAnchors_->UriRows(keys.uriNumber);
 }
 
 void vAModule::CatchRecord(vFieldProvider* record) {
@@ -907,6 +959,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   // This thread counts the day too: the day's look-ups start from the whole
   // range's rows.
   RangeRows found;
+  AnchorRows(keys, found);
   CountHitKeyed<RowUse::kKeep>(&info.wholeRange, address, record, keys, &found);
   CountPeriods(calendar, address, traffic, info.wholeRange.directRequests->total != directBefore);
   CountDay(record, date, traffic, keys, &found);
@@ -1045,6 +1098,7 @@ bool vAModule::CountDayRowsAhead(vFieldProvider* record, uint32_t address, HitKe
   const uint64_t directBefore = info.wholeRange.directRequests->total;
   HitKeys& keys = record->preparedKeys;
   RangeRows found;
+  AnchorRows(keys, found);
   if (record->middleRows) CountHitRowsKept(&info.wholeRange, address, record, keys, &found);
   record->tailDirect = info.wholeRange.directRequests->total != directBefore;
   CountPeriods(record->calendar, address, record->tailTraffic, record->tailDirect);

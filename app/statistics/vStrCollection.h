@@ -92,8 +92,10 @@ public:
   // text), remembers the row it found here last: while no row here was
   // removed, reordered or renamed since, that row is counted without a
   // look-up. Counting a line in the whole range and then its day finds each
-  // text twice, in collections that change rarely.
-  vOneStrCollectionItem* CountTwin(const Key& key, vOneStrCollectionItem& anchor, int32_t by = 1) {
+  // text twice, in collections that change rarely. Any anchor with the same
+  // two fields serves (a row's, or one kept beside a text's number).
+  template <class Anchor>
+  vOneStrCollectionItem* CountTwin(const Key& key, Anchor& anchor, int32_t by = 1) {
     if (anchor.twinStamp == stamp_) {
       anchor.twin->count += by;
       return anchor.twin;

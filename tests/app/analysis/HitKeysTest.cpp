@@ -123,3 +123,56 @@ TEST(HitKeys, ResetKeysAreAsFreshOnes) {
   EXPECT_EQ(used.sameAgent, nullptr);
   EXPECT_EQ(used.visitTimeoutModule, nullptr);  // the time-out is asked again
 }
+
+// The rows a numbered text was counted in last: the same number finds them
+// again, another number in its slot starts empty, and a collection whose rows
+// changed since (or another collection) is looked up afresh, so the count
+// always goes to the row a look-up by text would give.
+TEST(HitKeys, RowsAnchoredByTextNumberGoWhereTheLookUpWould) {
+  auto anchors = std::make_unique<RowAnchors>();
+  EXPECT_EQ(anchors->UriRows(0), nullptr);
+  EXPECT_EQ(anchors->ReferrerRows(0), nullptr);
+
+  using Change = void (*)(vStrCollection&);
+  const std::vector<std::pair<const char*, Change>> changes{
+      {"none", [](vStrCollection&) {}},
+      {"sort", [](vStrCollection& c) { c.Sort(); }},
+      {"delete", [](vStrCollection& c) { c.DeleteItems(0, 0); }},
+      {"clear", [](vStrCollection& c) { c.Clear(); }},
+  };
+  const std::vector<std::string> texts{"/a.html", "/b.html", "/img"};
+  for (int extraRows : {0, 40}) {
+    for (const auto& [name, change] : changes) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(extraRows));
+      vStrCollection pages(nullptr), other(nullptr);
+      for (int i = 0; i < extraRows; ++i) pages.CountItem("/other/" + std::to_string(i));
+      for (int round = 0; round < 3; ++round) {
+        if (round == 2) change(pages);
+        for (size_t t = 0; t < texts.size(); ++t) {
+          const vStrCollection::Key key = vStrCollection::MakeKey(texts[t]);
+          RowAnchor* rows = anchors->UriRows(1000 + t);
+          ASSERT_NE(rows, nullptr);
+          vOneStrCollectionItem* found = pages.FindItem(key);
+          const int32_t before = found ? found->count : 0;
+          vOneStrCollectionItem* row = pages.CountTwin(key, rows[RowAnchors::kKindRow]);
+          ASSERT_NE(row, nullptr);
+          EXPECT_EQ(row, pages.FindItem(key));
+          EXPECT_EQ(row->count, before + 1);
+          // The same anchor in another collection finds that one's row.
+          vOneStrCollectionItem* elsewhere = other.CountTwin(key, rows[RowAnchors::kKindRow]);
+          EXPECT_EQ(elsewhere, other.FindItem(key));
+          EXPECT_EQ(elsewhere->text.view(), texts[t]);
+        }
+      }
+      // Another number in the slot of one kept: its anchors start empty.
+      RowAnchor* kept = anchors->UriRows(1000);
+      EXPECT_NE(kept[RowAnchors::kKindRow].twinStamp, 0u);
+      RowAnchor* fresh = anchors->UriRows(1000 + RowAnchors::kSlots);
+      EXPECT_EQ(fresh, kept);
+      for (int r = 0; r < RowAnchors::kUriRows; ++r) {
+        EXPECT_EQ(fresh[r].twin, nullptr);
+        EXPECT_EQ(fresh[r].twinStamp, 0u);
+      }
+    }
+  }
+}
