@@ -11,7 +11,7 @@
 
 #include "QolnLib/core/FOBJLIST.h"
 #include "QolnLib/core/zvar.h"
-#include "app/analysis/KeptThread.h"
+#include "app/statistics/KeptThread.h"
 #include "platform/rtl/AnsiString.h"
 
 class ChartImageWriter;
