@@ -22,7 +22,7 @@
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/services/Dfile.h"
 #include "app/analysis/HitKeys.h"
-#include "app/analysis/KeptThread.h"
+#include "app/statistics/KeptThread.h"
 #include "app/analysis/PeriodAddressSets.h"
 #include "app/analysis/RunCountries.h"
 #include "app/analysis/SharedTextTable.h"

@@ -525,13 +525,16 @@ bool CloseAndDeriveSideBySide(vOneTimeIntervalInterest* interval, std::vector<in
 void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures visits, std::vector<int> countryOf,
                              int pieces) {
   // The collections are sorted each on its own. The hosts take longer to
-  // count than the countries: the rest are sorted after the hosts, the
+  // count than the countries: the hosts are sorted after their count, the
   // countries and then the visits after the countries. The sorting needs
   // neither copy, and the visits' sorting, the largest, waits until their
-  // room is back: whichever count ends last gives it back.
+  // room is back: whichever count ends last gives it back. The rest are
+  // sorted by whichever side is free first, the largest first: one side
+  // sorting them all left the other waiting.
   vArray<vCustomCollection*>& all = interval->catalogue;
   vCustomCollection* visitors = interval->visitors;
   vCustomCollection* countries = interval->countries;
+  vCustomCollection* hosts = interval->hosts;
   std::atomic<int> counting{2};
   std::atomic<bool> copiesGone{false};
   // Also when a count fails, so that the other side never waits in vain.
@@ -548,11 +551,20 @@ void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures vi
       copiesGone.notify_all();
     }
   };
-  bool visitorsListed = false, countriesListed = false;
+  bool visitorsListed = false, countriesListed = false, hostsListed = false;
+  std::vector<std::pair<int, vCustomCollection*>> rest;
   for (int k = 0; k < all.count; ++k) {
-    visitorsListed = visitorsListed || all.data[k] == visitors;
-    countriesListed = countriesListed || all.data[k] == countries;
+    vCustomCollection* c = all.data[k];
+    visitorsListed = visitorsListed || c == visitors;
+    countriesListed = countriesListed || c == countries;
+    hostsListed = hostsListed || c == hosts;
+    if (c && c != visitors && c != countries && c != hosts) rest.emplace_back(c->GetCount(), c);
   }
+  std::stable_sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::atomic<size_t> nextToSort{0};
+  const auto sortRest = [&] {
+    for (size_t i; (i = nextToSort.fetch_add(1, std::memory_order_relaxed)) < rest.size();) rest[i].second->Sort();
+  };
   // The whole range's visits are summed in their sorted order, but the walk
   // the sums take reads nothing the sorting changes: it follows the other
   // collections' sorting, beside the visits' sorting, the longest step.
@@ -567,8 +579,8 @@ void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures vi
             Counted counted{counting, copiesGone, visits, countryOf};
             CountVisitPlaces(interval, false, true, visits, &countryOf);
           }
-          for (int k = 0; k < all.count; ++k)
-            if (vCustomCollection* c = all.data[k]; c && c != visitors && c != countries) c->Sort();
+          if (hostsListed) hosts->Sort();
+          sortRest();
           if (summed && !walkApart) totalsWalk = summed->WalkForTotals();
         },
         [&] {
@@ -579,10 +591,16 @@ void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures vi
           if (countriesListed) countries->Sort();
           copiesGone.wait(false, std::memory_order_acquire);
           if (visitorsListed) interval->visitors->SortInPieces(pieces);
+          sortRest();
         });
   };
   if (walkApart)
-    SideBySide([&] { totalsWalk = summed->WalkForTotals(); }, sides);
+    SideBySide(
+        [&] {
+          totalsWalk = summed->WalkForTotals();
+          sortRest();
+        },
+        sides);
   else
     sides();
   if (summed) summed->CalcTotalsFrom(totalsWalk);

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/analysis/KeptThread.h"
+#include "app/statistics/KeptThread.h"
 #include "platform/image/GifFile.h"
 #include "platform/image/PixelBuffer.h"
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -86,9 +87,24 @@ constexpr size_t kIncludeCost = 1024;
 struct IncludeState {
   size_t budget = kMaxExpandedPage;
   std::map<std::string, std::string> files;  // read once per page
+  IncludeTexts* readBefore = nullptr;         // read once per report, when kept
   bool tooLarge = false;
   std::set<std::string>* missingTold = nullptr;  // include files already named as missing
 };
+
+// The include file's text, from the report's earlier pages when they read it
+// (or found it missing); false when it is missing.
+bool ReadInclude(const std::string& path, IncludeTexts* readBefore, std::string& text) {
+  if (!readBefore) return ReadWholeFile(path, text);
+  auto [it, fresh] = readBefore->try_emplace(path);
+  if (fresh) {
+    std::string read;
+    if (ReadWholeFile(path, read)) it->second = std::move(read);
+  }
+  if (!it->second) return false;
+  text = *it->second;
+  return true;
+}
 
 std::string ExpandIncludesWithin(std::string_view text, const AnsiString& folder, int depth, IncludeState& state) {
   constexpr std::string_view kTag = "<INCLUDE";
@@ -114,7 +130,7 @@ std::string ExpandIncludesWithin(std::string_view text, const AnsiString& folder
       continue;
     }
     auto [it, fresh] = state.files.try_emplace(name);
-    if (fresh && !ReadWholeFile(folder.str() + "/" + name, it->second)) {
+    if (fresh && !ReadInclude(folder.str() + "/" + name, state.readBefore, it->second)) {
       // The page is rendered without it; the message names the file once.
       const std::string path = folder.str() + "/" + name;
       if (!state.missingTold || state.missingTold->insert(path).second)
@@ -137,9 +153,10 @@ std::string ExpandIncludesWithin(std::string_view text, const AnsiString& folder
 }  // namespace
 
 std::string ExpandIncludes(std::string_view text, const AnsiString& folder, int depth,
-                           std::set<std::string>* missingTold) {
+                           std::set<std::string>* missingTold, IncludeTexts* readBefore) {
   IncludeState state;
   state.missingTold = missingTold;
+  state.readBefore = readBefore;
   return ExpandIncludesWithin(text, folder, depth, state);
 }
 
@@ -205,7 +222,7 @@ int vHTMRenderer::RenderFile(const AnsiString& templateFile, const AnsiString& o
   zvar styles;
   const AnsiString outDir(outFolder + "/");
   const AnsiString pageFolder(FolderOf(templateFile.str()));
-  text = ExpandIncludes(text, pageFolder, 0, &missingTold);
+  text = ExpandIncludes(text, pageFolder, 0, &missingTold, includesRead);
   CutSubTemplate(text, kHdLineStart, kHdLineEnd, headLineTemplate);
   CutSubTemplate(text, kTmLineStart, kTmLineEnd, timeLineTemplate);
 

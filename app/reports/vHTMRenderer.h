@@ -40,9 +40,10 @@ inline constexpr int kMaxIncludeDepth = 16;
 // folder, where include files are looked up. At most 64 MiB of included text
 // is taken in; further includes are dropped with a message line. A missing
 // include file is named in a message line, once when missingTold keeps the
-// paths named before.
+// paths named before. With readBefore, a file that earlier pages read (or
+// found missing) is taken from there, not read again.
 std::string ExpandIncludes(std::string_view text, const AnsiString& folder, int depth = 0,
-                           std::set<std::string>* missingTold = nullptr);
+                           std::set<std::string>* missingTold = nullptr, IncludeTexts* readBefore = nullptr);
 
 // One substitution in a text: characters start..end (inclusive) give way to text.
 struct vRepSUBSTElem {

@@ -174,6 +174,12 @@ int vRepRenderer::SetTemplate(const AnsiString& path) {
 
 bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
   missingTold.clear();
+  IncludeTexts includes;
+  includesRead = &includes;
+  struct Forget {
+    IncludeTexts*& read;
+    ~Forget() { read = nullptr; }
+  } forget{includesRead};
   std::string out = outputFolder.str();
   std::replace(out.begin(), out.end(), '\\', '/');
   while (out.size() > 1 && out.back() == '/') out.pop_back();

@@ -4,14 +4,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "QolnLib/core/FOBJLIST.h"
 #include "QolnLib/core/zvar.h"
-#include "app/analysis/KeptThread.h"
+#include "app/statistics/KeptThread.h"
 #include "platform/rtl/AnsiString.h"
 
 class ChartImageWriter;
@@ -19,6 +21,9 @@ class TfrmCirc;
 class TfrmGrByH;
 class TChart;
 class vAModule;
+
+// Include files' texts by path; nullopt for one found missing.
+using IncludeTexts = std::map<std::string, std::optional<std::string>>;
 
 class vRepRenderer {
 public:
@@ -89,6 +94,9 @@ protected:
   // Files of the template found missing this render (includes, linked
   // files), each named in one message line.
   std::set<std::string> missingTold;
+  // During a RenderAll, the include files read so far by path: each is read
+  // once for all the pages (most share their top and end). Null otherwise.
+  IncludeTexts* includesRead = nullptr;
 
 private:
   // The files of a RenderAll copied as they are on a thread of their own,

@@ -140,6 +140,12 @@ public:
   // What finishing counts of each visit, in opening order; a large log has
   // many, so only these.
   struct Figures {
+    // Made without figures, it holds none: the walks that make room for a
+    // whole store's figures write each in its place, and zeroing them first
+    // would take as long again.
+    Figures() {}
+    Figures(int64_t outBytes, int64_t inBytes, const vOptStr* visitClient, uint32_t address, int32_t hits)
+        : outBytesTotal(outBytes), inBytesTotal(inBytes), client(visitClient), ip(address), hitsTotal(hits) {}
     int64_t outBytesTotal;
     int64_t inBytesTotal;
     const vOptStr* client;  // alive as long as the visit

@@ -750,6 +750,9 @@ void vVisitCollection::SortStored(int pieces) {
   // before (the opening order), sorted the same way: the same order results.
   // The key whole, in the 12 bytes the two figures took.
   struct __attribute__((packed, aligned(4))) Keyed {
+    // Unset when made without values, as Figures.
+    Keyed() {}
+    Keyed(uint64_t sortKey, uint32_t openedAs) : key(sortKey), opened(openedAs) {}
     uint64_t key;
     uint32_t opened;
   };

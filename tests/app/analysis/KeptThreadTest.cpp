@@ -1,4 +1,4 @@
-#include "app/analysis/KeptThread.h"
+#include "app/statistics/KeptThread.h"
 
 #include <gtest/gtest.h>
 

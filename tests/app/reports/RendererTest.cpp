@@ -137,6 +137,29 @@ TEST_F(RendererTest, IncludeFromSubFolderReadsThatFolder) {
   EXPECT_EQ(Read("sub/page.htm"), "sub");
 }
 
+// The pages of one render share what their includes read: each folder's file
+// stays its own, a missing one is named once, and the next render reads the
+// files afresh.
+TEST_F(RendererTest, IncludesSharedByPagesOfOneRender) {
+  Write("#top.htm", "top");
+  Write("sub/#top.htm", "sub");
+  Write("a.htm", "<INCLUDE #top.htm>|<INCLUDE #gone.htm>");
+  Write("b.htm", "<INCLUDE #top.htm>|<INCLUDE #gone.htm>");
+  Write("sub/c.htm", "<INCLUDE #top.htm>");
+  Render();
+  EXPECT_EQ(Read("a.htm"), "top|");
+  EXPECT_EQ(Read("b.htm"), "top|");
+  EXPECT_EQ(Read("sub/c.htm"), "sub");
+  int told = 0;
+  for (const std::string& line : link.lines) told += line.find("#gone.htm") != std::string::npos;
+  EXPECT_EQ(told, 1);
+  Write("#top.htm", "changed");
+  Write("#gone.htm", "here");
+  Render();
+  EXPECT_EQ(Read("a.htm"), "changed|here");
+  EXPECT_EQ(Read("b.htm"), "changed|here");
+}
+
 TEST_F(RendererTest, SelfIncludeStopsAtTheNestingLimit) {
   Write("#loop.htm", "x<INCLUDE #loop.htm>");
   const std::string page = RenderPage("<INCLUDE #loop.htm>");
