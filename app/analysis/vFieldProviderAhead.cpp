@@ -563,7 +563,8 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
     // with the counting thread and plain content is read here. Each comes in
     // blocks small enough to stay in this processor's cache, and whose pages
     // add little to the run's memory while the records are in flight.
-    const bool readAside = !shared && (reader->GetSize() == kUnknownLogSize ? DecompressAside() : ReadAside());
+    const bool plain = reader->GetSize() != kUnknownLogSize;
+    const bool readAside = !shared && (plain ? ReadAside() : DecompressAside());
     const bool inBlocks = readAside || shared;
     const int ownBlockBytes = inBlocks ? 1 : kByteBlockBytes;
     std::vector<ByteBlock> blockStore(readAside ? kByteBlocks : 0);
@@ -573,6 +574,10 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
       b.bytes = std::make_unique_for_overwrite<char[]>(kByteBlockBytes);
       blocks.Seed(&b);
     }
+    // A plain log's block is read in a fraction of the time its lines take
+    // to cut: the reading thread, which would sleep after nearly every
+    // block, sleeps until two are free and reads them in one go.
+    if (plain) blocks.WakeForEmpties(2);
     if (readAside) readerThread = std::thread(ReadAhead, reader, std::ref(blocks), std::ref(messages));
     struct ReaderJoiner {
       BlockQueue& blocks;
