@@ -223,7 +223,8 @@ public:
     ++emptyWaiters_;
     // About to sleep: a taker held back for more items gets those there are.
     if (empty_.empty() && nextFull_ < full_.size() && ClaimWake(fullWaiters_, fullWoken_)) fullChanged_.WakeOne();
-    SleepUntil(lock, emptyChanged_, emptyWoken_, [&] { return abandoned_.load(std::memory_order_relaxed) || !empty_.empty(); });
+    SleepUntil(lock, emptyChanged_, emptyWoken_,
+               [&] { return abandoned_.load(std::memory_order_relaxed) || !empty_.empty(); });
     --emptyWaiters_;
     if (abandoned_.load(std::memory_order_relaxed)) return nullptr;
     Item* item = empty_.back();
@@ -267,7 +268,8 @@ public:
     // there are, or this side waits on it in turn.
     if (feedTaker_ && nextFull_ == full_.size() && !empty_.empty() && ClaimWake(emptyWaiters_, emptyWoken_))
       emptyChanged_.WakeOne();
-    SleepUntil(lock, fullChanged_, fullWoken_, [&] { return done_.load(std::memory_order_relaxed) || nextFull_ < full_.size(); });
+    SleepUntil(lock, fullChanged_, fullWoken_,
+               [&] { return done_.load(std::memory_order_relaxed) || nextFull_ < full_.size(); });
     --fullWaiters_;
     if (nextFull_ == full_.size()) return nullptr;
     Item* item = full_[nextFull_++];
