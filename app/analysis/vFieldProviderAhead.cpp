@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -33,6 +32,7 @@
 #include "app/analysis/vRunMessages.h"
 #include "app/statistics/PrefetchLine.h"
 #include "platform/rtl/PagesAhead.h"
+#include "platform/rtl/SleepWord.h"
 
 namespace {
 
@@ -57,6 +57,41 @@ struct FreeRoom {
   void operator()(void* room) const { ::operator delete(room, std::align_val_t(alignof(vFieldProvider))); }
 };
 
+// Set once a batch is parsed. The calling thread waits for it, and is woken
+// only when it went to sleep: the parsing threads set one for every batch,
+// and a wake call for each, or the library's wait with its own yields
+// between spins, cost calls to the kernel that nobody needed.
+class ReadyFlag {
+public:
+  // Only while no thread waits on the flag or sets it.
+  void Reset(bool ready) {
+    ready_.store(ready, std::memory_order_relaxed);
+    sleeping_.store(false, std::memory_order_relaxed);
+  }
+  bool IsSet() const { return ready_.load(std::memory_order_acquire); }
+  void Set() {
+    // Sequentially consistent with the sleeper's: either it sees the flag
+    // set, or this side sees it asleep.
+    ready_.store(true, std::memory_order_seq_cst);
+    if (sleeping_.load(std::memory_order_seq_cst)) word_.WakeOne();
+  }
+  // One waiter at a time.
+  void SleepUntilSet() {
+    sleeping_.store(true, std::memory_order_seq_cst);
+    for (;;) {
+      const uint32_t ticket = word_.Ticket();
+      if (ready_.load(std::memory_order_seq_cst)) break;
+      word_.Sleep(ticket);
+    }
+    sleeping_.store(false, std::memory_order_relaxed);
+  }
+
+private:
+  std::atomic<bool> ready_{false};
+  std::atomic<bool> sleeping_{false};
+  SleepWord word_;
+};
+
 struct RecordBatch {
   // Before the records: it goes after them.
   std::unique_ptr<void, FreeRoom> room;
@@ -65,7 +100,7 @@ struct RecordBatch {
   // Which records became records (a line may not parse); set when ready.
   std::array<bool, kBatchRecords> parsed{};
   // Set once the batch is parsed; the calling thread waits for it.
-  std::atomic<bool> ready{false};
+  ReadyFlag ready;
 };
 
 // Parsing threads beside the splitting one, when the machine has processors
@@ -187,8 +222,9 @@ public:
     std::unique_lock lock(mutex_);
     ++emptyWaiters_;
     // About to sleep: a taker held back for more items gets those there are.
-    if (empty_.empty() && fullWaiters_ > 0 && nextFull_ < full_.size()) fullChanged_.notify_one();
-    emptyChanged_.wait(lock, [&] { return abandoned_.load(std::memory_order_relaxed) || !empty_.empty(); });
+    if (empty_.empty() && nextFull_ < full_.size() && ClaimWake(fullWaiters_, fullWoken_)) fullChanged_.WakeOne();
+    SleepUntil(lock, emptyChanged_, emptyWoken_,
+               [&] { return abandoned_.load(std::memory_order_relaxed) || !empty_.empty(); });
     --emptyWaiters_;
     if (abandoned_.load(std::memory_order_relaxed)) return nullptr;
     Item* item = empty_.back();
@@ -202,9 +238,9 @@ public:
       std::lock_guard lock(mutex_);
       full_.push_back(item);
       fullCount_.store(full_.size() - nextFull_, std::memory_order_release);
-      wake = fullWaiters_ > 0 && full_.size() - nextFull_ >= fullsToWake_;
+      wake = full_.size() - nextFull_ >= fullsToWake_ && ClaimWake(fullWaiters_, fullWoken_);
     }
-    if (wake) fullChanged_.notify_one();
+    if (wake) fullChanged_.WakeOne();
   }
   // Wakes a taker asleep while items wait for it, whatever their number; a
   // producer that holds back wakes (WakeForFulls) calls it before it may
@@ -214,9 +250,9 @@ public:
     bool wake;
     {
       std::lock_guard lock(mutex_);
-      wake = fullWaiters_ > 0 && nextFull_ < full_.size();
+      wake = nextFull_ < full_.size() && ClaimWake(fullWaiters_, fullWoken_);
     }
-    if (wake) fullChanged_.notify_one();
+    if (wake) fullChanged_.WakeOne();
   }
   // A taker that ran out of items sleeps until this many wait for it, so a
   // faster taker is woken once for every few items.
@@ -230,8 +266,10 @@ public:
     ++fullWaiters_;
     // About to sleep: a producer held back for more empty items gets those
     // there are, or this side waits on it in turn.
-    if (feedTaker_ && nextFull_ == full_.size() && emptyWaiters_ > 0 && !empty_.empty()) emptyChanged_.notify_one();
-    fullChanged_.wait(lock, [&] { return done_.load(std::memory_order_relaxed) || nextFull_ < full_.size(); });
+    if (feedTaker_ && nextFull_ == full_.size() && !empty_.empty() && ClaimWake(emptyWaiters_, emptyWoken_))
+      emptyChanged_.WakeOne();
+    SleepUntil(lock, fullChanged_, fullWoken_,
+               [&] { return done_.load(std::memory_order_relaxed) || nextFull_ < full_.size(); });
     --fullWaiters_;
     if (nextFull_ == full_.size()) return nullptr;
     Item* item = full_[nextFull_++];
@@ -251,10 +289,10 @@ public:
       std::lock_guard lock(mutex_);
       empty_.push_back(item);
       emptyCount_.store(empty_.size(), std::memory_order_release);
-      wake = emptyWaiters_ > 0 &&
-             (empty_.size() >= emptiesToWake_ || (feedTaker_ && full_.size() - nextFull_ <= 1));
+      wake = (empty_.size() >= emptiesToWake_ || (feedTaker_ && full_.size() - nextFull_ <= 1)) &&
+             ClaimWake(emptyWaiters_, emptyWoken_);
     }
-    if (wake) emptyChanged_.notify_one();
+    if (wake) emptyChanged_.WakeOne();
   }
   void Done(std::exception_ptr failure) {
     {
@@ -262,14 +300,14 @@ public:
       failure_ = failure;
       done_.store(true, std::memory_order_release);
     }
-    fullChanged_.notify_all();
+    fullChanged_.WakeAll();
   }
   void Abandon() {
     {
       std::lock_guard lock(mutex_);
       abandoned_.store(true, std::memory_order_release);
     }
-    emptyChanged_.notify_all();
+    emptyChanged_.WakeAll();
   }
   std::exception_ptr Failure() {
     std::lock_guard lock(mutex_);
@@ -301,10 +339,33 @@ private:
   static void SpinUntil(Ready ready) {
     for (int spin = 0; spin < kSpins && !ready(); ++spin) Pause();
   }
+  // Sleeps, the lock let go, until the state the lock guards is ready; the
+  // side that changes that state wakes the word after it let go of the lock.
+  // A thread back from its sleep takes one of the wakes on their way to its
+  // side, whichever thread it was meant for: the others still get theirs.
+  template <class Ready>
+  static void SleepUntil(std::unique_lock<std::mutex>& lock, SleepWord& word, int& woken, Ready ready) {
+    while (!ready()) {
+      const uint32_t ticket = word.Ticket();
+      lock.unlock();
+      word.Sleep(ticket);
+      lock.lock();
+      if (woken > 0) --woken;
+    }
+  }
+  // Under the lock: whether a side's waiter is to be woken, which is so only
+  // while some of them have no wake on its way yet. A thread woken but not
+  // yet running is not woken again: each such wake was a call for nothing.
+  static bool ClaimWake(int waiters, int& woken) {
+    if (waiters <= woken) return false;
+    ++woken;
+    return true;
+  }
   static constexpr int kSpins = 256;
   std::mutex mutex_;
-  std::condition_variable emptyChanged_, fullChanged_;
+  SleepWord emptyChanged_, fullChanged_;
   int emptyWaiters_ = 0, fullWaiters_ = 0;
+  int emptyWoken_ = 0, fullWoken_ = 0;
   size_t emptiesToWake_ = 1, fullsToWake_ = 1;
   std::vector<Item*> empty_;
   std::vector<Item*> full_;
@@ -474,7 +535,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
     // A full batch to the calling thread, and to be parsed when the parsing
     // threads parse it; the calling thread waits until it is ready.
     auto hand = [&] {
-      batch->ready.store(parseQueue == nullptr, std::memory_order_relaxed);
+      batch->ready.Reset(parseQueue == nullptr);
       queue.PutFull(batch);
       if (parseQueue) parseQueue->PutFull(batch);
     };
@@ -504,7 +565,8 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
     // with the counting thread and plain content is read here. Each comes in
     // blocks small enough to stay in this processor's cache, and whose pages
     // add little to the run's memory while the records are in flight.
-    const bool readAside = !shared && (reader->GetSize() == kUnknownLogSize ? DecompressAside() : ReadAside());
+    const bool plain = reader->GetSize() != kUnknownLogSize;
+    const bool readAside = !shared && (plain ? ReadAside() : DecompressAside());
     const bool inBlocks = readAside || shared;
     const int ownBlockBytes = inBlocks ? 1 : kByteBlockBytes;
     std::vector<ByteBlock> blockStore(readAside ? kByteBlocks : 0);
@@ -514,6 +576,10 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
       b.bytes = std::make_unique_for_overwrite<char[]>(kByteBlockBytes);
       blocks.Seed(&b);
     }
+    // A plain log's block is read in a fraction of the time its lines take
+    // to cut: the reading thread, which would sleep after nearly every
+    // block, sleeps until two are free and reads them in one go.
+    if (plain) blocks.WakeForEmpties(2);
     if (readAside) readerThread = std::thread(ReadAhead, reader, std::ref(blocks), std::ref(messages));
     struct ReaderJoiner {
       BlockQueue& blocks;
@@ -591,8 +657,7 @@ void ParseBatches(vFieldProvider& format, vRecordCatcher* catcher, BatchQueue& p
       }
       batch->parsed[size_t(i)] = parsed;
     }
-    batch->ready.store(true, std::memory_order_release);
-    batch->ready.notify_all();
+    batch->ready.Set();
   }
 }
 
@@ -600,10 +665,10 @@ void ParseBatches(vFieldProvider& format, vRecordCatcher* catcher, BatchQueue& p
 // thread is usually about to finish it.
 void WaitUntilReady(RecordBatch* batch) {
   for (int spin = 0; spin < 256; ++spin) {
-    if (batch->ready.load(std::memory_order_acquire)) return;
+    if (batch->ready.IsSet()) return;
     Pause();
   }
-  batch->ready.wait(false, std::memory_order_acquire);
+  batch->ready.SleepUntilSet();
 }
 
 // A later catching stage (`count`): each batch the stage before has caught,
@@ -784,7 +849,7 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
         }
       RecordBatch* batch = queue.TakeFull();
       if (!batch) break;
-      if (withTail && !batch->ready.load(std::memory_order_acquire)) nextStage.Kick();
+      if (withTail && !batch->ready.IsSet()) nextStage.Kick();
       WaitUntilReady(batch);
       // The record before in line order, as its catching left it; before the
       // first of a batch, this format holds the last one caught.
