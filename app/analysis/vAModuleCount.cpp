@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -9,6 +8,7 @@
 
 #include "app/analysis/HitKeys.h"
 #include "app/analysis/RecentTexts.h"
+#include "app/analysis/TextNumbers.h"
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vShellLink.h"
@@ -617,18 +617,8 @@ struct PreparedLately {
   };
   RecentPreparedUris uris;
   RecentReferrers referrers;
-  // The numbers of the texts kept above: taken in blocks from the process-wide
-  // count, so no two texts ever get the same one.
-  uint64_t next = 0, last = 0;
-  uint64_t NextNumber() {
-    static std::atomic<uint64_t> taken{0};
-    constexpr uint64_t kBlock = 4096;
-    if (next == last) {
-      next = taken.fetch_add(kBlock, std::memory_order_relaxed) + 1;
-      last = next + kBlock;
-    }
-    return next++;
-  }
+  // The numbers of the texts kept above.
+  TextNumbers numbers;
 };
 
 // The thread's T for what key names, made afresh whenever the key differs
@@ -668,7 +658,7 @@ void PrepareReferrer(vParseHelper& h, PreparedLately& lately, SharedTextTable<in
   if (keys.referrerKind == kReferrerOtherSite) MakeReferrerKeys(record, keys);
   if (referrer.size() > RecentReferrers::kChars) return;
   ReferrerKept kept;
-  kept.number = keys.referrerNumber = lately.NextNumber();
+  kept.number = keys.referrerNumber = lately.numbers.Next();
   kept.kind = keys.referrerKind;
   kept.engine = keys.referrerEngine;
   kept.pathAt = keys.referrerPathAt;
@@ -848,7 +838,7 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
     } else {
       WorkOutUriKeys(uri, StatTextHash(uri), keys);
       tests = testsOf();
-      keys.uriNumber = lately.NextNumber();
+      keys.uriNumber = lately.numbers.Next();
       recent.Keep(slot, uri, PreparedUri{KeptOf(keys), tests, keys.uriNumber});
     }
   }

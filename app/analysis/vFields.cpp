@@ -1,6 +1,5 @@
 #include "app/analysis/vFields.h"
 
-#include <atomic>
 #include <bit>
 #include <memory>
 #include <cstring>
@@ -12,6 +11,7 @@
 #endif
 
 #include "QolnLib/core/Optimum.h"
+#include "app/analysis/TextNumbers.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/statistics/RotatedStrips.h"
 #include "app/statistics/SameBytes.h"
@@ -300,18 +300,7 @@ struct RememberedAgent {
 
 struct RememberedAgents {
   RememberedAgent slots[size_t(1) << kRememberedAgentSlotBits];
-  // Numbers are taken in blocks from the process-wide count, so no two
-  // texts ever get the same one.
-  uint64_t next = 0, last = 0;
-  uint64_t NextNumber() {
-    static std::atomic<uint64_t> taken{0};
-    constexpr uint64_t kBlock = 4096;
-    if (next == last) {
-      next = taken.fetch_add(kBlock, std::memory_order_relaxed) + 1;
-      last = next + kBlock;
-    }
-    return next++;
-  }
+  TextNumbers numbers;
 };
 
 // A thread's own T, value-initialised when the thread first asks for it and
@@ -372,7 +361,7 @@ template <bool plusAsBlank, class SpanOf, class Escaped>
     return;
   }
   StoreAgentText<plusAsBlank>(field, cursor, span, false, line.begin);
-  slot.number = agents->NextNumber();
+  slot.number = agents->numbers.Next();
   slot.length = uint32_t(span);
   slot.hash = field.hash;
   slot.plusAsBlank = plusAsBlank;

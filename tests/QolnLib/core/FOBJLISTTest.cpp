@@ -487,23 +487,7 @@ TEST_F(FobjList, TakeFirstHandsTheItemToTheCaller) {
 
 namespace {
 
-// An item made in large numbers: its node lives in room in front of it, in
-// the same allocation.
-struct RoomyItem {
-  static constexpr size_t kRoom = 32;
-  static inline int live = 0;
-  int key;
-  explicit RoomyItem(int k) : key(k) { ++live; }
-  ~RoomyItem() { --live; }
-  static void* operator new(size_t size) { return static_cast<char*>(::operator new(kRoom + size)) + kRoom; }
-  static void operator delete(void* p) noexcept {
-    if (p) ::operator delete(static_cast<char*>(p) - kRoom);
-  }
-};
-static_assert(sizeof(FLISTOBJECT<RoomyItem>) <= RoomyItem::kRoom);
-
-void* FObjListNodeRoom(RoomyItem& item) { return reinterpret_cast<char*>(&item) - RoomyItem::kRoom; }
-bool FObjListOutOfOrder(const RoomyItem& a, const RoomyItem& b) { return a.key > b.key; }
+using listtest::RoomyItem;
 
 std::vector<int> Keys(const FOBJLIST<RoomyItem>& list) {
   std::vector<int> out;

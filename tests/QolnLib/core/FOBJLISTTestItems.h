@@ -2,6 +2,7 @@
 // alive, so a test can see that a list deletes exactly what it owns.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -59,5 +60,23 @@ inline ::testing::AssertionResult Consistent(const FOBJLIST<Item>& list) {
   if (list.cachedIndex < 0 && list.cachedNode) return ::testing::AssertionFailure() << "stale cache node";
   return ::testing::AssertionSuccess();
 }
+
+// An item made in large numbers, as a visit is: its node lives in room in
+// front of it, in the same allocation.
+struct RoomyItem {
+  static constexpr size_t kRoom = 32;
+  static inline int live = 0;
+  int key;
+  explicit RoomyItem(int k) : key(k) { ++live; }
+  ~RoomyItem() { --live; }
+  static void* operator new(size_t size) { return static_cast<char*>(::operator new(kRoom + size)) + kRoom; }
+  static void operator delete(void* p) noexcept {
+    if (p) ::operator delete(static_cast<char*>(p) - kRoom);
+  }
+};
+static_assert(sizeof(FLISTOBJECT<RoomyItem>) <= RoomyItem::kRoom);
+
+inline void* FObjListNodeRoom(RoomyItem& item) { return reinterpret_cast<char*>(&item) - RoomyItem::kRoom; }
+inline bool FObjListOutOfOrder(const RoomyItem& a, const RoomyItem& b) { return a.key > b.key; }
 
 }  // namespace listtest

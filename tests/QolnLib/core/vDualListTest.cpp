@@ -214,20 +214,7 @@ TEST_F(DualList, DeletePositionsMatchesOneAtATime) {
 
 namespace {
 
-// An item whose list node lies in room in front of it, as a visit's does.
-struct RoomyItem {
-  static constexpr size_t kRoom = 32;
-  static inline int live = 0;
-  int key;
-  explicit RoomyItem(int k) : key(k) { ++live; }
-  ~RoomyItem() { --live; }
-  static void* operator new(size_t size) { return static_cast<char*>(::operator new(kRoom + size)) + kRoom; }
-  static void operator delete(void* p) noexcept {
-    if (p) ::operator delete(static_cast<char*>(p) - kRoom);
-  }
-};
-static_assert(sizeof(FLISTOBJECT<RoomyItem>) <= RoomyItem::kRoom);
-[[maybe_unused]] void* FObjListNodeRoom(RoomyItem& item) { return reinterpret_cast<char*>(&item) - RoomyItem::kRoom; }
+using listtest::RoomyItem;
 
 // Keys through the links, checked against the index, the links both ways
 // and the cache; -1 ends the index part when they disagree.
