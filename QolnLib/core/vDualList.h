@@ -120,16 +120,7 @@ public:
       }
       node = next;
     }
-    itemPtrs.count = this->count;
-    // The cache ends where deleting one position at a time leaves it: at the
-    // last deleted position, on the node that moved into it.
-    if (after) {
-      this->cachedNode = after;
-      this->cachedIndex = highest - (toDelete - 1);
-    } else {
-      this->ResetCache();
-    }
-    this->StoreCursor(nullptr);
+    EndDeleting(after, highest, toDelete);
   }
 
   // DeletePositions for positions in ascending order, each once and within
@@ -163,14 +154,7 @@ public:
         this->Unlink(NodeOf(item));
         positions.data[i] = INT_MAX;
       }
-      itemPtrs.count = this->count;
-      if (after) {
-        this->cachedNode = after;
-        this->cachedIndex = highest - (k - 1);
-      } else {
-        this->ResetCache();
-      }
-      this->StoreCursor(nullptr);
+      EndDeleting(after, highest, k);
     }
   }
 
@@ -266,6 +250,21 @@ public:
   }
 
 private:
+  // After deleting `deleted` positions, the highest of them `highest`, with
+  // `after` the node that followed it: the cache ends where deleting one
+  // position at a time leaves it, at the last deleted position, on the node
+  // that moved into it.
+  void EndDeleting(Node* after, int32_t highest, int32_t deleted) {
+    itemPtrs.count = this->count;
+    if (after) {
+      this->cachedNode = after;
+      this->cachedIndex = highest - (deleted - 1);
+    } else {
+      this->ResetCache();
+    }
+    this->StoreCursor(nullptr);
+  }
+
   // The node of an item that holds its node in its own memory.
   static Node* NodeOf(T* item) { return std::launder(reinterpret_cast<Node*>(FObjListNodeRoom(*item))); }
 
