@@ -86,25 +86,13 @@ constexpr size_t kIncludeCost = 1024;
 
 struct IncludeState {
   size_t budget = kMaxExpandedPage;
-  std::map<std::string, std::string> files;  // read once per page
-  IncludeTexts* readBefore = nullptr;         // read once per report, when kept
+  // The include files read so far, by path: the page's own, or the whole
+  // report's when it keeps them.
+  IncludeTexts pageFiles;
+  IncludeTexts* files = &pageFiles;
   bool tooLarge = false;
   std::set<std::string>* missingTold = nullptr;  // include files already named as missing
 };
-
-// The include file's text, from the report's earlier pages when they read it
-// (or found it missing); false when it is missing.
-bool ReadInclude(const std::string& path, IncludeTexts* readBefore, std::string& text) {
-  if (!readBefore) return ReadWholeFile(path, text);
-  auto [it, fresh] = readBefore->try_emplace(path);
-  if (fresh) {
-    std::string read;
-    if (ReadWholeFile(path, read)) it->second = std::move(read);
-  }
-  if (!it->second) return false;
-  text = *it->second;
-  return true;
-}
 
 std::string ExpandIncludesWithin(std::string_view text, const AnsiString& folder, int depth, IncludeState& state) {
   constexpr std::string_view kTag = "<INCLUDE";
@@ -129,14 +117,19 @@ std::string ExpandIncludesWithin(std::string_view text, const AnsiString& folder
       ShellMessage(Translate("Include outside the template folder refused: ") + AnsiString(name));
       continue;
     }
-    auto [it, fresh] = state.files.try_emplace(name);
-    if (fresh && !ReadInclude(folder.str() + "/" + name, state.readBefore, it->second)) {
-      // The page is rendered without it; the message names the file once.
-      const std::string path = folder.str() + "/" + name;
-      if (!state.missingTold || state.missingTold->insert(path).second)
+    const std::string path = folder.str() + "/" + name;
+    auto [it, fresh] = state.files->try_emplace(path);
+    if (fresh) {
+      std::string read;
+      if (ReadWholeFile(path, read)) {
+        it->second = std::move(read);
+      } else if (!state.missingTold || state.missingTold->insert(path).second) {
+        // The page is rendered without it; the message names the file once.
         ShellMessage(Translate("Included file not found: ") + AnsiString(path));
+      }
     }
-    const std::string& content = it->second;
+    static const std::string kMissing;
+    const std::string& content = it->second ? *it->second : kMissing;
     if (content.size() + kIncludeCost > state.budget) {
       if (!state.tooLarge) ShellMessage(Translate("Included text too large: ") + AnsiString(name));
       state.tooLarge = true;
@@ -156,7 +149,7 @@ std::string ExpandIncludes(std::string_view text, const AnsiString& folder, int 
                            std::set<std::string>* missingTold, IncludeTexts* readBefore) {
   IncludeState state;
   state.missingTold = missingTold;
-  state.readBefore = readBefore;
+  if (readBefore) state.files = readBefore;
   return ExpandIncludesWithin(text, folder, depth, state);
 }
 
