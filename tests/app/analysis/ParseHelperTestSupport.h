@@ -78,6 +78,13 @@ private:
   std::string old_;
 };
 
+// A scratch program folder with the shipped configuration packed into
+// config.set, as the program's own folder holds it.
+class ShippedRoot : public ScratchRoot {
+public:
+  ShippedRoot() { PackConfig(Parser() / "config.set", ShippedConfigText()); }
+};
+
 class CaughtRunMessages : public vRunMessageSink {
 public:
   CaughtRunMessages() { previous_ = SetRunMessageSink(this); }
@@ -93,11 +100,8 @@ private:
 // into config.set and the country databases, in a scratch program folder.
 class ShippedHelper {
 public:
-  ShippedHelper() {
-    PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
-    LoadParserConfig(helper, "");
-  }
-  ScratchRoot scratch;
+  ShippedHelper() { LoadParserConfig(helper, ""); }
+  ShippedRoot scratch;
   CaughtRunMessages messages;
   vParseHelper helper;
 };

@@ -518,8 +518,7 @@ void ExpectRunsCountAsExpected(const std::string& path, bool cutQueries, const s
 // A module counts the same whether its records were parsed ahead (and made
 // ready by PrepareRecord) or handed over one by one as the format's own.
 TEST(RecordCopies, AModuleCountsTheSameFromRecordsParsedAhead) {
-  ScratchRoot scratch;
-  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  ShippedRoot scratch;
   testsupport::CaptureLink link;
   ScratchDir dir;
   testsupport::LogGenerator gen(testsupport::SizedLog(6000, 250, 3, 11));
@@ -567,8 +566,7 @@ TEST(RecordCopies, AModuleCountsTheSameFromRecordsParsedAhead) {
 // meanwhile stay as they are. Every way of counting gives the statistics of
 // the lines counted one by one.
 TEST(RecordCopies, ALogThatComesBackToADayCountsTheSameOnEveryStage) {
-  ScratchRoot scratch;
-  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  ShippedRoot scratch;
   testsupport::CaptureLink link;
   ScratchDir dir;
   testsupport::LogGenerator gen(testsupport::SizedLog(6000, 250, 3, 17));
@@ -708,8 +706,7 @@ TEST(RecordCopies, W3CRecordsParsedAheadFollowTheirDirectivesInLineOrder) {
 // hands over itself line by line or records parsed ahead, on any number of
 // parsing threads, with queries cut or kept.
 TEST(RecordCopies, AModuleCountsAChangingW3CLogTheSameParsedAhead) {
-  ScratchRoot scratch;
-  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  ShippedRoot scratch;
   testsupport::CaptureLink link;
   ScratchDir dir;
   const std::string path = dir.Write("changing.log", ChangingW3CLog());
@@ -728,8 +725,7 @@ TEST(RecordCopies, AModuleCountsAChangingW3CLogTheSameParsedAhead) {
 // one run: met again, after others, a text gets what it gets afresh, and a
 // module of another site in the same thread gets that site's answers.
 TEST(RecordCopies, RememberedReferrersAnswerAsWorkedOutAfresh) {
-  ScratchRoot scratch;
-  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  ShippedRoot scratch;
   const std::string longPath(120, 'p');
   const struct {
     std::string referrer;
@@ -789,8 +785,7 @@ TEST(RecordCopies, RememberedReferrersAnswerAsWorkedOutAfresh) {
 // it gets the keys and URL kinds it gets afresh, in another run with other
 // suffix lists too.
 TEST(RecordCopies, RememberedUrisAnswerAsWorkedOutAfresh) {
-  ScratchRoot scratch;
-  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  ShippedRoot scratch;
   const std::string longUri = "/files/" + std::string(90, 'f') + ".zip";
   const struct {
     std::string uri;
@@ -913,8 +908,7 @@ TEST(SharedTextTableTest, ThreadsThatMeetATextAtOnceShareOneEntry) {
 // one counting finds afresh, with the same look-up hashes, and the referrer
 // keeps its bytes until counting folds them where finding the phrase did.
 TEST(RecordCopies, PreparedSearchPhrasesAnswerAsFoundWhenCounted) {
-  ScratchRoot scratch;
-  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  ShippedRoot scratch;
   const char* const referrers[] = {
       "https://www.google.com/search?q=red+shoes",
       "https://www.google.com/search?q=Red+Shoes&hl=en",
@@ -981,8 +975,7 @@ TEST(RecordCopies, PreparedSearchPhrasesAnswerAsFoundWhenCounted) {
 // items, which are always asked when the record is caught. Its days too,
 // where a time at midnight lies in two.
 TEST(RecordCopies, AFilteredLogCountsTheSamePreparedAhead) {
-  ScratchRoot scratch;
-  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  ShippedRoot scratch;
   testsupport::CaptureLink link;
   ScratchDir dir;
   const char* const agents[] = {"Mozilla/5.0 (X11; Linux x86_64)", "Googlebot/2.1 (+http://www.google.com/bot.html)",
@@ -1051,8 +1044,7 @@ TEST(RecordCopies, AFilteredLogCountsTheSamePreparedAhead) {
 // time, whatever the thread prepared before; a time at midnight, held by two
 // days, is left to counting.
 TEST(RecordCopies, APreparedRecordsDayIsTheOneDayHoldingItsTime) {
-  ScratchRoot scratch;
-  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  ShippedRoot scratch;
   const double first = 45418;  // four days from here
   const struct {
     double time;
@@ -1092,8 +1084,7 @@ TEST(RecordCopies, APreparedRecordsDayIsTheOneDayHoldingItsTime) {
 // Counting takes a prepared day as its own look-up would have answered from
 // wherever it stands: from the last day that look-up tries no earlier one.
 TEST(RecordCopies, APreparedDayAnswersAsTheLookUpFromEveryCachedDay) {
-  ScratchRoot scratch;
-  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  ShippedRoot scratch;
   const double first = 45418;
   vAModule module;
   PrepareModule(module, true);

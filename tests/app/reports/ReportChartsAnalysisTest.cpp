@@ -22,8 +22,7 @@ void SavePng(TChart* chart, int width, int height, const std::filesystem::path& 
 }
 
 TEST(ReportChartsAnalysis, ChartsOfAGeneratedLog) {
-  ScratchRoot scratch;
-  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  ShippedRoot scratch;
   testsupport::CaptureLink link;
   logtest::ScratchDir dir;
   auto module = std::make_unique<vAModule>();
