@@ -108,6 +108,13 @@ public:
   const V* Find(uint64_t key) const { return const_cast<FlatIndex*>(this)->Find(key); }
   // Stores value under key, replacing what was there.
   void Set(uint64_t key, V value) { table_.Place(key).value = value; }
+  // Set, and what was stored under key before (V{} when nothing was).
+  V Exchange(uint64_t key, V value) {
+    V& at = table_.Place(key).value;
+    const V before = at;
+    at = value;
+    return before;
+  }
   // Empties the index, keeping its room.
   void Clear() { table_.Clear(); }
   uint64_t Size() const { return table_.Size(); }

@@ -152,17 +152,40 @@ double vVisitCollection::MaxSessionTime() const {
   return globalParseHelper ? globalParseHelper->GetMaxSessionTime(module) : kDefaultMaxSessionTime;
 }
 
+void vVisitCollection::File(vOneVisit* v) const {
+  const uint64_t client = ClientOf(v->ip, v->clientKey);
+  filedSum_ ^= FiledMix(client, v);
+  vOneVisit* const before = newestOfClient.Exchange(client, v);
+  if (!before || before == v) return;
+  // It stays filed under the same key: the sum holds it still.
+  const uint32_t opened = before->opened;
+  const size_t word = opened >> 6;
+  if (word >= supersededBits_.size()) supersededBits_.resize(word + 1 + supersededBits_.size() / 2);
+  const uint64_t bit = uint64_t(1) << (opened & 63);
+  if (supersededBits_[word] & bit) return;
+  supersededBits_[word] |= bit;
+  ++supersededCount_;
+}
+
 void vVisitCollection::RebuildNewestOfClient() const {
   newestOfClient.Clear();
   notKeyedYet.clear();
-  for (auto* node = visits.first; node; node = node->next)
-    newestOfClient.Set(ClientOf(node->item->ip, node->item->clientKey), node->item);
+  supersededBits_.clear();
+  supersededCount_ = 0;
+  filedSum_ = 0;
+  lastVisit_ = nullptr;
+  for (auto* node = visits.first; node; node = node->next) File(node->item);
   newestStale = false;
 }
 
 void vVisitCollection::KeyNewVisits() const {
+  if (notKeyedYet.empty()) return;
   // In the order they were added, so the newest of a client wins.
-  for (vOneVisit* v : notKeyedYet) newestOfClient.Set(ClientOf(v->ip, v->clientKey), v);
+  for (vOneVisit* v : notKeyedYet) File(v);
+  // The last one filed is its client's answer now.
+  vOneVisit* const last = notKeyedYet.back();
+  lastClient_ = ClientOf(last->ip, last->clientKey);
+  lastVisit_ = last;
   notKeyedYet.clear();
 }
 

@@ -178,11 +178,19 @@ public:
       return FindActiveVisitFully(address, clientKey, outPosition, time, timeout);
     if (!notKeyedYet.empty()) KeyNewVisits();
     const uint64_t client = ClientOf(address, clientKey);
-    vOneVisit* const* at = newestOfClient.Find(client);
-    if (!at) return nullptr;
-    if (ClientOf((*at)->ip, (*at)->clientKey) != client)
+    // Many lines come from the client of the line before: its newest visit
+    // is still the index's answer unless something was filed since.
+    vOneVisit* v = lastVisit_;
+    if (client != lastClient_ || !v) {
+      vOneVisit* const* at = newestOfClient.Find(client);
+      if (!at) return nullptr;
+      v = *at;
+      lastClient_ = client;
+      lastVisit_ = v;
+    }
+    if (ClientOf(v->ip, v->clientKey) != client)
       return FindActiveVisitFully(address, clientKey, outPosition, time, timeout);
-    return time - timeout > (*at)->lastTime ? nullptr : *at;
+    return time - timeout > v->lastTime ? nullptr : v;
   }
   vOneVisit* FindActiveVisitFully(uint32_t address, int16_t clientKey, int* outPosition, double time,
                                   double timeout) const;
@@ -224,6 +232,19 @@ private:
   mutable FlatIndex<vOneVisit*> newestOfClient;
   mutable std::vector<vOneVisit*> notKeyedYet;
   mutable bool newestStale = false;
+  // The index's answer for the client last asked for or filed (null: ask
+  // the index); forgotten whenever the index is made again.
+  mutable uint64_t lastClient_ = 0;
+  mutable vOneVisit* lastVisit_ = nullptr;
+  // The visits a later visit of their client took the index from, marked
+  // by opening number as it files them, so storing them needs no look-up
+  // per open visit. With them, a sum over every filed visit of its key and
+  // itself: a walk that sums the keys the visits hold now tells whether
+  // any was given another client after it was filed (then the marks do not
+  // answer as the list would, and the index is made again).
+  mutable std::vector<uint64_t> supersededBits_;
+  mutable uint64_t supersededCount_ = 0;
+  mutable uint64_t filedSum_ = 0;
 
   // The stored visits: their bytes, each entry's start and opening number
   // (in the order they were stored, or in opening order once a walk has
@@ -308,6 +329,22 @@ private:
   static uint64_t ClientOf(uint32_t address, int16_t clientKey) {
     return uint64_t(address) << 16 | uint16_t(clientKey);
   }
+  // A change of either changes the result, so a sum of these over the
+  // visits changes when any one visit's key does.
+  static uint64_t FiledMix(uint64_t client, const vOneVisit* v) {
+    uint64_t h = client ^ uint64_t(reinterpret_cast<uintptr_t>(v)) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
+  }
+  bool IsSuperseded(uint32_t opened) const {
+    const size_t word = opened >> 6;
+    return word < supersededBits_.size() && (supersededBits_[word] >> (opened & 63) & 1) != 0;
+  }
+  // Files v under the key it holds now; a visit it takes the place of is
+  // marked superseded.
+  void File(vOneVisit* v) const;
   void RebuildNewestOfClient() const;
   void KeyNewVisits() const;
   void ZeroTotals();

@@ -443,83 +443,64 @@ void vVisitCollection::VisitOpened() {
 void vVisitCollection::StoreSuperseded() {
   if (IsPacked() || visits.count == 0) return;
   // The index of newest visits follows the visits as they open, so only
-  // those not keyed yet go in. It is made again from the list when it does
-  // not answer as the list would: a visit not found under its own key, or
-  // found behind an older one, or keys left over that no kept visit holds
-  // (a visit filed under a key it no longer has, which must not outlive it).
+  // those not keyed yet go in; filing marks the visits they supersede. The
+  // marks are made again from the list when they do not answer as the list
+  // would: a visit that holds another key than it was filed under (the sum
+  // of keys differs), or counts that do not add up.
+  bool rebuilt = newestStale;
   if (newestStale)
     RebuildNewestOfClient();
   else
     KeyNewVisits();
   vSimpleArray<int> gone;
   std::vector<vOneVisit*> superseded;
-  // A visit the index holds under its own key is its client's newest; any
-  // other goes, and tells whether the index still answers as the list would.
-  const auto goes = [&](vOneVisit* v, vOneVisit* const* newest, int position) {
-    superseded.push_back(v);
-    gone.Add(position);
-    return !newest || ClientOf((*newest)->ip, (*newest)->clientKey) != ClientOf(v->ip, v->clientKey) ||
-           (*newest)->opened < v->opened;
-  };
   // The walk goes through the list's index while that is in opening order,
-  // as it is while lines are counted: there the visits ahead are known, and
-  // each visit, its slot in the index of newest visits and the newest visit
-  // it names are asked for some steps before they are reached, rather than
-  // each missed in turn.
+  // as it is while lines are counted: there the visits ahead are known and
+  // asked for some steps before they are reached, rather than each missed
+  // in turn.
   bool byIndex = true;
-  for (bool rebuilt = newestStale;;) {
-    bool stale = false;
+  uint64_t goneSum = 0;
+  for (;;) {
+    uint64_t sum = 0;
+    const auto take = [&](vOneVisit* v, int position) {
+      const uint64_t mix = FiledMix(ClientOf(v->ip, v->clientKey), v);
+      sum ^= mix;
+      if (!IsSuperseded(v->opened)) return;
+      goneSum ^= mix;
+      superseded.push_back(v);
+      gone.Add(position);
+    };
     if (byIndex) {
       vOneVisit* const* index = visits.itemPtrs.data;
       const size_t n = visits.itemPtrs.count == visits.count ? size_t(visits.count) : 0;
       byIndex = n > 0;
-      constexpr size_t kVisitAhead = 12, kSlotAhead = 6, kNewestAhead = 3, kRing = 8;
-      uint64_t keys[kRing];
-      vOneVisit* const* found[kRing];
-      const auto slot = [&](size_t i) {
-        const uint64_t key = ClientOf(index[i]->ip, index[i]->clientKey);
-        keys[i & (kRing - 1)] = key;
-        newestOfClient.Prefetch(key);
-      };
-      const auto find = [&](size_t i) {
-        vOneVisit* const* newest = newestOfClient.Find(keys[i & (kRing - 1)]);
-        if (newest && *newest != index[i]) PrefetchLine(*newest);
-        found[i & (kRing - 1)] = newest;
-      };
+      constexpr size_t kVisitAhead = 12;
       for (size_t i = 0; i < std::min(n, kVisitAhead); ++i) PrefetchLine(index[i]);
-      for (size_t i = 0; i < std::min(n, kSlotAhead); ++i) slot(i);
-      for (size_t i = 0; i < std::min(n, kNewestAhead); ++i) find(i);
       uint32_t lastOpened = 0;
-      for (size_t i = 0; i < n && !stale; ++i) {
+      for (size_t i = 0; i < n; ++i) {
         if (i + kVisitAhead < n) PrefetchLine(index[i + kVisitAhead]);
-        if (i + kSlotAhead < n) slot(i + kSlotAhead);
-        if (i + kNewestAhead < n) find(i + kNewestAhead);
         vOneVisit* v = index[i];
         if (v->opened <= lastOpened && i > 0) {
           byIndex = false;
           break;
         }
         lastOpened = v->opened;
-        vOneVisit* const* newest = found[i & (kRing - 1)];
-        if (!newest || *newest != v) stale = goes(v, newest, int(i));
-      }
-      if (!byIndex) {
-        superseded.clear();
-        gone.SetSize(0);
+        take(v, int(i));
       }
     }
     if (!byIndex) {
+      sum = goneSum = 0;
+      superseded.clear();
+      gone.SetSize(0);
       int position = 0;
-      for (auto* node = visits.first; node && !stale; node = node->next, ++position) {
-        vOneVisit* v = node->item;
-        vOneVisit* const* newest = newestOfClient.Find(ClientOf(v->ip, v->clientKey));
-        if (!newest || *newest != v) stale = goes(v, newest, position);
-      }
+      for (auto* node = visits.first; node; node = node->next, ++position) take(node->item, position);
     }
-    stale = stale || newestOfClient.Size() != uint64_t(visits.count - gone.count);
-    if (!stale || rebuilt) break;
+    const bool holds = sum == filedSum_ && superseded.size() == supersededCount_ &&
+                       newestOfClient.Size() + supersededCount_ == uint64_t(visits.count);
+    if (holds || rebuilt) break;
     RebuildNewestOfClient();
     rebuilt = true;
+    goneSum = 0;
     superseded.clear();
     gone.SetSize(0);
   }
@@ -550,6 +531,10 @@ void vVisitCollection::StoreSuperseded() {
   // client's newest and the index still holds.
   WithoutRemovalHook(visits, [&] { byIndex ? visits.DeleteAscending(gone) : visits.DeletePositions(gone); });
   newestStale = false;
+  // The visits left are the filed ones, none of them superseded.
+  filedSum_ ^= goneSum;
+  supersededCount_ = 0;
+  lastVisit_ = nullptr;
   // What the entries did not use goes back, unless that is little.
   if (s.bytes.capacity() - s.bytes.size() > s.bytes.size() / 32) s.bytes.shrink_to_fit();
 }

@@ -897,6 +897,143 @@ TEST(VisitCollectionTest, StoringSupersededFollowsTheListAfterClientsAreRewritte
   }
 }
 
+// A client asked for again finds what the list says, whatever happened to
+// the visit it found last time: nothing, a new visit of its own or of
+// another client, its visit quiet past the time-out, given another client,
+// deleted, superseded visits stored, the collection emptied.
+TEST(VisitCollectionTest, AClientAskedForAgainFindsWhatTheListSays) {
+  struct Case {
+    const char* name;
+    // Between the two asks for client 1; returns the visit the second ask
+    // finds at `time`.
+    std::function<vOneVisit*(vVisitCollection&, vOneVisit* older, vOneVisit* newest, double& time)> between;
+  };
+  const Case cases[] = {
+      {"nothing", [](vVisitCollection&, vOneVisit*, vOneVisit* newest, double&) { return newest; }},
+      {"another client's visit opened",
+       [](vVisitCollection& c, vOneVisit*, vOneVisit* newest, double&) {
+         AddVisit(c, Ip(10, 4, 0, 2), 2, 0, 0, 45418.02);
+         return newest;
+       }},
+      {"quiet past the time-out",
+       [](vVisitCollection&, vOneVisit*, vOneVisit*, double& time) -> vOneVisit* {
+         time = 45419.0;
+         return nullptr;
+       }},
+      {"back after the time-out in a new visit",
+       [](vVisitCollection& c, vOneVisit*, vOneVisit*, double& time) {
+         time = 45419.0;
+         return AddVisit(c, Ip(10, 4, 0, 1), 1, 0, 0, 45419.0);
+       }},
+      {"back in a visit given its client after adding",
+       [](vVisitCollection& c, vOneVisit*, vOneVisit*, double&) {
+         vOneVisit* late = AddVisitKeyedLater(c, 45418.02);
+         late->ip = Ip(10, 4, 0, 1);
+         late->clientKey = 1;
+         return late;
+       }},
+      {"its visit given another client",
+       [](vVisitCollection&, vOneVisit* older, vOneVisit* newest, double&) {
+         newest->clientKey = 3;
+         return older;
+       }},
+      {"its visit deleted",
+       [](vVisitCollection& c, vOneVisit* older, vOneVisit*, double&) {
+         c.DeleteItems(c.visits.count - 1, c.visits.count - 1);
+         return older;
+       }},
+      {"superseded visits stored",
+       [](vVisitCollection& c, vOneVisit*, vOneVisit* newest, double&) {
+         c.StoreSuperseded();
+         EXPECT_EQ(c.StoredCount(), 1);
+         return newest;
+       }},
+      {"emptied",
+       [](vVisitCollection& c, vOneVisit*, vOneVisit*, double&) -> vOneVisit* {
+         c.Clear();
+         return nullptr;
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ScopedFakeEngine engine;
+    engine.fake.maxSessionTime = 0.5;
+    vVisitCollection c(kModule);
+    c.storesSuperseded = true;
+    vOneVisit* older = AddVisit(c, Ip(10, 4, 0, 1), 1, 0, 0, 45418.0);
+    AddVisit(c, Ip(10, 4, 0, 2), 2, 0, 0, 45418.0);
+    vOneVisit* newest = AddVisit(c, Ip(10, 4, 0, 1), 1, 0, 0, 45418.01);
+    ASSERT_EQ(c.FindActiveVisit(Ip(10, 4, 0, 1), 1, nullptr, 45418.02), newest);
+    ASSERT_EQ(c.FindActiveVisit(Ip(10, 4, 0, 1), 1, nullptr, 45418.02), newest);
+    double time = 45418.03;
+    vOneVisit* want = k.between(c, older, newest, time);
+    EXPECT_EQ(c.FindActiveVisit(Ip(10, 4, 0, 1), 1, nullptr, time), want);
+    // And asked once more, as the next line of the same client would.
+    EXPECT_EQ(c.FindActiveVisit(Ip(10, 4, 0, 1), 1, nullptr, time), want);
+    EXPECT_EQ(c.FindActiveVisit(Ip(10, 4, 0, 2), 2, nullptr, time),
+              c.visits.count && time < 45418.5 ? c.FindByAddress(Ip(10, 4, 0, 2)) : nullptr);
+  }
+}
+
+// Storing takes exactly the visits a later one of the same client follows in
+// the list, through every way the index comes to know them: filed as they
+// open, made again after a deletion, filed after an earlier store, clients
+// back after a time-out, a visit given another client after it was filed.
+TEST(VisitCollectionTest, StoringTakesTheListsSupersededVisitsAcrossRebuilds) {
+  vVisitCollection c(kModule);
+  c.storesSuperseded = true;
+  double time = 45418.0;
+  const auto open = [&](int client) {
+    time += 0.001;
+    return AddVisit(c, Ip(10, 5, 0, client), int16_t(client), 1, 1, time);
+  };
+  const auto ask = [&](int client) { return c.FindActiveVisit(Ip(10, 5, 0, client), int16_t(client), nullptr, time); };
+  // What storing must do, from the list: each client's newest stays.
+  const auto storeAndCheck = [&](const char* step) {
+    SCOPED_TRACE(step);
+    std::map<uint64_t, vOneVisit*> newest;
+    for (auto* node = c.visits.first; node; node = node->next)
+      newest[uint64_t(node->item->ip) << 16 | uint16_t(node->item->clientKey)] = node->item;
+    const int32_t before = c.StoredCount();
+    const int32_t superseded = c.visits.count - int32_t(newest.size());
+    c.StoreSuperseded();
+    EXPECT_EQ(c.StoredCount(), before + superseded);
+    ASSERT_EQ(c.visits.count, int32_t(newest.size()));
+    // Asked at its last request, so the time-out hides none of them.
+    for (auto [key, visit] : newest)
+      EXPECT_EQ(c.FindActiveVisit(uint32_t(key >> 16), int16_t(key & 0xFFFF), nullptr, visit->lastTime), visit) << key;
+  };
+  for (int i = 0; i < 12; ++i) open(i % 4);
+  ASSERT_NE(ask(0), nullptr);  // files them all
+  storeAndCheck("filed as they opened");
+
+  for (int i = 0; i < 8; ++i) open(i % 5);
+  ASSERT_NE(ask(4), nullptr);
+  c.DeleteItems(0, 0);  // the index is made again at the next search
+  ASSERT_NE(ask(1), nullptr);
+  for (int i = 0; i < 6; ++i) open(i % 3);
+  storeAndCheck("made again after a deletion, then filed");
+
+  time += 1.0;  // every client quiet past the time-out
+  EXPECT_EQ(ask(2), nullptr);
+  vOneVisit* back = open(2);
+  EXPECT_EQ(ask(2), back);
+  open(6);
+  storeAndCheck("clients back after a time-out");
+
+  vOneVisit* moved = open(7);
+  open(7);
+  ASSERT_NE(ask(7), nullptr);
+  moved->clientKey = 8;  // filed, then given another client: now the only visit of 8
+  storeAndCheck("a superseded visit given another client");
+  vOneVisit* kept = ask(7);
+  ASSERT_NE(kept, nullptr);
+  kept->clientKey = 9;  // a client's newest given another client
+  open(9);
+  storeAndCheck("a newest visit given another client");
+  EXPECT_EQ(c.GetCount(), c.visits.count + c.StoredCount());
+}
+
 // A closing walk that leaves stored visits' pages to the walk tells each
 // visit's entry, exit and path as the visit itself would, whatever their
 // shape: entry or exit set apart from the path, a page holding the joining
