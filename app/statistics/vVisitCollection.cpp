@@ -173,7 +173,7 @@ void vVisitCollection::RebuildNewestOfClient() const {
   supersededBits_.clear();
   supersededCount_ = 0;
   filedSum_ = 0;
-  lastVisit_ = nullptr;
+  lastClient_ = kNoClient;
   for (auto* node = visits.first; node; node = node->next) File(node->item);
   newestStale = false;
 }

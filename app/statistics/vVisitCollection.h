@@ -181,7 +181,7 @@ public:
     // Many lines come from the client of the line before: its newest visit
     // is still the index's answer unless something was filed since.
     vOneVisit* v = lastVisit_;
-    if (client != lastClient_ || !v) {
+    if (client != lastClient_) {
       vOneVisit* const* at = newestOfClient.Find(client);
       if (!at) return nullptr;
       v = *at;
@@ -232,9 +232,10 @@ private:
   mutable FlatIndex<vOneVisit*> newestOfClient;
   mutable std::vector<vOneVisit*> notKeyedYet;
   mutable bool newestStale = false;
-  // The index's answer for the client last asked for or filed (null: ask
-  // the index); forgotten whenever the index is made again.
-  mutable uint64_t lastClient_ = 0;
+  // The index's answer for the client last asked for or filed; forgotten
+  // (kNoClient, no key's) whenever the index is made again.
+  static constexpr uint64_t kNoClient = ~uint64_t(0);
+  mutable uint64_t lastClient_ = kNoClient;
   mutable vOneVisit* lastVisit_ = nullptr;
   // The visits a later visit of their client took the index from, marked
   // by opening number as it files them, so storing them needs no look-up

@@ -534,7 +534,7 @@ void vVisitCollection::StoreSuperseded() {
   // The visits left are the filed ones, none of them superseded.
   filedSum_ ^= goneSum;
   supersededCount_ = 0;
-  lastVisit_ = nullptr;
+  lastClient_ = kNoClient;
   // What the entries did not use goes back, unless that is little.
   if (s.bytes.capacity() - s.bytes.size() > s.bytes.size() / 32) s.bytes.shrink_to_fit();
 }
