@@ -462,7 +462,7 @@ void vVisitCollection::StoreSuperseded() {
   uint64_t goneSum = 0;
   for (;;) {
     uint64_t sum = 0;
-    const auto take = [&](vOneVisit* v, int position) {
+    const auto take = [&](vOneVisit* v, int position) __attribute__((always_inline)) {
       const uint64_t mix = FiledMix(ClientOf(v->ip, v->clientKey), v);
       sum ^= mix;
       if (!IsSuperseded(v->opened)) return;
