@@ -739,6 +739,10 @@ void vAModule::FinishDayAside(vOneTimeIntervalInterest* day) {
 
 void vAModule::FinishDayOfRun(vOneTimeIntervalInterest* day) {
   FinishInterval(day);
+  // The day's countries are found: until the next day's finishing, the
+  // pages of the country database its look-ups read need not count toward
+  // the run's memory, whose peak comes as the reading ends.
+  if (vParseHelper* helper = GetGlobalParseHelper()) helper->geoData.LetPagesGo();
   // Only its count is read again, by the report.
   if (day && day->visitors) day->visitors->Pack();
   ReleaseKeyIndexes(day);
