@@ -357,6 +357,11 @@ public:
       } else {
         for (const uint32_t address : fresh) countries_.push_back(CountryOf(address));
       }
+      // The look-ups read most of the country database. Its pages need not
+      // count toward the run's memory until the next ones: a day's finishing
+      // while the reading goes on, or the finishing after it, which builds
+      // the whole range's figures meanwhile.
+      if (vParseHelper* helper = GetGlobalParseHelper()) helper->geoData.LetPagesGo();
     }
     for (size_t i = from; i < to; ++i) out[i] = countries_[size_t(*numberOf_.Find(addressAt(i)))];
   }
@@ -739,10 +744,6 @@ void vAModule::FinishDayAside(vOneTimeIntervalInterest* day) {
 
 void vAModule::FinishDayOfRun(vOneTimeIntervalInterest* day) {
   FinishInterval(day);
-  // The day's countries are found: until the next day's finishing, the
-  // pages of the country database its look-ups read need not count toward
-  // the run's memory, whose peak comes as the reading ends.
-  if (vParseHelper* helper = GetGlobalParseHelper()) helper->geoData.LetPagesGo();
   // Only its count is read again, by the report.
   if (day && day->visitors) day->visitors->Pack();
   ReleaseKeyIndexes(day);
