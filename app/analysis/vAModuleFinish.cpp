@@ -357,6 +357,11 @@ public:
       } else {
         for (const uint32_t address : fresh) countries_.push_back(CountryOf(address));
       }
+      // The look-ups read most of the country database. Its pages need not
+      // count toward the run's memory until the next ones: a day's finishing
+      // while the reading goes on, or the finishing after it, which builds
+      // the whole range's figures meanwhile.
+      if (vParseHelper* helper = GetGlobalParseHelper()) helper->geoData.LetPagesGo();
     }
     for (size_t i = from; i < to; ++i) out[i] = countries_[size_t(*numberOf_.Find(addressAt(i)))];
   }

@@ -2,6 +2,7 @@
 
 #include <GeoIP.h>
 #include <arpa/inet.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
@@ -50,6 +51,13 @@ GeoIP* OpenCountryDatabase(const AnsiString& path, bool v6) {
     return nullptr;
   }
   return gi;
+}
+
+// A mapped database is only read: its pages can go at any time, and come
+// back unchanged from the file when read again.
+void LetMappedPagesGo(const GeoIP* gi) {
+  if (!gi || !(gi->flags & GEOIP_MMAP_CACHE) || !gi->cache || gi->size <= 0) return;
+  madvise(gi->cache, size_t(gi->size), MADV_DONTNEED);
 }
 
 int CheckedId(int id) { return id > 0 && id < vGeoDataProvider::CountryCount() ? id : 0; }
@@ -114,6 +122,11 @@ int vGeoDataProvider::GetCountryByNumber(uint32_t address) const {
   // their own while counting goes on.
   GeoIPLookup lookup{};
   return CheckedId(GeoIP_id_by_ipnum_gl(handle, static_cast<unsigned long>(address), &lookup));
+}
+
+void vGeoDataProvider::LetPagesGo() const {
+  LetMappedPagesGo(handle);
+  LetMappedPagesGo(handleV6);
 }
 
 int vGeoDataProvider::GetCountryByText(const char* text) const {

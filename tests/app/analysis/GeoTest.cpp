@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cctype>
+#include <fstream>
+#include <string>
+#include <thread>
+
 #include "ParseHelperTestSupport.h"
 #include "app/analysis/vAddressKeys.h"
 
@@ -16,17 +22,37 @@ struct AddressCase {
   const char* code;  // as Debian's geoip-database answers
 };
 
+const AddressCase kShippedCases[] = {
+    {"8.8.8.8", "US"},        {"77.88.8.8", "RU"},       {"81.2.69.160", "GB"},
+    {"133.242.0.3", "JP"},    {"200.160.2.3", "BR"},     {"217.160.0.201", "DE"},
+    {"1.1.1.1", "AU"},        {"127.0.0.1", "--"},       {"10.0.0.1", "--"},
+    {"2001:4860:4860::8888", "US"}, {"2a02:6b8::feed:0ff", "RU"},
+    {"2001:200:dff:fff1:216:3eff:feb1:44d7", "JP"}, {"2a00:1450:4001:82b::200e", "DE"},
+    {"::1", "--"},            {"2001:db8::1", "--"},
+};
+
+// The resident kilobytes of this process's mappings of a file named `name`.
+long ResidentKbOfMapped(const std::string& name) {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool counting = false;
+  long kb = 0;
+  while (std::getline(smaps, line)) {
+    const bool header = !line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                        line.find('-') != std::string::npos && line.find(':') > line.find(' ');
+    if (header) {
+      counting = line.size() > name.size() + 1 && line.compare(line.size() - name.size() - 1, std::string::npos,
+                                                                "/" + name) == 0;
+    } else if (counting && line.rfind("Rss:", 0) == 0) {
+      kb += std::stol(line.substr(4));
+    }
+  }
+  return kb;
+}
+
 TEST(Geo, CountriesOfWellKnownAddressesFromTheShippedDatabases) {
   ShippedHelper s;
-  const AddressCase cases[] = {
-      {"8.8.8.8", "US"},        {"77.88.8.8", "RU"},       {"81.2.69.160", "GB"},
-      {"133.242.0.3", "JP"},    {"200.160.2.3", "BR"},     {"217.160.0.201", "DE"},
-      {"1.1.1.1", "AU"},        {"127.0.0.1", "--"},       {"10.0.0.1", "--"},
-      {"2001:4860:4860::8888", "US"}, {"2a02:6b8::feed:0ff", "RU"},
-      {"2001:200:dff:fff1:216:3eff:feb1:44d7", "JP"}, {"2a00:1450:4001:82b::200e", "DE"},
-      {"::1", "--"},            {"2001:db8::1", "--"},
-  };
-  for (const AddressCase& c : cases) {
+  for (const AddressCase& c : kShippedCases) {
     const int id = s.helper.geoData.GetCountryByText(c.address);
     EXPECT_EQ(vGeoDataProvider::GetCountryCode(id), c.code) << c.address;
   }
@@ -101,6 +127,33 @@ TEST(Geo, ADamagedDatabaseFileIsRefused) {
     EXPECT_GE(id, 0);
     EXPECT_LT(id, vGeoDataProvider::CountryCount());
   }
+}
+
+TEST(Geo, PagesLetGoLeaveMemoryAndComeBackWithTheSameAnswers) {
+  ShippedHelper s;
+  for (const AddressCase& c : kShippedCases) s.helper.geoData.GetCountryByText(c.address);
+  EXPECT_GT(ResidentKbOfMapped("geoip.dat"), 0);
+  s.helper.geoData.LetPagesGo();
+  EXPECT_EQ(ResidentKbOfMapped("geoip.dat"), 0);
+  EXPECT_EQ(ResidentKbOfMapped("geoipv6.dat"), 0);
+  for (const AddressCase& c : kShippedCases)
+    EXPECT_EQ(vGeoDataProvider::GetCountryCode(s.helper.geoData.GetCountryByText(c.address)), c.code) << c.address;
+
+  // Pages let go while another thread looks up: it reads them again.
+  std::atomic<bool> going{true};
+  std::thread letter([&] {
+    while (going.load()) s.helper.geoData.LetPagesGo();
+  });
+  for (int round = 0; round < 200; ++round)
+    for (const AddressCase& c : kShippedCases)
+      ASSERT_EQ(vGeoDataProvider::GetCountryCode(s.helper.geoData.GetCountryByText(c.address)), c.code) << c.address;
+  going = false;
+  letter.join();
+
+  // Without databases there is nothing to let go.
+  s.helper.geoData.Close();
+  s.helper.geoData.LetPagesGo();
+  EXPECT_EQ(s.helper.geoData.GetCountryByText("8.8.8.8"), 0);
 }
 
 TEST(Geo, ReopeningReplacesTheHandles) {
