@@ -494,8 +494,9 @@ void PrefetchLaterRecords(const RecordBatch& batch, int i) {
 
 // Appends the characters of [p, end) up to the next line end to the record's
 // line (length characters so far), as GatherLinePart does; the record's line
-// buffer grows as a long line needs.
-const char* GatherIntoRecord(const char* p, const char* end, vArray<char>& line, int& length) {
+// buffer grows as a long line needs. Inline in both cutting loops: it runs
+// once a line, and its count is best kept in a register there.
+[[gnu::always_inline]] inline const char* GatherIntoRecord(const char* p, const char* end, vArray<char>& line, int& length) {
   // Most lines fit the buffer the record has: copied as they are searched.
   const int room = std::min(line.count - 2, kMaxLineChars) - length;
   if (room > 0) {
@@ -1022,7 +1023,7 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       // records come from the parsing threads' processors: they are fetched
       // ahead there, in a loop of its own, so that without later stages a
       // line pays nothing for it.
-      auto catchBatch = [&](auto fetchAhead) {
+      auto catchBatch = [&](auto fetchAhead) __attribute__((always_inline)) {
         if constexpr (fetchAhead) PrefetchLaterBatch(*batch);
         for (; caught < batch->count; ++caught) {
           // The stop flag ends the catching at a line end, as the one-thread
