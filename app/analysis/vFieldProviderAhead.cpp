@@ -1,8 +1,8 @@
 // Reading and parsing ahead of the counting. The splitting thread reads the
 // log, or takes it block by block from a reading thread where a processor is
 // there for one, and cuts it into lines, each into the next free record of a
-// batch; the batch is parsed there, or, on a machine with processors to spare,
-// by parsing threads that take batches as they come. The calling thread hands
+// batch, and parses the batch; on a machine with processors to spare, parsing
+// threads instead each cut a batch in turn and parse it. The calling thread hands
 // the parsed batches in line order to the catcher. The catcher (and with it
 // the statistics, the progress and the messages) stays on the calling thread;
 // the other threads touch only the reader, this format's layout, their
@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -42,7 +43,7 @@ namespace {
 constexpr int kBatchRecords = 256;
 constexpr int kBatches = 4;
 // Each thread a batch passes holds one or two: with a second catching stage
-// and parsing threads a batch passes four or five, with a middle stage one
+// and parsing threads a batch passes three or four, with a middle stage one
 // more, yet two batches more for it only raised the run's peak memory.
 constexpr int kBatchesWithTail = 6;
 constexpr int kBatchesWithParsers = 10;
@@ -103,7 +104,7 @@ struct RecordBatch {
   ReadyFlag ready;
 };
 
-// Parsing threads beside the splitting one, when the machine has processors
+// Parsing threads, which then also cut, when the machine has processors
 // for them beside the reading, counting and second-stage threads; set by
 // tests, which then always get the second stage too. Two keep up with the
 // counting; a third only adds hand-overs and takes a processor from the
@@ -493,8 +494,9 @@ void PrefetchLaterRecords(const RecordBatch& batch, int i) {
 
 // Appends the characters of [p, end) up to the next line end to the record's
 // line (length characters so far), as GatherLinePart does; the record's line
-// buffer grows as a long line needs.
-const char* GatherIntoRecord(const char* p, const char* end, vArray<char>& line, int& length) {
+// buffer grows as a long line needs. Inline in both cutting loops: it runs
+// once a line, and its count is best kept in a register there.
+[[gnu::always_inline]] inline const char* GatherIntoRecord(const char* p, const char* end, vArray<char>& line, int& length) {
   // Most lines fit the buffer the record has: copied as they are searched.
   const int room = std::min(line.count - 2, kMaxLineChars) - length;
   if (room > 0) {
@@ -512,32 +514,23 @@ const char* GatherIntoRecord(const char* p, const char* end, vArray<char>& line,
   return q;
 }
 
-// The parsing thread: the reader's content cut into lines, each parsed into
-// the next free record and, unless the calling thread does (`prepares`
-// false), made ready for counting.
+// The parsing thread where there are no others: the reader's content cut
+// into lines, each parsed into the next free record and, unless the calling
+// thread does (`prepares` false), made ready for counting.
 void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* shared, vRecordCatcher* catcher,
-                BatchQueue& queue, BatchQueue* parseQueue, bool prepares, vRunMessageQueue& messages,
-                const std::atomic<bool>& stop, size_t roomBytes) {
+                BatchQueue& queue, bool prepares, vRunMessageQueue& messages, const std::atomic<bool>& stop,
+                size_t roomBytes) {
   vRunMessageQueue::Capture capture(messages);
   ThreadHeapRoom room(roomBytes);
-  // However the splitting ends, the parsing threads run out of batches.
-  struct ParsersEnder {
-    BatchQueue* parseQueue;
-    ~ParsersEnder() {
-      if (parseQueue) parseQueue->Done(nullptr);
-    }
-  } parsersEnder{parseQueue};
   try {
     RecordBatch* batch = queue.TakeEmpty();
     if (!batch) return queue.Done(nullptr);
     vFieldProvider* record = batch->records[0].get();
     int length = 0;
-    // A full batch to the calling thread, and to be parsed when the parsing
-    // threads parse it; the calling thread waits until it is ready.
+    // A full batch, parsed, to the calling thread.
     auto hand = [&] {
-      batch->ready.Reset(parseQueue == nullptr);
+      batch->ready.Reset(true);
       queue.PutFull(batch);
-      if (parseQueue) parseQueue->PutFull(batch);
     };
     // A finished line to its record; false when the catcher gave up.
     auto deliver = [&]() -> bool {
@@ -547,11 +540,9 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
       const bool isRecord = length > 0 && format.SplitLine(*record, out);
       length = 0;
       if (!isRecord) return true;
-      if (!parseQueue) {
-        if (!format.ParseLineInto(*record, out)) return true;
-        if (prepares && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
-        batch->parsed[size_t(batch->count)] = true;
-      }
+      if (!format.ParseLineInto(*record, out)) return true;
+      if (prepares && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
+      batch->parsed[size_t(batch->count)] = true;
       if (++batch->count == kBatchRecords) {
         hand();
         batch = queue.TakeEmpty();
@@ -635,29 +626,194 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
   }
 }
 
-// A parsing thread: whole batches, as the splitting thread hands them out.
-// A batch is always marked ready, whatever happened, so that the calling
-// thread never waits for it in vain.
-void ParseBatches(vFieldProvider& format, vRecordCatcher* catcher, BatchQueue& parseQueue,
-                  vRunMessageQueue& messages, ParseFailure& failure, size_t roomBytes) {
+// A parsing thread's work on a batch it cut. The batch is always marked
+// ready, whatever happened, so that the calling thread never waits for it in
+// vain.
+void ParseBatch(vFieldProvider& format, vRecordCatcher* catcher, RecordBatch& batch, ParseFailure& failure) {
+  for (int i = 0; i < batch.count; ++i) {
+    vFieldProvider* record = batch.records[size_t(i)].get();
+    bool parsed = false;
+    if (!failure.Failed()) {
+      try {
+        parsed = format.ParseLineInto(*record, record->line.data);
+        if (parsed && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
+      } catch (...) {
+        failure.Set(std::current_exception());
+        parsed = false;
+      }
+    }
+    batch.parsed[size_t(i)] = parsed;
+  }
+  batch.ready.Set();
+}
+
+// Where parsing threads are there, they cut their batches themselves, one
+// at a time under a lock, rather than have a thread of its own cut every
+// batch and hand it to them: that thread slept and was woken for nearly
+// every batch, and woke a parsing thread for each in turn, and each line it
+// wrote was read again from its processor's cache. The cutter holds what
+// lies between two batches: the block being cut and the reading behind it.
+class LineCutter {
+public:
+  LineCutter(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* shared, BatchQueue& queue,
+             vRunMessageQueue& messages, const std::atomic<bool>& stop)
+      : format_(format), reader_(reader), shared_(shared), queue_(queue), stop_(stop) {
+    const bool plain = reader->GetSize() != kUnknownLogSize;
+    readAside_ = !shared && (plain ? ReadAside() : DecompressAside());
+    if (!readAside_ && !shared) ownBlock_ = std::make_unique_for_overwrite<char[]>(size_t(kByteBlockBytes));
+    for (ByteBlock& b : blockStore_) {
+      if (!readAside_) break;
+      b.bytes = std::make_unique_for_overwrite<char[]>(kByteBlockBytes);
+      blocks_.Seed(&b);
+    }
+    // As for the cutting thread: a plain block is read in a fraction of the
+    // time its lines take.
+    if (plain) blocks_.WakeForEmpties(2);
+    if (readAside_) readerThread_ = std::thread(ReadAhead, reader, std::ref(blocks_), std::ref(messages));
+  }
+  ~LineCutter() {
+    blocks_.Abandon();
+    if (readerThread_.joinable()) readerThread_.join();
+  }
+  LineCutter(const LineCutter&) = delete;
+  LineCutter& operator=(const LineCutter&) = delete;
+
+  // The next lines into the empty batch, up to a full one: true while more
+  // may follow; false at the end of the log (the batch holds the last
+  // lines, if any) or once stopped (what the batch holds is not to count).
+  bool Fill(RecordBatch& batch) {
+    vFieldProvider* record = batch.records[size_t(batch.count)].get();
+    int length = 0;
+    for (;;) {
+      while (p_ < end_) {
+        const char* q = GatherIntoRecord(p_, end_, record->line, length);
+        if (q == end_) {
+          p_ = end_;
+          break;
+        }
+        if (stop_.load(std::memory_order_relaxed)) {
+          stopped_ = ended_ = true;
+          return false;
+        }
+        p_ = q + 1;
+        if (!Deliver(batch, *record, length)) continue;
+        if (batch.count == kBatchRecords) {
+          if (p_ == end_) ReleaseBlock();
+          return true;
+        }
+        record = batch.records[size_t(batch.count)].get();
+      }
+      ReleaseBlock();
+      if (lastBlock_) break;
+      TakeBlock();
+    }
+    if (length > 0 && !stop_.load(std::memory_order_relaxed)) Deliver(batch, *record, length);
+    ended_ = true;
+    return false;
+  }
+  bool Ended() const { return ended_; }
+  bool Stopped() const { return stopped_; }
+  // After a failure: nothing more is cut.
+  void End() { ended_ = true; }
+
+private:
+  // A finished line of `length` characters to its record; true when it
+  // became one.
+  bool Deliver(RecordBatch& batch, vFieldProvider& record, int& length) {
+    char* const out = record.line.data;
+    out[length] = 0;
+    record.lineChars = length;
+    const bool isRecord = length > 0 && format_.SplitLine(record, out);
+    length = 0;
+    if (isRecord) ++batch.count;
+    return isRecord;
+  }
+  void TakeBlock() {
+    int n = 0;
+    const char* p = ownBlock_.get();
+    if (readAside_) {
+      if (!blocks_.HasFull()) queue_.Kick();
+      taken_ = blocks_.TakeFull();
+      if (taken_) {
+        n = taken_->count;
+        p = taken_->bytes.get();
+      } else if (std::exception_ptr failure = blocks_.Failure()) {
+        std::rethrow_exception(failure);
+      }
+    } else if (shared_) {
+      taken_ = shared_->Next();
+      if (taken_) {
+        n = taken_->count;
+        p = taken_->bytes.get();
+      }
+    } else {
+      n = reader_->Read(ownBlock_.get(), kByteBlockBytes);
+      if (n < 0) n = 0;
+    }
+    p_ = p;
+    end_ = p + n;
+    lastBlock_ = n < kByteBlockBytes;
+  }
+  void ReleaseBlock() {
+    if (!taken_) return;
+    if (shared_)
+      shared_->Return(taken_);
+    else
+      blocks_.PutEmpty(taken_);
+    taken_ = nullptr;
+  }
+
+  vFieldProvider& format_;
+  vCommonTxtSource* const reader_;
+  SharedBlocks* const shared_;
+  BatchQueue& queue_;
+  const std::atomic<bool>& stop_;
+  bool readAside_ = false;
+  std::unique_ptr<char[]> ownBlock_;
+  ByteBlock blockStore_[kByteBlocks];
+  BlockQueue blocks_;
+  std::thread readerThread_;
+  ByteBlock* taken_ = nullptr;
+  const char* p_ = nullptr;
+  const char* end_ = nullptr;
+  bool lastBlock_ = false, ended_ = false, stopped_ = false;
+};
+
+// A parsing thread that cuts its own batches: each empty batch it gets is
+// filled under the cutting lock and handed to the calling thread there, so
+// batches keep the lines' order; then parsed outside it.
+void CutAndParse(vFieldProvider& format, LineCutter& cutter, std::mutex& cutting, vRecordCatcher* catcher,
+                 BatchQueue& queue, vRunMessageQueue& messages, ParseFailure& failure, size_t roomBytes) {
   vRunMessageQueue::Capture capture(messages);
   ThreadHeapRoom room(roomBytes);
-  while (RecordBatch* batch = parseQueue.TakeFull()) {
-    for (int i = 0; i < batch->count; ++i) {
-      vFieldProvider* record = batch->records[size_t(i)].get();
-      bool parsed = false;
-      if (!failure.Failed()) {
-        try {
-          parsed = format.ParseLineInto(*record, record->line.data);
-          if (parsed && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
-        } catch (...) {
-          failure.Set(std::current_exception());
-          parsed = false;
-        }
+  while (RecordBatch* batch = queue.TakeEmpty()) {
+    bool more = false;
+    {
+      std::lock_guard lock(cutting);
+      if (cutter.Ended()) {
+        queue.PutEmpty(batch);
+        return;
       }
-      batch->parsed[size_t(i)] = parsed;
+      try {
+        more = cutter.Fill(*batch);
+      } catch (...) {
+        cutter.End();
+        queue.PutEmpty(batch);
+        queue.Done(std::current_exception());
+        return;
+      }
+      const bool counts = batch->count > 0 && !cutter.Stopped();
+      if (counts) {
+        batch->ready.Reset(false);
+        queue.PutFull(batch);
+      } else {
+        queue.PutEmpty(batch);
+      }
+      if (!more) queue.Done(nullptr);
+      if (!counts) return;
     }
-    batch->ready.Set();
+    ParseBatch(format, catcher, *batch, failure);
+    if (!more) return;
   }
 }
 
@@ -768,51 +924,59 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
   // The second stage likewise; this thread gives it fewer before it may wait.
   tail.WakeForFulls(std::max<size_t>(2, batches.size() / 3));
   // With parsing threads and a second stage, the counting is the slowest
-  // thread and a batch passes five: a reader and a second stage held back
-  // until several batches are there for them left too few in flight, and
-  // the counting waited on them. There both are woken for two batches, and
-  // the reader also whenever the counting is about to run out.
+  // thread and a batch passes four: a second stage held back until several
+  // batches are there for it left too few in flight, and the counting waited
+  // on them. There it is woken for two batches, and the parsing threads
+  // also whenever the counting is about to run out.
   if (withTail && parseThreads > 0) {
-    queue.WakeForEmpties(2);
     tail.WakeForFulls(2);
     queue.FeedTakerFirst();
     queue.ReturnedThrough(&tail);
   }
   middle.WakeForFulls(2);
+  // Parsing threads take the empty batches, each for itself: each returned
+  // batch goes to one asleep, as one woken for several would cut and parse
+  // them one after the other.
+  if (parseThreads > 0) queue.WakeForEmpties(1);
 
   // Asked here, before the reading's threads start: the reader is theirs then.
   const int64_t logBytes = reader->GetSize();
   {
-    // The parsing threads, if any, take batches from parseQueue.
-    BatchQueue parseQueue;
-    ParseFailure parseFailure;
-    std::vector<std::thread> parsers;
-    struct ParsersJoiner {
-      BatchQueue& parseQueue;
-      std::vector<std::thread>& parsers;
-      ~ParsersJoiner() {
-        parseQueue.Done(nullptr);
-        for (std::thread& t : parsers) t.join();
-      }
-    } parsersJoiner{parseQueue, parsers};
-    for (int i = 0; i < parseThreads; ++i)
-      parsers.emplace_back(ParseBatches, std::ref(*this), catcher, std::ref(parseQueue), std::ref(messages),
-                           std::ref(parseFailure), RoomFor(kParsingRoom, logBytes));
-
     std::unique_ptr<SharedBlocks> shared;
     if (logBytes == kUnknownLogSize && !DecompressAside()) shared = std::make_unique<SharedBlocks>(reader);
-    // Without parsing threads the splitting one parses too.
-    std::thread parser(ParseAhead, std::ref(*this), reader, shared.get(), catcher, std::ref(queue),
-                       parseThreads > 0 ? &parseQueue : nullptr, !prepareWhenCaught, std::ref(messages),
-                       std::cref(stopParsing), parseThreads > 0 ? 0 : RoomFor(kParsingRoom, logBytes));
-    // However the catching ends, the parser is told and waited for before the
-    // batches go.
+    // The parsing threads, if any, cut their batches with this cutter.
+    std::mutex cutting;
+    std::optional<LineCutter> cutter;
+    if (parseThreads > 0) cutter.emplace(*this, reader, shared.get(), queue, messages, stopParsing);
+    ParseFailure parseFailure;
+    std::vector<std::thread> parsers;
+    // However the catching ends, the parsing threads are told and waited for
+    // before the batches and the cutter go.
+    struct ParsersJoiner {
+      BatchQueue& queue;
+      std::vector<std::thread>& parsers;
+      ~ParsersJoiner() {
+        queue.Abandon();
+        for (std::thread& t : parsers) t.join();
+      }
+    } parsersJoiner{queue, parsers};
+    for (int i = 0; i < parseThreads; ++i)
+      parsers.emplace_back(CutAndParse, std::ref(*this), std::ref(*cutter), std::ref(cutting), catcher,
+                           std::ref(queue), std::ref(messages), std::ref(parseFailure),
+                           RoomFor(kParsingRoom, logBytes));
+
+    // Without parsing threads a thread of its own cuts the log and parses.
+    std::thread parser;
+    if (parseThreads == 0)
+      parser = std::thread(ParseAhead, std::ref(*this), reader, shared.get(), catcher, std::ref(queue),
+                           !prepareWhenCaught, std::ref(messages), std::cref(stopParsing),
+                           RoomFor(kParsingRoom, logBytes));
     struct Joiner {
       BatchQueue& queue;
       std::thread& parser;
       ~Joiner() {
         queue.Abandon();
-        parser.join();
+        if (parser.joinable()) parser.join();
       }
     } joiner{queue, parser};
 
@@ -859,7 +1023,7 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       // records come from the parsing threads' processors: they are fetched
       // ahead there, in a loop of its own, so that without later stages a
       // line pays nothing for it.
-      auto catchBatch = [&](auto fetchAhead) {
+      auto catchBatch = [&](auto fetchAhead) __attribute__((always_inline)) {
         if constexpr (fetchAhead) PrefetchLaterBatch(*batch);
         for (; caught < batch->count; ++caught) {
           // The stop flag ends the catching at a line end, as the one-thread

@@ -199,6 +199,43 @@ TEST(RecordCopies, ALastLineWithoutLineEndAndOverlongLinesReadAsOnOneThread) {
     }
 }
 
+// Lines of 1,024 bytes fill a batch of 256 records exactly where a block of
+// the log ends: no line is lost or doubled where both end at once, nor where
+// the log itself ends there, read on one thread or cut by parsing threads.
+TEST(RecordCopies, BatchesThatEndWhereABlockEndsKeepEveryLine) {
+  ScratchDir dir;
+  auto line = [](int i) {
+    std::string head = "10.0.0." + std::to_string(i % 250) + " - - [10/Oct/2000:13:55:36 -0700] \"GET /p" +
+                       std::to_string(i) + "/";
+    const std::string tail = " HTTP/1.0\" 200 " + std::to_string(i) + " \"-\" \"a\"\n";
+    return head + std::string(1024 - head.size() - tail.size(), 'x') + tail;
+  };
+  for (const int lines : {256, 512, 513, 1100}) {
+    std::string content;
+    for (int i = 0; i < lines; ++i) content += line(i);
+    ASSERT_EQ(content.size(), size_t(lines) * 1024);
+    const std::string plain = dir.Write("aligned.log", content);
+    const std::string packed = dir.WriteGz("aligned.log.gz", content);
+    for (int threads : kParseThreadCounts)
+      for (int aside : kReadThreads)
+        for (const bool gz : {false, true}) {
+          SCOPED_TRACE(testing::Message() << lines << " lines, parsing threads " << threads << ", aside " << aside
+                                          << ", gz " << gz);
+          ParseThreads parseThreads(threads);
+          ReadThread readThread(aside);
+          DecompressThread decompress(aside);
+          vTextReader textReader;
+          vGzReader gzReader;
+          vCommonTxtSource& reader = gz ? static_cast<vCommonTxtSource&>(gzReader) : textReader;
+          ASSERT_TRUE(reader.Open((gz ? packed : plain).c_str()));
+          BothWays<vApAnalyzer> read(reader);
+          reader.Open(nullptr);
+          ASSERT_EQ(read.copies.records.size(), size_t(lines));
+          EXPECT_EQ(read.copies.records.back().bytesSent, lines - 1);
+        }
+  }
+}
+
 namespace {
 
 // A plain log whose reading fails after `failAfter` bytes: the read that
