@@ -459,15 +459,16 @@ private:
 
 // The parts of a record that counting reads, fetched before its turn: the
 // parsing thread wrote them on another core. They lead the record, up to
-// its keys of a search phrase; lines beyond stay with the parsing thread,
-// which writes them again for its next line. Through PrefetchLine: with
-// bare prefetches GCC took these helpers for ones without effect and
-// dropped every call to them.
+// its keys of a search phrase, with the referrer's place after them; lines
+// beyond stay with the parsing thread, which writes them again for its next
+// line. Through PrefetchLine: with bare prefetches GCC took these helpers
+// for ones without effect and dropped every call to them.
 void PrefetchRecordObject(const vFieldProvider* r) {
   const char* object = reinterpret_cast<const char*>(r);
   const char* end = reinterpret_cast<const char*>(&r->preparedKeys.phrase);
   for (const char* at = object; at < end; at += 64) PrefetchLine(at);
   PrefetchLine(end - 1);
+  PrefetchLine(&r->referrer.chars.data);
 }
 void PrefetchRecordTexts(const vFieldProvider* r) {
   for (const vOptStr* field : {&r->uri, &r->referrer, &r->userAgent})
