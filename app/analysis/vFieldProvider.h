@@ -191,12 +191,14 @@ public:
   // which thread came first.
   bool deferClientKeys = false;
   std::string_view pendingClient;
-  vAddressKeys* addressKeys = nullptr;
-  vAModule* owner = nullptr;
   vOptStr uri;
   vOptStr userAgent;
-  vOptStr referrer;
   HitKeys preparedKeys;
+  // Read by counting only for some lines (a missing file, a referrer from a
+  // search engine), so after what it reads of every line.
+  vOptStr referrer;
+  vAddressKeys* addressKeys = nullptr;
+  vAModule* owner = nullptr;
 
   // The stop flag polled at every line end (the module's stopRequested).
   const volatile uint8_t* stopFlag = nullptr;
