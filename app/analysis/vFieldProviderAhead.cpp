@@ -24,7 +24,6 @@
 #include <optional>
 #include <thread>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "app/analysis/LineEnd.h"
@@ -492,45 +491,6 @@ void PrefetchLaterBatch(const RecordBatch& batch) {
 void PrefetchLaterRecords(const RecordBatch& batch, int i) {
   if (i + kObjectAhead < batch.count) PrefetchRecordObject(batch.records[size_t(i + kObjectAhead)].get());
   if (i + kTextsAhead < batch.count) PrefetchRecordTexts(batch.records[size_t(i + kTextsAhead)].get());
-}
-
-// On two processors the counting thread alone is the slowest, and each
-// record it takes comes from the parsing thread's processor a cache line at
-// a time, with a wait for each. Two records ahead it asks for the lines of
-// the record's object that counting reads (up to the referrer's keys), and
-// one record ahead for the URI's first line, whose place lies in them: a
-// few instructions a record, where fetching whole records and all their
-// texts cost more than it saved.
-template <size_t... kLine>
-[[gnu::always_inline]] inline void FetchLinesToWrite(const char* at, std::index_sequence<kLine...>) {
-  (PrefetchLineToWrite(at + 64 * kLine), ...);
-}
-// The lines from the object's start to the referrer's keys, written out:
-// six from its start and the one its last byte lies in. Asked for to be
-// written, as counting writes to most of them: a line fetched to be read
-// would cost another exchange with the parsing thread's processor at the
-// first write.
-constexpr size_t kCountedLines = 6;
-[[gnu::always_inline]] inline void FetchCountedLines(const vFieldProvider* r) {
-  FetchLinesToWrite(reinterpret_cast<const char*>(r), std::make_index_sequence<kCountedLines>{});
-  PrefetchLineToWrite(reinterpret_cast<const char*>(&r->preparedKeys.referrerEngine) - 1);
-}
-constexpr int kCountedAhead = 2;
-static_assert((kBatchRecords & (kBatchRecords - 1)) == 0);
-// How the catching loop fetches its records ahead: not at all, whole with
-// their texts, or the lines counting reads first.
-enum FetchAhead { kFetchNone, kFetchWhole, kFetchCounted };
-void FetchCountedBatch(const RecordBatch& batch) {
-  for (int i = 0; i < std::min(batch.count, kCountedAhead); ++i) FetchCountedLines(batch.records[size_t(i)].get());
-}
-// A batch always holds kBatchRecords records, those past its count unused
-// while this thread has the batch: they are fetched rather than tested for,
-// and past the last the first ones, caught already, in a step without a
-// test (kBatchRecords is a power of two).
-[[gnu::always_inline]] inline void FetchCountedAhead(const std::unique_ptr<vFieldProvider, RecordInRoom>* records,
-                                                     int i) {
-  FetchCountedLines(records[unsigned(i + kCountedAhead) % kBatchRecords].get());
-  PrefetchLine(records[unsigned(i + 1) % kBatchRecords]->uri.chars.data);
 }
 
 // Appends the characters of [p, end) up to the next line end to the record's
@@ -1044,7 +1004,6 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     TailJoiner middleJoiner{middle, middleThread};
 
     const bool carries = CarriesFieldsOver();
-    const bool countedAhead = !withTail && UsableProcessors() >= 2;
     bool stopped = false;
     while (!stopped) {
       // Before this thread may wait, the second stage gets what waits for it.
@@ -1063,18 +1022,11 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       int caught = 0;
       // With later stages beside it this thread is the busiest, and its
       // records come from the parsing threads' processors: they are fetched
-      // ahead there, in a loop of its own. Without later stages only the
-      // lines counting reads first are, where the parsing has a processor
-      // of its own, so that on one a line pays nothing for it.
+      // ahead there, in a loop of its own, so that without later stages a
+      // line pays nothing for it.
       auto catchBatch = [&](auto fetchAhead) __attribute__((always_inline)) {
-        if constexpr (fetchAhead == kFetchWhole) PrefetchLaterBatch(*batch);
-        if constexpr (fetchAhead == kFetchCounted) FetchCountedBatch(*batch);
-        // Kept in locals: the catcher's call would have them read again.
-        const RecordBatch& caughtBatch = *batch;
-        const int count = caughtBatch.count;
-        const auto* const records = caughtBatch.records.data();
-        int i = caught;
-        for (; i < count; ++i) {
+        if constexpr (fetchAhead) PrefetchLaterBatch(*batch);
+        for (; caught < batch->count; ++caught) {
           // The stop flag ends the catching at a line end, as the one-thread
           // reading does; lines parsed ahead of it are dropped.
           if ((stopFlag && *stopFlag) || laterFailed.load(std::memory_order_relaxed) || parseFailure.Failed()) {
@@ -1082,24 +1034,20 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
             stopped = true;
             break;
           }
-          if (!caughtBatch.parsed[size_t(i)]) continue;
-          vFieldProvider* record = records[i].get();
-          if constexpr (fetchAhead == kFetchWhole) PrefetchLaterRecords(caughtBatch, i);
-          if constexpr (fetchAhead == kFetchCounted) FetchCountedAhead(records, i);
+          if (!batch->parsed[size_t(caught)]) continue;
+          vFieldProvider* record = batch->records[size_t(caught)].get();
+          if constexpr (fetchAhead) PrefetchLaterRecords(*batch, caught);
           record->ResolvePendingClient();
           if (prepareWhenCaught && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
           if (record->carryMask) record->TakeFieldsFrom(previous ? *previous : *this, record->carryMask);
           catcher->CatchRecord(record);
           previous = record;
         }
-        caught = i;
       };
       if (withTail)
-        catchBatch(std::integral_constant<int, kFetchWhole>{});
-      else if (countedAhead)
-        catchBatch(std::integral_constant<int, kFetchCounted>{});
+        catchBatch(std::true_type{});
       else
-        catchBatch(std::integral_constant<int, kFetchNone>{});
+        catchBatch(std::false_type{});
       // The next batch's first record, and the next file, may need them.
       if (carries && previous) TakeFieldsFrom(*previous, kCarriedFields);
       if (withTail) {

@@ -9,17 +9,3 @@ inline void PrefetchLine(const void* address) {
   __builtin_prefetch(address);
   asm volatile("");
 }
-
-// The same for a line about to be written: it comes held for writing, so the
-// first write need not ask the processor that wrote it last once more. The
-// compiler's builtin gives a plain prefetch unless built for a processor
-// that has the instruction; every x86-64 processor of note has it, and the
-// older ones take it for no operation.
-inline void PrefetchLineToWrite(const void* address) {
-#if defined(__x86_64__)
-  asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
-#else
-  __builtin_prefetch(address, 1);
-  asm volatile("");
-#endif
-}
