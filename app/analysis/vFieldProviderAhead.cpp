@@ -515,6 +515,82 @@ void PrefetchLaterRecords(const RecordBatch& batch, int i) {
   return q;
 }
 
+// The log's content in blocks, for the thread that cuts it into lines. It is
+// read on a thread of its own where it has a processor of its own; else
+// compressed content is decompressed in the blocks shared with the counting
+// thread and plain content is read by the cutting thread. Each comes in
+// blocks small enough to stay in that processor's cache, and whose pages
+// add little to the run's memory while the records are in flight.
+class LogBlocks {
+public:
+  struct Bytes {
+    const char* p;
+    int n;  // fewer than kByteBlockBytes in the last block
+  };
+
+  LogBlocks(vCommonTxtSource* reader, SharedBlocks* shared, BatchQueue& queue, vRunMessageQueue& messages)
+      : reader_(reader), shared_(shared), queue_(queue) {
+    const bool plain = reader->GetSize() != kUnknownLogSize;
+    readAside_ = !shared && (plain ? ReadAside() : DecompressAside());
+    if (!readAside_ && !shared) ownBlock_ = std::make_unique_for_overwrite<char[]>(size_t(kByteBlockBytes));
+    for (ByteBlock& b : blockStore_) {
+      if (!readAside_) break;
+      b.bytes = std::make_unique_for_overwrite<char[]>(kByteBlockBytes);
+      blocks_.Seed(&b);
+    }
+    // A plain log's block is read in a fraction of the time its lines take
+    // to cut: the reading thread, which would sleep after nearly every
+    // block, sleeps until two are free and reads them in one go.
+    if (plain) blocks_.WakeForEmpties(2);
+    if (readAside_) readerThread_ = std::thread(ReadAhead, reader, std::ref(blocks_), std::ref(messages));
+  }
+  ~LogBlocks() {
+    blocks_.Abandon();
+    if (readerThread_.joinable()) readerThread_.join();
+  }
+  LogBlocks(const LogBlocks&) = delete;
+  LogBlocks& operator=(const LogBlocks&) = delete;
+
+  // The next block, held until Release; throws what failed the reading.
+  Bytes Take() {
+    Bytes block{ownBlock_.get(), 0};
+    if (readAside_) {
+      if (!blocks_.HasFull()) queue_.Kick();
+      taken_ = blocks_.TakeFull();
+      if (taken_) {
+        block = {taken_->bytes.get(), taken_->count};
+      } else if (std::exception_ptr failure = blocks_.Failure()) {
+        std::rethrow_exception(failure);
+      }
+    } else if (shared_) {
+      taken_ = shared_->Next();
+      if (taken_) block = {taken_->bytes.get(), taken_->count};
+    } else {
+      block.n = std::max(0, reader_->Read(ownBlock_.get(), kByteBlockBytes));
+    }
+    return block;
+  }
+  void Release() {
+    if (!taken_) return;
+    if (shared_)
+      shared_->Return(taken_);
+    else
+      blocks_.PutEmpty(taken_);
+    taken_ = nullptr;
+  }
+
+private:
+  vCommonTxtSource* const reader_;
+  SharedBlocks* const shared_;
+  BatchQueue& queue_;
+  bool readAside_ = false;
+  std::unique_ptr<char[]> ownBlock_;
+  ByteBlock blockStore_[kByteBlocks];
+  BlockQueue blocks_;
+  std::thread readerThread_;
+  ByteBlock* taken_ = nullptr;
+};
+
 // The parsing thread where there are no others: the reader's content cut
 // into lines, each parsed into the next free record and, unless the calling
 // thread does (`prepares` false), made ready for counting.
@@ -552,60 +628,12 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
       record = batch->records[size_t(batch->count)].get();
       return true;
     };
-    // Content is read on a thread of its own where it has a processor of
-    // its own; else compressed content is decompressed in the blocks shared
-    // with the counting thread and plain content is read here. Each comes in
-    // blocks small enough to stay in this processor's cache, and whose pages
-    // add little to the run's memory while the records are in flight.
-    const bool plain = reader->GetSize() != kUnknownLogSize;
-    const bool readAside = !shared && (plain ? ReadAside() : DecompressAside());
-    const bool inBlocks = readAside || shared;
-    const int ownBlockBytes = inBlocks ? 1 : kByteBlockBytes;
-    std::vector<ByteBlock> blockStore(readAside ? kByteBlocks : 0);
-    BlockQueue blocks;
-    std::thread readerThread;
-    for (ByteBlock& b : blockStore) {
-      b.bytes = std::make_unique_for_overwrite<char[]>(kByteBlockBytes);
-      blocks.Seed(&b);
-    }
-    // A plain log's block is read in a fraction of the time its lines take
-    // to cut: the reading thread, which would sleep after nearly every
-    // block, sleeps until two are free and reads them in one go.
-    if (plain) blocks.WakeForEmpties(2);
-    if (readAside) readerThread = std::thread(ReadAhead, reader, std::ref(blocks), std::ref(messages));
-    struct ReaderJoiner {
-      BlockQueue& blocks;
-      std::thread& thread;
-      ~ReaderJoiner() {
-        blocks.Abandon();
-        if (thread.joinable()) thread.join();
-      }
-    } readerJoiner{blocks, readerThread};
-    auto ownBlock = std::make_unique_for_overwrite<char[]>(size_t(ownBlockBytes));
+    LogBlocks source(reader, shared, queue, messages);
     bool going = true;
     for (;;) {
-      ByteBlock* taken = nullptr;
-      int n = 0;
-      const char* p = ownBlock.get();
-      if (readAside) {
-        if (!blocks.HasFull()) queue.Kick();
-        taken = blocks.TakeFull();
-        if (taken) {
-          n = taken->count;
-          p = taken->bytes.get();
-        } else if (std::exception_ptr failure = blocks.Failure()) {
-          std::rethrow_exception(failure);
-        }
-      } else if (shared) {
-        taken = shared->Next();
-        if (taken) {
-          n = taken->count;
-          p = taken->bytes.get();
-        }
-      } else {
-        n = reader->Read(ownBlock.get(), ownBlockBytes);
-        if (n < 0) n = 0;
-      }
+      const LogBlocks::Bytes block = source.Take();
+      const char* p = block.p;
+      const int n = block.n;
       const char* const end = p + n;
       while (p < end) {
         const char* q = GatherIntoRecord(p, end, record->line, length);
@@ -616,8 +644,8 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
         }
         p = q + 1;
       }
-      if (taken) shared ? shared->Return(taken) : blocks.PutEmpty(taken);
-      if (!going || n < (inBlocks ? kByteBlockBytes : ownBlockBytes)) break;
+      source.Release();
+      if (!going || n < kByteBlockBytes) break;
     }
     if (going && length > 0 && !stop.load(std::memory_order_relaxed)) going = deliver();
     if (going && batch->count > 0) hand();
@@ -658,24 +686,7 @@ class LineCutter {
 public:
   LineCutter(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* shared, BatchQueue& queue,
              vRunMessageQueue& messages, const std::atomic<bool>& stop)
-      : format_(format), reader_(reader), shared_(shared), queue_(queue), stop_(stop) {
-    const bool plain = reader->GetSize() != kUnknownLogSize;
-    readAside_ = !shared && (plain ? ReadAside() : DecompressAside());
-    if (!readAside_ && !shared) ownBlock_ = std::make_unique_for_overwrite<char[]>(size_t(kByteBlockBytes));
-    for (ByteBlock& b : blockStore_) {
-      if (!readAside_) break;
-      b.bytes = std::make_unique_for_overwrite<char[]>(kByteBlockBytes);
-      blocks_.Seed(&b);
-    }
-    // As for the cutting thread: a plain block is read in a fraction of the
-    // time its lines take.
-    if (plain) blocks_.WakeForEmpties(2);
-    if (readAside_) readerThread_ = std::thread(ReadAhead, reader, std::ref(blocks_), std::ref(messages));
-  }
-  ~LineCutter() {
-    blocks_.Abandon();
-    if (readerThread_.joinable()) readerThread_.join();
-  }
+      : format_(format), source_(reader, shared, queue, messages), stop_(stop) {}
   LineCutter(const LineCutter&) = delete;
   LineCutter& operator=(const LineCutter&) = delete;
 
@@ -730,51 +741,16 @@ private:
     return isRecord;
   }
   void TakeBlock() {
-    int n = 0;
-    const char* p = ownBlock_.get();
-    if (readAside_) {
-      if (!blocks_.HasFull()) queue_.Kick();
-      taken_ = blocks_.TakeFull();
-      if (taken_) {
-        n = taken_->count;
-        p = taken_->bytes.get();
-      } else if (std::exception_ptr failure = blocks_.Failure()) {
-        std::rethrow_exception(failure);
-      }
-    } else if (shared_) {
-      taken_ = shared_->Next();
-      if (taken_) {
-        n = taken_->count;
-        p = taken_->bytes.get();
-      }
-    } else {
-      n = reader_->Read(ownBlock_.get(), kByteBlockBytes);
-      if (n < 0) n = 0;
-    }
-    p_ = p;
-    end_ = p + n;
-    lastBlock_ = n < kByteBlockBytes;
+    const LogBlocks::Bytes block = source_.Take();
+    p_ = block.p;
+    end_ = block.p + block.n;
+    lastBlock_ = block.n < kByteBlockBytes;
   }
-  void ReleaseBlock() {
-    if (!taken_) return;
-    if (shared_)
-      shared_->Return(taken_);
-    else
-      blocks_.PutEmpty(taken_);
-    taken_ = nullptr;
-  }
+  void ReleaseBlock() { source_.Release(); }
 
   vFieldProvider& format_;
-  vCommonTxtSource* const reader_;
-  SharedBlocks* const shared_;
-  BatchQueue& queue_;
+  LogBlocks source_;
   const std::atomic<bool>& stop_;
-  bool readAside_ = false;
-  std::unique_ptr<char[]> ownBlock_;
-  ByteBlock blockStore_[kByteBlocks];
-  BlockQueue blocks_;
-  std::thread readerThread_;
-  ByteBlock* taken_ = nullptr;
   const char* p_ = nullptr;
   const char* end_ = nullptr;
   bool lastBlock_ = false, ended_ = false, stopped_ = false;
