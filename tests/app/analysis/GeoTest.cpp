@@ -140,15 +140,25 @@ TEST(Geo, PagesLetGoLeaveMemoryAndComeBackWithTheSameAnswers) {
     EXPECT_EQ(vGeoDataProvider::GetCountryCode(s.helper.geoData.GetCountryByText(c.address)), c.code) << c.address;
 
   // Pages let go while another thread looks up: it reads them again.
-  std::atomic<bool> going{true};
-  std::thread letter([&] {
-    while (going.load()) s.helper.geoData.LetPagesGo();
-  });
-  for (int round = 0; round < 200; ++round)
-    for (const AddressCase& c : kShippedCases)
-      ASSERT_EQ(vGeoDataProvider::GetCountryCode(s.helper.geoData.GetCountryByText(c.address)), c.code) << c.address;
-  going = false;
-  letter.join();
+  {
+    std::atomic<bool> going{true};
+    std::thread letter([&] {
+      while (going.load()) s.helper.geoData.LetPagesGo();
+    });
+    // Stopped and joined however the look-ups below end.
+    struct Stopper {
+      std::atomic<bool>& going;
+      std::thread& letter;
+      ~Stopper() {
+        going = false;
+        letter.join();
+      }
+    } stopper{going, letter};
+    for (int round = 0; round < 200; ++round)
+      for (const AddressCase& c : kShippedCases)
+        ASSERT_EQ(vGeoDataProvider::GetCountryCode(s.helper.geoData.GetCountryByText(c.address)), c.code)
+            << c.address;
+  }
 
   // Without databases there is nothing to let go.
   s.helper.geoData.Close();
