@@ -515,6 +515,18 @@ void PrefetchLaterRecords(const RecordBatch& batch, int i) {
   return q;
 }
 
+// Ends the line of `length` characters gathered into the record and splits
+// it into fields; true when it is a record. Both cutting loops run it once a
+// line.
+[[gnu::always_inline]] inline bool EndLine(vFieldProvider& format, vFieldProvider& record, int& length) {
+  char* const out = record.line.data;
+  out[length] = 0;
+  record.lineChars = length;
+  const bool isRecord = length > 0 && format.SplitLine(record, out);
+  length = 0;
+  return isRecord;
+}
+
 // The log's content in blocks, for the thread that cuts it into lines. It is
 // read on a thread of its own where it has a processor of its own; else
 // compressed content is decompressed in the blocks shared with the counting
@@ -611,13 +623,8 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
     };
     // A finished line to its record; false when the catcher gave up.
     auto deliver = [&]() -> bool {
-      char* const out = record->line.data;
-      out[length] = 0;
-      record->lineChars = length;
-      const bool isRecord = length > 0 && format.SplitLine(*record, out);
-      length = 0;
-      if (!isRecord) return true;
-      if (!format.ParseLineInto(*record, out)) return true;
+      if (!EndLine(format, *record, length)) return true;
+      if (!format.ParseLineInto(*record, record->line.data)) return true;
       if (prepares && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
       batch->parsed[size_t(batch->count)] = true;
       if (++batch->count == kBatchRecords) {
@@ -732,11 +739,7 @@ private:
   // A finished line of `length` characters to its record; true when it
   // became one.
   bool Deliver(RecordBatch& batch, vFieldProvider& record, int& length) {
-    char* const out = record.line.data;
-    out[length] = 0;
-    record.lineChars = length;
-    const bool isRecord = length > 0 && format_.SplitLine(record, out);
-    length = 0;
+    const bool isRecord = EndLine(format_, record, length);
     if (isRecord) ++batch.count;
     return isRecord;
   }
@@ -927,8 +930,9 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     if (parseThreads > 0) cutter.emplace(*this, reader, shared.get(), queue, messages, stopParsing);
     ParseFailure parseFailure;
     std::vector<std::thread> parsers;
-    // However the catching ends, the parsing threads are told and waited for
-    // before the batches and the cutter go.
+    // The threads that cut and parse: the parsing threads, or else the one
+    // cutting thread. However the catching ends, they are told and waited
+    // for before the batches and the cutter go.
     struct ParsersJoiner {
       BatchQueue& queue;
       std::vector<std::thread>& parsers;
@@ -943,19 +947,10 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
                            RoomFor(kParsingRoom, logBytes));
 
     // Without parsing threads a thread of its own cuts the log and parses.
-    std::thread parser;
     if (parseThreads == 0)
-      parser = std::thread(ParseAhead, std::ref(*this), reader, shared.get(), catcher, std::ref(queue),
+      parsers.emplace_back(ParseAhead, std::ref(*this), reader, shared.get(), catcher, std::ref(queue),
                            !prepareWhenCaught, std::ref(messages), std::cref(stopParsing),
                            RoomFor(kParsingRoom, logBytes));
-    struct Joiner {
-      BatchQueue& queue;
-      std::thread& parser;
-      ~Joiner() {
-        queue.Abandon();
-        if (parser.joinable()) parser.join();
-      }
-    } joiner{queue, parser};
 
     std::atomic<bool> laterFailed{false};
     std::exception_ptr tailFailure, middleFailure;
