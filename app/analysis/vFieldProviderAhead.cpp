@@ -156,15 +156,14 @@ size_t RoomFor(size_t most, int64_t logBytes) {
 // with fewer, the threads would wait for each other's turn.
 bool TailWanted() { return parseThreadsWanted >= 0 || UsableProcessors() >= 4; }
 
-// A third catching stage between the two, likewise: only where each of the
-// seven threads then busy (reading, two parsing, three catching, the day
-// finishing) has a processor of its own. On six the threads took turns and
-// a run was slower than with two stages. Set by tests.
+// A third catching stage between the two, which takes the whole range's
+// rows and the periods off the first. Only where tests ask for it: on seven
+// and eight processors its hand-overs cost more than it took off the first
+// stage (whole runs 5-10 % slower, with 8-15 % more processor time, than
+// with two stages), so more processors than six were slower than six.
 int middleStageWanted = -1;
 
-bool MiddleWanted() {
-  return middleStageWanted >= 0 ? middleStageWanted > 0 : UsableProcessors() >= 7;
-}
+bool MiddleWanted() { return middleStageWanted > 0; }
 
 // A failure on a parsing thread, kept for the calling thread.
 class ParseFailure {
