@@ -153,8 +153,13 @@ size_t RoomFor(size_t most, int64_t logBytes) {
 }
 
 // A second catching stage only pays where it has a processor of its own:
-// with fewer, the threads would wait for each other's turn.
-bool TailWanted() { return parseThreadsWanted >= 0 || UsableProcessors() >= 4; }
+// with fewer, the threads would wait for each other's turn. A compressed
+// log's decompressing thread is busy all the run, where a plain log's
+// reading thread mostly sleeps: on four processors a compressed log's run
+// was about a tenth slower with the second stage than without.
+bool TailWanted(bool compressed) {
+  return parseThreadsWanted >= 0 || UsableProcessors() >= (compressed ? 5 : 4);
+}
 
 // A third catching stage between the two, which takes the whole range's
 // rows and the periods off the first. Only where tests ask for it: on seven
@@ -859,7 +864,7 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       if (active) (catcher->*end)();
     }
   };
-  const bool withTail = TailWanted() && catcher->BeginTail();
+  const bool withTail = TailWanted(reader->GetSize() == kUnknownLogSize) && catcher->BeginTail();
   StageEnder tailEnder{catcher, &vRecordCatcher::EndTail, withTail};
   const bool withMiddle = withTail && MiddleWanted() && catcher->BeginMiddle();
   StageEnder middleEnder{catcher, &vRecordCatcher::EndMiddle, withMiddle};
