@@ -22,7 +22,6 @@
 #include "app/analysis/Processors.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vFieldProvider.h"
-#include "app/analysis/vRunMessages.h"
 #include "app/statistics/StatisticsDump.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzLogReaders.h"
@@ -135,10 +134,12 @@ inline size_t RepeatedSize(int choice) {
 // Texts longer than this are taken once: a run stays quick.
 constexpr size_t kMaxRepeatedText = 8 << 10;
 
-// The statistics of one analysis of the file, as the program runs one: the
-// shipped parser configuration, the site's own address, the default filter.
+// The statistics of one analysis of the file, as the program runs one (the
+// shipped parser configuration, the site's own address, the default filter),
+// followed by the messages it showed, what the reading told among them (a
+// damaged file).
 inline std::string Analyse(const char* file) {
-  testsupport::CaptureLink quiet;
+  testsupport::CaptureLink shown;
   vAModule module;
   LoadParserConfig(module.parseHelper, "");
   module.siteSettings.SetSiteURL("https://www.example.com/");
@@ -147,6 +148,7 @@ inline std::string Analyse(const char* file) {
   (void)module.RunAnalysis(&lister, false);
   std::string dump;
   DumpStatistics(module.info, dump);
+  for (const std::string& line : shown.messages) dump += "shown: " + line + "\n";
   return dump;
 }
 
@@ -167,29 +169,24 @@ inline int TestPipelineInput(const uint8_t* data, size_t size) {
   std::string bytes = gz ? Gzipped(text) : text;
   if (gz && in.Bit(1)) bytes.resize(bytes.size() * 3 / 4);
 
-  fuzz_logs::CountingSink sink;
-  vRunMessageSink* const previous = SetRunMessageSink(&sink);
-  {
-    const fuzz_logs::ScratchFile file(bytes, gz ? ".gz" : ".log");
-    const bool reference = DefaultsOfTwoProcessors();
-    std::string first;
-    bool haveFirst = false;
-    for (const Shape& shape : kShapes) {
-      if (&shape == &kShapes[0] && !reference) continue;
-      const ShapeHooks hooks(shape, in.Bit(4));
-      const std::string dump = Analyse(file.name());
-      if (!haveFirst) {
-        first = dump;
-        haveFirst = true;
-        continue;
-      }
-      if (dump != first)
-        std::fprintf(stderr, "fuzz_pipeline: the statistics differ with: %s, aside %d\n", shape.name,
-                     shape.Aside(in.Bit(4)));
-      FUZZ_CHECK(dump == first);
+  const fuzz_logs::ScratchFile file(bytes, gz ? ".gz" : ".log");
+  const bool reference = DefaultsOfTwoProcessors();
+  std::string first;
+  bool haveFirst = false;
+  for (const Shape& shape : kShapes) {
+    if (&shape == &kShapes[0] && !reference) continue;
+    const ShapeHooks hooks(shape, in.Bit(4));
+    const std::string dump = Analyse(file.name());
+    if (!haveFirst) {
+      first = dump;
+      haveFirst = true;
+      continue;
     }
+    if (dump != first)
+      std::fprintf(stderr, "fuzz_pipeline: the statistics differ with: %s, aside %d\n", shape.name,
+                   shape.Aside(in.Bit(4)));
+    FUZZ_CHECK(dump == first);
   }
-  SetRunMessageSink(previous);
   return 0;
 }
 
