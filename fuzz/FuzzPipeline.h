@@ -124,7 +124,7 @@ inline std::string Gzipped(std::string_view text) {
 // so that blocks are taken again.
 inline size_t RepeatedSize(int choice) {
   switch (choice) {
-    case 1: return 48 << 10;  // a batch or more of lines
+    case 1: return (48 << 10) + 1;  // a batch or more of lines
     case 2: return size_t(kReadBlockBytes) / 4 + 1;
     case 3: return size_t(kReadBlockBytes) + 1;
     default: return 0;
@@ -155,7 +155,8 @@ inline std::string Analyse(const char* file) {
 // Mode bits: 0 the text is written gzip-compressed, 1 with the gzip member
 // cut short (its last quarter and trailer missing), 2-3 the text repeated to
 // at least RepeatedSize (nothing, a few batches, past a cutting block, past a
-// reading block), 4 the shapes read aside the other way.
+// reading block), 5 the repeated text then cut where that edge lies, 4 the
+// shapes read aside the other way.
 inline int TestPipelineInput(const uint8_t* data, size_t size) {
 #ifdef ORVANTA_RUNTIME_DIR
   setenv("ORVANTA_ROOT", ORVANTA_RUNTIME_DIR, 0);
@@ -164,8 +165,11 @@ inline int TestPipelineInput(const uint8_t* data, size_t size) {
   const bool gz = in.Bit(0);
   std::string text(in.text);
   const size_t wanted = RepeatedSize((in.mode >> 2) & 3);
-  if (!text.empty() && text.size() <= kMaxRepeatedText)
+  if (!text.empty() && text.size() <= kMaxRepeatedText) {
     while (text.size() < wanted) text.append(in.text);
+    // A log that ends where a block does, its last line maybe cut.
+    if (in.Bit(5) && wanted > 0) text.resize(wanted - 1);
+  }
   std::string bytes = gz ? Gzipped(text) : text;
   if (gz && in.Bit(1)) bytes.resize(bytes.size() * 3 / 4);
 
