@@ -152,11 +152,12 @@ inline std::string Analyse(const char* file) {
   return dump;
 }
 
-// Mode bits: 0 the text is written gzip-compressed, 1 with the gzip member
-// cut short (its last quarter and trailer missing), 2-3 the text repeated to
-// at least RepeatedSize (nothing, a few batches, past a cutting block, past a
-// reading block), 5 the repeated text then cut where that edge lies, 4 the
-// shapes read aside the other way.
+// Mode bits: 0 the text is written gzip-compressed (with 6, the text is the
+// gzip file itself, repeated as members one after the other), 1 then cut
+// short by a quarter (a member's end and trailer missing), 2-3 the text
+// repeated to at least RepeatedSize (nothing, a few batches, past a cutting
+// block, past every block in flight), 5 the repeated text then cut where that
+// edge lies, 4 the shapes read aside the other way.
 inline int TestPipelineInput(const uint8_t* data, size_t size) {
 #ifdef ORVANTA_RUNTIME_DIR
   setenv("ORVANTA_ROOT", ORVANTA_RUNTIME_DIR, 0);
@@ -170,7 +171,7 @@ inline int TestPipelineInput(const uint8_t* data, size_t size) {
     // A log that ends where a block does, its last line maybe cut.
     if (in.Bit(5) && wanted > 0) text.resize(wanted - 1);
   }
-  std::string bytes = gz ? Gzipped(text) : text;
+  std::string bytes = gz && !in.Bit(6) ? Gzipped(text) : text;
   if (gz && in.Bit(1)) bytes.resize(bytes.size() * 3 / 4);
 
   const fuzz_logs::ScratchFile file(bytes, gz ? ".gz" : ".log");
