@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/analysis/Processors.h"
 #include "app/analysis/vAModule.h"
