@@ -561,10 +561,10 @@ size_t UrlKindTail(vParseHelper& h) {
 
 // A hash of a URI's last bytes for the table of URL kinds, which takes any
 // hash whose low 16 bits spread: the tail is a few bytes, mostly eight or
-// fewer.
+// fewer. An empty URI's view may have no bytes to point at.
 uint32_t TailHash(std::string_view tail) {
   uint64_t v = 0;
-  std::memcpy(&v, tail.data(), std::min<size_t>(tail.size(), 8));
+  if (!tail.empty()) std::memcpy(&v, tail.data(), std::min<size_t>(tail.size(), 8));
   if (tail.size() > 8) {
     uint64_t end = 0;
     std::memcpy(&end, tail.data() + tail.size() - 8, 8);
