@@ -152,14 +152,12 @@ size_t RoomFor(size_t most, int64_t logBytes) {
   return std::min(most, size_t(logBytes / kLogBytesPerRoomByte));
 }
 
-// A second catching stage only pays where it has a processor of its own:
-// with fewer, the threads would wait for each other's turn. A compressed
-// log's decompressing thread is busy all the run, where a plain log's
-// reading thread mostly sleeps: on four processors a compressed log's run
-// was about a tenth slower with the second stage than without.
-bool TailWanted(bool compressed) {
-  return parseThreadsWanted >= 0 || UsableProcessors() >= (compressed ? 5 : 4);
-}
+// A second catching stage only pays where it has a processor of its own
+// and the parsing threads keep it fed, which is from five processors. On
+// four, plain and W3C runs were no faster with it and took 10-20 % more
+// processor time; a compressed log's run, whose decompressing thread keeps
+// a processor busy, was about a tenth slower.
+bool TailWanted() { return parseThreadsWanted >= 0 || UsableProcessors() >= 5; }
 
 // A third catching stage between the two, which takes the whole range's
 // rows and the periods off the first. Only where tests ask for it: on seven
@@ -864,7 +862,7 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       if (active) (catcher->*end)();
     }
   };
-  const bool withTail = TailWanted(reader->GetSize() == kUnknownLogSize) && catcher->BeginTail();
+  const bool withTail = TailWanted() && catcher->BeginTail();
   StageEnder tailEnder{catcher, &vRecordCatcher::EndTail, withTail};
   const bool withMiddle = withTail && MiddleWanted() && catcher->BeginMiddle();
   StageEnder middleEnder{catcher, &vRecordCatcher::EndMiddle, withMiddle};
