@@ -63,8 +63,7 @@ void SetAheadDecompressThread(int on);
 // one that cuts its lines (0).
 void SetAheadReadThread(int on);
 // Whether the catcher's second stage has a third one before it (1) or not
-// (0), where the catcher has them; -1 (the default) leaves it to the
-// machine's processors.
+// (0 or -1, the default), where the catcher has them.
 void SetAheadMiddleStage(int on);
 
 class vFieldProvider {

@@ -164,9 +164,9 @@ bool TailWanted() { return parseThreadsWanted >= 0 || UsableProcessors() >= 5; }
 // and eight processors its hand-overs cost more than it took off the first
 // stage (whole runs 5-10 % slower, with 8-15 % more processor time, than
 // with two stages), so more processors than six were slower than six.
-int middleStageWanted = -1;
+bool middleStageWanted = false;
 
-bool MiddleWanted() { return middleStageWanted > 0; }
+bool MiddleWanted() { return middleStageWanted; }
 
 // A failure on a parsing thread, kept for the calling thread.
 class ParseFailure {
@@ -849,7 +849,7 @@ void CatchLater(vRecordCatcher* catcher, void (vRecordCatcher::*count)(vFieldPro
 void SetAheadParseThreads(int n) { parseThreadsWanted = n < 0 ? -1 : n; }
 void SetAheadDecompressThread(int on) { decompressThreadWanted = on < 0 ? -1 : on > 0; }
 void SetAheadReadThread(int on) { readThreadWanted = on < 0 ? -1 : on > 0; }
-void SetAheadMiddleStage(int on) { middleStageWanted = on < 0 ? -1 : on > 0; }
+void SetAheadMiddleStage(int on) { middleStageWanted = on > 0; }
 
 bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher) {
   reader->Seek(0);
@@ -867,9 +867,10 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
   const bool withMiddle = withTail && MiddleWanted() && catcher->BeginMiddle();
   StageEnder middleEnder{catcher, &vRecordCatcher::EndMiddle, withMiddle};
   const int parseThreads = ParseThreads();
-  // With a second stage beside it and no parsing threads, the catching is
-  // the lighter side and the splitting thread, which also parses, the
-  // slower: the catching thread makes the records ready for counting.
+  // With a second stage beside it and no parsing threads (a shape only tests
+  // ask for), the catching is the lighter side and the splitting thread,
+  // which also parses, the slower: the catching thread makes the records
+  // ready for counting.
   const bool prepareWhenCaught = withTail && parseThreads == 0;
   std::vector<RecordBatch> batches(parseThreads > 0 ? kBatchesWithParsers : withTail ? kBatchesWithTail : kBatches);
   BatchQueue queue;
