@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -85,12 +86,13 @@ TEST_P(WholeFileSave, FailsOnAFullDisk) {
 }
 
 TEST_P(WholeFileSave, FailsInAnUnwritableFolder) {
-  if (geteuid() == 0) GTEST_SKIP() << "file modes do not bind the superuser";
   TempFolder dir;
   std::filesystem::create_directory(dir / "ro");
   std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_FALSE(GetParam().save(dir / "ro/f.txt", "text"));
+  testsupport::HandToUnprivileged(dir.path());
+  testsupport::RunUnprivileged([&] { EXPECT_FALSE(GetParam().save(dir / "ro/f.txt", "text")); });
   std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_all);
+  EXPECT_FALSE(std::filesystem::exists(dir / "ro/f.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Savers, WholeFileSave, ::testing::ValuesIn(kSavers),
