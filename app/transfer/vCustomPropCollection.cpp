@@ -1,8 +1,6 @@
 #include "app/transfer/vCustomPropCollection.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "QolnLib/services/SafeSave.h"
@@ -21,10 +19,8 @@ AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render
 
 // The whole file, or false when it is missing or does not read completely.
 bool ReadWholeFile(const AnsiString& name, AnsiString& text) {
-  std::ifstream in(OsPath(name), std::ios::binary);
-  if (!in) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  std::string bytes;
+  if (!ReadFileBytes(name, bytes)) return false;
   text = AnsiString(std::move(bytes));
   return true;
 }
