@@ -274,6 +274,13 @@ public:
   // Takes the report folder for this run, waiting (with a message line) while
   // another run holds it; false when Stop ended the wait.
   bool LockReportFolder(TFolderLock& lock);
+  // The preview after a delivery: with a display the report is built again
+  // and opened; without one nothing is built again, and a message line names
+  // the delivered report at the first disk target, or says none holds it.
+  void PreviewDeliveredReport();
+  // The message line of a run that processed no line: that no log file could
+  // be read, or that the range and filter let no line through.
+  void SayNothingProcessed();
 
   // ---- Command line and tray icon (TfrmMainCommandLine.cpp) ----------------
   bool ProcessCommandLine();

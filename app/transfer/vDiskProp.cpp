@@ -53,8 +53,13 @@ std::vector<AnsiString> vDiskProp::SearchedPaths() {
   std::vector<AnsiString> paths;
   for (auto* p = pieces.first; p; p = p->next)
     if (p->item && !p->item->IsEmpty())
-      paths.emplace_back(NormalizeSeparators(ExpandPathMacros(p->item->AsAnsiString()).view()));
+      paths.emplace_back(ExpandFileName(NormalizeSeparators(ExpandPathMacros(p->item->AsAnsiString()).view())));
   return paths;
+}
+
+AnsiString vDiskProp::TargetFolder() {
+  const AnsiString folder(NormalizeSeparators(ExcludeTrailingPathDelimiter(ExpandPathMacros(pathOrMasks)).view()));
+  return folder.IsEmpty() ? folder : ExcludeTrailingPathDelimiter(ExpandFileName(folder));
 }
 
 AnsiString vDiskProp::DescribeSearch() {
@@ -111,8 +116,7 @@ bool vDiskProp::DeliverReport() {
   auto* targets = dynamic_cast<vRepTargeter*>(owner);
   if (!targets) return true;  // a source list has no report to deliver
   const AnsiString sourceFolder = targets->GetReportFolder();
-  const AnsiString destFolder(
-      NormalizeSeparators(ExcludeTrailingPathDelimiter(ExpandPathMacros(pathOrMasks)).view()));
+  const AnsiString destFolder = TargetFolder();
   ShellMessage(Tr("Copying report files..."));
   ShellMessage(Tr("From: ") + sourceFolder);
   ShellMessage(Tr("To: ") + destFolder);

@@ -30,6 +30,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/LogGenerator.h"
 #include "tests/support/TestServers.h"
+#include "tests/support/Unprivileged.h"
 
 extern char** environ;
 
@@ -302,14 +303,17 @@ TEST_F(OrvtProcess, ARunWithoutAReportDeliversToNoTargetOfAnyKind) {
     std::string log;  // "generated" for a real log
     bool outOfRange;
     bool delivered;
+    std::string why;  // the line that says why nothing was processed
   };
   std::string junk;
   for (int i = 0; i < 5000; ++i) junk += char((i * 7919 + 13) % 256);
+  const std::string unread = "No log file could be read, so no line was processed.";
+  const std::string filtered = "No lines processed. Check your date range and filter settings.";
   const Case cases[] = {
-      {"empty", "", false, false},
-      {"junk", junk, false, false},
-      {"filtered", "generated", true, false},
-      {"good", "generated", false, true},
+      {"empty", "", false, false, unread},
+      {"junk", junk, false, false, unread},
+      {"filtered", "generated", true, false, filtered},
+      {"good", "generated", false, true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,7 +333,8 @@ TEST_F(OrvtProcess, ARunWithoutAReportDeliversToNoTargetOfAnyKind) {
     if (!c.delivered) {
       EXPECT_EQ(r.exitCode, 5) << r.out << r.err;
       EXPECT_TRUE(HasLine(r.out, "Found 1 log file(s).")) << r.out;
-      EXPECT_TRUE(HasLine(r.out, "No lines processed. Check your date range and filter settings.")) << r.out;
+      EXPECT_TRUE(HasLine(r.out, c.why)) << r.out;
+      EXPECT_EQ(HasLine(r.out, filtered), c.why == filtered) << r.out;
       EXPECT_TRUE(HasLine(r.out, "No report was built and nothing was delivered.")) << r.out;
       EXPECT_EQ(r.err, "Orvanta: No report was sent: the run stopped before delivering it.\n");
       EXPECT_EQ(ReadAll(dir / "out" / "report.html"), "the good report");
@@ -396,6 +401,161 @@ TEST_F(OrvtProcess, AProjectPathWithASlashCountsFromTheCurrentFolder) {
   const RunResult r = Run({"./sites/my site.prj", "upload"}, dir / "work");
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(HitsFigure(dir / "out" / "report.html"), std::to_string(truth.hits));
+}
+
+// One mask over a good log, a log the run may not read and a binary file:
+// each skipped file is named with its reason, the good one is reported. With
+// no readable log left the run says so, and fails. The file modes bind an
+// ordinary user only, so the program runs as one.
+TEST_F(OrvtProcess, EverySkippedLogIsNamedAndARunOfNoneFails) {
+  WriteLog(root / "logs" / "b.log", 900);
+  WriteLog(root / "logs" / "a.log");  // the truth kept is a.log's
+  std::string junk;
+  for (int i = 0; i < 5000; ++i) junk += char((i * 7919 + 13) % 256);
+  WriteAll(root / "logs" / "c.log", junk);
+  WriteProject("site", {(root / "logs" / "*.log").string()});
+  testsupport::HandToUnprivileged(dir);
+  fs::permissions(root / "logs" / "b.log", fs::perms::none);
+  const std::string lockedLine =
+      "Log file skipped: " + (root / "logs" / "b.log").string() + " (Permission denied)";
+  const std::string binaryLine =
+      "Log file skipped: " + (root / "logs" / "c.log").string() + " (not a log format this program reads)";
+  testsupport::RunUnprivileged([&] {
+    const RunResult some = Run({"site", "upload"});
+    EXPECT_EQ(some.exitCode, 0) << some.out << some.err;
+    EXPECT_TRUE(HasLine(some.out, "Found 3 log file(s).")) << some.out;
+    EXPECT_TRUE(HasLine(some.out, lockedLine)) << some.out;
+    EXPECT_TRUE(HasLine(some.out, binaryLine)) << some.out;
+    EXPECT_TRUE(HasLine(some.out, "Parsing " + (root / "logs" / "a.log").string())) << some.out;
+    EXPECT_EQ(HitsFigure(dir / "out" / "report.html"), std::to_string(truth.hits));
+
+    fs::remove(root / "logs" / "a.log");
+    WriteAll(dir / "out" / "report.html", "the good report");
+    const RunResult none = Run({"site", "upload"});
+    EXPECT_EQ(none.exitCode, 5) << none.out << none.err;
+    EXPECT_TRUE(HasLine(none.out, lockedLine)) << none.out;
+    EXPECT_TRUE(HasLine(none.out, binaryLine)) << none.out;
+    EXPECT_TRUE(HasLine(none.out, "No log file could be read, so no line was processed.")) << none.out;
+    EXPECT_FALSE(HasLine(none.out, "No lines processed. Check your date range and filter settings.")) << none.out;
+    EXPECT_EQ(ReadAll(dir / "out" / "report.html"), "the good report");
+  });
+}
+
+// A project file that is empty or cannot be read is refused like a damaged
+// one: the file and the reason in a message line, exit 2, nothing analysed
+// and nothing written.
+TEST_F(OrvtProcess, AnEmptyOrUnreadableProjectIsRefused) {
+  WriteLog(root / "logs" / "access.log");
+  WriteProject("locked", {(root / "logs" / "*.log").string()});
+  WriteAll(root / "projects" / "empty.prj", "");
+  testsupport::HandToUnprivileged(dir);
+  fs::permissions(root / "projects" / "locked.prj", fs::perms::none);
+  struct Case {
+    const char* project;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"empty", "The project file is empty, nothing was loaded: "},
+      {"locked", "The project file cannot be read, nothing was loaded (Permission denied): "},
+  };
+  testsupport::RunUnprivileged([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.project);
+      const std::string path = (root / "projects" / (std::string(c.project) + ".prj")).string();
+      const RunResult r = Run({c.project, "upload"});
+      EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+      EXPECT_TRUE(HasLine(r.out, c.why + path)) << r.out;
+      EXPECT_EQ(r.err, "Warning: Cannot open project: " + path + "\n");
+      EXPECT_EQ(r.out.find("Found "), std::string::npos) << r.out;
+      EXPECT_FALSE(fs::exists(dir / "out"));
+      EXPECT_FALSE(fs::exists(root / "rep_files"));
+      EXPECT_FALSE(fs::exists(root / "reports"));
+    }
+  });
+}
+
+// Without a project, or with two, a run does nothing and says why (exit 2).
+TEST_F(OrvtProcess, ACommandLineNamingNoProjectOrTwoIsRefused) {
+  WriteLog(root / "logs" / "access.log");
+  WriteProject("a", {(root / "logs" / "*.log").string()});
+  WriteProject("b", {(root / "logs" / "*.log").string()});
+  const std::string a = (root / "projects" / "a.prj").string();
+  const std::string b = (root / "projects" / "b.prj").string();
+  struct Case {
+    std::vector<std::string> params;
+    std::string box;
+  };
+  const Case cases[] = {
+      {{"upload"},
+       "Warning: No project was named on the command line.\nThe program understands: silent, showreport, download, "
+       "upload; a project file (.prj or no extension), a filter set (.filt), a source list (.srcs), a target list "
+       "(.trgs)\n"},
+      {{"a.prj", "upload", "b.prj"},
+       "Warning: One project per run; the command line names more than one:\n" + a + "\n" + b + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params.size());
+    const RunResult r = Run(c.params);
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_EQ(r.err, c.box);
+    EXPECT_EQ(r.out.find("Found "), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+}
+
+// Paths in a project count from the program's folder wherever orvt is
+// started; the message lines show them resolved, so a user sees where the
+// program looked and wrote.
+TEST_F(OrvtProcess, MessageLinesShowAProjectsRelativePathsResolved) {
+  WriteLog(root / "logs" / "good.log");
+  WriteProject("rel", {"./logs/good.log"}, "", [](vAModule& m) {
+    dynamic_cast<vDiskProp*>(m.repTargeter.items.first->item)->pathOrMasks = "./reports/../reports/rel-target/";
+  });
+  WriteProject("gone", {"./logs/gone.log"});
+  fs::create_directories(dir / "elsewhere");
+  const RunResult r = Run({(root / "projects" / "rel.prj").string(), "upload"}, dir / "elsewhere");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(HasLine(r.out, "Parsing " + (root / "logs" / "good.log").string())) << r.out;
+  EXPECT_TRUE(HasLine(r.out, "To: " + (root / "reports" / "rel-target").string())) << r.out;
+  EXPECT_EQ(HitsFigure(root / "reports" / "rel-target" / "report.html"), std::to_string(truth.hits));
+
+  const RunResult missing = Run({(root / "projects" / "gone.prj").string(), "upload"}, dir / "elsewhere");
+  EXPECT_EQ(missing.exitCode, 5) << missing.out << missing.err;
+  EXPECT_TRUE(HasLine(missing.out, "Searched for log files in: " + (root / "logs" / "gone.log").string()))
+      << missing.out;
+}
+
+// "showreport" with "upload" and no display: the report is rendered once and
+// the line names the delivered report at the first disk target (or says that
+// no disk target holds it), not the staging copy the next run overwrites.
+TEST_F(OrvtProcess, ShowReportAfterUploadNamesTheDeliveredReport) {
+  WriteLog(root / "logs" / "access.log");
+  struct Case {
+    const char* name;
+    bool diskTarget;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"disk", true,
+       "No display: the report viewer was not started. The report is " + (dir / "out" / "report.html").string()},
+      {"none", false, "No display: the report viewer was not started. No disk target holds the report."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteProject("site", {(root / "logs" / "*.log").string()}, "", [&](vAModule& m) {
+      if (!c.diskTarget) m.repTargeter.items.DeleteAll();
+    });
+    const RunResult r = Run({"site", "upload", "showreport"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(HasLine(r.out, c.line)) << r.out;
+    size_t renders = 0;
+    for (size_t at = 0; (at = r.out.find("Creating report using template: ", at)) != std::string::npos; ++at)
+      ++renders;
+    EXPECT_EQ(renders, 1u) << r.out;
+    EXPECT_FALSE(HasLine(r.out, "No display: the report viewer was not started. The report is " +
+                                    (root / "rep_files" / "report.html").string()))
+        << r.out;
+  }
 }
 
 TEST_F(OrvtProcess, DownloadFetchesFromAnHttpServerThenAnalyses) {

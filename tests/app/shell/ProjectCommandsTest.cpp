@@ -102,7 +102,9 @@ TEST_F(ProjectCommands, OpenDamagedFileChangesNothingAndNamesTheFile) {
   struct Case {
     const char* name;
     const char* bytes;
-  } cases[] = {{"broken.prj", "LS { Disk { diskFilePathOrMask='x"}, {"foreign.prj", "OTHER { a=1; } other;\n"}};
+  } cases[] = {{"broken.prj", "LS { Disk { diskFilePathOrMask='x"},
+               {"foreign.prj", "OTHER { a=1; } other;\n"},
+               {"empty.prj", ""}};
   for (const Case& c : cases) {
     ui.Calls.clear();
     const AnsiString damaged = Path(c.name);
