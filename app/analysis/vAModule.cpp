@@ -18,6 +18,7 @@
 #include "app/statistics/vVisitCollection.h"
 #include "app/transfer/vTransferShared.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/StopSignals.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -134,7 +135,8 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   noLogReadable = false;
   if (siteSettings.generateFilteredOutput && !detectOnly) OpenFilteredOutput();
   filter.UpdateMasks();
-  stopRequested = 0;
+  // A stop signal that came before the run still stops it.
+  stopRequested = StopSignalCaught() ? 1 : 0;
   WaitForDayFinish();
   info.Clear();
   finishCountries.Clear();

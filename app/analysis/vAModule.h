@@ -71,8 +71,9 @@ AnsiString SkippedLogLine(const AnsiString& name, const AnsiString& why);
 
 class vAModule : public vRecordCatcher {
 public:
-  // Set by the Stop command, cleared at the start of every run; polled between
-  // files and by ReadLogLines at every line end (through stopFlag).
+  // Set by the Stop command (and by a stop signal, StopSignals.h), cleared at
+  // the start of every run that no such signal stopped; polled between files
+  // and by ReadLogLines at every line end (through stopFlag).
   volatile uint8_t stopRequested = 0;
   vDualList<vCommonTxtSource> readers;       // vGzReader, then vTextReader
   vDualList<vFieldProvider> lineFormats;     // vApAnalyzer, then vWAnalyzer

@@ -20,6 +20,7 @@
 #include "app/shell/TfrmLogLoc.h"
 #include "app/shell/TfrmMain.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/StopSignals.h"
 #include "platform/vcl/TrayIcon.h"
 
 namespace {
@@ -56,6 +57,15 @@ bool TfrmMain::ProcessCommandLine() {
   }
   SetProgress(Tr("Processing command line..."), 0);
   commandLineRun = true;
+  // SIGINT and SIGTERM stop the run as Stop does; the exit status then says
+  // which of them came, whatever else the run noted.
+  struct StopOnSignal {
+    TfrmMain* window;
+    TStopSignals signals;
+    ~StopOnSignal() {
+      if (const int signal = StopSignalCaught()) window->commandLineExitCode = StopSignalExitStatus(signal);
+    }
+  } stopOnSignal{this, TStopSignals(&aModule->stopRequested)};
 #if defined(__GLIBC__)
   // Large arrays get pages of their own, given back when freed. Left to
   // itself the allocator raises this bound after freeing the first one, and

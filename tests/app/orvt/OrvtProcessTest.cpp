@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -382,6 +383,74 @@ TEST_F(OrvtProcess, TwoRunsSideBySideEachDeliverTheirOwnWholeReport) {
     EXPECT_TRUE(HasLine(r.out, "The other run is done; going on.")) << r.out;
     EXPECT_EQ(HitsFigure(dir / out / "report.html"), std::to_string(t.hits));
     EXPECT_TRUE(fs::exists(dir / out / "style.css"));
+  }
+}
+
+// Polls a started run's stdout until it holds the line; false when the run
+// ended first or never wrote it.
+bool WaitForLine(const fs::path& out, const std::string& line, pid_t pid) {
+  for (int i = 0; i < 60000; ++i) {
+    if (HasLine(ReadAll(out), line)) return true;
+    if (kill(pid, 0) != 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// Ctrl+C or SIGTERM stops a scheduled run as Stop does, here while it waits
+// for the report folder another run holds: nothing is built or delivered,
+// and the exit status tells which signal it was.
+TEST_F(OrvtProcess, ASignalStopsTheRunAndTheExitStatusSaysWhichOne) {
+  WriteLog(root / "logs" / "access.log");
+  WriteProject("site", {(root / "logs" / "*.log").string()});
+  fs::create_directories(dir / "out");
+  WriteAll(dir / "out" / "report.html", "the good report");
+  const std::string waiting =
+      "Another run is using the report folder; waiting until it is done: " + (root / "rep_files").string();
+  for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    SCOPED_TRACE(signal);
+    TFolderLock holder;
+    ASSERT_EQ(holder.TryLock(AnsiString((root / "rep_files").string())), TFolderLock::Outcome::Locked);
+    const Running run = Start({"site", "upload"});
+    ASSERT_TRUE(WaitForLine(run.out, waiting, run.pid)) << ReadAll(run.out);
+    kill(run.pid, signal);
+    const RunResult r = Finish(run);
+    EXPECT_EQ(r.exitCode, status) << r.out << r.err;
+    EXPECT_TRUE(HasLine(r.out, "User break.")) << r.out;
+    EXPECT_EQ(ReadAll(dir / "out" / "report.html"), "the good report");
+    EXPECT_FALSE(fs::exists(dir / "out" / "style.css"));
+  }
+}
+
+// SIGINT while a large report is being copied to its folder: the folder
+// keeps the old report or holds the whole new one, never a mix, and no copy
+// is left beside the files.
+TEST_F(OrvtProcess, SigintDuringTheDeliveryLeavesTheOldReportOrTheWholeNewOne) {
+  const std::string big(64 << 20, 'b');
+  WriteAll(root / "templates" / "tiny" / "big.bin", big);
+  WriteLog(root / "logs" / "access.log");
+  WriteProject("site", {(root / "logs" / "*.log").string()});
+  fs::create_directories(dir / "out");
+  const std::map<std::string, std::string> old = {
+      {"report.html", "the old report"}, {"style.css", "the old style"}, {"big.bin", "the old big file"}};
+  for (const auto& [name, bytes] : old) WriteAll(dir / "out" / name, bytes);
+
+  const Running run = Start({"site", "upload"});
+  ASSERT_TRUE(WaitForLine(run.out, "Copying report files...", run.pid)) << ReadAll(run.out);
+  kill(run.pid, SIGINT);
+  const RunResult r = Finish(run);
+  EXPECT_EQ(r.exitCode, 130) << r.out << r.err;
+
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::directory_iterator(dir / "out"))
+    found[entry.path().filename().string()] = ReadAll(entry.path());
+  if (HasLine(r.out, "User break.")) {
+    EXPECT_EQ(found, old);
+  } else {
+    ASSERT_EQ(found.size(), 3u) << r.out;
+    EXPECT_EQ(HitsFigure(dir / "out" / "report.html"), std::to_string(truth.hits));
+    EXPECT_EQ(found["style.css"], "body{}\n");
+    EXPECT_TRUE(found["big.bin"] == big);
   }
 }
 
