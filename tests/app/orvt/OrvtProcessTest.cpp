@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include "app/transfer/vMailProp.h"
 #include "platform/rtl/FolderLock.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/HeadlessChromium.h"
 #include "tests/support/LogGenerator.h"
 #include "tests/support/TestServers.h"
 #include "tests/support/Unprivileged.h"
@@ -178,6 +180,18 @@ protected:
 
   RunResult Run(const std::vector<std::string>& params, const fs::path& cwd = fs::path()) {
     return Finish(Start(params, "run", cwd));
+  }
+
+  // The shipped sample project, run as `make sample` runs it: its report is
+  // delivered into root/reports/sample.
+  RunResult RunSample() {
+    const fs::path runtime = ORVANTA_RUNTIME_DIR;
+    for (const char* part : {"examples", "templates"}) {
+      fs::remove_all(root / part);
+      fs::create_directory_symlink(runtime / part, root / part);
+    }
+    fs::copy_file(runtime / "projects" / "sample.prj", root / "projects" / "sample.prj");
+    return Run({"sample.prj", "upload"});
   }
 
   std::string HitsFigure(const fs::path& page) {
@@ -658,12 +672,7 @@ namespace {
 TEST_F(OrvtProcess, TheSampleProjectReportsTheSamplesTrueFigures) {
   const fs::path runtime = ORVANTA_RUNTIME_DIR;
   if (!fs::exists(runtime / "templates" / "default" / "report.html")) GTEST_SKIP() << "no default template built";
-  for (const char* part : {"examples", "templates"}) {
-    fs::remove_all(root / part);
-    fs::create_directory_symlink(runtime / part, root / part);
-  }
-  fs::copy_file(runtime / "projects" / "sample.prj", root / "projects" / "sample.prj");
-  const RunResult r = Run({"sample.prj", "upload"});
+  const RunResult r = RunSample();
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_TRUE(HasLine(r.out, "Found 2 log file(s).")) << r.out;
 
@@ -706,6 +715,92 @@ TEST_F(OrvtProcess, TheSampleProjectReportsTheSamplesTrueFigures) {
     ASSERT_NE(body, std::string::npos) << referrers;
     EXPECT_EQ(text.find("example.com", body), std::string::npos) << referrers;
     EXPECT_NE(text.find("forum.example.org", body), std::string::npos) << referrers;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct PageVerdict {
+  int height = 0;
+  std::string problems;  // empty when the page reads well
+};
+
+// The lines layout_check.js writes into its <pre id="result">: page, height
+// and problems by TABs, then "done". Empty when the checker never finished.
+std::map<std::string, PageVerdict> ReadVerdicts(const std::string& dom) {
+  std::map<std::string, PageVerdict> verdicts;
+  const std::string open = "<pre id=\"result\">";
+  const size_t from = dom.find(open);
+  const size_t to = dom.find("</pre>", from);
+  if (from == std::string::npos || to == std::string::npos) return verdicts;
+  std::istringstream in(dom.substr(from + open.size(), to - from - open.size()));
+  bool done = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "done") done = true;
+    const size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+    if (tab2 == std::string::npos) continue;
+    verdicts[line.substr(0, tab1)] = {std::atoi(line.substr(tab1 + 1, tab2 - tab1 - 1).c_str()), line.substr(tab2 + 1)};
+  }
+  if (!done) verdicts.clear();
+  return verdicts;
+}
+
+// The delivered sample report in a real browser, as a phone (390 px) and a
+// desktop (1280 px) show it: no page is wider than the window, every table's
+// last column is in the window or in a box of its own that scrolls, every
+// picture loads, charts keep the size they were drawn at (their labels with
+// them), names break only at their seams. The screenshots of every page are
+// left in the build folder (screens/phone, screens/wide) for a person to see.
+TEST_F(OrvtProcess, TheSampleReportReadsOnAPhoneAndOnADesktop) {
+  testsupport::HeadlessChromium chromium((dir / "chromium").string());
+  if (!chromium.Works()) GTEST_SKIP() << "chromium cannot start here (scripts/setup installs Debian's chromium)";
+  const RunResult r = RunSample();
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const fs::path reports = root / "reports";
+  std::vector<std::string> pages;
+  for (const auto& entry : fs::directory_iterator(reports / "sample"))
+    if (entry.path().extension() == ".html") pages.push_back(entry.path().filename().string());
+  std::sort(pages.begin(), pages.end());
+  ASSERT_GE(pages.size(), 20u);
+  fs::copy_file(fs::path(ORVANTA_FIXTURES) / "browser" / "layout_check.js", reports / "layout_check.js");
+  // Served over http: the checker may look into the frames of its own origin.
+  TestServer server;
+  ASSERT_TRUE(StartHttpServer(server, reports.string()));
+  const std::string site = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+
+  for (const auto& [width, screens] : {std::pair{390, "phone"}, std::pair{1280, "wide"}}) {
+    const std::string checker = "check-" + std::to_string(width) + ".html";
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><style>iframe{border:0;display:block}"
+                       "</style></head><body>\n<pre id=\"result\">pending</pre>\n";
+    for (const std::string& page : pages)
+      html += "<iframe scrolling=\"no\" src=\"sample/" + page + "\" width=\"" + std::to_string(width) +
+              "\" height=\"844\"></iframe>\n";
+    html += "<script src=\"layout_check.js\"></script>\n</body></html>\n";
+    WriteAll(reports / checker, html);
+
+    std::string dom;
+    ASSERT_TRUE(chromium.DumpDom(site + checker, 1400, 900, dom)) << width;
+    const std::map<std::string, PageVerdict> verdicts = ReadVerdicts(dom);
+    ASSERT_EQ(verdicts.size(), pages.size()) << width << " px: the checker did not see every page\n" << dom;
+
+    const fs::path folder = fs::path(ORVANTA_SCREENS_DIR) / screens;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::vector<testsupport::HeadlessChromium::Shot> shots;
+    for (const std::string& page : pages) {
+      const auto found = verdicts.find("sample/" + page);
+      ASSERT_NE(found, verdicts.end()) << page << " at " << width << " px";
+      const PageVerdict& verdict = found->second;
+      EXPECT_EQ(verdict.problems, "") << page << " at " << width << " px";
+      EXPECT_GT(verdict.height, 0) << page;
+      const int height = std::clamp(verdict.height, 1, 16000);
+      shots.push_back({site + "sample/" + page, width, height,
+                       (folder / (fs::path(page).stem().string() + ".png")).string()});
+    }
+    const std::vector<std::string> failed = chromium.TakeScreenshots(shots);
+    EXPECT_TRUE(failed.empty()) << failed.size() << " screenshots failed, the first " << failed.front();
   }
 }
 
