@@ -8,6 +8,7 @@
 #include <string>
 
 #include "QolnLib/display/vEditEngine.h"
+#include "platform/rtl/Utf8.h"
 #include "tests/QolnLib/grid/EditingTestSupport.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST_F(InplaceEditTest, F2OpensTheCellsTextWithTheCaretAtItsEndAndNothingSelecte
   vEditEngine* e = Editor();
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(std::string(e->GetText().View()), "hello");
-  EXPECT_EQ(e->XPos, 4);  // the edit engine's End stands on the last character
+  EXPECT_EQ(e->XPos, 5);  // after the last character, though End alone stands on it
   EXPECT_EQ(e->YPos, 0);
   EXPECT_EQ(e->SelectionStart.x, kUnsetColumn);
   EXPECT_TRUE(e->Focused);
@@ -73,6 +74,35 @@ TEST_F(InplaceEditTest, F2OpensTheCellsTextWithTheCaretAtItsEndAndNothingSelecte
   EXPECT_EQ(e->XOffset, cell.left - 1);
   EXPECT_EQ(e->YOffset, cell.top);
   EXPECT_EQ(e->VisualWidth, cell.right - cell.left + 1);
+}
+
+TEST_F(InplaceEditTest, TypingAfterF2AppendsToTheCellsText) {
+  struct Case {
+    const char* cell;
+    const char* typed;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"abc", "d", "abcd"},
+      {"hello", "!?", "hello!?"},
+      {"a\xC3\xA9", "\xF0\x9F\x98\x80", "a\xC3\xA9\xF0\x9F\x98\x80"},  // the last character is two bytes
+      {"x", "y", "xy"},
+      {"", "new", "new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    s.SetCellText(2, 2, zvar(c.cell));
+    PressF2();
+    ASSERT_NE(Editor(), nullptr);
+    vShiftState none;
+    for (size_t i = 0; c.typed[i];) {
+      const Utf8Char ch = DecodeUtf8At(c.typed, i);
+      s.InplaceEdit->DoChar(ch.cp, none);
+      i += ch.len;
+    }
+    s.EndEdit(false, true);
+    EXPECT_EQ(Text(s, 2, 2), c.stored);
+  }
 }
 
 TEST_F(InplaceEditTest, TypingOpensAnEmptyEditorAndTheOldTextGoesOnlyWhenTheEditEnds) {
