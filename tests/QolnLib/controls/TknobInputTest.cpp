@@ -14,8 +14,8 @@
 #include "platform/win32/Input.h"
 #include "platform/win32/InputSimulator.h"
 #include "platform/win32/Timers.h"
-#include "platform/win32/WindowDriver.h"
 #include "platform/win32/WindowSystem.h"
+#include "tests/support/DesktopStandIn.h"
 
 namespace {
 
@@ -415,27 +415,12 @@ TEST_F(KnobInputTest, DeletedMenusAndStripsLeaveNoReferences) {
   SUCCEED() << "pressed and painted after the removals";
 }
 
-// The headless driver, noting which pixels of which window the window system
-// says it changed: what a display back end would show.
-class PresentRecorder : public WindowDriver {
-public:
-  std::vector<std::pair<HWND, RECT>> presented;
-
-  SIZE ScreenSize() const override { return inner_->ScreenSize(); }
-  void WaitForEvents(int64_t timeoutMs) override { inner_->WaitForEvents(timeoutMs); }
-  void Wake() override { inner_->Wake(); }
-  void Present(HWND hwnd, const RECT& area) override { presented.emplace_back(hwnd, area); }
-
-private:
-  std::unique_ptr<WindowDriver> inner_ = MakeHeadlessDriver();
-};
-
 // A slider as the showcase has it: a thumb on a track, the wheel and the keys
 // moving the track's value.
 class SliderShownTest : public ctltest::FormTest {
 protected:
   void SetUp() override {
-    auto made = std::make_unique<PresentRecorder>();
+    auto made = std::make_unique<testsupport::DesktopStandIn>();
     driver = made.get();
     SetWindowDriver(std::move(made));
     FormTest::SetUp();
@@ -481,7 +466,7 @@ protected:
     return false;
   }
 
-  PresentRecorder* driver = nullptr;
+  testsupport::DesktopStandIn* driver = nullptr;
   TKnob* slider = nullptr;
 };
 

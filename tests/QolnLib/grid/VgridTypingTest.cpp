@@ -15,9 +15,9 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/InputSimulator.h"
-#include "platform/win32/WindowDriver.h"
 #include "tests/QolnLib/grid/GridTestSupport.h"
 #include "tests/platform/vcl/StdControlsTestSupport.h"
+#include "tests/support/DesktopStandIn.h"
 
 namespace {
 
@@ -140,29 +140,10 @@ TEST_F(VgridTypingTest, ControlCharactersNeitherOpenAnEditorNorReachACell) {
   EXPECT_EQ(Cell(g, 2, 2), "pasted");
 }
 
-// The headless window driver with a desktop clipboard beside it.
-class DesktopClipboardDriver : public WindowDriver {
-public:
-  std::string desktopText;
-
-  SIZE ScreenSize() const override { return inner_->ScreenSize(); }
-  void WaitForEvents(int64_t timeoutMs) override { inner_->WaitForEvents(timeoutMs); }
-  void Wake() override { inner_->Wake(); }
-  void ClipboardTextSet(std::string_view utf8) override { desktopText = utf8; }
-  bool DesktopClipboardText(std::string* utf8) override {
-    if (desktopText.empty()) return false;
-    *utf8 = desktopText;
-    return true;
-  }
-
-private:
-  std::unique_ptr<WindowDriver> inner_ = MakeHeadlessDriver();
-};
-
 class DesktopClipboardTest : public VgridTypingTest {
 protected:
   void SetUp() override {
-    auto made = std::make_unique<DesktopClipboardDriver>();
+    auto made = std::make_unique<testsupport::DesktopStandIn>();
     desktop = made.get();
     SetWindowDriver(std::move(made));
     VgridTypingTest::SetUp();
@@ -171,7 +152,7 @@ protected:
     VgridTypingTest::TearDown();
     SetWindowDriver(nullptr);
   }
-  DesktopClipboardDriver* desktop = nullptr;
+  testsupport::DesktopStandIn* desktop = nullptr;
 };
 
 TEST_F(DesktopClipboardTest, LfTextPastesAsTwoLinesIntoTheEditControl) {
@@ -181,7 +162,7 @@ TEST_F(DesktopClipboardTest, LfTextPastesAsTwoLinesIntoTheEditControl) {
   ShowForm();
   edit->SetFocus();
   Pump();
-  desktop->desktopText = "one\ntwo";
+  desktop->clipboardText = "one\ntwo";
   Key(VK_INSERT, kModShift);
   vEditEngine& e = edit->Engine();
   ASSERT_EQ(e.Lines.count, 2);
@@ -191,7 +172,7 @@ TEST_F(DesktopClipboardTest, LfTextPastesAsTwoLinesIntoTheEditControl) {
 
 TEST_F(DesktopClipboardTest, LfTextPastesAsABlockAndACopyLeavesWithLfLineEnds) {
   TVGrid* g = Grid();
-  desktop->desktopText = "a\tb\nc\td\n";
+  desktop->clipboardText = "a\tb\nc\td\n";
   Key(VK_INSERT, kModShift);
   EXPECT_EQ(Cell(g, 2, 2), "a");
   EXPECT_EQ(Cell(g, 3, 2), "b");
@@ -203,7 +184,7 @@ TEST_F(DesktopClipboardTest, LfTextPastesAsABlockAndACopyLeavesWithLfLineEnds) {
   vCellEngine* s = g->Sheet();
   s->MoveSelectionEnd(vPoint<int>(3, 3));
   Key(VK_INSERT, kModCtrl);
-  EXPECT_EQ(desktop->desktopText, "a\tb\nc\td\n");
+  EXPECT_EQ(desktop->clipboardText, "a\tb\nc\td\n");
 }
 
 }  // namespace
