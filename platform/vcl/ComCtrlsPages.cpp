@@ -94,8 +94,10 @@ void TTabSheet::EraseBackground(HDC dc) {
 
 void TTabSheet::Dispatch(TMessage& message) {
   TWinControl::Dispatch(message);
-  // The tab shows the caption: the control repaints when it changes.
-  if (message.Msg == CM_TEXTCHANGED && pageControl_) pageControl_->Invalidate();
+  // The tab shows the caption, grey while the sheet is disabled: the control
+  // repaints when either changes.
+  if ((message.Msg == CM_TEXTCHANGED || message.Msg == CM_ENABLEDCHANGED) && pageControl_)
+    pageControl_->Invalidate();
 }
 
 // ---------------------------------------------------------------- TPageControl
