@@ -374,6 +374,8 @@ void TDateTimePicker::Dispatch(TMessage& message) {
     message.Result = 1;
     return;
   }
+  // The focused part is highlighted only while the picker has the focus.
+  if (message.Msg == WM_SETFOCUS) Invalidate();
   if (message.Msg == WM_KILLFOCUS) {
     SelectField(field_);
     SetDroppedDown(false);

@@ -347,5 +347,7 @@ void TPageControl::Dispatch(TMessage& message) {
     message.Result = 1;
     return;
   }
+  // The active tab's focus frame comes and goes with the focus.
+  if (message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS) Invalidate();
   TCustomControl::Dispatch(message);
 }

@@ -643,6 +643,8 @@ void TCustomTreeView::Dispatch(TMessage& message) {
     message.Result = 1;
     return;
   }
+  // The selection's colour and focus frame follow the focus.
+  if (message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS) Invalidate();
   TCustomControl::Dispatch(message);
   if (message.Msg == WM_SIZE) KeepTopValid();
 }

@@ -94,6 +94,8 @@ protected:
   virtual void Activate() { Click(); }
   // The caption with the focus frame around it when focused; returns the text rectangle.
   TRect PaintCaption(const TRect& area, unsigned format, bool focusFrame);
+  // The focus frame round a check or radio glyph at glyphAt, for a control without a caption.
+  void PaintGlyphFocus(TPoint glyphAt, int size);
 
 private:
   bool pressed_ = false;
