@@ -231,8 +231,10 @@ void TCustomListBox::Paint() {
     if (!Enabled()) state << odDisabled;
     DrawItem(i, r, state);
   }
-  // With no current item (an empty list too) the focus still shows, on the first row.
-  if (focused && (itemIndex_ < 0 || itemIndex_ >= items_->Count())) {
+  // With no current item (an empty list too) the focus still shows, on the
+  // first row; an owner who draws the items draws their focus too.
+  const bool ownerDrawn = style_ == lbOwnerDrawFixed || style_ == lbOwnerDrawVariable || style_ == lbVirtualOwnerDraw;
+  if (focused && !ownerDrawn && (itemIndex_ < 0 || itemIndex_ >= items_->Count())) {
     const TRect first = ItemRect(topIndex_);
     canvas->DrawFocusRect(TRect(first.Left, first.Top, first.Right, std::min(first.Bottom, inner.Bottom)));
   }
