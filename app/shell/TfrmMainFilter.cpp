@@ -91,7 +91,7 @@ void TfrmMain::BuildFilterPage() {
   edFilteredOutputToFile = Place<TEdit>(this, tsFilter, "edFilteredOutputToFile", 216, 222, 314, 21);
   edFilteredOutputToFile->SetText("rep_files\\filtered.log");
   edFilteredOutputToFile->OnChange = [this](TObject* sender) { edFilteredOutputToFileChange(sender); };
-  sbViewFiltOut = Place<TSpeedButton>(this, tsFilter, "sbViewFiltOut", 534, 221, 28, 23);
+  sbViewFiltOut = Place<TBitBtn>(this, tsFilter, "sbViewFiltOut", 534, 221, 28, 23);
   sbViewFiltOut->SetCaption(">>");
   sbViewFiltOut->OnClick = [this](TObject* sender) { sbViewFiltOutClick(sender); };
 

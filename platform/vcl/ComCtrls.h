@@ -628,6 +628,8 @@ private:
   bool Store(TDateTime value);
   void StepField(int delta);
   void TypeDigit(int digit);
+  // Moves the focus to a part, ending any typing.
+  void SelectField(int index);
   TDateTime Clamp(TDateTime value) const;
 
   TDateTimeKind kind_ = dtkDate;
@@ -637,6 +639,12 @@ private:
   int field_ = 0;
   int typed_ = -1;  // the number typed into the part so far, -1 for none
   int typedDigits_ = 0;
+  // The last digit completed a part and moved on by itself: a separator typed
+  // next belongs to that same step.
+  bool advanced_ = false;
+  // The day last typed, kept while the month and year are typed after it, so
+  // a day longer than the month shown at first is not cut to that month.
+  int typedDay_ = 0;
   std::unique_ptr<TMonthCalendarWindow> calendar_;
 };
 

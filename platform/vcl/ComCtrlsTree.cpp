@@ -770,6 +770,8 @@ void TCustomTreeView::Dispatch(TMessage& message) {
     ChangeNow(selected_);
     return;
   }
+  // The selection's colour and focus frame follow the focus.
+  if (message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS) Invalidate();
   TCustomControl::Dispatch(message);
   if (message.Msg == WM_SIZE) KeepTopValid();
 }

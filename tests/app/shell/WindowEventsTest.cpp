@@ -67,7 +67,7 @@ protected:
   // A real click on the toggle button, which flips its down state first.
   void ClickEasyMode(TfrmMain* w) {
     if (!w->Visible()) w->Show();
-    TSpeedButton* b = w->sbEasyMode;
+    TBitBtn* b = w->sbEasyMode;
     sim.Click(w->pnlTop->Handle(), b->Left() + b->Width() / 2, b->Top() + b->Height() / 2);
     ProcessPendingMessages();
   }
