@@ -448,7 +448,9 @@ private:
   int LineHeight();
   TRect TextArea() const;
   void ClampCaret();
-  void ScrollToCaret();
+  // followX false keeps the view's left edge at the text's start, for lines
+  // the program adds: a log of messages is read from the left.
+  void ScrollToCaret(bool followX = true);
   void UpdateScrollBars();
   void EditLines(const std::function<void()>& edit);
   // The caret to a line and column; extend keeps the anchor, else the selection goes.
