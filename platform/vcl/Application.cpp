@@ -6,8 +6,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/ui/UiService.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/UiService.h"
 #include "platform/win32/MessageLoop.h"
 #include "platform/win32/Timers.h"
 #include "platform/win32/Window.h"

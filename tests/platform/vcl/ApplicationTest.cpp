@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
+#include "platform/ui/UiService.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/UiService.h"
 
 using namespace controltest;
 
