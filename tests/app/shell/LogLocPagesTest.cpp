@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "QolnLib/services/PathMacros.h"
+#include "app/shell/vPageExchange.h"
 #include "app/transfer/vDiskProp.h"
 #include "app/transfer/vFtpProp.h"
 #include "app/transfer/vHttpProp.h"
 #include "app/transfer/vMailProp.h"
-#include "app/transfer/vPageExchange.h"
 #include "platform/ui/MessageBoxFlags.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/StdCtrls.h"
