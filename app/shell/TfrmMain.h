@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/shell/vCustomProgSettings.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/DateTime.h"

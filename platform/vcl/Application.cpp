@@ -6,9 +6,9 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/ui/UiService.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/HintWindow.h"
-#include "platform/vcl/UiService.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/MessageLoop.h"
 #include "platform/win32/SystemMetrics.h"

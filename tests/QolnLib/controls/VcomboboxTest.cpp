@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ControlsTestSupport.h"
+#include "platform/ui/UiService.h"
 #include "platform/vcl/TypInfo.h"
-#include "platform/vcl/UiService.h"
 #include "tests/QolnLib/services/EnvScope.h"
 #include "tests/platform/rtl/TempFolder.h"
 

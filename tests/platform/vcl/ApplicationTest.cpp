@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
+#include "platform/ui/UiService.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/HintWindow.h"
-#include "platform/vcl/UiService.h"
 #include "platform/win32/Timers.h"
 #include "platform/win32/Window.h"
 
