@@ -219,6 +219,7 @@ TEST_F(MemoSelectionTest, SelectionOffsetsCountTheLineBreaksBytes) {
 
 TEST_F(MemoSelectionTest, ALongLineAddedByTheProgramIsShownFromItsStart) {
   auto* memo = MakeMemo("short");
+  memo->SetWordWrap(false);
   memo->SetScrollBars(ssBoth);
   const std::string path = "Parsing /var/log/" + std::string(200, 'x') + "/access.log";
   memo->Lines()->Add(path.c_str());
