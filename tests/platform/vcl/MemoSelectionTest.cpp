@@ -223,12 +223,16 @@ TEST_F(MemoSelectionTest, ALongLineAddedByTheProgramIsShownFromItsStart) {
   memo->SetScrollBars(ssBoth);
   const std::string path = "Parsing /var/log/" + std::string(200, 'x') + "/access.log";
   memo->Lines()->Add(path.c_str());
-  memo->Lines()->Add("Finished.");
+  // A last line wider than a third of the memo but narrower than it: a caret
+  // followed to its end would leave the view scrolled.
+  std::string last = "Total log lines processed:";
+  while (TFontMeasure(memo->Font()).TextWidth(last + "0") < memo->ClientWidth() * 2 / 3) last += "0";
+  memo->Lines()->Add(last.c_str());
   SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS | SIF_RANGE, 0, 0, 0, 0, 0};
   ASSERT_TRUE(GetScrollInfo(memo->Handle(), SB_HORZ, &si));
   EXPECT_GT(si.nMax, 240);  // the long line is wider than the memo
   EXPECT_EQ(si.nPos, 0);
-  EXPECT_EQ(memo->CaretPos(), TPoint(9, 2));
+  EXPECT_EQ(memo->CaretPos(), TPoint(int(last.size()), 2));
   // A user's own move to a line's end still scrolls there.
   memo->SetCaretPos(TPoint(int(path.size()), 1));
   ASSERT_TRUE(GetScrollInfo(memo->Handle(), SB_HORZ, &si));
