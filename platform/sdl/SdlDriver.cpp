@@ -11,6 +11,7 @@
 #include "platform/rtl/Utf8.h"
 #include "platform/sdl/SdlCursors.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/X11Errors.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/DesktopEvents.h"
 #include "platform/win32/Input.h"
@@ -56,6 +57,8 @@ std::unique_ptr<SdlWindowDriver> SdlWindowDriver::Create(std::string* error) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
+  const char* videoDriver = SDL_GetCurrentVideoDriver();
+  if (videoDriver && std::strcmp(videoDriver, "x11") == 0) InstallX11ErrorHandler();
   std::unique_ptr<SdlWindowDriver> driver(new SdlWindowDriver);
   SDL_Rect bounds;
   if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
@@ -68,6 +71,7 @@ std::unique_ptr<SdlWindowDriver> SdlWindowDriver::Create(std::string* error) {
 SdlWindowDriver::~SdlWindowDriver() {
   for (auto& [hwnd, shown] : windows_)
     if (shown.window) SDL_DestroyWindow(shown.window);
+  for (Shown& spare : sparePopups_) SDL_DestroyWindow(spare.window);
   for (auto& [name, cursor] : cursors_) SDL_FreeCursor(cursor);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -99,6 +103,17 @@ void SdlWindowDriver::Make(HWND hwnd, Shown& shown) {
     const LONG style = GetWindowLong(hwnd, GWL_STYLE);
     if ((style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
     if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+  }
+  shown.flags = flags;
+  if (IsPopupKind(kind)) {
+    auto spare = std::find_if(sparePopups_.begin(), sparePopups_.end(),
+                              [flags](const Shown& s) { return s.flags == flags; });
+    if (spare != sparePopups_.end()) {
+      // Placed and sized as the window system has it when it is shown.
+      shown.window = spare->window;
+      sparePopups_.erase(spare);
+      return;
+    }
   }
   shown.window = SDL_CreateWindow(GetWindowTitle(hwnd).c_str(), int(r.left), int(r.top),
                                   std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top), flags);
@@ -132,7 +147,12 @@ void SdlWindowDriver::WindowDestroyed(HWND hwnd) {
   auto it = windows_.find(hwnd);
   if (it == windows_.end()) return;
   const bool keyboard = HoldsKeyboard(it->second);
-  if (it->second.window) SDL_DestroyWindow(it->second.window);
+  if (Shown& shown = it->second; shown.window && (shown.flags & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP))) {
+    if (shown.visible) SDL_HideWindow(shown.window);
+    sparePopups_.push_back(Shown{shown.window, shown.flags, RECT{}, false});
+  } else if (shown.window) {
+    SDL_DestroyWindow(shown.window);
+  }
   windows_.erase(it);
   if (keyboard) HandKeyboardBack(hwnd);
 }

@@ -62,6 +62,7 @@ public:
 private:
   struct Shown {
     SDL_Window* window = nullptr;
+    uint32_t flags = 0;  // what it was made with
     RECT dirty{};
     bool visible = false;
   };
@@ -84,6 +85,11 @@ private:
   SIZE screen_{1024, 768};
   uint32_t wakeEvent_ = 0;
   std::map<HWND, Shown> windows_;
+  // Popups' SDL windows of closed menus, lists and hints, kept hidden for the
+  // next popup: a popup's X window is never destroyed while the program runs,
+  // so no wake-up (which SDL aims at its newest window from any thread) can
+  // name one that is gone.
+  std::vector<Shown> sparePopups_;
   std::map<std::string, SDL_Cursor*> cursors_;
   bool focusLost_ = false;
   bool hasKeyboard_ = false;  // one of the program's windows has the desktop's keyboard
