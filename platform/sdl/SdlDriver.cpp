@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -66,6 +67,40 @@ std::unique_ptr<SdlWindowDriver> SdlWindowDriver::Create(std::string* error) {
   driver->wakeEvent_ = SDL_RegisterEvents(1);
   SDL_StartTextInput();
   return driver;
+}
+
+std::unique_ptr<SdlWindowDriver> SdlWindowDriver::CreateOnDesktop(std::string* error) {
+  struct Desktop {
+    const char* driver;
+    const char* variable;
+  };
+  std::vector<Desktop> order;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && std::strcmp(asked, "wayland") == 0) order.push_back({"wayland", "WAYLAND_DISPLAY"});
+  order.push_back({"x11", "DISPLAY"});
+  order.push_back({"wayland", "WAYLAND_DISPLAY"});
+  std::string reasons;
+  std::vector<std::string> tried;
+  for (const Desktop& desktop : order) {
+    const char* display = std::getenv(desktop.variable);
+    if (!display || !*display || std::find(tried.begin(), tried.end(), desktop.driver) != tried.end()) continue;
+    tried.push_back(desktop.driver);
+    // Above SDL_VIDEODRIVER too: a driver it names that shows nothing is no choice.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, desktop.driver, SDL_HINT_OVERRIDE);
+    std::string why;
+    std::unique_ptr<SdlWindowDriver> driver = Create(&why);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    const char* running = driver ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (running && std::strcmp(running, desktop.driver) == 0) return driver;
+    if (driver) {
+      why = std::string("SDL started its ") + (running ? running : "unknown") + " driver instead";
+      driver.reset();
+    }
+    if (!reasons.empty()) reasons += "; ";
+    reasons += std::string(desktop.variable) + " \"" + display + "\" cannot be reached, SDL says: " + why;
+  }
+  if (error) *error = reasons.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : reasons;
+  return nullptr;
 }
 
 SdlWindowDriver::~SdlWindowDriver() {
@@ -358,7 +393,7 @@ void SdlWindowDriver::DropFiles(uint32_t windowId) {
     if (at.x < r.left || at.x >= r.right || at.y < r.top || at.y >= r.bottom)
       at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
-  FeedDropFiles(at, files);
+  FeedDropFiles(at, files, hwnd);
 }
 
 void SdlWindowDriver::HandleEvent(const SDL_Event& e) {
@@ -367,11 +402,15 @@ void SdlWindowDriver::HandleEvent(const SDL_Event& e) {
       HandleWindowEvent(e);
       break;
     case SDL_MOUSEMOTION:
-      if (FromId(e.motion.windowID)) FeedMouseMove(ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y));
+      if (const HWND delivered = FromId(e.motion.windowID))
+        FeedMouseMove(ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y), delivered);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      if (!FromId(e.button.windowID)) break;
+      // The window the desktop delivered the press to is the one the user
+      // sees there, whatever the program's own stacking order says.
+      const HWND delivered = FromId(e.button.windowID);
+      if (!delivered) break;
       MouseButton button;
       if (e.button.button == SDL_BUTTON_LEFT) button = MouseButton::Left;
       else if (e.button.button == SDL_BUTTON_RIGHT) button = MouseButton::Right;
@@ -380,15 +419,15 @@ void SdlWindowDriver::HandleEvent(const SDL_Event& e) {
       const POINT at = ScreenPoint(e.button.windowID, e.button.x, e.button.y);
       POINT now{};
       GetCursorPos(&now);
-      if (now.x != at.x || now.y != at.y) FeedMouseMove(at);
+      if (now.x != at.x || now.y != at.y) FeedMouseMove(at, delivered);
       // SDL's click count is left alone: the window system finds double clicks
       // itself, the same way for real and simulated input.
-      FeedMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+      FeedMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, delivered);
       break;
     }
     case SDL_MOUSEWHEEL: {
       const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-      if (notches) FeedMouseWheel(notches * 120);
+      if (notches) FeedMouseWheel(notches * 120, FromId(e.wheel.windowID));
       break;
     }
     case SDL_KEYDOWN:

@@ -25,6 +25,12 @@ public:
   // Starts SDL's video (the driver SDL_VIDEODRIVER names, else the one SDL
   // finds); null with SDL's reason in *error when there is no display.
   static std::unique_ptr<SdlWindowDriver> Create(std::string* error);
+  // Starts SDL's video on the desktop the environment names: its X11 driver
+  // (DISPLAY), else its Wayland one (WAYLAND_DISPLAY); SDL_VIDEODRIVER may
+  // put the other first. SDL's other drivers show no window a person could
+  // see, so they are never taken. Null with the reasons in *error when no
+  // display can be reached.
+  static std::unique_ptr<SdlWindowDriver> CreateOnDesktop(std::string* error);
   ~SdlWindowDriver() override;
   SdlWindowDriver(const SdlWindowDriver&) = delete;
   SdlWindowDriver& operator=(const SdlWindowDriver&) = delete;

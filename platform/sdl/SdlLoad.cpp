@@ -32,6 +32,9 @@ const char* SDL_GetError(void) {
 ORV_SDL_FORWARD(int, SDL_InitSubSystem, -1, (Uint32 flags), (flags))
 ORV_SDL_FORWARD_VOID(SDL_QuitSubSystem, (Uint32 flags), (flags))
 ORV_SDL_FORWARD(SDL_bool, SDL_SetHint, SDL_FALSE, (const char* name, const char* value), (name, value))
+ORV_SDL_FORWARD(SDL_bool, SDL_SetHintWithPriority, SDL_FALSE,
+                (const char* name, const char* value, SDL_HintPriority priority), (name, value, priority))
+ORV_SDL_FORWARD(SDL_bool, SDL_ResetHint, SDL_FALSE, (const char* name), (name))
 ORV_SDL_FORWARD_VOID(SDL_free, (void* mem), (mem))
 ORV_SDL_FORWARD(char*, SDL_strdup, nullptr, (const char* str), (str))
 

@@ -82,10 +82,18 @@ BYTE ButtonKey(MouseButton b) {
   }
 }
 
+// The window under a screen point: inside the top-level window the desktop
+// delivered the event to, where it names one and the point lies in it.
+HWND UnderPoint(POINT pt, HWND delivered) {
+  if (delivered)
+    if (HWND hit = WindowFromPointIn(delivered, pt)) return hit;
+  return WindowFromPoint(pt);
+}
+
 // The window that takes a mouse message at the pointer, 0 when none may.
-HWND MouseTarget(POINT pt) {
+HWND MouseTarget(POINT pt, HWND delivered) {
   if (HWND capture = GetCapture()) return capture;
-  HWND target = WindowFromPoint(pt);
+  HWND target = UnderPoint(pt, delivered);
   return target && EffectivelyEnabled(target) ? target : 0;
 }
 
@@ -140,19 +148,19 @@ void ResetRouter() { R() = Router{}; }
 
 }  // namespace windowsys
 
-void FeedMouseMove(POINT screen) {
+void FeedMouseMove(POINT screen, HWND delivered) {
   MoveCursorTo(screen);
   POINT pt{};
   GetCursorPos(&pt);
   const WPARAM mk = MouseKeys();
-  HWND under = WindowFromPoint(pt);
+  HWND under = UnderPoint(pt, delivered);
   Router& r = R();
   if (r.hover && r.hover != under && IsWindow(r.hover)) {
     POINT c = ToClient(r.hover, pt);
     PostInput(Make(r.hover, WM_MOUSELEAVE, mk, MAKELPARAM(c.x, c.y)), 0, false);
   }
   r.hover = under;
-  HWND target = MouseTarget(pt);
+  HWND target = MouseTarget(pt, delivered);
   if (!target) return;
   int hit = GetCapture() ? HTCLIENT : HitTest(target, pt);
   if (hit != HTCLIENT) {
@@ -175,12 +183,12 @@ void FeedMouseLeave() {
   r.hover = 0;
 }
 
-void FeedMouseButton(MouseButton button, bool down) {
+void FeedMouseButton(MouseButton button, bool down, HWND delivered) {
   const BYTE vk = ButtonKey(button);
   ApplyAsyncKey(vk, down);
   POINT pt{};
   GetCursorPos(&pt);
-  HWND target = MouseTarget(pt);
+  HWND target = MouseTarget(pt, delivered);
   if (!target) {
     // The button state still has to reach GetKeyState.
     PostInput(Make(0, WM_NULL, 0, 0), vk, down);
@@ -217,11 +225,11 @@ void FeedMouseButton(MouseButton button, bool down) {
   PostInput(Make(target, message, MouseKeys(), MAKELPARAM(c.x, c.y)), vk, down);
 }
 
-void FeedMouseWheel(int delta) {
+void FeedMouseWheel(int delta, HWND delivered) {
   POINT pt{};
   GetCursorPos(&pt);
   HWND target = GetFocus();
-  if (!target) target = WindowFromPoint(pt);
+  if (!target) target = UnderPoint(pt, delivered);
   if (!target || !EffectivelyEnabled(target)) return;
   PostInput(Make(target, WM_MOUSEWHEEL, MAKEWPARAM(int(MouseKeys()), delta), MAKELPARAM(pt.x, pt.y)), 0, false);
 }
@@ -251,9 +259,9 @@ void FeedChar(uint32_t codepoint) {
   PostInput(Make(target, WM_CHAR, codepoint, 1), 0, false);
 }
 
-bool FeedDropFiles(POINT screen, const std::vector<std::string>& files) {
+bool FeedDropFiles(POINT screen, const std::vector<std::string>& files, HWND delivered) {
   if (files.empty()) return false;
-  HWND target = WindowFromPoint(screen);
+  HWND target = UnderPoint(screen, delivered);
   while (target) {
     WindowObject* w = Find(target);
     if (!w || IsDesktop(target)) return false;
