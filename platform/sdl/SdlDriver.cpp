@@ -12,7 +12,7 @@
 #include "platform/rtl/Utf8.h"
 #include "platform/sdl/SdlCursors.h"
 #include "platform/sdl/SdlKeys.h"
-#include "platform/sdl/X11Errors.h"
+#include "platform/sdl/X11Desktop.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/DesktopEvents.h"
 #include "platform/win32/Input.h"
@@ -150,8 +150,16 @@ void SdlWindowDriver::Make(HWND hwnd, Shown& shown) {
       return;
     }
   }
+  // Message boxes and dialogs are dialogs to the window manager too: no
+  // minimise or maximise buttons, kept with the window they belong to.
+  const bool dialog = kind == WindowKind::Dialog;
+  if (dialog) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
   shown.window = SDL_CreateWindow(GetWindowTitle(hwnd).c_str(), int(r.left), int(r.top),
                                   std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top), flags);
+  if (dialog) {
+    SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
+    AskForDialogFrame(shown.window, flags & SDL_WINDOW_RESIZABLE);
+  }
 }
 
 void SdlWindowDriver::PlaceAsTheWindowSystemHasIt(HWND hwnd, Shown& shown) {
@@ -163,6 +171,45 @@ void SdlWindowDriver::PlaceAsTheWindowSystemHasIt(HWND hwnd, Shown& shown) {
   if (w != width || h != height) SDL_SetWindowSize(shown.window, width, height);
   if (x != r.left || y != r.top) SDL_SetWindowPosition(shown.window, int(r.left), int(r.top));
   shown.dirty = RECT{0, 0, width, height};
+  if (!(shown.flags & SDL_WINDOW_BORDERLESS)) {
+    shown.placing = true;
+    shown.movedByDesktop = false;
+    shown.corrected = false;
+    shown.asked = POINT{r.left, r.top};
+  }
+}
+
+void SdlWindowDriver::SettlePlacements() {
+  // By handle: what the window system does with a new place may add or
+  // remove windows.
+  std::vector<HWND> placing;
+  for (const auto& [hwnd, shown] : windows_)
+    if (shown.placing && shown.movedByDesktop) placing.push_back(hwnd);
+  for (HWND hwnd : placing)
+    if (Shown* shown = Find(hwnd)) SettlePlacement(hwnd, *shown);
+}
+
+void SdlWindowDriver::SettlePlacement(HWND hwnd, Shown& shown) {
+  if (!shown.placing || !shown.movedByDesktop || !shown.window) return;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(shown.window, &x, &y);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  const bool framed = SDL_GetWindowBordersSize(shown.window, &top, &left, &bottom, &right) == 0 && (top > 0 || left > 0);
+  if (x != shown.asked.x || y != shown.asked.y) {
+    // Window managers read a new window's position as its frame's: the client
+    // area lands the frame's size away from where it was asked for, and the
+    // saved place would creep at every start. Placed again, now that SDL
+    // knows the frame, it lands where it was asked.
+    if (framed && !shown.corrected && x == shown.asked.x + left && y == shown.asked.y + top) {
+      shown.corrected = true;
+      shown.movedByDesktop = false;
+      SDL_SetWindowPosition(shown.window, int(shown.asked.x), int(shown.asked.y));
+      return;
+    }
+  }
+  shown.placing = false;
+  const RECT r = WindowRectOf(hwnd);
+  if (x != r.left || y != r.top) FeedWindowPlaced(hwnd, RECT{x, y, x + (r.right - r.left), y + (r.bottom - r.top)});
 }
 
 bool SdlWindowDriver::HoldsKeyboard(const Shown& shown) const {
@@ -349,6 +396,11 @@ void SdlWindowDriver::HandleWindowEvent(const SDL_Event& e) {
       FeedCloseRequest(hwnd);
       break;
     case SDL_WINDOWEVENT_MOVED:
+      if (Shown* shown = Find(hwnd); shown && shown->placing) {
+        // Settled once every event read has been handled.
+        shown->movedByDesktop = true;
+        break;
+      }
       if (e.window.data1 != r.left || e.window.data2 != r.top)
         FeedWindowPlaced(hwnd, RECT{e.window.data1, e.window.data2, e.window.data1 + (r.right - r.left),
                                     e.window.data2 + (r.bottom - r.top)});
@@ -477,6 +529,7 @@ void SdlWindowDriver::WaitForEvents(int64_t timeoutMs) {
     HandleEvent(e);
     any = true;
   }
+  SettlePlacements();
   // What the loop painted shows once nothing is left to paint.
   if (!HIWORD(GetQueueStatus(QS_PAINT))) Flush();
   if (!any && timeoutMs != 0 && !HIWORD(GetQueueStatus(QS_POSTMESSAGE | QS_INPUT))) {
@@ -484,6 +537,7 @@ void SdlWindowDriver::WaitForEvents(int64_t timeoutMs) {
     if (wait < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, wait)) {
       HandleEvent(e);
       while (SDL_PollEvent(&e)) HandleEvent(e);
+      SettlePlacements();
     }
   }
   if (focusLost_) {

@@ -71,6 +71,12 @@ private:
     uint32_t flags = 0;  // what it was made with
     RECT dirty{};
     bool visible = false;
+    // A framed window placed by the program: where its client area was asked
+    // to go, until the desktop has put it there (or somewhere of its own).
+    bool placing = false;
+    bool movedByDesktop = false;  // the desktop has moved it since
+    bool corrected = false;       // placed once more, with the frame known
+    POINT asked{};
   };
 
   SdlWindowDriver() = default;
@@ -78,6 +84,10 @@ private:
   HWND FromId(uint32_t id) const;
   void Make(HWND hwnd, Shown& shown);
   void PlaceAsTheWindowSystemHasIt(HWND hwnd, Shown& shown);
+  // Where the desktop has put a window the program placed: the place it was
+  // asked for, or one the desktop chose (then the window system learns it).
+  void SettlePlacement(HWND hwnd, Shown& shown);
+  void SettlePlacements();
   // Whether the desktop's keyboard is in this window of ours.
   bool HoldsKeyboard(const Shown& shown) const;
   // The keyboard from a window going away to the active window.

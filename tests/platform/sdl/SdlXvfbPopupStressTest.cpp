@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/sdl/X11Errors.h"
+#include "platform/sdl/X11Desktop.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdLists.h"

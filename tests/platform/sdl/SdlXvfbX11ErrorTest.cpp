@@ -1,6 +1,6 @@
 // An X error on the back end's display is logged and passed over: Xlib's own
 // handler would end the process.
-#include "platform/sdl/X11Errors.h"
+#include "platform/sdl/X11Desktop.h"
 #include "tests/platform/sdl/SdlOnXvfb.h"
 // X's headers last: their macros would rename words of the ones above.
 #include <SDL_syswm.h>

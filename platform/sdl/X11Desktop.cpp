@@ -1,5 +1,7 @@
-#include "platform/sdl/X11Errors.h"
+#include "platform/sdl/X11Desktop.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <atomic>
@@ -37,3 +39,23 @@ void InstallX11ErrorHandler() {
 }
 
 uint64_t IgnoredX11Errors() { return ignored.load(); }
+
+void AskForDialogFrame(SDL_Window* window, bool resizable) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  static const auto intern = x11Library.Find<decltype(&XInternAtom)>("XInternAtom");
+  static const auto change = x11Library.Find<decltype(&XChangeProperty)>("XChangeProperty");
+  if (!intern || !change) return;
+  // The Motif hints every window manager reads: which functions and which
+  // parts of the frame the window has.
+  constexpr long kFunctions = 1, kDecorations = 2;
+  constexpr long kFuncResize = 2, kFuncMove = 4, kFuncClose = 32;
+  constexpr long kDecorBorder = 2, kDecorResize = 4, kDecorTitle = 8, kDecorMenu = 16;
+  const long hints[5] = {kFunctions | kDecorations, kFuncMove | kFuncClose | (resizable ? kFuncResize : 0),
+                         kDecorBorder | kDecorTitle | kDecorMenu | (resizable ? kDecorResize : 0), 0, 0};
+  Display* display = info.info.x11.display;
+  const Atom motif = intern(display, "_MOTIF_WM_HINTS", False);
+  change(display, info.info.x11.window, motif, motif, 32, PropModeReplace,
+         reinterpret_cast<const unsigned char*>(hints), 5);
+}
