@@ -1,6 +1,7 @@
 #include "platform/win32/InputQueue.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/win32/Input.h"
 #include "platform/win32/Messages.h"
@@ -19,6 +20,7 @@ struct Router {
   HWND clickWindow = 0;
   uint64_t clickTime = 0;
   POINT clickPoint{};
+  bool menuTap = false;  // Alt is down, and nothing else was pressed since
 };
 
 Router& R() {
@@ -184,6 +186,7 @@ void FeedMouseLeave() {
 }
 
 void FeedMouseButton(MouseButton button, bool down, HWND delivered) {
+  if (down) R().menuTap = false;
   const BYTE vk = ButtonKey(button);
   ApplyAsyncKey(vk, down);
   POINT pt{};
@@ -207,7 +210,7 @@ void FeedMouseButton(MouseButton button, bool down, HWND delivered) {
       message = ButtonBase(button) + 2;
       r.haveClick = false;
     } else {
-      r = Router{r.hover, true, button, target, now, pt};
+      r = Router{r.hover, true, button, target, now, pt, false};
     }
     if (!captured) {
       HWND root = GetAncestor(target, GA_ROOT);
@@ -237,6 +240,14 @@ void FeedMouseWheel(int delta, HWND delivered) {
 void FeedKey(BYTE vk, bool down, bool desktopSendsText) {
   const bool wasDown = AsyncKeyDown(vk);
   ApplyAsyncKey(vk, down);
+  bool menuTapped = false;
+  if (GenericKey(vk) != VK_MENU) {
+    if (down) R().menuTap = false;
+  } else if (down) {
+    if (!wasDown) R().menuTap = true;
+  } else {
+    menuTapped = std::exchange(R().menuTap, false);
+  }
   HWND target = GetFocus();
   if (!target) target = GetActiveWindow();
   const bool alt = AsyncKeyDown(VK_MENU) || (!down && GenericKey(vk) == VK_MENU);
@@ -248,6 +259,7 @@ void FeedKey(BYTE vk, bool down, bool desktopSendsText) {
   if (wasDown) lp |= 1u << 30;
   if (!down) lp |= 1u << 31;
   if (desktopSendsText) lp |= kKeyTextFromDesktop;
+  if (menuTapped) lp |= kKeyMenuTapped;
   // Without a focus window the key still moves the state GetKeyState reports.
   PostInput(Make(target, message, GenericKey(vk), LPARAM(lp)), vk, down);
 }

@@ -38,6 +38,9 @@ void FeedMouseWheel(int delta, HWND delivered = 0);
 void FeedKey(BYTE vk, bool down, bool desktopSendsText = false);
 // The mark such a key message carries in a bit of lParam that Win32 leaves unused.
 constexpr uint32_t kKeyTextFromDesktop = 1u << 25;
+// The mark the release of Alt carries (another unused bit) when no other key
+// or button was pressed while it was down: such a press enters the menu bar.
+constexpr uint32_t kKeyMenuTapped = 1u << 26;
 // A character typed through an input method (a Unicode code point).
 void FeedChar(uint32_t codepoint);
 // Files dropped at a screen point on the nearest window (or ancestor) that
