@@ -143,6 +143,9 @@ public:
   bool IsShortCut(TShortCut shortCut);
   // Heard whenever an item of the tree changes (caption, state, items).
   TNotifyEvent OnChange;
+  // Whether the menu is in use from the keyboard: then the letters that
+  // reach its items are all underlined, first letters too.
+  bool KeyboardCues() const { return keyboardCues_; }
 
   // Closes every menu window the menu has open.
   virtual void CloseMenuWindows() {}
@@ -165,6 +168,7 @@ public:
 protected:
   // An item of the tree changed; a shown menu repaints.
   virtual void MenuChanged() {}
+  bool keyboardCues_ = false;
 
 private:
   friend class TMenuItem;
@@ -318,7 +322,7 @@ private:
   friend class TMenuBar;
   bool OpenItem(HWND window, const RECT& bar, int index, bool selectFirst);
   void BarChanged();
-  void EnterMenuMode();
+  void EnterMenuMode(bool byKeyboard);
   void LeaveMenuMode();
   void CloseDropDownOnly();
   void EnterBarMode(int index);

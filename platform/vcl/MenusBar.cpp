@@ -195,13 +195,15 @@ void TMainMenu::PaintBar(HDC dc, const RECT& bar) const {
       DrawEdge(dc, &edge, i == openIndex_ ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
     }
     MenuFont font(dc);
-    DrawLabel(dc, item->Caption(), r, DT_CENTER, clMenuText, !item->Enabled());
+    DrawLabel(dc, ShownCaption(item->Caption(), keyboardCues_), r, DT_CENTER, clMenuText, !item->Enabled());
   }
 }
 
-void TMainMenu::EnterMenuMode() {
+void TMainMenu::EnterMenuMode(bool byKeyboard) {
+  if (byKeyboard) keyboardCues_ = true;
   if (inMenuMode_) return;
   inMenuMode_ = true;
+  keyboardCues_ = byKeyboard;
   savedFocus_ = GetFocus();
 }
 
@@ -210,6 +212,7 @@ void TMainMenu::LeaveMenuMode() {
   CloseDropDownOnly();
   barIndex_ = -1;
   inMenuMode_ = false;
+  keyboardCues_ = false;
   const HWND saved = std::exchange(savedFocus_, 0);
   if (bar_ && bar_->HandleAllocated() && GetCapture() == bar_->Handle()) ReleaseCapture();
   if (!was) return;
@@ -238,7 +241,7 @@ void TMainMenu::EnterBarMode(int index) {
     LeaveMenuMode();
     return;
   }
-  EnterMenuMode();
+  EnterMenuMode(true);
   CloseDropDownOnly();
   barWindow_ = bar_->Handle();
   barRect_ = bar_->BarRect();
@@ -270,7 +273,7 @@ void TMainMenu::SwitchTo(int index, bool selectFirst) {
 bool TMainMenu::OpenItem(HWND window, const RECT& bar, int index, bool selectFirst) {
   barWindow_ = window;
   barRect_ = bar;
-  EnterMenuMode();
+  EnterMenuMode(false);
   CloseDropDownOnly();
   barIndex_ = -1;
   TMenuItem* item = Items()->Items(index);
@@ -310,11 +313,12 @@ bool TMainMenu::BarMouseDown(HWND window, const RECT& bar, int x, int y) {
 
 bool TMainMenu::BarKey(HWND window, const RECT& bar, char letter) {
   const char wanted = UpperAscii(char32_t((unsigned char)letter));
-  for (int i = 0; i < Items()->Count(); ++i) {
-    TMenuItem* item = Items()->Items(i);
-    if (item->Visible() && GetHotkey(item->Caption()) == wanted) return OpenItem(window, bar, i, true);
-  }
-  return false;
+  bool unique = false;
+  const int i =
+      ItemWithAccessKey(Items(), wanted, openIndex_ >= 0 ? openIndex_ : barIndex_, &ShownItem, &unique);
+  if (i < 0) return false;
+  EnterMenuMode(true);
+  return OpenItem(window, bar, i, true);
 }
 
 bool TMainMenu::KeyMenu(char32_t letter) {

@@ -1,5 +1,7 @@
 #include "platform/vcl/MenusDraw.h"
 
+#include <cctype>
+
 namespace menudraw {
 
 void Fill(HDC dc, const RECT& r, TColor color) {
@@ -76,5 +78,41 @@ void DrawSubArrow(HDC dc, const RECT& r, TColor color) {
 }
 
 bool Selectable(const TMenuItem* item) { return item->Visible() && item->Enabled() && !item->IsLine(); }
+
+bool ShownItem(const TMenuItem* item) { return item->Visible(); }
+
+char AccessKey(const AnsiString& caption) {
+  if (const char key = GetHotkey(caption)) return key;
+  const std::string_view s = caption.view();
+  if (s.empty() || !std::isalnum(static_cast<unsigned char>(s[0]))) return 0;
+  return char(std::toupper(static_cast<unsigned char>(s[0])));
+}
+
+AnsiString ShownCaption(const AnsiString& caption, bool cues) {
+  if (!cues || GetHotkey(caption) || !AccessKey(caption)) return caption;
+  return "&" + caption;
+}
+
+int ItemWithAccessKey(const TMenuItem* parent, char key, int after, bool (*usable)(const TMenuItem*), bool* unique) {
+  *unique = false;
+  const int n = parent->Count();
+  if (!key || n == 0) return -1;
+  for (const bool underlined : {true, false}) {
+    int found = -1, count = 0;
+    for (int step = 1; step <= n; ++step) {
+      const int i = ((after < 0 ? -1 : after) + step + n) % n;
+      const TMenuItem* item = parent->Items(i);
+      if (!usable(item) || bool(GetHotkey(item->Caption())) != underlined || AccessKey(item->Caption()) != key)
+        continue;
+      if (found < 0) found = i;
+      ++count;
+    }
+    if (found >= 0) {
+      *unique = count == 1;
+      return found;
+    }
+  }
+  return -1;
+}
 
 }  // namespace menudraw

@@ -38,5 +38,17 @@ void DrawSubArrow(HDC dc, const RECT& r, TColor color);
 
 // An item the keyboard and the pointer may highlight and choose.
 bool Selectable(const TMenuItem* item);
+bool ShownItem(const TMenuItem* item);
+
+// The letter that reaches an item from the keyboard: its underlined letter,
+// or for a caption without one, its first letter (upper-case ASCII; 0 for none).
+char AccessKey(const AnsiString& caption);
+// The caption as drawn: with the keyboard's cues on, an item reached by its
+// first letter has that letter underlined too.
+AnsiString ShownCaption(const AnsiString& caption, bool cues);
+// The next item after `after` (round the list) that usable accepts and whose
+// access key is key; underlined letters come before first letters. -1 for
+// none; *unique: whether no other item has that key.
+int ItemWithAccessKey(const TMenuItem* parent, char key, int after, bool (*usable)(const TMenuItem*), bool* unique);
 
 }  // namespace menudraw

@@ -159,7 +159,8 @@ void TMenuWindow::Paint(HDC dc) {
       DrawCheckMark(dc, box, item->RadioItem(), disabled ? clGrayText : textColor);
     }
     RECT text{r.left + kCheckWidth, r.top, r.right - kArrowWidth, r.bottom};
-    DrawLabel(dc, item->Caption(), text, DT_LEFT, textColor, disabled && !hot);
+    DrawLabel(dc, ShownCaption(item->Caption(), menu_ && menu_->KeyboardCues()), text, DT_LEFT, textColor,
+              disabled && !hot);
     if (item->ShortCut()) DrawLabel(dc, ShortCutToText(item->ShortCut()), text, DT_RIGHT | DT_NOPREFIX, textColor, disabled && !hot);
     if (item->Count() > 0) DrawSubArrow(dc, r, disabled ? clGrayText : textColor);
   }
@@ -266,16 +267,14 @@ void TMenuWindow::Key(WPARAM vk) {
       return;
     default: break;
   }
-  // A letter chooses the item whose hotkey it is.
-  if (vk >= '0' && vk <= 'Z') {
-    for (int i = 0; i < items_->Count(); ++i) {
-      TMenuItem* item = items_->Items(i);
-      if (Selectable(item) && GetHotkey(item->Caption()) == char(vk)) {
-        Highlight(i);
-        Choose(i);
-        return;
-      }
-    }
+  // A letter chooses the item it reaches; where several share it, each
+  // press highlights the next of them.
+  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) {
+    bool unique = false;
+    const int i = ItemWithAccessKey(items_, char(vk), highlighted_, &Selectable, &unique);
+    if (i < 0) return;
+    Highlight(i);
+    if (unique) Choose(i);
   }
 }
 

@@ -262,6 +262,62 @@ TEST_F(MenuKeyboard, AClickOutsideClosesAnOpenMenu) {
   EXPECT_TRUE(clicks.empty());
 }
 
+// Captions without an underlined letter, as the program's own menus have:
+// their first letters reach them, and the keyboard's cues underline those.
+TEST_F(MenuKeyboard, CaptionsWithoutAnUnderlinedLetterAreReachedByTheirFirstLetter) {
+  auto* plain = new TMainMenu(form.get());
+  auto top = [&](const char* caption, std::vector<const char*> subs) {
+    TMenuItem* t = Item(caption);
+    t->OnClick = nullptr;
+    for (const char* sub : subs) t->Add(Item(sub));
+    plain->Items()->Add(t);
+  };
+  top("Project", {"New project", "Exit"});
+  top("Log Files", {"Open list of sources ...", "Open another list", "Get from sources"});
+  top("Help", {"Help", "About...", "Settings..."});
+  top("Language", {"English", "Russian"});
+  form->SetMenu(plain);
+  menu = plain;
+  ProcessPendingMessages();
+
+  Key('H', kModAlt);
+  ASSERT_NE(menu->DropDown(), nullptr);
+  EXPECT_EQ(menu->OpenIndex(), 2);
+  EXPECT_TRUE(menu->KeyboardCues());
+  EXPECT_TRUE(SaveWindowToPng(form->Handle(), "menu_keyboard_first_letters.png"));
+  Key('A');
+  EXPECT_EQ(clicks, std::vector<std::string>{"About..."});
+  ExpectLeft();
+  EXPECT_FALSE(menu->KeyboardCues());
+
+  // Two items share a letter: each press goes on to the next, choosing none.
+  AltAlone();
+  Key('L');
+  ASSERT_EQ(menu->OpenIndex(), 1);
+  ASSERT_EQ(menu->DropDown()->Highlighted(), 0);
+  Key('O');
+  EXPECT_EQ(menu->DropDown()->Highlighted(), 1);
+  Key('O');
+  EXPECT_EQ(menu->DropDown()->Highlighted(), 0);
+  EXPECT_EQ(clicks.size(), 1u);
+  Key(VK_ESCAPE);  // back on the bar, at "Log Files"
+  ASSERT_EQ(menu->BarIndex(), 1);
+  Key('L');
+  EXPECT_EQ(menu->OpenIndex(), 3);  // the next "L": Language
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  ExpectLeft();
+
+  // Opened with the mouse, the menus show no cues.
+  const POINT at = BarItemCentre(0);
+  sim.Click(Bar(), at.x, at.y);
+  ProcessPendingMessages();
+  ASSERT_NE(menu->DropDown(), nullptr);
+  EXPECT_FALSE(menu->KeyboardCues());
+  menu->CloseDropDown();
+  ExpectLeft();
+}
+
 TEST_F(MenuKeyboard, APopupMenuClosesAtAClickOutside) {
   auto* popup = new TPopupMenu(form.get());
   popup->Items()->Add(Item("Cut"));
