@@ -25,6 +25,8 @@ public:
     SetAlign(alTop);
     SetColor(clMenu);
     controlStyle_ >> csDoubleClicks;
+    // The open menu holds the mouse, not the bar.
+    controlStyle_ >> csCaptureMouse;
   }
   ~TMenuBar() override {
     if (menu_) menu_->bar_ = nullptr;

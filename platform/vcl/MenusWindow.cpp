@@ -16,6 +16,11 @@ namespace {
 
 const char* kMenuClass = "OrvMenuWindow";
 
+// Posted by a menu that has just opened: it takes the mouse once the message
+// that opened it is done, and only when no window holds it then. A control
+// that opens its popup menu on a press may keep the mouse until the release.
+constexpr UINT kTakeTheMouse = WM_USER + 0x4D31;
+
 void EnsureMenuClass() {
   static bool done = false;
   if (done) return;
@@ -128,7 +133,7 @@ void TMenuWindow::ShowAt(int x, int y) {
   SetFocus(hwnd_);
   // The first window of the cascade takes the mouse: a click anywhere else
   // reaches the menu, which closes.
-  if (!parent_) SetCapture(hwnd_);
+  if (!parent_) PostMessage(hwnd_, kTakeTheMouse, 0, 0);
   InvalidateRect(hwnd_, nullptr, TRUE);
   UpdateWindow(hwnd_);
 }
@@ -344,6 +349,9 @@ LRESULT TMenuWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         if (!self->menu_ || !self->menu_->MenuWindowKey(self, VK_F10)) self->CloseAll();
       return 0;
     case WM_SYSCHAR: return 0;
+    case kTakeTheMouse:
+      if (!GetCapture()) SetCapture(hwnd);
+      return 0;
     case WM_CAPTURECHANGED:
       // Another window took the mouse: the menu would miss the click that
       // should close it, so it closes now.

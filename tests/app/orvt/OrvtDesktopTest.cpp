@@ -64,6 +64,7 @@ protected:
   fs::path dir, root, dumps, shots;
   std::string display;
   pid_t xvfb = -1;
+  pid_t windowManager = -1;
   pid_t orvt = -1;
 
   void SetUp() override {
@@ -86,6 +87,7 @@ protected:
       kill(orvt, SIGKILL);
       waitpid(orvt, nullptr, 0);
     }
+    testsupport::StopProcess(&windowManager);
     StopXvfb();
     fs::remove_all(dir);
   }
@@ -337,6 +339,41 @@ TEST_F(OrvtDesktop, TheMainWindowShowsItsSurfaceAndTakesClicksKeysAndDialogs) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(dir / "orvt.err");
   EXPECT_NE(ReadAll(project).find("siteStr=\"ZXhhbXBsZS5vcmcubmV0\""), std::string::npos)  // "example.org.net"
       << ReadAll(project);
+}
+
+// Under a window manager (openbox frames the window: a title bar above it),
+// the main window comes back where it was at every start, and the keyboard
+// reaches the menus: Alt and the first letter of "Project", then "Exit".
+TEST_F(OrvtDesktop, UnderAWindowManagerTheMainWindowComesBackWhereItWas) {
+  display = StartXvfb();
+  if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "xvfb.log");
+  ASSERT_TRUE(testsupport::StartOpenbox(&windowManager, display, (dir / "openbox.ready").string(),
+                                        (dir / "openbox.log").string()))
+      << "openbox does not start (scripts/setup installs it)";
+  WriteAll(root / "settings.t", "PRGCFG {easyMode=false;x=120;y=90;w=" + std::to_string(kMainWidth) +
+                                    ";h=" + std::to_string(kMainHeight) + ";} prgCfg;\n");
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    fs::remove_all(dumps);
+    fs::create_directories(dumps);
+    StartOrvt();
+    ASSERT_GT(orvt, 0);
+    const std::string main = WaitForWindow("^Orvanta");
+    ASSERT_FALSE(main.empty()) << ReadAll(dir / "orvt.err");
+    ASSERT_TRUE(Poll([&] { return FocusedWindow() == main; }, 30s)) << "the main window never got the keyboard";
+    Keys("alt+p");
+    ASSERT_TRUE(Poll([&] { return Windows("").size() >= 3; }, 30s)) << "Alt+P opened no menu";
+    Keys("e");
+    int status = -1;
+    ASSERT_TRUE(Poll([&] { return waitpid(orvt, &status, WNOHANG) == orvt; })) << "Exit did not end the program";
+    orvt = -1;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(dir / "orvt.err");
+    const std::string settings = ReadAll(root / "settings.t");
+    ASSERT_NE(settings.find("defaultProjectFile"), std::string::npos) << "the program wrote no settings: " << settings;
+    EXPECT_NE(settings.find("x=120;\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("y=90;\n"), std::string::npos) << settings;
+  }
 }
 
 // A display variable left over from another session (after ssh, say) names
