@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -33,6 +34,10 @@ bool TakeNumber(std::string_view& text, uint64_t limit, uint64_t& value) {
 }
 
 }  // namespace
+
+std::string TemporaryName(std::string_view name, int attempt) {
+  return std::string(name) + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(attempt);
+}
 
 pid_t TemporaryOwner(std::string_view name, std::string_view* base) {
   constexpr std::string_view kMark = ".tmp";

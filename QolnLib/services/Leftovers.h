@@ -14,6 +14,10 @@
 
 #include <sys/types.h>
 
+// The name this process writes beside name before it takes name's place:
+// name ".tmp" PID "_" attempt.
+std::string TemporaryName(std::string_view name, int attempt);
+
 // The process id in name when name is a temporary of ours: a non-empty base,
 // ".tmp", the id, and optionally "_" and an attempt number, both numbers
 // written without leading zeros and the id one a process can have. 0 for any

@@ -29,7 +29,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 // Creates a new file beside the target; -1 when none can be made.
 int CreateTemporary(const std::string& target, mode_t mode, std::string& tempName) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempName = target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(attempt);
+    tempName = TemporaryName(target, attempt);
     const int fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) return fd;
     if (errno != EEXIST) return -1;
@@ -173,8 +173,12 @@ AnsiString SafeFileToRead(const AnsiString& name) {
   return FileExists(backup) ? backup : name;
 }
 
-StagedCopies::~StagedCopies() {
+StagedCopies::~StagedCopies() { Discard(); }
+
+void StagedCopies::Discard() {
   for (const Staged& s : staged_) unlink(s.temp.c_str());
+  staged_.clear();
+  folders_.clear();
 }
 
 bool StagedCopies::Add(const AnsiString& source, const AnsiString& name, std::string& error) {
@@ -258,6 +262,8 @@ void StagedCopies::FlushAll() {
     }
   }
 }
+
+std::string StagedCopies::FlushFailure() { return std::strerror(EIO); }
 
 bool StagedCopies::Replace(Staged& s, std::string& error) {
   int code = s.flushFailed ? EIO : 0;

@@ -33,12 +33,14 @@ AnsiString SafeFileToRead(const AnsiString& name);
 
 // Copies that replace several files together, as a disk target receives a
 // report: Add writes each copy beside its target (keeping the target's mode),
-// or leaves a target that already holds the same bytes as it is;
-// Commit flushes every copy to disk at once, then renames each over its
-// target, so a reader of a target sees the old file or the whole new one,
-// never a part, also after a crash. Copies that were not committed are
-// removed when the object goes. The first Add into a folder also removes the
-// temporaries that killed runs left there (see Leftovers.h).
+// or leaves a target that already holds the same bytes as it is; Flush puts
+// every copy on disk at once; PutInPlace then renames each over its target,
+// so a reader of a target sees the old file or the whole new one, never a
+// part, also after a crash. Until PutInPlace no target has changed: a caller
+// that could not stage every copy, or was asked to stop, calls Discard (or
+// lets the object go) and every target stays as it was. The first Add into a
+// folder also removes the temporaries that killed runs left there (see
+// Leftovers.h).
 class StagedCopies {
 public:
   StagedCopies() = default;
@@ -49,12 +51,27 @@ public:
   // False, with the system's error text in error, when the copy could not be
   // written; the target is then as it was and no copy is left.
   bool Add(const AnsiString& source, const AnsiString& target, std::string& error);
-  // Calls failed(source, target, error) for each target that could not be
+  // Flushes every copy to disk. When one could not be flushed it calls
+  // failed(source, target, error) for each such copy, in the order they were
+  // added, removes every copy and answers false: no target has changed.
+  template <class OnFailure>
+  bool Flush(OnFailure failed) {
+    FlushAll();
+    bool ok = true;
+    for (const Staged& s : staged_) {
+      if (!s.flushFailed) continue;
+      ok = false;
+      failed(s.source, s.target, FlushFailure());
+    }
+    if (!ok) Discard();
+    return ok;
+  }
+  // Renames every flushed copy over its target, all of them once the first
+  // is: calls failed(source, target, error) for each target that could not be
   // replaced, in the order they were added; true when every one was.
   template <class OnFailure>
-  bool Commit(OnFailure failed) {
+  bool PutInPlace(OnFailure failed) {
     bool ok = true;
-    FlushAll();
     for (Staged& s : staged_) {
       std::string error;
       if (!Replace(s, error)) {
@@ -66,6 +83,13 @@ public:
     SyncFolders();
     return ok;
   }
+  // Flush, then PutInPlace when every copy reached the disk.
+  template <class OnFailure>
+  bool Commit(OnFailure failed) {
+    return Flush(failed) && PutInPlace(failed);
+  }
+  // Removes every copy not yet put in place.
+  void Discard();
   // The leftovers of killed runs that could not be removed; they do not make
   // a copy fail.
   const std::vector<LeftoverFailure>& LeftoverFailures() const { return leftovers_; }
@@ -78,6 +102,7 @@ private:
     bool flushFailed = false;
   };
   void FlushAll();
+  static std::string FlushFailure();
   static bool Replace(Staged& s, std::string& error);
   void SyncFolders();
   std::vector<Staged> staged_;

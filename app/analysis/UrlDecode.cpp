@@ -1,7 +1,9 @@
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/analysis/vAModule.h"
+#include "platform/rtl/Utf8.h"
 
 namespace {
 
@@ -17,48 +19,22 @@ int HexValue(char c) {
 bool DecodeUtf8(const AnsiString& bytes, WideString& out) {
   std::u16string& w = out.str();
   w.clear();
-  const std::string& s = bytes.str();
-  const size_t n = s.size();
-  size_t i = 0;
-  while (i < n) {
-    const uint8_t lead = uint8_t(s[i++]);
-    if (lead < 0x80) {
-      w += char16_t(lead);
-      continue;
-    }
-    if (lead < 0xC0) return false;
-    int follow = 0;
-    uint32_t value = 0;
-    if (lead < 0xE0) {
-      follow = 1;
-      value = lead - 0xC0;
-    } else if (lead < 0xF0) {
-      follow = 2;
-      value = lead - 0xE0;
-    } else if (lead < 0xF8) {
-      follow = 3;
-      value = lead - 0xF0;
-    } else if (lead < 0xFC) {
-      follow = 4;
-      value = lead - 0xF8;
+  // Only well-formed UTF-8: an overlong form ("\xC0\xAF" for "/"), a
+  // surrogate, a value above U+10FFFF or a five- or six-byte form would let
+  // one text pass for another, so such bytes fail the decoding and the text
+  // is read as Latin-1 like any other bytes that are not UTF-8.
+  const std::string_view s = bytes.view();
+  for (size_t i = 0; i < s.size();) {
+    const Utf8Char c = DecodeUtf8At(s, i);
+    if (!c.valid) return false;
+    if (c.cp < 0x10000) {
+      w += char16_t(c.cp);
     } else {
-      follow = 5;
-      value = lead - 0xFC;
-    }
-    for (int k = 0; k < follow; ++k) {
-      if (i >= n) return false;
-      const uint8_t b = uint8_t(s[i++]);
-      if (b < 0x80 || b > 0xBF) return false;
-      value = value << 6 | (b - 0x80);
-    }
-    if (value < 0x10000) {
-      w += char16_t(value);
-    } else {
-      const uint32_t v = value - 0x10000;
-      if (v >= 1048576) return false;
+      const uint32_t v = uint32_t(c.cp) - 0x10000;
       w += char16_t(0xD800 + (v >> 10));
       w += char16_t(0xDC00 + (v & 0x3FF));
     }
+    i += c.len;
   }
   return true;
 }

@@ -12,12 +12,13 @@
 #include "app/analysis/CountingHeap.h"
 #include "app/analysis/vApAnalyzer.h"
 #include "app/analysis/vGzReader.h"
-#include "app/analysis/vShellLink.h"
 #include "app/analysis/vTextReader.h"
 #include "app/analysis/vWAnalyzer.h"
+#include "app/common/vShellLink.h"
 #include "app/statistics/vVisitCollection.h"
 #include "app/transfer/vTransferShared.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/StopSignals.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -131,9 +132,11 @@ void SortFileSpans(vArray<vOneTempFileSrc*>& files) {
 
 int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   filteredOutput = nullptr;
+  noLogReadable = false;
   if (siteSettings.generateFilteredOutput && !detectOnly) OpenFilteredOutput();
   filter.UpdateMasks();
-  stopRequested = 0;
+  // A stop signal that came before the run still stops it.
+  stopRequested = StopSignalCaught() ? 1 : 0;
   WaitForDayFinish();
   info.Clear();
   finishCountries.Clear();
@@ -159,6 +162,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   vDualList<vOneTempFileSrc> files;
   std::vector<vDetectedFile> detected = DetectFiles(lister);
   for (int i = 0; i < readers.count; ++i) readers.itemPtrs.data[i]->KeepRemembered();
+  bool anyReadable = false;
   for (vDetectedFile& file : detected) {
     file.messages->Flush();
     if (!file.format) continue;
@@ -166,10 +170,13 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
       ShellMessage(Tr("No line with a time found, file skipped: ") + file.name);
       continue;
     }
+    anyReadable = true;
     if (!filter.autoDetectTimeRange && !SpanOverlaps(file.first, file.last, filter.loDate, filter.hiDate)) continue;
     files.Add(new vOneTempFileSrc(file.name, file.first, file.last, file.reader, file.format));
   }
 
+  // Every file that was looked at has said why it was skipped.
+  noLogReadable = !anyReadable && !detected.empty() && !stopRequested;
   if (files.count == 0) {
     CreateDayIntervals(&info, 0, 0);
     CloseFilteredOutput();
@@ -232,6 +239,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
         file->reader->Open(nullptr);
       } else {
         file->reader->Open(nullptr);
+        ShellMessage(SkippedLogLine(file->name, WhyNoLogIn(file->name)));
       }
     }
     ShellProgress(Tr("Parsing log files ") + IntToStr(k) + Tr(" from ") + IntToStr(count), k * 90 / count);

@@ -62,10 +62,18 @@ struct vDetectedFile {
   std::unique_ptr<vRunMessageQueue> messages = std::make_unique<vRunMessageQueue>();
 };
 
+// Why a listed file gives a run no log lines, for its message line: the
+// system's reason when it cannot be opened or read, that it is empty, or that
+// it is no log format this program reads.
+AnsiString WhyNoLogIn(const AnsiString& name);
+// The message line of a log file a run skips.
+AnsiString SkippedLogLine(const AnsiString& name, const AnsiString& why);
+
 class vAModule : public vRecordCatcher {
 public:
-  // Set by the Stop command, cleared at the start of every run; polled between
-  // files and by ReadLogLines at every line end (through stopFlag).
+  // Set by the Stop command (and by a stop signal, StopSignals.h), cleared at
+  // the start of every run that no such signal stopped; polled between files
+  // and by ReadLogLines at every line end (through stopFlag).
   volatile uint8_t stopRequested = 0;
   vDualList<vCommonTxtSource> readers;       // vGzReader, then vTextReader
   vDualList<vFieldProvider> lineFormats;     // vApAnalyzer, then vWAnalyzer
@@ -76,6 +84,9 @@ public:
   vLogFilter filter;                         // "filter"
   vAInfo info;
   AnsiString projectFileName;
+  // Set by a run that found files of which none could be read as a log (each
+  // has its message line); cleared at the start of every run.
+  bool noLogReadable = false;
   // The filtered-output file while a run writes one; null at every other time.
   dFile* filteredOutput = nullptr;
   // Keys of client addresses that are not IPv4, shared by every format so a

@@ -2,18 +2,27 @@
 // be decompressed whole to reach its last line; several such logs are read
 // side by side, each on a thread of its own, while what each file says goes
 // out in the lister's order.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/Processors.h"
 #include "app/analysis/vAModule.h"
 
 namespace {
+
+AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text); }
 
 // Threads for reading compressed logs to their ends; -1: the processors.
 int detectionThreadsWanted = -1;
@@ -37,20 +46,56 @@ bool SpanReadsAside(vCommonTxtSource* reader, vFieldProvider* format) {
 
 void SetSideBySideDetection(int threads) { detectionThreadsWanted = threads < 0 ? -1 : threads; }
 
+AnsiString WhyNoLogIn(const AnsiString& name) {
+  // Not blocking: a pipe among the logs must not stop the run.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return AnsiString(std::strerror(errno));
+  int error = 0;
+  bool empty = false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    error = EISDIR;
+  } else if (S_ISREG(st.st_mode)) {
+    char byte;
+    const ssize_t got = ::read(fd, &byte, 1);
+    if (got < 0) error = errno;
+    empty = got == 0;
+  }
+  ::close(fd);
+  if (error != 0) return AnsiString(std::strerror(error));
+  return empty ? Tr("the file is empty") : Tr("not a log format this program reads");
+}
+
+AnsiString SkippedLogLine(const AnsiString& name, const AnsiString& why) {
+  return Tr("Log file skipped: ") + name + " (" + why + ")";
+}
+
 std::vector<vDetectedFile> vAModule::DetectFiles(vSourceFilesLister* lister) {
   std::vector<vDetectedFile> detected;
   for (int i = 0; i < lister->GetFileCount() && !stopRequested; ++i) {
     const AnsiString name = lister->GetFileName(i);
     if (name.LowerCase().Pos("error_log") > 0) continue;
-    vCommonTxtSource* reader = ChooseReader(name.c_str());
-    if (!reader) continue;
     vDetectedFile& file = detected.emplace_back();
     file.name = name;
     vRunMessageQueue::Capture capture(*file.messages);
+    // A file left out says why, or the report would miss its hits unsaid.
+    vCommonTxtSource* reader = ChooseReader(name.c_str());
+    if (!reader) {
+      AddRunMessage(SkippedLogLine(name, WhyNoLogIn(name)));
+      continue;
+    }
     ReaderCloser closer{reader};
-    if (!reader->Open(name.c_str())) continue;
+    if (!reader->Open(name.c_str())) {
+      AddRunMessage(SkippedLogLine(name, WhyNoLogIn(name)));
+      continue;
+    }
     vFieldProvider* format = ChooseLineFormat(reader);
-    if (!format) continue;
+    if (!format) {
+      AddRunMessage(SkippedLogLine(name, Tr("not a log format this program reads")));
+      continue;
+    }
     file.reader = reader;
     file.format = format;
     if (SpanReadsAside(reader, format)) file.asideReader = reader->NewSibling();

@@ -20,7 +20,7 @@
 #include "app/analysis/ThreadHeapRoom.h"
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/statistics/FlatIndex.h"
 #include "app/statistics/PathsCountedAside.h"
 #include "app/statistics/vIntCollection.h"
@@ -48,13 +48,16 @@ bool KeepsPhraseCase(const vOneTimeIntervalInterest* interval) {
   return helper && helper->caseSensitiveKeywords;
 }
 
-// The stored phrase: decoded, case-folded unless the site keeps case, and
-// with '+' and TAB as blanks.
+// The stored phrase: a '+' of the query is a blank before the escapes are
+// decoded, so an encoded "+" ("c%2B%2B") stays a plus; then decoded,
+// case-folded unless the site keeps case, and with TAB (also a decoded %09)
+// as a blank.
 std::string StoredPhrase(const AnsiString& raw, bool keepCase) {
-  std::string text = AnsiString(DecodeUrlText(raw)).str();
+  std::string query = raw.str();
+  std::replace(query.begin(), query.end(), '+', ' ');
+  std::string text = AnsiString(DecodeUrlText(AnsiString(std::move(query)))).str();
   if (!keepCase) text = FoldCase(text);
-  for (char& c : text)
-    if (c == '+' || c == '\t') c = ' ';
+  std::replace(text.begin(), text.end(), '\t', ' ');
   return text;
 }
 

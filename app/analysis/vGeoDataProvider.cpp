@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "QolnLib/services/Wildcard.h"
 #include "app/analysis/vRunMessages.h"
@@ -69,6 +71,35 @@ std::string NameBeforeComma(int id) {
   return std::string(v.substr(0, v.find(',')));
 }
 
+// The library's names by id as the report shows them and as filters find
+// them. A name is cut before its first ",", unless its cut form would be
+// another country's too: then it keeps the database's whole name, so the two
+// Koreas, the two Congos and the two Virgin Islands stay apart.
+struct CountryNames {
+  std::vector<std::string> shown;        // as the report shows them
+  std::vector<std::string> shownFolded;  // case-folded, for filters
+  std::vector<std::string> cutFolded;    // cut before the first ",", case-folded
+};
+
+const CountryNames& Names() {
+  static const CountryNames names = [] {
+    CountryNames n;
+    const int count = vGeoDataProvider::CountryCount();
+    std::map<std::string, int> sharing;  // folded cut form -> countries that have it
+    for (int id = 0; id < count; ++id) {
+      n.cutFolded.push_back(FoldCase(NameBeforeComma(id)));
+      ++sharing[n.cutFolded.back()];
+    }
+    for (int id = 0; id < count; ++id) {
+      const char* whole = GeoIP_name_by_id(id);
+      n.shown.push_back(whole && sharing[n.cutFolded[size_t(id)]] > 1 ? std::string(whole) : NameBeforeComma(id));
+      n.shownFolded.push_back(FoldCase(n.shown.back()));
+    }
+    return n;
+  }();
+  return names;
+}
+
 }  // namespace
 
 vGeoDataProvider::~vGeoDataProvider() { Close(); }
@@ -91,8 +122,9 @@ bool vGeoDataProvider::Open(const AnsiString& path, const AnsiString& pathV6) {
 int vGeoDataProvider::CountryCount() { return int(GeoIP_num_countries()); }
 
 AnsiString vGeoDataProvider::GetCountryName(int id) {
-  if (id < 0 || id >= CountryCount()) return "Unknown";
-  return AnsiString(NameBeforeComma(id));
+  const CountryNames& names = Names();
+  if (id < 0 || size_t(id) >= names.shown.size()) return "Unknown";
+  return AnsiString(names.shown[size_t(id)]);
 }
 
 AnsiString vGeoDataProvider::GetCountryCode(int id) {
@@ -101,19 +133,30 @@ AnsiString vGeoDataProvider::GetCountryCode(int id) {
   return code ? AnsiString(code) : AnsiString("--");
 }
 
-int vGeoDataProvider::FindCountryId(const AnsiString& text) {
+std::vector<int> vGeoDataProvider::FindCountryIds(const AnsiString& text) {
   const std::string wanted = FoldCase(text.view());
-  const int n = CountryCount();
+  const CountryNames& names = Names();
+  const int n = int(names.shown.size());
+  std::vector<int> ids;
+  // A name as the report shows it; or a name cut before its first ",", as
+  // filters stored it before whole names were kept, which stands for every
+  // country it covered ("Korea" for both).
   for (int id = 0; id < n; ++id)
-    if (FoldCase(NameBeforeComma(id)) == wanted) return id;
+    if (names.shownFolded[size_t(id)] == wanted || names.cutFolded[size_t(id)] == wanted) ids.push_back(id);
+  if (!ids.empty()) return ids;
   for (int id = 0; id < n; ++id) {
     const char* code = GeoIP_code_by_id(id);
-    if (code && FoldCase(code) == wanted) return id;
+    if (code && FoldCase(code) == wanted) return {id};
   }
   const std::string mask = "*" + wanted + "*";
   for (int id = 0; id < n; ++id)
-    if (MatchWildcard(std::string_view(mask), std::string_view(FoldCase(NameBeforeComma(id))))) return id;
-  return 0;
+    if (MatchWildcard(std::string_view(mask), std::string_view(names.shownFolded[size_t(id)]))) return {id};
+  return {};
+}
+
+int vGeoDataProvider::FindCountryId(const AnsiString& text) {
+  const std::vector<int> ids = FindCountryIds(text);
+  return ids.empty() ? 0 : ids.front();
 }
 
 int vGeoDataProvider::GetCountryByNumber(uint32_t address) const {

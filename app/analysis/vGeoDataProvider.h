@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/rtl/AnsiString.h"
 
@@ -32,14 +33,18 @@ public:
   // Number of country entries in the installed library's tables (ids 0 ..
   // count - 1); entry 0 stands for no country.
   static int CountryCount();
-  // The library's country name cut before its first ","; "Unknown" for an id
-  // outside the table.
+  // The library's country name cut before its first ",", or whole where the
+  // cut form would be another country's too ("Korea, Republic of"); "Unknown"
+  // for an id outside the table.
   static AnsiString GetCountryName(int id);
   // The two-letter code; "--" for an id outside the table.
   static AnsiString GetCountryCode(int id);
-  // The id a filter text means: a country name (before its first ","), a
-  // two-letter code, then a name containing the text, all case-blind; 0 when
-  // nothing fits.
+  // The ids a filter text means, all case-blind: every country whose name as
+  // shown or cut before its first "," it is (a cut name shared by several
+  // countries means them all); else the country of a two-letter code; else
+  // the first whose shown name contains the text. Empty when nothing fits.
+  static std::vector<int> FindCountryIds(const AnsiString& text);
+  // The first of those; 0 when nothing fits.
   static int FindCountryId(const AnsiString& text);
 
   // Country id of an IPv4 address (first octet most significant); 0 when

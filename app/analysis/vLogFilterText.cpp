@@ -136,6 +136,11 @@ void LoadFilterText(vLogFilter& filter, StructTXTReader& object) {
     SettleFilterTexts(filter.Item(kind).pos, kind);
     SettleFilterTexts(filter.Item(kind).neg, kind);
   }
+  // Country values follow the names: a filter stored while names were cut
+  // before their first "," ("Korea") means every country that name covered.
+  vOneFilter& country = filter.Item(kFilterCountry);
+  SettleCountryValues(country.pos, country.posVal);
+  SettleCountryValues(country.neg, country.negVal);
 }
 
 bool LoadFilterTextString(vLogFilter& filter, const AnsiString& text) {

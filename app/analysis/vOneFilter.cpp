@@ -1,13 +1,14 @@
 #include "app/analysis/vOneFilter.h"
 
 #include <string>
+#include <vector>
 
 #include "QolnLib/services/Vformat.h"
 #include "QolnLib/services/Wildcard.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/vGeoDataProvider.h"
 #include "app/analysis/vParseHelper.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "platform/rtl/TextCase.h"
 #include "platform/rtl/Utf8.h"
 
@@ -43,7 +44,6 @@ std::string_view NamePart(std::string_view text) {
 }
 
 int LookUpName(vParseHelper* helper, std::string_view name, int kind) {
-  if (kind == kFilterCountry) return name.empty() ? 0 : vGeoDataProvider::FindCountryId(AnsiString(name));
   if (!helper) return 0;
   const vOptStr text(name);
   if (kind == kFilterOS) return helper->FindOSIdByName(text);
@@ -58,6 +58,30 @@ const char* WrongNameText(int kind) {
     case kFilterCountry: return "Wrong country";
     default: return "Wrong Bot";
   }
+}
+
+AnsiString WrongNameLine(int kind) {
+  return globalChanFilt ? globalChanFilt->Render(WrongNameText(kind)) : AnsiString(WrongNameText(kind));
+}
+
+// One value per text, 0 for a country not known; a name that several
+// countries share ("Korea", as filters stored it before whole names were
+// shown) means them all, and the others follow the one value per text.
+// Answers how many texts named no country.
+int CountryValues(const vDualList<zvar>& texts, vArray<int>& values) {
+  const int32_t n = texts.itemPtrs.count;
+  values.SetSize(n);
+  std::vector<int> others;
+  int unknown = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const std::string_view name = NamePart(texts.itemPtrs.data[i]->View());
+    const std::vector<int> ids = name.empty() ? std::vector<int>() : vGeoDataProvider::FindCountryIds(AnsiString(name));
+    values.data[i] = ids.empty() ? 0 : ids.front();
+    if (ids.empty()) ++unknown;
+    others.insert(others.end(), ids.begin() + (ids.empty() ? 0 : 1), ids.end());
+  }
+  for (int id : others) values.Add(id);
+  return unknown;
 }
 
 }  // namespace
@@ -125,6 +149,10 @@ void SettleFilterTexts(vDualList<zvar>& texts, int kind) {
 }
 
 void CompileFilterKind(vDualList<zvar>& texts, vArray<int>& values, int kind, vParseHelper* helper) {
+  if (kind == kFilterCountry) {
+    for (int i = CountryValues(texts, values); i > 0; --i) ShellProgress(WrongNameLine(kind), 0);
+    return;
+  }
   if (!helper) helper = GetGlobalParseHelper();
   const int32_t n = texts.itemPtrs.count;
   values.SetSize(n);
@@ -142,11 +170,10 @@ void CompileFilterKind(vDualList<zvar>& texts, vArray<int>& values, int kind, vP
         break;
       case kFilterOS:
       case kFilterBrowser:
-      case kFilterCountry:
       case kFilterBot: {
         const int id = LookUpName(helper, NamePart(text.View()), kind);
         values.data[i] = id;
-        if (id == 0) ShellProgress(globalChanFilt ? globalChanFilt->Render(WrongNameText(kind)) : AnsiString(WrongNameText(kind)), 0);
+        if (id == 0) ShellProgress(WrongNameLine(kind), 0);
         break;
       }
       default:
@@ -157,6 +184,10 @@ void CompileFilterKind(vDualList<zvar>& texts, vArray<int>& values, int kind, vP
         break;
     }
   }
+}
+
+void SettleCountryValues(const vDualList<zvar>& texts, vArray<int>& values) {
+  if (texts.itemPtrs.count > 0) CountryValues(texts, values);
 }
 
 int MethodSignFromName(std::string_view text) {

@@ -78,9 +78,13 @@ public:
 };
 
 // Turns texts into pattern flags (text kinds, lower-cased first for kinds 1,
-// 2 and 11) or values (value kinds); values gets one entry per text. A name
+// 2 and 11) or values (value kinds); values gets one entry per text, and a
+// country name that several countries share adds theirs after those. A name
 // or country that is not known gives 0 and a status line.
 void CompileFilterKind(vDualList<zvar>& texts, vArray<int>& values, int kind, vParseHelper* helper = nullptr);
+// The country values of texts, as compiling gives them, without a status
+// line; values are left as they are when there are no texts.
+void SettleCountryValues(const vDualList<zvar>& texts, vArray<int>& values);
 // Only the text part of compiling: folds the texts of kinds 1, 2 and 11 and
 // sets every text's pattern flag; values stay as they are.
 void SettleFilterTexts(vDualList<zvar>& texts, int kind);

@@ -87,6 +87,17 @@ void ApplyChartFlags(TChart* chart, int flags) {
   if (chart && (flags & 1)) chart->Title().SetVisible(false);
 }
 
+bool ChartHasData(const TChart* chart) {
+  if (!chart) return false;
+  for (int s = 0; s < chart->SeriesCount(); ++s) {
+    const TChartSeries* series = chart->Series(s);
+    if (!series || !series->Active()) continue;
+    for (int i = 0; i < series->Count(); ++i)
+      if (series->PointValue(i) != 0) return true;
+  }
+  return false;
+}
+
 void FindNonZeroRange(vIntervalSeries* series, vCustomCollection* c, int& first, int& last) {
   first = 0;
   last = -1;

@@ -22,6 +22,9 @@ vCustomCollection* MergeTopRows(vIntervalSeries* series, int kind, int topCount)
 void FindNonZeroRange(vIntervalSeries* series, vCustomCollection* c, int& first, int& last);
 AnsiString FormatSliceLabel(const AnsiString& name, double percent, int count, int labelFlags);
 void ApplyChartFlags(TChart* chart, int flags);
+// Whether a built chart shows anything: a point of some active series with a
+// value other than 0. A chart without one is an empty frame.
+bool ChartHasData(const TChart* chart);
 // A bubble sort of all the chart's series by Tag; equal tags keep their order.
 void SortSeriesByTag(TChart* chart, bool ascending);
 int FindSeriesIndex(TChart* chart, TChartSeries* series);

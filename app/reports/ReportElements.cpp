@@ -6,13 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "QolnLib/services/DirUtils.h"
 #include "QolnLib/services/StructTXTReader.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/vAModule.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/reports/ChartImages.h"
 #include "app/reports/Grbyh.h"
 #include "app/reports/Grcircle.h"
@@ -25,6 +26,7 @@
 #include "app/statistics/vCustomCollection.h"
 #include "platform/rtl/DateFormat.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/LeadingInt32.h"
 
 namespace {
 
@@ -36,19 +38,9 @@ AnsiString Translate(const char* text) {
   return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text);
 }
 
-// The leading integer of a text (optional sign, then digits), 0 without one;
-// saturates instead of overflowing.
-int32_t LeadingInteger(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  int64_t v = 0;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) v = std::min<int64_t>(v * 10 + (s[i] - '0'), INT32_MAX);
-  return int32_t(negative ? -v : v);
-}
-
 std::string Str(const zvar& z) { return std::string(z.View()); }
+
+AnsiString NoDataText() { return AnsiString("<p class=\"nodata\">") + HtmlEscape(Translate("No data")) + "</p>"; }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
@@ -117,12 +109,17 @@ AnsiString RenderImage(vHTMRenderer* r, Attributes& a, const AnsiString& outDir)
   vCustomCollection* collection = WholeRangeCollection(r, s.colType);
   if (!collection) return AnsiString();
   const int period = int(uint8_t(s.timeType));
-  if (auto& draw = ReportElementHooks().drawChart)
+  if (auto& draw = ReportElementHooks().drawChart) {
     draw(r, pie, collection, period, flagWord);
-  else if (pie)
-    BuildTopChart(&r->module->info, r->pieForm, collection, flagWord);
-  else
-    BuildDistributionChart(&r->module->info, r->timeForm, collection, period, flagWord);
+  } else {
+    if (pie)
+      BuildTopChart(&r->module->info, r->pieForm, collection, flagWord);
+    else
+      BuildDistributionChart(&r->module->info, r->timeForm, collection, period, flagWord);
+    // A chart of nothing would be an empty frame: the page says so in words
+    // instead, and no picture is written.
+    if (!ChartHasData(r->currentChart)) return NoDataText();
+  }
 
   a.LoadInt("w", r->imageWidth);
   a.LoadInt("h", r->imageHeight);
@@ -179,11 +176,11 @@ AnsiString RenderTable(vHTMRenderer* r, Attributes& a, zvar& styles) {
     zvar(percSubst).SplitByText(pieces, ";", true, true);
     for (int i = 0; i < pieces.count; ++i) {
       const AnsiString piece(pieces.GetItem(i)->View());
-      const int column = LeadingInteger(GetSeparatedField(piece, 0, '=').str());
+      const std::optional<int32_t> column = LeadingInt32(GetSeparatedField(piece, 0, '=').view());
       // Columns beyond this are no table's: refusing them keeps a typo from
       // growing the list without bound.
-      if (column < 0 || column > 1023) continue;
-      s.SetColumnText(column, GetSeparatedField(piece, 1, '='));
+      if (!column || *column < 0 || *column > 1023) continue;
+      s.SetColumnText(*column, GetSeparatedField(piece, 1, '='));
     }
   }
 
@@ -193,10 +190,15 @@ AnsiString RenderTable(vHTMRenderer* r, Attributes& a, zvar& styles) {
 
   std::string tableText;
   if (r->tableTemplate.Length() > 0) {
-    if (IsContainedName(r->tableTemplate.str()))
-      ReadWholeFile(r->templateFolder.str() + "/" + Slashed(r->tableTemplate.str()), tableText);
-    else
+    if (IsContainedName(r->tableTemplate.str())) {
+      // The table is rendered from an empty template then, as a page is
+      // without a missing include; the message names the file once.
+      const std::string path = r->templateFolder.str() + "/" + Slashed(r->tableTemplate.str());
+      if (!ReadWholeFile(path, tableText) && r->FirstTimeMissing(path))
+        ShellMessage(Translate("Table template not found: ") + AnsiString(path));
+    } else {
       ShellMessage(Translate("Table template outside the template folder refused: ") + r->tableTemplate);
+    }
   }
 
   FOBJLIST<zvar> pieces;
@@ -228,10 +230,14 @@ AnsiString RenderHeadLine(vHTMRenderer* r, Attributes& a) {
   std::vector<std::string> kept;
   for (int i = 0; i < words.count; ++i)
     if (words.GetItem(i)->Length() > 0) kept.push_back(Str(*words.GetItem(i)));
-  if (kept.size() == 3) {
+  // A number beyond 32 bits names nothing: such a text is not taken, as one
+  // of other than three words is not.
+  const std::optional<int32_t> colType = kept.size() == 3 ? LeadingInt32(kept[1]) : std::nullopt;
+  const std::optional<int32_t> timeType = kept.size() == 3 ? LeadingInt32(kept[2]) : std::nullopt;
+  if (colType && timeType) {
     s.chartType = AnsiString(kept[0]);
-    s.colType = LeadingInteger(kept[1]);
-    s.timeType = LeadingInteger(kept[2]);
+    s.colType = *colType;
+    s.timeType = *timeType;
   }
   AnsiString title;
   if (vCustomCollection* c = WholeRangeCollection(r, s.colType)) title = c->title;

@@ -1,6 +1,7 @@
 #include "app/reports/SummaryValues.h"
 
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "QolnLib/services/CheckedFormat.h"
@@ -11,17 +12,9 @@
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vOneTimeIntervalInterest.h"
 #include "app/statistics/vVisitCollection.h"
+#include "platform/rtl/LeadingInt32.h"
 
 namespace {
-
-int LeadingInteger(const AnsiString& text) {
-  const char* p = text.c_str();
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  long long v = 0;
-  while (*p >= '0' && *p <= '9' && v < 1000000000LL) v = v * 10 + (*p++ - '0');
-  return int(negative ? -v : v);
-}
 
 long double VisitValue(vAModule* module, vCustomCollection* collection, const SummaryRequest& r) {
   vVisitCollection* visits = module->info.wholeRange.visitors;
@@ -69,7 +62,10 @@ long double CollectionValue(vAModule* module, vCustomCollection* collection, con
 
 AnsiString RenderSummaryValue(vAModule* module, const SummaryRequest& request) {
   if (!module) return AnsiString();
-  vCustomCollection* collection = module->info.wholeRange.CollectionOfKind(LeadingInteger(request.coll));
+  // A number beyond 32 bits names no collection, whatever its low bits say.
+  const std::optional<int32_t> kind = LeadingInt32(request.coll.view());
+  if (!kind) return AnsiString();
+  vCustomCollection* collection = module->info.wholeRange.CollectionOfKind(*kind);
   if (!collection) return AnsiString();
 
   const long double value = request.coll == "vis" ? VisitValue(module, collection, request)

@@ -11,6 +11,7 @@
 #include "app/reports/vHTMRenderer.h"
 #include "app/reports/vTableRendConfig.h"
 #include "app/reports/vTableSourcer.h"
+#include "platform/rtl/LeadingInt32.h"
 #include "platform/rtl/WideString.h"
 
 namespace {
@@ -46,15 +47,14 @@ void ReplaceOutsideQuotes(string& text, string_view from, string_view to) {
   text = std::move(out);
 }
 
-// The decimal number right after the first occurrence of marker; -1 without one.
+// The decimal number right after the first occurrence of marker; -1 without
+// one, or for one beyond 32 bits.
 int NumberAfter(const string& line, string_view marker) {
   const size_t p = line.find(marker);
   if (p == string::npos) return -1;
-  size_t i = p + marker.size();
-  long n = 0;
-  size_t digits = 0;
-  while (i < line.size() && line[i] >= '0' && line[i] <= '9' && n < 100000) n = n * 10 + (line[i++] - '0'), ++digits;
-  return digits ? int(n) : -1;
+  const size_t i = p + marker.size();
+  if (i >= line.size() || line[i] < '0' || line[i] > '9') return -1;
+  return LeadingInt32(string_view(line).substr(i)).value_or(-1);
 }
 
 std::vector<string> SplitDroppingEmpty(const string& text) {
@@ -203,7 +203,7 @@ AnsiString MakePercentBar(const AnsiString& prefix, int percent) {
   const string p = Str(prefix);
   const size_t slash = p.find('/');
   if (slash == string::npos || slash + 6 >= p.size()) return AnsiString();
-  const int step = std::atoi(p.c_str() + slash + 6);
+  const int step = LeadingInt32(string_view(p).substr(slash + 6)).value_or(0);
   if (step <= 0) return AnsiString();
   const int rounded = step * ((percent + step / 2) / step);
   return AnsiString("<img src=\"" + Escaped(p) + std::to_string(rounded) + ".gif\">");

@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-// The values of the page's href and src attributes in page order, those in
-// comments left out.
+// The values of the href and src attributes of the page's tags in page
+// order; the text between tags (where log texts stand), other attributes'
+// values, comments and the text of scripts and style sheets are left out.
 std::vector<std::string> PageAddresses(std::string_view html);
 
 // The file an address points at, relative to the page's folder: without its

@@ -41,9 +41,9 @@ AnsiString vPopTableSourcer::GetRowText(int row) {
       case tcKey:
         if (row == -1) AppendCell(line, RenderStatText("Total"));
         else if (row == -2) AppendCell(line, RenderStatText("Grand Total (") + AnsiString(count) + ")");
-        else AppendCell(line, collection->GetItemText(r));
+        else AppendTextCell(line, collection->GetItemText(r));
         break;
-      case tcInfo: AppendCell(line, row < 0 ? AnsiString(" ") : collection->GetItemInfo(r)); break;
+      case tcInfo: AppendTextCell(line, row < 0 ? AnsiString(" ") : collection->GetItemInfo(r)); break;
       case tcRowNumber: AppendCell(line, row < 0 ? AnsiString(" ") : AnsiString(row)); break;
       default: AppendValueCell(line, code, row, values, grandTotals, false, collection->byteUnit); break;
     }

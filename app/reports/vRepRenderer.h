@@ -62,6 +62,9 @@ public:
   // Points pieForm (pie) or timeForm at a form no picture is being drawn
   // from, taking a spare one, making one or helping the writer as needed.
   void FreeChartForm(bool pie);
+  // Whether a file of the template is found missing for the first time this
+  // render: each is named in one message line.
+  bool FirstTimeMissing(const std::string& path) { return missingTold.insert(path).second; }
 
 protected:
   // Whether the template file goes into the report as it is, rather than

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "app/reports/RepUtils.h"
@@ -78,6 +79,18 @@ void vCustomTableSourcer::AppendCell(AnsiString& line, const AnsiString& cell) {
   // An empty cell still takes its place: its TAB goes in all the same.
   if (!line.IsEmpty()) line += '\t';
   line += cell;
+}
+
+void vCustomTableSourcer::AppendTextCell(AnsiString& line, const AnsiString& text) {
+  const std::string_view t = text.view();
+  if (t.find_first_of("\t\r\n") == std::string_view::npos) {
+    AppendCell(line, text);
+    return;
+  }
+  std::string cell(t);
+  for (char& c : cell)
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  AppendCell(line, AnsiString(std::move(cell)));
 }
 
 bool vCustomTableSourcer::AppendValueCell(AnsiString& line, VTABCOLS code, int row, const vTableTotals& v,

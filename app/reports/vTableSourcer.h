@@ -60,6 +60,10 @@ protected:
   // Share cell: empty on the total line, else "%2.2f%%".
   static AnsiString ShareCell(int row, long double part, long double whole);
   static void AppendCell(AnsiString& line, const AnsiString& cell);
+  // A cell whose text came from a log (a path, referrer, agent, phrase,
+  // host): its TAB, CR and LF show as blanks, so no text can add a cell or a
+  // line to the table.
+  static void AppendTextCell(AnsiString& line, const AnsiString& text);
   // Cells of codes 2 to 9 from a group of values and the shares' denominators.
   static bool AppendValueCell(AnsiString& line, VTABCOLS code, int row, const vTableTotals& values,
                               const vTableTotals& whole, bool byDisplayUnit, int32_t unit);

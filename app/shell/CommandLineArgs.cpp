@@ -21,6 +21,14 @@ std::optional<std::string>& NotedLaunchFolder() {
 
 bool IsDelimiter(char c) { return c == '/' || c == '\\'; }
 
+// Each project once: the same one named twice is still one project.
+void NoteProject(CommandLineRequest& request, const AnsiString& path) {
+  request.projectPath = path;
+  for (const AnsiString& named : request.projectPaths)
+    if (named == path) return;
+  request.projectPaths.push_back(path);
+}
+
 }  // namespace
 
 bool HasDrivePart(const AnsiString& path) {
@@ -76,11 +84,11 @@ CommandLineRequest ClassifyCommandLine(const std::vector<std::string>& params) {
       AnsiString ext;
       const AnsiString path = AddDefaultFolder(AnsiString(param), &ext);
       if (ext.IsEmpty()) {
-        request.projectPath = path + ".prj";
+        NoteProject(request, path + ".prj");
       } else if (ext == ".prj") {
         // The file system tells letter cases apart, so "Site.PRJ" is kept as
         // named rather than rewritten to a name that may not exist.
-        request.projectPath = path;
+        NoteProject(request, path);
       } else if (ext == ".filt") {
         request.filterPath = path;
       } else if (ext == ".srcs") {

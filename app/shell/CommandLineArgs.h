@@ -37,12 +37,14 @@ void SetLaunchFolder(std::optional<std::string> folder);
 // "showreport", "download" and "upload"; a parameter that begins with "-" is
 // an option the program does not know; any other parameter is a file,
 // classified by its extension; a later file of a kind replaces an earlier one.
+// Every project named is kept as well, so that a run can refuse two.
 struct CommandLineRequest {
   bool silent = false;
   bool showReport = false;
   bool download = false;
   bool upload = false;
   AnsiString projectPath;  // always ending in ".prj" when given
+  std::vector<AnsiString> projectPaths;  // each project named once, in order
   AnsiString filterPath;
   AnsiString sourcesPath;
   AnsiString targetsPath;

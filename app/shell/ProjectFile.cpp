@@ -1,7 +1,8 @@
 #include "app/shell/ProjectFile.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "QolnLib/services/SafeSave.h"
 #include "QolnLib/services/StructTXTReader.h"
@@ -48,13 +49,12 @@ AnsiString GetProjectText(vAModule* module) {
   return text;
 }
 
-bool ReadSavedText(const AnsiString& fileName, AnsiString& text) {
+bool ReadSavedText(const AnsiString& fileName, AnsiString& text, int* errorCode) {
   text = AnsiString();
-  if (fileName.IsEmpty()) return false;
-  std::ifstream in(OsPath(SafeFileToRead(fileName)), std::ios::binary);
-  if (!in) return false;
-  text = AnsiString(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-  return !in.bad();
+  std::string bytes;
+  if (!ReadFileBytes(fileName.IsEmpty() ? fileName : SafeFileToRead(fileName), bytes, errorCode)) return false;
+  text = AnsiString(std::move(bytes));
+  return true;
 }
 
 bool ApplyProjectText(vAModule& module, const AnsiString& text, AnsiString& message) {
@@ -70,8 +70,11 @@ bool ApplyProjectText(vAModule& module, const AnsiString& text, AnsiString& mess
   StructTXTReader* filter = root.FindObjectStruct(module.filter.name);
   StructTXTReader* cfg = root.FindObjectStruct(module.siteSettings.name);
   if (!sources && !targets && !filter && !cfg) {
-    if (root.children.count == 0 && root.holder.count == 0) return true;
-    message = Tr("The file is not a project, nothing was loaded");
+    // An empty project would run the program's defaults: the examples'
+    // logs, delivered into the shared reports folder.
+    message = root.children.count == 0 && root.holder.count == 0
+                  ? Tr("The project file is empty, nothing was loaded")
+                  : Tr("The file is not a project, nothing was loaded");
     return false;
   }
   if (sources) module.logSourcer.LoadItems(sources);
@@ -84,7 +87,17 @@ bool ApplyProjectText(vAModule& module, const AnsiString& text, AnsiString& mess
 bool LoadProjectFile(vAModule& module, const AnsiString& fileName, AnsiString& message) {
   message = AnsiString();
   AnsiString text;
-  ReadSavedText(fileName, text);
+  int error = 0;
+  if (!ReadSavedText(fileName, text, &error)) {
+    // Nothing there yet: a new project that will be saved under this name.
+    if (fileName.IsEmpty() || error == ENOENT) {
+      module.projectFileName = fileName;
+      return true;
+    }
+    message = Tr("The project file cannot be read, nothing was loaded") + " (" + AnsiString(std::strerror(error)) +
+              "): " + fileName;
+    return false;
+  }
   if (!ApplyProjectText(module, text, message)) {
     message = message + ": " + fileName;
     return false;

@@ -21,8 +21,9 @@ AnsiString GetFilterText(vLogFilter* filter);
 AnsiString GetSiteSettingsText(vCustomSiteSettings* settings);
 
 // Reads a file whole; falls back to its ".bak" when the file itself is missing
-// (a save cut off between its renames). False when neither can be read.
-bool ReadSavedText(const AnsiString& fileName, AnsiString& text);
+// (a save cut off between its renames). False when neither can be read;
+// errorCode, when given, then holds the errno value (ENOENT: neither exists).
+bool ReadSavedText(const AnsiString& fileName, AnsiString& text, int* errorCode = nullptr);
 
 // Applies a project text to the module: each of the four objects found by
 // name replaces its part, an absent one leaves its part as it was. A text the
@@ -31,9 +32,10 @@ bool ReadSavedText(const AnsiString& fileName, AnsiString& text);
 bool ApplyProjectText(vAModule& module, const AnsiString& text, AnsiString& message);
 
 // Opens a project file. A missing file loads nothing but still becomes the
-// project's file name (a new project that will be saved there). A damaged or
-// foreign file changes nothing, not even the file name, so that a later save
-// cannot write over it; the result is then false with the reason in message.
+// project's file name (a new project that will be saved there). A damaged,
+// foreign, empty or unreadable file changes nothing, not even the file name,
+// so that a later save cannot write over it and a run never goes on with the
+// defaults; the result is then false with the reason and the file in message.
 bool LoadProjectFile(vAModule& module, const AnsiString& fileName, AnsiString& message);
 
 // Writes the project text safely; readable by the user alone when a source or

@@ -20,6 +20,7 @@
 #include "app/shell/TfrmLogLoc.h"
 #include "app/shell/TfrmMain.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/StopSignals.h"
 #include "platform/vcl/TrayIcon.h"
 
 namespace {
@@ -29,6 +30,21 @@ AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render
 void AppendLine(AnsiString& text, const AnsiString& line) {
   if (!text.IsEmpty()) text += "\n";
   text += line;
+}
+
+// A run takes one project: without one it would run nothing the user chose,
+// and with two one of them would be left undone without a word. The lines
+// that say so; none when exactly one is named.
+std::vector<AnsiString> ProjectNamingProblem(const CommandLineRequest& request) {
+  std::vector<AnsiString> lines;
+  if (request.projectPaths.empty()) {
+    lines.push_back(Tr("No project was named on the command line."));
+    lines.push_back(Tr("The program understands: ") + Tr(CommandLineUsage()));
+  } else if (request.projectPaths.size() > 1) {
+    lines.push_back(Tr("One project per run; the command line names more than one:"));
+    lines.insert(lines.end(), request.projectPaths.begin(), request.projectPaths.end());
+  }
+  return lines;
 }
 
 }  // namespace
@@ -41,6 +57,15 @@ bool TfrmMain::ProcessCommandLine() {
   }
   SetProgress(Tr("Processing command line..."), 0);
   commandLineRun = true;
+  // SIGINT and SIGTERM stop the run as Stop does; the exit status then says
+  // which of them came, whatever else the run noted.
+  struct StopOnSignal {
+    TfrmMain* window;
+    TStopSignals signals;
+    ~StopOnSignal() {
+      if (const int signal = StopSignalCaught()) window->commandLineExitCode = StopSignalExitStatus(signal);
+    }
+  } stopOnSignal{this, TStopSignals(&aModule->stopRequested)};
 #if defined(__GLIBC__)
   // Large arrays get pages of their own, given back when freed. Left to
   // itself the allocator raises this bound after freeing the first one, and
@@ -69,9 +94,20 @@ bool TfrmMain::ProcessCommandLine() {
     return true;
   }
 
+  if (const std::vector<AnsiString> naming = ProjectNamingProblem(request); !naming.empty()) {
+    AnsiString text;
+    for (const AnsiString& line : naming) {
+      AddLogMessage(line);
+      AppendLine(text, line);
+    }
+    NoteRunFailure(2);
+    if (!request.silent) WarnMessage(text, "Warning");
+    return true;
+  }
+
   AnsiString errors;
   const AnsiString missing = Tr("File not exists: ");
-  if (!request.projectPath.IsEmpty() && FileExists(request.projectPath)) {
+  if (FileExists(request.projectPath)) {
     // Going on with whatever project was open before would analyse the wrong
     // logs and deliver to the wrong place.
     if (!OpenProject(request.projectPath)) AppendLine(errors, Tr("Cannot open project: ") + request.projectPath);
@@ -118,9 +154,9 @@ bool TfrmMain::ProcessCommandLine() {
         ~BusyEnd() { window->SetBusy(false); }
       } busyEnd{this};
       miBuildReportsAndSendClick(nullptr);
-      // The preview builds the report once more; pointless when the delivery
-      // road already found no log file or could not build it.
-      if (!previewSuppressed && commandLineExitCode != 5) miPreviewReportClick(nullptr);
+      // With a display the preview builds the report once more; pointless
+      // when the delivery road already found no log file or could not build it.
+      if (!previewSuppressed && commandLineExitCode != 5) PreviewDeliveredReport();
       // A run that stopped before delivering did not fail at any target.
       if (sendingFailed && !request.silent)
         WarnMessage(deliverySkipped ? Tr("No report was sent: the run stopped before delivering it.")

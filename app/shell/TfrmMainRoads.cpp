@@ -19,11 +19,12 @@
 #include "app/shell/ReportTemplates.h"
 #include "app/shell/TfrmLogLoc.h"
 #include "app/shell/TfrmMain.h"
+#include "app/transfer/vDiskProp.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/FolderLock.h"
 #include "platform/rtl/Paths.h"
+#include "platform/ui/UiService.h"
 #include "platform/vcl/Menus.h"
-#include "platform/vcl/UiService.h"
 #include "platform/win32/Input.h"
 
 namespace {
@@ -128,9 +129,18 @@ void TfrmMain::sbAnalyzeClick(TObject* sender) {
     AddLogMessage(Tr("Total log lines processed:") + AnsiString(lines) + Tr(" during ") + secondsText +
                   Tr(" seconds"));
   } else {
-    AddLogMessage(Tr("No lines processed. Check your date range and filter settings."));
+    SayNothingProcessed();
     NoteRunFailure(5);
   }
+}
+
+void TfrmMain::SayNothingProcessed() {
+  // The range and the filter are the wrong place to look when no file could
+  // be read at all; each file skipped has its own line above.
+  if (aModule->noLogReadable)
+    AddLogMessage(Tr("No log file could be read, so no line was processed."));
+  else
+    AddLogMessage(Tr("No lines processed. Check your date range and filter settings."));
 }
 
 void TfrmMain::sbOpenLogClick(TObject* sender) {
@@ -181,7 +191,7 @@ void TfrmMain::miBuildReportsAndSendClick(TObject* sender) {
     return;
   }
   if (aModule->info.linesProcessed == 0) {
-    AddLogMessage(Tr("No lines processed. Check your date range and filter settings."));
+    SayNothingProcessed();
     AddLogMessage(Tr("No report was built and nothing was delivered."));
     skipDelivery();
     return;
@@ -200,6 +210,28 @@ void TfrmMain::miBuildReportsAndSendClick(TObject* sender) {
   }
   sendingFailed = !aModule->repTargeter.DeliverAll();
   if (sendingFailed) NoteRunFailure(4);
+}
+
+void TfrmMain::PreviewDeliveredReport() {
+  if (GetUiService().HasDisplay()) {
+    miPreviewReportClick(nullptr);
+    return;
+  }
+  // The staging copy is no answer: the next run overwrites it.
+  const AnsiString noViewer = Tr("No display: the report viewer was not started.");
+  if (sendingFailed) {
+    AddLogMessage(noViewer);
+    return;
+  }
+  for (auto* n = aModule->repTargeter.items.first; n; n = n->next) {
+    auto* disk = dynamic_cast<vDiskProp*>(n->item);
+    const AnsiString folder = disk ? disk->TargetFolder() : AnsiString();
+    if (folder.IsEmpty()) continue;
+    AddLogMessage(Tr("No display: the report viewer was not started. The report is ") +
+                  JoinPath(folder, "report.html"));
+    return;
+  }
+  AddLogMessage(noViewer + " " + Tr("No disk target holds the report."));
 }
 
 void TfrmMain::sbSendToTargsClick(TObject* sender) { miBuildReportsAndSendClick(sender); }

@@ -1,15 +1,16 @@
 #include "app/transfer/vCustomPropCollection.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <string>
 
 #include "QolnLib/services/SafeSave.h"
 #include "QolnLib/services/StructTXTReader.h"
 #include "QolnLib/services/vChanFilt.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/transfer/vFtpProp.h"
 #include "app/transfer/vHttpProp.h"
 #include "app/transfer/vMailProp.h"
+#include "platform/inet/CurlGlobal.h"
 #include "platform/rtl/FileSystem.h"
 
 namespace {
@@ -18,12 +19,22 @@ AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render
 
 // The whole file, or false when it is missing or does not read completely.
 bool ReadWholeFile(const AnsiString& name, AnsiString& text) {
-  std::ifstream in(OsPath(name), std::ios::binary);
-  if (!in) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  std::string bytes;
+  if (!ReadFileBytes(name, bytes)) return false;
   text = AnsiString(std::move(bytes));
   return true;
+}
+
+// A certificate authority file that cannot be read would otherwise show only
+// as a refused certificate, once per server; said once before the items run.
+void TellUnusableAuthorityFile() {
+  std::string file;
+  int error = 0;
+  if (ExtraAuthorityUsable(file, error)) return;
+  const AnsiString why = error != 0 ? AnsiString(std::strerror(error)) : Tr("the file is empty");
+  ShellMessage(AnsiString(kExtraAuthorityVariable) +
+               Tr(" names a file that adds no certificate authority; only the system's are trusted: ") +
+               AnsiString(file) + " (" + why + ")");
 }
 
 }  // namespace
@@ -85,6 +96,11 @@ bool vCustomPropCollection::HoldsPasswords() const {
 }
 
 bool vCustomPropCollection::TryEveryItem(const std::function<bool(vOneLogSource&)>& step) {
+  for (auto* n = items.first; n; n = n->next)
+    if (n->item && n->item->GetTypeName() != "Disk") {
+      TellUnusableAuthorityFile();
+      break;
+    }
   bool allDone = true;
   for (auto* n = items.first; n; n = n->next) {
     if (!n->item) continue;

@@ -12,9 +12,10 @@
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/SafeSave.h"
 #include "QolnLib/services/StructTXTReader.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/transfer/vCustomPropCollection.h"
 #include "app/transfer/vRepTargeter.h"
+#include "app/transfer/vTransferShared.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SysUtils.h"
@@ -53,8 +54,13 @@ std::vector<AnsiString> vDiskProp::SearchedPaths() {
   std::vector<AnsiString> paths;
   for (auto* p = pieces.first; p; p = p->next)
     if (p->item && !p->item->IsEmpty())
-      paths.emplace_back(NormalizeSeparators(ExpandPathMacros(p->item->AsAnsiString()).view()));
+      paths.emplace_back(ExpandFileName(NormalizeSeparators(ExpandPathMacros(p->item->AsAnsiString()).view())));
   return paths;
+}
+
+AnsiString vDiskProp::TargetFolder() {
+  const AnsiString folder(NormalizeSeparators(ExcludeTrailingPathDelimiter(ExpandPathMacros(pathOrMasks)).view()));
+  return folder.IsEmpty() ? folder : ExcludeTrailingPathDelimiter(ExpandFileName(folder));
 }
 
 AnsiString vDiskProp::DescribeSearch() {
@@ -111,8 +117,7 @@ bool vDiskProp::DeliverReport() {
   auto* targets = dynamic_cast<vRepTargeter*>(owner);
   if (!targets) return true;  // a source list has no report to deliver
   const AnsiString sourceFolder = targets->GetReportFolder();
-  const AnsiString destFolder(
-      NormalizeSeparators(ExcludeTrailingPathDelimiter(ExpandPathMacros(pathOrMasks)).view()));
+  const AnsiString destFolder = TargetFolder();
   ShellMessage(Tr("Copying report files..."));
   ShellMessage(Tr("From: ") + sourceFolder);
   ShellMessage(Tr("To: ") + destFolder);
@@ -128,14 +133,16 @@ bool vDiskProp::DeliverReport() {
   const auto failed = [&](const AnsiString& file, const AnsiString& dest, const std::string& reason) {
     if (++failures == 1) ShellMessage(Tr("Failed copying: ") + file + Tr(" to ") + dest + ": " + AnsiString(reason));
   };
-  // Each page is written beside its old copy; once all are written they go
-  // to disk in one flush and each is renamed over its old copy, so a reader
-  // of the target never sees half a page.
+  // Every page is first written beside its old copy, and only when all of
+  // them are written and on disk is each renamed over its old copy. A report
+  // that cannot be written whole (a folder that takes no new file, a full
+  // disk) or a stop on the way leaves the old report as it was, every byte of
+  // it: an old page never shows beside a new chart. A reader of the target
+  // never sees half a page either.
   StagedCopies copies;
   // Temporaries that killed runs left in the target and that stay there are
-  // worth a warning, but the report itself got through.
-  const auto putInPlace = [&] {
-    copies.Commit(failed);
+  // worth a warning, but they do not make the delivery fail.
+  const auto warnLeftovers = [&] {
     const auto& kept = copies.LeftoverFailures();
     if (kept.empty()) return;
     ShellMessage(Tr("Warning: cannot remove a leftover temporary file: ") + AnsiString(kept[0].path) + ": " +
@@ -143,7 +150,10 @@ bool vDiskProp::DeliverReport() {
     if (kept.size() > 1) ShellMessage(Tr("Leftover temporary files not removed: ") + IntToStr(int(kept.size())));
   };
   const int count = targets->GetFileCount();
-  for (int i = 0; i < count; ++i) {
+  bool staged = true;
+  for (int i = 0; i < count && staged && !TransferStopRequested(); ++i) {
+    // Lets the window take Stop while a large report is written.
+    ShellProgress(AnsiString(), -1);
     const AnsiString file = targets->GetFileName(i);
     // Only the part below the report folder is ours to rename: the copies get
     // lower-case names, the folders above keep theirs.
@@ -153,8 +163,8 @@ bool vDiskProp::DeliverReport() {
     const AnsiString destDir = ExtractFileDir(dest);
     if (!ForceDirs(zvar(destDir)) || !DirectoryExists(destDir)) {
       const int code = errno;
-      // What was copied so far still goes in place, as it would have one by one.
-      putInPlace();
+      copies.Discard();
+      warnLeftovers();
       ShellMessage(Tr("Cannot create the folder: ") + destDir + ": " + AnsiString(std::strerror(code)));
       return false;
     }
@@ -162,9 +172,28 @@ bool vDiskProp::DeliverReport() {
     // Copying a file onto itself would empty it first.
     if (SameFile(file, dest)) continue;
     std::string reason;
-    if (!copies.Add(file, dest, reason)) failed(file, dest, reason);
+    if (!copies.Add(file, dest, reason)) {
+      failed(file, dest, reason);
+      staged = false;
+    }
   }
-  putInPlace();
+  if (staged && !TransferStopRequested()) staged = copies.Flush(failed);
+  if (!staged) {
+    copies.Discard();
+    warnLeftovers();
+    ShellMessage(Tr("Report files not copied: ") + IntToStr(count) + Tr(" of ") + IntToStr(count));
+    return false;
+  }
+  // The last moment a stop keeps the old report; once the renaming begins it
+  // goes to its end, as it takes no time worth stopping.
+  if (TransferStopRequested()) {
+    copies.Discard();
+    warnLeftovers();
+    ShellMessage(Tr("User break."));
+    return false;
+  }
+  copies.PutInPlace(failed);
+  warnLeftovers();
   if (failures > 0) {
     ShellMessage(Tr("Report files not copied: ") + IntToStr(failures) + Tr(" of ") + IntToStr(count));
     return false;

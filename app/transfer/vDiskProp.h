@@ -23,9 +23,14 @@ public:
   void ExchangeWithPage(TfrmLogLoc* form, bool toPage) override;
   // Copies the target list's report files, sub-folders included, into the folder.
   bool DeliverReport() override;
+  // The folder a target delivers into: macros expanded, absolute (a relative
+  // one counts from the current folder, the program's), no trailing "/";
+  // empty when none is set.
+  AnsiString TargetFolder();
   // ListDiskFiles: the full names of the files the pieces of the text name.
   void ListFiles(vDualList<zvar>& list) override;
-  // The pieces of the text the listing searches, each expanded as it uses it.
+  // The pieces of the text the listing searches, each expanded and made
+  // absolute as the target folder is.
   std::vector<AnsiString> SearchedPaths();
   // Those pieces, "; " between them, each marked when sub-folders count.
   AnsiString DescribeSearch();

@@ -3,12 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "QolnLib/core/FOBJLIST.h"
 #include "app/transfer/vOneLogSource.h"
 
 class TFtpClient;
 enum class TFtpRequest : uint8_t;
+
+// One report file of an upload. Local names keep their case; only what goes
+// to the server is lower case.
+struct vFtpUpload {
+  AnsiString local;
+  std::string remote;
+  std::string subFolder;
+};
 
 class vFtpProp : public vOneLogSource {
 public:
@@ -53,4 +63,12 @@ public:
   bool RemoteFolderExists(const AnsiString& folder, TFtpClient* client);
   // Creates every level of subFolder below remoteRoot; existing ones pass.
   bool CreateRemoteFolders(const AnsiString& remoteRoot, const AnsiString& subFolder, TFtpClient* client);
+
+private:
+  // Stores one file as remoteName; false, with a message line, when it did
+  // not arrive whole.
+  bool PutFile(const vFtpUpload& upload, size_t number, const std::string& remoteName, TFtpClient* client);
+  // Stores every file so that the report changes on the server all at once
+  // where the server can rename; true when every one arrived.
+  bool UploadAll(const std::vector<vFtpUpload>& uploads, TFtpClient* client);
 };

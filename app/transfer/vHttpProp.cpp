@@ -1,7 +1,7 @@
 #include "app/transfer/vHttpProp.h"
 
 #include "QolnLib/services/StructTXTReader.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 
 #include <memory>
 #include <string>
@@ -12,6 +12,7 @@
 #include "QolnLib/services/PathMacros.h"
 #include "app/transfer/vTransferShared.h"
 #include "platform/inet/HttpCli.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/MemoryStream.h"
 
 void vHttpProp::SetDefaults() {
@@ -78,17 +79,24 @@ bool vHttpProp::FetchLogs() {
     ShellMessage(address);
     TMemoryStream stream;
     client->RcvdStream = &stream;
+    // Each address stands alone: one that fails neither keeps the others'
+    // answers from being stored nor goes unnamed among them.
+    bool fetched = true;
     try {
       client->Get();
     } catch (...) {
-      failed = true;
+      fetched = false;
       ShellMessage(Tr("Failed downloading: code ") + AnsiString(std::to_string(client->StatusCode)) +
-                   ", " + client->ReasonPhrase);
+                   ", " + client->ReasonPhrase + ": " + address);
     }
     client->RcvdStream = nullptr;
-    if (failed) continue;
-    // The folder may name a macro, as the item's default does.
-    const AnsiString folderText = WithoutTrailingDelimiter(ExpandPathMacros(localFolder));
+    if (!fetched) {
+      failed = true;
+      continue;
+    }
+    // The folder may name a macro, as the item's default does; a relative one
+    // counts from the current folder, the program's.
+    const AnsiString folderText = WithoutTrailingDelimiter(ExpandFileName(ExpandPathMacros(localFolder)));
     const AnsiString storedPath = AddTimeStampPrefix(folderText + "/" + fileName);
     const zvar folder(folderText);
     bool saved = QOLNS::DirExists(folder) || ForceDirs(folder);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/StopSignals.h"
 
 namespace {
 const volatile uint8_t* stopFlag = nullptr;
@@ -25,4 +26,5 @@ AnsiString AddTimeStampPrefix(const AnsiString& path) {
 
 void SetTransferStopFlag(const volatile uint8_t* flag) { stopFlag = flag; }
 
-bool TransferStopRequested() { return stopFlag && *stopFlag != 0; }
+// A stop signal counts even when the byte was cleared since.
+bool TransferStopRequested() { return (stopFlag && *stopFlag != 0) || StopSignalCaught() != 0; }

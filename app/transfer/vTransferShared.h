@@ -12,6 +12,7 @@
 AnsiString AddTimeStampPrefix(const AnsiString& path);
 
 // The stop flag the transfers look at: the application points it at the
-// analysis module's stopRequested; without one nothing is ever stopped.
+// analysis module's stopRequested; without one only a stop signal (see
+// StopSignals.h) stops them.
 void SetTransferStopFlag(const volatile uint8_t* flag);
 bool TransferStopRequested();

@@ -1,17 +1,14 @@
 #include "platform/inet/CurlGlobal.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <mutex>
+
+#include "platform/rtl/FileSystem.h"
 
 namespace {
 
-bool ReadWhole(const char* path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+bool ReadWhole(const char* path, std::string& bytes, int* error = nullptr) {
+  return ReadFileBytes(AnsiString(path), bytes, error);
 }
 
 // The system's bundle, read once: an authority given as a blob replaces the
@@ -54,13 +51,25 @@ std::string EscapeUrlPath(const std::string& path) {
   return out;
 }
 
+bool ExtraAuthorityUsable(std::string& file, int& error) {
+  file.clear();
+  error = 0;
+  const char* extra = std::getenv(kExtraAuthorityVariable);
+  if (!extra || !*extra) return true;
+  std::string authority;
+  if (ReadWhole(extra, authority, &error) && !authority.empty()) return true;
+  file = extra;
+  return false;
+}
+
 void ApplyTrustSettings(CURL* handle) {
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
   const char* extra = std::getenv(kExtraAuthorityVariable);
   if (!extra || !*extra) return;
   std::string authority;
-  // An unreadable file adds nothing: the system's authorities still decide.
+  // An unreadable file adds nothing: the system's authorities still decide
+  // (ExtraAuthorityUsable lets the callers say so).
   if (!ReadWhole(extra, authority) || authority.empty()) return;
   const std::string trusted = SystemBundle(handle) + authority;
   curl_blob blob{const_cast<char*>(trusted.data()), trusted.size(), CURL_BLOB_COPY};

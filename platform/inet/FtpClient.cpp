@@ -253,6 +253,7 @@ struct TFtpClient::Impl {
 
   bool Done(TFtpRequest request, int error) {
     TFtpClient* c = owner;
+    c->LastError = error;
     if (c->OnRequestDone) c->OnRequestDone(c, request, error);
     return error == 0;
   }
@@ -333,6 +334,15 @@ bool TFtpClient::Put() {
   const int error = m.Perform(m.conn);
   m.uploading = false;
   return m.Done(TFtpRequest::ftpPut, error);
+}
+
+bool TFtpClient::Rename() {
+  return impl_->Done(TFtpRequest::ftpRename,
+                     impl_->Commands({"RNFR " + HostFileName.str(), "RNTO " + RenameTo.str()}));
+}
+
+bool TFtpClient::Dele() {
+  return impl_->Done(TFtpRequest::ftpDele, impl_->Commands({"DELE " + HostFileName.str()}));
 }
 
 bool TFtpClient::Quit() {

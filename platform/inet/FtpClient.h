@@ -37,6 +37,8 @@ enum class TFtpRequest : uint8_t {
   ftpGet,         // RETR HostFileName into LocalFileName (created or replaced)
   ftpPut,         // STOR LocalFileName as HostFileName
   ftpQuit,        // QUIT
+  ftpRename,      // RNFR HostFileName, then RNTO RenameTo
+  ftpDele,        // DELE HostFileName
 };
 
 // True for the listing requests (long or names-only, own login or not).
@@ -72,6 +74,7 @@ public:
   AnsiString HostDirName;
   AnsiString HostFileName;
   AnsiString LocalFileName;
+  AnsiString RenameTo;  // the new remote name for Rename
   bool Binary = true;
   bool DisplayFileFlag = false;  // kept for callers; nothing is displayed
   int Timeout = 15;              // seconds without completion or progress
@@ -86,6 +89,7 @@ public:
   AnsiString LastResponse;     // text of the last reply line
   AnsiString ErrorMessage;     // why the last request failed; empty on success
   AnsiString DirResult;        // the folder the server reported for PWD
+  int LastError = 0;           // the error code of the last request (0 on success)
   bool Connected() const;
 
   // Requests; each raises EFtpException only when a local file cannot be
@@ -103,6 +107,8 @@ public:
   bool List();
   bool Get();
   bool Put();
+  bool Rename();
+  bool Dele();
   bool Quit();
 
 private:

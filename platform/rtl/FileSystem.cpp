@@ -121,6 +121,36 @@ int FileSetDate(const AnsiString& name, int32_t age) {
   return utimensat(AT_FDCWD, OsPath(name).c_str(), times, 0) == 0 ? 0 : errno;
 }
 
+bool ReadFileBytes(const AnsiString& name, std::string& bytes, int* errorCode) {
+  bytes.clear();
+  const auto fail = [errorCode](int code) {
+    if (errorCode) *errorCode = code;
+    return false;
+  };
+  if (name.IsEmpty() || IsWindowsOnlyPath(name.view())) return fail(ENOENT);
+  const int fd = open(OsPath(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(errno);
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(size_t(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      bytes.append(buffer, size_t(got));
+      continue;
+    }
+    if (got == 0) break;
+    if (errno == EINTR) continue;
+    const int code = errno;
+    close(fd);
+    bytes.clear();
+    return fail(code);
+  }
+  close(fd);
+  if (errorCode) *errorCode = 0;
+  return true;
+}
+
 AnsiString GetCurrentDir() {
   std::string buf(256, '\0');
   while (!getcwd(buf.data(), buf.size())) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/DateTime.h"
@@ -31,6 +32,9 @@ bool RemoveDir(const AnsiString& dir);  // only an empty folder
 bool DeleteFile(const AnsiString& name);
 // Like Windows, a rename does not replace an existing target unless asked.
 bool RenameFile(const AnsiString& oldName, const AnsiString& newName, bool replaceExisting = false);
+// The whole file into bytes. False when it cannot be opened or read to its
+// end (a folder cannot); errorCode, when given, then holds the errno value.
+bool ReadFileBytes(const AnsiString& name, std::string& bytes, int* errorCode = nullptr);
 
 // Attributes as above (symbolic links followed), -1 when the name does not exist.
 int32_t FileGetAttr(const AnsiString& name);

@@ -9,7 +9,9 @@ constexpr const char* kSans = "DejaVu Sans";
 constexpr const char* kMono = "DejaVu Sans Mono";
 constexpr const char* kSerif = "DejaVu Serif";
 
-constexpr std::array<std::pair<std::string_view, const char*>, 13> kFaces = {{
+// "Symbol" text is turned into Unicode before it is drawn (SymbolFont.h), so it
+// needs a face with Greek letters, not whatever font a machine calls Symbol.
+constexpr std::array<std::pair<std::string_view, const char*>, 14> kFaces = {{
     {"Tahoma", kSans},
     {"MS Sans Serif", kSans},
     {"Arial", kSans},
@@ -23,6 +25,7 @@ constexpr std::array<std::pair<std::string_view, const char*>, 13> kFaces = {{
     {"Fixedsys", kMono},
     {"Terminal", kMono},
     {"Times New Roman", kSerif},
+    {"Symbol", kSans},
 }};
 
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }

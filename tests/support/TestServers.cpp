@@ -153,12 +153,21 @@ bool MakeTestCertificates(const std::string& folder, TestCertificates& made) {
 
 bool StartFtpServer(TestServer& server, const std::string& root, const std::string& user,
                     const std::string& password, const TlsFiles* tls) {
+  FtpServerOptions options;
+  options.tls = tls;
+  return StartFtpServer(server, root, user, password, options);
+}
+
+bool StartFtpServer(TestServer& server, const std::string& root, const std::string& user,
+                    const std::string& password, const FtpServerOptions& options) {
   const int port = FreeLocalPort();
-  std::vector<std::string> argv = {kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/ftp_server.py",
-                                   std::to_string(port), root, user, password};
-  if (tls) {
-    argv.push_back(tls->cert);
-    argv.push_back(tls->key);
+  std::vector<std::string> argv = {kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/ftp_server.py"};
+  if (options.noRename) argv.push_back("--no-rename");
+  if (!options.refuseStore.empty()) argv.push_back("--refuse-store=" + options.refuseStore);
+  for (const std::string& a : {std::to_string(port), root, user, password}) argv.push_back(a);
+  if (options.tls) {
+    argv.push_back(options.tls->cert);
+    argv.push_back(options.tls->key);
   }
   return server.Start(argv, port);
 }

@@ -55,6 +55,14 @@ bool MakeTestCertificates(const std::string& folder, TestCertificates& made);
 // over TLS (AUTH TLS required, data connections protected).
 bool StartFtpServer(TestServer& server, const std::string& root, const std::string& user,
                     const std::string& password, const TlsFiles* tls = nullptr);
+
+struct FtpServerOptions {
+  const TlsFiles* tls = nullptr;
+  bool noRename = false;     // the user may not rename: RNFR is answered 550
+  std::string refuseStore;   // every STOR of a file whose name holds this is answered 550
+};
+bool StartFtpServer(TestServer& server, const std::string& root, const std::string& user,
+                    const std::string& password, const FtpServerOptions& options);
 // python3 -m http.server serving root; with a user name, a server that
 // serves only requests with that basic login and answers others 401.
 bool StartHttpServer(TestServer& server, const std::string& root, const std::string& user = "",

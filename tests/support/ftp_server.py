@@ -1,17 +1,26 @@
-# FTP server for the tests: ftp_server.py PORT ROOT USER PASSWORD [CERT KEY]
+# FTP server for the tests:
+#   ftp_server.py [--no-rename] [--refuse-store=TEXT] PORT ROOT USER PASSWORD [CERT KEY]
 # With CERT and KEY it speaks only TLS: AUTH TLS before the login, and every
-# data connection protected.
+# data connection protected. --no-rename takes the user's right to rename
+# (RNFR is answered 550); --refuse-store answers 550 to every STOR of a file
+# whose name holds TEXT, as a server with a full disk or a quota would.
 import logging
+import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
-port, root, user, password = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+options = [a for a in sys.argv[1:] if a.startswith("--")]
+args = [a for a in sys.argv[1:] if not a.startswith("--")]
+no_rename = "--no-rename" in options
+refuse_store = next((o.split("=", 1)[1] for o in options if o.startswith("--refuse-store=")), None)
+
+port, root, user, password = int(args[0]), args[1], args[2], args[3]
 authorizer = DummyAuthorizer()
-authorizer.add_user(user, password, root, perm="elradfmwMT")
-if len(sys.argv) > 6:
+authorizer.add_user(user, password, root, perm="elradmwMT" if no_rename else "elradfmwMT")
+if len(args) > 5:
     from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
 
     class DataHandler(TLS_DTPHandler):
@@ -21,16 +30,26 @@ if len(sys.argv) > 6:
         def readable(self):
             return True if self._ssl_accepting else super().readable()
 
-    handler = TLS_FTPHandler
-    handler.dtp_handler = DataHandler
-    handler.certfile = sys.argv[5]
-    handler.keyfile = sys.argv[6]
-    handler.tls_control_required = True
-    handler.tls_data_required = True
+    base = TLS_FTPHandler
+    base.dtp_handler = DataHandler
+    base.certfile = args[4]
+    base.keyfile = args[5]
+    base.tls_control_required = True
+    base.tls_data_required = True
 else:
-    handler = FTPHandler
-handler.authorizer = authorizer
-handler.passive_ports = None
+    base = FTPHandler
+
+
+class Handler(base):
+    def ftp_STOR(self, file, mode="w"):
+        if refuse_store and refuse_store in os.path.basename(file):
+            self.respond("550 Refused by the test server.")
+            return
+        return super().ftp_STOR(file, mode)
+
+
+Handler.authorizer = authorizer
+Handler.passive_ports = None
 logging.basicConfig(level=logging.WARNING)
-server = FTPServer(("127.0.0.1", port), handler)
+server = FTPServer(("127.0.0.1", port), Handler)
 server.serve_forever()

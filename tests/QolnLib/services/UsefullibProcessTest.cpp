@@ -14,7 +14,7 @@
 
 #include "EnvScope.h"
 #include "platform/rtl/FileSystem.h"
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 #include "tests/platform/rtl/TempFolder.h"
 
 namespace {

@@ -14,9 +14,10 @@
 #include "QolnLib/services/StructTXTReader.h"
 #include "app/analysis/vAG.h"
 #include "app/analysis/vFieldProvider.h"
+#include "app/analysis/vGeoDataProvider.h"
 #include "app/analysis/vLogFilter.h"
 #include "app/analysis/vParseHelper.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "platform/rtl/DateTime.h"
 
 namespace {
@@ -170,6 +171,55 @@ TEST_F(FilterTest, EachKindIncludesAndExcludes) {
     for (const std::string& t : c.pos) filter.Item(c.kind).pos.Add(new zvar(t));
     for (const std::string& t : c.neg) filter.Item(c.kind).neg.Add(new zvar(t));
     EXPECT_EQ(Passes(c.rec), c.passes);
+  }
+}
+
+// Addresses of the two Koreas and the two Congos in the shipped database.
+constexpr uint32_t kNorthKorea = 0xAF2DB001;   // 175.45.176.1
+constexpr uint32_t kSouthKorea = 0xD3EA6401;   // 211.234.100.1
+constexpr uint32_t kCongoKinshasa = 0x29F30001;  // 41.243.0.1, CD
+constexpr uint32_t kCongo = 0x294B4001;          // 41.75.64.1, CG
+constexpr uint32_t kUnitedStates = 0x08080808;
+
+// A country filter takes the names the report shows; a name cut before its
+// first ",", as the report showed names before, takes every country it
+// covered.
+TEST_F(FilterTest, CountryNamesAsShownAndOldCutNames) {
+  struct CountryCase {
+    std::vector<std::string> pos, neg;
+    uint32_t ip;
+    bool passes;
+  };
+  const std::vector<CountryCase> cases = {
+      {{"Korea, Republic of"}, {}, kSouthKorea, true},
+      {{"Korea, Republic of"}, {}, kNorthKorea, false},
+      {{"Korea, Democratic People's Republic of"}, {}, kNorthKorea, true},
+      {{"Korea, Democratic People's Republic of"}, {}, kSouthKorea, false},
+      {{"Korea"}, {}, kNorthKorea, true},
+      {{"Korea"}, {}, kSouthKorea, true},
+      {{"Korea"}, {}, kUnitedStates, false},
+      {{"Congo"}, {}, kCongo, true},
+      {{"Congo"}, {}, kCongoKinshasa, true},
+      {{"Congo, The Democratic Republic of the"}, {}, kCongoKinshasa, true},
+      {{"Congo, The Democratic Republic of the"}, {}, kCongo, false},
+      {{"United States", "Korea"}, {}, kSouthKorea, true},
+      {{"United States", "Korea"}, {}, kUnitedStates, true},
+      {{}, {"Korea"}, kNorthKorea, false},
+      {{}, {"Korea"}, kSouthKorea, false},
+      {{}, {"Korea"}, kUnitedStates, true},
+      {{}, {"KR"}, kNorthKorea, true},
+  };
+  for (const CountryCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.pos) + testing::PrintToString(c.neg) + " " + std::to_string(c.ip));
+    filter.Item(kFilterCountry).Reset();
+    filter.useFilterEnabFlag = 1 << kFilterCountry;
+    for (const std::string& t : c.pos) filter.Item(kFilterCountry).pos.Add(new zvar(t));
+    for (const std::string& t : c.neg) filter.Item(kFilterCountry).neg.Add(new zvar(t));
+    // An address of no country passes only where nothing is included.
+    EXPECT_EQ(Passes(With([](Rec& r) { r.ip = 0; })), c.pos.empty());
+    Rec rec;
+    rec.ip = c.ip;
+    EXPECT_EQ(Passes(rec), c.passes);
   }
 }
 
@@ -469,6 +519,33 @@ TEST_F(FilterTextTest, OldStyleFileStillReads) {
 }
 
 // Day numbers below 1 are written without their leading zero (".5").
+// A country filter stored while the report cut every name before its first
+// "," holds "Korea" and the one value it then found: loaded, it takes both
+// Koreas, as its text said.
+TEST_F(FilterTextTest, ACountryStoredWithAnOldCutNameTakesEveryCountryItCovered) {
+  Helper h;
+  vArray<int> stored;
+  stored.Add(vGeoDataProvider::FindCountryId("KP"));
+  const std::string text = "FILTER {\nOF {pos='" + EncodeMIMEStr("Korea").str() + "';\nneg='';\nposVal='" +
+                           Array2MIME(stored).str() + "';\nnegVal='';\ncaseSens=false;\n;} f9;\n;\n"
+                           "timeRangeInd=1;customLoDate=45000;customHiDate=45002;useFilterEnabFlag=512;\n"
+                           "skipRobots=false;} filter;";
+  vLogFilter f;
+  f.parseHelper = &h.helper;
+  ASSERT_TRUE(LoadFilterFromFile(f, Write("korea.filt", text)));
+  f.UpdateMasks();
+  for (const auto& [ip, passes] : {std::pair{kNorthKorea, true}, {kSouthKorea, true}, {kUnitedStates, false}}) {
+    vFieldProvider r;
+    Rec rec;
+    rec.time = 45001;
+    rec.ip = ip;
+    Fill(r, rec);
+    EXPECT_EQ(PassesFilter(f, r), passes) << ip;
+  }
+  // Written again, the text stays what the user gave.
+  EXPECT_EQ(Texts(f.Item(kFilterCountry).pos), (std::vector<std::string>{"Korea"}));
+}
+
 TEST_F(FilterTextTest, SmallAndNegativeDayNumbersRoundTrip) {
   vLogFilter f;
   f.customLoDate = 0.5;

@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cctype>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ParseHelperTestSupport.h"
 #include "app/analysis/vAddressKeys.h"
@@ -77,10 +79,10 @@ TEST(Geo, NamesAndFilterTextsUseTheLibraryTables) {
   EXPECT_GE(vGeoDataProvider::CountryCount(), 251);
   EXPECT_EQ(vGeoDataProvider::GetCountryName(0), "N/A");
   EXPECT_EQ(vGeoDataProvider::GetCountryCode(0), "--");
+  // A name several countries would share when cut finds the first of them.
   const int korea = vGeoDataProvider::FindCountryId("Korea");
-  EXPECT_EQ(vGeoDataProvider::GetCountryName(korea), "Korea");
-  EXPECT_EQ(vGeoDataProvider::GetCountryName(korea + 1), "Korea");
   EXPECT_EQ(vGeoDataProvider::GetCountryCode(korea), "KP");
+  EXPECT_EQ(vGeoDataProvider::GetCountryCode(korea + 1), "KR");
   EXPECT_EQ(vGeoDataProvider::FindCountryId("germany"), IdOfCode("DE"));
   EXPECT_EQ(vGeoDataProvider::FindCountryId("fr"), IdOfCode("FR"));
   // A word found only inside names: the first name holding it.
@@ -91,6 +93,63 @@ TEST(Geo, NamesAndFilterTextsUseTheLibraryTables) {
   EXPECT_EQ(vGeoDataProvider::FindCountryId("Atlantis"), 0);
   EXPECT_EQ(vGeoDataProvider::GetCountryName(-1), "Unknown");
   EXPECT_EQ(vGeoDataProvider::GetCountryName(vGeoDataProvider::CountryCount()), "Unknown");
+}
+
+// Names are cut before their first ",", except where the cut form would be
+// another country's too: the two Koreas, the two Congos and the two Virgin
+// Islands keep their whole names, so no two countries share a row's name.
+TEST(Geo, NamesWhoseCutFormsWouldCollideStayWhole) {
+  struct NameCase {
+    const char* code;
+    const char* name;
+  };
+  const NameCase cases[] = {
+      {"KP", "Korea, Democratic People's Republic of"}, {"KR", "Korea, Republic of"},
+      {"CD", "Congo, The Democratic Republic of the"},  {"CG", "Congo"},
+      {"VG", "Virgin Islands, British"},                {"VI", "Virgin Islands, U.S."},
+      {"IR", "Iran"},  {"MD", "Moldova"},  {"TZ", "Tanzania"},  {"FM", "Micronesia"},  {"DE", "Germany"},
+  };
+  for (const NameCase& c : cases) EXPECT_EQ(vGeoDataProvider::GetCountryName(IdOfCode(c.code)), c.name) << c.code;
+  // The names as the report shows them name one country each (the library
+  // lists "Other" twice, under one code).
+  std::map<std::string, std::string> codeOfName;
+  for (int id = 0; id < vGeoDataProvider::CountryCount(); ++id) {
+    const std::string code = vGeoDataProvider::GetCountryCode(id).str();
+    const auto [it, fresh] = codeOfName.emplace(vGeoDataProvider::GetCountryName(id).str(), code);
+    EXPECT_TRUE(fresh || it->second == code) << it->first << ": " << it->second << " and " << code;
+  }
+}
+
+struct FindCase {
+  const char* text;
+  std::vector<std::string> codes;
+};
+
+// A filter text finds the names the report shows; a name cut before its
+// first ",", as filters stored it when the report showed such names, finds
+// every country it stood for.
+TEST(Geo, FilterTextsFindShownNamesAndOldCutNamesFindEveryCountryTheyCovered) {
+  const FindCase cases[] = {
+      {"Korea, Republic of", {"KR"}},
+      {"korea, democratic people's republic of", {"KP"}},
+      {"Korea", {"KP", "KR"}},
+      {"Congo", {"CD", "CG"}},
+      {"Congo, The Democratic Republic of the", {"CD"}},
+      {"Virgin Islands", {"VG", "VI"}},
+      {"virgin islands, u.s.", {"VI"}},
+      {"Iran", {"IR"}},
+      {"KR", {"KR"}},
+      {"Republic of Korea", {}},
+      {"Democratic People", {"KP"}},
+      {"Atlantis", {}},
+  };
+  for (const FindCase& c : cases) {
+    std::vector<std::string> codes;
+    for (int id : vGeoDataProvider::FindCountryIds(c.text)) codes.push_back(vGeoDataProvider::GetCountryCode(id).str());
+    EXPECT_EQ(codes, c.codes) << c.text;
+    EXPECT_EQ(vGeoDataProvider::FindCountryId(c.text), c.codes.empty() ? 0 : IdOfCode(c.codes.front().c_str()))
+        << c.text;
+  }
 }
 
 TEST(Geo, AMissingDatabaseIsSaidAndEveryCountryIsUnknown) {

@@ -2,6 +2,8 @@
 // range that results, and what the main window is shown on the way.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "platform/rtl/DateTime.h"
 #include "tests/app/analysis/LogTestSupport.h"
 #include "tests/support/RunCapture.h"
+#include "tests/support/Unprivileged.h"
 
 using testsupport::CaptureLink;
 using testsupport::ListLister;
@@ -86,7 +89,13 @@ TEST_F(RunFixture, NoUsableFileBuildsOneEmptyDay) {
   ListLister lister({dir.Write("access.Error_Log", apache), dir.Path("missing.log"),
                      dir.Write("notes.txt", "just some words, not a log\n"), dir.Write("empty.log", "")});
   EXPECT_EQ(module.RunAnalysis(&lister, false), 0);
-  EXPECT_EQ(link.messages, std::vector<std::string>{"Found 4 log file(s)."});
+  // An error log is passed over by design; every other file says why it was left out.
+  EXPECT_EQ(link.messages, (std::vector<std::string>{
+                               "Found 4 log file(s).",
+                               "Log file skipped: " + dir.Path("missing.log") + " (No such file or directory)",
+                               "Log file skipped: " + dir.Path("notes.txt") + " (not a log format this program reads)",
+                               "Log file skipped: " + dir.Path("empty.log") + " (the file is empty)"}));
+  EXPECT_TRUE(module.noLogReadable);
   ASSERT_EQ(module.info.dates.count, 1);
   EXPECT_EQ(module.info.dates.itemPtrs.data[0]->startTime, 0.0);
   EXPECT_EQ(module.info.dates.itemPtrs.data[0]->endTime, 1.0);
@@ -227,6 +236,40 @@ TEST_F(RunFixture, AFileWithoutATimedLineIsSkippedWithAMessage) {
   EXPECT_EQ(Parsed(), std::vector<std::string>{timed});
   EXPECT_EQ(link.MessagesStartingWith("No line with a time found, file skipped: "),
             std::vector<std::string>{"No line with a time found, file skipped: " + untimed});
+}
+
+// A file the run cannot open, a binary one, a folder: each is named with its
+// reason, in the lister's order, and the readable logs are read all the same.
+// The modes bind an ordinary user only, so the run is made as one.
+TEST_F(RunFixture, EverySkippedFileIsNamedWithItsReason) {
+  const std::string good = Log("a.log", Day(2009, 1, 1), 10);
+  const std::string locked = Log("b.log", Day(2009, 1, 2), 10);
+  std::string junk;
+  for (int i = 0; i < 5000; ++i) junk += char((i * 7919 + 13) % 256);
+  const std::string binary = dir.Write("c.log", junk);
+  const std::string lockedGz = dir.WriteGz("d.log.gz", ApacheLines(Day(2009, 1, 3), 10));
+  const std::string folder = dir.Path("e.log");
+  std::filesystem::create_directory(folder);
+  const std::string later = Log("f.log", Day(2009, 1, 4), 5);
+  testsupport::HandToUnprivileged(dir.Path(""));
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+  ASSERT_EQ(::chmod(lockedGz.c_str(), 0), 0);
+  testsupport::RunUnprivileged([&] {
+    vAModule runModule;
+    CaptureLink runLink;
+    ListLister lister({good, locked, binary, lockedGz, folder, later});
+    EXPECT_EQ(runModule.RunAnalysis(&lister, false), 0);
+    EXPECT_EQ(runLink.MessagesStartingWith("Log file skipped: "),
+              (std::vector<std::string>{"Log file skipped: " + locked + " (Permission denied)",
+                                        "Log file skipped: " + binary + " (not a log format this program reads)",
+                                        "Log file skipped: " + lockedGz + " (Permission denied)",
+                                        "Log file skipped: " + folder + " (Is a directory)"}));
+    std::vector<std::string> parsed;
+    for (const auto& m : runLink.MessagesStartingWith("Parsing ")) parsed.push_back(m.substr(8));
+    EXPECT_EQ(parsed, (std::vector<std::string>{good, later}));
+    EXPECT_EQ(runModule.info.linesProcessed, 15);
+    EXPECT_FALSE(runModule.noLogReadable);
+  });
 }
 
 TEST_F(RunFixture, OverlappingFilesAreAllRead) {

@@ -2,6 +2,7 @@
 // when they are not, as Latin-1, stored in UTF-8 and split into keywords.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -39,18 +40,31 @@ TEST(SearchPhraseDecoding, PercentEscapesThenUtf8OrLatin1) {
   for (const DecodeCase& c : cases) EXPECT_EQ(Decoded(c.raw), c.decoded) << c.raw;
 }
 
-TEST(SearchPhraseDecoding, Utf8DecoderTakesLongFormsAndRefusesBrokenOnes) {
+// Only well-formed UTF-8 decodes: a form that would let one text pass for
+// another (an overlong "/", a surrogate, a value beyond U+10FFFF, a five- or
+// six-byte form) fails like a broken sequence, and the text is then read as
+// Latin-1.
+TEST(SearchPhraseDecoding, Utf8DecoderTakesOnlyWellFormedUtf8) {
   WideString out;
   EXPECT_TRUE(DecodeUtf8(AnsiString(""), out));
   EXPECT_TRUE(out.IsEmpty());
-  EXPECT_TRUE(DecodeUtf8(AnsiString("\xc0\xaf"), out));  // an overlong '/' is taken as it comes
-  EXPECT_EQ(out.str(), std::u16string(u"/"));
-  EXPECT_FALSE(DecodeUtf8(AnsiString("\x80"), out));         // a follow byte cannot start
-  EXPECT_FALSE(DecodeUtf8(AnsiString("\xe2\x82"), out));     // cut short
-  EXPECT_FALSE(DecodeUtf8(AnsiString("\xe2\x41\xac"), out));  // wrong follow byte
-  EXPECT_FALSE(DecodeUtf8(AnsiString("\xf7\xbf\xbf\xbf"), out));  // beyond U+10FFFF
-  EXPECT_TRUE(DecodeUtf8(AnsiString("\xf0\x9f\x98\x80"), out));
-  EXPECT_EQ(out.str(), std::u16string(u"\U0001F600"));
+  const DecodeCase good[] = {
+      {"\xc2\xa9", "\u00a9"},     {"\xef\xbf\xbf", "\uffff"},   {"\xed\x9f\xbf", "\ud7ff"},
+      {"\xee\x80\x80", "\ue000"}, {"\xf0\x9f\x98\x80", "\U0001F600"}, {"\xf4\x8f\xbf\xbf", "\U0010FFFF"},
+  };
+  for (const DecodeCase& c : good) {
+    EXPECT_TRUE(DecodeUtf8(AnsiString(c.raw), out)) << c.decoded;
+    EXPECT_EQ(AnsiString(out).str(), c.decoded);
+  }
+  for (const char* bad : {"\x80", "\xe2\x82", "\xe2\x41\xac", "\xc0\xaf", "\xc1\xbf", "\xe0\x80\xaf",
+                          "\xe0\x9f\xbf", "\xf0\x80\x80\xaf", "\xf0\x8f\xbf\xbf", "\xed\xa0\x80",
+                          "\xed\xbf\xbf", "\xed\xa0\xbd\xed\xb8\x80", "\xf4\x90\x80\x80", "\xf7\xbf\xbf\xbf",
+                          "\xf8\x88\x80\x80\x80", "\xfc\x84\x80\x80\x80\x80", "\xfe", "\xff"})
+    EXPECT_FALSE(DecodeUtf8(AnsiString(bad), out)) << AnsiString(bad).str().size() << " bytes";
+  // Decoded from a query or read in a referrer, such bytes show as Latin-1.
+  EXPECT_EQ(Decoded("bad%C0%AF.example"), "bad\u00c0\u00af.example");
+  EXPECT_EQ(Decoded("bad\xC0\xAF.example"), "bad\u00c0\u00af.example");
+  EXPECT_EQ(Decoded("%ED%A0%80"), "\u00ed\u00a0\u0080");
 }
 
 class PhraseFinishing : public ::testing::Test {
@@ -134,24 +148,57 @@ TEST_F(PhraseFinishing, OnePhraseWrittenSeveralWaysIsOneRow) {
   Phrase("blue+widgets", {{0, 90}, {1, 2}});
   Phrase("blue%20widgets", {{1, 10}});
   Phrase("Blue+Widgets", {{2, 3}});  // as counted with case kept: folded here
-  Phrase("blue%2Bwidgets", {{0, 1}});
+  Phrase("blue%2Bwidgets", {{0, 1}});  // an encoded plus is a plus: another phrase
   Phrase("widget", {{0, 4}});
   Phrase("wid%67et", {{1, 5}});
   FinishSearchPhrases(&interval);
-  EXPECT_EQ(interval.searchPhrases->GetCount(), 2);
+  EXPECT_EQ(interval.searchPhrases->GetCount(), 3);
   vOneStrCollectionItem* blue = Row("blue widgets");
   ASSERT_NE(blue, nullptr);
-  EXPECT_EQ(blue->count, 90 + 2 + 10 + 3 + 1);
-  EXPECT_EQ(blue->info->str(), "Alpha(91),Beta(12),Gamma(3)");
+  EXPECT_EQ(blue->count, 90 + 2 + 10 + 3);
+  EXPECT_EQ(blue->info->str(), "Alpha(90),Beta(12),Gamma(3)");
+  ASSERT_NE(Row("blue+widgets"), nullptr);
+  EXPECT_EQ(Row("blue+widgets")->count, 1);
   EXPECT_EQ(Row("widget")->count, 9);
   EXPECT_EQ(Row("widget")->info->str(), "Beta(5),Alpha(4)");
   EXPECT_EQ(Keyword("blue"), 1);
   EXPECT_EQ(Keyword("widgets"), 1);
   EXPECT_EQ(Keyword("widget"), 9);
+  EXPECT_EQ(Keyword("blue+widgets"), 1);
   // Sorted with the rest of the interval, the joined row still comes out whole.
   interval.searchPhrases->Sort();
-  EXPECT_EQ(interval.searchPhrases->GetItemText(1).str(), "blue widgets");
-  EXPECT_EQ(interval.searchPhrases->GetItemCount(1), 106);
+  EXPECT_EQ(interval.searchPhrases->GetItemText(2).str(), "blue widgets");
+  EXPECT_EQ(interval.searchPhrases->GetItemCount(2), 105);
+}
+
+// A query's "+" is a blank, an encoded one ("%2B") a plus: "c++" typed
+// reaches the log as "c%2B%2B", while "c++" in the log is "c" and two
+// blanks. A TAB, also one decoded from %09, is a blank; the keywords follow
+// the stored phrases.
+TEST_F(PhraseFinishing, PlusIsABlankBeforeDecodingAndAnEncodedPlusStays) {
+  struct Case {
+    const char* raw;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"c%2B%2B", "c++"},       {"c++", "c  "},           {"a%09b", "a b"},  {"x%09%2b+y", "x + y"},
+      {"1%2B1%3D2", "1+1=2"},   {"a%2509b", "a%09b"},     {"%2B", "+"},      {"a\tb+c", "a b c"},
+  };
+  for (const Case& c : cases) Phrase(c.raw, {{0, 1}});
+  Phrase("c%2B%2B", {{1, 2}});
+  FinishSearchPhrases(&interval);
+  for (const Case& c : cases) EXPECT_NE(Row(c.stored), nullptr) << c.raw;
+  ASSERT_NE(Row("c++"), nullptr);
+  EXPECT_EQ(Row("c++")->count, 3);
+  EXPECT_EQ(Row("c++")->info->str(), "Beta(2),Alpha(1)");
+  EXPECT_EQ(interval.searchPhrases->GetCount(), int(std::size(cases)));
+  EXPECT_EQ(Keyword("c++"), 3);
+  EXPECT_EQ(Keyword("c"), 2);  // "c  ", and "a b c"
+  EXPECT_EQ(Keyword("1+1=2"), 1);
+  EXPECT_EQ(Keyword("+"), 2);  // "%2B", and the middle of "x + y"
+  EXPECT_EQ(Keyword("a%09b"), 1);
+  EXPECT_EQ(Keyword("b"), 2);  // "a b", and "a b c"
+  EXPECT_EQ(Keyword("x"), 1);
 }
 
 TEST_F(PhraseFinishing, WithCaseKeptOnlyEqualTextsJoin) {

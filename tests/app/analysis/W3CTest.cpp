@@ -3,9 +3,13 @@
 #include <string>
 
 #include "LogTestSupport.h"
+#include "ParseHelperTestSupport.h"
+#include "app/analysis/vAModule.h"
 #include "app/analysis/vTextReader.h"
 #include "app/analysis/vWAnalyzer.h"
+#include "app/statistics/vVisitCollection.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/support/RunCapture.h"
 
 using namespace logtest;
 
@@ -134,4 +138,54 @@ TEST(W3CFormat, LineTimeSkipsDirectives) {
               At(2009, 1, 2, 5, 0, 0), 1e-9);
   EXPECT_EQ(w.GetLineTime("#only a directive"), 0);
   EXPECT_EQ(w.GetLineTime(""), 0);
+}
+
+// A date or time field that does not parse is passed over as a field, so
+// the fields after it are read where they stand: in a file whose directive
+// says time then date, lines written date then time get no time and keep
+// their client, path and status, and an analysis counts no such line (read
+// in place, the date would be taken from the time field and the address from
+// the date's, and every such line would count with junk fields).
+TEST(W3CFormat, FieldsThatDoNotParseArePassedOverAndTheRestStayInStep) {
+  const std::string file =
+      "#Fields: time date c-ip cs-uri-stem sc-status\n"
+      "10:00:00 2024-05-06 10.0.0.1 /a.html 200\n"
+      "2024-05-06 10:00:05 10.0.0.2 /b.html 404\n"
+      "2024-05-06 10:00:09 10.0.0.3 /c.html 302\n";
+  logtest::ScratchDir dir;
+  const std::string path = dir.Write("swapped.log", file);
+  vWAnalyzer w;
+  vTextReader reader;
+  RecordingCatcher catcher;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  ASSERT_TRUE(w.ReadFileTimeSpan(&reader, nullptr, nullptr));
+  w.ReadLogLines(&reader, &catcher);
+  ASSERT_EQ(catcher.records.size(), 3u);
+  const struct {
+    double time;
+    const char* client;
+    const char* uri;
+    int status;
+  } expected[] = {{At(2024, 5, 6, 10, 0, 0), "10.0.0.1", "/a.html", 200},
+                  {0, "10.0.0.2", "/b.html", 404},
+                  {0, "10.0.0.3", "/c.html", 302}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(catcher.records[i].time, expected[i].time, 1e-9);
+    EXPECT_EQ(catcher.records[i].clientText, expected[i].client);
+    EXPECT_EQ(catcher.records[i].uri, expected[i].uri);
+    EXPECT_EQ(catcher.records[i].status, expected[i].status);
+  }
+
+  // An analysis counts the one line that has a time.
+  ScratchRoot scratch;
+  CaughtRunMessages messages;
+  PackConfig(scratch.Parser() / "config.set", ShippedConfigText());
+  testsupport::CaptureLink link;
+  vAModule module;
+  LoadParserConfig(module.parseHelper, "");
+  testsupport::ListLister lister({path});
+  ASSERT_EQ(module.RunAnalysis(&lister, false), 0);
+  EXPECT_EQ(module.info.wholeRange.CollectionOfKind(18)->GetSummaryValue(), 1);
+  EXPECT_EQ(module.info.wholeRange.visitors->GetCount(), 1);
 }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
@@ -28,8 +30,10 @@
 #include "app/transfer/vMailProp.h"
 #include "platform/rtl/FolderLock.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/HeadlessChromium.h"
 #include "tests/support/LogGenerator.h"
 #include "tests/support/TestServers.h"
+#include "tests/support/Unprivileged.h"
 
 extern char** environ;
 
@@ -178,6 +182,18 @@ protected:
     return Finish(Start(params, "run", cwd));
   }
 
+  // The shipped sample project, run as `make sample` runs it: its report is
+  // delivered into root/reports/sample.
+  RunResult RunSample() {
+    const fs::path runtime = ORVANTA_RUNTIME_DIR;
+    for (const char* part : {"examples", "templates"}) {
+      fs::remove_all(root / part);
+      fs::create_directory_symlink(runtime / part, root / part);
+    }
+    fs::copy_file(runtime / "projects" / "sample.prj", root / "projects" / "sample.prj");
+    return Run({"sample.prj", "upload"});
+  }
+
   std::string HitsFigure(const fs::path& page) {
     const std::string text = ReadAll(page);
     const size_t at = text.find("hits=");
@@ -302,14 +318,17 @@ TEST_F(OrvtProcess, ARunWithoutAReportDeliversToNoTargetOfAnyKind) {
     std::string log;  // "generated" for a real log
     bool outOfRange;
     bool delivered;
+    std::string why;  // the line that says why nothing was processed
   };
   std::string junk;
   for (int i = 0; i < 5000; ++i) junk += char((i * 7919 + 13) % 256);
+  const std::string unread = "No log file could be read, so no line was processed.";
+  const std::string filtered = "No lines processed. Check your date range and filter settings.";
   const Case cases[] = {
-      {"empty", "", false, false},
-      {"junk", junk, false, false},
-      {"filtered", "generated", true, false},
-      {"good", "generated", false, true},
+      {"empty", "", false, false, unread},
+      {"junk", junk, false, false, unread},
+      {"filtered", "generated", true, false, filtered},
+      {"good", "generated", false, true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,7 +348,8 @@ TEST_F(OrvtProcess, ARunWithoutAReportDeliversToNoTargetOfAnyKind) {
     if (!c.delivered) {
       EXPECT_EQ(r.exitCode, 5) << r.out << r.err;
       EXPECT_TRUE(HasLine(r.out, "Found 1 log file(s).")) << r.out;
-      EXPECT_TRUE(HasLine(r.out, "No lines processed. Check your date range and filter settings.")) << r.out;
+      EXPECT_TRUE(HasLine(r.out, c.why)) << r.out;
+      EXPECT_EQ(HasLine(r.out, filtered), c.why == filtered) << r.out;
       EXPECT_TRUE(HasLine(r.out, "No report was built and nothing was delivered.")) << r.out;
       EXPECT_EQ(r.err, "Orvanta: No report was sent: the run stopped before delivering it.\n");
       EXPECT_EQ(ReadAll(dir / "out" / "report.html"), "the good report");
@@ -380,6 +400,74 @@ TEST_F(OrvtProcess, TwoRunsSideBySideEachDeliverTheirOwnWholeReport) {
   }
 }
 
+// Polls a started run's stdout until it holds the line; false when the run
+// ended first or never wrote it.
+bool WaitForLine(const fs::path& out, const std::string& line, pid_t pid) {
+  for (int i = 0; i < 60000; ++i) {
+    if (HasLine(ReadAll(out), line)) return true;
+    if (kill(pid, 0) != 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// Ctrl+C or SIGTERM stops a scheduled run as Stop does, here while it waits
+// for the report folder another run holds: nothing is built or delivered,
+// and the exit status tells which signal it was.
+TEST_F(OrvtProcess, ASignalStopsTheRunAndTheExitStatusSaysWhichOne) {
+  WriteLog(root / "logs" / "access.log");
+  WriteProject("site", {(root / "logs" / "*.log").string()});
+  fs::create_directories(dir / "out");
+  WriteAll(dir / "out" / "report.html", "the good report");
+  const std::string waiting =
+      "Another run is using the report folder; waiting until it is done: " + (root / "rep_files").string();
+  for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    SCOPED_TRACE(signal);
+    TFolderLock holder;
+    ASSERT_EQ(holder.TryLock(AnsiString((root / "rep_files").string())), TFolderLock::Outcome::Locked);
+    const Running run = Start({"site", "upload"});
+    ASSERT_TRUE(WaitForLine(run.out, waiting, run.pid)) << ReadAll(run.out);
+    kill(run.pid, signal);
+    const RunResult r = Finish(run);
+    EXPECT_EQ(r.exitCode, status) << r.out << r.err;
+    EXPECT_TRUE(HasLine(r.out, "User break.")) << r.out;
+    EXPECT_EQ(ReadAll(dir / "out" / "report.html"), "the good report");
+    EXPECT_FALSE(fs::exists(dir / "out" / "style.css"));
+  }
+}
+
+// SIGINT while a large report is being copied to its folder: the folder
+// keeps the old report or holds the whole new one, never a mix, and no copy
+// is left beside the files.
+TEST_F(OrvtProcess, SigintDuringTheDeliveryLeavesTheOldReportOrTheWholeNewOne) {
+  const std::string big(64 << 20, 'b');
+  WriteAll(root / "templates" / "tiny" / "big.bin", big);
+  WriteLog(root / "logs" / "access.log");
+  WriteProject("site", {(root / "logs" / "*.log").string()});
+  fs::create_directories(dir / "out");
+  const std::map<std::string, std::string> old = {
+      {"report.html", "the old report"}, {"style.css", "the old style"}, {"big.bin", "the old big file"}};
+  for (const auto& [name, bytes] : old) WriteAll(dir / "out" / name, bytes);
+
+  const Running run = Start({"site", "upload"});
+  ASSERT_TRUE(WaitForLine(run.out, "Copying report files...", run.pid)) << ReadAll(run.out);
+  kill(run.pid, SIGINT);
+  const RunResult r = Finish(run);
+  EXPECT_EQ(r.exitCode, 130) << r.out << r.err;
+
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::directory_iterator(dir / "out"))
+    found[entry.path().filename().string()] = ReadAll(entry.path());
+  if (HasLine(r.out, "User break.")) {
+    EXPECT_EQ(found, old);
+  } else {
+    ASSERT_EQ(found.size(), 3u) << r.out;
+    EXPECT_EQ(HitsFigure(dir / "out" / "report.html"), std::to_string(truth.hits));
+    EXPECT_EQ(found["style.css"], "body{}\n");
+    EXPECT_TRUE(found["big.bin"] == big);
+  }
+}
+
 TEST_F(OrvtProcess, AWordBeginningWithADashIsRefusedWithExitTwo) {
   const RunResult r = Run({"--help"});
   EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
@@ -396,6 +484,161 @@ TEST_F(OrvtProcess, AProjectPathWithASlashCountsFromTheCurrentFolder) {
   const RunResult r = Run({"./sites/my site.prj", "upload"}, dir / "work");
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(HitsFigure(dir / "out" / "report.html"), std::to_string(truth.hits));
+}
+
+// One mask over a good log, a log the run may not read and a binary file:
+// each skipped file is named with its reason, the good one is reported. With
+// no readable log left the run says so, and fails. The file modes bind an
+// ordinary user only, so the program runs as one.
+TEST_F(OrvtProcess, EverySkippedLogIsNamedAndARunOfNoneFails) {
+  WriteLog(root / "logs" / "b.log", 900);
+  WriteLog(root / "logs" / "a.log");  // the truth kept is a.log's
+  std::string junk;
+  for (int i = 0; i < 5000; ++i) junk += char((i * 7919 + 13) % 256);
+  WriteAll(root / "logs" / "c.log", junk);
+  WriteProject("site", {(root / "logs" / "*.log").string()});
+  testsupport::HandToUnprivileged(dir);
+  fs::permissions(root / "logs" / "b.log", fs::perms::none);
+  const std::string lockedLine =
+      "Log file skipped: " + (root / "logs" / "b.log").string() + " (Permission denied)";
+  const std::string binaryLine =
+      "Log file skipped: " + (root / "logs" / "c.log").string() + " (not a log format this program reads)";
+  testsupport::RunUnprivileged([&] {
+    const RunResult some = Run({"site", "upload"});
+    EXPECT_EQ(some.exitCode, 0) << some.out << some.err;
+    EXPECT_TRUE(HasLine(some.out, "Found 3 log file(s).")) << some.out;
+    EXPECT_TRUE(HasLine(some.out, lockedLine)) << some.out;
+    EXPECT_TRUE(HasLine(some.out, binaryLine)) << some.out;
+    EXPECT_TRUE(HasLine(some.out, "Parsing " + (root / "logs" / "a.log").string())) << some.out;
+    EXPECT_EQ(HitsFigure(dir / "out" / "report.html"), std::to_string(truth.hits));
+
+    fs::remove(root / "logs" / "a.log");
+    WriteAll(dir / "out" / "report.html", "the good report");
+    const RunResult none = Run({"site", "upload"});
+    EXPECT_EQ(none.exitCode, 5) << none.out << none.err;
+    EXPECT_TRUE(HasLine(none.out, lockedLine)) << none.out;
+    EXPECT_TRUE(HasLine(none.out, binaryLine)) << none.out;
+    EXPECT_TRUE(HasLine(none.out, "No log file could be read, so no line was processed.")) << none.out;
+    EXPECT_FALSE(HasLine(none.out, "No lines processed. Check your date range and filter settings.")) << none.out;
+    EXPECT_EQ(ReadAll(dir / "out" / "report.html"), "the good report");
+  });
+}
+
+// A project file that is empty or cannot be read is refused like a damaged
+// one: the file and the reason in a message line, exit 2, nothing analysed
+// and nothing written.
+TEST_F(OrvtProcess, AnEmptyOrUnreadableProjectIsRefused) {
+  WriteLog(root / "logs" / "access.log");
+  WriteProject("locked", {(root / "logs" / "*.log").string()});
+  WriteAll(root / "projects" / "empty.prj", "");
+  testsupport::HandToUnprivileged(dir);
+  fs::permissions(root / "projects" / "locked.prj", fs::perms::none);
+  struct Case {
+    const char* project;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"empty", "The project file is empty, nothing was loaded: "},
+      {"locked", "The project file cannot be read, nothing was loaded (Permission denied): "},
+  };
+  testsupport::RunUnprivileged([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.project);
+      const std::string path = (root / "projects" / (std::string(c.project) + ".prj")).string();
+      const RunResult r = Run({c.project, "upload"});
+      EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+      EXPECT_TRUE(HasLine(r.out, c.why + path)) << r.out;
+      EXPECT_EQ(r.err, "Warning: Cannot open project: " + path + "\n");
+      EXPECT_EQ(r.out.find("Found "), std::string::npos) << r.out;
+      EXPECT_FALSE(fs::exists(dir / "out"));
+      EXPECT_FALSE(fs::exists(root / "rep_files"));
+      EXPECT_FALSE(fs::exists(root / "reports"));
+    }
+  });
+}
+
+// Without a project, or with two, a run does nothing and says why (exit 2).
+TEST_F(OrvtProcess, ACommandLineNamingNoProjectOrTwoIsRefused) {
+  WriteLog(root / "logs" / "access.log");
+  WriteProject("a", {(root / "logs" / "*.log").string()});
+  WriteProject("b", {(root / "logs" / "*.log").string()});
+  const std::string a = (root / "projects" / "a.prj").string();
+  const std::string b = (root / "projects" / "b.prj").string();
+  struct Case {
+    std::vector<std::string> params;
+    std::string box;
+  };
+  const Case cases[] = {
+      {{"upload"},
+       "Warning: No project was named on the command line.\nThe program understands: silent, showreport, download, "
+       "upload; a project file (.prj or no extension), a filter set (.filt), a source list (.srcs), a target list "
+       "(.trgs)\n"},
+      {{"a.prj", "upload", "b.prj"},
+       "Warning: One project per run; the command line names more than one:\n" + a + "\n" + b + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params.size());
+    const RunResult r = Run(c.params);
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_EQ(r.err, c.box);
+    EXPECT_EQ(r.out.find("Found "), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+}
+
+// Paths in a project count from the program's folder wherever orvt is
+// started; the message lines show them resolved, so a user sees where the
+// program looked and wrote.
+TEST_F(OrvtProcess, MessageLinesShowAProjectsRelativePathsResolved) {
+  WriteLog(root / "logs" / "good.log");
+  WriteProject("rel", {"./logs/good.log"}, "", [](vAModule& m) {
+    dynamic_cast<vDiskProp*>(m.repTargeter.items.first->item)->pathOrMasks = "./reports/../reports/rel-target/";
+  });
+  WriteProject("gone", {"./logs/gone.log"});
+  fs::create_directories(dir / "elsewhere");
+  const RunResult r = Run({(root / "projects" / "rel.prj").string(), "upload"}, dir / "elsewhere");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(HasLine(r.out, "Parsing " + (root / "logs" / "good.log").string())) << r.out;
+  EXPECT_TRUE(HasLine(r.out, "To: " + (root / "reports" / "rel-target").string())) << r.out;
+  EXPECT_EQ(HitsFigure(root / "reports" / "rel-target" / "report.html"), std::to_string(truth.hits));
+
+  const RunResult missing = Run({(root / "projects" / "gone.prj").string(), "upload"}, dir / "elsewhere");
+  EXPECT_EQ(missing.exitCode, 5) << missing.out << missing.err;
+  EXPECT_TRUE(HasLine(missing.out, "Searched for log files in: " + (root / "logs" / "gone.log").string()))
+      << missing.out;
+}
+
+// "showreport" with "upload" and no display: the report is rendered once and
+// the line names the delivered report at the first disk target (or says that
+// no disk target holds it), not the staging copy the next run overwrites.
+TEST_F(OrvtProcess, ShowReportAfterUploadNamesTheDeliveredReport) {
+  WriteLog(root / "logs" / "access.log");
+  struct Case {
+    const char* name;
+    bool diskTarget;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"disk", true,
+       "No display: the report viewer was not started. The report is " + (dir / "out" / "report.html").string()},
+      {"none", false, "No display: the report viewer was not started. No disk target holds the report."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteProject("site", {(root / "logs" / "*.log").string()}, "", [&](vAModule& m) {
+      if (!c.diskTarget) m.repTargeter.items.DeleteAll();
+    });
+    const RunResult r = Run({"site", "upload", "showreport"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(HasLine(r.out, c.line)) << r.out;
+    size_t renders = 0;
+    for (size_t at = 0; (at = r.out.find("Creating report using template: ", at)) != std::string::npos; ++at)
+      ++renders;
+    EXPECT_EQ(renders, 1u) << r.out;
+    EXPECT_FALSE(HasLine(r.out, "No display: the report viewer was not started. The report is " +
+                                    (root / "rep_files" / "report.html").string()))
+        << r.out;
+  }
 }
 
 TEST_F(OrvtProcess, DownloadFetchesFromAnHttpServerThenAnalyses) {
@@ -429,12 +672,7 @@ namespace {
 TEST_F(OrvtProcess, TheSampleProjectReportsTheSamplesTrueFigures) {
   const fs::path runtime = ORVANTA_RUNTIME_DIR;
   if (!fs::exists(runtime / "templates" / "default" / "report.html")) GTEST_SKIP() << "no default template built";
-  for (const char* part : {"examples", "templates"}) {
-    fs::remove_all(root / part);
-    fs::create_directory_symlink(runtime / part, root / part);
-  }
-  fs::copy_file(runtime / "projects" / "sample.prj", root / "projects" / "sample.prj");
-  const RunResult r = Run({"sample.prj", "upload"});
+  const RunResult r = RunSample();
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_TRUE(HasLine(r.out, "Found 2 log file(s).")) << r.out;
 
@@ -477,6 +715,92 @@ TEST_F(OrvtProcess, TheSampleProjectReportsTheSamplesTrueFigures) {
     ASSERT_NE(body, std::string::npos) << referrers;
     EXPECT_EQ(text.find("example.com", body), std::string::npos) << referrers;
     EXPECT_NE(text.find("forum.example.org", body), std::string::npos) << referrers;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct PageVerdict {
+  int height = 0;
+  std::string problems;  // empty when the page reads well
+};
+
+// The lines layout_check.js writes into its <pre id="result">: page, height
+// and problems by TABs, then "done". Empty when the checker never finished.
+std::map<std::string, PageVerdict> ReadVerdicts(const std::string& dom) {
+  std::map<std::string, PageVerdict> verdicts;
+  const std::string open = "<pre id=\"result\">";
+  const size_t from = dom.find(open);
+  const size_t to = dom.find("</pre>", from);
+  if (from == std::string::npos || to == std::string::npos) return verdicts;
+  std::istringstream in(dom.substr(from + open.size(), to - from - open.size()));
+  bool done = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "done") done = true;
+    const size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+    if (tab2 == std::string::npos) continue;
+    verdicts[line.substr(0, tab1)] = {std::atoi(line.substr(tab1 + 1, tab2 - tab1 - 1).c_str()), line.substr(tab2 + 1)};
+  }
+  if (!done) verdicts.clear();
+  return verdicts;
+}
+
+// The delivered sample report in a real browser, as a phone (390 px) and a
+// desktop (1280 px) show it: no page is wider than the window, every table's
+// last column is in the window or in a box of its own that scrolls, every
+// picture loads, charts keep the size they were drawn at (their labels with
+// them), names break only at their seams. The screenshots of every page are
+// left in the build folder (screens/phone, screens/wide) for a person to see.
+TEST_F(OrvtProcess, TheSampleReportReadsOnAPhoneAndOnADesktop) {
+  testsupport::HeadlessChromium chromium((dir / "chromium").string());
+  if (!chromium.Works()) GTEST_SKIP() << "chromium cannot start here (scripts/setup installs Debian's chromium)";
+  const RunResult r = RunSample();
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const fs::path reports = root / "reports";
+  std::vector<std::string> pages;
+  for (const auto& entry : fs::directory_iterator(reports / "sample"))
+    if (entry.path().extension() == ".html") pages.push_back(entry.path().filename().string());
+  std::sort(pages.begin(), pages.end());
+  ASSERT_GE(pages.size(), 20u);
+  fs::copy_file(fs::path(ORVANTA_FIXTURES) / "browser" / "layout_check.js", reports / "layout_check.js");
+  // Served over http: the checker may look into the frames of its own origin.
+  TestServer server;
+  ASSERT_TRUE(StartHttpServer(server, reports.string()));
+  const std::string site = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+
+  for (const auto& [width, screens] : {std::pair{390, "phone"}, std::pair{1280, "wide"}}) {
+    const std::string checker = "check-" + std::to_string(width) + ".html";
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><style>iframe{border:0;display:block}"
+                       "</style></head><body>\n<pre id=\"result\">pending</pre>\n";
+    for (const std::string& page : pages)
+      html += "<iframe scrolling=\"no\" src=\"sample/" + page + "\" width=\"" + std::to_string(width) +
+              "\" height=\"844\"></iframe>\n";
+    html += "<script src=\"layout_check.js\"></script>\n</body></html>\n";
+    WriteAll(reports / checker, html);
+
+    std::string dom;
+    ASSERT_TRUE(chromium.DumpDom(site + checker, 1400, 900, dom)) << width;
+    const std::map<std::string, PageVerdict> verdicts = ReadVerdicts(dom);
+    ASSERT_EQ(verdicts.size(), pages.size()) << width << " px: the checker did not see every page\n" << dom;
+
+    const fs::path folder = fs::path(ORVANTA_SCREENS_DIR) / screens;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::vector<testsupport::HeadlessChromium::Shot> shots;
+    for (const std::string& page : pages) {
+      const auto found = verdicts.find("sample/" + page);
+      ASSERT_NE(found, verdicts.end()) << page << " at " << width << " px";
+      const PageVerdict& verdict = found->second;
+      EXPECT_EQ(verdict.problems, "") << page << " at " << width << " px";
+      EXPECT_GT(verdict.height, 0) << page;
+      const int height = std::clamp(verdict.height, 1, 16000);
+      shots.push_back({site + "sample/" + page, width, height,
+                       (folder / (fs::path(page).stem().string() + ".png")).string()});
+    }
+    const std::vector<std::string> failed = chromium.TakeScreenshots(shots);
+    EXPECT_TRUE(failed.empty()) << failed.size() << " screenshots failed, the first " << failed.front();
   }
 }
 

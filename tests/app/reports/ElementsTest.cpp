@@ -1,6 +1,7 @@
 #include "tests/app/reports/RendererTestSupport.h"
 
 #include "app/statistics/vCustomCollection.h"
+#include "app/statistics/vStrCollection.h"
 #include "platform/rtl/DateTime.h"
 
 using namespace rendertest;
@@ -62,9 +63,30 @@ TEST_F(ElementsTest, ImagePathsStayInTheReportFolderAndAreEscaped) {
 TEST_F(ElementsTest, RealChartPictureIsWritten) {
   ReportElementHooks().drawChart = nullptr;
   ReportElementHooks().saveChart = nullptr;
+  static_cast<vStrCollection*>(module.info.wholeRange.CollectionOfKind(0))->CountItem("/a.html");
   EXPECT_EQ(RenderPage("<REP type=img; chartType=pie; colType=0; file=pics/p.bmp; w=40; h=30>"),
             "<img src=\"pics/p.bmp\" width=\"40\" height=\"30\" >");
   EXPECT_TRUE(fs::is_regular_file(out / "pics" / "p.bmp"));
+}
+
+// A chart with nothing to show (no pages, no hits: robots left out, say)
+// would be an empty frame: the element says so in words, as a pie, as bars
+// and as a trend, and no picture is written.
+TEST_F(ElementsTest, AChartOfNothingIsSaidInWordsAndWritesNoPicture) {
+  ReportElementHooks().drawChart = nullptr;
+  ReportElementHooks().saveChart = nullptr;
+  for (const char* chart : {"chartType=pie; colType=0; timeType=5", "chartType=timeBased; colType=18; timeType=0",
+                            "chartType=timeBased; colType=18; timeType=1", "chartType=timeBased; colType=0; timeType=4",
+                            "chartType=pie; colType=11; timeType=5"}) {
+    EXPECT_EQ(RenderPage(std::string("<figure><REP type=img; file=pics/%eqText.gif; ") + chart + "></figure>"),
+              "<figure><p class=\"nodata\">No data</p></figure>")
+        << chart;
+  }
+  EXPECT_FALSE(fs::exists(out / "pics"));
+  // One hit is something to show.
+  static_cast<vStrCollection*>(module.info.wholeRange.CollectionOfKind(0))->CountItem("/a.html");
+  EXPECT_EQ(RenderPage("<REP type=img; file=pics/p.gif; chartType=pie; colType=0; w=40; h=30>"),
+            "<img src=\"pics/p.gif\" width=\"40\" height=\"30\" >");
 }
 
 TEST_F(ElementsTest, TableRowsColumnsAndTemplates) {
@@ -95,6 +117,30 @@ TEST_F(ElementsTest, TableRowsColumnsAndTemplates) {
   EXPECT_EQ(Read("b.htm"), "[table:]");  // a refused name reads no template
   EXPECT_TRUE(link.HasLine("../a.htm"));
   EXPECT_EQ(Read("sub/c.htm"), "[table:bb-E-'bb']");  // read from the template folder itself
+}
+
+// A table template that cannot be read (missing, or a folder) still gives
+// its table, from an empty template, and a message line names the file once
+// in the render, as for a missing include.
+TEST_F(ElementsTest, ATableTemplateThatCannotBeReadIsNamed) {
+  fs::create_directories(tpl / "#folder.htm");
+  Write("a.htm", "<REP type=tbl; tTemplate=#gone.htm>|<REP type=tbl>|<REP type=tbl; tTemplate=#folder.htm>");
+  Write("b.htm", "<REP type=tbl; tTemplate=#gone.htm>");
+  Write("c.htm", "<REP type=tbl; tTemplate=#here.htm>");
+  Write("#here.htm", "here");
+  EXPECT_TRUE(Render());
+  EXPECT_EQ(Read("a.htm"), "[table:]|[table:]|[table:]");
+  EXPECT_EQ(Read("b.htm"), "[table:]");
+  EXPECT_EQ(Read("c.htm"), "[table:here]");
+  std::vector<std::string> told;
+  for (const std::string& l : link.lines)
+    if (l.find("Table template") != std::string::npos) told.push_back(l);
+  EXPECT_EQ(told, (std::vector<std::string>{"Table template not found: " + (tpl / "#gone.htm").string(),
+                                            "Table template not found: " + (tpl / "#folder.htm").string()}));
+  // A new render names it again.
+  link.lines.clear();
+  Render();
+  EXPECT_TRUE(link.HasLine("Table template not found: " + (tpl / "#gone.htm").string()));
 }
 
 TEST_F(ElementsTest, HeadingLineSetsTheChartForLaterElements) {

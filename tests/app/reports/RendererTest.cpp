@@ -1,6 +1,7 @@
 #include "tests/app/reports/RendererTestSupport.h"
 
 #include "QolnLib/services/vChanFilt.h"
+#include "app/reports/TemplateLinks.h"
 
 using namespace rendertest;
 
@@ -104,6 +105,34 @@ TEST_F(RendererTest, MissingTemplateFilesAreNamedOnce) {
                          "The template lacks a file its pages link to: c.htm (linked from a.htm)",
                          "The template lacks a file its pages link to: sub/x.htm (linked from sub/here too.htm)",
                      }));
+}
+
+// Only the src and href attributes of a page's tags are addresses: text
+// between tags (a search phrase "logo src=nothere.gif" in a table cell),
+// other attributes' values, comments, scripts and style sheets are not.
+TEST(TemplateLinks, OnlyTheSrcAndHrefOfTagsAreAddresses) {
+  struct Case {
+    const char* html;
+    std::vector<std::string> addresses;
+  };
+  const Case cases[] = {
+      {"<td class=\"name\">logo src=nothere.gif</td>", {}},
+      {"<td>a href=x.htm b</td><td> src = 'y.gif'</td>", {}},
+      {"<p>1 &lt;img src=z.gif&gt;</p>", {}},
+      {"<img alt=\"logo src=nothere.gif\" src=\"a.gif\">", {"a.gif"}},
+      {"<a title='x href=no.htm' href=yes.htm>t</a>", {"yes.htm"}},
+      {"<IMG SRC = b.gif ALT=\"\"><A\nHREF='c.htm'>", {"b.gif", "c.htm"}},
+      {"<img src=img/logo.gif/><br/><a href=d.htm>", {"img/logo.gif/", "d.htm"}},
+      {"<a data-href=\"no.htm\" hreflang=en href=\"e.htm?x=1&amp;y\">", {"e.htm?x=1&amp;y"}},
+      {"<!-- <a href=\"commented.htm\"> --><a href=f.htm>", {"f.htm"}},
+      {"<script>var s = '<img src=\"s.gif\">';</script><link href=\"style.css\">", {"style.css"}},
+      {"<STYLE>a { background: url(src=x.gif) }</STYLE><a href=g.htm>", {"g.htm"}},
+      {"<input disabled src=h.gif>", {"h.gif"}},
+      {"<a href=\"unclosed", {"unclosed"}},
+      {"a < b src=x.gif and <a href", {}},
+      {"<a =x href=i.htm>", {"i.htm"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PageAddresses(c.html), c.addresses) << c.html;
 }
 
 // One link text leads to a different file from each folder: found beside

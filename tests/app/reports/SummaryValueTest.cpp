@@ -60,6 +60,16 @@ TEST_F(SummaryRun, CollectionCalculations) {
   EXPECT_EQ(Summ(m.module, "-1", "count"), "");
 }
 
+// A collection number too large for 32 bits names no collection: its low
+// bits would otherwise read another one (4294967297 as collection 1).
+TEST_F(SummaryRun, ACollectionNumberBeyond32BitsShowsNothing) {
+  ASSERT_EQ(Summ(m.module, "1", "count"), "0");
+  ASSERT_EQ(Summ(m.module, "18", "val"), "4");
+  for (const char* coll : {"4294967297", "4294967296", "4294967314", "-4294967295", "2147483648", "18446744073709551634"})
+    EXPECT_EQ(Summ(m.module, coll, "val"), "") << coll;
+  EXPECT_EQ(Summ(m.module, "18abc", "val"), "4");  // the leading integer, as before
+}
+
 TEST(Summary, AvgDayWithoutAnyHitIsZero) {
   AnalysedModule m({});
   EXPECT_EQ(Summ(m.module, "18", "avgDay"), "0");

@@ -3,10 +3,12 @@
 // that are escaped yet reach the page in their own letters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/reports/TableTemplates.h"
 #include "app/reports/vTableRendConfig.h"
+#include "app/reports/vTableSourcer.h"
 #include "app/statistics/vStrCollection.h"
 #include "tests/app/reports/TableSourcerFixture.h"
 
@@ -154,6 +156,44 @@ TEST(TableTemplate, QuotesInRowTextsDoNotJoinCells) {
   config.colType = 9;  // search phrases
   const std::string out = Render(m, config, "<!-- #ROW# -->\n<td>#v1#</td>\n<td>#v2#</td>\n<!-- #ROW END# -->\n");
   EXPECT_EQ(out, "<td>don&#39;t panic</td>\r\n<td>2</td>") << out;
+}
+
+// A TAB in a log text would split its row, so one log line could write any
+// row's figures: TAB, CR and LF show as blanks, and every row keeps its own
+// counts.
+TEST(TableTemplate, ATabInALogTextCannotForgeARowsFigures) {
+  AnalysedModule m({{"/a.html", "http://x.example/a\t999999\t50"},
+                    {"/a.html", "java\tscript:alert(8)", 11, 5, 1000, 2},
+                    {"/b\tfake.html", "-", 12, 5, 1000, 3}});
+  // A CR or LF cannot reach a logged field through the line reader; a
+  // collection row with them stands for any such text.
+  auto* pages = static_cast<vStrCollection*>(m.Whole(0));
+  for (int i = 0; i < pages->rows.itemPtrs.count; ++i)
+    if (pages->rows.itemPtrs.data[i]->text == "/a.html") pages->rows.itemPtrs.data[i]->text = "/a\r\n7\t7.html";
+  vTableRendConfig config;
+  const std::string tmpl = "<!-- #ROW# -->\n<td>#v1#</td>\n<td>#v2#</td>\n<td>#v3#</td>\n<!-- #ROW END# -->\n";
+  config.colType = 6;  // referring urls
+  const std::string referrers = Render(m, config, tmpl);
+  EXPECT_NE(referrers.find("<td>x.example/a 999999 50</td>\r\n<td>1</td>\r\n<td>50.00%</td>"), std::string::npos)
+      << referrers;
+  EXPECT_NE(referrers.find("<td>java script:alert(8)</td>\r\n<td>1</td>\r\n<td>50.00%</td>"), std::string::npos)
+      << referrers;
+  config.colType = 0;  // pages
+  const std::string shown = Render(m, config, tmpl);
+  EXPECT_NE(shown.find("<td>/a  7 7.html</td>\r\n<td>2</td>"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("<td>/b fake.html</td>\r\n<td>1</td>"), std::string::npos) << shown;
+  // The sourcer's rows themselves: one cell per column, whatever the text.
+  for (const int kind : {0, 6, 7}) {
+    vTableCreator creator;
+    vCustomTableSourcer* t = creator.SelectSourcer(m.Whole(kind), nullptr, 0);
+    const std::string header = S(t->GetHeaderText());
+    const size_t tabs = size_t(std::count(header.begin(), header.end(), '\t'));
+    for (int k = 0; !t->GetRowText(k).IsEmpty(); ++k) {
+      const std::string row = S(t->GetRowText(k));
+      EXPECT_EQ(size_t(std::count(row.begin(), row.end(), '\t')), tabs) << kind << ": " << row;
+      EXPECT_EQ(row.find_first_of("\r\n"), std::string::npos) << row;
+    }
+  }
 }
 
 TEST(TableTemplate, UnknownCollectionOrPeriodRendersNothing) {

@@ -70,9 +70,75 @@ TEST_F(CommandLineRun, ADamagedProjectStopsTheRun) {
 }
 
 TEST_F(CommandLineRun, AProjectIsRequired) {
+  WriteLog();
   EXPECT_TRUE(Run({"upload"}));
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Warning: File not exists: "});
+  const std::string said = "No project was named on the command line.";
+  const std::string usage =
+      "The program understands: silent, showreport, download, upload; a project file (.prj or no extension), a "
+      "filter set (.filt), a source list (.srcs), a target list (.trgs)";
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Warning: " + said + "\n" + usage});
+  EXPECT_TRUE(MemoHas(said));
+  EXPECT_TRUE(MemoHas(usage));
   EXPECT_EQ(w->commandLineExitCode, 2);
+  EXPECT_FALSE(MemoHasPrefix("Found "));
+  EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+// One project per run: two are refused whatever else is named, before
+// anything runs; the same project named twice is one project.
+TEST_F(CommandLineRun, TwoProjectsAreRefused) {
+  WriteLog();
+  SaveSiteProject();
+  ASSERT_TRUE(SaveProjectFile(*w->aModule, Path("projects/other.prj")));
+  const std::string site = Path("projects").str() + "/site.prj";
+  const std::string other = Path("projects").str() + "/other.prj";
+  struct Case {
+    std::vector<std::string> params;
+    std::vector<std::string> named;
+  };
+  const Case cases[] = {
+      {{"site.prj", "upload", "other.prj"}, {site, other}},
+      {{"other", "site", "silent"}, {other, site}},
+      {{"site", "upload", "site.prj"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params[0] + " " + c.params[2]);
+    ui.Calls.clear();
+    w->memoLog->Lines()->Clear();
+    fs::remove_all(dir / "out");
+    EXPECT_TRUE(Run(c.params));
+    if (c.named.empty()) {
+      EXPECT_EQ(w->commandLineExitCode, 0);
+      EXPECT_TRUE(fs::exists(dir / "out" / "report.html"));
+      continue;
+    }
+    EXPECT_EQ(w->commandLineExitCode, 2);
+    std::string said = "One project per run; the command line names more than one:";
+    EXPECT_TRUE(MemoHas(said));
+    for (const std::string& path : c.named) {
+      said += "\n" + path;
+      EXPECT_TRUE(MemoHas(path)) << path;
+    }
+    const bool silent = c.params.back() == "silent";
+    EXPECT_EQ(BoxTexts(), silent ? std::vector<std::string>{} : std::vector<std::string>{"Warning: " + said});
+    EXPECT_FALSE(MemoHasPrefix("Found "));
+    EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+}
+
+// An empty project would run the program's defaults into the shared report
+// folders: it is refused as a damaged one is, the why in a message line.
+TEST_F(CommandLineRun, AnEmptyProjectIsRefusedAndNothingRuns) {
+  WriteLog();
+  WriteBytes(Path("projects/empty.prj"), "");
+  EXPECT_TRUE(Run({"empty", "upload"}));
+  EXPECT_EQ(w->commandLineExitCode, 2);
+  const std::string path = Path("projects").str() + "/empty.prj";
+  EXPECT_TRUE(MemoHas("The project file is empty, nothing was loaded: " + path));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Warning: Cannot open project: " + path});
+  EXPECT_FALSE(MemoHasPrefix("Found "));
+  EXPECT_FALSE(fs::exists(dir / "out"));
+  EXPECT_FALSE(fs::exists(dir / "rep_files" / "report.html"));
 }
 
 TEST_F(CommandLineRun, AWordBeginningWithADashNamesWhatTheProgramUnderstands) {

@@ -11,9 +11,9 @@
 #include "app/shell/ProjectFile.h"
 #include "app/shell/TfrmLogLoc.h"
 #include "app/transfer/vDiskProp.h"
+#include "platform/ui/UiService.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/UiService.h"
 #include "tests/app/shell/MainWindowFixture.h"
 
 namespace shelltest {
@@ -102,7 +102,9 @@ TEST_F(ProjectCommands, OpenDamagedFileChangesNothingAndNamesTheFile) {
   struct Case {
     const char* name;
     const char* bytes;
-  } cases[] = {{"broken.prj", "LS { Disk { diskFilePathOrMask='x"}, {"foreign.prj", "OTHER { a=1; } other;\n"}};
+  } cases[] = {{"broken.prj", "LS { Disk { diskFilePathOrMask='x"},
+               {"foreign.prj", "OTHER { a=1; } other;\n"},
+               {"empty.prj", ""}};
   for (const Case& c : cases) {
     ui.Calls.clear();
     const AnsiString damaged = Path(c.name);

@@ -10,6 +10,7 @@
 #include "app/transfer/vFtpProp.h"
 #include "QolnLib/services/SixBit.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -264,17 +265,46 @@ TEST_F(ProjectFile, MissingFileLoadsNothingButBecomesTheProjectName) {
   EXPECT_EQ(GetProjectText(&m), before);
 }
 
-TEST_F(ProjectFile, EmptyFileLoadsNothingWithoutComplaint) {
-  for (const char* text : {"", "\n\n", "   \n"}) {
-    vAModule m;
-    FillProject(m);
-    const AnsiString before = GetProjectText(&m);
-    WriteBytes(Path("empty.prj"), text);
-    AnsiString message;
-    EXPECT_TRUE(LoadProjectFile(m, Path("empty.prj"), message));
-    EXPECT_TRUE(message.IsEmpty());
-    EXPECT_EQ(GetProjectText(&m), before);
-  }
+// An empty file, or one that cannot be read, would run the program's
+// defaults; it is refused like a damaged one, saying why and naming the file.
+TEST_F(ProjectFile, EmptyOrUnreadableFileIsRefusedAndSaysWhy) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"empty", "empty.prj", "The project file is empty, nothing was loaded: "},
+      {"blank lines", "blank.prj", "The project file is empty, nothing was loaded: "},
+      {"a comment alone", "comment.prj", "The project file is empty, nothing was loaded: "},
+      {"a folder", "folder.prj", "The project file cannot be read, nothing was loaded (Is a directory): "},
+      {"no read permission", "locked.prj",
+       "The project file cannot be read, nothing was loaded (Permission denied): "},
+  };
+  WriteBytes(Path("empty.prj"), "");
+  WriteBytes(Path("blank.prj"), "\n\n   \n");
+  WriteBytes(Path("comment.prj"), "// nothing here yet\n");
+  std::filesystem::create_directory(Path("folder.prj").c_str());
+  vAModule saved;
+  FillProject(saved);
+  ASSERT_TRUE(SaveProjectFile(saved, Path("locked.prj")));
+  testsupport::HandToUnprivileged(dir);
+  ASSERT_EQ(::chmod(Path("locked.prj").c_str(), 0), 0);
+  // The modes bind an ordinary user only.
+  testsupport::RunUnprivileged([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      vAModule m;
+      FillProject(m);
+      m.projectFileName = "/p/current.prj";
+      const AnsiString before = GetProjectText(&m);
+      AnsiString message;
+      EXPECT_FALSE(LoadProjectFile(m, Path(c.file), message));
+      EXPECT_EQ(message.str(), c.message + Path(c.file).str());
+      EXPECT_EQ(GetProjectText(&m), before);
+      EXPECT_EQ(m.projectFileName, AnsiString("/p/current.prj"));
+    }
+  });
 }
 
 TEST_F(ProjectFile, OnlyReportObjectEntriesEndWithCarriageReturn) {

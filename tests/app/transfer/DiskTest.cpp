@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,10 +21,13 @@
 #include "app/transfer/vDiskProp.h"
 #include "app/transfer/vLogSourcer.h"
 #include "app/transfer/vRepTargeter.h"
+#include "app/transfer/vTransferShared.h"
+#include "platform/rtl/StopSignals.h"
 #include "tests/QolnLib/services/EnvScope.h"
 #include "tests/QolnLib/services/LeftoverSupport.h"
 #include "tests/app/transfer/TransferTestSupport.h"
 #include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -275,6 +284,125 @@ TEST_F(DiskCopy, ALeftoverThatCannotBeRemovedIsAWarningNotAFailure) {
   }
   EXPECT_TRUE(std::filesystem::exists(first));
   EXPECT_EQ(dir.Read("Out/index.html"), "<html>index</html>");
+}
+
+namespace {
+
+// Every entry below folder with its bytes (folders with none), by relative name.
+std::map<std::string, std::string> Contents(const std::string& folder) {
+  std::map<std::string, std::string> found;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = e.path().lexically_relative(folder).string();
+    std::string bytes;
+    if (e.is_regular_file()) {
+      std::ifstream in(e.path(), std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    found[name] = bytes;
+  }
+  return found;
+}
+
+// A report already delivered to Out, one file of it in a sub-folder.
+std::map<std::string, std::string> WriteOldReport(const TempFolder& dir) {
+  std::filesystem::create_directories(dir / "Out/img");
+  dir.Write("Out/index.html", "the old index");
+  dir.Write("Out/stats.html", "the old stats");
+  dir.Write("Out/img/bar.gif", "the old chart");
+  return Contents(dir / "Out");
+}
+
+}  // namespace
+
+// A report that cannot be written whole leaves the old one as it was, every
+// byte of it: no new chart under an old page, no new page over old charts,
+// and nothing half-made beside them. Each case runs as an ordinary user, for
+// whom folder modes bind; the full disk is a file size limit of the process.
+TEST_F(DiskCopy, AReportThatCannotBeWrittenWholeLeavesTheOldOneAsItWas) {
+  struct Case {
+    const char* what;
+    const char* readOnly;     // a folder of the target that takes no new file
+    rlim_t fileSizeLimit;     // 0: none
+    const char* failedFile;   // the report file whose copy fails, and the reason
+    const char* failedDest;
+    int error;
+  };
+  const Case cases[] = {
+      {"the target folder takes no new file, its sub-folder does", "Out", 0, "Report/Stats.HTML", "Out/stats.html",
+       EACCES},
+      {"a sub-folder takes no new file", "Out/img", 0, "Report/img/Bar.GIF", "Out/img/bar.gif", EACCES},
+      // Bar.GIF (70000 bytes) does not fit, the pages before it did.
+      {"the disk is full", nullptr, 65536, "Report/img/Bar.GIF", "Out/img/bar.gif", EFBIG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir / "Out");
+    const auto old = WriteOldReport(dir);
+    if (c.readOnly) chmod((dir / c.readOnly).c_str(), 0555);
+    disk->pathOrMasks = AnsiString(dir / "Out");
+    testsupport::HandToUnprivileged(dir.path());
+    testsupport::RunUnprivileged([&] {
+      if (c.fileSizeLimit) {
+        // The write past the limit then fails with EFBIG instead of ending the process.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+      }
+      shell.lines.clear();
+      EXPECT_FALSE(targets.DeliverAll());
+      EXPECT_EQ(Contents(dir / "Out"), old);
+      EXPECT_EQ(shell.lines, (std::vector<std::string>{
+                                 "Copying report files...", "From: " + dir / "Report", "To: " + dir / "Out",
+                                 "Failed copying: " + dir / c.failedFile + " to " + dir / c.failedDest + ": " +
+                                     std::strerror(c.error),
+                                 "Report files not copied: 3 of 3"}));
+    });
+    if (c.readOnly) chmod((dir / c.readOnly).c_str(), 0755);
+  }
+}
+
+// Stop, and a stop signal of an unattended run, end the delivery before the
+// first rename: the old report stays whole and the copies made so far go.
+TEST_F(DiskCopy, AStopDuringTheCopiesLeavesTheOldReportAndNoCopy) {
+  // Presses Stop (or has the process sent SIGINT) once the first file is written.
+  class StoppingLink : public CaughtShellLink {
+  public:
+    std::function<void()> stop;
+    int pumps = 0;
+    void SetProgress(const AnsiString& text, int percent) override {
+      CaughtShellLink::SetProgress(text, percent);
+      if (percent == -1 && ++pumps == 2) stop();
+    }
+  };
+  volatile uint8_t stopByte = 0;
+  struct Case {
+    const char* what;
+    std::function<void()> stop;
+  };
+  const Case cases[] = {
+      {"Stop", [&] { stopByte = 1; }},
+      {"SIGINT", [] { raise(SIGINT); }},
+      {"SIGTERM", [] { raise(SIGTERM); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir / "Out");
+    const auto old = WriteOldReport(dir);
+    disk->pathOrMasks = AnsiString(dir / "Out");
+    stopByte = 0;
+    SetTransferStopFlag(&stopByte);
+    {
+      TStopSignals signals;
+      StoppingLink link;
+      link.stop = c.stop;
+      EXPECT_FALSE(targets.DeliverAll());
+      EXPECT_EQ(link.pumps, 2);
+      EXPECT_EQ(Contents(dir / "Out"), old);
+      EXPECT_EQ(link.lines, (std::vector<std::string>{"Copying report files...", "From: " + dir / "Report",
+                                                      "To: " + dir / "Out", "User break."}));
+    }
+    SetTransferStopFlag(nullptr);
+  }
 }
 
 TEST_F(DiskCopy, AnEmptyTargetFolderCopiesNothing) {

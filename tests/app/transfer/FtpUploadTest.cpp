@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -43,17 +44,20 @@ Progress Steady(const Progress& all) {
   return out;
 }
 
-// A link that presses Stop as soon as a file's upload reports progress.
+// A link that presses Stop as soon as a file's upload reports progress (the
+// first file's unless told).
 class StoppingLink : public CaughtShellLink {
 public:
-  explicit StoppingLink(volatile uint8_t* stop) : stop_(stop) {}
+  explicit StoppingLink(volatile uint8_t* stop, std::string status = "Uploading 0) - ")
+      : stop_(stop), status_(std::move(status)) {}
   void SetProgress(const AnsiString& text, int percent) override {
     CaughtShellLink::SetProgress(text, percent);
-    if (text.str().starts_with("Uploading 0) - ")) *stop_ = 1;
+    if (text.str().starts_with(status_)) *stop_ = 1;
   }
 
 private:
   volatile uint8_t* stop_;
+  std::string status_;
 };
 
 class FtpUploadTest : public ::testing::Test {
@@ -81,8 +85,8 @@ protected:
     server.Stop();
     fs::remove_all(base);
   }
-  bool StartServer() {
-    if (!StartFtpServer(server, root.string(), "bob", "secret")) return false;
+  bool StartServer(const FtpServerOptions& options = {}) {
+    if (!StartFtpServer(server, root.string(), "bob", "secret", options)) return false;
     item.server = "127.0.0.1";
     item.port = AnsiString(std::to_string(server.Port()));
     return true;
@@ -179,6 +183,85 @@ TEST_F(FtpUploadTest, StopDuringAFileAbortsTheUploadWithUserBreak) {
                                                   "User break."}));
   EXPECT_EQ(link.progress.back(), std::make_pair(std::string("User break."), 100));
   EXPECT_FALSE(fs::exists(root / "www" / "Stats" / "pages" / "day.html"));
+}
+
+// Every file of the report, read back with its bytes.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+  std::map<std::string, std::string> found;
+  for (const std::string& name : Tree(folder)) found[name] = ReadAll(folder / name);
+  return found;
+}
+
+// The new report arrives whole or not at all: a failure or a stop on the way
+// leaves the old report on the server as it was, with no temporary file
+// beside it.
+TEST_F(FtpUploadTest, TheReportChangesOnTheServerAllAtOnceOrNotAtAll) {
+  const std::map<std::string, std::string> fresh = {{"index.html", "<html>index</html>"},
+                                                    {"img/bar.gif", "GIF89a bar"},
+                                                    {"img/small/dot.png", "png dot"},
+                                                    {"pages/day.html", "day"}};
+  targets.ListFiles();
+  // The listing puts the top folder's page first; the sub-folders' files
+  // follow in the order the folders list them.
+  ASSERT_EQ(targets.GetFileName(0).str(), (report / "Index.HTML").string());
+  const std::string second = targets.GetFileName(1).str();
+  std::string secondRemote = fs::relative(second, report).string();
+  std::transform(secondRemote.begin(), secondRemote.end(), secondRemote.begin(), ::tolower);
+  secondRemote = "/www/Stats/" + secondRemote;
+  struct Case {
+    const char* what;
+    std::string refuseStore;  // the server refuses to store this file
+    std::string stopAt;       // Stop is pressed as this upload starts
+    std::vector<std::string> lines;
+  };
+  const std::string day = (report / "Pages" / "Day.html").string();
+  const Case cases[] = {
+      {"every file arrives", "", "", {"Uploading to FTP finished."}},
+      {"a file is refused after the first went up", "day.html", "",
+       {"Failed uploading: " + day + " to /www/Stats/pages/day.html", "Uploading to FTP failed."}},
+      {"Stop during the second file", "", "Uploading 1) - ",
+       {"Failed uploading: " + second + " to " + secondRemote, "User break."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FtpServerOptions options;
+    options.refuseStore = c.refuseStore;
+    ASSERT_TRUE(StartServer(options));
+    const fs::path stats = root / "www" / "Stats";
+    fs::remove_all(stats);
+    for (const auto& [name, bytes] : fresh) WriteAll(stats / name, "old " + name);
+    const auto old = Contents(stats);
+    volatile uint8_t stop = 0;
+    SetTransferStopFlag(&stop);
+    StoppingLink link(&stop, c.stopAt.empty() ? "never" : c.stopAt);
+    const bool ok = item.DeliverReport();
+    EXPECT_EQ(ok, c.refuseStore.empty() && c.stopAt.empty());
+    std::vector<std::string> lines = {"Uploading files to FTP 127.0.0.1 ..."};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(link.lines, lines);
+    EXPECT_EQ(Contents(stats), ok ? fresh : old);
+    SetTransferStopFlag(nullptr);
+    server.Stop();
+  }
+}
+
+// A server that does not let the user rename gets the files under their own
+// names, one by one as before, and the message lines say so.
+TEST_F(FtpUploadTest, AServerThatCannotRenameGetsTheReportInPlaceAndSaysSo) {
+  FtpServerOptions options;
+  options.noRename = true;
+  ASSERT_TRUE(StartServer(options));
+  WriteAll(root / "www" / "Stats" / "index.html", "the old index");
+  targets.ListFiles();
+  CaughtShellLink link;
+  EXPECT_TRUE(item.DeliverReport());
+  EXPECT_EQ(link.lines, (std::vector<std::string>{
+                            "Uploading files to FTP 127.0.0.1 ...",
+                            "The FTP server refuses to rename files: the report is uploaded in place.",
+                            "Uploading to FTP finished."}));
+  EXPECT_EQ(Tree(root / "www" / "Stats"),
+            (std::vector<std::string>{"img/bar.gif", "img/small/dot.png", "index.html", "pages/day.html"}));
+  EXPECT_EQ(ReadAll(root / "www" / "Stats" / "index.html"), "<html>index</html>");
 }
 
 TEST_F(FtpUploadTest, AnUnreachableServerFails) {

@@ -72,20 +72,28 @@ TEST_F(HttpDownloadTest, TwoAddressesAreStoredWithThePrefixInACreatedFolder) {
   EXPECT_EQ(ReadAll(local / "03-03-2008_09-05_access_log.1"), "log one\n");
 }
 
-TEST_F(HttpDownloadTest, A404FailsAndLaterAnswersAreNotStored) {
+// Each address is stored on its own success, whatever failed before it, and
+// each failure names its address; the item fails.
+TEST_F(HttpDownloadTest, A404FailsItsOwnAddressOnlyAndNamesIt) {
   CaughtShellLink link;
-  item.url = AnsiString(site + "/logs/missing;" + site + "/logs/access_log.1;" + site + "/nothing");
+  item.url = AnsiString(site + "/logs/missing;" + site + "/logs/access_log.1;" + site + "/nothing;" + site +
+                        "/logs/access_log.2");
   EXPECT_FALSE(item.FetchLogs());
   const std::vector<std::string> expected = {
       "Downloading files from HTTP ...",
       site + "/logs/missing",
-      "Failed downloading: code 404, File not found",
+      "Failed downloading: code 404, File not found: " + site + "/logs/missing",
       site + "/logs/access_log.1",
       site + "/nothing",
-      "Failed downloading: code 404, File not found",
+      "Failed downloading: code 404, File not found: " + site + "/nothing",
+      site + "/logs/access_log.2",
       "Downloading from HTTP failed."};
   EXPECT_EQ(link.lines, expected);
-  EXPECT_TRUE(Names(base / "local" / "deep").empty());
+  const fs::path local = base / "local" / "deep";
+  EXPECT_EQ(Names(local), (std::vector<std::string>{"03-03-2008_09-05_access_log.1",
+                                                     "03-03-2008_09-05_access_log.2"}));
+  EXPECT_EQ(ReadAll(local / "03-03-2008_09-05_access_log.1"), "log one\n");
+  EXPECT_EQ(ReadAll(local / "03-03-2008_09-05_access_log.2"), "log two\n");
 }
 
 TEST_F(HttpDownloadTest, AStoppedRunThatFailedEndsWithUserBreak) {
@@ -146,7 +154,7 @@ TEST_F(HttpDownloadTest, CredentialsAreSentAndARefusedLoginFails) {
   item.password = "wrong";
   // The refusal page is not stored as if it were a log.
   EXPECT_FALSE(item.FetchLogs());
-  EXPECT_EQ(link.lines[2], "Failed downloading: code 401, Unauthorized");
+  EXPECT_EQ(link.lines[2], "Failed downloading: code 401, Unauthorized: " + address);
   EXPECT_TRUE(Names(base / "local" / "deep").empty());
   item.password = "secret";
   EXPECT_TRUE(item.FetchLogs());

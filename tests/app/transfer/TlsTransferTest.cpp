@@ -14,6 +14,7 @@
 
 #include "app/transfer/vFtpProp.h"
 #include "app/transfer/vHttpProp.h"
+#include "app/transfer/vLogSourcer.h"
 #include "app/transfer/vMailProp.h"
 #include "app/transfer/vRepTargeter.h"
 #include "app/transfer/vTransferShared.h"
@@ -178,6 +179,60 @@ TEST_F(TlsTransfer, AServerOfAnotherAuthorityIsRefused) {
         << ::testing::PrintToString(shell.lines);
     EXPECT_FALSE(fs::exists(base / "mail" / "1.eml"));
     server.Stop();
+  }
+}
+
+// An extra authority named by a file that adds none is said in one line
+// naming the variable and the file, before the transfers of a list run; the
+// https download still fails as without the variable. A file that reads says
+// nothing, and neither does a list of disk items alone.
+TEST_F(TlsTransfer, AnAuthorityFileThatAddsNothingIsSaid) {
+  WriteAll(base / "empty.pem", "");
+  fs::create_directories(base / "folder.pem");
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string why;  // empty: the file reads
+  };
+  const Case cases[] = {
+      {"missing", (base / "missing.pem").string(), "No such file or directory"},
+      {"empty", (base / "empty.pem").string(), "the file is empty"},
+      {"a folder", (base / "folder.pem").string(), "Is a directory"},
+      {"good", certs.authority, ""},
+  };
+  ASSERT_TRUE(ServeHttps(certs.signedServer));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnvScope named(kExtraAuthorityVariable, c.file);
+    fs::remove_all(base / "local");
+    vLogSourcer sources;
+    sources.items.DeleteAll();
+    auto* item = static_cast<vHttpProp*>(CreateSourceProperties("HTTP", &sources));
+    sources.items.Add(item);
+    item->url = http.url;
+    item->localFolder = http.localFolder;
+    shell.lines.clear();
+    const std::string said = "ORVANTA_CA_FILE names a file that adds no certificate authority; only the system's "
+                             "are trusted: " + c.file + " (" + c.why + ")";
+    if (c.why.empty()) {
+      EXPECT_TRUE(sources.FetchAll()) << ::testing::PrintToString(shell.lines);
+      EXPECT_FALSE(shell.HasPart("ORVANTA_CA_FILE")) << ::testing::PrintToString(shell.lines);
+      continue;
+    }
+    EXPECT_FALSE(sources.FetchAll());
+    ASSERT_FALSE(shell.lines.empty());
+    EXPECT_EQ(shell.lines[0], said);
+    EXPECT_EQ(std::count(shell.lines.begin(), shell.lines.end(), said), 1);
+    EXPECT_TRUE(shell.HasPart("certificate")) << ::testing::PrintToString(shell.lines);
+    EXPECT_FALSE(fs::exists(base / "local"));
+
+    // Disk items never go online: nothing to say.
+    vLogSourcer disks;
+    disks.items.DeleteAll();
+    disks.items.Add(CreateSourceProperties("Disk", &disks));
+    shell.lines.clear();
+    disks.FetchAll();
+    EXPECT_FALSE(shell.HasPart("ORVANTA_CA_FILE")) << ::testing::PrintToString(shell.lines);
   }
 }
 

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <string>
+
 #include "platform/rtl/Paths.h"
 #include "TempFolder.h"
 
@@ -112,4 +115,35 @@ TEST(FileSystem, CurrentFolderAndExpansion) {
   EXPECT_EQ(ExpandFileName(""), "");
   EXPECT_FALSE(SetCurrentDir(tmp / "missing"));
   EXPECT_TRUE(SetCurrentDir(cwd));
+}
+
+TEST(FileSystem, ReadFileBytesReadsWholeFilesAndSaysWhyNot) {
+  TempFolder tmp;
+  std::string big(200000, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = char(i * 31 % 251);
+  tmp.Write("big.bin", big);
+  tmp.Write("empty.txt", "");
+  ASSERT_TRUE(CreateDir(tmp / "folder"));
+  struct Case {
+    std::string name;
+    bool read;
+    int error;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"big.bin", true, 0, big},
+      {"empty.txt", true, 0, ""},
+      {"missing", false, ENOENT, ""},
+      {"folder", false, EISDIR, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = "left over";
+    int error = -1;
+    EXPECT_EQ(ReadFileBytes(tmp / c.name, bytes, &error), c.read);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(bytes, c.bytes);
+  }
+  std::string bytes;
+  EXPECT_FALSE(ReadFileBytes("C:\\autoexec.bat", bytes));
 }

@@ -1,0 +1,42 @@
+// Debian's chromium, headless, for the tests that look at a report the way a
+// visitor's browser shows it. Every run has a fresh profile of its own under
+// the work folder and is waited for until it ends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class HeadlessChromium {
+public:
+  // work: a folder for the runs' profiles (created; left for the caller).
+  explicit HeadlessChromium(std::string work);
+
+  // True when chromium starts here and shows a page.
+  bool Works();
+
+  // The page at url in a window of width x height: its DOM as chromium
+  // prints it once the page has loaded; false when chromium failed.
+  bool DumpDom(const std::string& url, int width, int height, std::string& dom);
+
+  struct Shot {
+    std::string url;
+    int width = 0;
+    int height = 0;
+    std::string png;  // where the picture of the window goes
+  };
+  // Takes the shots, up to `parallel` browsers at a time; the png names of
+  // the shots that failed.
+  std::vector<std::string> TakeScreenshots(const std::vector<Shot>& shots, int parallel = 4);
+
+private:
+  struct Running;
+  Running Start(const std::vector<std::string>& args);
+  static bool Finish(Running& running, std::string* out);
+
+  std::string work_;
+  int runs_ = 0;
+};
+
+}  // namespace testsupport
