@@ -29,6 +29,18 @@ protected:
   SdlWindowDriver* driver = nullptr;
   std::filesystem::path folder;
 
+  static LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+  // The test's window class. A name is registered once per process: each
+  // procedure needs a name of its own.
+  static void RegisterTestClass(const char* name, WNDPROC proc = &PlainProc) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
+    RegisterClassA(&wc);
+  }
+
   // Xvfb, openbox when asked for, and the back end on them.
   void StartDesktop(bool withWindowManager) {
     folder = std::filesystem::temp_directory_path() /

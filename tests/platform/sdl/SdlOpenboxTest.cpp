@@ -74,10 +74,7 @@ std::string AtomNames(Display* display, Window window, const char* property) {
 class UnderOpenbox : public SdlOnXvfb {
 protected:
   void SetUp() override {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = HearingProc;
-    wc.lpszClassName = "OrvOpenboxWindow";
-    RegisterClassA(&wc);
+    RegisterTestClass("OrvOpenboxWindow", &HearingProc);
     StartDesktop(true);
     Log().clear();
   }

@@ -8,18 +8,11 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 namespace {
 
-LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
 // A menu or a combo box's list closes by being hidden or destroyed.
 class ClosedPopup : public SdlOnXvfb, public ::testing::WithParamInterface<bool> {
 protected:
   void SetUp() override {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = PlainProc;
-    wc.lpszClassName = "OrvXvfbFocusWindow";
-    RegisterClassA(&wc);
+    RegisterTestClass("OrvXvfbFocusWindow");
     StartDesktop(false);
   }
 };

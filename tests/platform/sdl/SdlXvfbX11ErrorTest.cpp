@@ -8,17 +8,10 @@
 
 namespace {
 
-LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
 class X11Error : public SdlOnXvfb {
 protected:
   void SetUp() override {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = PlainProc;
-    wc.lpszClassName = "OrvXvfbErrorWindow";
-    RegisterClassA(&wc);
+    RegisterTestClass("OrvXvfbErrorWindow");
     StartDesktop(false);
   }
 };
