@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (argc == 1 && ((display && *display) || (wayland && *wayland))) {
     std::string error;
-    if (auto driver = SdlWindowDriver::Create(&error)) return ShowOnTheDesktop(std::move(driver));
+    if (auto driver = SdlWindowDriver::CreateOnDesktop(&error)) return ShowOnTheDesktop(std::move(driver));
     std::fprintf(stderr, "The display cannot be opened: %s\n", error.c_str());
   }
   std::fprintf(stderr, "usage: %s [<folder for the pictures>]\n(without a folder the forms show on the desktop)\n",

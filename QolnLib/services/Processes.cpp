@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -19,9 +22,44 @@ extern char** environ;
 
 namespace {
 
-std::mutex startedMutex;
-std::vector<pid_t> started;
-pid_t lastStarted = -1;
+// A process StartProcess started. A thread of its own waits for it, so a
+// finished viewer is reaped at once instead of lingering as a zombie; its
+// wait status is kept for WaitForStartedProcess until the next start.
+struct Started {
+  pid_t pid = -1;
+  bool watched = false;  // its thread waits for it
+  bool claimed = false;  // WaitForStartedProcess waits for its status
+  bool ended = false;
+  int status = -1;
+};
+
+// Never freed: a watching thread may still report after the exit handlers.
+struct StartedProcesses {
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::vector<Started> list;
+  pid_t last = -1;
+};
+
+StartedProcesses& S() {
+  static auto* s = new StartedProcesses;
+  return *s;
+}
+
+void Watch(pid_t pid) {
+  int status = 0;
+  pid_t r;
+  do r = waitpid(pid, &status, 0);
+  while (r < 0 && errno == EINTR);
+  StartedProcesses& s = S();
+  std::lock_guard lock(s.mutex);
+  for (Started& p : s.list)
+    if (p.pid == pid) {
+      p.ended = true;
+      p.status = r == pid ? status : -1;
+    }
+  s.ended.notify_all();
+}
 
 std::string LowerAscii(std::string_view s) {
   std::string out(s);
@@ -74,16 +112,16 @@ bool IsAddress(std::string_view s) {
 
 bool Openable(const std::string& target) { return IsAddress(target) || FileGetAttr(AnsiString(target)) != -1; }
 
+// Forgets the processes that have ended (reaping those no thread waits for).
 void ReapLocked() {
-  for (size_t i = 0; i < started.size();) {
-    int status;
-    const pid_t r = waitpid(started[i], &status, WNOHANG);
-    if (r == 0) {
-      ++i;
-      continue;
+  std::erase_if(S().list, [](Started& p) {
+    if (!p.watched && !p.ended) {
+      int status = 0;
+      if (waitpid(p.pid, &status, WNOHANG) == 0) return false;
+      p.ended = true;
     }
-    started.erase(started.begin() + std::ptrdiff_t(i));
-  }
+    return p.ended && !p.claimed;
+  });
 }
 
 std::string Trimmed(std::string_view s) {
@@ -189,7 +227,8 @@ StartResult StartProcess(const std::vector<std::string>& argv) {
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
 
-  std::lock_guard lock(startedMutex);
+  StartedProcesses& s = S();
+  std::lock_guard lock(s.mutex);
   ReapLocked();
   pid_t pid = -1;
   const int rc = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
@@ -199,34 +238,57 @@ StartResult StartProcess(const std::vector<std::string>& argv) {
     result.error = rc;
     return result;
   }
-  started.push_back(pid);
-  lastStarted = pid;
+  Started started{pid};
+  try {
+    std::thread(Watch, pid).detach();
+    started.watched = true;
+  } catch (const std::system_error&) {
+    // No thread to be had: reaped at a later start instead.
+  }
+  s.list.push_back(started);
+  s.last = pid;
   result.started = true;
   result.pid = pid;
   return result;
 }
 
 pid_t LastStartedProcess() {
-  std::lock_guard lock(startedMutex);
-  return lastStarted;
+  std::lock_guard lock(S().mutex);
+  return S().last;
 }
 
 int WaitForStartedProcess(pid_t pid) {
-  {
-    std::lock_guard lock(startedMutex);
-    auto it = std::find(started.begin(), started.end(), pid);
-    if (it == started.end()) return -1;
-    started.erase(it);
+  StartedProcesses& s = S();
+  std::unique_lock lock(s.mutex);
+  auto find = [&] {
+    return std::find_if(s.list.begin(), s.list.end(), [pid](const Started& p) { return p.pid == pid; });
+  };
+  auto it = find();
+  if (it == s.list.end()) return -1;
+  if (!it->watched) {
+    // Nobody else waits for this one.
+    s.list.erase(it);
+    lock.unlock();
+    int status = 0;
+    pid_t r;
+    do r = waitpid(pid, &status, 0);
+    while (r < 0 && errno == EINTR);
+    return r == pid ? status : -1;
   }
-  int status = 0;
-  pid_t r;
-  do r = waitpid(pid, &status, 0);
-  while (r < 0 && errno == EINTR);
-  return r == pid ? status : -1;
+  it->claimed = true;
+  s.ended.wait(lock, [&] {
+    auto now = find();
+    return now == s.list.end() || now->ended;
+  });
+  it = find();
+  if (it == s.list.end()) return -1;  // another caller took the status
+  const int status = it->status;
+  s.list.erase(it);
+  return status;
 }
 
 void ReapStartedProcesses() {
-  std::lock_guard lock(startedMutex);
+  std::lock_guard lock(S().mutex);
   ReapLocked();
 }
 

@@ -32,7 +32,8 @@ struct StartResult {
 
 // Starts argv[0] (searched on PATH) with the arguments, in the current folder,
 // in a session of its own, with standard input from /dev/null and no other
-// open files of ours. Never waits; finished children are reaped at later calls.
+// open files of ours. Never waits; a thread of the call waits for the child,
+// so it is reaped as soon as it ends (no zombie is left behind).
 StartResult StartProcess(const std::vector<std::string>& argv);
 // The process the last successful StartProcess started, -1 before any.
 pid_t LastStartedProcess();

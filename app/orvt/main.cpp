@@ -53,7 +53,7 @@ bool ChooseBackEnd(std::unique_ptr<UiService>& ui) {
   std::string reason = "no display is set (DISPLAY or WAYLAND_DISPLAY)";
   if (display) {
     std::string error;
-    if (auto driver = SdlWindowDriver::Create(&error)) {
+    if (auto driver = SdlWindowDriver::CreateOnDesktop(&error)) {
       // A debug switch: every window shown is also written as a picture there.
       if (const char* dump = std::getenv("ORVANTA_PRESENT_DUMP"); dump && *dump) driver->SetPresentDumpFolder(dump);
       SetWindowDriver(std::move(driver));

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/rtl/Utf8.h"
 #include "platform/sdl/SdlCursors.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/X11Desktop.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/DesktopEvents.h"
 #include "platform/win32/Input.h"
@@ -56,6 +58,8 @@ std::unique_ptr<SdlWindowDriver> SdlWindowDriver::Create(std::string* error) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
+  const char* videoDriver = SDL_GetCurrentVideoDriver();
+  if (videoDriver && std::strcmp(videoDriver, "x11") == 0) InstallX11ErrorHandler();
   std::unique_ptr<SdlWindowDriver> driver(new SdlWindowDriver);
   SDL_Rect bounds;
   if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
@@ -65,9 +69,44 @@ std::unique_ptr<SdlWindowDriver> SdlWindowDriver::Create(std::string* error) {
   return driver;
 }
 
+std::unique_ptr<SdlWindowDriver> SdlWindowDriver::CreateOnDesktop(std::string* error) {
+  struct Desktop {
+    const char* driver;
+    const char* variable;
+  };
+  std::vector<Desktop> order;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && std::strcmp(asked, "wayland") == 0) order.push_back({"wayland", "WAYLAND_DISPLAY"});
+  order.push_back({"x11", "DISPLAY"});
+  order.push_back({"wayland", "WAYLAND_DISPLAY"});
+  std::string reasons;
+  std::vector<std::string> tried;
+  for (const Desktop& desktop : order) {
+    const char* display = std::getenv(desktop.variable);
+    if (!display || !*display || std::find(tried.begin(), tried.end(), desktop.driver) != tried.end()) continue;
+    tried.push_back(desktop.driver);
+    // Above SDL_VIDEODRIVER too: a driver it names that shows nothing is no choice.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, desktop.driver, SDL_HINT_OVERRIDE);
+    std::string why;
+    std::unique_ptr<SdlWindowDriver> driver = Create(&why);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    const char* running = driver ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (running && std::strcmp(running, desktop.driver) == 0) return driver;
+    if (driver) {
+      why = std::string("SDL started its ") + (running ? running : "unknown") + " driver instead";
+      driver.reset();
+    }
+    if (!reasons.empty()) reasons += "; ";
+    reasons += std::string(desktop.variable) + " \"" + display + "\" cannot be reached, SDL says: " + why;
+  }
+  if (error) *error = reasons.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : reasons;
+  return nullptr;
+}
+
 SdlWindowDriver::~SdlWindowDriver() {
   for (auto& [hwnd, shown] : windows_)
     if (shown.window) SDL_DestroyWindow(shown.window);
+  for (Shown& spare : sparePopups_) SDL_DestroyWindow(spare.window);
   for (auto& [name, cursor] : cursors_) SDL_FreeCursor(cursor);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -100,8 +139,27 @@ void SdlWindowDriver::Make(HWND hwnd, Shown& shown) {
     if ((style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
     if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
   }
+  shown.flags = flags;
+  if (IsPopupKind(kind)) {
+    auto spare = std::find_if(sparePopups_.begin(), sparePopups_.end(),
+                              [flags](const Shown& s) { return s.flags == flags; });
+    if (spare != sparePopups_.end()) {
+      // Placed and sized as the window system has it when it is shown.
+      shown.window = spare->window;
+      sparePopups_.erase(spare);
+      return;
+    }
+  }
+  // Message boxes and dialogs are dialogs to the window manager too: no
+  // minimise or maximise buttons, kept with the window they belong to.
+  const bool dialog = kind == WindowKind::Dialog;
+  if (dialog) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
   shown.window = SDL_CreateWindow(GetWindowTitle(hwnd).c_str(), int(r.left), int(r.top),
                                   std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top), flags);
+  if (dialog) {
+    SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
+    AskForDialogFrame(shown.window, flags & SDL_WINDOW_RESIZABLE);
+  }
 }
 
 void SdlWindowDriver::PlaceAsTheWindowSystemHasIt(HWND hwnd, Shown& shown) {
@@ -113,6 +171,45 @@ void SdlWindowDriver::PlaceAsTheWindowSystemHasIt(HWND hwnd, Shown& shown) {
   if (w != width || h != height) SDL_SetWindowSize(shown.window, width, height);
   if (x != r.left || y != r.top) SDL_SetWindowPosition(shown.window, int(r.left), int(r.top));
   shown.dirty = RECT{0, 0, width, height};
+  if (!(shown.flags & SDL_WINDOW_BORDERLESS)) {
+    shown.placing = true;
+    shown.movedByDesktop = false;
+    shown.corrected = false;
+    shown.asked = POINT{r.left, r.top};
+  }
+}
+
+void SdlWindowDriver::SettlePlacements() {
+  // By handle: what the window system does with a new place may add or
+  // remove windows.
+  std::vector<HWND> placing;
+  for (const auto& [hwnd, shown] : windows_)
+    if (shown.placing && shown.movedByDesktop) placing.push_back(hwnd);
+  for (HWND hwnd : placing)
+    if (Shown* shown = Find(hwnd)) SettlePlacement(hwnd, *shown);
+}
+
+void SdlWindowDriver::SettlePlacement(HWND hwnd, Shown& shown) {
+  if (!shown.placing || !shown.movedByDesktop || !shown.window) return;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(shown.window, &x, &y);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  const bool framed = SDL_GetWindowBordersSize(shown.window, &top, &left, &bottom, &right) == 0 && (top > 0 || left > 0);
+  if (x != shown.asked.x || y != shown.asked.y) {
+    // Window managers read a new window's position as its frame's: the client
+    // area lands the frame's size away from where it was asked for, and the
+    // saved place would creep at every start. Placed again, now that SDL
+    // knows the frame, it lands where it was asked.
+    if (framed && !shown.corrected && x == shown.asked.x + left && y == shown.asked.y + top) {
+      shown.corrected = true;
+      shown.movedByDesktop = false;
+      SDL_SetWindowPosition(shown.window, int(shown.asked.x), int(shown.asked.y));
+      return;
+    }
+  }
+  shown.placing = false;
+  const RECT r = WindowRectOf(hwnd);
+  if (x != r.left || y != r.top) FeedWindowPlaced(hwnd, RECT{x, y, x + (r.right - r.left), y + (r.bottom - r.top)});
 }
 
 bool SdlWindowDriver::HoldsKeyboard(const Shown& shown) const {
@@ -132,7 +229,12 @@ void SdlWindowDriver::WindowDestroyed(HWND hwnd) {
   auto it = windows_.find(hwnd);
   if (it == windows_.end()) return;
   const bool keyboard = HoldsKeyboard(it->second);
-  if (it->second.window) SDL_DestroyWindow(it->second.window);
+  if (Shown& shown = it->second; shown.window && (shown.flags & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP))) {
+    if (shown.visible) SDL_HideWindow(shown.window);
+    sparePopups_.push_back(Shown{shown.window, shown.flags, RECT{}, false});
+  } else if (shown.window) {
+    SDL_DestroyWindow(shown.window);
+  }
   windows_.erase(it);
   if (keyboard) HandKeyboardBack(hwnd);
 }
@@ -294,6 +396,11 @@ void SdlWindowDriver::HandleWindowEvent(const SDL_Event& e) {
       FeedCloseRequest(hwnd);
       break;
     case SDL_WINDOWEVENT_MOVED:
+      if (Shown* shown = Find(hwnd); shown && shown->placing) {
+        // Settled once every event read has been handled.
+        shown->movedByDesktop = true;
+        break;
+      }
       if (e.window.data1 != r.left || e.window.data2 != r.top)
         FeedWindowPlaced(hwnd, RECT{e.window.data1, e.window.data2, e.window.data1 + (r.right - r.left),
                                     e.window.data2 + (r.bottom - r.top)});
@@ -338,7 +445,7 @@ void SdlWindowDriver::DropFiles(uint32_t windowId) {
     if (at.x < r.left || at.x >= r.right || at.y < r.top || at.y >= r.bottom)
       at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
-  FeedDropFiles(at, files);
+  FeedDropFiles(at, files, hwnd);
 }
 
 void SdlWindowDriver::HandleEvent(const SDL_Event& e) {
@@ -347,11 +454,15 @@ void SdlWindowDriver::HandleEvent(const SDL_Event& e) {
       HandleWindowEvent(e);
       break;
     case SDL_MOUSEMOTION:
-      if (FromId(e.motion.windowID)) FeedMouseMove(ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y));
+      if (const HWND delivered = FromId(e.motion.windowID))
+        FeedMouseMove(ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y), delivered);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      if (!FromId(e.button.windowID)) break;
+      // The window the desktop delivered the press to is the one the user
+      // sees there, whatever the program's own stacking order says.
+      const HWND delivered = FromId(e.button.windowID);
+      if (!delivered) break;
       MouseButton button;
       if (e.button.button == SDL_BUTTON_LEFT) button = MouseButton::Left;
       else if (e.button.button == SDL_BUTTON_RIGHT) button = MouseButton::Right;
@@ -360,15 +471,15 @@ void SdlWindowDriver::HandleEvent(const SDL_Event& e) {
       const POINT at = ScreenPoint(e.button.windowID, e.button.x, e.button.y);
       POINT now{};
       GetCursorPos(&now);
-      if (now.x != at.x || now.y != at.y) FeedMouseMove(at);
+      if (now.x != at.x || now.y != at.y) FeedMouseMove(at, delivered);
       // SDL's click count is left alone: the window system finds double clicks
       // itself, the same way for real and simulated input.
-      FeedMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+      FeedMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, delivered);
       break;
     }
     case SDL_MOUSEWHEEL: {
       const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-      if (notches) FeedMouseWheel(notches * 120);
+      if (notches) FeedMouseWheel(notches * 120, FromId(e.wheel.windowID));
       break;
     }
     case SDL_KEYDOWN:
@@ -418,6 +529,7 @@ void SdlWindowDriver::WaitForEvents(int64_t timeoutMs) {
     HandleEvent(e);
     any = true;
   }
+  SettlePlacements();
   // What the loop painted shows once nothing is left to paint.
   if (!HIWORD(GetQueueStatus(QS_PAINT))) Flush();
   if (!any && timeoutMs != 0 && !HIWORD(GetQueueStatus(QS_POSTMESSAGE | QS_INPUT))) {
@@ -425,6 +537,7 @@ void SdlWindowDriver::WaitForEvents(int64_t timeoutMs) {
     if (wait < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, wait)) {
       HandleEvent(e);
       while (SDL_PollEvent(&e)) HandleEvent(e);
+      SettlePlacements();
     }
   }
   if (focusLost_) {

@@ -25,6 +25,12 @@ public:
   // Starts SDL's video (the driver SDL_VIDEODRIVER names, else the one SDL
   // finds); null with SDL's reason in *error when there is no display.
   static std::unique_ptr<SdlWindowDriver> Create(std::string* error);
+  // Starts SDL's video on the desktop the environment names: its X11 driver
+  // (DISPLAY), else its Wayland one (WAYLAND_DISPLAY); SDL_VIDEODRIVER may
+  // put the other first. SDL's other drivers show no window a person could
+  // see, so they are never taken. Null with the reasons in *error when no
+  // display can be reached.
+  static std::unique_ptr<SdlWindowDriver> CreateOnDesktop(std::string* error);
   ~SdlWindowDriver() override;
   SdlWindowDriver(const SdlWindowDriver&) = delete;
   SdlWindowDriver& operator=(const SdlWindowDriver&) = delete;
@@ -62,8 +68,15 @@ public:
 private:
   struct Shown {
     SDL_Window* window = nullptr;
+    uint32_t flags = 0;  // what it was made with
     RECT dirty{};
     bool visible = false;
+    // A framed window placed by the program: where its client area was asked
+    // to go, until the desktop has put it there (or somewhere of its own).
+    bool placing = false;
+    bool movedByDesktop = false;  // the desktop has moved it since
+    bool corrected = false;       // placed once more, with the frame known
+    POINT asked{};
   };
 
   SdlWindowDriver() = default;
@@ -71,6 +84,10 @@ private:
   HWND FromId(uint32_t id) const;
   void Make(HWND hwnd, Shown& shown);
   void PlaceAsTheWindowSystemHasIt(HWND hwnd, Shown& shown);
+  // Where the desktop has put a window the program placed: the place it was
+  // asked for, or one the desktop chose (then the window system learns it).
+  void SettlePlacement(HWND hwnd, Shown& shown);
+  void SettlePlacements();
   // Whether the desktop's keyboard is in this window of ours.
   bool HoldsKeyboard(const Shown& shown) const;
   // The keyboard from a window going away to the active window.
@@ -84,6 +101,11 @@ private:
   SIZE screen_{1024, 768};
   uint32_t wakeEvent_ = 0;
   std::map<HWND, Shown> windows_;
+  // Popups' SDL windows of closed menus, lists and hints, kept hidden for the
+  // next popup: a popup's X window is never destroyed while the program runs,
+  // so no wake-up (which SDL aims at its newest window from any thread) can
+  // name one that is gone.
+  std::vector<Shown> sparePopups_;
   std::map<std::string, SDL_Cursor*> cursors_;
   bool focusLost_ = false;
   bool hasKeyboard_ = false;  // one of the program's windows has the desktop's keyboard

@@ -32,6 +32,9 @@ const char* SDL_GetError(void) {
 ORV_SDL_FORWARD(int, SDL_InitSubSystem, -1, (Uint32 flags), (flags))
 ORV_SDL_FORWARD_VOID(SDL_QuitSubSystem, (Uint32 flags), (flags))
 ORV_SDL_FORWARD(SDL_bool, SDL_SetHint, SDL_FALSE, (const char* name, const char* value), (name, value))
+ORV_SDL_FORWARD(SDL_bool, SDL_SetHintWithPriority, SDL_FALSE,
+                (const char* name, const char* value, SDL_HintPriority priority), (name, value, priority))
+ORV_SDL_FORWARD(SDL_bool, SDL_ResetHint, SDL_FALSE, (const char* name), (name))
 ORV_SDL_FORWARD_VOID(SDL_free, (void* mem), (mem))
 ORV_SDL_FORWARD(char*, SDL_strdup, nullptr, (const char* str), (str))
 
@@ -43,6 +46,7 @@ ORV_SDL_FORWARD_VOID(SDL_ShowWindow, (SDL_Window * window), (window))
 ORV_SDL_FORWARD_VOID(SDL_HideWindow, (SDL_Window * window), (window))
 ORV_SDL_FORWARD_VOID(SDL_RaiseWindow, (SDL_Window * window), (window))
 ORV_SDL_FORWARD(Uint32, SDL_GetWindowID, 0, (SDL_Window * window), (window))
+ORV_SDL_FORWARD(Uint32, SDL_GetWindowFlags, 0, (SDL_Window * window), (window))
 ORV_SDL_FORWARD(SDL_Window*, SDL_GetWindowFromID, nullptr, (Uint32 id), (id))
 ORV_SDL_FORWARD(SDL_Window*, SDL_GetKeyboardFocus, nullptr, (void), ())
 ORV_SDL_FORWARD_VOID(SDL_GetWindowPosition, (SDL_Window * window, int* x, int* y), (window, x, y))
@@ -55,6 +59,9 @@ ORV_SDL_FORWARD_VOID(SDL_SetWindowTitle, (SDL_Window * window, const char* title
 ORV_SDL_FORWARD(int, SDL_SetWindowInputFocus, -1, (SDL_Window * window), (window))
 ORV_SDL_FORWARD(int, SDL_SetWindowModalFor, -1, (SDL_Window * modal, SDL_Window* parent), (modal, parent))
 ORV_SDL_FORWARD(SDL_bool, SDL_GetWindowWMInfo, SDL_FALSE, (SDL_Window * window, SDL_SysWMinfo* info), (window, info))
+ORV_SDL_FORWARD(const char*, SDL_GetCurrentVideoDriver, nullptr, (void), ())
+ORV_SDL_FORWARD(int, SDL_GetWindowBordersSize, -1, (SDL_Window * window, int* top, int* left, int* bottom, int* right),
+                (window, top, left, bottom, right))
 ORV_SDL_FORWARD(int, SDL_GetDisplayBounds, -1, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))
 
 // Surfaces and pixels.

@@ -751,6 +751,8 @@ void TWinControl::Dispatch(TMessage& m) {
         g_eatNextChar = false;
         return;
       }
+      // A letter typed with Alt is no text: it goes on to the form's menu.
+      if (m.Msg == WM_SYSCHAR) return DefaultHandler(m);
       TKeyChar key = TKeyChar(m.WParam);
       if (!Enabled()) return;
       if (DoKeyPress(key)) return;

@@ -458,6 +458,8 @@ void TCustomForm::Dispatch(TMessage& m) {
         Close();
         return;
       }
+      if ((m.WParam & 0xFFF0) == SC_KEYMENU && MenuLink().KeyMenu && MenuLink().KeyMenu(this, char32_t(m.LParam)))
+        return;
       break;
     case CM_RELEASE:
       Release();

@@ -260,6 +260,9 @@ struct TMainMenuLink {
   TMainMenu* (*FromComponent)(TComponent* component) = nullptr;
   // The form's menu changed (attached, replaced or removed).
   void (*MenuChanged)(TCustomForm* form) = nullptr;
+  // Alt, F10 (letter 0) or Alt+letter reached the form: its menu's keyboard
+  // road; true when the menu took the key.
+  bool (*KeyMenu)(TCustomForm* form, char32_t letter) = nullptr;
 };
 void SetMainMenuLink(const TMainMenuLink& link);
 // Frees the forms given up with Release (the message loop calls it).

@@ -5,7 +5,18 @@
 //
 // Popup(x, y) shows the popup window and returns at once instead of running
 // a modal loop: input is queued like any other, so the item clicked later
-// fires its OnClick from the message pump.
+// fires its OnClick from the message pump. While a menu is open it holds the
+// keyboard and the mouse, as a menu's loop would: a click outside it closes it.
+//
+// The keyboard reaches a form's main menu as on any desktop: Alt (pressed and
+// released alone) or F10 enters the bar's keyboard mode, where Left and Right
+// move along the bar, Enter, Down or an underlined letter opens a menu and
+// Escape leaves; Alt and a letter opens that menu at once. In an open menu
+// Left and Right go on to the neighbouring menus, and the pointer moving
+// along the bar switches to the menu under it.
+//
+// Sources: Menus.cpp (texts, items, popup menus), MenusWindow.cpp (the open
+// menu windows), MenusBar.cpp (the main menu and its bar), MenusDraw.cpp.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +46,7 @@ AnsiString StripHotkey(const AnsiString& caption);
 char GetHotkey(const AnsiString& caption);
 
 class TMenu;
+class TMenuWindow;
 class TWinControl;
 
 class TMenuItem : public TComponent {
@@ -96,7 +108,6 @@ public:
 
 private:
   friend class TMenu;
-class TWinControl;
   void Changed();
   void CheckInsert(TMenuItem* item) const;
 
@@ -132,13 +143,32 @@ public:
   bool IsShortCut(TShortCut shortCut);
   // Heard whenever an item of the tree changes (caption, state, items).
   TNotifyEvent OnChange;
+  // Whether the menu is in use from the keyboard: then the letters that
+  // reach its items are all underlined, first letters too.
+  bool KeyboardCues() const { return keyboardCues_; }
 
   // Closes every menu window the menu has open.
   virtual void CloseMenuWindows() {}
 
+  // Keys and pointer events of the menu's open windows that concern the
+  // menu as a whole; true when it took them (the window may be gone then).
+  // vk: a key of the window (VK_F10 also for Alt pressed alone). screen: a
+  // pointer event outside every window of the menu.
+  virtual bool MenuWindowKey(TMenuWindow* window, WPARAM vk) {
+    (void)window;
+    (void)vk;
+    return false;
+  }
+  virtual bool MenuWindowPointer(UINT message, POINT screen) {
+    (void)message;
+    (void)screen;
+    return false;
+  }
+
 protected:
   // An item of the tree changed; a shown menu repaints.
   virtual void MenuChanged() {}
+  bool keyboardCues_ = false;
 
 private:
   friend class TMenuItem;
@@ -147,7 +177,8 @@ private:
 };
 
 // One open list of items in its own popup window; a sub-menu opens another
-// one beside it. Lives while shown.
+// one beside it. Lives while shown; the first window of a cascade holds the
+// mouse while it lives.
 class TMenuWindow {
 public:
   // menu: whose CloseMenuWindows ends the whole cascade.
@@ -160,6 +191,12 @@ public:
   TMenuItem* Items() const { return items_; }
   int Highlighted() const { return highlighted_; }
   TMenuWindow* Child() const { return child_.get(); }
+  // The window this sub-menu opened from (nullptr for the first one).
+  TMenuWindow* Parent() const { return parent_; }
+  // Whether Right would open the highlighted item's sub-menu.
+  bool HighlightedOpensSubMenu() const;
+  // Off: closing leaves the focus where it is (the menu hands it on itself).
+  void SetGivesFocusBack(bool gives) { givesFocusBack_ = gives; }
   // Shows the window with its top-left at a screen point.
   void ShowAt(int x, int y);
   // The item's rectangle in client coordinates (empty for a hidden item).
@@ -178,7 +215,12 @@ private:
   void CloseChild();
   void Choose(int index);
   void Key(WPARAM vk);
+  // A pointer event at a point of this window, for the window of the cascade under it.
+  void Pointer(UINT message, POINT local);
+  void Mouse(UINT message, POINT local);
   TMenuWindow* Root();
+  TMenuWindow* CascadeWindowAt(POINT screen);
+  bool InCascade(HWND hwnd);
   void CloseAll();
 
   TMenuItem* items_;
@@ -186,6 +228,7 @@ private:
   TMenu* menu_;
   HWND hwnd_ = 0;
   HWND previousFocus_ = 0;
+  bool givesFocusBack_ = true;
   int highlighted_ = -1;
   std::unique_ptr<TMenuWindow> child_;
 };
@@ -249,11 +292,24 @@ public:
   bool BarMouseDown(HWND window, const RECT& bar, int x, int y);
   // Alt+letter: opens or runs the top-level item with that hotkey.
   bool BarKey(HWND window, const RECT& bar, char letter);
+  // The keyboard's road in (Alt, F10, Alt+letter) on the form's bar: letter
+  // 0 enters the bar's keyboard mode, or leaves the menus when they are in
+  // use; a letter opens the item whose hotkey it is. False when nothing
+  // took the key.
+  bool KeyMenu(char32_t letter);
   // The open drop-down, or nullptr.
   TMenuWindow* DropDown() const { return dropDown_.get(); }
   int OpenIndex() const { return openIndex_; }
+  // The top-level item highlighted in the bar's keyboard mode (-1 outside it).
+  int BarIndex() const { return barIndex_; }
+  // Whether the menu holds the keyboard and the mouse: the bar's keyboard
+  // mode, or a drop-down open.
+  bool InMenuMode() const { return inMenuMode_; }
+  // Closes the drop-down and leaves the menus: the focus goes back where it was.
   void CloseDropDown();
   void CloseMenuWindows() override { CloseDropDown(); }
+  bool MenuWindowKey(TMenuWindow* window, WPARAM vk) override;
+  bool MenuWindowPointer(UINT message, POINT screen) override;
   // The bar control on the form that shows the menu, or nullptr.
   TWinControl* Bar() const;
   // Puts the bar on the form (nullptr: takes it away).
@@ -264,9 +320,30 @@ protected:
 
 private:
   friend class TMenuBar;
-  bool OpenItem(HWND window, const RECT& bar, int index);
+  bool OpenItem(HWND window, const RECT& bar, int index, bool selectFirst);
   void BarChanged();
+  void EnterMenuMode(bool byKeyboard);
+  void LeaveMenuMode();
+  void CloseDropDownOnly();
+  void EnterBarMode(int index);
+  // The next visible top-level item from index in that direction, round the bar.
+  int Neighbour(int index, int step) const;
+  // The drop-down of another top-level item, or that item highlighted on the bar.
+  void SwitchTo(int index, bool selectFirst);
+  // The top-level item at a screen point (-1 off the bar's items).
+  int BarItemAtScreen(POINT screen) const;
+  // What the bar hears in its keyboard mode.
+  void BarModeKey(WORD vk);
+  void BarModePointer(UINT message, POINT screen);
+  void BarLostFocus(HWND to);
+  void BarLostCapture(HWND to);
   std::unique_ptr<TMenuWindow> dropDown_;
   TMenuBar* bar_ = nullptr;  // owned; the form frees it too when it goes first
   int openIndex_ = -1;
+  // Where the bar was last used: the window it is painted in, its rectangle.
+  HWND barWindow_ = 0;
+  RECT barRect_{};
+  int barIndex_ = -1;
+  bool inMenuMode_ = false;
+  HWND savedFocus_ = 0;  // the focus before the menus took the keyboard
 };

@@ -5,6 +5,7 @@
 #include "platform/win32/Cursor.h"
 #include "platform/win32/GdiObjects.h"
 #include "platform/win32/Input.h"
+#include "platform/win32/InputQueue.h"
 #include "platform/win32/Paint.h"
 #include "platform/win32/SysColors.h"
 #include "platform/win32/WindowDriver.h"
@@ -135,9 +136,20 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYDOWN:
       if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
         Send(hwnd, WM_CONTEXTMENU, WPARAM(hwnd), -1);
+      } else if (wParam == VK_F10) {
+        if (HWND root = GetAncestor(hwnd, GA_ROOT)) Send(root, WM_SYSCOMMAND, SC_KEYMENU, 0);
       } else if (wParam == VK_F4 && (uint32_t(lParam) & (1u << 29))) {
         if (HWND root = GetAncestor(hwnd, GA_ROOT)) Send(root, WM_SYSCOMMAND, SC_CLOSE, 0);
       }
+      return 0;
+    case WM_SYSKEYUP:
+      // Alt pressed and released with nothing else: the window's menu bar.
+      if (wParam == VK_MENU && (uint32_t(lParam) & kKeyMenuTapped))
+        if (HWND root = GetAncestor(hwnd, GA_ROOT)) Send(root, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSCHAR:
+      // Alt and a letter: the menu of that letter.
+      if (HWND root = GetAncestor(hwnd, GA_ROOT)) Send(root, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam));
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {

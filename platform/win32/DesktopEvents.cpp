@@ -1,5 +1,7 @@
 #include "platform/win32/DesktopEvents.h"
 
+#include <algorithm>
+
 #include "platform/win32/Input.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Timers.h"
@@ -53,6 +55,31 @@ HWND EnabledTopWindow() {
   return 0;
 }
 
+// Raises a top-level window to the top of the program's stacking order, under
+// the topmost ones (menus, lists, hints, stay-on-top forms) unless it is one.
+void RaiseInProgramOrder(HWND hwnd) {
+  WindowObject* w = Find(hwnd);
+  if (!w) return;
+  const bool topmost = w->exStyle & WS_EX_TOPMOST;
+  const std::vector<HWND>& tops = Find(Desktop())->children;  // bottom first
+  HWND lowestTopmost = 0;
+  if (!topmost) {
+    for (HWND t : tops) {
+      WindowObject* o = Find(t);
+      if (t != hwnd && o && (o->exStyle & WS_EX_TOPMOST)) {
+        lowestTopmost = t;
+        break;
+      }
+    }
+  }
+  // Already there: the next window up is the lowest topmost one, or none.
+  auto at = std::find(tops.begin(), tops.end(), hwnd);
+  if (at == tops.end()) return;
+  const HWND above = at + 1 == tops.end() ? 0 : *(at + 1);
+  if (above == lowestTopmost) return;
+  SetWindowPos(hwnd, lowestTopmost ? lowestTopmost : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 bool windowsys::DesktopIsChanging(HWND hwnd, const RECT* placed) {
@@ -93,6 +120,7 @@ void FeedActivation(HWND hwnd) {
     return;
   }
   DesktopChange change(hwnd);
+  RaiseInProgramOrder(hwnd);
   SetActiveWindow(hwnd);
 }
 

@@ -14,7 +14,10 @@ void FeedCloseRequest(HWND hwnd);
 void FeedWindowPlaced(HWND hwnd, const RECT& screenRect);
 // The desktop gave the keyboard to hwnd, or to another program (0). A window
 // under a modal dialog passes the activation on to the dialog; menus, lists
-// and hints are never activated.
+// and hints are never activated. The window the desktop activated has been
+// raised there: it comes up in the program's stacking order too (below the
+// topmost windows), so what the program finds under the pointer is what the
+// user sees.
 void FeedActivation(HWND hwnd);
 // The desktop lost the pixels of area (window coordinates): they are shown again.
 void FeedExpose(HWND hwnd, const RECT& area);

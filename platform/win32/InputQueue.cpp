@@ -1,6 +1,7 @@
 #include "platform/win32/InputQueue.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/win32/Input.h"
 #include "platform/win32/Messages.h"
@@ -19,6 +20,7 @@ struct Router {
   HWND clickWindow = 0;
   uint64_t clickTime = 0;
   POINT clickPoint{};
+  bool menuTap = false;  // Alt is down, and nothing else was pressed since
 };
 
 Router& R() {
@@ -82,10 +84,18 @@ BYTE ButtonKey(MouseButton b) {
   }
 }
 
+// The window under a screen point: inside the top-level window the desktop
+// delivered the event to, where it names one and the point lies in it.
+HWND UnderPoint(POINT pt, HWND delivered) {
+  if (delivered)
+    if (HWND hit = WindowFromPointIn(delivered, pt)) return hit;
+  return WindowFromPoint(pt);
+}
+
 // The window that takes a mouse message at the pointer, 0 when none may.
-HWND MouseTarget(POINT pt) {
+HWND MouseTarget(POINT pt, HWND delivered) {
   if (HWND capture = GetCapture()) return capture;
-  HWND target = WindowFromPoint(pt);
+  HWND target = UnderPoint(pt, delivered);
   return target && EffectivelyEnabled(target) ? target : 0;
 }
 
@@ -140,19 +150,19 @@ void ResetRouter() { R() = Router{}; }
 
 }  // namespace windowsys
 
-void FeedMouseMove(POINT screen) {
+void FeedMouseMove(POINT screen, HWND delivered) {
   MoveCursorTo(screen);
   POINT pt{};
   GetCursorPos(&pt);
   const WPARAM mk = MouseKeys();
-  HWND under = WindowFromPoint(pt);
+  HWND under = UnderPoint(pt, delivered);
   Router& r = R();
   if (r.hover && r.hover != under && IsWindow(r.hover)) {
     POINT c = ToClient(r.hover, pt);
     PostInput(Make(r.hover, WM_MOUSELEAVE, mk, MAKELPARAM(c.x, c.y)), 0, false);
   }
   r.hover = under;
-  HWND target = MouseTarget(pt);
+  HWND target = MouseTarget(pt, delivered);
   if (!target) return;
   int hit = GetCapture() ? HTCLIENT : HitTest(target, pt);
   if (hit != HTCLIENT) {
@@ -175,12 +185,13 @@ void FeedMouseLeave() {
   r.hover = 0;
 }
 
-void FeedMouseButton(MouseButton button, bool down) {
+void FeedMouseButton(MouseButton button, bool down, HWND delivered) {
+  if (down) R().menuTap = false;
   const BYTE vk = ButtonKey(button);
   ApplyAsyncKey(vk, down);
   POINT pt{};
   GetCursorPos(&pt);
-  HWND target = MouseTarget(pt);
+  HWND target = MouseTarget(pt, delivered);
   if (!target) {
     // The button state still has to reach GetKeyState.
     PostInput(Make(0, WM_NULL, 0, 0), vk, down);
@@ -199,7 +210,7 @@ void FeedMouseButton(MouseButton button, bool down) {
       message = ButtonBase(button) + 2;
       r.haveClick = false;
     } else {
-      r = Router{r.hover, true, button, target, now, pt};
+      r = Router{r.hover, true, button, target, now, pt, false};
     }
     if (!captured) {
       HWND root = GetAncestor(target, GA_ROOT);
@@ -217,11 +228,11 @@ void FeedMouseButton(MouseButton button, bool down) {
   PostInput(Make(target, message, MouseKeys(), MAKELPARAM(c.x, c.y)), vk, down);
 }
 
-void FeedMouseWheel(int delta) {
+void FeedMouseWheel(int delta, HWND delivered) {
   POINT pt{};
   GetCursorPos(&pt);
   HWND target = GetFocus();
-  if (!target) target = WindowFromPoint(pt);
+  if (!target) target = UnderPoint(pt, delivered);
   if (!target || !EffectivelyEnabled(target)) return;
   PostInput(Make(target, WM_MOUSEWHEEL, MAKEWPARAM(int(MouseKeys()), delta), MAKELPARAM(pt.x, pt.y)), 0, false);
 }
@@ -229,6 +240,14 @@ void FeedMouseWheel(int delta) {
 void FeedKey(BYTE vk, bool down, bool desktopSendsText) {
   const bool wasDown = AsyncKeyDown(vk);
   ApplyAsyncKey(vk, down);
+  bool menuTapped = false;
+  if (GenericKey(vk) != VK_MENU) {
+    if (down) R().menuTap = false;
+  } else if (down) {
+    if (!wasDown) R().menuTap = true;
+  } else {
+    menuTapped = std::exchange(R().menuTap, false);
+  }
   HWND target = GetFocus();
   if (!target) target = GetActiveWindow();
   const bool alt = AsyncKeyDown(VK_MENU) || (!down && GenericKey(vk) == VK_MENU);
@@ -240,6 +259,7 @@ void FeedKey(BYTE vk, bool down, bool desktopSendsText) {
   if (wasDown) lp |= 1u << 30;
   if (!down) lp |= 1u << 31;
   if (desktopSendsText) lp |= kKeyTextFromDesktop;
+  if (menuTapped) lp |= kKeyMenuTapped;
   // Without a focus window the key still moves the state GetKeyState reports.
   PostInput(Make(target, message, GenericKey(vk), LPARAM(lp)), vk, down);
 }
@@ -251,9 +271,9 @@ void FeedChar(uint32_t codepoint) {
   PostInput(Make(target, WM_CHAR, codepoint, 1), 0, false);
 }
 
-bool FeedDropFiles(POINT screen, const std::vector<std::string>& files) {
+bool FeedDropFiles(POINT screen, const std::vector<std::string>& files, HWND delivered) {
   if (files.empty()) return false;
-  HWND target = WindowFromPoint(screen);
+  HWND target = UnderPoint(screen, delivered);
   while (target) {
     WindowObject* w = Find(target);
     if (!w || IsDesktop(target)) return false;

@@ -102,6 +102,9 @@ constexpr WPARAM SIZE_MAXIMIZED = 2;
 constexpr WPARAM SC_MINIMIZE = 0xF020;
 constexpr WPARAM SC_MAXIMIZE = 0xF030;
 constexpr WPARAM SC_CLOSE = 0xF060;
+// The keyboard's road to the menu bar: lParam 0 for Alt or F10, else the
+// character typed with Alt.
+constexpr WPARAM SC_KEYMENU = 0xF100;
 constexpr WPARAM SC_RESTORE = 0xF120;
 
 // wParam of WM_ACTIVATE.

@@ -346,6 +346,12 @@ BOOL IsWindowEnabled(HWND hwnd) {
   return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
 }
 
+HWND windowsys::WindowFromPointIn(HWND topLevel, POINT screenPoint) {
+  WindowObject* t = Find(topLevel);
+  if (!t || !IsDesktop(t->parent) || !(t->style & WS_VISIBLE)) return 0;
+  return DeepestAt(topLevel, screenPoint);
+}
+
 HWND WindowFromPoint(POINT screenPoint) {
   WindowObject* d = Find(Desktop());
   std::vector<HWND> tops = d->children;

@@ -92,6 +92,12 @@ bool DesktopDrawsFrame(DWORD style);
 // that window at that rectangle).
 bool DesktopIsChanging(HWND hwnd, const RECT* placed = nullptr);
 
+// The deepest visible, enabled window at a screen point inside a visible
+// top-level window (itself when no child is there); 0 when the point lies
+// outside it. WindowFromPoint asks the same of every top-level window in
+// the program's stacking order.
+HWND WindowFromPointIn(HWND topLevel, POINT screenPoint);
+
 // Asks the window (WM_NCCALCSIZE) where its client area lies.
 void RecalcClient(HWND hwnd);
 

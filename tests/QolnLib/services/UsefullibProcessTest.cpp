@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EnvScope.h"
@@ -175,6 +178,33 @@ TEST_F(ProcessTest, DocumentsAndAddressesOpenWithTheViewer) {
   const pid_t last = LastStartedProcess();
   EXPECT_FALSE(ShellOpen(AnsiString(doc), "print"));
   EXPECT_EQ(LastStartedProcess(), last);
+}
+
+// Whether the process is gone from the process table: ended and reaped (a
+// zombie stays there until its parent waits for it). Polls with a generous limit.
+bool Reaped(pid_t pid) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::filesystem::exists("/proc/" + std::to_string(pid))) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// The viewer ends at once (it hands the document to the desktop's program):
+// it is reaped then, not at the next launch, and its status is still there
+// for a caller who asks.
+TEST_F(ProcessTest, AFinishedProgramIsReapedAtOnceAndItsStatusKept) {
+  tmp.Write("report.html", "<html></html>");
+  ASSERT_TRUE(ShellOpen(AnsiString(tmp / "report.html")));
+  EXPECT_TRUE(Reaped(LastStartedProcess())) << "xdg-open stays a zombie";
+  EXPECT_EQ(tmp.Read("opened"), tmp / "report.html");
+
+  const StartResult fails = StartProcess({"false"});
+  ASSERT_TRUE(fails.started);
+  ASSERT_TRUE(Reaped(fails.pid));
+  EXPECT_EQ(ExitCode(WaitForStartedProcess(fails.pid)), 1);
+  EXPECT_EQ(WaitForStartedProcess(fails.pid), -1);  // given once
 }
 
 TEST_F(ProcessTest, NotepadOpensTheEditor) {

@@ -64,6 +64,7 @@ protected:
   fs::path dir, root, dumps, shots;
   std::string display;
   pid_t xvfb = -1;
+  pid_t windowManager = -1;
   pid_t orvt = -1;
 
   void SetUp() override {
@@ -86,6 +87,7 @@ protected:
       kill(orvt, SIGKILL);
       waitpid(orvt, nullptr, 0);
     }
+    testsupport::StopProcess(&windowManager);
     StopXvfb();
     fs::remove_all(dir);
   }
@@ -145,16 +147,18 @@ protected:
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  void StartOrvt() {
+  // More variables (or others' values) in changes.
+  void StartOrvt(const std::map<std::string, std::string>& changes = {}) {
     // The desktop libraries SDL loads (the session bus) keep memory to the
     // end; the leak checks of the program's own code run in the unit tests.
     std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    std::vector<std::string> envText =
-        Environment({{"DISPLAY", display},
-                     {"ORVANTA_ROOT", root.string()},
-                     {"HOME", (dir / "home").string()},
-                     {"ORVANTA_PRESENT_DUMP", dumps.string()},
-                     {"ASAN_OPTIONS", (asan.empty() ? "" : asan + ":") + "detect_leaks=0"}});
+    std::map<std::string, std::string> variables{{"DISPLAY", display},
+                                                 {"ORVANTA_ROOT", root.string()},
+                                                 {"HOME", (dir / "home").string()},
+                                                 {"ORVANTA_PRESENT_DUMP", dumps.string()},
+                                                 {"ASAN_OPTIONS", (asan.empty() ? "" : asan + ":") + "detect_leaks=0"}};
+    for (const auto& [k, v] : changes) variables[k] = v;
+    std::vector<std::string> envText = Environment(variables);
     std::vector<char*> envp;
     for (std::string& s : envText) envp.push_back(s.data());
     envp.push_back(nullptr);
@@ -335,6 +339,91 @@ TEST_F(OrvtDesktop, TheMainWindowShowsItsSurfaceAndTakesClicksKeysAndDialogs) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(dir / "orvt.err");
   EXPECT_NE(ReadAll(project).find("siteStr=\"ZXhhbXBsZS5vcmcubmV0\""), std::string::npos)  // "example.org.net"
       << ReadAll(project);
+}
+
+// Under a window manager (openbox frames the window: a title bar above it),
+// the main window comes back where it was at every start, and the keyboard
+// reaches the menus: Alt and the first letter of "Project", then "Exit".
+TEST_F(OrvtDesktop, UnderAWindowManagerTheMainWindowComesBackWhereItWas) {
+  display = StartXvfb();
+  if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "xvfb.log");
+  ASSERT_TRUE(testsupport::StartOpenbox(&windowManager, display, (dir / "openbox.ready").string(),
+                                        (dir / "openbox.log").string()))
+      << "openbox does not start (scripts/setup installs it)";
+  WriteAll(root / "settings.t", "PRGCFG {easyMode=false;x=120;y=90;w=" + std::to_string(kMainWidth) +
+                                    ";h=" + std::to_string(kMainHeight) + ";} prgCfg;\n");
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    fs::remove_all(dumps);
+    fs::create_directories(dumps);
+    StartOrvt();
+    ASSERT_GT(orvt, 0);
+    const std::string main = WaitForWindow("^Orvanta");
+    ASSERT_FALSE(main.empty()) << ReadAll(dir / "orvt.err");
+    ASSERT_TRUE(Poll([&] { return FocusedWindow() == main; }, 30s)) << "the main window never got the keyboard";
+    Keys("alt+p");
+    ASSERT_TRUE(Poll([&] { return Windows("").size() >= 3; }, 30s)) << "Alt+P opened no menu";
+    Keys("e");
+    int status = -1;
+    ASSERT_TRUE(Poll([&] { return waitpid(orvt, &status, WNOHANG) == orvt; })) << "Exit did not end the program";
+    orvt = -1;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(dir / "orvt.err");
+    const std::string settings = ReadAll(root / "settings.t");
+    ASSERT_NE(settings.find("defaultProjectFile"), std::string::npos) << "the program wrote no settings: " << settings;
+    EXPECT_NE(settings.find("x=120;\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("y=90;\n"), std::string::npos) << settings;
+  }
+}
+
+// A display variable left over from another session (after ssh, say) names
+// no server or compositor: the program says it cannot show its window, and
+// why, and ends with status 1 instead of running on with no window at all.
+TEST_F(OrvtDesktop, AnUnreachableDisplayIsReportedAndEndsTheProgram) {
+  // A display number no X server of this machine serves.
+  std::string unused;
+  for (int n = 90 + getpid() % 500;; ++n) {
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+      unused = ":" + std::to_string(n);
+      break;
+    }
+  }
+  fs::create_directories(dir / "runtime");
+  const std::string runtime = (dir / "runtime").string();
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::vector<std::string> named;  // what the message names
+  };
+  const std::vector<Case> cases = {
+      {{{"DISPLAY", unused}}, {"DISPLAY \"" + unused + "\""}},
+      {{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", "orvanta-no-compositor"}, {"XDG_RUNTIME_DIR", runtime}},
+       {"WAYLAND_DISPLAY \"orvanta-no-compositor\""}},
+      // SDL's own fallbacks (offscreen, dummy) show nothing and are no way out.
+      {{{"DISPLAY", unused},
+        {"WAYLAND_DISPLAY", "orvanta-no-compositor"},
+        {"XDG_RUNTIME_DIR", runtime},
+        {"SDL_VIDEODRIVER", "offscreen"}},
+       {"DISPLAY \"" + unused + "\"", "WAYLAND_DISPLAY \"orvanta-no-compositor\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named.back());
+    StartOrvt(c.env);
+    ASSERT_GT(orvt, 0);
+    int status = -1;
+    const bool ended = Poll([&] { return waitpid(orvt, &status, WNOHANG) == orvt; });
+    if (!ended) {
+      kill(orvt, SIGKILL);
+      waitpid(orvt, nullptr, 0);
+    }
+    orvt = -1;
+    ASSERT_TRUE(ended) << "the program runs on without a display";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string said = ReadAll(dir / "orvt.err");
+    EXPECT_NE(said.find("Orvanta cannot show its window: the display cannot be opened"), std::string::npos) << said;
+    for (const std::string& name : c.named) EXPECT_NE(said.find(name), std::string::npos) << said;
+    EXPECT_NE(said.find("orvt mysite.prj upload"), std::string::npos) << said;
+  }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ struct Heard {
   LPARAM lParam;
   bool leftShift, rightShift, leftControl, rightControl;
   std::vector<std::string> files;
+  HWND hwnd = 0;  // the window that heard it
 };
 
 std::vector<Heard>& Log() {
@@ -55,7 +56,7 @@ LRESULT HearingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL:
     case WM_CLOSE:
       Log().push_back({message, wParam, lParam, GetKeyState(VK_LSHIFT) < 0, GetKeyState(VK_RSHIFT) < 0,
-                       GetKeyState(VK_LCONTROL) < 0, GetKeyState(VK_RCONTROL) < 0, {}});
+                       GetKeyState(VK_LCONTROL) < 0, GetKeyState(VK_RCONTROL) < 0, {}, hwnd});
       return 0;
     case WM_DROPFILES: {
       auto drop = HDROP(wParam);
@@ -134,20 +135,20 @@ public:
     std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
     Push(e);
   }
-  void Button(int x, int y, bool down) {
+  void Button(int x, int y, bool down, uint32_t windowId = 0) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = id;
+    e.button.windowID = windowId ? windowId : id;
     e.button.button = SDL_BUTTON_LEFT;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.button.x = x;
     e.button.y = y;
     Push(e);
   }
-  void Motion(int x, int y) {
+  void Motion(int x, int y, uint32_t windowId = 0) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = id;
+    e.motion.windowID = windowId ? windowId : id;
     e.motion.x = x;
     e.motion.y = y;
     Push(e);
@@ -277,6 +278,47 @@ TEST_F(SdlDriverTest, TwoQuickClicksAreADoubleClickFoundByTheWindowSystem) {
   EXPECT_EQ(GET_X_LPARAM(down.lParam), 20);  // the desktop draws the frame: window and client coincide
   EXPECT_EQ(GET_Y_LPARAM(down.lParam), 15);
   EXPECT_EQ(client.right, 320);
+}
+
+// Two forms overlap, and the desktop shows the one behind in the program's
+// own stacking order in front (the user raised it there): the desktop
+// delivers the press to the window the user sees, and it goes there, to the
+// child under the pointer inside it.
+TEST_F(SdlDriverTest, APressGoesToTheWindowTheDesktopDeliveredIt) {
+  // Made last, so first in the program's order; it covers the middle of hwnd.
+  const HWND front = CreateWindowExA(0, "OrvSdlTestWindow", "front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 100, 320,
+                                     200, 0, 0, 0, nullptr);
+  const HWND child =
+      CreateWindowExA(0, "OrvSdlTestWindow", "", WS_CHILD | WS_VISIBLE, 200, 100, 80, 60, hwnd, 0, 0, nullptr);
+  ASSERT_TRUE(front && child);
+  const uint32_t frontId = driver->WindowIdOf(front);
+  ASSERT_NE(frontId, 0u);
+  Pump();
+  struct Case {
+    const char* name;
+    uint32_t deliveredTo;
+    POINT at;  // in the client area of the window delivered to
+    HWND hears;
+  } cases[] = {
+      {"the window behind, where the front one covers it", id, {180, 100}, hwnd},
+      {"a child of the window behind", id, {250, 120}, child},
+      {"the front window", frontId, {30, 40}, front},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log().clear();
+    Motion(c.at.x, c.at.y, c.deliveredTo);
+    Button(c.at.x, c.at.y, true, c.deliveredTo);
+    Button(c.at.x, c.at.y, false, c.deliveredTo);
+    Pump();
+    const auto downs = Of(WM_LBUTTONDOWN);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].hwnd, c.hears);
+    const auto moves = Of(WM_MOUSEMOVE);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back().hwnd, c.hears);
+  }
+  DestroyWindow(front);
 }
 
 TEST_F(SdlDriverTest, TheCaptureKeepsADragGoingOutsideTheWindow) {

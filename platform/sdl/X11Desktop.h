@@ -1,0 +1,22 @@
+// What the back end asks of X itself, beside SDL, when SDL runs on X11.
+//
+// X errors never end the program. Xlib's own handler ends the process on any
+// error, and two of SDL's connections run requests the program cannot order
+// against its own: a wake-up aimed at a window just closed is such a request.
+// The handler installed here (process-wide, as Xlib's handler is, so it covers
+// every connection) logs the error and goes on.
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Window;
+
+// Installs the handler when SDL runs on X11 (its library is loaded then).
+void InstallX11ErrorHandler();
+// The X errors the handler has logged and passed over since the start.
+uint64_t IgnoredX11Errors();
+
+// Asks the window manager for a dialog's frame on a window not yet shown:
+// a title and a close button, no minimise or maximise (a border to size it
+// by only when it may be resized). Nothing off X11.
+void AskForDialogFrame(SDL_Window* window, bool resizable);
