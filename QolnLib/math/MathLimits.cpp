@@ -8,8 +8,9 @@
 
 namespace {
 
-// What the limits count for one evaluation. A helper thread that carries an
-// evaluation on counts in its caller's, which waits meanwhile.
+// What the limits count for the evaluations under way on a thread. A helper
+// thread that carries an evaluation on takes its caller's counts over and
+// hands them back, while the caller waits.
 struct EvaluationCounts {
   int32_t nesting = 0;
   int32_t runDepth = 0;
@@ -17,18 +18,15 @@ struct EvaluationCounts {
   int32_t evaluations = 0;
 };
 
-thread_local EvaluationCounts ownCounts;
-thread_local EvaluationCounts* sharedCounts = nullptr;
+thread_local EvaluationCounts counts;
 
-EvaluationCounts& Counts() {
-  if (!sharedCounts) sharedCounts = &ownCounts;
-  return *sharedCounts;
-}
-
-// The room one nesting level may need before the next one checks: a level of
-// the sanitizer build takes a few kilobytes, a script-function call about ten.
+// The room kept for what runs between two checks. A level takes at most about
+// 1.4 KB of stack in the optimised build and 3.5 KB in the sanitizer build (a
+// script-function call, four levels, 3.6 KB and 9.5 KB), so this is ample,
+// unwinding and error reports included.
 constexpr uintptr_t kStackReserve = uintptr_t(1) << 20;
-// A helper's stack: room for several thousand levels of the sanitizer build.
+// A helper's stack holds every level the limit allows, even in the sanitizer
+// build: 16384 levels of 3.5 KB are 56 MB. Its pages are taken only as used.
 constexpr size_t kHelperStackSize = size_t(64) << 20;
 
 thread_local uintptr_t stackLow = 0;  // the lowest address of this thread's stack; 0 until asked
@@ -55,29 +53,27 @@ void RaiseLimitError(int code) {
 }
 
 FormulaNestingScope::FormulaNestingScope() {
-  EvaluationCounts& counts = Counts();
   if (counts.nesting >= kMaxFormulaNesting) RaiseLimitError(mpeNestingTooDeep);
   ++counts.nesting;
 }
 
-FormulaNestingScope::~FormulaNestingScope() { --Counts().nesting; }
+FormulaNestingScope::~FormulaNestingScope() { --counts.nesting; }
 
 ScriptRunScope::ScriptRunScope() {
-  EvaluationCounts& counts = Counts();
   if (counts.runDepth++ == 0) counts.callsInRun = 0;
 }
 
-ScriptRunScope::~ScriptRunScope() { --Counts().runDepth; }
+ScriptRunScope::~ScriptRunScope() { --counts.runDepth; }
 
 void ScriptRunScope::CountCall() {
-  if (++Counts().callsInRun > kMaxCallsPerRun) RaiseLimitError(mpeTooManyCalls);
+  if (++counts.callsInRun > kMaxCallsPerRun) RaiseLimitError(mpeTooManyCalls);
 }
 
-EvaluationScope::EvaluationScope() { ++Counts().evaluations; }
+EvaluationScope::EvaluationScope() { ++counts.evaluations; }
 
-EvaluationScope::~EvaluationScope() { --Counts().evaluations; }
+EvaluationScope::~EvaluationScope() { --counts.evaluations; }
 
-bool EvaluationScope::UnderWay() { return Counts().evaluations > 0; }
+bool EvaluationScope::UnderWay() { return counts.evaluations > 0; }
 
 bool StackRunningLow() {
   const uintptr_t here = uintptr_t(__builtin_frame_address(0));
@@ -88,9 +84,9 @@ bool StackRunningLow() {
 void RunOnFreshStack(const std::function<void()>& work) {
   struct Job {
     const std::function<void()>* work;
-    EvaluationCounts* counts;
+    EvaluationCounts counts;
     std::exception_ptr error;
-  } job{&work, &Counts(), nullptr};
+  } job{&work, counts, nullptr};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, kHelperStackSize);
@@ -99,12 +95,13 @@ void RunOnFreshStack(const std::function<void()>& work) {
       &helper, &attr,
       [](void* argument) -> void* {
         Job& job = *static_cast<Job*>(argument);
-        sharedCounts = job.counts;
+        counts = job.counts;
         try {
           (*job.work)();
         } catch (...) {
           job.error = std::current_exception();
         }
+        job.counts = counts;
         return nullptr;
       },
       &job);
@@ -112,5 +109,6 @@ void RunOnFreshStack(const std::function<void()>& work) {
   // Without a helper the nesting can go no deeper.
   if (started != 0) RaiseLimitError(mpeNestingTooDeep);
   pthread_join(helper, nullptr);
+  counts = job.counts;
   if (job.error) std::rethrow_exception(job.error);
 }
