@@ -23,11 +23,14 @@ thread_local EvaluationCounts counts;
 // The room kept for what runs between two checks. A level takes at most about
 // 1.4 KB of stack in the optimised build and 3.5 KB in the sanitizer build (a
 // script-function call, four levels, 3.6 KB and 9.5 KB), so this is ample,
-// unwinding and error reports included.
-constexpr uintptr_t kStackReserve = uintptr_t(1) << 20;
-// A helper's stack holds every level the limit allows, even in the sanitizer
-// build: 16384 levels of 3.5 KB are 56 MB. Its pages are taken only as used.
-constexpr size_t kHelperStackSize = size_t(64) << 20;
+// unwinding and error reports included, and also clears the 1 MB gap the
+// kernel keeps below a main stack that may grow without limit.
+constexpr uintptr_t kStackReserve = uintptr_t(2) << 20;
+// A helper's stack, the size of an ordinary thread's: thousands of levels,
+// and where those run out, the next helper takes over. Kept that small since
+// the sanitizer clears the shadow of the whole stack in use at every throw,
+// which deep in a large stack would make each error cost milliseconds.
+constexpr size_t kHelperStackSize = size_t(8) << 20;
 
 thread_local uintptr_t stackLow = 0;  // the lowest address of this thread's stack; 0 until asked
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <memory>
 #include <string>
@@ -201,6 +202,41 @@ TEST(MATHENGINE, OrdinaryRecursionMeetsNoLimit) {
     for (const auto& [name, text] : c.expect) EXPECT_EQ(ValueOf(engine, name), text) << name;
     EXPECT_EQ(ErrorLines(engine), std::vector<std::string>{});
   }
+}
+
+// Runs work on a thread whose stack is far too small for it.
+void OnSmallStack(void (*work)(void*), void* argument) {
+  struct Job {
+    void (*work)(void*);
+    void* argument;
+  } job{work, argument};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 << 10);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attr,
+                [](void* j) -> void* {
+                  static_cast<Job*>(j)->work(static_cast<Job*>(j)->argument);
+                  return nullptr;
+                },
+                &job),
+            0);
+  pthread_attr_destroy(&attr);
+  pthread_join(thread, nullptr);
+}
+
+// However little stack the calling thread has, the depth is the limit's.
+TEST(MATHENGINE, DeepRecursionOnASmallStack) {
+  ResourceManager engine;
+  OnSmallStack(
+      [](void* e) {
+        static_cast<ResourceManager*>(e)->ParseSource(
+            "f(n)={if(n>0){f=f(n-1)+1;}else{f=0;};};y=f(1000);g(n)={g=g(n+1);};z=g(1);");
+      },
+      &engine);
+  EXPECT_EQ(ValueOf(engine, "y"), "1000");
+  EXPECT_EQ(ValueOf(engine, "z"), "'#Nesting too deep.'");
 }
 
 // Endless recursion ends at the nesting limit: the statement that started it
