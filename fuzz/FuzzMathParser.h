@@ -96,8 +96,8 @@ inline void RunScript(const FuzzInput& in) {
       engine.ParseSource(script);
     }
   } catch (const Exception& e) {
-    // Only nesting too deep for the evaluator's budget ends a run early.
-    FUZZ_CHECK(e.Message == "#Syntax error.");
+    // Every error, a tripped limit too, stays inside the statement it ends.
+    FuzzCheckFailed(e.Message.c_str(), __FILE__, __LINE__);
   }
   for (int i = 0; i < engine.errors.count; ++i) FUZZ_CHECK(engine.errors.GetItem(i)->Length() > 0);
   int used = 0;

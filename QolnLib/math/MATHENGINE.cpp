@@ -19,20 +19,7 @@ void CopyVariable(const VARCONTAINER& from, VARCONTAINER& to) {
   to.nameHash = from.nameHash;
 }
 
-thread_local int32_t runDepth = 0;
-thread_local int64_t callsInRun = 0;
-
 }  // namespace
-
-ScriptRunScope::ScriptRunScope() {
-  if (runDepth++ == 0) callsInRun = 0;
-}
-
-ScriptRunScope::~ScriptRunScope() { --runDepth; }
-
-void ScriptRunScope::CountCall() {
-  if (++callsInRun > kMaxCallsPerRun) RaiseParseError(mpeSyntax);
-}
 
 MATHENGINE::MATHENGINE() {
   SetGlobalFunctionLibrary(&GlobalFunctionLibrary, &GlobalTextFunctionLibrary);
@@ -56,7 +43,13 @@ void MATHENGINE::ParseSource(TMEM& buffer) {
 void MATHENGINE::RunScript(const AnsiString& text, bool rewriteLogical, bool notify) {
   if (text.IsEmpty()) return;
   const ScriptRunScope run;
-  errors.DeleteAll();
+  // A run that a run of this engine sets off (a script function it defined,
+  // called from its script) keeps the error list of the run under way.
+  struct Running {
+    int32_t& runs;
+    ~Running() { --runs; }
+  } running{++runsUnderWay_};
+  if (runsUnderWay_ == 1) errors.DeleteAll();
   DecimalSeparator = '.';
   AnsiString prepared;
   PrepareTextForParsing(text, nullptr, &prepared, true);
@@ -74,7 +67,7 @@ void MATHENGINE::RunScript(const AnsiString& text, bool rewriteLogical, bool not
 void MATHENGINE::ParseSourceInternal(std::string_view text) {
   // Bodies nest in bodies: the depth is held to the evaluator's budget.
   FormulaNestingScope nesting;
-  RunStatements(text, debugObserver != nullptr);
+  WithStackRoom([this, text] { RunStatements(text, debugObserver != nullptr); });
 }
 
 void MATHENGINE::RunStatements(std::string_view text, bool notify) {

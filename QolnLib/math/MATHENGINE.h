@@ -14,7 +14,8 @@
 // quotes become "+" and "*", so truth values add and multiply. Values live in
 // the engine's own table of 500 variables, then the shared table; script
 // functions in its own table of 200 functions. A run keeps what earlier runs
-// left and empties only the error list.
+// left and empties only the error list (not when the engine is running
+// already: a call of its own script function adds to the list of that run).
 #pragma once
 
 #include <string>
@@ -31,23 +32,6 @@ class MathDebugObserver {
 public:
   virtual ~MathDebugObserver() = default;
   virtual void DebugEvent(const AnsiString& kind, const AnsiString& content) = 0;
-};
-
-// The work of one script run, counted over all it sets off on this thread:
-// the outermost scope starts a fresh count. A recursion that branches would
-// run for ages within the nesting limit; past kMaxCallsPerRun script-function
-// calls every further call fails at once, so the run ends soon.
-class ScriptRunScope {
-public:
-  static constexpr int64_t kMaxCallsPerRun = 2000;
-
-  ScriptRunScope();
-  ~ScriptRunScope();
-  ScriptRunScope(const ScriptRunScope&) = delete;
-  ScriptRunScope& operator=(const ScriptRunScope&) = delete;
-
-  // One more call; the one past the limit raises the syntax error.
-  static void CountCall();
 };
 
 class MATHENGINE : public SFastMathParser {
@@ -71,10 +55,11 @@ public:
   // characters it consumed (at least one unless position is at the end).
   int ParseBlock(const char* position);
   // Finds the bodies of an if statement in the text after its condition. A
-  // body is braced and ends with ";" inside its braces, or, right after the
-  // condition, a single statement; "else" takes a braced body only. A ";"
-  // right after the condition is an empty body. next is where the statement
-  // ends (null when the text ended with no body). False for a syntax error.
+  // body is braced and ends with ";" inside its braces, or, after the
+  // condition, a single statement; "else" takes a braced body only. Other
+  // characters before the body are passed over, so in if(0);x=1; the body is
+  // x=1;. next is where the statement ends (null when the text ended with no
+  // body). False for a syntax error.
   bool DetectIfBody(const char* position, const char*& ifStart, const char*& ifEnd, const char*& elseStart,
                     const char*& elseEnd, const char*& next);
 
@@ -108,4 +93,6 @@ private:
   // Stores an evaluated value into the variable of that name, which the
   // evaluation may have moved, deleted or replaced; the slot, or -1.
   int StoreValue(const char* name, const VARCONTAINER& value, int slot);
+
+  int32_t runsUnderWay_ = 0;  // runs of this engine under way, nested ones included
 };

@@ -39,6 +39,13 @@ bool IsIfWordChar(char c) {
          c == ':';
 }
 
+// Whether text begins with a word other than "else".
+bool StartsWordOtherThanElse(const char* text) {
+  const char* w = text;
+  while (IsIfWordChar(*w)) ++w;
+  return w != text && std::string_view(text, size_t(w - text)) != "else";
+}
+
 // The ";" that ends the statement from text on, outside quotes and braces, or
 // the terminating zero.
 const char* StatementEndOutsideBraces(const char* text) {
@@ -118,9 +125,12 @@ int MATHENGINE::RunIf(const char* statement, const char* afterCondition, std::st
     const size_t shown = strnlen(afterCondition, 20);
     errors.AddCopy(zvar(AnsiString("Error in syntax of if operator : if=") + AnsiString(condition) +
                         AnsiString(std::string_view(afterCondition, shown))));
-    // A malformed if runs nothing, not even its condition: the whole
+    // A whole braced body followed by a statement without the ";" between
+    // them, as in if(a){b=1;}c=2;: the if runs as written, then the statement.
+    const bool statementFollows = ifStart && ifEnd && !elseStart && next && StartsWordOtherThanElse(next);
+    // Any other malformed if runs nothing, not even its condition: the whole
     // statement is passed over.
-    return Consumed(statement, StatementEndOutsideBraces(afterCondition));
+    if (!statementFollows) return Consumed(statement, StatementEndOutsideBraces(afterCondition));
   }
   const std::string assignment = "if=" + std::string(condition);
   ParseBlock(assignment.c_str());
@@ -163,11 +173,6 @@ bool MATHENGINE::DetectIfBody(const char* position, const char*& ifStart, const 
       }
       ++c;
       continue;
-    }
-    // An if with nothing but ";" after its condition has an empty body.
-    if (*c == ';') {
-      next = c + 1;
-      return true;
     }
     if (IsIfWordChar(*c)) {
       // A single statement, up to its ";" outside all three kinds of quote.

@@ -11,6 +11,8 @@ AnsiString ParseErrorMessage(int code, std::string_view detail) {
     case mpeDivideByZero: return "#Divide by zerro.";
     case mpeMissedBracket: return "#Missed ).";
     case mpeSyntax: return "#Syntax error.";
+    case mpeNestingTooDeep: return "#Nesting too deep.";
+    case mpeTooManyCalls: return "#Too many calls.";
     default: return AnsiString();
   }
 }

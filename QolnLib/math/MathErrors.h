@@ -13,7 +13,9 @@ enum MathParseError : int {
   mpeSqrt = 61152,               // sqrt of a negative number
   mpeDivideByZero = 61153,       // tan where cos is 0; any error right of "/"
   mpeMissedBracket = 61154,      // unbalanced or missing ")"
-  mpeSyntax = 61155,             // an unexpected character, a wrong argument count, too deep
+  mpeSyntax = 61155,             // an unexpected character, a wrong argument count
+  mpeNestingTooDeep = 61156,     // more levels under way than the nesting limit (MathLimits.h)
+  mpeTooManyCalls = 61157,       // more script-function calls in one run than its budget
 };
 
 extern AnsiString GlobalParseCurrentError;

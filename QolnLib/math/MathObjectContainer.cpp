@@ -33,8 +33,9 @@ void MathObjectContainer::DeleteAt(int index) {
   if (releaseObserver) releaseObserver->Releasing(slots[index]);
   // Emptied before the object goes, so a destructor that looks at the table
   // never finds it half destroyed.
-  std::unique_ptr<SMathObject> gone(slots[index]);
+  SMathObject* const gone = slots[index];
   slots[index] = nullptr;
+  ReleaseMathObject(gone);
 }
 
 int MathObjectContainer::FindFreeSlot() const {
@@ -45,14 +46,15 @@ int MathObjectContainer::FindFreeSlot() const {
 
 void MathObjectContainer::StoreAt(SMathObject* object, int index) {
   if (index < 0 || index >= capacity) {
-    delete object;
+    ReleaseMathObject(object);
     return;
   }
-  if (slots[index] && slots[index] != object) {
-    if (releaseObserver) releaseObserver->Releasing(slots[index]);
-    delete slots[index];
-  }
+  SMathObject* const replaced = slots[index];
   slots[index] = object;
+  if (replaced && replaced != object) {
+    if (releaseObserver) releaseObserver->Releasing(replaced);
+    ReleaseMathObject(replaced);
+  }
   if (index > lastIndex) lastIndex = index;
 }
 
@@ -60,8 +62,9 @@ void MathObjectContainer::FreeAll() {
   if (slots) {
     for (int32_t i = 0; i <= lastIndex && i < capacity; ++i) {
       if (slots[i] && releaseObserver) releaseObserver->Releasing(slots[i]);
-      std::unique_ptr<SMathObject> gone(slots[i]);
+      SMathObject* const gone = slots[i];
       slots[i] = nullptr;
+      ReleaseMathObject(gone);
     }
   }
   lastIndex = 0;

@@ -1,6 +1,8 @@
 // A fixed-capacity slot table of named math objects, which it owns. Objects
 // are found by name (hash first, then the exact text); names need not be
-// unique, and a search takes the lowest slot.
+// unique, and a search takes the lowest slot. Deleting an object takes it out
+// of its slot at once; one that an evaluation holds (MathObjectHold) is
+// destroyed when the hold goes.
 //
 // lastIndex is the highest slot ever raised to and not yet given back: storing
 // above it raises it, deleting the object at it lowers it by one only (the slot
@@ -13,7 +15,7 @@
 
 #include "QolnLib/math/SMathObject.h"
 
-// Hears of every object a table is about to destroy, whoever asked for it.
+// Hears of every object a table is about to let go, whoever asked for it.
 class MathObjectReleaseObserver {
 public:
   virtual void Releasing(SMathObject* object) = 0;

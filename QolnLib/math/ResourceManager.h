@@ -71,7 +71,8 @@ public:
   // cannot be loaded, lacks an entry point, or 100 libraries are loaded.
   bool LoadDllLibrary(const AnsiString& fileName);
   // Every library this manager loaded: the functions it registered that are
-  // still registered are deleted before it is closed. Never throws.
+  // still registered are deleted before it is closed; a library whose
+  // function is running just now stays open. Never throws.
   void UnloadDlls() noexcept;
   // The sheet file into the next free sheet; 1 when loaded, else 0 (also when
   // 100 sheets are loaded).

@@ -35,14 +35,19 @@ public:
     if (GlobalFunctionLibrary.Register(std::move(object)) >= 0) tags_[raw] = tag;
   }
 
-  // Deletes every registered object of the load tag.
-  void DeleteTagged(uint64_t tag) {
+  // Deletes every registered object of the load tag; false when one of them
+  // is in use by an evaluation and goes only when that lets it go.
+  bool DeleteTagged(uint64_t tag) {
     MathObjectContainer* table = GlobalFunctionLibrary.table.get();
-    if (!table || tags_.empty()) return;
+    if (!table || tags_.empty()) return true;
+    bool allGone = true;
     for (int32_t i = 0; i < table->capacity; ++i) {
       const auto it = tags_.find(table->slots[i]);
-      if (it != tags_.end() && it->second == tag) table->DeleteAt(i);
+      if (it == tags_.end() || it->second != tag) continue;
+      if (MathObjectHold::IsHeld(table->slots[i])) allGone = false;
+      table->DeleteAt(i);
     }
+    return allGone;
   }
 
 private:
@@ -132,8 +137,9 @@ bool ResourceManager::LoadDllLibraryFrom(const AnsiString& fileName, const AnsiS
 void ResourceManager::UnloadDlls() noexcept {
   for (int32_t i = 0; i < libraryCount; ++i) {
     LoadedLibrary& library = libraries[size_t(i)];
-    Plugins().DeleteTagged(library.tag);
-    FreeLibrary(library.handle);
+    // A function of the library still running (one that unloads from inside
+    // a call) needs its code: the library then stays loaded for good.
+    if (Plugins().DeleteTagged(library.tag)) FreeLibrary(library.handle);
     library = {};
   }
   libraryCount = 0;

@@ -38,17 +38,7 @@ bool IsHexRunChar(char c) {
   return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 'x' || c == 'X';
 }
 
-// Nesting over every evaluation under way on this thread.
-thread_local int32_t formulaNesting = 0;
-
 }  // namespace
-
-FormulaNestingScope::FormulaNestingScope() {
-  if (formulaNesting >= kMaxFormulaNesting) RaiseParseError(mpeSyntax);
-  ++formulaNesting;
-}
-
-FormulaNestingScope::~FormulaNestingScope() { --formulaNesting; }
 
 SFastMathParser::~SFastMathParser() {
   errors.DeleteAll();
@@ -104,6 +94,7 @@ VARCONTAINER SFastMathParser::Exec(const AnsiString& formula) {
     }
   } resume{*this, evaluating_, evaluating_ ? source : AnsiString(), position};
   evaluating_ = true;
+  const EvaluationScope underWay;
 
   Prepare(formula);
   VARCONTAINER result = Calculate();
@@ -113,6 +104,10 @@ VARCONTAINER SFastMathParser::Exec(const AnsiString& formula) {
 
 VARCONTAINER SFastMathParser::Calculate() {
   FormulaNestingScope nesting;
+  return WithStackRoom([this] { return CalculateHere(); });
+}
+
+VARCONTAINER SFastMathParser::CalculateHere() {
   VARCONTAINER left = SubTerm();
   for (;;) {
     const char c = At(position);
@@ -185,6 +180,8 @@ VARCONTAINER SFastMathParser::SubTerm() {
         left = left / right;
       } catch (const std::bad_alloc&) {
         throw;
+      } catch (const EMathLimit&) {
+        throw;
       } catch (...) {
         // Whatever failed right of "/" is reported as a division error.
         RaiseParseError(mpeDivideByZero);
@@ -211,7 +208,8 @@ VARCONTAINER SFastMathParser::Term() {
   VARCONTAINER value;
   if (GetNumber(value) || GetConst(value) || GetVarByName(value)) return value;
   SMathFunction* function = nullptr;
-  if (GetUserFunction(&function)) {
+  MathObjectHold held;
+  if (GetUserFunction(&function, held)) {
     value.SetNumber(0);
     function->Calc(value, callingEngine);
     return value;
@@ -320,7 +318,7 @@ SMathFunction* SFastMathParser::FindFunction(const char* name) const {
   return nullptr;
 }
 
-bool SFastMathParser::GetUserFunction(SMathFunction** out) {
+bool SFastMathParser::GetUserFunction(SMathFunction** out, MathObjectHold& hold) {
   if (!IsNameStart(At(position))) return false;
   int32_t p = position;
   while (IsNameChar(At(p))) ++p;
@@ -328,6 +326,9 @@ bool SFastMathParser::GetUserFunction(SMathFunction** out) {
   const std::string name(source.view().substr(size_t(position - 1), size_t(p - position)));
   SMathFunction* function = FindFunction(name.c_str());
   if (!function) return false;
+  // An argument may define this name anew, which takes the function out of
+  // its table: the call still goes to the function that was found.
+  MathObjectHold held(function);
   position = p + 1;
 
   // Every argument is computed before any slot is written: an argument may
@@ -346,6 +347,7 @@ bool SFastMathParser::GetUserFunction(SMathFunction** out) {
   if (count == 0) ++position;
   for (int32_t i = 0; i < count; ++i) function->params[i] = std::move(args[size_t(i)]);
   *out = function;
+  hold = std::move(held);
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "QolnLib/core/FOBJLIST.h"
 #include "QolnLib/core/zvar.h"
 #include "QolnLib/math/MathErrors.h"
+#include "QolnLib/math/MathLimits.h"
 #include "QolnLib/math/MathObjectContainer.h"
 #include "QolnLib/math/SMathFunction.h"
 #include "QolnLib/math/VARCONTAINER.h"
@@ -28,22 +29,6 @@ enum TParserFunc : uint8_t {
   pfSqr, pfInt, pfFrac, pfTrunc, pfRound, pfAsin, pfAcos, pfSign, pfNot,
 };
 constexpr int kParserFuncCount = 18;
-
-// How deep parentheses and argument lists may nest, counted over every
-// evaluation under way on the thread (a function object may evaluate too);
-// deeper formulas are refused with a syntax error before the stack runs out.
-constexpr int32_t kMaxFormulaNesting = 256;
-
-// Holds one level of that nesting for its lifetime; the level past the limit
-// raises the syntax error. Scripts count their nested bodies and calls on the
-// same budget, since they run inside formulas and formulas inside them.
-class FormulaNestingScope {
-public:
-  FormulaNestingScope();
-  ~FormulaNestingScope();
-  FormulaNestingScope(const FormulaNestingScope&) = delete;
-  FormulaNestingScope& operator=(const FormulaNestingScope&) = delete;
-};
 
 class SFastMathParser {
 public:
@@ -91,8 +76,9 @@ public:
   bool GetVarByName(VARCONTAINER& out);
   // Finds a function object called here and gives it the call's arguments;
   // a call with another number of arguments than the function takes is a
-  // syntax error.
-  bool GetUserFunction(SMathFunction** out);
+  // syntax error. hold keeps the function alive until the caller lets it go,
+  // whatever the arguments or the call itself define or delete.
+  bool GetUserFunction(SMathFunction** out, MathObjectHold& hold);
   bool GetFunction(TParserFunc& out);
 
 private:
@@ -102,6 +88,7 @@ private:
   void Prepare(const AnsiString& formula);
   SMathFunction* FindFunction(const char* name) const;
   VARCONTAINER CallBuiltIn(TParserFunc f);
+  VARCONTAINER CalculateHere();
   [[noreturn]] void RaiseUnknownIdentifier();
 
   bool evaluating_ = false;

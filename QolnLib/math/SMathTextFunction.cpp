@@ -73,10 +73,15 @@ void ImportVariables(MATHENGINE& caller, MATHENGINE& engine) {
 }  // namespace
 
 bool SMathTextFunction::Calc(VARCONTAINER& result, ResourceManager* caller) {
-  // The body may define this function anew, which deletes this object: what
-  // the call needs is taken from it first, and it is not touched afterwards.
-  const AnsiString functionName = name;
-  const AnsiString script = body;
+  // Calls nest in calls: the depth is held to the evaluator's budget, and a
+  // limit that trips ends the whole evaluation, not just this call.
+  FormulaNestingScope nesting;
+  ScriptRunScope work;
+  ScriptRunScope::CountCall();
+  // The body may define this function anew: the object stays for the call,
+  // and the new definition serves later calls. The arguments are taken first,
+  // since a call of this function from the body fills its slots again.
+  const MathObjectHold self(this);
   const std::vector<VARCONTAINER> arguments(params, params + std::clamp<int32_t>(paramCount, 0, kMaxFunctionParams));
   MATHENGINE* run = engine;
   std::unique_ptr<ResourceManager> temporary;
@@ -84,28 +89,19 @@ bool SMathTextFunction::Calc(VARCONTAINER& result, ResourceManager* caller) {
     temporary = std::make_unique<ResourceManager>();
     run = temporary.get();
   }
-
+  if (caller && static_cast<MATHENGINE*>(caller) != run) ImportVariables(*caller, *run);
+  ParameterScope parameters(*run, arguments);
+  AnsiString errorText;
   try {
-    // Calls nest in calls: the depth is held to the evaluator's budget.
-    FormulaNestingScope nesting;
-    ScriptRunScope work;
-    ScriptRunScope::CountCall();
-    if (caller && static_cast<MATHENGINE*>(caller) != run) ImportVariables(*caller, *run);
-    ParameterScope parameters(*run, arguments);
-    AnsiString errorText;
-    try {
-      run->ParseSource(script, false);
-    } catch (const Exception& e) {
-      errorText = e.Message;
-    }
-    const int slot = run->variables.FindIndexByName(functionName.c_str());
-    if (slot >= 0) result = *static_cast<const VARCONTAINER*>(run->variables.At(slot));
-    else result.SetText(errorText);
+    run->ParseSource(body, false);
+  } catch (const EMathLimit&) {
+    throw;
   } catch (const Exception& e) {
-    // Too deep or too many calls: the body did not run, and whatever its
-    // name holds from other calls is not this call's value.
-    result.SetText(e.Message);
+    errorText = e.Message;
   }
+  const int slot = run->variables.FindIndexByName(name.c_str());
+  if (slot >= 0) result = *static_cast<const VARCONTAINER*>(run->variables.At(slot));
+  else result.SetText(errorText);
   return true;
 }
 

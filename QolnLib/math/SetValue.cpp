@@ -12,12 +12,15 @@ bool IsExpression(const AnsiString& text) {
 namespace {
 
 // Evaluates source into value; an error becomes the value's text and a line
-// in the evaluator's error list, made by note from the message.
+// in the evaluator's error list, made by note from the message. A limit that
+// trips inside an evaluation under way (an assignment in the body of a script
+// function that a formula calls) ends that evaluation too.
 template <class Note>
 void Evaluate(VARCONTAINER& value, const AnsiString& source, SFastMathParser& parser, Note note) {
   try {
     value = parser.Exec(source);
   } catch (const Exception& e) {
+    if (dynamic_cast<const EMathLimit*>(&e) && EvaluationScope::UnderWay()) throw;
     value.SetText(e.Message);
     parser.errors.AddCopy(zvar(note(e.Message)));
   }

@@ -42,6 +42,8 @@ TEST(FPACKValues, TextsBecomeBodiesAndBodiesTexts) {
       {"uint64 all ones", UINT64, std::string(8, 'x'), "-1", false, std::string(8, '\xFF'),
        "18446744073709551615", 18446744073709551615.0L, 0},
       {"fixfloat", FIXFLOAT, "xxxx", "1.5", false, Bytes({0x00, 0x80, 0x01, 0x00}), "1.500000", 1.5, 0},
+      {"fixfloat past 32768", FIXFLOAT, "xxxx", "40000.5", false, Bytes({0x00, 0x80, 0x40, 0x9C}), "40000.500000",
+       40000.5, 0},
       {"sfixfloat", SFIXFLOAT, "xxxx", "-1.5", false, Bytes({0x00, 0x80, 0xFE, 0xFF}), "-1.500000", -1.5, 0},
       {"double", DOUBLE, std::string(8, 'x'), "2.5", false, Bytes({0, 0, 0, 0, 0, 0, 4, 0x40}), "2.500000", 2.5, 0},
       {"date", DATE, "xxxx", "07.03.2009", false, Bytes({7, 3, 0xD9, 7}), "07.03.2009", 0, 2},

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "QolnLib/math/ElementaryFunctions.h"
 #include "QolnLib/math/MATHENGINE.h"
 #include "QolnLib/math/ResourceManager.h"
 #include "QolnLib/math/SMathTextFunction.h"
@@ -66,12 +69,17 @@ TEST(MATHENGINE, ScriptTable) {
       {"a=1;b=0;if(a){if(b){c=1;};d=2;};", {{"c", kNone}, {"d", "2"}}},
       {"if(1){a=1;}else{a=2;}b=3;", {{"a", "1"}, {"b", "3"}}},
       {"a=2;if(a=='x'){b=1;}else{b=2;};", {{"b", "2"}}},
-      // An if with nothing but ";" after its condition has an empty body.
+      // Before its body an if passes over a ";": the statement after it is the body.
       {"if(1);", {{"x", kNone}}},
-      {"if(0);x=1;", {{"x", "1"}}},
-      // A malformed if runs nothing and the script goes on after it.
+      {"if(0);x=1;y=2;", {{"x", kNone}, {"y", "2"}}},
+      {"if(1);x=1;y=2;", {{"x", "1"}, {"y", "2"}}},
+      // A braced body followed by a statement without a ";" between them is a
+      // syntax error, but the if runs as written and so does the statement.
+      {"a=1;if(a){b=1;}c=2;", {{"b", "1"}, {"c", "2"}}, 1},
+      {"a=0;if(a){b=1;}c=2;", {{"b", kNone}, {"c", "2"}}, 1},
+      // Any other malformed if runs nothing and the script goes on after it.
       {"a=1;if(a){b=1};c=2;", {{"b", kNone}, {"c", "2"}}, 1},
-      {"a=1;if(a){b=1;}c=2;", {{"b", kNone}, {"c", kNone}}, 1},
+      {"a=1;if(a){b=1;}else(c=1);d=2;", {{"b", kNone}, {"c", kNone}, {"d", "2"}}, 1},
       {"a=1;if(a){b=1;};c=2;", {{"b", "1"}, {"c", "2"}}},
       {"a=1;b=1;if(a){if(b){c=1;}};d=4;", {{"c", kNone}, {"d", "4"}}, 1},
       {"a=1;if(a){b=1;", {{"b", kNone}, {"if", kNone}}, 1},
@@ -86,6 +94,9 @@ TEST(MATHENGINE, ScriptTable) {
       {"fact(n)={if(n>1){fact=n*fact(n-1);}else{fact=1;};};y=fact(6);", {{"y", "720"}, {"n", kNone}}},
       {"f(a)={f=a;};g(b)={g=b;};y=f(1)+g(2);", {{"y", "3"}}},
       {"f(a)={f=a;}y=2;", {{"y", "2"}}},
+      // An argument that defines the called function anew: the call still
+      // goes to the function it found, later calls to the new one.
+      {"f(x)={f=x;};g(x)={f(y)={f=y*10;};g=x;};r=f(g(1));s=f(2);", {{"r", "1"}, {"s", "20"}}},
       // Parameters hold for the call only: what they shadow comes back.
       {"a=5;f(a)={f=a*2;};y=f(3);", {{"y", "6"}, {"a", "5"}}},
       // A call statement leaves its value in "__lastReturnValue".
@@ -177,16 +188,98 @@ TEST(MATHENGINE, FunctionWithoutEngine) {
   EXPECT_EQ(ValueOf(engine, "x"), kNone);
 }
 
-TEST(MATHENGINE, RecursionEndsWithinLimits) {
+// Deep and branching recursion that ends gives its value, with no error.
+TEST(MATHENGINE, OrdinaryRecursionMeetsNoLimit) {
+  const ScriptCase cases[] = {
+      {"fib(n)={if(n<2){fib=n;}else{fib=fib(n-1)+fib(n-2);};};a=fib(16);b=fib(20);", {{"a", "987"}, {"b", "6765"}}},
+      {"f(n)={if(n>0){f=f(n-1)+1;}else{f=0;};};y=f(100);z=f(1000);", {{"y", "100"}, {"z", "1000"}}},
+      {"f(n)={if(n>0){f=(((f(n-1))))+1;}else{f=0;};};y=f(1000);", {{"y", "1000"}}},
+  };
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(c.script);
+    ResourceManager engine;
+    engine.ParseSource(c.script);
+    for (const auto& [name, text] : c.expect) EXPECT_EQ(ValueOf(engine, name), text) << name;
+    EXPECT_EQ(ErrorLines(engine), std::vector<std::string>{});
+  }
+}
+
+// Runs work on a thread whose stack is far too small for it.
+void OnSmallStack(void (*work)(void*), void* argument) {
+  struct Job {
+    void (*work)(void*);
+    void* argument;
+  } job{work, argument};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 << 10);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attr,
+                [](void* j) -> void* {
+                  static_cast<Job*>(j)->work(static_cast<Job*>(j)->argument);
+                  return nullptr;
+                },
+                &job),
+            0);
+  pthread_attr_destroy(&attr);
+  pthread_join(thread, nullptr);
+}
+
+// However little stack the calling thread has, the depth is the limit's.
+TEST(MATHENGINE, DeepRecursionOnASmallStack) {
   ResourceManager engine;
-  // Endless recursion stops at the nesting limit, branching recursion at the
-  // call budget; both give a value and leave the engine working.
-  engine.ParseSource("f(n)={f=f(n+1);};y=f(1);");
-  EXPECT_NE(ValueOf(engine, "y"), kNone);
-  engine.ParseSource("g(n)={g=g(n)+g(n);};z=g(1);");
-  EXPECT_NE(ValueOf(engine, "z"), kNone);
-  engine.ParseSource("ok=2*3;");
-  EXPECT_EQ(ValueOf(engine, "ok"), "6");
+  OnSmallStack(
+      [](void* e) {
+        static_cast<ResourceManager*>(e)->ParseSource(
+            "f(n)={if(n>0){f=f(n-1)+1;}else{f=0;};};y=f(1000);g(n)={g=g(n+1);};z=g(1);");
+      },
+      &engine);
+  EXPECT_EQ(ValueOf(engine, "y"), "1000");
+  EXPECT_EQ(ValueOf(engine, "z"), "'#Nesting too deep.'");
+}
+
+// Endless recursion ends at the nesting limit: the statement that started it
+// gets the limit's error, never a number, however the calls combine their
+// values, and the run goes on with the next statement.
+TEST(MATHENGINE, EndlessRecursionEndsWithTheLimitsError) {
+  const char* const scripts[] = {
+      "f(n)={f=1+f(n+1)+f(n+1);};y=1+f(1);ok=2*3;",
+      "f(n)={f(n+1);f=1;};y=f(1);ok=2*3;",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    ResourceManager engine;
+    engine.ParseSource(script);
+    EXPECT_EQ(ValueOf(engine, "y"), "'#Nesting too deep.'");
+    EXPECT_EQ(ErrorLines(engine), std::vector<std::string>{"#Nesting too deep.(see :y)"});
+    EXPECT_EQ(ValueOf(engine, "ok"), "6");
+  }
+  // A call statement keeps the error as its value.
+  ResourceManager engine;
+  engine.ParseSource("f(n)={f=f(n+1);};f(1);");
+  EXPECT_EQ(ValueOf(engine, "__lastReturnValue"), "'#Nesting too deep.'");
+  EXPECT_EQ(ErrorLines(engine), std::vector<std::string>{"#Nesting too deep.(error in function)"});
+  EXPECT_EQ(GlobalParseCurrentError, "#Nesting too deep.");
+}
+
+// Levels held as if a formula were that deep already.
+std::vector<std::unique_ptr<FormulaNestingScope>> HoldLevels(int count) {
+  std::vector<std::unique_ptr<FormulaNestingScope>> levels;
+  for (int i = 0; i < count; ++i) levels.push_back(std::make_unique<FormulaNestingScope>());
+  return levels;
+}
+
+// An if nested past the limit: its condition gets the error, its body does
+// not run, and the script goes on.
+TEST(MATHENGINE, IfNestedPastTheLimit) {
+  const auto levels = HoldLevels(kMaxFormulaNesting - 3);
+  ResourceManager engine;
+  engine.ParseSource("if(1){a=1;if(1){if(1){if(1){b=1;};};};};c=1;");
+  EXPECT_EQ(ValueOf(engine, "a"), "1");
+  EXPECT_EQ(ValueOf(engine, "b"), kNone);
+  EXPECT_EQ(ValueOf(engine, "c"), "1");
+  EXPECT_EQ(ErrorLines(engine), std::vector<std::string>{"#Nesting too deep.(see :if)"});
 }
 
 // A text that doubles with every statement stops at the longest text.
@@ -199,19 +292,35 @@ TEST(MATHENGINE, CallBudgetPerRun) {
   for (int i = 0; i < 120; ++i) script += "y" + std::to_string(i) + "=inc(" + std::to_string(i) + ");";
   for (int run = 0; run < 2; ++run) {
     ScriptRunScope budget;
-    for (int i = 0; i < ScriptRunScope::kMaxCallsPerRun - 100; ++i) ScriptRunScope::CountCall();
+    for (int64_t i = 0; i < ScriptRunScope::kMaxCallsPerRun - 100; ++i) ScriptRunScope::CountCall();
     engine.ParseSource(AnsiString(script));
     EXPECT_EQ(ValueOf(engine, "y0"), "1");
     EXPECT_EQ(ValueOf(engine, "y99"), "100");
-    EXPECT_EQ(ValueOf(engine, "y100"), "'#Syntax error.'");
+    EXPECT_EQ(ValueOf(engine, "y100"), "'#Too many calls.'");
+    EXPECT_EQ(ValueOf(engine, "y119"), "'#Too many calls.'");
+    EXPECT_EQ(engine.errors.count, 20);
+    EXPECT_EQ(ErrorLines(engine).front(), "#Too many calls.(see :y100)");
   }
   // A new run may call again.
   engine.ParseSource("z=inc(1);");
   EXPECT_EQ(ValueOf(engine, "z"), "2");
-  // Calls from a bare evaluator each count on their own.
+  // The budget running out deep in a recursion ends the whole statement.
+  {
+    ScriptRunScope budget;
+    for (int64_t i = 0; i < ScriptRunScope::kMaxCallsPerRun - 100; ++i) ScriptRunScope::CountCall();
+    engine.ParseSource("f(n)={if(n>0){f=1+f(n-1);}else{f=0;};};y=f(50);z=f(500);");
+    EXPECT_EQ(ValueOf(engine, "y"), "50");
+    EXPECT_EQ(ValueOf(engine, "z"), "'#Too many calls.'");
+  }
+  // Calls from a bare evaluator each start a budget of their own.
+  {
+    ScriptRunScope spent;
+    for (int64_t i = 0; i < ScriptRunScope::kMaxCallsPerRun; ++i) ScriptRunScope::CountCall();
+    EXPECT_THROW(ScriptRunScope::CountCall(), EMathLimit);
+  }
   SFastMathParser bare;
   bare.SetGlobalFunctionLibrary(&engine.functions, nullptr);
-  for (int i = 0; i < ScriptRunScope::kMaxCallsPerRun + 10; ++i) ASSERT_EQ(bare.Exec("inc(1)").number, 2) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(bare.Exec("inc(1)").number, 2) << i;
 }
 
 TEST(MATHENGINE, DoublingTextIsHeld) {
@@ -232,6 +341,41 @@ TEST(MATHENGINE, FunctionRedefinedInsideItsOwnBody) {
   engine.ParseSource("f(a)={f(b)={f=b*10;};f=a;};y=f(1);z=f(2);");
   EXPECT_EQ(ValueOf(engine, "y"), "1");
   EXPECT_EQ(ValueOf(engine, "z"), "20");
+}
+
+// A sheet's cell formula, as the grid runs it: the cell's variable, "=", and
+// the text after the cell's "=", in an engine of the sheet's own that sees no
+// process-wide names.
+TEST(MATHENGINE, FunctionRedefinedByItsArgumentsInACellFormula) {
+  ResourceManager engine;
+  engine.SetGlobalFunctionLibrary(nullptr, nullptr);
+  engine.sharedVariables = nullptr;
+  FillFunctionLibByElementary(&engine.functions);
+  engine.ParseSource("x0y0=1;f(x)={f=x;};g(x)={f(y)={f=y*10;};g=x;};r=f(g(1))");
+  EXPECT_EQ(ValueOf(engine, "x0y0"), "1");
+  EXPECT_EQ(ValueOf(engine, "r"), "1");
+  EXPECT_EQ(engine.errors.count, 0);
+}
+
+// A function object that runs a sheet of its engine, which empties the
+// engine's variables and functions, in the middle of a formula.
+class RunSheet : public SMathFunction {
+public:
+  bool Calc(VARCONTAINER& result, ResourceManager* engine) override {
+    engine->CalcSheet("redefine");
+    result.SetNumber(5);
+    return true;
+  }
+};
+
+TEST(MATHENGINE, SheetRunInsideACallLeavesTheCallWhole) {
+  ResourceManager engine;
+  engine.sheets[0].Set("redefine", "f(x)={f=x*100;};");
+  RegisterFunction<RunSheet>(engine.functions, "runsheet", 0);
+  engine.ParseSource("f(x)={f=x+1;};y=f(runsheet());z=f(1);");
+  EXPECT_EQ(ValueOf(engine, "y"), "6");
+  EXPECT_EQ(ValueOf(engine, "z"), "100");
+  EXPECT_EQ(engine.functions.Find("runsheet"), nullptr);
 }
 
 TEST(MATHENGINE, DefinitionKeepsTwentyParameters) {

@@ -189,6 +189,30 @@ TEST(ResourceManager, OneLibraryTwoManagers) {
   EXPECT_EQ(Eval("quadruple(1)"), "4");
 }
 
+// A function object that unloads its engine's libraries from inside a call.
+class UnloadLibraries : public SMathFunction {
+public:
+  bool Calc(VARCONTAINER& result, ResourceManager* engine) override {
+    engine->UnloadDlls();
+    result.SetNumber(2);
+    return true;
+  }
+};
+
+// A library unloaded while a formula is calling one of its functions: the
+// call completes with the function it found, and the function is gone after.
+TEST(ResourceManager, LibraryUnloadedDuringACallOfItsFunction) {
+  ResourceManager engine;
+  ASSERT_TRUE(engine.LoadDllLibrary(AnsiString(PluginFile("a"))));
+  RegisterFunction<UnloadLibraries>(engine.functions, "unload", 0);
+  engine.ParseSource("r=triple(unload());");
+  AnsiString text;
+  engine.GetTextValueByName("r", text);
+  EXPECT_EQ(text, "6");
+  EXPECT_EQ(engine.libraryCount, 0);
+  EXPECT_FALSE(Registered("triple"));
+}
+
 TEST(ResourceManager, LibraryNamesResolveOnlyInTrustedFolders) {
   TempFolder project, program, current;
   CopyPlugin("a", project / "inproject.so");

@@ -76,6 +76,8 @@ TEST(SFastMathParser, FormulaTable) {
       {"0x1F", kNumber, 31},
       {"$1F", kNumber, 31},
       {"$10", kNumber, 16},
+      {"0x0000000000000001", kNumber, 1},
+      {"0x00000000000000001", kError, 0, "0x00000000000000001", mpeUnknownIdentifier},
       {"0xFFFFFFFF", kNumber, -1},
       {"0x", kConvert, 0, "'0x' is not a valid integer value"},
       {"0x1x2", kConvert, 0, "'0x1x2' is not a valid integer value"},
@@ -94,6 +96,7 @@ TEST(SFastMathParser, FormulaTable) {
       {"'a'='A'", kNumber, 0},
       {"'a'<'b'", kNumber, 0},
       {"3!=3", kNumber, 0},
+      {"3>3", kNumber, 0},
       {"0!0", kNumber, 1},
       {"5!2", kNumber, 0},
       {"!1", kError, 0, "!1", mpeUnknownIdentifier},
@@ -130,6 +133,7 @@ TEST(SFastMathParser, BuiltInsAndOperands) {
       {"ln(E)", kNumber, 1, "", 0, 1e-15L},
       {"log10(1000)", kNumber, 3, "", 0, 1e-15L},
       {"log10(-1)", kError, 0, "", mpeLog},
+      {"log10(0)", kError, 0, "", mpeLog},
       {"sqrt(2)*sqrt(2)", kNumber, 2, "", 0, 1e-18L},
       {"sqr(-3)", kNumber, 9},
       {"int(2.5)", kNumber, 3},
@@ -339,7 +343,8 @@ TEST(SFastMathParser, DeepNestingIsRefusedCleanly) {
   for (const std::string& formula : tooMany) {
     const FormulaOutcome out = Evaluate(parser, AnsiString(formula));
     ASSERT_TRUE(out.raised);
-    EXPECT_TRUE(out.message == "#Syntax error." || out.message == "#Divide by zerro.") << out.message.c_str();
+    EXPECT_EQ(out.message, ParseErrorMessage(mpeNestingTooDeep, {}));
+    EXPECT_EQ(GlobalParseCurrentError, out.message);
   }
   EXPECT_EQ(Evaluate(parser, AnsiString(open + "1")).message, "#Missed ).");
   // Nesting within the bound works, and the bound is left for the next formula.
