@@ -7,9 +7,6 @@
 #include "QolnLib/services/StructTXTReader.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/vShellLink.h"
-#include "app/transfer/vFtpProp.h"
-#include "app/transfer/vHttpProp.h"
-#include "app/transfer/vMailProp.h"
 #include "platform/inet/CurlGlobal.h"
 #include "platform/rtl/FileSystem.h"
 
@@ -57,6 +54,10 @@ void vCustomPropCollection::LoadItems(StructTXTReader* object) {
   ReadOwnSettings(object);
 }
 
+void vCustomPropCollection::ReadOwnSettings(StructTXTReader* object) {
+  if (object) ReadStoredFields(OwnStoredFields(), *object);
+}
+
 AnsiString vCustomPropCollection::GetItemsText() {
   AnsiString text;
   for (auto* n = items.first; n; n = n->next)
@@ -87,10 +88,9 @@ bool vCustomPropCollection::SaveToFile(const AnsiString& fileName) {
 
 bool vCustomPropCollection::HoldsPasswords() const {
   for (auto* n = items.first; n; n = n->next) {
-    const vOneLogSource* item = n->item;
-    if (auto* ftp = dynamic_cast<const vFtpProp*>(item); ftp && !ftp->password.IsEmpty()) return true;
-    if (auto* http = dynamic_cast<const vHttpProp*>(item); http && !http->password.IsEmpty()) return true;
-    if (auto* mail = dynamic_cast<const vMailProp*>(item); mail && !mail->password.IsEmpty()) return true;
+    if (!n->item) continue;
+    for (const vStoredField& f : n->item->StoredFields())
+      if (f.form == vStoredForm::Password && !f.text->IsEmpty()) return true;
   }
   return false;
 }

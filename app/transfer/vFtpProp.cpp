@@ -35,37 +35,14 @@ void vFtpProp::SetDefaults() {
   localFolder = "%MY_DOCUMENTS%/MyLogFiles";
 }
 
-namespace {
-// A port of digits stands bare as it always has; anything else is quoted so
-// that it cannot end the statement.
-AnsiString StoredPort(const AnsiString& port) {
-  const std::string_view v = port.view();
-  if (!v.empty() && std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
-    return port;
-  return "'" + StoredRawValue(port) + "'";
-}
-}  // namespace
-
-AnsiString vFtpProp::GetSettingsText() {
-  return MakeBlock("ftpRemoteServer='" + StoredRawValue(server) + "';\n" +
-                   "ftpFilePath='" + StoredRawValue(remotePath) + "';\n" +
-                   "ftpPort=" + StoredPort(port) + ";\n" +
-                   "ftpUsername='" + StoredRawValue(userName) + "';\n" +
-                   "ftpPassword='" + StoredPasswordValue(password) + "';\n" +
-                   "ftpDiskFold='" + StoredEncodedValue(localFolder) + "';\n" +
-                   "ftpPassive=" + (passive ? "true" : "false") + ";\n");
-}
-
-void vFtpProp::ReadSettings(StructTXTReader* object) {
-  if (!object) return;
-  OBJEQU_HOLDER& h = object->holder;
-  server = h.GetValue("ftpRemoteServer");
-  remotePath = h.GetValue("ftpFilePath");
-  port = h.GetValue("ftpPort");
-  userName = h.GetValue("ftpUsername");
-  password = ReadPasswordValue(h.GetValue("ftpPassword"));
-  localFolder = ReadEncodedValue(h.GetValue("ftpDiskFold"));
-  passive = h.GetAsBoolE("ftpPassive,true");
+vStoredFields vFtpProp::StoredFields() {
+  return {vStoredField::Text("ftpRemoteServer", vStoredForm::Raw, server),
+          vStoredField::Text("ftpFilePath", vStoredForm::Raw, remotePath),
+          vStoredField::Text("ftpPort", vStoredForm::Port, port),
+          vStoredField::Text("ftpUsername", vStoredForm::Raw, userName),
+          vStoredField::Text("ftpPassword", vStoredForm::Password, password),
+          vStoredField::Text("ftpDiskFold", vStoredForm::Encoded, localFolder),
+          vStoredField::Flag("ftpPassive", passive, true)};
 }
 
 AnsiString vFtpProp::GetDescription(bool detail, TCanvas*, int) {

@@ -33,30 +33,16 @@ void vMailProp::SetDefaults() {
   archiveType = "zip";
 }
 
-AnsiString vMailProp::GetSettingsText() {
-  return MakeBlock("mailAddress='" + StoredRawValue(addresses) + "';\n" +
-                   "mailArchiveType='" + StoredRawValue(archiveType) + "';\n" +
-                   "mailSubject='" + StoredEncodedValue(subject) + "';\n" +
-                   "mailBody='" + StoredEncodedValue(body) + "';\n" +
-                   "mailServerName='" + StoredRawValue(serverName) + "';\n" +
-                   "mailPort='" + StoredRawValue(port) + "';\n" +
-                   "mailUserName='" + StoredRawValue(userName) + "';\n" +
-                   "mailPassw='" + StoredPasswordValue(password) + "';\n" +
-                   "mailFrom='" + StoredEncodedValue(from) + "';\n");
-}
-
-void vMailProp::ReadSettings(StructTXTReader* object) {
-  if (!object) return;
-  OBJEQU_HOLDER& h = object->holder;
-  addresses = h.GetValue("mailAddress");
-  archiveType = h.GetValue("mailArchiveType");
-  from = ReadEncodedValue(h.GetValue("mailFrom"));
-  subject = ReadEncodedValue(h.GetValue("mailSubject"));
-  body = ReadEncodedValue(h.GetValue("mailBody"));
-  serverName = h.GetValue("mailServerName");
-  port = h.GetValue("mailPort");
-  userName = h.GetValue("mailUserName");
-  password = ReadPasswordValue(h.GetValue("mailPassw"));
+vStoredFields vMailProp::StoredFields() {
+  return {vStoredField::Text("mailAddress", vStoredForm::Raw, addresses),
+          vStoredField::Text("mailArchiveType", vStoredForm::Raw, archiveType),
+          vStoredField::Text("mailSubject", vStoredForm::Encoded, subject),
+          vStoredField::Text("mailBody", vStoredForm::Encoded, body),
+          vStoredField::Text("mailServerName", vStoredForm::Raw, serverName),
+          vStoredField::Text("mailPort", vStoredForm::Raw, port),
+          vStoredField::Text("mailUserName", vStoredForm::Raw, userName),
+          vStoredField::Text("mailPassw", vStoredForm::Password, password),
+          vStoredField::Text("mailFrom", vStoredForm::Encoded, from)};
 }
 
 AnsiString vMailProp::GetDescription(bool detail, TCanvas*, int) {
