@@ -14,14 +14,6 @@ namespace {
 
 AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text); }
 
-// The whole file, or false when it is missing or does not read completely.
-bool ReadWholeFile(const AnsiString& name, AnsiString& text) {
-  std::string bytes;
-  if (!ReadFileBytes(name, bytes)) return false;
-  text = AnsiString(std::move(bytes));
-  return true;
-}
-
 // A certificate authority file that cannot be read would otherwise show only
 // as a refused certificate, once per server; said once before the items run.
 void TellUnusableAuthorityFile() {
@@ -72,7 +64,7 @@ AnsiString vCustomPropCollection::GetAsText() {
 void vCustomPropCollection::LoadFromFile(const AnsiString& fileName) {
   AnsiString text;
   if (fileName.IsEmpty()) text = defaultText;
-  else if (!ReadWholeFile(SafeFileToRead(fileName), text)) text = AnsiString();
+  else ReadFileBytes(SafeFileToRead(fileName), text.str());  // a file that does not read whole reads as empty
   StructTXTReader reader;
   reader.ParseText(text, true, false, true);
   if (reader.children.count == 0) reader.ParseText(defaultText, true, false, true);
