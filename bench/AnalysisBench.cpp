@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "app/analysis/vAModule.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/statistics/StatisticsDump.h"
 #include "app/statistics/vCustomCollection.h"
 #include "bench/WholeRun.h"

@@ -1,16 +1,10 @@
 # orvanta_library(<target> [DEPS <targets>...] [PKG <pkg-config imported targets>...])
 # One static library per source folder, made of every .cpp in it. Include paths
 # are rooted at the source tree so code says #include "QolnLib/core/zvar.h".
-# EXTRA_DIRS adds the sources of sibling folders whose code calls this folder
-# and is called by it (one target, so the link order stays one-way).
 function(orvanta_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXTRA_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB _hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  foreach(_d ${ARG_EXTRA_DIRS})
-    file(GLOB _more CONFIGURE_DEPENDS ${_d}/*.cpp ${_d}/*.h)
-    list(APPEND _srcs ${_more})
-  endforeach()
   if(NOT _srcs)
     # A folder of headers only (or one not yet filled) is an interface library.
     add_library(${target} INTERFACE)

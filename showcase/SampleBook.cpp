@@ -55,11 +55,15 @@ void FillSamples(vCellEngine& s) {
 void FillNotes(vCellEngine& s) {
   s.SetGridSize(3, 6);
   s.FixedRows = 1;
-  s.SetRowValues(0, 0, zvar("Topic;Note;Done"), false, ';');
-  s.SetRowValues(1, 0, zvar("Sorting;Click a head's button twice;yes"), false, ';');
-  s.SetRowValues(2, 0, zvar("Editing;Type or press F2;yes"), false, ';');
-  s.SetRowValues(3, 0, zvar("Sheets;Pick a tab below;yes"), false, ';');
-  s.SetRowValues(4, 0, zvar("Visitors;=RowCount('Visitors')-1;hosts"), false, ';');
+  // Cell by cell: a list of values would read the apostrophe in "head's" as
+  // the start of a quoted part and keep the rest of its row in one cell.
+  const char* rows[][3] = {{"Topic", "Note", "Done"},
+                           {"Sorting", "Click a head's button twice", "yes"},
+                           {"Editing", "Type or press F2", "yes"},
+                           {"Sheets", "Pick a tab below", "yes"},
+                           {"Visitors", "=RowCount('Visitors')-1", "hosts"}};
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 3; ++c) s.SetCellText(c, r, Z(rows[r][c]));
   s.ChangeColsWidth(80, 0, 0);
   s.ChangeColsWidth(200, 1, 1);
 }

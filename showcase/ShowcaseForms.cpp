@@ -258,22 +258,22 @@ std::unique_ptr<TForm> MakeListsForm() {
 
   Caption(f, 12, 176, "Item box");
   auto* box = new TVItemBox(f);
-  box->SetBounds(12, 196, 300, 150);
-  // Shares that fit a date with its time beside the second column.
+  box->SetBounds(12, 196, 320, 150);
+  // Shares in which every text fits whole, a date with its time included.
   float* shares = box->FileBox()->fractions;
   shares[0] = 0.3f;
-  shares[1] = 0.12f;
-  shares[2] = 0.16f;
-  shares[3] = 0.42f;
+  shares[1] = 0.1f;
+  shares[2] = 0.17f;
+  shares[3] = 0.43f;
   box->FileBox()->AddFile("access.log", "text", 12703744, TDateTime(2024, 3, 5) + TDateTime(14, 30, 0, 0));
   box->FileBox()->AddFile("access.log.1.gz", "gzip", 1536, TDateTime(2024, 3, 4) + TDateTime(23, 59, 0, 0));
   box->FileBox()->AddFile("error_log", "text", 100, TDateTime(2024, 3, 5) + TDateTime(8, 5, 0, 0));
   box->ReloadItems();
   box->SetItemIndex(1);
 
-  Caption(f, 330, 176, "Tree view");
+  Caption(f, 344, 176, "Tree view");
   auto* tree = new TVTreeView(f);
-  tree->SetBounds(330, 196, 162, 150);
+  tree->SetBounds(344, 196, 156, 150);
   TTreeNode* logs = tree->Items()->AddChild(nullptr, "logs");
   tree->Items()->AddChild(logs, "access.log");
   tree->Items()->AddChild(logs, "access.log.1.gz");

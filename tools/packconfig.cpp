@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "app/analysis/ParserConfigPassword.h"
-#include "app/analysis/vZip.h"
+#include "app/common/vZip.h"
 #include "platform/rtl/MemoryStream.h"
 
 int main(int argc, char** argv) {

@@ -102,6 +102,7 @@ public:
   void SetSize(int width, int height);
   void DrawAll();
   void DrawKnobAtNewPos(bool copyToScreen);
+  void ShowDrawnPixels();
   // Draws the overlays on canvas; with none only answers whether there are any.
   bool UpdrawMisc(TCanvas* canvas);
   void UpdrawFromBackBuffer(const TRect& first, const TRect& second);

@@ -175,7 +175,13 @@ void TKnob::DrawAll() {
   RebuildBackBuffer();
   if (!HandleAllocated()) return;
   Canvas()->CopyRect(ClientRect(), backBuffer_->Canvas(), ClientRect());
+  ShowDrawnPixels();
 }
+
+// Drawn outside a paint, the canvas holds a context of its own: giving it
+// back is what puts the new pixels on the screen (a paint's own context is
+// left alone).
+void TKnob::ShowDrawnPixels() { static_cast<TControlCanvas*>(Canvas())->FreeHandle(); }
 
 void TKnob::Paint() { DrawAll(); }
 
@@ -231,6 +237,7 @@ void TKnob::UpdrawFromBackBuffer(const TRect& first, const TRect& second) {
   if (!HandleAllocated() || !Showing()) return;
   for (const TRect& r : {first, second})
     if (Placed(r) && !r.IsEmpty()) Canvas()->CopyRect(r, backBuffer_->Canvas(), r);
+  ShowDrawnPixels();
 }
 
 bool TKnob::UpdrawMisc(TCanvas* canvas) {

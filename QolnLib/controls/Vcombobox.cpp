@@ -132,9 +132,12 @@ void TVComboBox::EnsureFolder() {
 
 AnsiString TVComboBox::DisplayName(const AnsiString& fileName) const {
   // The file name without FilesExtension, or else without its own extension;
-  // a name without one keeps all it has.
+  // a name without one keeps all it has. Without a FilesExtension a preset's
+  // file name is its name, dots and all ("v1.2"), so it is shown whole and
+  // loads from the file it names.
   const std::string_view name = fileName.view();
   const std::string_view ext = FilesExtension.view();
+  if (ext.empty()) return fileName;
   if (!ext.empty() && name.size() > ext.size() &&
       CompareText(AnsiString(name.substr(name.size() - ext.size())), FilesExtension) == 0)
     return AnsiString(name.substr(0, name.size() - ext.size()));
@@ -167,7 +170,10 @@ AnsiString TVComboBox::GetCurrentFileName(bool& isNew) {
 
 bool TVComboBox::CurrentPresetFile(AnsiString& fileName, bool& isNew) {
   fileName = GetCurrentFileName(isNew);
-  if (!isNew || IsValidPresetName(Text())) return true;
+  // The order file is no preset: saving over it would lose the user's order.
+  // The resorter leaves it out of the list whatever its case, so any case is refused.
+  const bool orderFile = CompareText(Text() + FilesExtension, SortListFileName) == 0;
+  if (!isNew || (IsValidPresetName(Text()) && !orderFile)) return true;
   StopMessage("Недопустимое имя: '" + Text() + "'", "Stop");
   return false;
 }

@@ -35,6 +35,8 @@ UINT BiDiTextFlags(const TWinControl* box, UINT flags) {
   return flags | DT_RTLREADING;
 }
 
+constexpr int kColumnMargin = 2;
+
 }  // namespace
 
 vFileBox::vFileBox() : images(std::make_unique<TImageList>(nullptr)) {}
@@ -102,7 +104,9 @@ void vFileBox::DrawItem(TCanvas* canvas, int index, TRect& rect, vItemRef ref, T
       if (fractions[column] == 0) continue;
       cell.Right = cell.Left + int(fractions[column] * float(width));
       const AnsiString text = ColumnText(file, column);
-      RECT box{cell.Left, cell.Top, cell.Right, cell.Bottom};
+      // Inside its cell with a margin on either side, clipped there: a text
+      // that fills its column never touches the next column's.
+      RECT box{cell.Left + kColumnMargin, cell.Top, cell.Right - kColumnMargin, cell.Bottom};
       const HDC dc = canvas->RequiredState(TCanvas::kFontValid | TCanvas::kBrushValid);
       DrawText(dc, text.c_str(), text.Length(), &box, column == 1 || column == 2 ? right : centred);
       if (column == focusedColumn) {

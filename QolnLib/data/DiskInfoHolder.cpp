@@ -7,7 +7,7 @@
 #include "QolnLib/data/FpacketTexts.h"
 #include "QolnLib/services/DirUtils.h"
 #include "platform/rtl/FileSystem.h"
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 
 DiskInfoHolder diskInfoHolder;
 

@@ -213,6 +213,9 @@ public:
   bool ProcessCommandKey(uint16_t key) override;
   // Deletes the cursor's line (the only line is emptied instead).
   void DeleteCursorLine();
+  // After the afresh re-check: in insert mode with growing allowed, a caret on
+  // the line's last character moves after it.
+  void StepPastLastCharacterForTyping();
   // A left or right click places the cursor under the pointer; with Shift it
   // extends the selection there. Other buttons only note the press.
   void MouseDown(int32_t x, int32_t y, vShiftState& shift) override;

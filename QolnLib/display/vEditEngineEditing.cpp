@@ -74,8 +74,7 @@ void vEditEngine::DoChar(char32_t character, vShiftState&) {
   }
   // Control characters are not text: Backspace (8) and Ctrl+Backspace (127)
   // arrive here after their keys already deleted, Enter and Tab act as keys.
-  if (character < 32 || character == 127 || (character >= 0xD800 && character <= 0xDFFF) || character > 0x10FFFF)
-    return;
+  if (!IsTypedText(character)) return;
   RememberState();
   if (Lines.count == 0) Lines.Add(new vEditLine(zvar("")));
   YPos = std::clamp(YPos, 0, Lines.count - 1);

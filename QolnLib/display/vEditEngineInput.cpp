@@ -2,6 +2,7 @@
 // tested before Shift. Up, Down, Page Up and Page Down move nothing here:
 // they are passed to the host (the grid moves to another cell), and move the
 // cursor only when the host hands in their directions itself.
+#include "QolnLib/display/vEditColumns.h"
 #include "QolnLib/display/vEditEngine.h"
 
 void vEditEngine::KeyDown(uint16_t& key, vShiftState& shift, vDirectionSet* directions) {
@@ -108,6 +109,7 @@ void vEditEngine::KeyDown(uint16_t& key, vShiftState& shift, vDirectionSet* dire
     YPos = next.y;
     CorrectCursorPos();
     Selecting = false;
+    if (key == kVkRecheckAfresh) StepPastLastCharacterForTyping();
   }
   if (extend) {
     if (!KeepHorizontalKeys && (dirs.Contains(vbLeft) || dirs.Contains(vbRight))) PassKeyToHost = false;
@@ -119,6 +121,17 @@ void vEditEngine::KeyDown(uint16_t& key, vShiftState& shift, vDirectionSet* dire
 
 void vEditEngine::KeyUp(uint16_t& key, vShiftState& shift, vDirectionSet* directions) {
   vInteractiveEngine::KeyUp(key, shift, directions);
+}
+
+// The afresh re-check opens an editor for typing (F2 in a cell): in insert
+// mode, where typing may lengthen the line, a caret that End left on the last
+// character goes after it, so what is typed next is appended.
+void vEditEngine::StepPastLastCharacterForTyping() {
+  if (OverwriteMode || !AllowGrowText) return;
+  const vEditLine* line = Lines.GetItem(YPos);
+  if (!line) return;
+  const int32_t last = LastCharColumn(line->View());
+  if (last >= 0 && XPos == last) XPos = line->Length();
 }
 
 bool vEditEngine::ProcessCommandKey(uint16_t key) {

@@ -124,7 +124,8 @@ void TVGrid::WMChar(TMessage& m) {
     if (s->MouseButtonDown) return;
     vShiftState shift = KeyboardShiftState();
     BeforeChanges();
-    s->DoChar(char32_t(uint16_t(m.WParam)), shift);
+    // A character message carries a whole code point, emoji included.
+    s->DoChar(char32_t(m.WParam), shift);
     CheckChanges();
     handled = true;
   });

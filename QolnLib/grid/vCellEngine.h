@@ -350,6 +350,10 @@ public:
   void CreateRectOfCache(const vRect<int>& cells, bool value);
   void CreatePointsOfCache(vArray<POINT>& cells, bool value);
   void UpdateRectsOfCache(ObjArray<vRect<int>> ranges, bool ignored);
+  // Opens the editor of every cell of the range once, row by row, so that the
+  // configurator can measure it; with setWidths each column takes the width
+  // the configurator wanted. The tallest wanted height, at least 4.
+  int CreateRectOfEdits(const vRect<int>& cells, bool setWidths);
 
   // ---- marking ----
   void ShowMCell(MARKINGITEM item, const vPoint<int>& cell);

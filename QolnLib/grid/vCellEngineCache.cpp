@@ -1,7 +1,10 @@
 // The in-place configurator prepares its editors for many cells at once: each
 // cell is offered to it as in painting, with the caching flag set, so that it
 // can fill a cache of its own instead of drawing.
+#include <algorithm>
+
 #include "QolnLib/grid/vCellEngine.h"
+#include "QolnLib/grid/vInplaceConfigurator.h"
 
 namespace {
 
@@ -56,4 +59,23 @@ void vCellEngine::UpdateRectsOfCache(ObjArray<vRect<int>> ranges, bool /*ignored
     ranges.data[i].GetNormalized(n);
     CreateRectOfCache(n, false);
   }
+}
+
+int vCellEngine::CreateRectOfEdits(const vRect<int>& cells, bool setWidths) {
+  CheckFirstCell(true);
+  vInplaceConfigurator* configurator = InplaceConfigurator;
+  const bool noScrollBefore = configurator && configurator->NoScrollOnOpen;
+  if (configurator) configurator->NoScrollOnOpen = true;
+  int tallest = 4;
+  for (int r = cells.top; r <= cells.bottom; ++r)
+    for (int c = cells.left; c <= cells.right; ++c) {
+      vRect<int> rect;
+      Cell2Rect(c, r, rect);
+      CreateInplaceEdit(rect, vPoint<int>(c, r), false, false, true, true);
+      tallest = std::max(tallest, int(Detect.EditWantedHeight));
+      if (setWidths) ChangeColsWidth(Detect.EditWantedWidth, c, c);
+    }
+  // The configurator may have been replaced meanwhile: only the one set here is reset.
+  if (configurator && InplaceConfigurator == configurator) configurator->NoScrollOnOpen = noScrollBefore;
+  return tallest;
 }

@@ -95,12 +95,20 @@ void vCellEngine::PreDrawCell(int col, int row, const vRect<int>& rect, vCellSta
     } else if (col < FixedCols) {
       style = 2;
     }
-    d->DrawRect(rect, vFrameStyle(style), false);
     if ((AllowFixedCLProect && col < FixedCols) || (AllowFixedCTProect && row < FixedRows)) {
       if (state.Contains(csFixedInCursorLine)) brush = kBrushFocus;
       if (state.Contains(csFixedInMarkedLine)) brush = kBrushMarkedLine;
     }
-    d->ActivateBrush(brush);
+    if (col < FixedCols && row < FixedRows) {
+      // A corner cell shows no text, and no text call paints its inside:
+      // the frame fills it, or whatever the window showed there before
+      // (another sheet's head) would stay.
+      d->ActivateBrush(brush);
+      d->DrawRect(rect, vFrameStyle(style), true);
+    } else {
+      d->DrawRect(rect, vFrameStyle(style), false);
+      d->ActivateBrush(brush);
+    }
   } else {
     const bool selected = state.Contains(csSelected);
     d->ActivateBrush(selected && state.Contains(csFocused) ? kBrushFocus : selected ? kBrushSelection : kBrushCell);

@@ -5,6 +5,7 @@
 #include "QolnLib/grid/vBookEngine.h"
 #include "QolnLib/grid/vCellEngine.h"
 #include "QolnLib/services/vVariableValueSourcer.h"
+#include "platform/rtl/Utf8.h"
 #include "platform/win32/Input.h"
 
 namespace {
@@ -155,7 +156,9 @@ void vCellEngine::DoChar(char32_t ch, vShiftState& shift) {
     if (InplaceEdit && (InplaceEdit->XPos != caretX || InplaceEdit->YPos != caretY) && InplaceConfigurator)
       InplaceConfigurator->CheckChanges(InplaceEdit, this, vPoint<int>(XPos, YPos));
     moved = XPos != col || YPos != row || !InplaceEdit;
-  } else if (ch != VK_TAB && ch != VK_RETURN && ch != VK_ESCAPE) {
+  } else if (IsTypedText(ch)) {
+    // Control characters (Tab, Enter, Escape, and Ctrl+letter such as Ctrl+C)
+    // are no text: they open no editor.
     if (AllowTabGoing && AllowEdit && FixedCols < ColCount && FixedRows < RowCount) {
       Cell2Rect2(XPos, YPos, Detect.HitRect);
       TryCreateEdit(0, 0, XPos, YPos, nullptr, true, false);

@@ -1,7 +1,7 @@
 #include "QolnLib/services/MessageBoxes.h"
 
 #include "platform/rtl/FileSystem.h"
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Modal message boxes, yes/no questions and the folder and file prompts. They
-// all go through the UI service (platform/vcl/UiService.h), with the text as
+// all go through the UI service (platform/ui/UiService.h), with the text as
 // it is (never translated); an empty caption takes the default caption of the
 // function. The Yes/No forms answer true only for Yes.
 #pragma once

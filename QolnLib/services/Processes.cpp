@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "platform/rtl/FileSystem.h"
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 
 extern char** environ;
 

@@ -38,9 +38,7 @@
 #include "QolnLib/services/vFileRec.h"
 #include "platform/rtl/AnsiString.h"
 
-class TObject;
 class TComponent;
-class TPropInfo;
 
 class vChanFilt : public vNamedObject {
 public:
@@ -84,6 +82,10 @@ public:
   AnsiString Render(const char* text, bool reverse = false);
   AnsiString Render(const AnsiString& text, bool reverse = false);
   zvar Render(const zvar& text, bool reverse = false);
+  // The form members: they walk components and their published properties, so
+  // they are built with the VCL, in QolnLib/vclservices (vChanFiltForms.cpp);
+  // the tables themselves need none of it.
+  //
   // Translates the component and the components it owns from RendLines;
   // returns the index of its block's closing line, 0 when it has no block.
   int Render(TComponent* component);
@@ -123,16 +125,6 @@ private:
 // The one language-table object, set at start-up before the languages are
 // scanned and cleared once it is deleted.
 extern vChanFilt* globalChanFilt;
-
-// The object's published properties in type-information order, in a new array
-// the caller frees with delete[]; true when there is at least one.
-bool GetPropertyList(TObject* object, TPropInfo**& list, int& count);
-// Names and current values of the object's published string properties.
-void GetObjTxtProps(TObject* object, FOBJLIST<zvar>& names, FOBJLIST<zvar>& values);
-// Sets each named published string property (exact, case-sensitive name) to
-// its value, "~" turned into a line break in the value itself. Names the
-// object does not publish as writable strings are passed over.
-void SetObjTxtProps(TObject* object, FOBJLIST<zvar>& names, FOBJLIST<zvar>& values);
 
 // Lists one folder (not its subfolders) into list: its folders first, in the
 // order found, then the files matching one of the comma-separated masks ("*"

@@ -11,7 +11,7 @@
 #include "app/analysis/TextNumbers.h"
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/statistics/AddressText.h"
 #include "app/statistics/WordsHash.h"
 #include "app/statistics/vIntCollection.h"

@@ -20,7 +20,7 @@
 #include "app/analysis/ThreadHeapRoom.h"
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/statistics/FlatIndex.h"
 #include "app/statistics/PathsCountedAside.h"
 #include "app/statistics/vIntCollection.h"

@@ -6,7 +6,7 @@
 #include "QolnLib/core/Optimum.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/analysis/vParseHelper.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "platform/rtl/TextCase.h"
 #include "platform/rtl/Utf8.h"
 

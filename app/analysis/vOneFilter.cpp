@@ -8,7 +8,7 @@
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/vGeoDataProvider.h"
 #include "app/analysis/vParseHelper.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "platform/rtl/TextCase.h"
 #include "platform/rtl/Utf8.h"
 

@@ -14,7 +14,7 @@
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/ParserConfigPassword.h"
 #include "app/analysis/vOneFilter.h"
-#include "app/analysis/vZip.h"
+#include "app/common/vZip.h"
 #include "app/statistics/AddressText.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/LeadingInt32.h"

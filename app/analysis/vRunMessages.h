@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "platform/rtl/AnsiString.h"
 
 class vRunMessageSink : public vShellLink {

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/reports/ChartImageWriter.h"
 #include "app/reports/vRepRenderer.h"
 #include "platform/chart/ChartExport.h"

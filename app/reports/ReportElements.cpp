@@ -10,7 +10,7 @@
 #include "QolnLib/services/StructTXTReader.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/vAModule.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/reports/ChartImages.h"
 #include "app/reports/Grbyh.h"
 #include "app/reports/Grcircle.h"

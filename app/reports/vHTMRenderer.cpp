@@ -11,7 +11,7 @@
 #include "QolnLib/services/DirUtils.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/vAModule.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/reports/RepUtils.h"
 #include "app/reports/ReportElements.h"
 #include "platform/rtl/FileSystem.h"

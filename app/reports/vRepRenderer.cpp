@@ -14,7 +14,7 @@
 #include "QolnLib/services/Wildcard.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/Processors.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/reports/ChartImageWriter.h"
 #include "app/reports/ChartImages.h"
 #include "app/reports/Grbyh.h"

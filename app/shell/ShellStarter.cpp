@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "QolnLib/services/Processes.h"
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 
 namespace {
 

@@ -104,6 +104,8 @@ TfrmAbout::TfrmAbout(TComponent* owner) : TForm(owner) {
   sbOk->SetParent(this);
   sbOk->SetBounds(22, kHeight - 38, 75, 25);
   sbOk->SetCaption("Ok");
+  // Escape closes the box as Ok does.
+  sbOk->SetCancel(true);
 
   lbSite->OnClick = [this](TObject* sender) { lbSiteClick(sender); };
   sbOk->OnClick = [this](TObject* sender) { sbOkClick(sender); };

@@ -32,7 +32,7 @@ TfrmLogLoc::TfrmLogLoc(TComponent* owner) : TForm(owner), clock(SteadyDays) {
   SetBorderStyle(bsNone);
   SetColor(kPanelColour);
   SetBounds(0, 0, 640, 320);
-  SetLogLocPageAccess([](TfrmLogLoc* form) -> vLogLocPage* { return form; });
+  InstallLogLocPageExchange();
   pageCanvas = Canvas();
   BuildComponents();
 

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/transfer/vPageExchange.h"
+#include "app/shell/vPageExchange.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/WideString.h"
 #include "platform/vcl/Controls.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/shell/vCustomProgSettings.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/DateTime.h"
@@ -35,6 +35,7 @@ class TImager;
 class TLabel;
 class TEdit;
 class TSpeedButton;
+class TBitBtn;
 class TPageControl;
 class TTabSheet;
 class TPanel;
@@ -69,13 +70,13 @@ public:
   // ---- Layout, construction, start-up, destruction (TfrmMain.cpp) ----------
   // Controls are owned by the form (component ownership); these are views.
   TImager* pnlTop = nullptr;
-  TSpeedButton* sbOpenLog = nullptr;
+  TBitBtn* sbOpenLog = nullptr;
   TLabel* Label7 = nullptr;
   TEdit* edDomainName = nullptr;
-  TSpeedButton* sbAnalyze = nullptr;
-  TSpeedButton* sbStopAnalyze = nullptr;
-  TSpeedButton* sbSendToTargs = nullptr;
-  TSpeedButton* sbEasyMode = nullptr;
+  TBitBtn* sbAnalyze = nullptr;
+  TBitBtn* sbStopAnalyze = nullptr;
+  TBitBtn* sbSendToTargs = nullptr;
+  TBitBtn* sbEasyMode = nullptr;
   TPageControl* pcMain = nullptr;
   TTabSheet* ts1 = nullptr;
   TImager* pnlSrc = nullptr;
@@ -94,7 +95,7 @@ public:
   TMemo* memoLog = nullptr;
   TTabSheet* tsLogList = nullptr;
   TListBox* lbFilesToAnalyze = nullptr;
-  TSpeedButton* sbPrepareLogFiles = nullptr;
+  TBitBtn* sbPrepareLogFiles = nullptr;
   TMainMenu* MainMenu1 = nullptr;
   TApplicationEvents* ApplicationEvents1 = nullptr;
   TTrayIcon* ti1 = nullptr;
@@ -374,7 +375,7 @@ public:
   TCheckBox* cbSkipRobots = nullptr;
   TCheckBox* cbGenerateFilteredOutput = nullptr;
   TEdit* edFilteredOutputToFile = nullptr;
-  TSpeedButton* sbViewFiltOut = nullptr;
+  TBitBtn* sbViewFiltOut = nullptr;
   // "Create and show filtered output" of the filtered-output menu.
   TMenuItem* miCreateandview1 = nullptr;
   void BuildFilterPage();

@@ -9,10 +9,10 @@
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vLogFilter.h"
 #include "app/analysis/vParseHelper.h"
-#include "app/shell/ProjectFile.h"
 #include "app/shell/ControlPlacing.h"
+#include "app/shell/ProjectFile.h"
 #include "app/shell/TfrmMain.h"
-#include "app/transfer/vPageExchange.h"
+#include "app/shell/vPageExchange.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/ComCtrls.h"
@@ -91,7 +91,7 @@ void TfrmMain::BuildFilterPage() {
   edFilteredOutputToFile = Place<TEdit>(this, tsFilter, "edFilteredOutputToFile", 216, 222, 314, 21);
   edFilteredOutputToFile->SetText("rep_files\\filtered.log");
   edFilteredOutputToFile->OnChange = [this](TObject* sender) { edFilteredOutputToFileChange(sender); };
-  sbViewFiltOut = Place<TSpeedButton>(this, tsFilter, "sbViewFiltOut", 534, 221, 28, 23);
+  sbViewFiltOut = Place<TBitBtn>(this, tsFilter, "sbViewFiltOut", 534, 221, 28, 23);
   sbViewFiltOut->SetCaption(">>");
   sbViewFiltOut->OnClick = [this](TObject* sender) { sbViewFiltOutClick(sender); };
 

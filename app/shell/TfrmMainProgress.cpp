@@ -69,12 +69,17 @@ void TfrmMain::SetBusy(bool busy) {
   if (busy) {
     if (busyDepth++ > 0) return;
     memoLog->Lines()->Clear();
+    // The keyboard that pressed "Analyse" finds "Stop" in its place, and the other way round.
+    const bool keyboardOnAnalyze = sbAnalyze->Focused();
     sbAnalyze->SetVisible(false);
     sbStopAnalyze->SetVisible(true);
+    if (keyboardOnAnalyze && sbStopAnalyze->CanFocus()) sbStopAnalyze->SetFocus();
   } else {
     if (busyDepth == 0 || --busyDepth > 0) return;
+    const bool keyboardOnStop = sbStopAnalyze->Focused();
     sbStopAnalyze->SetVisible(false);
     sbAnalyze->SetVisible(true);
+    if (keyboardOnStop && sbAnalyze->CanFocus()) sbAnalyze->SetFocus();
     SetProgress(Tr("Finished."), -100);
     if (aModule) aModule->stopRequested = 0;
   }

@@ -23,8 +23,8 @@
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/FolderLock.h"
 #include "platform/rtl/Paths.h"
+#include "platform/ui/UiService.h"
 #include "platform/vcl/Menus.h"
-#include "platform/vcl/UiService.h"
 #include "platform/win32/Input.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "app/analysis/vLogFilter.h"
 #include "app/shell/ControlPlacing.h"
 #include "app/shell/TfrmMain.h"
-#include "app/transfer/vPageExchange.h"
+#include "app/shell/vPageExchange.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Mask.h"

@@ -15,7 +15,7 @@
 #include "app/analysis/vCustomSiteSettings.h"
 #include "app/shell/ControlPlacing.h"
 #include "app/shell/TfrmMain.h"
-#include "app/transfer/vPageExchange.h"
+#include "app/shell/vPageExchange.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"

@@ -6,7 +6,7 @@
 #include "QolnLib/services/SafeSave.h"
 #include "QolnLib/services/StructTXTReader.h"
 #include "QolnLib/services/vChanFilt.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "platform/inet/CurlGlobal.h"
 #include "platform/rtl/FileSystem.h"
 

@@ -12,7 +12,7 @@
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/SafeSave.h"
 #include "QolnLib/services/StructTXTReader.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/transfer/vCustomPropCollection.h"
 #include "app/transfer/vRepTargeter.h"
 #include "app/transfer/vTransferShared.h"

@@ -5,7 +5,7 @@
 
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/StructTXTReader.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include <memory>
 #include <string>
 #include <vector>

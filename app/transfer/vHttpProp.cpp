@@ -1,7 +1,7 @@
 #include "app/transfer/vHttpProp.h"
 
 #include "QolnLib/services/StructTXTReader.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/StructTXTReader.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/transfer/vDiskProp.h"
 
 vLogSourcer::vLogSourcer() {

@@ -1,7 +1,7 @@
 #include "app/transfer/vMailProp.h"
 
 #include "QolnLib/services/StructTXTReader.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 
 #include <chrono>
 #include <exception>
@@ -13,7 +13,7 @@
 #include "QolnLib/core/FOBJLIST.h"
 #include "QolnLib/core/zvar.h"
 #include "QolnLib/services/PathMacros.h"
-#include "app/analysis/vZip.h"
+#include "app/common/vZip.h"
 #include "app/transfer/vRepTargeter.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"

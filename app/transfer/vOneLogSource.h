@@ -45,7 +45,8 @@ public:
   // The name CreateSourceProperties accepts.
   virtual AnsiString GetTypeName() { return AnsiString(); }
   // Moves the fields to the list editor's property page (toPage) or back.
-  // The kinds fill this in together with the list editor form.
+  // The kinds hand themselves to the shell's page exchange
+  // (vLogLocPageExchange.h), which knows the form.
   virtual void ExchangeWithPage(TfrmLogLoc* /*form*/, bool /*toPage*/) {}
   // Nothing to fetch or deliver counts as success.
   virtual bool FetchLogs() { return true; }

@@ -6,7 +6,7 @@
 #include "QolnLib/services/DirListing.h"
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/StructTXTReader.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "platform/rtl/Paths.h"
 
 vRepTargeter::vRepTargeter() {

@@ -24,6 +24,12 @@ void AppendUtf8(std::string& out, char32_t cp);
 
 bool IsValidUtf8(std::string_view s);
 
+// Whether a typed character is text to insert: no control character (below
+// U+0020, or U+007F), no surrogate, nothing above U+10FFFF.
+constexpr bool IsTypedText(char32_t cp) {
+  return cp >= 0x20 && cp != 0x7F && !(cp >= 0xD800 && cp <= 0xDFFF) && cp <= 0x10FFFF;
+}
+
 // The text with every invalid byte replaced by the UTF-8 form of its Latin-1
 // reading; valid text comes back unchanged.
 std::string MakeValidUtf8(std::string_view s);

@@ -6,9 +6,12 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/ui/UiService.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/UiService.h"
+#include "platform/vcl/HintWindow.h"
+#include "platform/win32/Input.h"
 #include "platform/win32/MessageLoop.h"
+#include "platform/win32/SystemMetrics.h"
 #include "platform/win32/Timers.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowDriver.h"
@@ -16,6 +19,23 @@
 // Made once and never freed: forms the application still owns at exit would
 // otherwise be torn down after the window system.
 TApplication* Application = new TApplication(nullptr);
+
+namespace {
+
+// The hint's own text: what comes before a "|" (the rest is for a status line).
+AnsiString ShortHint(const AnsiString& hint) {
+  const int bar = hint.Pos("|");
+  return bar > 0 ? hint.SubString(1, bar - 1) : hint;
+}
+
+LRESULT HintPauseEnded(HWND, UINT, UINT_PTR, DWORD) {
+  POINT pt{0, 0};
+  GetCursorPos(&pt);
+  if (Application) Application->ActivateHint(TPoint(pt.x, pt.y));
+  return 0;
+}
+
+}  // namespace
 
 VCL_DEFINE_CLASS_NO_PROPERTIES(TApplication)
 
@@ -67,6 +87,10 @@ void TApplication::FormCreated(TForm* form) {
 void TApplication::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation == opRemove && component == mainForm_) mainForm_ = nullptr;
+  if (operation == opRemove && component == hintControl_) {
+    hintControl_ = nullptr;
+    CancelHint();
+  }
 }
 
 void TApplication::AddEvents(TApplicationEvents* events) { events_.push_back(events); }
@@ -141,6 +165,7 @@ void TApplication::Run() {
 void TApplication::Terminate() { terminated_ = true; }
 
 void TApplication::ResetForTests() {
+  CancelHint();
   terminated_ = false;
   mainForm_ = nullptr;
   hint_ = AnsiString();
@@ -203,6 +228,74 @@ void TApplication::SetHint(const AnsiString& hint) {
   if (OnHint) OnHint(this);
   for (TApplicationEvents* e : std::vector<TApplicationEvents*>(events_))
     if (e->OnHint) e->OnHint(e);
+}
+
+void TApplication::HintMouseMessage(TControl* control, const TMessage& message) {
+  switch (message.Msg) {
+    case CM_MOUSEENTER: {
+      const bool hinted = control->ShowHint() && !ShortHint(control->Hint()).IsEmpty();
+      if (hinted && control == hintControl_) return;
+      CancelHint();
+      if (!hinted || !showHint_) return;
+      hintControl_ = control;
+      control->FreeNotification(this);
+      hintTimer_ = SetTimer(0, 0, UINT(std::max(hintPause_, 0)), &HintPauseEnded);
+      return;
+    }
+    case CM_MOUSELEAVE:
+      if (control == hintControl_) CancelHint();
+      return;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_MOUSEWHEEL:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      CancelHint();
+      return;
+    default:
+      return;
+  }
+}
+
+void TApplication::CancelHint() {
+  if (hintTimer_) {
+    KillTimer(0, hintTimer_);
+    hintTimer_ = 0;
+  }
+  if (hintControl_) {
+    hintControl_->RemoveFreeNotification(this);
+    hintControl_ = nullptr;
+  }
+  // Hidden, not destroyed: a window that comes and goes with every hint
+  // could still be named by the desktop's events after it went.
+  if (hintWindow_ && hintWindow_->Visible()) hintWindow_->Hide();
+}
+
+void TApplication::ActivateHint(TPoint cursorPos) {
+  if (hintTimer_) {
+    KillTimer(0, hintTimer_);
+    hintTimer_ = 0;
+  }
+  TControl* control = hintControl_;
+  if (!control || !showHint_ || !control->ShowHint() || !control->IsControlVisible()) return;
+  const AnsiString text = ShortHint(control->Hint());
+  if (text.IsEmpty()) return;
+  if (!hintWindow_) hintWindow_ = std::make_unique<THintWindow>(nullptr);
+  hintWindow_->Brush()->SetColor(hintColor_);
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  const TRect size = hintWindow_->CalcHintRect(std::max(screenWidth, 100), text, nullptr);
+  // Below the pointer's arrow; above it, or moved left, where the screen ends.
+  const int below = GetSystemMetrics(SM_CYCURSOR) > 0 ? GetSystemMetrics(SM_CYCURSOR) : 20;
+  int left = cursorPos.x;
+  int top = cursorPos.y + below;
+  if (screenWidth > 0 && left + size.Width() > screenWidth) left = std::max(0, screenWidth - size.Width());
+  if (screenHeight > 0 && top + size.Height() > screenHeight) top = std::max(0, cursorPos.y - size.Height());
+  hintWindow_->ActivateHint(TRect(left, top, left + size.Width(), top + size.Height()), text);
 }
 
 VCL_DEFINE_CLASS_NO_PROPERTIES(TApplicationEvents)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/AnsiString.h"
@@ -16,6 +17,7 @@
 class TCustomForm;
 class TForm;
 class TApplicationEvents;
+class THintWindow;
 
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 // E is the text of what was thrown (the Exception's Message when it was one).
@@ -85,7 +87,19 @@ public:
   void SetHintShortPause(int ms) { hintShortPause_ = ms; }
   int HintHidePause() const { return hintHidePause_; }
   void SetHintHidePause(int ms) { hintHidePause_ = ms; }
-  void CancelHint() {}
+  // A control's Hint (the part before any "|") shows in the hint window once
+  // the pointer has rested on the control for HintPause, when ShowHint is on
+  // for the control and the application. Leaving the control, a click, the
+  // wheel or a key hides it. The controls report those through HintMouseMessage.
+  void HintMouseMessage(TControl* control, const TMessage& message);
+  // Hides the hint and forgets the control waiting for one.
+  void CancelHint();
+  // Shows the waiting control's hint below the pointer at cursorPos (screen);
+  // the pause's timer calls it.
+  void ActivateHint(TPoint cursorPos);
+  // The window hints show in: made for the first hint, then kept and hidden
+  // between hints, never destroyed while the program runs.
+  THintWindow* HintWindow() const { return hintWindow_.get(); }
 
   // Runs the idle handlers once; true when they are done (no more idle calls wanted).
   bool Idle();
@@ -125,6 +139,9 @@ private:
   int hintPause_ = 500;
   int hintShortPause_ = 50;
   int hintHidePause_ = 2500;
+  std::unique_ptr<THintWindow> hintWindow_;
+  TControl* hintControl_ = nullptr;  // the control whose hint waits or shows
+  uintptr_t hintTimer_ = 0;          // the pause's timer, 0 when none runs
   int modalLevel_ = 0;
   bool handlingException_ = false;
   std::vector<TApplicationEvents*> events_;

@@ -6,6 +6,87 @@
 #include "platform/vcl/StdPublish.h"
 #include "platform/win32/Gdi.h"
 
+namespace {
+
+// How a glyph and caption are laid out together.
+struct GlyphLook {
+  TBitmap* glyph;
+  int numGlyphs;
+  TButtonLayout layout;
+  int spacing;
+  int margin;
+};
+
+// The number of images a glyph holds side by side when it is made of square
+// ones (1 to 4); otherwise the count given before.
+int GlyphCount(const TBitmap* glyph, int before) {
+  if (glyph && glyph->Height() > 0 && glyph->Width() % glyph->Height() == 0) {
+    const int n = glyph->Width() / glyph->Height();
+    if (n >= 1 && n <= 4) return n;
+  }
+  return before;
+}
+
+void PaintDownDither(TCanvas* canvas, const TRect& face) {
+  HDC dc = canvas->RequiredState(0);
+  if (!dc) return;
+  const COLORREF light = ColorToColorRef(clBtnHighlight);
+  for (int y = face.Top; y < face.Bottom; ++y)
+    for (int x = face.Left + ((y - face.Top) & 1); x < face.Right; x += 2) SetPixelV(dc, x, y, light);
+}
+
+// The glyph's image at index and the caption, centred together in area (or
+// from the margin), moved right and down by offset while pressed.
+void PaintGlyphAndCaption(TCanvas* canvas, const TRect& area, const AnsiString& caption, const GlyphLook& look,
+                          int index, int offset, bool enabled) {
+  TBitmap* glyph = look.glyph;
+  const int glyphWidth = glyph->Empty() ? 0 : glyph->Width() / look.numGlyphs;
+  const int glyphHeight = glyph->Empty() ? 0 : glyph->Height();
+  const TSize text = caption.IsEmpty() ? TSize() : MeasureControlText(canvas, caption, 0, DT_SINGLELINE);
+  const bool vertical = look.layout == blGlyphTop || look.layout == blGlyphBottom;
+  const int gap = (glyphWidth > 0 && text.cx > 0) ? look.spacing : 0;
+  const int totalW = vertical ? std::max(glyphWidth, int(text.cx)) : glyphWidth + gap + text.cx;
+  const int totalH = vertical ? glyphHeight + gap + text.cy : std::max(glyphHeight, int(text.cy));
+  int x = area.Left + (area.Width() - totalW) / 2 + offset;
+  int y = area.Top + (area.Height() - totalH) / 2 + offset;
+  if (look.margin >= 0 && !vertical) x = area.Left + look.margin + offset;
+  if (look.margin >= 0 && vertical) y = area.Top + look.margin + offset;
+  TPoint glyphAt, textAt;
+  switch (look.layout) {
+    case blGlyphLeft:
+      glyphAt = TPoint(x, y + (totalH - glyphHeight) / 2);
+      textAt = TPoint(x + glyphWidth + gap, y + (totalH - text.cy) / 2);
+      break;
+    case blGlyphRight:
+      textAt = TPoint(x, y + (totalH - text.cy) / 2);
+      glyphAt = TPoint(x + text.cx + gap, y + (totalH - glyphHeight) / 2);
+      break;
+    case blGlyphTop:
+      glyphAt = TPoint(x + (totalW - glyphWidth) / 2, y);
+      textAt = TPoint(x + (totalW - text.cx) / 2, y + glyphHeight + gap);
+      break;
+    case blGlyphBottom:
+      textAt = TPoint(x + (totalW - text.cx) / 2, y);
+      glyphAt = TPoint(x + (totalW - glyphWidth) / 2, y + text.cy + gap);
+      break;
+  }
+  if (glyphWidth > 0) {
+    TBitmap part;
+    part.SetSize(glyphWidth, glyphHeight);
+    part.Canvas()->CopyRect(TRect(0, 0, glyphWidth, glyphHeight), glyph->Canvas(),
+                            TRect(index * glyphWidth, 0, (index + 1) * glyphWidth, glyphHeight));
+    // Glyphs are drawn without their background colour (the bottom-left pixel's).
+    part.SetTransparentColor(glyph->TransparentColor());
+    part.SetTransparent(true);
+    canvas->Draw(glyphAt.x, glyphAt.y, &part);
+  }
+  if (text.cx > 0)
+    PaintControlText(canvas, caption, TRect(textAt.x, textAt.y, textAt.x + text.cx, textAt.y + text.cy),
+                     DT_SINGLELINE | DT_NOCLIP, enabled);
+}
+
+}  // namespace
+
 VCL_DEFINE_CLASS(TSpeedButton)
 
 void TSpeedButton::RegisterProperties(TPropertyRegistrar<TSpeedButton>& r) {
@@ -95,10 +176,7 @@ void TSpeedButton::SetFlat(bool v) {
 
 void TSpeedButton::SetGlyph(TBitmap* glyph) {
   glyph_->Assign(glyph);
-  if (glyph && glyph->Height() > 0 && glyph->Width() % glyph->Height() == 0) {
-    const int n = glyph->Width() / glyph->Height();
-    if (n >= 1 && n <= 4) numGlyphs_ = n;
-  }
+  numGlyphs_ = GlyphCount(glyph, numGlyphs_);
   Invalidate();
 }
 
@@ -201,62 +279,129 @@ void TSpeedButton::Paint() {
     face = PaintEdge(canvas, client, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
   }
   // A button that stays down shows a dithered face, as classic tool bars do.
-  if (state_ == bsExclusive && !(flat_ && mouseInControl_)) {
-    if (HDC dc = canvas->RequiredState(0)) {
-      const COLORREF light = ColorToColorRef(clBtnHighlight);
-      for (int y = face.Top; y < face.Bottom; ++y)
-        for (int x = face.Left + ((y - face.Top) & 1); x < face.Right; x += 2) SetPixelV(dc, x, y, light);
-    }
-  }
+  if (state_ == bsExclusive && !(flat_ && mouseInControl_)) PaintDownDither(canvas, face);
 
-  // Glyph and caption, centred together, one pixel down and right while pressed.
   canvas->SetFont(Font());
-  const int offset = sunken ? 1 : 0;
-  const int glyphWidth = glyph_->Empty() ? 0 : glyph_->Width() / numGlyphs_;
-  const int glyphHeight = glyph_->Empty() ? 0 : glyph_->Height();
-  const TSize text = Caption().IsEmpty() ? TSize() : MeasureControlText(canvas, Caption(), 0, DT_SINGLELINE);
-  const bool vertical = layout_ == blGlyphTop || layout_ == blGlyphBottom;
-  const int gap = (glyphWidth > 0 && text.cx > 0) ? spacing_ : 0;
-  const int totalW = vertical ? std::max(glyphWidth, int(text.cx)) : glyphWidth + gap + text.cx;
-  const int totalH = vertical ? glyphHeight + gap + text.cy : std::max(glyphHeight, int(text.cy));
-  int x = client.Left + (client.Width() - totalW) / 2 + offset;
-  int y = client.Top + (client.Height() - totalH) / 2 + offset;
-  if (margin_ >= 0 && !vertical) x = client.Left + margin_ + offset;
-  if (margin_ >= 0 && vertical) y = client.Top + margin_ + offset;
-  TPoint glyphAt, textAt;
-  switch (layout_) {
-    case blGlyphLeft:
-      glyphAt = TPoint(x, y + (totalH - glyphHeight) / 2);
-      textAt = TPoint(x + glyphWidth + gap, y + (totalH - text.cy) / 2);
-      break;
-    case blGlyphRight:
-      textAt = TPoint(x, y + (totalH - text.cy) / 2);
-      glyphAt = TPoint(x + text.cx + gap, y + (totalH - glyphHeight) / 2);
-      break;
-    case blGlyphTop:
-      glyphAt = TPoint(x + (totalW - glyphWidth) / 2, y);
-      textAt = TPoint(x + (totalW - text.cx) / 2, y + glyphHeight + gap);
-      break;
-    case blGlyphBottom:
-      textAt = TPoint(x + (totalW - text.cx) / 2, y);
-      glyphAt = TPoint(x + (totalW - glyphWidth) / 2, y + text.cy + gap);
-      break;
+  int index = 0;
+  if (!Enabled() && numGlyphs_ > 1) index = 1;
+  else if (state_ == bsDown && numGlyphs_ > 2) index = 2;
+  else if (state_ == bsExclusive && numGlyphs_ > 3) index = 3;
+  PaintGlyphAndCaption(canvas, client, Caption(), {glyph_.get(), numGlyphs_, layout_, spacing_, margin_}, index,
+                       sunken ? 1 : 0, Enabled());
+}
+
+// ---- TBitBtn ----
+
+VCL_DEFINE_CLASS(TBitBtn)
+
+void TBitBtn::RegisterProperties(TPropertyRegistrar<TBitBtn>& r) {
+  r.Boolean("AllowAllUp", &TBitBtn::AllowAllUp, &TBitBtn::SetAllowAllUp).SetDefault(false);
+  r.Integer("GroupIndex", &TBitBtn::GroupIndex, &TBitBtn::SetGroupIndex).SetDefault(0);
+  r.Boolean("Down", &TBitBtn::Down, &TBitBtn::SetDown).SetDefault(false);
+  r.Object("Glyph", &TBitBtn::Glyph, &TBitBtn::SetGlyph);
+  r.Enumeration("Layout", &TBitBtn::Layout, &TBitBtn::SetLayout,
+                {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"})
+      .SetDefault(blGlyphLeft);
+  r.Integer("Margin", &TBitBtn::Margin, &TBitBtn::SetMargin).SetDefault(-1);
+  r.Integer("NumGlyphs", &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs).SetDefault(1);
+  r.Integer("Spacing", &TBitBtn::Spacing, &TBitBtn::SetSpacing).SetDefault(4);
+}
+
+TBitBtn::TBitBtn(TComponent* owner) : TButton(owner), glyph_(std::make_unique<TBitmap>()) {
+  glyph_->OnChange = [this](TObject*) { Invalidate(); };
+}
+
+TBitBtn::~TBitBtn() { glyph_->OnChange = nullptr; }
+
+void TBitBtn::SetGlyph(TBitmap* glyph) {
+  glyph_->Assign(glyph);
+  numGlyphs_ = GlyphCount(glyph, numGlyphs_);
+  Invalidate();
+}
+
+void TBitBtn::SetNumGlyphs(int v) {
+  numGlyphs_ = std::clamp(v, 1, 4);
+  Invalidate();
+}
+
+void TBitBtn::SetLayout(TButtonLayout v) {
+  layout_ = v;
+  Invalidate();
+}
+
+void TBitBtn::SetSpacing(int v) {
+  spacing_ = v;
+  Invalidate();
+}
+
+void TBitBtn::SetMargin(int v) {
+  margin_ = v;
+  Invalidate();
+}
+
+void TBitBtn::SetGroupIndex(int v) {
+  if (groupIndex_ == v) return;
+  groupIndex_ = v;
+  if (v <= 0 && down_) {
+    down_ = false;
+    Invalidate();
   }
-  if (glyphWidth > 0) {
-    int index = 0;
-    if (!Enabled() && numGlyphs_ > 1) index = 1;
-    else if (state_ == bsDown && numGlyphs_ > 2) index = 2;
-    else if (state_ == bsExclusive && numGlyphs_ > 3) index = 3;
-    TBitmap part;
-    part.SetSize(glyphWidth, glyphHeight);
-    part.Canvas()->CopyRect(TRect(0, 0, glyphWidth, glyphHeight), glyph_->Canvas(),
-                            TRect(index * glyphWidth, 0, (index + 1) * glyphWidth, glyphHeight));
-    // Glyphs are drawn without their background colour (the bottom-left pixel's).
-    part.SetTransparentColor(glyph_->TransparentColor());
-    part.SetTransparent(true);
-    canvas->Draw(glyphAt.x, glyphAt.y, &part);
+  UpdateExclusive();
+}
+
+void TBitBtn::SetDown(bool v) {
+  if (groupIndex_ <= 0) v = false;
+  if (v == down_) return;
+  // A grouped button only comes up by itself when the group allows all up.
+  if (down_ && !allowAllUp_) return;
+  down_ = v;
+  Invalidate();
+  if (v) UpdateExclusive();
+}
+
+void TBitBtn::SetAllowAllUp(bool v) {
+  if (allowAllUp_ == v) return;
+  allowAllUp_ = v;
+  UpdateExclusive();
+}
+
+void TBitBtn::UpdateExclusive() {
+  TWinControl* parent = Parent();
+  if (groupIndex_ <= 0 || !parent) return;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    auto* other = dynamic_cast<TBitBtn*>(parent->Controls(i));
+    if (!other || other == this || other->groupIndex_ != groupIndex_) continue;
+    if (down_ && other->down_) {
+      other->down_ = false;
+      other->Invalidate();
+    }
+    other->allowAllUp_ = allowAllUp_;
   }
-  if (text.cx > 0)
-    PaintControlText(canvas, Caption(), TRect(textAt.x, textAt.y, textAt.x + text.cx, textAt.y + text.cy),
-                     DT_SINGLELINE | DT_NOCLIP, Enabled());
+}
+
+void TBitBtn::Activate() {
+  if (groupIndex_ > 0) SetDown(!down_);
+  TButton::Activate();
+}
+
+void TBitBtn::Paint() {
+  TCanvas* canvas = Canvas();
+  const TRect client = ClientRect();
+  const bool pressed = Pressed();
+  TRect face;
+  if (down_ && !pressed) {
+    face = PaintEdge(canvas, client, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    PaintSolid(canvas, face, Color());
+    PaintDownDither(canvas, face);
+  } else {
+    face = PaintButtonFace(canvas, client, pressed, Default() || Focused());
+  }
+  canvas->SetFont(Font());
+  int index = 0;
+  if (!Enabled() && numGlyphs_ > 1) index = 1;
+  else if (pressed && numGlyphs_ > 2) index = 2;
+  else if (down_ && numGlyphs_ > 3) index = 3;
+  PaintGlyphAndCaption(canvas, face, Caption(), {glyph_.get(), numGlyphs_, layout_, spacing_, margin_}, index,
+                       pressed || down_ ? 1 : 0, Enabled());
+  if (Focused()) canvas->DrawFocusRect(TRect(face.Left + 2, face.Top + 2, face.Right - 2, face.Bottom - 2));
 }

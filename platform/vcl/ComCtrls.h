@@ -5,6 +5,7 @@
 // classic 3-D look.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -185,6 +186,11 @@ public:
   void SetSelected(bool v);
   bool Focused() const { return Selected(); }
   void MakeVisible();
+  // Opens the in-place editor of the node's text (see TCustomTreeView); false
+  // when the tree is read-only or OnEditing refuses.
+  bool EditText();
+  // Ends the node's editing: the typed text is kept unless cancel is set.
+  void EndEdit(bool cancel);
   // The row of the node in the tree's client area (text only with textOnly).
   TRect DisplayRect(bool textOnly) const;
   // Frees the node with its children.
@@ -258,6 +264,33 @@ using TTVChangingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bo
 using TTVExpandingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
 using TTVCollapsingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowCollapse)>;
 using TTVExpandedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
+// Compare < 0 puts Node1 first; Data is the value given to CustomSort (0 otherwise).
+using TTVCompareEvent = std::function<void(TObject* Sender, TTreeNode* Node1, TTreeNode* Node2, int Data, int& Compare)>;
+using TTVEditingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowEdit)>;
+// S is the typed text; the handler may change it.
+using TTVEditedEvent = std::function<void(TObject* Sender, TTreeNode* Node, AnsiString& S)>;
+
+// When the tree keeps its nodes sorted: stText and stBoth also when nodes
+// are added or renamed; every kind when set and by AlphaSort.
+enum TSortType { stNone, stData, stText, stBoth };
+
+enum TCustomDrawStage { cdPrePaint, cdPostPaint, cdPreErase, cdPostErase };
+enum TCustomDrawStateFlag { cdsSelected, cdsGrayed, cdsDisabled, cdsChecked, cdsFocused, cdsDefault, cdsHot,
+                            cdsMarked, cdsIndeterminate };
+using TCustomDrawState = TSet<TCustomDrawStateFlag>;
+// The handlers draw on Sender->Canvas(); DefaultDraw false leaves out the
+// tree's own drawing (of the whole tree, or of the node). An item handler
+// may instead set the canvas's font and brush, which the node is drawn with.
+using TTVCustomDrawEvent = std::function<void(TCustomTreeView* Sender, const TRect& ARect, bool& DefaultDraw)>;
+using TTVCustomDrawItemEvent =
+    std::function<void(TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState State, bool& DefaultDraw)>;
+using TTVAdvancedCustomDrawEvent =
+    std::function<void(TCustomTreeView* Sender, const TRect& ARect, TCustomDrawStage Stage, bool& DefaultDraw)>;
+using TTVAdvancedCustomDrawItemEvent =
+    std::function<void(TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState State, TCustomDrawStage Stage,
+                       bool& PaintImages, bool& DefaultDraw)>;
+
+class TTreeLabelEdit;
 
 enum THitTest { htAbove, htBelow, htNowhere, htOnItem, htOnButton, htOnIcon, htOnIndent, htOnLabel, htOnRight,
                 htOnStateIcon, htToLeft, htToRight };
@@ -295,6 +328,24 @@ public:
   TImageList* Images = nullptr;
   int RowHeight() const;
 
+  // Milliseconds between a user's change of the selected node and OnChange;
+  // a further change within them starts the wait again, so stepping quickly
+  // through nodes reports only where it stopped. 0: at once.
+  int ChangeDelay() const { return changeDelay_; }
+  void SetChangeDelay(int ms) { changeDelay_ = std::max(0, ms); }
+  // A right press on a node selects it, as a left press does.
+  bool RightClickSelect = false;
+  TSortType SortType() const { return sortType_; }
+  void SetSortType(TSortType type);
+  // Sorts the roots (and with recurse every level) by OnCompare, or else by
+  // text, case-blind; equal nodes keep their order.
+  bool AlphaSort(bool recurse = true);
+  // The same with data handed to OnCompare.
+  bool CustomSort(int data, bool recurse = true);
+  // The label editor is open (F2 on the selected node, or EditText).
+  bool IsEditing() const { return editing_ != nullptr; }
+  TTreeNode* EditingNode() const { return editing_; }
+
   TTVChangedEvent OnChange;
   TTVChangingEvent OnChanging;
   TTVExpandingEvent OnExpanding;
@@ -302,6 +353,17 @@ public:
   TTVCollapsingEvent OnCollapsing;
   TTVExpandedEvent OnCollapsed;
   TTVExpandedEvent OnDeletion;
+  TTVCompareEvent OnCompare;
+  TTVEditingEvent OnEditing;
+  TTVEditedEvent OnEdited;
+  // Asked before a node's picture is drawn: the handler may set the node's
+  // ImageIndex (SelectedIndex for the selected node).
+  TTVExpandedEvent OnGetImageIndex;
+  TTVExpandedEvent OnGetSelectedIndex;
+  TTVCustomDrawEvent OnCustomDraw;
+  TTVCustomDrawItemEvent OnCustomDrawItem;
+  TTVAdvancedCustomDrawEvent OnAdvancedCustomDraw;
+  TTVAdvancedCustomDrawItemEvent OnAdvancedCustomDrawItem;
 
   void Dispatch(TMessage& message) override;
 
@@ -320,6 +382,7 @@ protected:
 private:
   friend class TTreeNode;
   friend class TTreeNodes;
+  friend class TTreeLabelEdit;
   // A user's choice of node: OnChanging may refuse; OnChange follows.
   void UserSelect(TTreeNode* node);
   void NodeGoing(TTreeNode* node);
@@ -329,13 +392,28 @@ private:
   TTreeNode* NodeAtRow(int row) const;
   int NodeLeft(const TTreeNode* node) const;
   void KeepTopValid();
-  void PaintNode(TCanvas* canvas, TTreeNode* node, int y);
+  void PaintItem(TCanvas* canvas, TTreeNode* node, int y);
+  void PaintNode(TCanvas* canvas, TTreeNode* node, int y, bool paintImages);
   TRect ButtonRect(const TTreeNode* node, int y) const;
+  // OnChange now, with any delayed one dropped; or after ChangeDelay.
+  void ChangeNow(TTreeNode* node);
+  void ChangeSoon(TTreeNode* node);
+  // Sorting: one list of siblings, or all of them.
+  int CompareNodes(TTreeNode* a, TTreeNode* b, int data);
+  void SortSiblings(std::vector<TTreeNode*>& siblings, int data, bool recurse);
+  void SortAfterChange(TTreeNode* parent, bool renamed);
+  bool StartEditing(TTreeNode* node);
+  void FinishEditing(bool cancel);
 
   std::unique_ptr<TTreeNodes> items_;
   TTreeNode* selected_ = nullptr;
   TTreeNode* topItem_ = nullptr;
   int indent_ = 19;
+  int changeDelay_ = 0;
+  bool changePending_ = false;
+  TSortType sortType_ = stNone;
+  TTreeNode* editing_ = nullptr;
+  TTreeLabelEdit* editor_ = nullptr;  // a child control, made at the first edit
 };
 
 class TTreeView : public TCustomTreeView {
@@ -343,6 +421,25 @@ class TTreeView : public TCustomTreeView {
 
 public:
   explicit TTreeView(TComponent* owner) : TCustomTreeView(owner) {}
+};
+
+// The edit a tree view lays over the text of the node being renamed.
+class TTreeLabelEdit : public TCustomEdit {
+  VCL_DECLARE_CLASS(TTreeLabelEdit, TCustomEdit)
+
+public:
+  explicit TTreeLabelEdit(TComponent* owner) : TCustomEdit(owner) {}
+  void Dispatch(TMessage& message) override;
+
+protected:
+  // Enter keeps the text, Escape drops it; losing the focus keeps it.
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(TKeyChar& key) override;
+  void DoExit() override;
+
+private:
+  friend class TCustomTreeView;
+  TCustomTreeView* tree_ = nullptr;
 };
 
 // ---------------------------------------------------------------- header
@@ -531,6 +628,8 @@ private:
   bool Store(TDateTime value);
   void StepField(int delta);
   void TypeDigit(int digit);
+  // Moves the focus to a part, ending any typing.
+  void SelectField(int index);
   TDateTime Clamp(TDateTime value) const;
 
   TDateTimeKind kind_ = dtkDate;
@@ -540,6 +639,12 @@ private:
   int field_ = 0;
   int typed_ = -1;  // the number typed into the part so far, -1 for none
   int typedDigits_ = 0;
+  // The last digit completed a part and moved on by itself: a separator typed
+  // next belongs to that same step.
+  bool advanced_ = false;
+  // The day last typed, kept while the month and year are typed after it, so
+  // a day longer than the month shown at first is not cut to that month.
+  int typedDay_ = 0;
   std::unique_ptr<TMonthCalendarWindow> calendar_;
 };
 

@@ -44,6 +44,12 @@ TDateTime Join(const Parts& p) {
                          EncodeTime(uint16_t(p.hour), uint16_t(p.minute), uint16_t(p.second), uint16_t(p.msec)));
 }
 
+// The keys that end a part as a separator does, whatever the format's own.
+bool IsPartSeparator(TKeyChar key) {
+  if (key == TKeyChar(DateSeparator) || key == TKeyChar(TimeSeparator)) return true;
+  return key == '.' || key == '/' || key == '-' || key == ':' || key == ',' || key == ' ';
+}
+
 int Wrap(int v, int lo, int hi) {
   const int n = hi - lo + 1;
   return lo + ((v - lo) % n + n) % n;
@@ -79,9 +85,7 @@ TDateTimePicker::~TDateTimePicker() { calendar_.reset(); }
 void TDateTimePicker::SetKind(TDateTimeKind kind) {
   if (kind != dtkDate) SetDroppedDown(false);
   kind_ = kind;
-  field_ = 0;
-  typed_ = -1;
-  Invalidate();
+  SelectField(0);
 }
 
 TDateTime TDateTimePicker::Clamp(TDateTime value) const {
@@ -178,6 +182,9 @@ void TDateTimePicker::CalendarKey(WORD key, TShiftState shift) {
 }
 
 void TDateTimePicker::StepField(int delta) {
+  typed_ = -1;
+  advanced_ = false;
+  typedDay_ = 0;
   Parts p = Split(value_);
   switch (PartOrder(kind_)[size_t(field_)]) {
     case 'd': p.day = Wrap(p.day + delta, 1, DaysInMonth(p.year, p.month)); break;
@@ -191,6 +198,7 @@ void TDateTimePicker::StepField(int delta) {
 }
 
 void TDateTimePicker::TypeDigit(int digit) {
+  advanced_ = false;
   const char part = PartOrder(kind_)[size_t(field_)];
   const int width = part == 'y' ? 4 : 2;
   if (typed_ < 0) typedDigits_ = 0;
@@ -200,22 +208,50 @@ void TDateTimePicker::TypeDigit(int digit) {
   const int v = typed_;
   // A leading zero of a day, month or year waits for the digit after it.
   if (v == 0 && digits < width && (part == 'd' || part == 'm' || part == 'y')) return;
-  bool valid = true;
+  int most = 0;  // the part's largest value
   switch (part) {
-    case 'd': valid = v >= 1 && v <= DaysInMonth(p.year, p.month); if (valid) p.day = v; break;
-    case 'm': valid = v >= 1 && v <= 12; if (valid) p.month = v; break;
-    case 'y': valid = v >= 1; if (valid) p.year = v; break;
-    case 'h': valid = v <= 23; if (valid) p.hour = v; break;
-    case 'n': valid = v <= 59; if (valid) p.minute = v; break;
-    case 's': valid = v <= 59; if (valid) p.second = v; break;
+    case 'd': most = 31; break;
+    case 'm': most = 12; break;
+    case 'y': most = 9999; break;
+    case 'h': most = 23; break;
+    default: most = 59; break;
   }
-  if (valid && Store(Join(p))) Change();
-  // A full part moves on to the next one.
-  if (digits >= width || !valid) {
+  const int least = (part == 'd' || part == 'm' || part == 'y') ? 1 : 0;
+  if (v < least || v > most) {
+    // A digit that cannot follow the ones before starts the part afresh.
     typed_ = -1;
-    if (valid && field_ < 2) ++field_;
+    if (digits > 1) TypeDigit(digit);
+    return;
+  }
+  switch (part) {
+    case 'd': p.day = typedDay_ = v; break;
+    case 'm': p.month = v; break;
+    case 'y': p.year = v; break;
+    case 'h': p.hour = v; break;
+    case 'n': p.minute = v; break;
+    case 's': p.second = v; break;
+  }
+  // The day typed first comes back in a month or year long enough for it.
+  if (part != 'd' && kind_ == dtkDate && typedDay_ > 0) p.day = typedDay_;
+  if (Store(Join(p))) Change();
+  // A part is full when it has all its digits or no further digit could fit;
+  // then the next part takes the typing.
+  if (digits >= width || v * 10 > most) {
+    typed_ = -1;
+    if (field_ < 2) {
+      ++field_;
+      advanced_ = true;
+    }
     Invalidate();
   }
+}
+
+void TDateTimePicker::SelectField(int index) {
+  field_ = std::clamp(index, 0, 2);
+  typed_ = -1;
+  advanced_ = false;
+  typedDay_ = 0;
+  Invalidate();
 }
 
 void TDateTimePicker::Paint() {
@@ -280,9 +316,7 @@ void TDateTimePicker::MouseDown(TMouseButton button, TShiftState shift, int x, i
   }
   // A click on a part gives it the focus; the parts are about equally wide.
   const int textWidth = std::max(1, MeasureTabText(Font(), DisplayText()).cx);
-  field_ = std::clamp((x - kBorder - 3) * 3 / textWidth, 0, 2);
-  typed_ = -1;
-  Invalidate();
+  SelectField((x - kBorder - 3) * 3 / textWidth);
 }
 
 void TDateTimePicker::KeyDown(WORD& key, TShiftState shift) {
@@ -301,10 +335,10 @@ void TDateTimePicker::KeyDown(WORD& key, TShiftState shift) {
     case VK_DOWN: StepField(-1); break;
     case VK_PRIOR: StepField(kind_ == dtkTime ? 10 : 1); break;
     case VK_NEXT: StepField(kind_ == dtkTime ? -10 : -1); break;
-    case VK_LEFT: field_ = std::max(0, field_ - 1); typed_ = -1; Invalidate(); break;
-    case VK_RIGHT: field_ = std::min(2, field_ + 1); typed_ = -1; Invalidate(); break;
-    case VK_HOME: field_ = 0; typed_ = -1; Invalidate(); break;
-    case VK_END: field_ = 2; typed_ = -1; Invalidate(); break;
+    case VK_LEFT: SelectField(field_ - 1); break;
+    case VK_RIGHT: SelectField(field_ + 1); break;
+    case VK_HOME: SelectField(0); break;
+    case VK_END: SelectField(2); break;
     default: return;
   }
 }
@@ -312,11 +346,18 @@ void TDateTimePicker::KeyDown(WORD& key, TShiftState shift) {
 void TDateTimePicker::KeyPress(TKeyChar& key) {
   TCustomControl::KeyPress(key);
   if (DroppedDown()) return;
-  if (key >= '0' && key <= '9') TypeDigit(int(key - '0'));
-  else if (key == char32_t(DateSeparator) || key == char32_t(TimeSeparator) || key == ' ') {
-    field_ = std::min(2, field_ + 1);
-    typed_ = -1;
-    Invalidate();
+  if (key >= '0' && key <= '9') {
+    TypeDigit(int(key - '0'));
+  } else if (IsPartSeparator(key)) {
+    // Right after a part filled up and moved on, the separator is that same
+    // step: "03.10.2023" typed as shown lands in day, month and year.
+    if (advanced_) {
+      advanced_ = false;
+      return;
+    }
+    const int day = typedDay_;
+    SelectField(field_ + 1);
+    typedDay_ = day;
   }
 }
 
@@ -333,8 +374,10 @@ void TDateTimePicker::Dispatch(TMessage& message) {
     message.Result = 1;
     return;
   }
+  // The focused part is highlighted only while the picker has the focus.
+  if (message.Msg == WM_SETFOCUS) Invalidate();
   if (message.Msg == WM_KILLFOCUS) {
-    typed_ = -1;
+    SelectField(field_);
     SetDroppedDown(false);
   }
   if ((message.Msg == CM_ENABLEDCHANGED && !Enabled()) || message.Msg == CM_CANCELMODE) SetDroppedDown(false);

@@ -94,8 +94,10 @@ void TTabSheet::EraseBackground(HDC dc) {
 
 void TTabSheet::Dispatch(TMessage& message) {
   TWinControl::Dispatch(message);
-  // The tab shows the caption: the control repaints when it changes.
-  if (message.Msg == CM_TEXTCHANGED && pageControl_) pageControl_->Invalidate();
+  // The tab shows the caption, grey while the sheet is disabled: the control
+  // repaints when either changes.
+  if ((message.Msg == CM_TEXTCHANGED || message.Msg == CM_ENABLEDCHANGED) && pageControl_)
+    pageControl_->Invalidate();
 }
 
 // ---------------------------------------------------------------- TPageControl
@@ -345,5 +347,7 @@ void TPageControl::Dispatch(TMessage& message) {
     message.Result = 1;
     return;
   }
+  // The active tab's focus frame comes and goes with the focus.
+  if (message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS) Invalidate();
   TCustomControl::Dispatch(message);
 }

@@ -5,8 +5,10 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdPaint.h"
+#include "platform/vcl/StdPublish.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Input.h"
+#include "platform/win32/Timers.h"
 
 namespace {
 
@@ -42,6 +44,7 @@ void TTreeNode::SetText(const AnsiString& text) {
   if (text_ == text) return;
   text_ = text;
   Changed();
+  if (owner_) owner_->owner_->SortAfterChange(parent_, true);
 }
 
 void TTreeNode::SetImageIndex(int index) {
@@ -231,6 +234,7 @@ TTreeNode* TTreeNodes::AddNode(TTreeNode* relative, const AnsiString& text, void
   auto& siblings = SiblingsOf(parent);
   siblings.insert(siblings.begin() + long(at), node);
   Changed();
+  owner_->SortAfterChange(parent, false);
   return node;
 }
 
@@ -277,7 +281,11 @@ void TTreeNodes::Clear() {
 }
 
 void TTreeNodes::EndUpdate() {
-  if (updating_ > 0 && --updating_ == 0) Changed();
+  if (updating_ > 0 && --updating_ == 0) {
+    // What was added meanwhile takes its sorted place now.
+    if (owner_->SortType() == stText || owner_->SortType() == stBoth) owner_->AlphaSort(true);
+    Changed();
+  }
 }
 
 void TTreeNodes::Changed() {
@@ -290,6 +298,7 @@ void TTreeNodes::Changed() {
 
 VCL_DEFINE_CLASS(TCustomTreeView)
 void TCustomTreeView::RegisterProperties(TPropertyRegistrar<TCustomTreeView>& r) {
+  PublishWinControlProperties(r, false);
   r.Boolean("AutoExpand", &TCustomTreeView::AutoExpand, &TCustomTreeView::AutoExpand).SetDefault(false);
   r.Boolean("HideSelection", &TCustomTreeView::HideSelection, &TCustomTreeView::HideSelection).SetDefault(true);
   r.Integer("Indent", &TCustomTreeView::Indent, &TCustomTreeView::SetIndent).SetDefault(19);
@@ -298,13 +307,28 @@ void TCustomTreeView::RegisterProperties(TPropertyRegistrar<TCustomTreeView>& r)
   r.Boolean("ShowButtons", &TCustomTreeView::ShowButtons, &TCustomTreeView::ShowButtons).SetDefault(true);
   r.Boolean("ShowLines", &TCustomTreeView::ShowLines, &TCustomTreeView::ShowLines).SetDefault(true);
   r.Boolean("ShowRoot", &TCustomTreeView::ShowRoot, &TCustomTreeView::ShowRoot).SetDefault(true);
+  r.Integer("ChangeDelay", &TCustomTreeView::ChangeDelay, &TCustomTreeView::SetChangeDelay).SetDefault(0);
+  r.Boolean("RightClickSelect", &TCustomTreeView::RightClickSelect, &TCustomTreeView::RightClickSelect)
+      .SetDefault(false);
+  r.Enumeration("SortType", &TCustomTreeView::SortType, &TCustomTreeView::SetSortType,
+                {"stNone", "stData", "stText", "stBoth"})
+      .SetDefault(stNone);
+  r.Event("OnAdvancedCustomDraw");
+  r.Event("OnAdvancedCustomDrawItem");
   r.Event("OnChange");
   r.Event("OnChanging");
   r.Event("OnCollapsed");
   r.Event("OnCollapsing");
+  r.Event("OnCompare");
+  r.Event("OnCustomDraw");
+  r.Event("OnCustomDrawItem");
   r.Event("OnDeletion");
+  r.Event("OnEdited");
+  r.Event("OnEditing");
   r.Event("OnExpanded");
   r.Event("OnExpanding");
+  r.Event("OnGetImageIndex");
+  r.Event("OnGetSelectedIndex");
 }
 VCL_DEFINE_CLASS_NO_PROPERTIES(TTreeView)
 
@@ -442,7 +466,7 @@ void TCustomTreeView::DoExpand(TTreeNode* node, bool expand) {
   // A selection hidden by the collapse moves up to the node collapsed.
   if (!expand && selected_ && selected_->HasAsParent(node)) {
     selected_ = node;
-    Change(node);
+    ChangeNow(node);
   }
   KeepTopValid();
   Invalidate();
@@ -466,9 +490,10 @@ void TCustomTreeView::NodeGoing(TTreeNode* node) {
     TTreeNode* next = node->getNextSibling() ? node->getNextSibling() : node->getPrevSibling();
     if (!next) next = node->Parent();
     selected_ = next;
-    Change(next);
+    ChangeNow(next);
   }
   if (topItem_ && (topItem_ == node || topItem_->HasAsParent(node))) topItem_ = nullptr;
+  if (editing_ && (editing_ == node || editing_->HasAsParent(node))) FinishEditing(true);
 }
 
 void TCustomTreeView::UserSelect(TTreeNode* node) {
@@ -478,10 +503,71 @@ void TCustomTreeView::UserSelect(TTreeNode* node) {
   node->MakeVisible();
   if (AutoExpand) node->Expand(false);
   Invalidate();
+  ChangeSoon(node);
+}
+
+namespace {
+
+constexpr UINT_PTR kChangeTimer = 0x7C11;
+
+}  // namespace
+
+void TCustomTreeView::ChangeNow(TTreeNode* node) {
+  if (changePending_ && HandleAllocated()) KillTimer(Handle(), kChangeTimer);
+  changePending_ = false;
   Change(node);
 }
 
-void TCustomTreeView::PaintNode(TCanvas* canvas, TTreeNode* node, int y) {
+void TCustomTreeView::ChangeSoon(TTreeNode* node) {
+  if (changeDelay_ <= 0 || !HandleAllocated()) return ChangeNow(node);
+  changePending_ = SetTimer(Handle(), kChangeTimer, UINT(changeDelay_), nullptr) != 0;
+  if (!changePending_) Change(node);
+}
+
+// ---- sorting ----
+
+int TCustomTreeView::CompareNodes(TTreeNode* a, TTreeNode* b, int data) {
+  if (OnCompare) {
+    int compare = 0;
+    OnCompare(this, a, b, data, compare);
+    return compare;
+  }
+  return AnsiCompareText(a->Text(), b->Text());
+}
+
+void TCustomTreeView::SortSiblings(std::vector<TTreeNode*>& siblings, int data, bool recurse) {
+  std::stable_sort(siblings.begin(), siblings.end(),
+                   [&](TTreeNode* a, TTreeNode* b) { return CompareNodes(a, b, data) < 0; });
+  if (recurse)
+    for (TTreeNode* n : siblings) SortSiblings(n->children_, data, true);
+}
+
+bool TCustomTreeView::CustomSort(int data, bool recurse) {
+  if (!items_) return false;
+  SortSiblings(items_->roots_, data, recurse);
+  KeepTopValid();
+  Invalidate();
+  return true;
+}
+
+bool TCustomTreeView::AlphaSort(bool recurse) { return CustomSort(0, recurse); }
+
+void TCustomTreeView::SetSortType(TSortType type) {
+  if (sortType_ == type) return;
+  sortType_ = type;
+  if (type != stNone) AlphaSort(true);
+}
+
+void TCustomTreeView::SortAfterChange(TTreeNode* parent, bool) {
+  if (!items_ || items_->updating_ > 0 || (sortType_ != stText && sortType_ != stBoth)) return;
+  SortSiblings(items_->SiblingsOf(parent), 0, false);
+  Invalidate();
+}
+
+void TCustomTreeView::PaintNode(TCanvas* canvas, TTreeNode* node, int y, bool paintImages) {
+  // The colours a custom-draw handler may have chosen for this node.
+  const TColor ink = canvas->Font()->Color();
+  const TColor paper = canvas->Brush()->Color();
   const int h = RowHeight();
   const int level = node->Level() + (ShowRoot ? 1 : 0);
   const int cy = y + h / 2;
@@ -525,17 +611,39 @@ void TCustomTreeView::PaintNode(TCanvas* canvas, TTreeNode* node, int y) {
     }
   }
   int x = NodeLeft(node);
-  if (Images) {
+  if (Images && paintImages) {
+    if (OnGetImageIndex) OnGetImageIndex(this, node);
+    if (node == selected_ && OnGetSelectedIndex) OnGetSelectedIndex(this, node);
     const int index = node == selected_ && node->SelectedIndex >= 0 ? node->SelectedIndex : node->ImageIndex();
     if (index >= 0) Images->Draw(canvas, x - Images->Width() - 2, y + (h - Images->Height()) / 2, index, Enabled());
   }
-  const TRect text(x, y, x + MeasureTabText(Font(), node->Text()).cx + 4, y + h);
+  const TRect text(x, y, x + MeasureTabText(canvas->Font(), node->Text()).cx + 4, y + h);
   const bool selected = node == selected_ && (Focused() || !HideSelection);
   if (selected) PaintSolid(canvas, text, Focused() ? clHighlight : clBtnFace);
-  canvas->Font()->SetColor(selected && Focused() ? clHighlightText : Font()->Color());
+  else if (paper != Color()) PaintSolid(canvas, text, paper);
+  canvas->Font()->SetColor(selected && Focused() ? clHighlightText : ink);
   PaintControlText(canvas, node->Text(), TRect(text.Left + 2, text.Top, text.Right, text.Bottom),
                    DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT, Enabled());
   if (node == selected_ && Focused()) canvas->DrawFocusRect(text);
+}
+
+void TCustomTreeView::PaintItem(TCanvas* canvas, TTreeNode* node, int y) {
+  canvas->SetFont(Font());
+  canvas->Brush()->SetColor(Color());
+  canvas->Brush()->SetStyle(bsSolid);
+  TCustomDrawState state;
+  if (node == selected_) state << cdsSelected;
+  if (node == selected_ && Focused()) state << cdsFocused;
+  if (!Enabled()) state << cdsDisabled << cdsGrayed;
+  bool defaultDraw = true, paintImages = true;
+  if (OnCustomDrawItem) OnCustomDrawItem(this, node, state, defaultDraw);
+  if (defaultDraw && OnAdvancedCustomDrawItem)
+    OnAdvancedCustomDrawItem(this, node, state, cdPrePaint, paintImages, defaultDraw);
+  if (defaultDraw) PaintNode(canvas, node, y, paintImages);
+  if (OnAdvancedCustomDrawItem) {
+    bool after = true;
+    OnAdvancedCustomDrawItem(this, node, state, cdPostPaint, paintImages, after);
+  }
 }
 
 void TCustomTreeView::Paint() {
@@ -543,20 +651,31 @@ void TCustomTreeView::Paint() {
   canvas->SetFont(Font());
   const TRect all(0, 0, Width(), Height());
   PaintSolid(canvas, all, Color());
-  int y = kBorder;
-  for (TTreeNode* n = topItem_; n && y < Height() - kBorder; n = n->GetNextVisible(), y += RowHeight())
-    PaintNode(canvas, n, y);
+  canvas->Brush()->SetColor(Color());
+  bool defaultDraw = true;
+  if (OnCustomDraw) OnCustomDraw(this, all, defaultDraw);
+  if (defaultDraw && OnAdvancedCustomDraw) OnAdvancedCustomDraw(this, all, cdPrePaint, defaultDraw);
+  if (defaultDraw) {
+    int y = kBorder;
+    for (TTreeNode* n = topItem_; n && y < Height() - kBorder; n = n->GetNextVisible(), y += RowHeight())
+      PaintItem(canvas, n, y);
+  }
+  if (OnAdvancedCustomDraw) {
+    bool after = true;
+    OnAdvancedCustomDraw(this, all, cdPostPaint, after);
+  }
   PaintEdge(canvas, all, EDGE_SUNKEN, BF_RECT);
 }
 
 void TCustomTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (CanFocus() && !Focused()) SetFocus();
   TCustomControl::MouseDown(button, shift, x, y);
-  if (button != mbLeft || shift.Contains(ssDouble)) return;
+  if (editing_) FinishEditing(false);
+  if (shift.Contains(ssDouble) || (button != mbLeft && !(button == mbRight && RightClickSelect))) return;
   TTreeNode* node = GetNodeAt(x, y);
   if (!node) return;
   const THitTests hits = GetHitTestInfoAt(x, y);
-  if (hits.Contains(htOnButton)) {
+  if (hits.Contains(htOnButton) && button == mbLeft) {
     node->SetExpanded(!node->Expanded());
     return;
   }
@@ -574,6 +693,10 @@ void TCustomTreeView::KeyDown(WORD& key, TShiftState shift) {
   TCustomControl::KeyDown(key, shift);
   if (key == 0) return;
   TTreeNode* node = selected_;
+  if (key == VK_F2 && node) {
+    node->EditText();
+    return;
+  }
   if (!node) {
     if (key == VK_UP || key == VK_DOWN || key == VK_HOME || key == VK_END) UserSelect(items_->GetFirstNode());
     return;
@@ -643,6 +766,12 @@ void TCustomTreeView::Dispatch(TMessage& message) {
     message.Result = 1;
     return;
   }
+  if (message.Msg == WM_TIMER && message.WParam == kChangeTimer) {
+    ChangeNow(selected_);
+    return;
+  }
+  // The selection's colour and focus frame follow the focus.
+  if (message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS) Invalidate();
   TCustomControl::Dispatch(message);
   if (message.Msg == WM_SIZE) KeepTopValid();
 }

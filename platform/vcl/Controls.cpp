@@ -405,7 +405,11 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
   return m.Result;
 }
 
-void TControl::WndProc(TMessage& message) { Dispatch(message); }
+void TControl::WndProc(TMessage& message) {
+  // The pointer's comings and goings, clicks and keys start and end hints.
+  if (Application) Application->HintMouseMessage(this, message);
+  Dispatch(message);
+}
 
 void TControl::DefaultHandler(TMessage&) {}
 

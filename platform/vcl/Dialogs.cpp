@@ -2,7 +2,7 @@
 
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 
 namespace {
 

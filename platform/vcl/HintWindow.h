@@ -1,6 +1,8 @@
 // THintWindow: the small pop-up that shows a hint text near a control. It is
 // a top-level window of its own that never takes the focus or activates, so
-// showing it leaves keyboard and mouse input where they were.
+// showing it leaves keyboard and mouse input where they were. Hidden (Hide),
+// it keeps its window and shows again with the next ActivateHint; the
+// application's hints use it so.
 #pragma once
 
 #include <memory>

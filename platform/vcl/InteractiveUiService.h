@@ -5,7 +5,7 @@
 // windows prints them.
 #pragma once
 
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 
 class InteractiveUiService : public UiService {
 public:

@@ -178,12 +178,8 @@ void TCustomMaskEdit::SetText(const AnsiString& v) {
   inherited::SetText(IsMasked() ? AnsiString(mask_.FieldFromText(v.str())) : v);
 }
 
-void TCustomMaskEdit::StoreField(const std::string& field, int caret) {
-  if (field != FieldText().str()) {
-    SetModified(true);
-    inherited::SetText(AnsiString(field));
-  }
-  MoveCaret(caret, false);
+void TCustomMaskEdit::StoreField(const std::string& field, int caret, bool typed) {
+  StoreUserText(AnsiString(field), caret, typed);
 }
 
 int TCustomMaskEdit::NextInput(int index) const {
@@ -219,7 +215,7 @@ void TCustomMaskEdit::TypeChar(char c) {
   }
   field[size_t(at)] = accepted;
   const int next = NextInput(at + 1);
-  StoreField(field, next >= 0 ? next : mask_.Length());
+  StoreField(field, next >= 0 ? next : mask_.Length(), true);
 }
 
 void TCustomMaskEdit::DeleteAtCaret(bool back) {
@@ -277,6 +273,7 @@ void TCustomMaskEdit::KeyPress(TKeyChar& key) {
     case 0x01: SelectAll(); break;          // Ctrl+A
     case 0x03: CopyToClipboard(); break;    // Ctrl+C
     case 0x16: PasteMasked(); break;        // Ctrl+V
+    case 0x1A: Undo(); break;               // Ctrl+Z
     case 0x18:                              // Ctrl+X
       if (ReadOnly() || SelLength() == 0) break;
       CopyToClipboard();

@@ -84,7 +84,7 @@ protected:
 
 private:
   // The field with the given characters, the caret at a position.
-  void StoreField(const std::string& field, int caret);
+  void StoreField(const std::string& field, int caret, bool typed = false);
   // The first position from index on (or before it, going back) that takes input; -1 when none.
   int NextInput(int index) const;
   int PreviousInput(int index) const;

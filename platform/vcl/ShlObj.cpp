@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/rtl/Paths.h"
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 #include "platform/win32/MessageLoop.h"
 #include "platform/win32/SysColors.h"
 #include "platform/win32/SystemMetrics.h"

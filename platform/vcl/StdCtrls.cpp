@@ -247,6 +247,12 @@ TRect TButtonControl::PaintCaption(const TRect& area, unsigned format, bool focu
   return text;
 }
 
+void TButtonControl::PaintGlyphFocus(TPoint glyphAt, int size) {
+  // The caption carries the focus frame; without one the frame goes round the glyph.
+  if (Focused() && Caption().IsEmpty())
+    FocusRectAround(Canvas(), TRect(glyphAt.x - 1, glyphAt.y - 1, glyphAt.x + size + 1, glyphAt.y + size + 1));
+}
+
 // ---- TButton ----
 
 VCL_DEFINE_CLASS(TButton)
@@ -278,7 +284,7 @@ void TButton::Dispatch(TMessage& message) {
     TWinControl* focused = FindControl(GetFocus());
     const bool otherButtonFocused = focused && focused != this && IsA<TButton>(focused);
     if ((key == VK_RETURN && (Focused() || (default_ && !otherButtonFocused))) || (key == VK_ESCAPE && cancel_)) {
-      Click();
+      Activate();
       message.Result = 1;
       return;
     }
@@ -352,6 +358,7 @@ void TCustomCheckBox::Paint() {
   const TRect textArea = left ? TRect(area.Left + kGlyphSize + 4, area.Top, area.Right, area.Bottom)
                               : TRect(area.Left + 1, area.Top, area.Right - kGlyphSize - 4, area.Bottom);
   PaintCaption(textArea, DT_SINGLELINE, true);
+  PaintGlyphFocus(TPoint(glyphX, top), kGlyphSize);
 }
 
 // ---- TRadioButton ----
@@ -436,6 +443,7 @@ void TRadioButton::Paint() {
   const TRect textArea = left ? TRect(area.Left + kGlyphSize + 4, area.Top, area.Right, area.Bottom)
                               : TRect(area.Left + 1, area.Top, area.Right - kGlyphSize - 4, area.Bottom);
   PaintCaption(textArea, DT_SINGLELINE, true);
+  PaintGlyphFocus(TPoint(glyphX, top), 12);
 }
 
 // ---- TCustomGroupBox ----

@@ -94,6 +94,8 @@ protected:
   virtual void Activate() { Click(); }
   // The caption with the focus frame around it when focused; returns the text rectangle.
   TRect PaintCaption(const TRect& area, unsigned format, bool focusFrame);
+  // The focus frame round a check or radio glyph at glyphAt, for a control without a caption.
+  void PaintGlyphFocus(TPoint glyphAt, int size);
 
 private:
   bool pressed_ = false;
@@ -255,6 +257,13 @@ public:
   void PasteFromClipboard();
   // The caret's byte position.
   int CaretPos() const { return caret_; }
+  // One level of undo, as a single-line edit has it: Undo (Ctrl+Z) puts back
+  // the text and selection before the last change, and a second Undo redoes
+  // it. Characters typed one after another make one change; text set from
+  // code leaves nothing to undo.
+  bool CanUndo() const { return canUndo_; }
+  void Undo();
+  void ClearUndo();
 
   void Dispatch(TMessage& message) override;
 
@@ -262,6 +271,10 @@ protected:
   // The text the field holds and shows. It is Text, except where a derived
   // edit makes Text from it (a masked edit leaves out its blanks).
   const AnsiString& FieldText() const { return Caption(); }
+  // A change of the whole field by the user's keys (a masked edit's), with
+  // the caret put after it: it marks the edit Modified and can be undone;
+  // typed, as for Insert.
+  void StoreUserText(const AnsiString& field, int caret, bool typed);
   virtual void Change();
   void Paint() override;
   void KeyDown(WORD& key, TShiftState shift) override;
@@ -279,7 +292,13 @@ private:
   int XToPos(int x);
   TRect TextArea() const;
   void ScrollToCaret();
-  void Insert(const AnsiString& s);
+  // Replaces the selection; typed: one character typed at the caret, which
+  // joins the change before it when that was typing that ended here.
+  void Insert(const AnsiString& s, bool typed = false);
+  // The present text and selection become what Undo puts back.
+  void RememberForUndo();
+  // The character [from, to) deleted by Backspace or Delete with nothing selected.
+  void DeleteChar(int from, int to);
   AnsiString ApplyCharCase(const AnsiString& s) const;
   void UpdateSystemCaret();
 
@@ -295,6 +314,11 @@ private:
   int caret_ = 0;   // the moving end, where the caret stands
   int scrollX_ = 0;
   bool mouseSelecting_ = false;
+  AnsiString undoText_;
+  int undoAnchor_ = 0;
+  int undoCaret_ = 0;
+  bool canUndo_ = false;
+  int typingEnd_ = -1;  // where the caret stood after the last typed character, -1 after anything else
 };
 
 class TEdit : public TCustomEdit {
@@ -424,7 +448,9 @@ private:
   int LineHeight();
   TRect TextArea() const;
   void ClampCaret();
-  void ScrollToCaret();
+  // followX false keeps the view's left edge at the text's start, for lines
+  // the program adds: a log of messages is read from the left.
+  void ScrollToCaret(bool followX = true);
   void UpdateScrollBars();
   void EditLines(const std::function<void()>& edit);
   // The caret to a line and column; extend keeps the anchor, else the selection goes.

@@ -59,7 +59,47 @@ void TCustomEdit::SetText(const AnsiString& v) {
   // New text puts the caret at its start, as an edit window does.
   anchor_ = caret_ = 0;
   scrollX_ = 0;
+  ClearUndo();
   inherited::SetText(text);
+}
+
+void TCustomEdit::ClearUndo() {
+  canUndo_ = false;
+  undoText_ = AnsiString();
+  typingEnd_ = -1;
+}
+
+void TCustomEdit::RememberForUndo() {
+  undoText_ = FieldText();
+  undoAnchor_ = anchor_;
+  undoCaret_ = caret_;
+  canUndo_ = true;
+}
+
+void TCustomEdit::Undo() {
+  if (!canUndo_ || readOnly_) return;
+  // The text and selection of now become the ones a second Undo puts back.
+  const AnsiString restored = undoText_;
+  const int anchor = undoAnchor_, caret = undoCaret_;
+  RememberForUndo();
+  typingEnd_ = -1;
+  anchor_ = anchor;
+  caret_ = caret;
+  modified_ = true;
+  if (restored != FieldText()) inherited::SetText(restored);
+  ScrollToCaret();
+  UpdateSystemCaret();
+  Invalidate();
+}
+
+void TCustomEdit::StoreUserText(const AnsiString& field, int caret, bool typed) {
+  if (field != FieldText()) {
+    if (!(typed && SelLength() == 0 && caret_ == typingEnd_ && canUndo_)) RememberForUndo();
+    modified_ = true;
+    inherited::SetText(field);
+  }
+  MoveCaret(caret, false);
+  if (typed) typingEnd_ = caret_;
 }
 
 void TCustomEdit::SetMaxLength(int v) { maxLength_ = std::max(0, v); }
@@ -105,6 +145,7 @@ int TCustomEdit::SelLength() const { return std::abs(caret_ - anchor_); }
 void TCustomEdit::SetSelStart(int v) {
   const std::string s = FieldText().str();
   anchor_ = caret_ = SnapToChar(s, v);
+  typingEnd_ = -1;
   ScrollToCaret();
   UpdateSystemCaret();
   Invalidate();
@@ -116,6 +157,7 @@ void TCustomEdit::SetSelLength(int v) {
   anchor_ = start;
   caret_ = SnapToChar(s, start + std::max(0, v));
   if (caret_ < start + std::max(0, v) && caret_ < int(s.size())) caret_ = NextCharPos(s, caret_);
+  typingEnd_ = -1;
   ScrollToCaret();
   UpdateSystemCaret();
   Invalidate();
@@ -128,6 +170,7 @@ void TCustomEdit::SetSelText(const AnsiString& v) { Insert(v); }
 void TCustomEdit::SelectAll() {
   anchor_ = 0;
   caret_ = FieldText().Length();
+  typingEnd_ = -1;
   ScrollToCaret();
   UpdateSystemCaret();
   Invalidate();
@@ -153,7 +196,7 @@ void TCustomEdit::PasteFromClipboard() {
   Insert(AnsiString(text));
 }
 
-void TCustomEdit::Insert(const AnsiString& s) {
+void TCustomEdit::Insert(const AnsiString& s, bool typed) {
   const std::string old = FieldText().str();
   const int start = SelStart();
   std::string piece = ApplyCharCase(AnsiString(MakeValidUtf8(s.str()))).str();
@@ -164,13 +207,25 @@ void TCustomEdit::Insert(const AnsiString& s) {
   }
   if (piece.empty() && SelLength() == 0) return;
   std::string text = old.substr(0, size_t(start)) + piece + old.substr(size_t(start + SelLength()));
+  if (text != old && !(typed && SelLength() == 0 && caret_ == typingEnd_ && canUndo_)) RememberForUndo();
   anchor_ = caret_ = start + int(piece.size());
+  typingEnd_ = typed ? caret_ : -1;
   modified_ = true;
   ScrollToCaret();
   if (text != old) inherited::SetText(AnsiString(std::move(text)));
   ScrollToCaret();
   UpdateSystemCaret();
   Invalidate();
+}
+
+void TCustomEdit::DeleteChar(int from, int to) {
+  const int anchor = anchor_, caret = caret_;
+  anchor_ = from;
+  caret_ = to;
+  Insert("");
+  // Undo puts the caret back where the key found it.
+  undoAnchor_ = anchor;
+  undoCaret_ = caret;
 }
 
 void TCustomEdit::Change() {
@@ -266,6 +321,10 @@ void TCustomEdit::ScrollToCaret() {
   const int x = PosToX(caret_) + scrollX_ - area.Left;
   if (x - scrollX_ > width - 1) scrollX_ = x - width + 1;
   else if (x < scrollX_) scrollX_ = std::max(0, x - width / 3);
+  // Never more scroll than the text needs: a text that got shorter starts at
+  // the left edge or ends at the right one, with no empty room after it.
+  const int whole = PosToX(FieldText().Length()) + scrollX_ - area.Left;
+  scrollX_ = std::clamp(scrollX_, 0, std::max(0, whole - width + 1));
 }
 
 void TCustomEdit::UpdateSystemCaret() {
@@ -274,6 +333,7 @@ void TCustomEdit::UpdateSystemCaret() {
 }
 
 void TCustomEdit::MoveCaret(int pos, bool extend) {
+  typingEnd_ = -1;
   caret_ = SnapToChar(FieldText().str(), pos);
   if (!extend) anchor_ = caret_;
   ScrollToCaret();
@@ -302,8 +362,8 @@ void TCustomEdit::KeyDown(WORD& key, TShiftState shift) {
     case VK_END: MoveCaret(int(s.size()), extend); break;
     case VK_DELETE:
       if (readOnly_) break;
-      if (SelLength() == 0) caret_ = NextCharPos(s, caret_);
-      Insert("");
+      if (SelLength() > 0) Insert("");
+      else if (caret_ < int(s.size())) DeleteChar(caret_, NextCharPos(s, caret_));
       break;
     default: return;
   }
@@ -314,18 +374,17 @@ void TCustomEdit::KeyPress(TKeyChar& key) {
   if (key == 0 || RunEditCommand(*this, EditCommandOfChar(key))) return;
   const std::string s = FieldText().str();
   switch (key) {
+    case 0x1A:  // Ctrl+Z
+      Undo();
+      break;
     case 0x08:  // Backspace
       if (readOnly_) break;
-      if (SelLength() == 0) {
-        if (caret_ == 0) break;
-        anchor_ = caret_;
-        caret_ = PrevCharPos(s, caret_);
-      }
-      Insert("");
+      if (SelLength() > 0) Insert("");
+      else if (caret_ > 0) DeleteChar(PrevCharPos(s, caret_), caret_);
       break;
     default:
       if (key < 0x20 || key == 0x7F || readOnly_) break;
-      Insert(AnsiString(KeyToUtf8(key)));
+      Insert(AnsiString(KeyToUtf8(key)), true);
       break;
   }
 }

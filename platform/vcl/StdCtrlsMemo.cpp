@@ -243,7 +243,7 @@ void TCustomMemo::ClampCaret() {
   topLine_ = std::clamp(topLine_, 0, std::max(0, RowCount() - 1));
 }
 
-void TCustomMemo::ScrollToCaret() {
+void TCustomMemo::ScrollToCaret(bool followX) {
   const int visible = VisibleLineCount();
   const int caretRow = CaretRow();
   if (caretRow < topLine_) topLine_ = caretRow;
@@ -253,7 +253,8 @@ void TCustomMemo::ScrollToCaret() {
   const std::string line = lines_->Count() ? (*lines_)[caretLine_].str().substr(size_t(rowStart), size_t(caretCol_ - rowStart)) : std::string();
   const int x = TFontMeasure(Font()).TextWidth(line);
   const int width = std::max(1, area.Width());
-  if (x - scrollX_ > width - 1) scrollX_ = x - width + 1;
+  if (!followX) scrollX_ = 0;
+  else if (x - scrollX_ > width - 1) scrollX_ = x - width + 1;
   else if (x < scrollX_) scrollX_ = std::max(0, x - width / 3);
   UpdateScrollBars();
   if (HandleAllocated() && Focused()) {
@@ -293,7 +294,7 @@ void TCustomMemo::LineInserted(int index) {
   if (updating_) return;
   anchorLine_ = caretLine_ = index;
   anchorCol_ = caretCol_ = (*lines_)[index].Length();
-  ScrollToCaret();
+  ScrollToCaret(false);
   Invalidate();
 }
 

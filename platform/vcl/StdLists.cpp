@@ -231,6 +231,13 @@ void TCustomListBox::Paint() {
     if (!Enabled()) state << odDisabled;
     DrawItem(i, r, state);
   }
+  // With no current item (an empty list too) the focus still shows, on the
+  // first row; an owner who draws the items draws their focus too.
+  const bool ownerDrawn = style_ == lbOwnerDrawFixed || style_ == lbOwnerDrawVariable || style_ == lbVirtualOwnerDraw;
+  if (focused && !ownerDrawn && (itemIndex_ < 0 || itemIndex_ >= items_->Count())) {
+    const TRect first = ItemRect(topIndex_);
+    canvas->DrawFocusRect(TRect(first.Left, first.Top, first.Right, std::min(first.Bottom, inner.Bottom)));
+  }
 }
 
 void TCustomListBox::UserSelect(int index, TShiftState shift, bool fromMouse) {
@@ -340,6 +347,8 @@ void TCustomListBox::Dispatch(TMessage& message) {
       return;
     }
   }
+  // The focus frame comes and goes with the focus.
+  if (message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS) Invalidate();
   TCustomControl::Dispatch(message);
 }
 

@@ -81,6 +81,25 @@ HGLOBAL TextBlock(std::string_view utf8) {
   return block;
 }
 
+// Lines on this clipboard end in CR LF, as the text tables and the edit
+// engines split them; desktop programs on Linux end them in LF. Every line end
+// (CR LF, a lone LF or a lone CR) becomes `end`.
+std::string WithLineEnds(std::string_view text, std::string_view end) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += end;
+    } else if (text[i] == '\n') {
+      out += end;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 // Text another program put on the desktop's clipboard since the last exchange
 // replaces what this program holds.
 void TakeDesktopText() {
@@ -88,7 +107,7 @@ void TakeDesktopText() {
   std::string text;
   if (b.open || !GetWindowDriver().DesktopClipboardText(&text) || text == b.exchanged) return;
   b.exchanged = text;
-  HGLOBAL block = TextBlock(text);
+  HGLOBAL block = TextBlock(WithLineEnds(text, "\r\n"));
   if (!block) return;
   FreeAll();
   b.owner = 0;
@@ -122,7 +141,8 @@ BOOL CloseClipboard() {
   if (!b.open) return FALSE;
   if (b.textChanged) {
     b.textChanged = false;
-    b.exchanged = CurrentText();
+    // What the desktop is given, so the same text read back is not taken as new.
+    b.exchanged = WithLineEnds(CurrentText(), "\n");
     GetWindowDriver().ClipboardTextSet(b.exchanged);
   }
   b.open = false;

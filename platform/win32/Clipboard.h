@@ -1,7 +1,8 @@
 // The clipboard of this process. CF_TEXT holds NUL-terminated text in the
 // program's code page, UTF-8; CF_UNICODETEXT holds UTF-16. Either text form
 // is made from the other on request, as the system does. Another program holding the clipboard can be
-// simulated, so callers' failure paths can be tested.
+// simulated, so callers' failure paths can be tested. Text met on the desktop
+// has its lines end in LF there and in CR LF here, whichever way it goes.
 #pragma once
 
 #include <string>

@@ -6,13 +6,8 @@
 #include "platform/win32/GdiCallLog.h"
 #include "platform/win32/Raster.h"
 #include "platform/win32/SystemMetrics.h"
-#include "platform/win32/WindowDC.h"
 
 namespace {
-
-// Window contexts come from WindowDC.cpp; naming its installer here links it
-// into every program that draws, so GetDC works wherever GDI is used.
-[[maybe_unused]] const bool kWindowHooks = (InstallWindowSurfaceHooks(), true);
 
 GdiHandleTable& Table() { return GdiHandleTable::Instance(); }
 

@@ -2,8 +2,8 @@
 // driver, the frame and scroll-bar sizes are the classic 96-dpi values.
 #pragma once
 
+#include "platform/ui/MessageBoxFlags.h"
 #include "platform/win32/Win32Types.h"
-#include "platform/win32/MessageBoxFlags.h"
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;

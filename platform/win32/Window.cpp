@@ -23,8 +23,16 @@ struct Registry {
   std::vector<std::shared_ptr<WindowClass>> classes;
 };
 
-Registry& Reg() {
+// The window system starts with its first class, window or desktop: its
+// windows reach their pixels through the drawing library from then on.
+Registry& StartWindowSystem() {
   static Registry registry;
+  InstallWindowSurfaceHooks();
+  return registry;
+}
+
+Registry& Reg() {
+  static Registry& registry = StartWindowSystem();
   return registry;
 }
 

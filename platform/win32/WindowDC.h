@@ -10,9 +10,6 @@
 #include "platform/win32/Surface.h"
 #include "platform/win32/Win32Types.h"
 
-// Installs the hooks (done at start-up already; calling again is harmless).
-void InstallWindowSurfaceHooks();
-
 // The surface of a top-level window, made and sized on first use; null for
 // a window that is not top-level or does not exist.
 Surface* GetWindowSurface(HWND topLevel);

@@ -33,3 +33,8 @@ struct WindowSurfaceHooks {
 // Replaces the installed hooks (a default-constructed set removes them).
 void SetWindowSurfaceHooks(const WindowSurfaceHooks& hooks);
 const WindowSurfaceHooks& GetWindowSurfaceHooks();
+
+// Installs the drawing library's own hooks (WindowDC.cpp). The window system
+// does so when it starts, before its first class, window or desktop exists;
+// calling again puts them back after a test replaced them.
+void InstallWindowSurfaceHooks();

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/transfer/vSourceFilesLister.h"
 
 namespace testsupport {

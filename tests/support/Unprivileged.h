@@ -18,6 +18,8 @@
 #include <string>
 #include <system_error>
 
+#include "tests/support/ChildProcess.h"
+
 namespace testsupport {
 
 // The user a root test becomes: Debian's "nobody".
@@ -57,28 +59,13 @@ inline bool DropToUnprivileged() {
 // status carries them back as one failure here. Returns true when the child ran
 // its body and nothing in it failed.
 inline bool RunUnprivileged(const std::function<void()>& body) {
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    ADD_FAILURE() << "fork failed";
-    return false;
-  }
-  if (pid == 0) {
-    if (!DropToUnprivileged()) {
-      std::fprintf(stderr, "could not become user %u\n", unsigned(kUnprivilegedUid));
-      std::fflush(nullptr);
-      ::_exit(3);
-    }
-    body();
-    std::fflush(nullptr);
-    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  EXPECT_TRUE(clean) << "the unprivileged part of the test failed (status " << status << ")";
-  return clean;
+  return RunInChildProcess(
+      [] {
+        if (DropToUnprivileged()) return true;
+        std::fprintf(stderr, "could not become user %u\n", unsigned(kUnprivilegedUid));
+        return false;
+      },
+      body, "the unprivileged part of the test");
 }
 
 }  // namespace testsupport

@@ -9,7 +9,7 @@
 #include "QolnLib/controls/LastOpenControl.h"
 #include "QolnLib/controls/SimpleSaveConfig.h"
 #include "QolnLib/data/Fpacket.h"
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 
 namespace fs = std::filesystem;
 

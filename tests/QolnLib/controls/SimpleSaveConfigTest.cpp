@@ -156,6 +156,34 @@ TEST_F(SaveConfigTest, EveryModeComesBack) {
   EXPECT_EQ(c.book->sheets, book);
 }
 
+TEST_F(SaveConfigTest, AFullLoadKeepsTheControlsOwnPlaceAndSize) {
+  SaveSource();
+  TForm target(nullptr);
+  Controls c(&target);
+  // Placed and sized unlike the saved ones, whose streams hold their own bounds.
+  struct Case {
+    TControl* control;
+    TRect bounds;
+  };
+  const Case cases[] = {
+      {c.edit, TRect(40, 70, 40 + 160, 70 + 30)},
+      {c.check, TRect(200, 150, 200 + 90, 150 + 25)},
+      {c.comboFull, TRect(7, 90, 7 + 61, 90 + 21)},
+  };
+  for (const Case& k : cases)
+    k.control->SetBounds(k.bounds.Left, k.bounds.Top, k.bounds.Width(), k.bounds.Height());
+  ASSERT_TRUE(Run(c, SimpleSaveConfig::load));
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.control->Name().c_str());
+    EXPECT_EQ(k.control->Left(), k.bounds.Left);
+    EXPECT_EQ(k.control->Top(), k.bounds.Top);
+    EXPECT_EQ(k.control->Width(), k.bounds.Width());
+    EXPECT_EQ(k.control->Height(), k.bounds.Height());
+  }
+  EXPECT_EQ(c.edit->Text(), "hello");  // what the stream carries besides came back
+  EXPECT_EQ(c.comboFull->ItemIndex(), 2);
+}
+
 TEST_F(SaveConfigTest, KeysAreTheControlNamesWithTheirSuffixes) {
   SaveSource();
   FPACK package;

@@ -1,6 +1,7 @@
 // TKnob driven by simulated mouse, wheel and keys.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/win32/InputSimulator.h"
 #include "platform/win32/Timers.h"
 #include "platform/win32/WindowSystem.h"
+#include "tests/support/DesktopStandIn.h"
 
 namespace {
 
@@ -411,6 +413,98 @@ TEST_F(KnobInputTest, DeletedMenusAndStripsLeaveNoReferences) {
   knob->Repaint();
   Pump();
   SUCCEED() << "pressed and painted after the removals";
+}
+
+// A slider as the showcase has it: a thumb on a track, the wheel and the keys
+// moving the track's value.
+class SliderShownTest : public ctltest::FormTest {
+protected:
+  void SetUp() override {
+    auto made = std::make_unique<testsupport::DesktopStandIn>();
+    driver = made.get();
+    SetWindowDriver(std::move(made));
+    FormTest::SetUp();
+    form->SetBounds(100, 100, 200, 300);
+    slider = new TKnob(form.get());
+    slider->SetParent(form.get());
+    slider->SetBounds(20, 20, 40, 220);
+    slider->SetKind(knbtpeSlider);
+    slider->SetTrackImage(MakeStrip(form.get(), 1, 8, 190, false, 1));
+    slider->SetKnobImagesOrientation(orVertical);
+    slider->SetForcedKnobCount(1);
+    slider->SetKnobImages(MakeStrip(form.get(), 1, 28, 12, true));
+    slider->TrackVal()->SetInverted(true);
+    slider->TrackVal()->SetShiftStateToChange(TShiftState{ssLeft});
+    slider->TrackVal()->SetValue(30);
+    slider->KnobVal()->SetSubstParamID(kpiTrackVal);
+    slider->SetDefaultParamForMouseWheel(kpiTrackVal);
+    slider->TrackVal()->SetWheelAccept(watAlways);
+    form->Show();
+    Pump();
+    UpdateWindowTree(form->Handle());
+  }
+  void TearDown() override {
+    FormTest::TearDown();
+    SetWindowDriver(nullptr);
+  }
+  // The shown part of the thumb in the form's window, as the back end counts.
+  RECT ThumbOnWindow() {
+    TRect a = slider->KnobVal()->Area();
+    a = TRect(std::max(a.Left, 0), std::max(a.Top, 0), std::min(a.Right, slider->Width()),
+              std::min(a.Bottom, slider->Height()));
+    const TPoint tl = slider->ClientToScreen(a.TopLeft()), br = slider->ClientToScreen(a.BottomRight());
+    RECT w{};
+    GetWindowRect(form->Handle(), &w);
+    return RECT{tl.x - w.left, tl.y - w.top, br.x - w.left, br.y - w.top};
+  }
+  bool ThumbShown() {
+    const RECT thumb = ThumbOnWindow();
+    for (const auto& [hwnd, r] : driver->presented)
+      if (hwnd == form->Handle() && r.left <= thumb.left && r.top <= thumb.top && r.right >= thumb.right &&
+          r.bottom >= thumb.bottom)
+        return true;
+    return false;
+  }
+
+  testsupport::DesktopStandIn* driver = nullptr;
+  TKnob* slider = nullptr;
+};
+
+TEST_F(SliderShownTest, TheThumbReachesTheScreenAsSoonAsTheValueChanges) {
+  struct Case {
+    const char* what;
+    std::function<void(InputSimulator&, TKnob*)> input;
+  };
+  const Case cases[] = {
+      {"wheel", [](InputSimulator& sim, TKnob*) { sim.Wheel(1); }},
+      {"Page Up", [](InputSimulator& sim, TKnob*) { sim.KeyPress(VK_PRIOR); }},
+      {"drag", [](InputSimulator& sim, TKnob* slider) {
+         const TRect a = slider->KnobVal()->Area();
+         const int x = (a.Left + a.Right) / 2, y = (a.Top + a.Bottom) / 2;
+         sim.MoveTo(slider->Handle(), x, y);
+         sim.Press();
+         for (int d = 4; d <= 20; d += 4) sim.MoveTo(slider->Handle(), x, y - d);
+       }},
+      {"End", [](InputSimulator& sim, TKnob*) { sim.KeyPress(VK_END); }},
+  };
+  // A press makes the track the parameter the keys act on; the wheel goes to the focus.
+  const TRect a = slider->KnobVal()->Area();
+  sim.Click(slider->Handle(), (a.Left + a.Right) / 2, (a.Top + a.Bottom) / 2);
+  Pump();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clock.Advance(1000);
+    const double before = slider->TrackVal()->GetValue();
+    driver->presented.clear();
+    c.input(sim, slider);
+    Pump();
+    ASSERT_NE(slider->TrackVal()->GetValue(), before);
+    EXPECT_TRUE(ThumbShown()) << "the moved thumb was never shown";
+    if (GetCapture() == slider->Handle()) {
+      sim.Release();
+      Pump();
+    }
+  }
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "QolnLib/controls/Imager.h"
 #include "QolnLib/controls/VclutilActions.h"
 #include "QolnLib/controls/VclutilPanels.h"
+#include "platform/ui/UiService.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/UiService.h"
 #include "platform/win32/Regions.h"
 
 namespace {

@@ -176,6 +176,15 @@ TEST(VclutilChartCfgTest, DamagedTextsAreRefusedAndChangeNothing) {
     b[b.size() / 2] ^= 0x5A;  // damaged packed bytes
     texts.push_back(Encode(b));
   }
+  // Packed bytes that would unpack whole, with a stored length that runs past
+  // the text's end: what lies beyond must never be read.
+  for (int beyond : {3, 64, 1000}) {
+    std::vector<uint8_t> b = packed;
+    const int p = (b[1] | b[2] << 8) + beyond;
+    b[1] = uint8_t(p & 0xFF);
+    b[2] = uint8_t(p >> 8);
+    texts.push_back(Encode(b));
+  }
   {
     TEdit edit(nullptr);  // a sound stream of another class
     texts.push_back(Encode(RawBlock(StreamOf(&edit))));

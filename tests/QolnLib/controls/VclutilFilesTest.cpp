@@ -11,9 +11,9 @@
 
 #include "platform/image/PixelBuffer.h"
 #include "platform/rtl/StringList.h"
+#include "platform/ui/UiService.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Pictures.h"
-#include "platform/vcl/UiService.h"
 #include "tests/platform/rtl/TempFolder.h"
 
 namespace {

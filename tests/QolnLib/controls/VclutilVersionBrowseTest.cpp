@@ -13,7 +13,7 @@
 #include "QolnLib/controls/VclutilBrowse.h"
 #include "QolnLib/controls/VclutilVersion.h"
 #include "platform/rtl/FileSystem.h"
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 #include "platform/win32/VersionInfo.h"
 #include "tests/QolnLib/services/EnvScope.h"
 #include "tests/platform/rtl/TempFolder.h"

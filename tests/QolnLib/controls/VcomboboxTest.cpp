@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ControlsTestSupport.h"
+#include "platform/ui/UiService.h"
 #include "platform/vcl/TypInfo.h"
-#include "platform/vcl/UiService.h"
 #include "tests/QolnLib/services/EnvScope.h"
 #include "tests/platform/rtl/TempFolder.h"
 
@@ -216,6 +216,58 @@ TEST_F(PresetTest, NamesThatLeaveTheFolderAreRefused) {
   EXPECT_EQ(deleteClicks, int(std::size(names)));
   EXPECT_TRUE(IsValidPresetName("plain name.v2"));
   EXPECT_FALSE(IsValidPresetName(""));
+}
+
+TEST_F(PresetTest, WithoutAnExtensionNamesWithDotsAreShownAndLoadedWhole) {
+  combo->FilesExtension = "";
+  WritePreset("old.v0", "older body");
+  combo->ReloadItems();
+  EXPECT_EQ(ItemsOf(combo), std::vector<std::string>{"old.v0"});
+  Type("v1.2");
+  body = "dotted body";
+  save->Click();
+  EXPECT_EQ(Preset("v1.2"), "dotted body");
+  EXPECT_EQ(ItemsOf(combo), (std::vector<std::string>{"old.v0", "v1.2"}));
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  EXPECT_TRUE(ui.Boxes().empty());
+  Pick(0);
+  Pick(1);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"older body", "dotted body"}));
+}
+
+TEST_F(PresetTest, TheOrderFilesOwnNameIsRefusedAsAPresetName) {
+  struct Case {
+    const char* extension;
+    const char* typed;
+  };
+  const Case cases[] = {{"", "list.lst"}, {"", "LIST.lst"}, {".lst", "list"}, {".LST", "List"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.extension) + " " + c.typed);
+    combo->FilesExtension = c.extension;
+    const std::string ext = c.extension;
+    WritePreset("b" + ext, "bee");
+    WritePreset("a" + ext, "ay");
+    WritePreset("list.lst", "b" + ext + "\r\na" + ext);
+    combo->ReloadItems();
+    ui.Calls.clear();
+    ui.Answer(IDYES);
+    Type(c.typed);
+    save->Click();
+    del->Click();
+    ASSERT_EQ(ui.Boxes().size(), 2u);
+    EXPECT_EQ(ui.Boxes()[0].Text, AnsiString("Недопустимое имя: '") + c.typed + "'");
+    EXPECT_EQ(ui.Boxes()[1].Text, AnsiString("Недопустимое имя: '") + c.typed + "'");
+    EXPECT_EQ(Preset("list.lst"), "b" + ext + "\r\na" + ext);
+    combo->ReloadItems();
+    EXPECT_EQ(ItemsOf(combo), (std::vector<std::string>{"b", "a"}));
+    for (const char* name : {"a", "b"}) fs::remove(tmp / ("Presets/" + std::string(name) + ext));
+  }
+  // A name that only begins like it is a name like any other.
+  combo->FilesExtension = "";
+  combo->ReloadItems();
+  Type("list.lst.old");
+  save->Click();
+  EXPECT_EQ(Preset("list.lst.old"), "body");
 }
 
 TEST_F(PresetTest, DeletingAsksUnlessToldNotTo) {

@@ -50,13 +50,16 @@ TEST_F(FileBoxDrawTest, DefaultColumnsShareTheItemByTheirFractions) {
     int x;
     bool text;
   } cases[] = {
-      {4, true},    // the name starts at the left edge + 1
-      {100, true},  // and runs to the end of its 100 pixels,
-      {103, false}, // clipped there
-      {116, false}, // the size "1.5" is right-aligned in the next 40
-      {120, true},  {138, true},  {140, false},
-      {144, true},  // the date fills the last 60, to the item's edge
-      {199, true},  {202, false},
+      // Each text keeps 2 pixels from its cell's sides.
+      {3, false},   // the name starts at the left edge + 1 + 2
+      {4, true},
+      {97, true},   // and runs to the end of its 100 pixels,
+      {98, false},  // clipped 2 pixels before it
+      {103, false},
+      {115, false}, // the size "1.5" is right-aligned in the next 40, 2 pixels from their end
+      {116, true},  {137, true},  {138, false}, {140, false},
+      {143, false}, // the date fills the last 60, up to 2 pixels before the item's edge
+      {144, true},  {197, true},  {199, false}, {202, false},
   };
   for (const Case& c : cases) EXPECT_EQ(At(c.x) == kBlack, c.text) << c.x;
 }
@@ -67,10 +70,27 @@ TEST_F(FileBoxDrawTest, AColumnOfFractionZeroGivesUpItsPlace) {
   EXPECT_EQ(files.GetCountOfFields(), 3);
   Draw();
   // The second text, right-aligned in 20 pixels, then the size in 40 and the date.
-  for (int x : {4, 12}) EXPECT_EQ(At(x), kWhite) << x;
-  for (int x : {16, 58, 64}) EXPECT_EQ(At(x), kBlack) << x;
+  for (int x : {4, 10}) EXPECT_EQ(At(x), kWhite) << x;
+  for (int x : {16, 56, 66}) EXPECT_EQ(At(x), kBlack) << x;
   files.fractions[1] = 0;
   EXPECT_EQ(files.GetCountOfFields(), 2);
+}
+
+TEST_F(FileBoxDrawTest, TextsThatFillTheirColumnsKeepAGapBetweenThem) {
+  // A second text that fills its column, right-aligned, against a size and a
+  // name that fill theirs.
+  files.fractions[1] = 0.2f;  // 40 pixels: 101 .. 141
+  files.fractions[2] = 0.2f;  // 141 .. 181
+  files.fractions[3] = 0;
+  files.files.GetItem(0)->secondText = "SSSSSSSSSSSS";
+  files.files.GetItem(0)->size = 1024u * 123456u;  // "123456.0", wider than its column
+  files.fractions[0] = 0.5f;
+  Draw();
+  // Between the columns' texts: the margins of both, untouched.
+  for (int x : {99, 100, 101, 102}) EXPECT_EQ(At(x), kWhite) << x;
+  for (int x : {139, 140, 141, 142}) EXPECT_EQ(At(x), kWhite) << x;
+  EXPECT_EQ(At(137), kBlack);
+  EXPECT_EQ(At(177), kBlack);
 }
 
 TEST_F(FileBoxDrawTest, ColumnTexts) {

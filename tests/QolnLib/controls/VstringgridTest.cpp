@@ -224,6 +224,27 @@ TEST_F(VStringGridTest, ClipboardKeysThatDoNothing) {
   EXPECT_EQ(text, "zz");
 }
 
+TEST_F(VStringGridTest, ControlCharactersOpenNoEditorAndWholeCharactersAreTyped) {
+  grid->SetOptions(grid->Options() << goEditing);
+  grid->SetCol(1);
+  grid->SetRow(1);
+  ASSERT_TRUE(SetClipboardText("zz"));
+  for (BYTE letter : {'C', 'V', 'X', 'Z'}) {
+    SCOPED_TRACE(char(letter));
+    Key(letter, kModCtrl);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(1, 1), "1:1");
+  }
+  std::string text;
+  ASSERT_TRUE(GetClipboardText(&text));
+  EXPECT_EQ(text, "zz");
+  sim.Type("a\xF0\x9F\x98\x80");
+  ProcessPendingMessages();
+  EXPECT_TRUE(grid->EditorMode());
+  Key(VK_RETURN);
+  EXPECT_EQ(grid->Cells(1, 1), "a\xF0\x9F\x98\x80");
+}
+
 TEST_F(VStringGridTest, InsertionLineTakesTheNearerBorder) {
   const TRect r = grid->CellRect(2, 4);
   grid->SetInsertionLine(r.Left + 2, r.Top + 1);

@@ -3,6 +3,7 @@
 
 #include "ControlsTestSupport.h"
 #include "QolnLib/controls/Vtreeview.h"
+#include "platform/vcl/TypInfo.h"
 
 namespace {
 
@@ -78,6 +79,19 @@ TEST_F(TreeViewTest, ExpandOnDblClickOnlyDecidesTheMessagesResult) {
   }
   EXPECT_EQ(doubleClicks, 6);
   EXPECT_FALSE(tree->Items()->GetFirstNode()->Expanded());
+}
+
+TEST_F(TreeViewTest, ItPublishesTheTreeViewsPropertiesAndEventsThatMeanSomethingHere) {
+  for (const char* name :
+       {"OnMouseLeave", "ExpandOnDblClick", "AutoExpand", "ChangeDelay", "Color", "Enabled", "Font", "HideSelection",
+        "Indent", "ReadOnly", "RightClickSelect", "RowSelect", "ShowButtons", "ShowHint", "ShowLines", "ShowRoot",
+        "SortType", "Visible", "OnAdvancedCustomDraw", "OnAdvancedCustomDrawItem", "OnChange", "OnChanging",
+        "OnClick", "OnCollapsed", "OnCollapsing", "OnCompare", "OnCustomDraw", "OnCustomDrawItem", "OnDblClick",
+        "OnDeletion", "OnEdited", "OnEditing", "OnEnter", "OnExit", "OnExpanded", "OnExpanding", "OnGetImageIndex",
+        "OnGetSelectedIndex", "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp"})
+    EXPECT_NE(GetPropInfo(tree, name), nullptr) << name;
+  // Docking has no meaning on this platform.
+  for (const char* name : {"OnStartDock", "OnEndDock"}) EXPECT_EQ(GetPropInfo(tree, name), nullptr) << name;
 }
 
 }  // namespace

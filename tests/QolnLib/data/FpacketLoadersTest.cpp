@@ -16,7 +16,7 @@
 #include "QolnLib/services/ConvertFromDfm.h"
 #include "QolnLib/services/vTypes.h"
 #include "platform/rtl/FileSystem.h"
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 #include "tests/QolnLib/data/PackTestSupport.h"
 #include "tests/platform/rtl/TempFolder.h"
 

@@ -12,7 +12,7 @@
 #include "QolnLib/data/Fpacket.h"
 #include "QolnLib/data/FpacketTexts.h"
 #include "QolnLib/services/vTypes.h"
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 #include "tests/QolnLib/data/PackTestSupport.h"
 
 namespace {

@@ -87,6 +87,18 @@ TEST(EditKeystrokes, MovesAndSelection) {
       {"Home twice, second", "    abc", {5, 0}, "{Home}{Home}", "    abc", {4, 0}},
       {"End goes onto the last character", "abc", {0, 0}, "{End}", "abc", {2, 0}},
       {"Right after End reaches the end", "abc", {0, 0}, "{End}{Right}", "abc", {3, 0}},
+      // The afresh re-check readies a line for typing: after End the caret goes
+      // past the last character where typing may lengthen the line.
+      {"End, Afresh", "abc", {0, 0}, "{End}{Afresh}", "abc", {3, 0}},
+      {"End, Afresh, typing appends", "abc", {0, 0}, "{End}{Afresh}d", "abcd", {4, 0}},
+      {"End, Afresh over a two-byte character", "a\xC3\xA9", {0, 0}, "{End}{Afresh}", "a\xC3\xA9", {3, 0}},
+      {"Afresh elsewhere in the line stays", "abc", {1, 0}, "{Afresh}", "abc", {1, 0}},
+      {"End, Afresh in overwrite mode stays on the last character", "abc", {0, 0}, "{End}{Afresh}", "abc", {2, 0},
+       std::nullopt, kOverwrite},
+      {"End, Afresh without growing stays on the last character", "abc", {0, 0}, "{End}{Afresh}", "abc", {2, 0},
+       std::nullopt, kNoGrow},
+      {"End, Afresh on an empty line", "", {0, 0}, "{End}{Afresh}", "", {0, 0}},
+      {"End, Here stays on the last character", "abc", {0, 0}, "{End}{Here}", "abc", {2, 0}},
       {"Left stops at column 0", "ab\ncd", {0, 1}, "{Left}", "ab\ncd", {0, 1}},
       {"Right without growing stops on the last character", "ab", {1, 0}, "{Right}", "ab", {1, 0},
        std::nullopt, kNoGrow},

@@ -116,6 +116,28 @@ TEST(DrawProgressBar100, BlocksUpToThePercentage) {
   }
 }
 
+TEST(DrawProgressBar100, ABlockIsDrawnOnlyWhenItStartsBeforeTheFilledLengthLessOne) {
+  // On a bar 100 pixels wide the percent is the filled length f; a block
+  // starts at 2 + 7k and is drawn while 2 + 7k < f - 1.
+  struct Case {
+    int percent;
+    int blocks;
+  };
+  for (const Case c : {Case{3, 0}, Case{4, 1}, Case{10, 1}, Case{11, 2}, Case{17, 2}, Case{18, 3}, Case{94, 13},
+                       Case{95, 14}}) {
+    SCOPED_TRACE("percent " + std::to_string(c.percent));
+    DriverOnBitmap d(104, 10);
+    d.driver.DrawProgressBar100(0, 0, 100, 10, false, c.percent);
+    std::string middle = "GW";
+    for (int block = 0; block < c.blocks; ++block) middle += std::string(6, 'N') + "W";
+    // The rest starts on the last separator (on the inner frame when there is no block).
+    middle.resize(size_t(1 + 7 * c.blocks));
+    middle.resize(98, 'B');
+    middle += "WS";
+    ExpectRows(d, {middle}, 4);
+  }
+}
+
 TEST(DrawProgressBar100, APercentBeyondAHundredStaysInsideTheBar) {
   DriverOnBitmap d(40, 12);
   d.driver.DrawProgressBar100(2, 2, 30, 8, true, 150);

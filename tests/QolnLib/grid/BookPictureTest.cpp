@@ -43,6 +43,12 @@ TEST_F(BookPictureTest, TheSampleBookIsPicturedAndComesBackFromItsPackage) {
   vCellEngine& visitors = *grid->Sheet();
   EXPECT_EQ(std::string(visitors.GetValue(4, 1).View()), "20.5078125");  // 14 hits of 1500 bytes
   EXPECT_EQ(std::string(visitors.GetValue(0, 3).View()), "3");
+  // Every row of the notes has its three cells, apostrophes and all.
+  vCellEngine& notes = *book.FindSheet("Notes");
+  EXPECT_EQ(Text(notes, 0, 1), "Sorting");
+  EXPECT_EQ(Text(notes, 1, 1), "Click a head's button twice");
+  EXPECT_EQ(Text(notes, 2, 1), "yes");
+  EXPECT_EQ(Text(notes, 0, 2), "Editing");
   ShowForm();
   grid->Invalidate();
   lister->Invalidate();
@@ -114,6 +120,37 @@ TEST_F(BookPictureTest, APersonSortsSwitchesSheetsAndEditsWithTheMouseAndKeys) {
   Type("later");
   Key(VK_RETURN);
   EXPECT_EQ(Text(notes, 1, 2), "later");
+}
+
+TEST_F(BookPictureTest, AnEmptyCornerCellShowsNothingOfTheSheetBefore) {
+  auto* grid = Add<TVGrid>(10, 10, 400, 250);
+  auto* lister = Add<TVGrid>(10, 262, 400, 24);
+  showcase::FillSampleBook(*grid, lister);
+  ShowForm();
+  Pump();
+  const auto pick = [&](int tab) {
+    SendMessage(lister->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(*lister->Sheet(), tab, 0));
+    SendMessage(lister->Handle(), WM_LBUTTONUP, 0, CellPoint(*lister->Sheet(), tab, 0));
+    Pump();
+  };
+  pick(4);  // "Notes": its head "Topic" fills the top-left cell
+  ASSERT_STREQ(grid->Sheet()->Name.c_str(), "Notes");
+  pick(3);  // "Samples": the same cell is an empty corner
+  vCellEngine& samples = *grid->Sheet();
+  ASSERT_STREQ(samples.Name.c_str(), "Samples");
+  ASSERT_EQ(Text(samples, 0, 0), "");
+  RedrawWindow(form->Handle(), nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  vRect<int> corner;
+  samples.Cell2Rect(0, 0, corner);
+  // Inside its frame the corner is one colour: no pixel of the old text is left.
+  HDC dc = GetDC(grid->Handle());
+  const COLORREF inside = GetPixel(dc, corner.left + 2, corner.top + 2);
+  int others = 0;
+  for (int y = corner.top + 2; y < corner.bottom - 1; ++y)
+    for (int x = corner.left + 2; x < corner.right - 1; ++x) others += GetPixel(dc, x, y) != inside;
+  ReleaseDC(grid->Handle(), dc);
+  EXPECT_EQ(others, 0);
 }
 
 TEST(FuzzReplayGridBook, SeedsAndFindingsRunClean) {

@@ -11,6 +11,7 @@
 #include "QolnLib/math/ResourceManager.h"
 #include "QolnLib/math/SFastMathParser.h"
 #include "QolnLib/math/VARCONTAINER.h"
+#include "platform/rtl/Exceptions.h"
 #include "tests/QolnLib/grid/GridTestSupport.h"
 
 namespace {
@@ -39,6 +40,46 @@ TEST(Formula, ValuesAndErrors) {
       {"=nosuch+1", "##Unknown identifier: nosuch+1..."},
   };
   for (const Case& c : cases) EXPECT_EQ(Evaluate(s, c.formula), c.shown) << c.formula;
+}
+
+// An observer of the sheet's engine that fails at one of its events.
+class FailingObserver : public MathDebugObserver {
+public:
+  explicit FailingObserver(const char* failAt) : failAt_(failAt) {}
+  void DebugEvent(const AnsiString& kind, const AnsiString&) override {
+    if (kind == failAt_) throw Exception(AnsiString("stopped at ") + kind);
+  }
+
+private:
+  AnsiString failAt_;
+};
+
+TEST(Formula, AnEngineThatFailsShowsItsMessageAsTheValue) {
+  TestBook t;
+  vCellEngine& s = t.AddSheet("S");
+  struct Case {
+    const char* failAt;
+    const char* formula;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"debugStart", "=2+3", "#stopped at debugStart"},
+      {"debug", "=2+3", "#stopped at debug"},
+      {"debugEnd", "=4*5", "#stopped at debugEnd"},
+      // Failures the engine keeps among its errors, not thrown: the cell's
+      // variable was never made, so the first error is shown.
+      {"none", "==1;if(1)x", "#Error in syntax of if operator : if=(1)x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failAt);
+    s.CreateParser();  // no variable left from the case before
+    FailingObserver failing(c.failAt);
+    s.Parser->debugObserver = &failing;
+    EXPECT_EQ(Evaluate(s, c.formula), c.shown);
+    s.Parser->debugObserver = nullptr;
+  }
+  // The engine works on afterwards.
+  EXPECT_EQ(Evaluate(s, "=6*7"), "42");
 }
 
 TEST(Formula, CellVariablesHoldTheirLastValues) {

@@ -6,8 +6,10 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QolnLib/display/vEditEngine.h"
+#include "platform/rtl/Utf8.h"
 #include "tests/QolnLib/grid/EditingTestSupport.h"
 
 namespace {
@@ -50,7 +52,7 @@ TEST_F(InplaceEditTest, F2OpensTheCellsTextWithTheCaretAtItsEndAndNothingSelecte
   vEditEngine* e = Editor();
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(std::string(e->GetText().View()), "hello");
-  EXPECT_EQ(e->XPos, 4);  // the edit engine's End stands on the last character
+  EXPECT_EQ(e->XPos, 5);  // after the last character, though End alone stands on it
   EXPECT_EQ(e->YPos, 0);
   EXPECT_EQ(e->SelectionStart.x, kUnsetColumn);
   EXPECT_TRUE(e->Focused);
@@ -73,6 +75,35 @@ TEST_F(InplaceEditTest, F2OpensTheCellsTextWithTheCaretAtItsEndAndNothingSelecte
   EXPECT_EQ(e->XOffset, cell.left - 1);
   EXPECT_EQ(e->YOffset, cell.top);
   EXPECT_EQ(e->VisualWidth, cell.right - cell.left + 1);
+}
+
+TEST_F(InplaceEditTest, TypingAfterF2AppendsToTheCellsText) {
+  struct Case {
+    const char* cell;
+    const char* typed;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"abc", "d", "abcd"},
+      {"hello", "!?", "hello!?"},
+      {"a\xC3\xA9", "\xF0\x9F\x98\x80", "a\xC3\xA9\xF0\x9F\x98\x80"},  // the last character is two bytes
+      {"x", "y", "xy"},
+      {"", "new", "new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    s.SetCellText(2, 2, zvar(c.cell));
+    PressF2();
+    ASSERT_NE(Editor(), nullptr);
+    vShiftState none;
+    for (size_t i = 0; c.typed[i];) {
+      const Utf8Char ch = DecodeUtf8At(c.typed, i);
+      s.InplaceEdit->DoChar(ch.cp, none);
+      i += ch.len;
+    }
+    s.EndEdit(false, true);
+    EXPECT_EQ(Text(s, 2, 2), c.stored);
+  }
 }
 
 TEST_F(InplaceEditTest, TypingOpensAnEmptyEditorAndTheOldTextGoesOnlyWhenTheEditEnds) {
@@ -221,6 +252,59 @@ TEST_F(InplaceEditTest, AnObjectOverTheCellDecidesWhetherAndWhereTheEditorOpens)
   vRect<int> cell;
   s.Cell2Rect(2, 2, cell);
   EXPECT_EQ(s.InplaceEdit->XOffset, (cell.left + cell.right) / 2 - 1);
+}
+
+// A configurator that measures each editor the sheet opens for it: the width
+// and height it wants grow with the cell's column and row.
+class MeasuringConfigurator : public vInplaceConfigurator {
+public:
+  int baseHeight = 10;
+  std::vector<std::string> opened;
+
+  bool ShowFromEdit(vCustomInplaceEditEngine* editor, vCellEngine* sheet, int col, int row, const vRect<int>& rect,
+                    const zvar& text, vCellStateSet* state, CELLDETECT* detect) override {
+    if (detect) {  // no painting happens in these tests: only the measuring offers carry it
+      opened.push_back(std::to_string(col) + "," + std::to_string(row) + (NoScrollOnOpen ? " still" : "") + " " +
+                       std::string(editor->GetText().View()));
+      detect->EditWantedWidth = int16_t(30 + 5 * col);
+      detect->EditWantedHeight = baseHeight + row;
+    }
+    return vInplaceConfigurator::ShowFromEdit(editor, sheet, col, row, rect, text, state, detect);
+  }
+};
+
+TEST_F(InplaceEditTest, EditorsForARangeOpenRowByRowAndTheirWantedSizesAreTaken) {
+  MeasuringConfigurator measuring;
+  s.InstallEditConfigurator(&measuring);
+  s.SetCellText(3, 1, zvar("b"));
+  s.SetCellText(2, 1, zvar("a"));
+  s.SetCellText(3, 2, zvar("d"));
+  const int widthBefore = s.ColWidth(2);
+  EXPECT_EQ(s.CreateRectOfEdits(vRect<int>(2, 1, 3, 2), false), 12);
+  EXPECT_EQ(measuring.opened, (std::vector<std::string>{"2,1 still a", "3,1 still b", "2,2 still hello",
+                                                         "3,2 still d"}));
+  EXPECT_FALSE(measuring.NoScrollOnOpen);
+  EXPECT_EQ(s.ColWidth(2), widthBefore);  // widths only when asked
+  // The last cell's editor stays open.
+  ASSERT_NE(s.InplaceEdit, nullptr);
+  EXPECT_EQ(s.EditCol, 3);
+  EXPECT_EQ(s.EditRow, 2);
+
+  measuring.opened.clear();
+  EXPECT_EQ(s.CreateRectOfEdits(vRect<int>(2, 3, 4, 3), true), 13);
+  EXPECT_EQ(measuring.opened.size(), 3u);
+  EXPECT_EQ(s.ColWidth(2), 40);
+  EXPECT_EQ(s.ColWidth(3), 45);
+  EXPECT_EQ(s.ColWidth(4), 50);
+
+  // Wanted heights below 4 give 4; so does a configurator that wants nothing.
+  measuring.baseHeight = -10;
+  EXPECT_EQ(s.CreateRectOfEdits(vRect<int>(2, 2, 2, 2), false), 4);
+  s.UnlinkEditConfigurator();
+  s.Detect.EditWantedHeight = 0;
+  EXPECT_EQ(s.CreateRectOfEdits(vRect<int>(2, 2, 3, 2), false), 4);
+  EXPECT_FALSE(s.DefaultInplaceConfigurator->NoScrollOnOpen);
+  s.EndEdit(true, true);
 }
 
 // A configurator that asks for another kind of editor and leaves its making to the default.

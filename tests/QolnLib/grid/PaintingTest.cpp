@@ -223,7 +223,8 @@ TEST_F(PaintingTest, TheBackgroundOutsideTheCellsIsOneLShapedFill) {
   s.SetGridSize(3, 3);  // 63 by 51 pixels in a 400 by 300 window
   d.Clear();
   t.book.Paint();
-  EXPECT_EQ(Keep(d.calls, {"fill"}), (Trace{"fill 0,51,400,300", "fill 63,0,400,51"}));
+  // The corner cell's inside first (its frame fills it), then the background.
+  EXPECT_EQ(Keep(d.calls, {"fill"}), (Trace{"fill 1,1,20,16", "fill 0,51,400,300", "fill 63,0,400,51"}));
 }
 
 TEST_F(PaintingTest, TheFixedCellsAloneWhileALineIsResized) {
@@ -238,8 +239,10 @@ TEST_F(PaintingTest, TheFixedCellsAloneWhileALineIsResized) {
       const vPoint<int> cell = s.DetectCellAtMouse(l + 3, top + 3);
       EXPECT_EQ(columns ? cell.x : cell.y, 0) << call;
     }
-    // The background under the fixed columns, or right of the fixed rows.
-    EXPECT_EQ(Keep(d.calls, {"fill"}), Trace{columns ? "fill 0,102,21,300" : "fill 126,0,400,17"});
+    // The corner cell's inside, then the background under the fixed columns,
+    // or right of the fixed rows.
+    EXPECT_EQ(Keep(d.calls, {"fill"}),
+              (Trace{"fill 1,1,20,16", columns ? "fill 0,102,21,300" : "fill 126,0,400,17"}));
     EXPECT_EQ(s.Detect.PaintColLimit, INT_MAX);
     EXPECT_EQ(s.Detect.PaintRowLimit, INT_MAX);
   }

@@ -19,6 +19,7 @@
 #include "QolnLib/math/ResourceManager.h"
 #include "QolnLib/services/OBJEQU_HOLDER.h"
 #include "tests/QolnLib/grid/GridTestSupport.h"
+#include "tests/support/AddressSpaceLimit.h"
 
 namespace {
 
@@ -194,18 +195,22 @@ TEST(SheetStore, DamagedOrHostileValuesAreBounded) {
       {"fixed beyond the grid", "colCount=3;rowCount=2;fixXCount=9;fixYCount=-4;", 3, 2, 3, 0},
       {"negative size", "colCount=-5;rowCount=4;", 0, 4, 0, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TestBook t;
-    vCellEngine& s = t.AddSheet("S");
-    FPACK pack(true);
-    pack.UpdateObject("S.setData", c.settings, int64_t(strlen(c.settings)) + 1, ZVAR::STRING, "zlib_best");
-    s.LoadFrom(pack, false);
-    EXPECT_EQ(s.ColCount, c.cols);
-    EXPECT_EQ(s.RowCount, c.rows);
-    EXPECT_EQ(s.FixedCols, c.fixedCols);
-    EXPECT_EQ(s.FixedRows, c.fixedRows);
-  }
+  // Without the cap the huge grid would take tens of gigabytes: under the
+  // limit that fails at once instead of exhausting the machine.
+  testsupport::RunWithAddressSpaceBudget(uint64_t(1) << 30, [&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      TestBook t;
+      vCellEngine& s = t.AddSheet("S");
+      FPACK pack(true);
+      pack.UpdateObject("S.setData", c.settings, int64_t(strlen(c.settings)) + 1, ZVAR::STRING, "zlib_best");
+      s.LoadFrom(pack, false);
+      EXPECT_EQ(s.ColCount, c.cols);
+      EXPECT_EQ(s.RowCount, c.rows);
+      EXPECT_EQ(s.FixedCols, c.fixedCols);
+      EXPECT_EQ(s.FixedRows, c.fixedRows);
+    }
+  });
   // A count that the body does not hold, and a wrong element size, change nothing.
   TestBook t;
   vCellEngine& s = t.AddSheet("S");

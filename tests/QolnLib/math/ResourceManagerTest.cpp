@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "QolnLib/math/ResourceManager.h"
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 #include "tests/QolnLib/services/EnvScope.h"
 #include "tests/platform/rtl/TempFolder.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/rtl/FileSystem.h"
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 #include "tests/platform/rtl/TempFolder.h"
 
 namespace {

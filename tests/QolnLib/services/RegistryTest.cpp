@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 
 TEST(Registry, NoKeysAndTheFailureIsShown) {
   EXPECT_EQ(ForceRegPath(zvar("Software\\Orvanta\\Settings"), HKEY_LOCAL_MACHINE), 0u);

@@ -11,7 +11,7 @@
 
 #include "EnvScope.h"
 #include "platform/rtl/FileSystem.h"
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 #include "tests/platform/rtl/TempFolder.h"
 
 namespace {

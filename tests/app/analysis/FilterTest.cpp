@@ -17,7 +17,7 @@
 #include "app/analysis/vGeoDataProvider.h"
 #include "app/analysis/vLogFilter.h"
 #include "app/analysis/vParseHelper.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "platform/rtl/DateTime.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ParseHelperTestSupport.h"
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 
 namespace {
 

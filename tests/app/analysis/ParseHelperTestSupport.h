@@ -14,7 +14,7 @@
 #include "app/analysis/vFieldProvider.h"
 #include "app/analysis/vParseHelper.h"
 #include "app/analysis/vRunMessages.h"
-#include "app/analysis/vZip.h"
+#include "app/common/vZip.h"
 
 namespace fs = std::filesystem;
 

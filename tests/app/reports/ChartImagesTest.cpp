@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/reports/ChartImageWriter.h"
 #include "app/reports/ChartImages.h"
 #include "app/reports/vRepRenderer.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/analysis/vAModule.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 #include "app/reports/ReportElements.h"
 #include "app/reports/vHTMRenderer.h"
 

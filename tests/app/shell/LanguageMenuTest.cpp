@@ -10,11 +10,11 @@
 #include "QolnLib/services/vChanFilt.h"
 #include "app/shell/TfrmLogLoc.h"
 #include "app/shell/TfrmMain.h"
+#include "platform/ui/MessageBoxFlags.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/InputSimulator.h"
-#include "platform/win32/MessageBoxFlags.h"
 #include "tests/app/shell/ShellFormsSupport.h"
 
 namespace shelltest {

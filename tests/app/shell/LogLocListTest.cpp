@@ -3,8 +3,8 @@
 // the click on a kind icon.
 #include "LogLocTestSupport.h"
 
+#include "platform/ui/MessageBoxFlags.h"
 #include "platform/vcl/Menus.h"
-#include "platform/win32/MessageBoxFlags.h"
 
 namespace {
 

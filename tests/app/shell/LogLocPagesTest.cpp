@@ -7,15 +7,15 @@
 #include <functional>
 #include <vector>
 
+#include "QolnLib/services/PathMacros.h"
+#include "app/shell/vPageExchange.h"
 #include "app/transfer/vDiskProp.h"
 #include "app/transfer/vFtpProp.h"
 #include "app/transfer/vHttpProp.h"
 #include "app/transfer/vMailProp.h"
-#include "app/transfer/vPageExchange.h"
-#include "QolnLib/services/PathMacros.h"
+#include "platform/ui/MessageBoxFlags.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/win32/MessageBoxFlags.h"
 
 namespace {
 

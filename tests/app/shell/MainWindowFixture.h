@@ -15,8 +15,8 @@
 #include "app/shell/CommandLineArgs.h"
 #include "app/shell/TfrmMain.h"
 #include "platform/rtl/FloatFormat.h"
+#include "platform/ui/UiService.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/UiService.h"
 #include "tests/app/shell/ShellTestSupport.h"
 
 namespace shelltest {

@@ -11,9 +11,9 @@
 #include "app/shell/ProjectFile.h"
 #include "app/shell/TfrmLogLoc.h"
 #include "app/transfer/vDiskProp.h"
+#include "platform/ui/UiService.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/UiService.h"
 #include "tests/app/shell/MainWindowFixture.h"
 
 namespace shelltest {

@@ -16,8 +16,8 @@
 #include "app/shell/TfrmLogLoc.h"
 #include "app/shell/TfrmMain.h"
 #include "app/transfer/vDiskProp.h"
+#include "platform/ui/UiService.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/UiService.h"
 #include "tests/app/shell/MainWindowFixture.h"
 #include "tests/support/LogGenerator.h"
 

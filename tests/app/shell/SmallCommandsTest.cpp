@@ -25,6 +25,7 @@
 #include "platform/vcl/Screen.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdLists.h"
+#include "platform/win32/InputSimulator.h"
 #include "tests/app/shell/ShellFormsSupport.h"
 #include "tests/support/LogGenerator.h"
 
@@ -158,6 +159,21 @@ TEST_F(SmallCommands, ClosingTheAboutBoxClosesAHiddenMainWindow) {
   about->sbOkClick(about->sbOk);
   EXPECT_FALSE(about->Visible());
   EXPECT_TRUE(w->lastCloseAccepted);
+}
+
+TEST_F(SmallCommands, EscapeAndEnterCloseTheAboutBox) {
+  StartForms();
+  w->Show();
+  InputSimulator sim;
+  for (BYTE key : {BYTE(VK_ESCAPE), BYTE(VK_RETURN)}) {
+    about->Show();
+    ProcessPendingMessages();
+    ASSERT_TRUE(about->Visible());
+    sim.KeyPress(key);
+    ProcessPendingMessages();
+    EXPECT_FALSE(about->Visible()) << int(key);
+    EXPECT_TRUE(w->Visible());
+  }
 }
 
 TEST_F(SmallCommands, AboutBoxPicture) {

@@ -14,12 +14,12 @@
 #include "app/shell/ProjectFile.h"
 #include "app/shell/TfrmLogLoc.h"
 #include "app/transfer/vDiskProp.h"
+#include "platform/ui/UiService.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/UiService.h"
 #include "platform/win32/DropFiles.h"
 #include "platform/win32/InputSimulator.h"
 #include "platform/win32/MessageLoop.h"
@@ -67,7 +67,7 @@ protected:
   // A real click on the toggle button, which flips its down state first.
   void ClickEasyMode(TfrmMain* w) {
     if (!w->Visible()) w->Show();
-    TSpeedButton* b = w->sbEasyMode;
+    TBitBtn* b = w->sbEasyMode;
     sim.Click(w->pnlTop->Handle(), b->Left() + b->Width() / 2, b->Top() + b->Height() / 2);
     ProcessPendingMessages();
   }

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/analysis/vZip.h"
+#include "app/common/vZip.h"
 #include "app/transfer/vMailProp.h"
 #include "app/transfer/vRepTargeter.h"
 #include "tests/QolnLib/services/EnvScope.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "QolnLib/services/StructTXTReader.h"
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 
 class CaughtShellLink : public vShellLink {
 public:

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
+#include "platform/ui/UiService.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/UiService.h"
+#include "platform/vcl/HintWindow.h"
+#include "platform/win32/Timers.h"
+#include "platform/win32/Window.h"
 
 using namespace controltest;
 
@@ -134,6 +137,134 @@ TEST_F(ApplicationTest, HintFollowsThePointerOverControlsWithHints) {
   sim.MoveTo(form.Handle(), 200, 150);
   ProcessPendingMessages();
   EXPECT_EQ(hints, (std::vector<std::string>{"Start the analysis", ""}));
+}
+
+// A form with controls that have hints and controls that have none; the
+// pause before a hint is driven by a clock of the test's own.
+class HintTest : public ControlFixture {
+protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(40, 40, 320, 200);
+    open = Add<TPatch>(form.get(), 10, 10, 50, 50);
+    open->SetHint("Open log file");
+    open->SetShowHint(true);
+    analyse = Add<TSwatch>(form.get(), 70, 10, 50, 50);
+    analyse->SetHint("Analyze selected log file(s) and show report|Reads the logs and builds the report");
+    analyse->SetShowHint(true);
+    quiet = Add<TSwatch>(form.get(), 130, 10, 50, 50);
+    quiet->SetHint("shown only with ShowHint");
+    plain = Add<TSwatch>(form.get(), 190, 10, 50, 50);
+    form->Show();
+    analyse->SetFocus();
+    ProcessPendingMessages();
+  }
+  void TearDown() override {
+    form.reset();
+    ControlFixture::TearDown();
+  }
+  // The pointer to the middle of a control, or to a point of the form.
+  void Over(TControl* c) { At(c->Left() + c->Width() / 2, c->Top() + c->Height() / 2); }
+  void At(int x, int y) {
+    sim.MoveTo(form->Handle(), x, y);
+    ProcessPendingMessages();
+  }
+  void Wait(uint64_t ms) {
+    clock.Advance(ms);
+    ProcessPendingMessages();
+  }
+  // The text of the hint on the screen; empty when none shows.
+  static std::string Shown() {
+    THintWindow* hint = Application->HintWindow();
+    return hint && IsWindowVisible(hint->Handle()) ? hint->Caption().str() : "";
+  }
+
+  ManualTickClock clock;
+  std::unique_ptr<TForm> form;
+  TPatch* open = nullptr;
+  TSwatch* analyse = nullptr;
+  TSwatch* quiet = nullptr;
+  TSwatch* plain = nullptr;
+};
+
+TEST_F(HintTest, AControlsHintShowsAfterThePauseBelowThePointer) {
+  Over(open);
+  Wait(499);
+  EXPECT_EQ(Shown(), "");
+  Wait(1);
+  ASSERT_EQ(Shown(), "Open log file");
+  const HWND window = Application->HintWindow()->Handle();
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  RECT r{};
+  GetWindowRect(window, &r);
+  EXPECT_EQ(r.left, cursor.x);
+  EXPECT_GT(r.top, cursor.y) << "below the pointer";
+  EXPECT_EQ(GetFocus(), analyse->Handle()) << "the hint takes no focus";
+  EXPECT_EQ(ActiveTimerCount(), 0u) << "nothing left to wake the program";
+  // The next control's hint: the first goes at once, the next comes after the
+  // pause, in the same window; the text after a "|" is not the hint's.
+  Over(analyse);
+  EXPECT_EQ(Shown(), "");
+  Wait(500);
+  EXPECT_EQ(Shown(), "Analyze selected log file(s) and show report");
+  EXPECT_EQ(Application->HintWindow()->Handle(), window);
+  // Without ShowHint, or without a hint, nothing shows.
+  for (TControl* c : std::initializer_list<TControl*>{quiet, plain}) {
+    Over(c);
+    Wait(1000);
+    EXPECT_EQ(Shown(), "") << c->Hint().str();
+  }
+  Application->SetShowHint(false);
+  Over(open);
+  Wait(1000);
+  EXPECT_EQ(Shown(), "");
+  Application->SetShowHint(true);
+  EXPECT_TRUE(IsWindow(window)) << "the hint window is kept between hints";
+}
+
+TEST_F(HintTest, LeavingAClickAKeyOrTheWheelHidesTheHint) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"leaving", [&] { At(150, 150); }},
+      {"leaving the program", [] { FeedMouseLeave(); }},
+      {"a click", [&] { sim.Click(form->Handle(), 35, 35); }},
+      {"a right click", [&] { sim.Click(form->Handle(), 35, 35, MouseButton::Right); }},
+      {"a key", [&] { sim.KeyPress(VK_SHIFT); }},
+      {"the wheel", [&] { sim.Wheel(1); }},
+  };
+  for (const Case& c : cases) {
+    At(150, 150);
+    Over(open);
+    Wait(500);
+    ASSERT_EQ(Shown(), "Open log file") << c.name;
+    const HWND window = Application->HintWindow()->Handle();
+    c.act();
+    ProcessPendingMessages();
+    EXPECT_EQ(Shown(), "") << c.name;
+    EXPECT_TRUE(IsWindow(window)) << c.name << ": hidden, not destroyed";
+    // It comes back only when the pointer comes to a control anew.
+    Wait(1000);
+    EXPECT_EQ(Shown(), "") << c.name;
+  }
+}
+
+TEST_F(HintTest, AControlThatGoesBeforeThePauseEndsShowsNothing) {
+  Over(analyse);
+  delete analyse;
+  analyse = nullptr;
+  Wait(1000);
+  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(ActiveTimerCount(), 0u);
+  // A hidden control shows no hint either.
+  Over(open);
+  open->SetVisible(false);
+  Wait(1000);
+  EXPECT_EQ(Shown(), "");
 }
 
 }  // namespace

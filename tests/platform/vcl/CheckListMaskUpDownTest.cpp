@@ -179,6 +179,25 @@ TEST_F(ControlsTest, MaskedEditTypesOverPositionsAndRefusesWhatTheMaskDoesNot) {
   EXPECT_EQ(S(GetStrProp(edit, "EditMask")), "!99;1;_");
 }
 
+TEST_F(ControlsTest, CtrlZUndoesAMaskedEditsLastChange) {
+  auto* edit = Add<TMaskEdit>(10, 10, 120, 21);
+  edit->SetEditMask("00:00;1;_");
+  edit->SetText("08:30");
+  ShowForm();
+  ClickAt(edit, 3, 5);
+  Key(VK_HOME);
+  Type("124");  // typing over the positions, past the literal: one change
+  EXPECT_EQ(S(edit->EditText()), "12:40");
+  Key('Z', kModCtrl);
+  EXPECT_EQ(S(edit->EditText()), "08:30");
+  Key('Z', kModCtrl);
+  EXPECT_EQ(S(edit->EditText()), "12:40");
+  Key(VK_BACK);
+  EXPECT_EQ(S(edit->EditText()), "12:_0");
+  Key('Z', kModCtrl);
+  EXPECT_EQ(S(edit->EditText()), "12:40");
+}
+
 TEST_F(ControlsTest, MaskedEditStepsOverLiteralsAndWithoutAMaskIsAnEdit) {
   auto* edit = Add<TMaskEdit>(10, 10, 120, 21);
   edit->SetEditMask("00:00;1;_");

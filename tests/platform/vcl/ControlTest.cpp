@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
+#include "platform/ui/UiService.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/HintWindow.h"
 #include "platform/win32/Paint.h"
 #include "platform/win32/WindowSurface.h"
-#include "platform/vcl/UiService.h"
 
 using namespace controltest;
 

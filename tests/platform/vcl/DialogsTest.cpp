@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/UiService.h"
 #include "platform/vcl/Dialogs.h"
-#include "platform/vcl/UiService.h"
 
 namespace {
 

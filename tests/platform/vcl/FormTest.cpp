@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
+#include "platform/ui/UiService.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/UiService.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Paint.h"
 #include "platform/win32/Scrolling.h"

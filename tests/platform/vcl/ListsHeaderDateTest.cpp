@@ -149,6 +149,56 @@ TEST_F(HeaderDateTest, PickerTypingBoundsAndTimeKind) {
   EXPECT_LE(double(picker->DateTime()), 2958466.0);
 }
 
+TEST_F(HeaderDateTest, PickerStoresADateTypedTheWayItIsShown) {
+  // A part that fills up moves on by itself; the separator typed after it
+  // must not move on a second time. The picker starts on 28.02.2024 23:59.
+  struct Case {
+    const char* typed;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"03.10.2023", "03.10.2023 23:59"},
+      {"3.10.2023", "03.10.2023 23:59"},
+      {"03102023", "03.10.2023 23:59"},
+      {"3.1.2023", "03.01.2023 23:59"},
+      {"03.1.2023", "03.01.2023 23:59"},
+      {"3.01.2023", "03.01.2023 23:59"},
+      {"4102023", "04.10.2023 23:59"},  // no day starts with 4 and has two digits
+      {"1.2.2023", "01.02.2023 23:59"},
+      {"12.11.2022", "12.11.2022 23:59"},
+      {"31.12.2023", "31.12.2023 23:59"},  // a day February has not, typed while it shows
+      {"29.02.2028", "29.02.2028 23:59"},
+      {"15/06/2022", "15.06.2022 23:59"},
+      {"7-3-2021", "07.03.2021 23:59"},
+  };
+  picker->SetFocus();
+  ProcessPendingMessages();
+  for (const Case& c : cases) {
+    picker->SetDateTime(EncodeDate(2024, 2, 28) + EncodeTime(23, 59, 0, 0));
+    Key(VK_HOME);
+    sim.Type(c.typed);
+    ProcessPendingMessages();
+    EXPECT_EQ(Shown(), c.stored) << c.typed;
+    EXPECT_EQ(picker->FieldIndex(), 2) << c.typed;
+  }
+  // The same for times; a separator typed into an unfinished part still moves on.
+  picker->SetKind(dtkTime);
+  const Case times[] = {
+      {"08:30:15", "28.02.2024 08:30"},
+      {"8:30:15", "28.02.2024 08:30"},
+      {"083015", "28.02.2024 08:30"},
+      {"9:5:0", "28.02.2024 09:05"},
+      {"17:45", "28.02.2024 17:45"},
+  };
+  for (const Case& c : times) {
+    picker->SetDateTime(EncodeDate(2024, 2, 28) + EncodeTime(23, 59, 0, 0));
+    Key(VK_HOME);
+    sim.Type(c.typed);
+    ProcessPendingMessages();
+    EXPECT_EQ(Shown(), c.stored) << c.typed;
+  }
+}
+
 TEST_F(HeaderDateTest, CalendarTheArrowOpensAMonthCalendarBelowAndAClickedDaySetsTheDate) {
   LogPicker();
   ClickArrow();

@@ -217,6 +217,23 @@ TEST_F(MemoSelectionTest, SelectionOffsetsCountTheLineBreaksBytes) {
   EXPECT_EQ(memo->CaretPos(), TPoint(5, 4));
 }
 
+TEST_F(MemoSelectionTest, ALongLineAddedByTheProgramIsShownFromItsStart) {
+  auto* memo = MakeMemo("short");
+  memo->SetScrollBars(ssBoth);
+  const std::string path = "Parsing /var/log/" + std::string(200, 'x') + "/access.log";
+  memo->Lines()->Add(path.c_str());
+  memo->Lines()->Add("Finished.");
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS | SIF_RANGE, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(memo->Handle(), SB_HORZ, &si));
+  EXPECT_GT(si.nMax, 240);  // the long line is wider than the memo
+  EXPECT_EQ(si.nPos, 0);
+  EXPECT_EQ(memo->CaretPos(), TPoint(9, 2));
+  // A user's own move to a line's end still scrolls there.
+  memo->SetCaretPos(TPoint(int(path.size()), 1));
+  ASSERT_TRUE(GetScrollInfo(memo->Handle(), SB_HORZ, &si));
+  EXPECT_GT(si.nPos, 0);
+}
+
 TEST_F(MemoSelectionTest, EditsAndMemosShareTheClipboardKeys) {
   auto* edit = Add<TEdit>(10, 150, 150, 21);
   auto* memo = MakeMemo("");

@@ -114,6 +114,29 @@ TEST_F(PageControlTest, ActivePageFromCodeChangesThePictureWithoutEvents) {
   EXPECT_THROW(pages->SetActivePage(&stray), EInvalidOperation);
 }
 
+TEST_F(PageControlTest, TabsGreyWhileTheirSheetsAreDisabledAndComeBackWhenEnabled) {
+  // The strip above the pages: the tabs' captions, grey for a disabled sheet.
+  const auto strip = [this] {
+    std::vector<COLORREF> px;
+    for (int y = 0; y < pages->DisplayRect().Top; ++y)
+      for (int x = 0; x < pages->Width(); ++x) px.push_back(ShownColour(pages, x, y));
+    return px;
+  };
+  const auto enabled = strip();
+  for (TTabSheet* sheet : sheets) sheet->SetEnabled(false);
+  ProcessPendingMessages();
+  const auto disabled = strip();
+  EXPECT_NE(disabled, enabled);
+  for (TTabSheet* sheet : sheets) sheet->SetEnabled(true);
+  ProcessPendingMessages();
+  EXPECT_EQ(strip(), enabled) << "no click or resize needed to show the tabs enabled again";
+  sheets[1]->SetEnabled(false);
+  ProcessPendingMessages();
+  const auto one = strip();
+  EXPECT_NE(one, enabled);
+  EXPECT_NE(one, disabled);
+}
+
 TEST_F(PageControlTest, ClickOnATabTurnsThePageWithEvents) {
   ClickTab(1);
   EXPECT_EQ(pages->ActivePage(), sheets[1]);

@@ -301,6 +301,98 @@ TEST_F(StdCtrlsTest, EditShowsSelectionAndCaretWhenFocused) {
   EXPECT_NE(Pixels(edit), idle);  // the caret
 }
 
+TEST_F(StdCtrlsTest, AnEditLeavesNoEmptyRoomAfterATextThatGotShorter) {
+  // Scrolled to the end of a long text, the edit gets a shorter one pasted
+  // over it: it must show it as an edit that held only that text would.
+  const char* longText = "https://www.example.com/a/very/long/path/to/the/site/and/then/some/more/of/it/";
+  const char* shorter[] = {"https://www.example.com/", "a", "https://www.example.com/a/path/that/is/longer/"};
+  auto* edit = Add<TEdit>(10, 10, 120, 21);
+  auto* fresh = Add<TEdit>(10, 40, 120, 21);
+  auto* elsewhere = Add<TEdit>(10, 70, 120, 21);
+  ShowForm();
+  for (const char* text : shorter) {
+    edit->SetText(longText);
+    edit->SetFocus();
+    Key(VK_END);
+    SetClipboardText(text);
+    Key('A', kModCtrl);
+    Key('V', kModCtrl);
+    ASSERT_EQ(edit->Text(), text);
+    fresh->SetText(text);
+    fresh->SetFocus();
+    Key(VK_END);
+    elsewhere->SetFocus();
+    Pump();
+    EXPECT_EQ(Pixels(edit), Pixels(fresh)) << text;
+  }
+  // Deleting from the end of a scrolled text keeps its end at the right edge.
+  edit->SetText(longText);
+  fresh->SetText(std::string(longText).substr(0, std::string(longText).size() - 3));
+  edit->SetFocus();
+  Key(VK_END);
+  for (int i = 0; i < 3; ++i) Key(VK_BACK);
+  fresh->SetFocus();
+  Key(VK_END);
+  elsewhere->SetFocus();
+  Pump();
+  EXPECT_EQ(Pixels(edit), Pixels(fresh));
+}
+
+TEST_F(StdCtrlsTest, CtrlZUndoesAnEditsLastChangeAndAgainRedoesIt) {
+  // Each row starts from "report.html" set by code, the caret at its end.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<BYTE, unsigned>> keys;  // pressed before the typing
+    const char* typed;
+    const char* changed;
+    const char* undone;
+  };
+  const Case cases[] = {
+      {"typing is one change", {}, "abc", "report.htmlabc", "report.html"},
+      {"a paste over everything", {{'A', kModCtrl}, {'V', kModCtrl}}, "", "index.php", "report.html"},
+      {"only the last backspace", {{VK_BACK, kModNone}, {VK_BACK, kModNone}}, "", "report.ht", "report.htm"},
+      {"a delete at the start", {{VK_HOME, kModNone}, {VK_DELETE, kModNone}}, "", "eport.html", "report.html"},
+      {"typing after a caret move is a change of its own", {{'B', kModNone}, {VK_LEFT, kModNone}}, "c",
+       "report.htmlcb", "report.htmlb"},
+      {"a cut", {{VK_LEFT, kModShift}, {'X', kModCtrl}}, "", "report.htm", "report.html"},
+  };
+  auto* edit = Add<TEdit>(10, 10, 200, 21);
+  std::vector<std::string> changes;
+  edit->OnChange = [&](TObject*) { changes.push_back(edit->Text().str()); };
+  ShowForm();
+  edit->SetFocus();
+  for (const Case& c : cases) {
+    edit->SetText("report.html");
+    Key(VK_END);
+    SetClipboardText("index.php");
+    for (const auto& [vk, modifiers] : c.keys) Key(vk, modifiers);
+    Type(c.typed);
+    ASSERT_EQ(edit->Text(), c.changed) << c.name;
+    changes.clear();
+    Key('Z', kModCtrl);
+    EXPECT_EQ(edit->Text(), c.undone) << c.name;
+    Key('Z', kModCtrl);
+    EXPECT_EQ(edit->Text(), c.changed) << c.name << ": a second Ctrl+Z redoes";
+    EXPECT_EQ(changes, (std::vector<std::string>{c.undone, c.changed})) << c.name;
+  }
+  // Undo brings back the selection the change replaced.
+  edit->SetText("report.html");
+  Key('A', kModCtrl);
+  Type("x");
+  Key('Z', kModCtrl);
+  EXPECT_EQ(edit->SelText(), "report.html");
+  // Text set by code, or a read-only edit, leaves nothing to undo.
+  edit->SetText("from code");
+  EXPECT_FALSE(edit->CanUndo());
+  Key('Z', kModCtrl);
+  EXPECT_EQ(edit->Text(), "from code");
+  Key(VK_END);
+  Type("!");
+  edit->SetReadOnly(true);
+  Key('Z', kModCtrl);
+  EXPECT_EQ(edit->Text(), "from code!");
+}
+
 TEST_F(StdCtrlsTest, MemoLinesTypingAndScrolling) {
   auto* memo = Add<TMemo>(10, 10, 200, 80);
   memo->SetScrollBars(ssVertical);

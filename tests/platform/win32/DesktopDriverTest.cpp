@@ -233,6 +233,46 @@ TEST_F(DesktopDriverTest, ClipboardTextMeetsTheDesktopAtCopyAndPaste) {
   EXPECT_EQ(text, "mine");
 }
 
+TEST_F(DesktopDriverTest, LineEndsAreCrLfInTheProgramAndLfOnTheDesktop) {
+  struct Case {
+    const char* desktop;  // what another program offers
+    const char* taken;    // what the program reads
+  };
+  const Case in[] = {
+      {"one\ntwo", "one\r\ntwo"},
+      {"a\tb\nc\td\n", "a\tb\r\nc\td\r\n"},
+      {"mac\rlines\r", "mac\r\nlines\r\n"},
+      {"already\r\nright\r\n", "already\r\nright\r\n"},
+      {"mixed\r\n\n\r\rend", "mixed\r\n\r\n\r\n\r\nend"},
+      {"\n", "\r\n"},
+      {"no line end", "no line end"},
+  };
+  for (const Case& c : in) {
+    SCOPED_TRACE(c.desktop);
+    driver->desktopText = c.desktop;
+    std::string text;
+    ASSERT_TRUE(GetClipboardText(&text));
+    EXPECT_EQ(text, c.taken);
+    driver->desktopText = "something else";  // the next case is new text again
+    ASSERT_TRUE(GetClipboardText(&text));
+  }
+  const Case out[] = {
+      {"a\tb\nc\td\n", "a\tb\r\nc\td\r\n"},
+      {"one\ntwo", "one\ntwo"},
+      {"x\ny", "x\ry"},
+      {"", ""},
+  };
+  for (const Case& c : out) {
+    SCOPED_TRACE(c.taken);
+    ASSERT_TRUE(SetClipboardText(c.taken));
+    EXPECT_EQ(driver->desktopText, c.desktop);
+    // Reading back what the desktop was given is the program's own text, unchanged.
+    std::string text;
+    ASSERT_TRUE(GetClipboardText(&text));
+    EXPECT_EQ(text, c.taken);
+  }
+}
+
 TEST_F(DesktopDriverTest, KeysWhoseTextTheDesktopSendsMakeNoSecondCharacter) {
   HWND form = Form(10, 10, 200, 100);
   SetFocus(form);

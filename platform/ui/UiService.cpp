@@ -1,4 +1,4 @@
-#include "platform/vcl/UiService.h"
+#include "platform/ui/UiService.h"
 
 #include <atomic>
 #include <cstdlib>

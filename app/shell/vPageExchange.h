@@ -15,7 +15,6 @@ class TCustomMemo;
 class TEdit;
 class TLabel;
 class TMemo;
-class TfrmLogLoc;
 
 // Setting the text does not fire the edit's OnChange: filling a page is not
 // an edit of it.
@@ -35,8 +34,7 @@ int32_t ReadLeadingDigits(const AnsiString& text);
 
 // The controls of the list editor's property panels that the item kinds read
 // and write, by their names on the form. The list editor holds them (it
-// derives from this) and tells the kinds how to reach them from the form, so
-// this library needs nothing of the shell's.
+// derives from this).
 struct vLogLocPage {
   TCanvas* pageCanvas = nullptr;  // the form's canvas, for texts measured on it
 
@@ -70,8 +68,6 @@ struct vLogLocPage {
   TCheckBox* cbMailZip = nullptr;
 };
 
-// How the kinds find the page of a list editor form; the list editor
-// installs it. Without it (or for a null form) the kinds exchange nothing.
-using vLogLocPageAccess = vLogLocPage* (*)(TfrmLogLoc* form);
-void SetLogLocPageAccess(vLogLocPageAccess access);
-vLogLocPage* GetLogLocPage(TfrmLogLoc* form);
+// Makes the item kinds' ExchangeWithPage fill and read these pages; the list
+// editor installs it. A null form exchanges nothing.
+void InstallLogLocPageExchange();

@@ -1,4 +1,4 @@
-#include "app/analysis/vZip.h"
+#include "app/common/vZip.h"
 
 #include <cstring>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "app/analysis/vShellLink.h"
+#include "app/common/vShellLink.h"
 
 #include <cstdio>
 

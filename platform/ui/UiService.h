@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/AnsiString.h"
-#include "platform/win32/MessageBoxFlags.h"
+#include "platform/ui/MessageBoxFlags.h"
 
 // The answer that changes nothing: Cancel or No where offered, Abort for
 // Abort/Retry/Ignore, OK for a plain box.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "QolnLib/services/FileDlg.h"
-#include "platform/vcl/UiService.h"
+#include "QolnLib/vclservices/FileDlg.h"
+#include "platform/ui/UiService.h"
 
 namespace {
 

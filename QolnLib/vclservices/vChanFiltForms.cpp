@@ -1,13 +1,15 @@
 // Form translation: component blocks of the language file applied to
 // published string properties by component name, and the template of a form's
 // texts written back as a block.
+#include "QolnLib/vclservices/vChanFiltForms.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "QolnLib/services/PathParts.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "platform/rtl/FileSystem.h"
-#include "QolnLib/services/PathParts.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TypInfo.h"

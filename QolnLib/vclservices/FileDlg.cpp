@@ -1,4 +1,4 @@
-#include "QolnLib/services/FileDlg.h"
+#include "QolnLib/vclservices/FileDlg.h"
 
 #include <memory>
 

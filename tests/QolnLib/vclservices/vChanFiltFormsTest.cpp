@@ -2,10 +2,12 @@
 // published string property, and storing a form's texts as a template.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "QolnLib/services/vChanFilt.h"
+#include "QolnLib/vclservices/vChanFiltForms.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Forms.h"
 #include "tests/QolnLib/services/vChanFiltTestFolder.h"
@@ -233,6 +235,17 @@ TEST(vChanFiltForms, TemplateStoredAndReadBack) {
   EXPECT_EQ(fresh.title->Caption, "Title");
   EXPECT_EQ(fresh.title->Hint, "Two\nlines");
   EXPECT_EQ(fresh.ok->Caption, "OK");
+}
+
+// The template's name is checked like a language name before a path is built.
+TEST(vChanFiltForms, TemplateNameThatLeavesTheFolderWritesNothing) {
+  LanguageFolder folder;
+  vChanFilt table;
+  folder.Attach(table);
+  MainForm f;
+  table.StoreRender(f.form.get(), "../escape", false);
+  table.StoreRender(nullptr, "../escape", false);
+  EXPECT_FALSE(std::filesystem::exists(folder.parent() + "/escape.txt"));
 }
 
 TEST(vChanFiltForms, NothingToStoreWritesOnlyTheSeparator) {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/analysis/vCustomArchive.h"
+#include "app/common/vCustomArchive.h"
 #include "platform/zip/ZipMaster.h"
 
 class vZip : public vCustomArchive {
