@@ -1,8 +1,6 @@
 #include "QolnLib/controls/Vcombobox.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "QolnLib/controls/Vclutil.h"
@@ -44,8 +42,8 @@ namespace {
 
 CHARARRAY ReadBody(const AnsiString& fileName) {
   CHARARRAY body;
-  std::ifstream in(OsPath(fileName), std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  ReadFileBytes(fileName, bytes);  // a file that does not read gives an empty body
   body.SetSize(int(bytes.size()));
   if (!bytes.empty()) std::memcpy(body.data, bytes.data(), bytes.size());
   return body;

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/rtl/FileSystem.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -60,17 +62,6 @@ std::string Now() {
   return text;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
 // Claims a name in the trash by creating its info file, which no other
 // trashing process can then take; the name, or empty when none could be had.
 std::string ClaimName(const std::string& trash, const std::string& base, const std::string& info) {
@@ -82,7 +73,7 @@ std::string ClaimName(const std::string& trash, const std::string& base, const s
       if (errno == EEXIST) continue;
       return std::string();
     }
-    const bool written = WriteAll(fd, info);
+    const bool written = WriteAllBytes(fd, info);
     const bool closed = ::close(fd) == 0;
     struct stat st;
     const bool taken = ::lstat((trash + "/files/" + name).c_str(), &st) == 0;

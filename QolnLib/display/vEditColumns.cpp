@@ -43,12 +43,3 @@ bool IsWordDelimiter(char c, std::string_view delimiters) {
   return c == 0 || delimiters.find(c) != std::string_view::npos;
 }
 
-std::vector<std::string_view> SplitAtCrLf(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (size_t start = 0;;) {
-    const size_t end = text.find("\r\n", start);
-    lines.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) return lines;
-    start = end + 2;
-  }
-}

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 // The column after the character at column; past the end, column + 1 (the
 // padding beyond a line's end is single spaces).
@@ -21,6 +20,3 @@ int32_t CharStartColumn(std::string_view text, int32_t column);
 int32_t LastCharColumn(std::string_view text);
 // Whether c ends a word: one of the delimiters, or the terminating zero.
 bool IsWordDelimiter(char c, std::string_view delimiters);
-// The lines of a text split at each "\r\n", empty ones kept: an empty text
-// is one empty line, and a text ending in a line break ends with one.
-std::vector<std::string_view> SplitAtCrLf(std::string_view text);

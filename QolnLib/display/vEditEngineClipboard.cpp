@@ -6,6 +6,7 @@
 
 #include "QolnLib/display/vEditColumns.h"
 #include "QolnLib/display/vEditEngine.h"
+#include "platform/rtl/PlainText.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win32/Clipboard.h"
 
@@ -69,7 +70,7 @@ bool vEditEngine::PasteRangeFromClipboard(int32_t column, int32_t line, bool sel
   if (!GetClipboardText(&clip)) return false;
   clip = MakeValidUtf8(clip);
   std::vector<zvar> pieces;
-  for (std::string_view piece : SplitAtCrLf(clip)) {
+  for (std::string_view piece : SplitCrLfLines(clip)) {
     pieces.emplace_back(piece);
     // A single-line editor keeps the first line.
     if (InputMode == vepLINE) break;

@@ -7,6 +7,7 @@
 
 #include "QolnLib/display/vEditColumns.h"
 #include "QolnLib/display/vEditEngine.h"
+#include "platform/rtl/PlainText.h"
 #include "platform/rtl/Utf8.h"
 
 namespace {
@@ -302,7 +303,7 @@ void vEditEngine::LoadText(const zvar& text, bool append, bool singleLine, bool 
       Lines.Add(new vEditLine(text));
   } else {
     if (!append) Lines.DeleteAll();
-    for (std::string_view piece : SplitAtCrLf(text.View())) Lines.Add(new vEditLine(zvar(piece)));
+    for (std::string_view piece : SplitCrLfLines(text.View())) Lines.Add(new vEditLine(zvar(piece)));
     for (vEditLine* line = Lines.First(); line; line = Lines.Next()) ExpandTabs(*line, 8);
   }
   if (colour) DoSyntaxHighLightAt(0, Lines.count - 1);

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/PlainText.h"
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -18,19 +20,6 @@ std::string_view Trim(std::string_view s) {
 std::string_view TrimRight(std::string_view s) {
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-std::string ReplaceEvery(std::string text, std::string_view from, std::string_view to) {
-  std::string out;
-  size_t last = 0;
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, last)) {
-    out.append(text, last, at - last);
-    out.append(to);
-    last = at + from.size();
-  }
-  if (last == 0) return text;
-  out.append(text, last, std::string::npos);
-  return out;
 }
 
 std::string RemoveBlanksOutsideQuotes(std::string_view s) {
@@ -80,13 +69,9 @@ std::string_view FirstWord(std::string_view line) {
 std::vector<std::string> FormLines(std::string_view text) {
   std::vector<std::string> lines;
   bool joinNext = false;
-  size_t at = 0;
-  while (at <= text.size()) {
-    size_t lf = text.find('\n', at);
-    if (lf == std::string_view::npos) lf = text.size();
-    std::string_view raw = text.substr(at, lf - at);
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    at = lf + 1;
+  std::vector<std::string_view> raws = SplitLfLines(text);
+  if (raws.back().ends_with('\r')) raws.back().remove_suffix(1);  // a CR that ends the text ends its line
+  for (const std::string_view raw : raws) {
     if (joinNext && !lines.empty())
       lines.back() += raw;
     else if (!raw.empty())
@@ -97,7 +82,7 @@ std::vector<std::string> FormLines(std::string_view text) {
     joinNext = !joined.empty() && joined.back() == '=';
     if (joinNext) lines.back().resize(joined.size());
   }
-  for (std::string& line : lines) line = ReplaceEvery(ReplaceEvery(std::move(line), "'#39'", "`"), "\"", "`");
+  for (std::string& line : lines) line = ReplaceAll(ReplaceAll(line, "'#39'", "`"), "\"", "`");
   return lines;
 }
 

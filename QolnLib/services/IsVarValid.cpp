@@ -6,13 +6,14 @@
 
 #include "QolnLib/core/FOBJLIST.h"
 #include "QolnLib/services/Vformat.h"
+#include "platform/rtl/PlainText.h"
 
 namespace {
 
 bool IsHexDigits(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s)
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    if (HexDigitValue(c) < 0) return false;
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "QolnLib/services/StructTXTPrepare.h"
 #include "QolnLib/services/Vformat.h"
+#include "platform/rtl/PlainText.h"
 
 using StructTXTScan::IsQuote;
 
@@ -55,13 +56,6 @@ double TextToDouble(const AnsiString& text) { return text.IsEmpty() ? 0.0 : doub
 
 bool IsTrueText(const AnsiString& text) { return text == "true" || text == "True"; }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The text between the first and the last quote character, or the whole text
 // when it holds none.
 std::string_view CutAtQuotes(std::string_view v) {
@@ -81,8 +75,8 @@ AnsiString ReadStoredValue(const AnsiString& value) {
   out.reserve(v.size());
   for (size_t i = 0; i < v.size(); ++i) {
     if (v[i] == '\\' && i + 3 < v.size() && v[i + 1] == 'x') {
-      const int hi = HexDigit(v[i + 2]);
-      const int lo = HexDigit(v[i + 3]);
+      const int hi = HexDigitValue(v[i + 2]);
+      const int lo = HexDigitValue(v[i + 3]);
       const int code = hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
       // A zero byte would end the text for every C-string reader after us.
       if (code > 0) {

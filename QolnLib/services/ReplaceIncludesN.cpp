@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QolnLib/services/PathParts.h"
+#include "platform/rtl/PlainText.h"
 
 namespace fs = std::filesystem;
 
@@ -73,21 +74,6 @@ fs::path Canonical(const fs::path& path) {
   return ec ? path.lexically_normal() : c;
 }
 
-// Logical lines: split at LF, a CR before it belongs to the break.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t at = 0;
-  while (true) {
-    const size_t lf = text.find('\n', at);
-    std::string_view line = text.substr(at, lf == std::string_view::npos ? std::string_view::npos : lf - at);
-    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (lf == std::string_view::npos) break;
-    at = lf + 1;
-  }
-  return lines;
-}
-
 std::string_view IncludeArgument(std::string_view line, size_t at) {
   std::string_view arg = line.substr(at + std::string_view("#include").size());
   arg = arg.substr(0, arg.find_first_of("\r\n;"));
@@ -100,7 +86,7 @@ std::string_view IncludeArgument(std::string_view line, size_t at) {
 
 void Expand(std::string_view text, int depth, IncludeWalk& walk) {
   walk.NoteLineBreak(text);
-  for (std::string_view line : SplitLines(text)) {
+  for (std::string_view line : SplitLfLines(text)) {
     const size_t at = line.find("#include");
     if (at == std::string_view::npos) {
       walk.Emit(line);

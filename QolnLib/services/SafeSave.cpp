@@ -16,16 +16,6 @@
 
 namespace {
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(size_t(n));
-  }
-  return true;
-}
-
 // Creates a new file beside the target; -1 when none can be made.
 int CreateTemporary(const std::string& target, mode_t mode, std::string& tempName) {
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -101,7 +91,7 @@ bool SavableName(const AnsiString& name) {
 // Writes bytes into the open temporary file, flushes and closes it; a
 // failure (or ok false on entry) removes the temporary.
 bool FinishTemporary(int fd, const std::string& tempName, std::string_view bytes, bool ok = true) {
-  ok = ok && WriteAll(fd, bytes) && fsync(fd) == 0;
+  ok = ok && WriteAllBytes(fd, bytes) && fsync(fd) == 0;
   if (close(fd) != 0) ok = false;
   if (!ok) unlink(tempName.c_str());
   return ok;
@@ -220,9 +210,8 @@ bool StagedCopies::Add(const AnsiString& source, const AnsiString& name, std::st
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) code = errno;
     if (n <= 0) break;
-    errno = 0;
-    if (!WriteAll(out, std::string_view(buffer, size_t(n)))) {
-      code = errno ? errno : EIO;
+    if (!WriteAllBytes(out, std::string_view(buffer, size_t(n)))) {
+      code = errno;
       break;
     }
   }

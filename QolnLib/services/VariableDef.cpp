@@ -3,26 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtl/PlainText.h"
+
 namespace {
 
 constexpr const char* kNotFound = "_NotFound";
-
-// Every occurrence of from, left to right without overlaps, replaced by to.
-// Replacing directly (not through a replacement table) lets names and values
-// hold ";" and "=".
-AnsiString ReplaceEveryOccurrence(const AnsiString& text, std::string_view from, std::string_view to) {
-  const std::string_view v = text.view();
-  std::string out;
-  size_t last = 0;
-  for (size_t at = v.find(from); at != std::string_view::npos; at = v.find(from, last)) {
-    out.append(v, last, at - last);
-    out.append(to);
-    last = at + from.size();
-  }
-  if (last == 0) return text;
-  out.append(v, last, std::string_view::npos);
-  return AnsiString(std::move(out));
-}
 
 AnsiString Definition(const AnsiString& name, const AnsiString& separator, const AnsiString& value) {
   return "[" + name + separator + value + "]";
@@ -49,12 +34,14 @@ AnsiString SetVariableDefValue(const AnsiString& text, const AnsiString& name, c
                                const AnsiString& separator) {
   const AnsiString value = GetVariableDefValue(text, name, separator);
   if (value == kNotFound) return text;
-  return ReplaceEveryOccurrence(text, Definition(name, separator, value).view(),
-                                Definition(name, separator, newValue).view());
+  // Replaced directly (not through a replacement table), so that names and
+  // values may hold ";" and "=".
+  return AnsiString(ReplaceAll(text.view(), Definition(name, separator, value).view(),
+                               Definition(name, separator, newValue).view()));
 }
 
 AnsiString RemoveVariableDef(const AnsiString& text, const AnsiString& name, const AnsiString& separator) {
   const AnsiString value = GetVariableDefValue(text, name, separator);
   if (value == kNotFound) return text;
-  return ReplaceEveryOccurrence(text, Definition(name, separator, value).view(), std::string_view());
+  return AnsiString(ReplaceAll(text.view(), Definition(name, separator, value).view(), std::string_view()));
 }

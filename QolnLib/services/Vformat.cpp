@@ -2,36 +2,12 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/rtl/PlainText.h"
 
 namespace {
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
-
-// Non-overlapping matches of from, left to right, each replaced by to.
-void ReplaceEvery(std::string& work, std::string_view from, std::string_view to) {
-  if (from.empty() || work.size() < from.size()) return;
-  std::vector<size_t> at;
-  for (size_t i = 0; i + from.size() <= work.size();) {
-    if (std::string_view(work).substr(i, from.size()) == from) {
-      at.push_back(i);
-      i += from.size();
-    } else {
-      ++i;
-    }
-  }
-  if (at.empty()) return;
-  std::string out;
-  out.reserve(work.size() + at.size() * to.size());
-  size_t last = 0;
-  for (size_t p : at) {
-    out.append(work, last, p - last);
-    out.append(to);
-    last = p + from.size();
-  }
-  out.append(work, last, std::string::npos);
-  work = std::move(out);
-}
 
 }  // namespace
 
@@ -50,7 +26,7 @@ AnsiString ReplaceAll(const AnsiString& text, const AnsiString& table, char pair
     if (CountBreakPieces(pair, oldNewSeparator, true, false) != 2) continue;
     SStrings oldNew(2);
     BreakList(pair, oldNew, oldNewSeparator, true, false);
-    ReplaceEvery(work.str(), oldNew[0].view(), oldNew[1].view());
+    work.str() = ::ReplaceAll(work.str(), oldNew[0].view(), oldNew[1].view());
   }
 
   ReplaceInternalSpaces(work, true, protect, ' ');

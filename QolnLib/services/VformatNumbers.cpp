@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 #include <locale.h>
 #include <string>
@@ -12,6 +11,8 @@
 #include "QolnLib/services/CheckedFormat.h"
 #include "QolnLib/services/Vformat.h"
 #include "platform/rtl/FloatFormat.h"
+#include "platform/rtl/LeadingInt32.h"
+#include "platform/rtl/PlainText.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -19,47 +20,16 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The C reading of "%x": blanks, a sign, an optional 0x, hex digits. Digits
 // beyond eight keep the low 32 bits; no digits read as 0.
 uint32_t ScanHex32(const char* p) {
   while (IsBlank(*p)) ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexValue(p[2]) >= 0) p += 2;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigitValue(p[2]) >= 0) p += 2;
   uint32_t v = 0;
-  for (int d; (d = HexValue(*p)) >= 0; ++p) v = (v << 4) | uint32_t(d);
+  for (int d; (d = HexDigitValue(*p)) >= 0; ++p) v = (v << 4) | uint32_t(d);
   return negative ? uint32_t(0u - v) : v;
-}
-
-// Blanks, a sign, decimal digits up to the first other character; held at the
-// limits of the type rather than wrapping.
-template <class Int>
-Int ScanDecimal(const char* p) {
-  while (IsBlank(*p)) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  // Accumulate towards the negative limit, which has the larger magnitude.
-  constexpr Int kMin = std::numeric_limits<Int>::min();
-  Int v = 0;
-  bool clipped = false;
-  for (; IsDigit(*p); ++p) {
-    const Int d = Int(*p - '0');
-    if (v < (kMin + d) / 10) {
-      clipped = true;
-      break;
-    }
-    v = Int(v * 10 - d);
-  }
-  if (clipped) return negative ? kMin : std::numeric_limits<Int>::max();
-  if (negative) return v;
-  return v == kMin ? std::numeric_limits<Int>::max() : Int(-v);
 }
 
 bool IsHexText(const char* text) {
@@ -122,12 +92,12 @@ long double StrToLDouble(const AnsiString& text) {
   return strtold_l(number.c_str(), nullptr, CLocale());
 }
 
-int32_t StrToLong(const AnsiString& text) { return ScanDecimal<int32_t>(text.c_str()); }
+int32_t StrToLong(const AnsiString& text) { return ClampedLeadingInt32(text.view()); }
 
 int64_t atoI(const char* text) {
   if (!text) return 0;
   if (IsHexText(text)) return int64_t(ScanHex32(text + (text[0] == '$' ? 1 : 2)));
-  return ScanDecimal<int64_t>(text);
+  return ClampedLeadingInt64(text);
 }
 
 int64_t atoI(const AnsiString& text) { return atoI(text.c_str()); }

@@ -3,18 +3,8 @@
 #include <string_view>
 
 #include "app/analysis/vAModule.h"
+#include "platform/rtl/PlainText.h"
 #include "platform/rtl/Utf8.h"
-
-namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 bool DecodeUtf8(const AnsiString& bytes, WideString& out) {
   std::u16string& w = out.str();
@@ -52,8 +42,8 @@ WideString DecodeUrlText(const AnsiString& text) {
     const size_t take = s.size() - i < 2 ? s.size() - i : 2;
     int value = 0;
     int digits = 0;
-    while (digits < int(take) && HexValue(s[i + size_t(digits)]) >= 0) {
-      value = value * 16 + HexValue(s[i + size_t(digits)]);
+    while (digits < int(take) && HexDigitValue(s[i + size_t(digits)]) >= 0) {
+      value = value * 16 + HexDigitValue(s[i + size_t(digits)]);
       ++digits;
     }
     bytes += char(uint8_t(digits > 0 ? value : ' '));

@@ -16,6 +16,7 @@
 #include "app/statistics/RotatedStrips.h"
 #include "app/statistics/SameBytes.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/LeadingInt32.h"
 
 namespace {
 
@@ -1083,22 +1084,7 @@ int64_t LeadingInteger(std::string_view text) {
     }
     return v;
   }
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  uint64_t v = 0;
-  const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    v = v * 10 + uint64_t(text[i] - '0');
-    if (v >= limit) {
-      v = limit;
-      while (i < text.size() && IsDigit(text[i])) ++i;
-      break;
-    }
-  }
-  if (negative) return v == uint64_t(INT64_MAX) + 1 ? INT64_MIN : -int64_t(v);
-  return int64_t(v);
+  return ClampedLeadingInt64(text);
 }
 
 void LowerAsciiBytes(char* dest, const char* src, int n) {

@@ -103,7 +103,8 @@ double ParseApacheTime(const char*& cursor, const char* lineEnd);
 int MonthIndex(const char* letters);
 // -1 when the three letters name no month.
 int MonthIndexOrInvalid(const char* letters);
-// The leading decimal integer (leading blanks, a sign, digits), saturated to the type.
+// The leading decimal integer (leading blanks, a sign, digits) held at the
+// 64-bit limits: ClampedLeadingInt64, quicker for a field of plain digits.
 int64_t LeadingInteger(std::string_view text);
 
 // The 16-bit text hash of the statistics (GetHashCode's value), computed in

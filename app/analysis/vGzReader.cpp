@@ -8,11 +8,11 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include "QolnLib/services/Leftovers.h"
 #include "app/analysis/vRunMessages.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
 
 namespace {
@@ -152,11 +152,7 @@ void vGzReader::SetTailStore(const AnsiString& path) {
 
 void vGzReader::TakeInStore(KnownTails& known) {
   std::string bytes;
-  {
-    std::ifstream in(known.storePath, std::ios::binary);
-    if (!in) return;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  if (!ReadFileBytes(AnsiString(known.storePath), bytes)) return;
   StampOf(known.storePath.c_str(), known.storeStamp);
   // Everything or nothing: a store whose sum or shape is wrong is ignored.
   if (bytes.size() < sizeof kStoreMagic + sizeof(uint32_t) + sizeof(uint64_t)) return;

@@ -5,8 +5,6 @@
 // "posTexts" / "negTexts", each text encoded on its own and the encodings
 // joined by ";" (the six-bit alphabet has no ";"). Readers prefer that key;
 // files without it read the old way, and older readers still find "pos".
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "QolnLib/services/SafeSave.h"
@@ -155,13 +153,9 @@ bool LoadFilterTextString(vLogFilter& filter, const AnsiString& text) {
 bool LoadFilterFromFile(vLogFilter& filter, const AnsiString& fileName) {
   if (fileName.IsEmpty()) return LoadFilterTextString(filter, kDefaultFilterText);
   const AnsiString path = SafeFileToRead(fileName);
-  if (!FileExists(path)) return false;
-  std::ifstream in(path.c_str(), std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return false;
-  return LoadFilterTextString(filter, AnsiString(text.str()));
+  std::string text;
+  if (!ReadFileBytes(path, text)) return false;
+  return LoadFilterTextString(filter, AnsiString(std::move(text)));
 }
 
 AnsiString GetFilterAsText(const vLogFilter& filter) {

@@ -1,7 +1,6 @@
 #include "app/analysis/vParseHelper.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 #include <initializer_list>
 #include <string>
@@ -18,6 +17,7 @@
 #include "app/common/vZip.h"
 #include "app/statistics/AddressText.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/LeadingInt32.h"
 #include "platform/rtl/Paths.h"
 
 namespace {
@@ -81,14 +81,6 @@ AnsiString TopValue(StructTXTReader& main, StructTXTReader& user, const char* ke
 }
 
 void SplitInto(const AnsiString& value, vDualList<zvar>& out) { zvar(value).SplitByChar(out, ';'); }
-
-// Leading decimal number as atol reads it, held to 32 bits.
-int LeadingNumber(const char* s) {
-  const long long v = std::strtoll(s, nullptr, 10);
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return int(v);
-}
 
 void FillAgent(StructTXTReader& object, vAG& agent) {
   agent.vNamedObject::name = object.name;
@@ -220,7 +212,7 @@ bool LoadParserConfig(vParseHelper& h, const AnsiString& configPathIn) {
     for (int i = 0; i < pieces.itemPtrs.count; ++i) {
       const zvar& piece = *pieces.itemPtrs.data[i];
       if (piece.Length() < 5) continue;
-      h.resCodes.Add(LeadingNumber(piece.c_str()));
+      h.resCodes.Add(ClampedLeadingInt32(piece.c_str()));
       h.resCodeNames.Add(new zvar(piece.c_str() + 4));
     }
     SplitInto(TopValue(main, user, "pageExts"), h.pageExts);

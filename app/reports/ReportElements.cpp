@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,6 +23,7 @@
 #include "app/statistics/vCustomCollection.h"
 #include "platform/rtl/DateFormat.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/LeadingInt32.h"
 
 namespace {
@@ -41,18 +39,6 @@ AnsiString Translate(const char* text) {
 std::string Str(const zvar& z) { return std::string(z.View()); }
 
 AnsiString NoDataText() { return AnsiString("<p class=\"nodata\">") + HtmlEscape(Translate("No data")) + "</p>"; }
-
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  out.clear();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!f) return false;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) out.append(buf, n);
-  return true;
-}
 
 std::string Slashed(std::string s) {
   std::replace(s.begin(), s.end(), '\\', '/');
@@ -194,7 +180,7 @@ AnsiString RenderTable(vHTMRenderer* r, Attributes& a, zvar& styles) {
       // The table is rendered from an empty template then, as a page is
       // without a missing include; the message names the file once.
       const std::string path = r->templateFolder.str() + "/" + Slashed(r->tableTemplate.str());
-      if (!ReadWholeFile(path, tableText) && r->FirstTimeMissing(path))
+      if (!ReadFileBytes(AnsiString(path), tableText) && r->FirstTimeMissing(path))
         ShellMessage(Translate("Table template not found: ") + AnsiString(path));
     } else {
       ShellMessage(Translate("Table template outside the template folder refused: ") + r->tableTemplate);

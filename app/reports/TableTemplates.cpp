@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "QolnLib/core/zvar.h"
 #include "app/analysis/vAModule.h"
 #include "app/reports/RepUtils.h"
 #include "app/reports/vHTMRenderer.h"
 #include "app/reports/vTableRendConfig.h"
 #include "app/reports/vTableSourcer.h"
 #include "platform/rtl/LeadingInt32.h"
+#include "platform/rtl/PlainText.h"
 #include "platform/rtl/WideString.h"
 
 namespace {
@@ -20,32 +22,6 @@ using std::string;
 using std::string_view;
 
 string Str(const AnsiString& a) { return string(a.c_str(), size_t(a.Length())); }
-
-void ReplaceAll(string& text, string_view from, string_view to) {
-  if (from.empty()) return;
-  for (size_t p = text.find(from); p != string::npos; p = text.find(from, p + to.size())) text.replace(p, from.size(), to);
-}
-
-// Outside single- and double-quoted sections only.
-void ReplaceOutsideQuotes(string& text, string_view from, string_view to) {
-  string out;
-  char quote = 0;
-  for (size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (text.compare(i, from.size(), from) == 0) {
-      out += to;
-      i += from.size();
-      continue;
-    }
-    out += c;
-    ++i;
-  }
-  text = std::move(out);
-}
 
 // The decimal number right after the first occurrence of marker; -1 without
 // one, or for one beyond 32 bits.
@@ -119,7 +95,7 @@ string CutCharacters(const string& text, size_t limit, bool& cut) {
 bool FillCells(string& line, string_view marker, const std::vector<string>& cells) {
   const int n = NumberAfter(line, marker);
   if (n < 0 || size_t(n) >= cells.size()) return false;
-  ReplaceAll(line, string(marker) + std::to_string(n) + "#", Escaped(cells[size_t(n)]));
+  line = ReplaceAll(line, string(marker) + std::to_string(n) + "#", Escaped(cells[size_t(n)]));
   return true;
 }
 
@@ -135,7 +111,7 @@ string RowValue(const RowContext& c, const string& line, const string& cell, int
   if (line.find("#l") != string::npos && !c.linkDefinition.empty() && LooksLikeAddress(AnsiString(cell))) {
     if (cell.find('*') != string::npos) {
       string path = Decoded(cell);
-      ReplaceAll(path, "*", " ");
+      path = ReplaceAll(path, "*", " ");
       value = Escaped(path);
     } else {
       bool cut = false;
@@ -144,8 +120,8 @@ string RowValue(const RowContext& c, const string& line, const string& cell, int
       const AnsiString address = MakeLinkAbsolute(c.site, AnsiString(cell));
       if (IsSafeLinkAddress(address)) {
         value = c.linkDefinition;
-        ReplaceAll(value, "#v", Escaped(shown));
-        ReplaceAll(value, "#fullPath", Escaped(Str(LinkAddress(address))));
+        value = ReplaceAll(value, "#v", Escaped(shown));
+        value = ReplaceAll(value, "#fullPath", Escaped(Str(LinkAddress(address))));
       } else {
         value = Escaped(shown);  // an address of another scheme is shown, never linked
       }
@@ -168,20 +144,20 @@ string RowValue(const RowContext& c, const string& line, const string& cell, int
 void RenderRowLine(const RowContext& c, string line, int k, const std::vector<string>& cells,
                    std::vector<string>& out) {
   if (c.timeTable) {
-    ReplaceAll(line, "#ind1#", "#v0#");
-    ReplaceAll(line, "#ind#", "#v0#");
+    line = ReplaceAll(line, "#ind1#", "#v0#");
+    line = ReplaceAll(line, "#ind#", "#v0#");
   } else {
-    ReplaceAll(line, "#ind#", std::to_string(k));
-    ReplaceAll(line, "#ind1#", std::to_string(k + 1));
+    line = ReplaceAll(line, "#ind#", std::to_string(k));
+    line = ReplaceAll(line, "#ind1#", std::to_string(k + 1));
   }
-  ReplaceAll(line, "#ind%2#", std::to_string(k % 2));
+  line = ReplaceAll(line, "#ind%2#", std::to_string(k % 2));
   const bool hasV = line.find("#v") != string::npos;
   const bool hasL = line.find("#l") != string::npos;
   if (hasV || hasL) {
     const int n = NumberAfter(line, hasL ? "#l" : "#v");
     if (n >= 0 && size_t(n) < cells.size()) {
       const string value = RowValue(c, line, cells[size_t(n)], n);
-      ReplaceAll(line, (hasV ? "#v" : "#l") + std::to_string(n) + "#", value);
+      line = ReplaceAll(line, (hasV ? "#v" : "#l") + std::to_string(n) + "#", value);
     }
   }
   out.push_back(std::move(line));
@@ -229,8 +205,8 @@ AnsiString RenderTableTemplate(vAModule* module, vTableRendConfig& config, const
   const std::vector<string> grand = grandText.empty() || grandText == "#" ? std::vector<string>()
                                                                            : SplitKeepingEmpty(grandText);
 
-  string text = Str(templateText);
-  ReplaceOutsideQuotes(text, "#TableTitle#", title);
+  // Quoted sections as zvar sees them: a quote of the other kind inside one opens a nested section.
+  string text(zvar(templateText).Replace("#TableTitle#", zvar(title), true).View());
 
   string styleText = Str(styles);
   for (size_t p = text.find(kStyle); p != string::npos; p = text.find(kStyle, p + 13)) {

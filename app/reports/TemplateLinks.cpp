@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/rtl/PlainText.h"
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
@@ -12,13 +14,6 @@ bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word) {
   for (size_t i = 0; i < word.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
   return true;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -112,8 +107,8 @@ std::string LinkedFile(std::string_view address) {
   a.erase(std::min(a.size(), a.find_first_of("?#")));
   std::string file;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] == '%' && i + 2 < a.size() && HexValue(a[i + 1]) >= 0 && HexValue(a[i + 2]) >= 0) {
-      file += char(HexValue(a[i + 1]) * 16 + HexValue(a[i + 2]));
+    if (a[i] == '%' && i + 2 < a.size() && HexDigitValue(a[i + 1]) >= 0 && HexDigitValue(a[i + 2]) >= 0) {
+      file += char(HexDigitValue(a[i + 1]) * 16 + HexDigitValue(a[i + 2]));
       i += 2;
     } else {
       file += a[i];

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,6 +14,7 @@
 #include "app/common/vShellLink.h"
 #include "app/reports/RepUtils.h"
 #include "app/reports/ReportElements.h"
+#include "platform/rtl/FileSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -25,20 +25,6 @@ constexpr std::string_view kHdLineEnd = "<!-- #HDLINE END# -->";
 constexpr std::string_view kTmLineStart = "<!-- #TMLINE# -->";
 constexpr std::string_view kTmLineEnd = "<!-- #TMLINE END# -->";
 constexpr std::string_view kStyles = "<!-- #STYLES# -->";
-
-// Only regular files are read, so a folder or device named by a template
-// gives an empty text.
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  out.clear();
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return false;
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!f) return false;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) out.append(buf, n);
-  return !std::ferror(f.get());
-}
 
 bool WriteWholeFile(const std::string& path, std::string_view text) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -121,7 +107,7 @@ std::string ExpandIncludesWithin(std::string_view text, const AnsiString& folder
     auto [it, fresh] = state.files->try_emplace(path);
     if (fresh) {
       std::string read;
-      if (ReadWholeFile(path, read)) {
+      if (ReadFileBytes(AnsiString(path), read)) {
         it->second = std::move(read);
       } else if (!state.missingTold || state.missingTold->insert(path).second) {
         // The page is rendered without it; the message names the file once.
@@ -185,7 +171,7 @@ bool OutputFolderThere(const std::string& out, std::string* madeNot) {
 
 bool CopyTemplateFile(const std::string& templateFile, const std::string& outputFile) {
   std::string text;
-  if (!ReadWholeFile(templateFile, text)) return true;  // vanished after listing: nothing to copy
+  if (!ReadFileBytes(AnsiString(templateFile), text)) return true;  // vanished after listing: nothing to copy
   return WriteWholeFile(outputFile, text);
 }
 
@@ -210,7 +196,7 @@ int vHTMRenderer::RenderFile(const AnsiString& templateFile, const AnsiString& o
   if (!IsPage(templateFile.str())) return CopyTemplateFile(templateFile.str(), out) ? 1 : 0;
   const std::string outFolder = FolderOf(out);
   std::string text;
-  ReadWholeFile(templateFile.str(), text);
+  ReadFileBytes(templateFile, text);
 
   zvar styles;
   const AnsiString outDir(outFolder + "/");

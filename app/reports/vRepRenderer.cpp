@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <unordered_set>
@@ -22,6 +20,7 @@
 #include "app/reports/Grbyh.h"
 #include "app/reports/Grcircle.h"
 #include "app/reports/TemplateLinks.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/win32/Surface.h"
 
 namespace fs = std::filesystem;
@@ -57,18 +56,6 @@ std::vector<fs::directory_entry> SortedEntries(const fs::path& folder) {
 bool IsPageName(const std::string& name) {
   const std::string ext = Lowered(fs::path(name).extension().string());
   return ext == ".htm" || ext == ".html";
-}
-
-// Only a regular file: a page that could not be written may have left a
-// folder or nothing in its place.
-bool ReadPage(const fs::path& page, std::string& html) {
-  std::error_code ec;
-  if (!fs::is_regular_file(page, ec)) return false;
-  std::ifstream in(page, std::ios::binary);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) return false;
-  html = std::move(text).str();
-  return true;
 }
 
 bool Taken(const std::string& name, const std::string& mask) {
@@ -272,7 +259,8 @@ std::vector<vRepRenderer::MissingLink> vRepRenderer::FindMissingLinkedFiles(cons
     const std::string tail = file.compare(0, folder.size(), folder) == 0 ? file.substr(folder.size()) : "/" + file;
     const fs::path page = fs::path(outputFolder + tail).lexically_normal();
     std::string html;
-    if (!ReadPage(page, html)) continue;
+    // A page that could not be written may have left a folder or nothing in its place.
+    if (!ReadFileBytes(AnsiString(page.native()), html)) continue;
     const fs::path pageFolder = page.parent_path();
     std::string from = pageFolder.native();
     from += '\0';

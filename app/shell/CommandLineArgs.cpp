@@ -1,8 +1,6 @@
 #include "app/shell/CommandLineArgs.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "QolnLib/services/PathMacros.h"
 #include "platform/rtl/FileSystem.h"
@@ -105,8 +103,8 @@ CommandLineRequest ClassifyCommandLine(const std::vector<std::string>& params) {
 
 std::vector<std::string> ProgramParameters() {
   if (ParameterOverride()) return *ParameterOverride();
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string all;
+  ReadFileBytes("/proc/self/cmdline", all);
   std::vector<std::string> params;
   size_t start = 0;
   while (start < all.size()) {

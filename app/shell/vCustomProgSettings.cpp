@@ -1,6 +1,5 @@
 #include "app/shell/vCustomProgSettings.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "QolnLib/services/PathMacros.h"
@@ -8,31 +7,10 @@
 #include "QolnLib/services/SixBit.h"
 #include "QolnLib/services/StructTXTReader.h"
 #include "app/shell/ProjectFile.h"
+#include "platform/rtl/LeadingInt32.h"
+#include "platform/rtl/PlainText.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Screen.h"
-
-namespace {
-
-bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-
-// An optional sign and the digits after it; 0 when there are none. Values
-// beyond 32 bits are clamped rather than wrapped.
-int32_t LeadingInt(const AnsiString& value) {
-  const std::string_view v = value.view();
-  size_t i = 0;
-  bool negative = false;
-  if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
-  int64_t n = 0;
-  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) {
-    n = n * 10 + (v[i] - '0');
-    if (n > INT32_MAX) n = int64_t(INT32_MAX) + 1;
-  }
-  if (negative) n = -n;
-  if (n > INT32_MAX) n = INT32_MAX;
-  return int32_t(n);
-}
-
-}  // namespace
 
 AnsiString QuoteStoredPath(const AnsiString& path) {
   const std::string_view v = path.view();
@@ -40,8 +18,8 @@ AnsiString QuoteStoredPath(const AnsiString& path) {
   out.reserve(v.size());
   for (size_t i = 0; i < v.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(v[i]);
-    const bool startsEscape =
-        c == '\\' && i + 3 < v.size() && (v[i + 1] == 'x' || v[i + 1] == 'X') && IsHex(v[i + 2]) && IsHex(v[i + 3]);
+    const bool startsEscape = c == '\\' && i + 3 < v.size() && (v[i + 1] == 'x' || v[i + 1] == 'X') &&
+                              HexDigitValue(v[i + 2]) >= 0 && HexDigitValue(v[i + 3]) >= 0;
     if (c == '"' || c < 0x20 || startsEscape) {
       char buf[5];
       std::snprintf(buf, sizeof buf, "\\x%02X", c);
@@ -78,10 +56,10 @@ void vCustomProgSettings::LoadFromText(const AnsiString& text) {
   easyMode = mode.IsEmpty() || mode == "true" || mode == "True";
   defaultProjectFile = values.GetValue("defaultProjectFile");
   siteNameInSimpleMode = DecodeMIMEStr(values.GetValue("siteNameInSimpleMode"));
-  x = LeadingInt(values.GetValue("x"));
-  y = LeadingInt(values.GetValue("y"));
-  w = LeadingInt(values.GetValue("w"));
-  h = LeadingInt(values.GetValue("h"));
+  x = ClampedLeadingInt32(values.GetValue("x").view());
+  y = ClampedLeadingInt32(values.GetValue("y").view());
+  w = ClampedLeadingInt32(values.GetValue("w").view());
+  h = ClampedLeadingInt32(values.GetValue("h").view());
   if (siteNameInSimpleMode.IsEmpty()) siteNameInSimpleMode = kPlaceholderSiteName;
 }
 

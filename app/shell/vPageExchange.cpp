@@ -1,6 +1,6 @@
 #include "app/shell/vPageExchange.h"
 
-#include <limits>
+#include <string_view>
 #include <utility>
 
 #include "QolnLib/services/vChanFilt.h"
@@ -12,6 +12,7 @@
 #include "app/transfer/vLogSourcer.h"
 #include "app/transfer/vMailProp.h"
 #include "app/transfer/vRepTargeter.h"
+#include "platform/rtl/LeadingInt32.h"
 #include "platform/vcl/StdCtrls.h"
 
 void ExchangeControlText(TCustomEdit* control, AnsiString& value, bool toControl) {
@@ -33,14 +34,9 @@ void ExchangeControlText(TCustomEdit* control, AnsiString& value, bool toControl
 
 int32_t ReadLeadingDigits(const AnsiString& text) {
   const std::string_view s = text.view();
-  size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  int64_t n = 0;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    n = n * 10 + (s[i] - '0');
-    if (n > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  }
-  return int32_t(n);
+  const size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos || s[first] < '0' || s[first] > '9') return 0;  // a sign is not a digit
+  return ClampedLeadingInt32(s.substr(first));
 }
 
 void ExchangeControlInt(TCustomEdit* control, int32_t& value, bool toControl) {

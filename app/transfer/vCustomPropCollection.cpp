@@ -7,23 +7,12 @@
 #include "QolnLib/services/StructTXTReader.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/common/vShellLink.h"
-#include "app/transfer/vFtpProp.h"
-#include "app/transfer/vHttpProp.h"
-#include "app/transfer/vMailProp.h"
 #include "platform/inet/CurlGlobal.h"
 #include "platform/rtl/FileSystem.h"
 
 namespace {
 
 AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text); }
-
-// The whole file, or false when it is missing or does not read completely.
-bool ReadWholeFile(const AnsiString& name, AnsiString& text) {
-  std::string bytes;
-  if (!ReadFileBytes(name, bytes)) return false;
-  text = AnsiString(std::move(bytes));
-  return true;
-}
 
 // A certificate authority file that cannot be read would otherwise show only
 // as a refused certificate, once per server; said once before the items run.
@@ -57,6 +46,10 @@ void vCustomPropCollection::LoadItems(StructTXTReader* object) {
   ReadOwnSettings(object);
 }
 
+void vCustomPropCollection::ReadOwnSettings(StructTXTReader* object) {
+  if (object) ReadStoredFields(OwnStoredFields(), *object);
+}
+
 AnsiString vCustomPropCollection::GetItemsText() {
   AnsiString text;
   for (auto* n = items.first; n; n = n->next)
@@ -71,7 +64,7 @@ AnsiString vCustomPropCollection::GetAsText() {
 void vCustomPropCollection::LoadFromFile(const AnsiString& fileName) {
   AnsiString text;
   if (fileName.IsEmpty()) text = defaultText;
-  else if (!ReadWholeFile(SafeFileToRead(fileName), text)) text = AnsiString();
+  else ReadFileBytes(SafeFileToRead(fileName), text.str());  // a file that does not read whole reads as empty
   StructTXTReader reader;
   reader.ParseText(text, true, false, true);
   if (reader.children.count == 0) reader.ParseText(defaultText, true, false, true);
@@ -87,10 +80,9 @@ bool vCustomPropCollection::SaveToFile(const AnsiString& fileName) {
 
 bool vCustomPropCollection::HoldsPasswords() const {
   for (auto* n = items.first; n; n = n->next) {
-    const vOneLogSource* item = n->item;
-    if (auto* ftp = dynamic_cast<const vFtpProp*>(item); ftp && !ftp->password.IsEmpty()) return true;
-    if (auto* http = dynamic_cast<const vHttpProp*>(item); http && !http->password.IsEmpty()) return true;
-    if (auto* mail = dynamic_cast<const vMailProp*>(item); mail && !mail->password.IsEmpty()) return true;
+    if (!n->item) continue;
+    for (const vStoredField& f : n->item->StoredFields())
+      if (f.form == vStoredForm::Password && !f.text->IsEmpty()) return true;
   }
   return false;
 }

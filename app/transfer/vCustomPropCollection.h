@@ -31,8 +31,10 @@ public:
   virtual void LoadItems(StructTXTReader* object);
   virtual AnsiString GetItemsText();
   virtual AnsiString GetAsText();
-  virtual AnsiString GetOwnSettingsText() { return AnsiString(); }
-  virtual void ReadOwnSettings(StructTXTReader* /*object*/) {}
+  // The list's own keys, bound to its fields; the base has none.
+  virtual vStoredFields OwnStoredFields() { return {}; }
+  virtual AnsiString GetOwnSettingsText() { return StoredFieldStatements(OwnStoredFields()); }
+  virtual void ReadOwnSettings(StructTXTReader* object);
   // An empty name reads the default text.
   virtual void LoadFromFile(const AnsiString& fileName);
   // Written safely (the old file stays as ".bak" until the new one reads back

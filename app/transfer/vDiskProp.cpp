@@ -25,18 +25,9 @@ void vDiskProp::SetDefaults() {
   includeSubDirs = false;
 }
 
-AnsiString vDiskProp::GetSettingsText() {
-  // The trailing comment repeats the path for a reader of the file; a line
-  // break in it would end the comment early.
-  const AnsiString comment = StringReplace(StringReplace(pathOrMasks, "\r", " ", TReplaceFlags() << rfReplaceAll), "\n", " ", TReplaceFlags() << rfReplaceAll);
-  return MakeBlock("diskFilePathOrMask='" + StoredEncodedValue(pathOrMasks) + "';//" + comment + "\n" +
-                   "diskIncludeSubDirs=" + (includeSubDirs ? "true" : "false") + ";\n");
-}
-
-void vDiskProp::ReadSettings(StructTXTReader* object) {
-  if (!object) return;
-  pathOrMasks = ReadEncodedValue(object->holder.GetValue("diskFilePathOrMask"));
-  includeSubDirs = object->holder.GetAsBoolE("diskIncludeSubDirs,false");
+vStoredFields vDiskProp::StoredFields() {
+  return {vStoredField::Text("diskFilePathOrMask", vStoredForm::Path, pathOrMasks),
+          vStoredField::Flag("diskIncludeSubDirs", includeSubDirs, false)};
 }
 
 AnsiString vDiskProp::GetDescription(bool detail, TCanvas*, int) {

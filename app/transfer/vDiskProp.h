@@ -16,8 +16,7 @@ public:
   ~vDiskProp() override = default;
 
   void SetDefaults() override;
-  AnsiString GetSettingsText() override;
-  void ReadSettings(StructTXTReader* object) override;
+  vStoredFields StoredFields() override;
   AnsiString GetDescription(bool detail, TCanvas* canvas, int maxWidth) override;
   AnsiString GetTypeName() override { return "Disk"; }
   void ExchangeWithPage(TfrmLogLoc* form, bool toPage) override;

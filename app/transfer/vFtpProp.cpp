@@ -6,9 +6,7 @@
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/StructTXTReader.h"
 #include "app/common/vShellLink.h"
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,7 +18,9 @@
 #include "app/transfer/vTransferShared.h"
 #include "platform/inet/FtpClient.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/LeadingInt32.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/PlainText.h"
 
 vFtpProp::vFtpProp() { catalogFile = ExpandPathMacros("%APP_ROOT%") + "/$catalog.txt"; }
 
@@ -35,37 +35,14 @@ void vFtpProp::SetDefaults() {
   localFolder = "%MY_DOCUMENTS%/MyLogFiles";
 }
 
-namespace {
-// A port of digits stands bare as it always has; anything else is quoted so
-// that it cannot end the statement.
-AnsiString StoredPort(const AnsiString& port) {
-  const std::string_view v = port.view();
-  if (!v.empty() && std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
-    return port;
-  return "'" + StoredRawValue(port) + "'";
-}
-}  // namespace
-
-AnsiString vFtpProp::GetSettingsText() {
-  return MakeBlock("ftpRemoteServer='" + StoredRawValue(server) + "';\n" +
-                   "ftpFilePath='" + StoredRawValue(remotePath) + "';\n" +
-                   "ftpPort=" + StoredPort(port) + ";\n" +
-                   "ftpUsername='" + StoredRawValue(userName) + "';\n" +
-                   "ftpPassword='" + StoredPasswordValue(password) + "';\n" +
-                   "ftpDiskFold='" + StoredEncodedValue(localFolder) + "';\n" +
-                   "ftpPassive=" + (passive ? "true" : "false") + ";\n");
-}
-
-void vFtpProp::ReadSettings(StructTXTReader* object) {
-  if (!object) return;
-  OBJEQU_HOLDER& h = object->holder;
-  server = h.GetValue("ftpRemoteServer");
-  remotePath = h.GetValue("ftpFilePath");
-  port = h.GetValue("ftpPort");
-  userName = h.GetValue("ftpUsername");
-  password = ReadPasswordValue(h.GetValue("ftpPassword"));
-  localFolder = ReadEncodedValue(h.GetValue("ftpDiskFold"));
-  passive = h.GetAsBoolE("ftpPassive,true");
+vStoredFields vFtpProp::StoredFields() {
+  return {vStoredField::Text("ftpRemoteServer", vStoredForm::Raw, server),
+          vStoredField::Text("ftpFilePath", vStoredForm::Raw, remotePath),
+          vStoredField::Text("ftpPort", vStoredForm::Port, port),
+          vStoredField::Text("ftpUsername", vStoredForm::Raw, userName),
+          vStoredField::Text("ftpPassword", vStoredForm::Password, password),
+          vStoredField::Text("ftpDiskFold", vStoredForm::Encoded, localFolder),
+          vStoredField::Flag("ftpPassive", passive, true)};
 }
 
 AnsiString vFtpProp::GetDescription(bool detail, TCanvas*, int) {
@@ -104,26 +81,7 @@ AnsiString Printable(std::string_view name) {
 
 // The number the port text begins with, as the classic conversion reads it:
 // leading blanks and a sign allowed, 0 without digits.
-AnsiString PortText(const AnsiString& port) {
-  std::string_view v = port.view();
-  size_t i = 0;
-  while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
-  int64_t value = 0;
-  while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i])) && value < 100000000)
-    value = value * 10 + (v[i++] - '0');
-  if (negative) value = -value;
-  return AnsiString(std::to_string(value));
-}
-
-std::string ReadWholeFile(const AnsiString& path) {
-  std::ifstream in(path.str(), std::ios::binary);
-  if (!in) return std::string();
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+AnsiString PortText(const AnsiString& port) { return AnsiString(std::to_string(ClampedLeadingInt32(port.view()))); }
 
 }  // namespace
 
@@ -151,17 +109,9 @@ void vFtpProp::FtpRequestDone(TFtpClient*, TFtpRequest request, int error) {
   if (!IsFtpListing(request)) return;
   // One name a line, CR LF ended; the empty last line stays, as the
   // selection never takes it. Names may hold quotes, so quotes mean nothing.
-  const std::string text = ReadWholeFile(catalogFile);
-  size_t start = 0;
-  for (;;) {
-    const size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      listing.Add(new zvar(text.substr(start)));
-      break;
-    }
-    listing.Add(new zvar(text.substr(start, end - start)));
-    start = end + 2;
-  }
+  std::string text;
+  ReadFileBytes(catalogFile, text);  // an unreadable listing lists nothing
+  for (const std::string_view name : SplitCrLfLines(text)) listing.Add(new zvar(name));
 }
 
 void vFtpProp::FtpProgress(TFtpClient*, int64_t, bool& abort) {

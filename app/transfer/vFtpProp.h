@@ -40,8 +40,7 @@ public:
   ~vFtpProp() override = default;
 
   void SetDefaults() override;
-  AnsiString GetSettingsText() override;
-  void ReadSettings(StructTXTReader* object) override;
+  vStoredFields StoredFields() override;
   AnsiString GetDescription(bool detail, TCanvas* canvas, int maxWidth) override;
   AnsiString GetTypeName() override { return "FTP"; }
   void ExchangeWithPage(TfrmLogLoc* form, bool toPage) override;

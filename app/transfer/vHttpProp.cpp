@@ -23,20 +23,11 @@ void vHttpProp::SetDefaults() {
   password = AnsiString();
 }
 
-AnsiString vHttpProp::GetSettingsText() {
-  return MakeBlock("httpUrl='" + StoredRawValue(url) + "';\n" +
-                   "httpUsername='" + StoredRawValue(userName) + "';\n" +
-                   "httpPassword='" + StoredPasswordValue(password) + "';\n" +
-                   "httpDiskFold='" + StoredEncodedValue(localFolder) + "';\n");
-}
-
-void vHttpProp::ReadSettings(StructTXTReader* object) {
-  if (!object) return;
-  OBJEQU_HOLDER& h = object->holder;
-  url = h.GetValue("httpUrl");
-  userName = h.GetValue("httpUsername");
-  password = ReadPasswordValue(h.GetValue("httpPassword"));
-  localFolder = ReadEncodedValue(h.GetValue("httpDiskFold"));
+vStoredFields vHttpProp::StoredFields() {
+  return {vStoredField::Text("httpUrl", vStoredForm::Raw, url),
+          vStoredField::Text("httpUsername", vStoredForm::Raw, userName),
+          vStoredField::Text("httpPassword", vStoredForm::Password, password),
+          vStoredField::Text("httpDiskFold", vStoredForm::Encoded, localFolder)};
 }
 
 AnsiString vHttpProp::GetDescription(bool detail, TCanvas*, int) {

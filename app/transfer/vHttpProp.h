@@ -13,8 +13,7 @@ public:
   ~vHttpProp() override = default;
 
   void SetDefaults() override;
-  AnsiString GetSettingsText() override;
-  void ReadSettings(StructTXTReader* object) override;
+  vStoredFields StoredFields() override;
   AnsiString GetDescription(bool detail, TCanvas* canvas, int maxWidth) override;
   AnsiString GetTypeName() override { return "HTTP"; }
   void ExchangeWithPage(TfrmLogLoc* form, bool toPage) override;

@@ -15,12 +15,14 @@ vLogSourcer::vLogSourcer() {
 
 AnsiString vLogSourcer::GetTargetFolder() { return ExpandPathMacros(logFolder); }
 
-AnsiString vLogSourcer::GetOwnSettingsText() { return "diskTargetLogPath='" + StoredRawValue(logFolder) + "'"; }
+vStoredFields vLogSourcer::OwnStoredFields() {
+  return {vStoredField::Text("diskTargetLogPath", vStoredForm::Raw, logFolder)};
+}
 
 void vLogSourcer::ReadOwnSettings(StructTXTReader* object) {
-  if (!object) return;
-  const AnsiString folder = object->holder.GetValue("diskTargetLogPath");
-  if (!folder.IsEmpty()) logFolder = folder;
+  const AnsiString before = logFolder;
+  vCustomPropCollection::ReadOwnSettings(object);
+  if (logFolder.IsEmpty()) logFolder = before;
 }
 
 bool vLogSourcer::ListFiles() {

@@ -19,7 +19,8 @@ public:
   ~vLogSourcer() override = default;
 
   AnsiString GetTargetFolder() override;
-  AnsiString GetOwnSettingsText() override;
+  vStoredFields OwnStoredFields() override;
+  // An empty or absent key keeps the folder.
   void ReadOwnSettings(StructTXTReader* object) override;
   // Every item's names in list order, each name once (first occurrence kept;
   // letter case counts).

@@ -5,8 +5,6 @@
 
 #include <chrono>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,7 +15,9 @@
 #include "QolnLib/services/PathMacros.h"
 #include "app/common/vZip.h"
 #include "app/transfer/vRepTargeter.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/PlainText.h"
 #include "platform/rtl/SysUtils.h"
 
 void vMailProp::SetDefaults() {
@@ -33,30 +33,16 @@ void vMailProp::SetDefaults() {
   archiveType = "zip";
 }
 
-AnsiString vMailProp::GetSettingsText() {
-  return MakeBlock("mailAddress='" + StoredRawValue(addresses) + "';\n" +
-                   "mailArchiveType='" + StoredRawValue(archiveType) + "';\n" +
-                   "mailSubject='" + StoredEncodedValue(subject) + "';\n" +
-                   "mailBody='" + StoredEncodedValue(body) + "';\n" +
-                   "mailServerName='" + StoredRawValue(serverName) + "';\n" +
-                   "mailPort='" + StoredRawValue(port) + "';\n" +
-                   "mailUserName='" + StoredRawValue(userName) + "';\n" +
-                   "mailPassw='" + StoredPasswordValue(password) + "';\n" +
-                   "mailFrom='" + StoredEncodedValue(from) + "';\n");
-}
-
-void vMailProp::ReadSettings(StructTXTReader* object) {
-  if (!object) return;
-  OBJEQU_HOLDER& h = object->holder;
-  addresses = h.GetValue("mailAddress");
-  archiveType = h.GetValue("mailArchiveType");
-  from = ReadEncodedValue(h.GetValue("mailFrom"));
-  subject = ReadEncodedValue(h.GetValue("mailSubject"));
-  body = ReadEncodedValue(h.GetValue("mailBody"));
-  serverName = h.GetValue("mailServerName");
-  port = h.GetValue("mailPort");
-  userName = h.GetValue("mailUserName");
-  password = ReadPasswordValue(h.GetValue("mailPassw"));
+vStoredFields vMailProp::StoredFields() {
+  return {vStoredField::Text("mailAddress", vStoredForm::Raw, addresses),
+          vStoredField::Text("mailArchiveType", vStoredForm::Raw, archiveType),
+          vStoredField::Text("mailSubject", vStoredForm::Encoded, subject),
+          vStoredField::Text("mailBody", vStoredForm::Encoded, body),
+          vStoredField::Text("mailServerName", vStoredForm::Raw, serverName),
+          vStoredField::Text("mailPort", vStoredForm::Raw, port),
+          vStoredField::Text("mailUserName", vStoredForm::Raw, userName),
+          vStoredField::Text("mailPassw", vStoredForm::Password, password),
+          vStoredField::Text("mailFrom", vStoredForm::Encoded, from)};
 }
 
 AnsiString vMailProp::GetDescription(bool detail, TCanvas*, int) {
@@ -65,20 +51,11 @@ AnsiString vMailProp::GetDescription(bool detail, TCanvas*, int) {
 
 namespace {
 
-std::vector<AnsiString> SplitLines(const std::string& text) {
+// A break that ends the body ends its last line rather than starting an empty one.
+std::vector<AnsiString> BodyLines(const std::string& text) {
   std::vector<AnsiString> lines;
-  std::string line;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.emplace_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty() || lines.empty()) lines.emplace_back(line);
+  for (const std::string_view line : SplitLines(text)) lines.emplace_back(line);
+  if (lines.size() > 1 && lines.back().IsEmpty()) lines.pop_back();
   return lines;
 }
 
@@ -91,13 +68,6 @@ std::string AddressIn(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
   const size_t last = text.find_last_not_of(" \t");
   return text.substr(first, last - first + 1);
-}
-
-bool ReadWhole(const AnsiString& path, std::string& bytes) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
 }
 
 }  // namespace
@@ -142,7 +112,7 @@ bool vMailProp::DeliverReport() {
     toHeader += (toHeader.empty() ? "" : ", ") + word.str();
   }
 
-  client->MailMessage = SplitLines(body.str());
+  client->MailMessage = BodyLines(body.str());
   client->OnRequestDone = [this](TSmtpCli* c, TSmtpRequest r, int e) { SmtpRequestDone(c, r, e); };
   // Servers refuse a mail without a sender address or To header: the sender
   // is the From text's address, else the user name when it is an address.
@@ -174,7 +144,7 @@ bool vMailProp::DeliverReport() {
       else
         entry = AnsiLowerCase(ExtractFileName(file)).str();
       std::string bytes;
-      ReadWhole(file, bytes);
+      ReadFileBytes(file, bytes);
       archiveBroken = !zip.WriteBuffer(AnsiString(entry), bytes.data(), int32_t(bytes.size()));
     }
     client->EmailFiles.push_back(archivePath);

@@ -27,8 +27,7 @@ public:
   ~vMailProp() override = default;
 
   void SetDefaults() override;
-  AnsiString GetSettingsText() override;
-  void ReadSettings(StructTXTReader* object) override;
+  vStoredFields StoredFields() override;
   AnsiString GetDescription(bool detail, TCanvas* canvas, int maxWidth) override;
   AnsiString GetTypeName() override { return "Mail"; }
   void ExchangeWithPage(TfrmLogLoc* form, bool toPage) override;

@@ -13,6 +13,15 @@ void vOneLogSource::ListFiles(vDualList<zvar>& list) {
     if (n->item) list.Add(new zvar(*n->item));
 }
 
+AnsiString vOneLogSource::GetSettingsText() {
+  const vStoredFields fields = StoredFields();
+  return fields.empty() ? AnsiString() : MakeBlock(StoredFieldLines(fields));
+}
+
+void vOneLogSource::ReadSettings(StructTXTReader* object) {
+  if (object) ReadStoredFields(StoredFields(), *object);
+}
+
 AnsiString vOneLogSource::MakeBlock(const AnsiString& keyLines) {
   return GetTypeName() + " {\n" + keyLines + ";} " + name + ";\n";
 }

@@ -11,6 +11,7 @@
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/core/vObject.h"
 #include "QolnLib/core/zvar.h"
+#include "app/transfer/vStoredField.h"
 #include "platform/rtl/AnsiString.h"
 
 class vCustomPropCollection;
@@ -31,10 +32,13 @@ public:
   ~vOneLogSource() override = default;
 
   virtual void SetDefaults() {}
-  // The item's whole block; the base has none.
-  virtual AnsiString GetSettingsText() { return AnsiString(); }
+  // The item's keys, in the order they are written, bound to its fields; the
+  // base stores nothing.
+  virtual vStoredFields StoredFields() { return {}; }
+  // The item's whole block; none without stored fields.
+  virtual AnsiString GetSettingsText();
   // Sets every stored field from the item's parsed block.
-  virtual void ReadSettings(StructTXTReader* /*object*/) {}
+  virtual void ReadSettings(StructTXTReader* object);
   // One line for the list grid: with detail the item's main value, else a
   // caption. The canvas and the width are the grid's and not used.
   virtual AnsiString GetDescription(bool /*detail*/, TCanvas* /*canvas*/, int /*maxWidth*/) { return AnsiString(); }

@@ -16,16 +16,14 @@ vRepTargeter::vRepTargeter() {
   templateName = "default";
 }
 
-// Two statements, so that each value reads back under its own key.
-AnsiString vRepTargeter::GetOwnSettingsText() {
-  return "diskTargetRepPath='" + StoredRawValue(reportPath) + "';activeReportTemplateName='" +
-         StoredRawValue(templateName) + "'";
+vStoredFields vRepTargeter::OwnStoredFields() {
+  return {vStoredField::Text("diskTargetRepPath", vStoredForm::Raw, reportPath),
+          vStoredField::Text("activeReportTemplateName", vStoredForm::Raw, templateName)};
 }
 
 void vRepTargeter::ReadOwnSettings(StructTXTReader* object) {
   if (!object) return;
-  reportPath = object->holder.GetValue("diskTargetRepPath");
-  templateName = object->holder.GetValue("activeReportTemplateName");
+  vCustomPropCollection::ReadOwnSettings(object);
   if (templateName.IsEmpty()) templateName = "default";
 }
 

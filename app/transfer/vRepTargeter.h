@@ -20,7 +20,9 @@ public:
   vRepTargeter();
   ~vRepTargeter() override = default;
 
-  AnsiString GetOwnSettingsText() override;
+  // Two statements, so that each value reads back under its own key.
+  vStoredFields OwnStoredFields() override;
+  // An empty or absent template name reads as "default".
   void ReadOwnSettings(StructTXTReader* object) override;
   // Every file of the report folder and its sub-folders that "*.*" matches,
   // the top folder's first; names beginning with "#" are left out.

@@ -3,19 +3,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "platform/image/BmpFile.h"
 #include "platform/image/GifFile.h"
 #include "platform/image/IcoFile.h"
 #include "platform/image/JpegFile.h"
 #include "platform/image/PngFile.h"
+#include "platform/rtl/FileSystem.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 std::string SystemMessage(const std::string& path, int code) { return path + ": " + std::strerror(code); }
 
@@ -34,14 +30,10 @@ ImageFormat DetectImageFormat(const uint8_t* bytes, size_t size) {
 }
 
 bool ReadImageFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-  if (!f) return ImageFail(error, SystemMessage(path, errno));
-  std::vector<uint8_t> data;
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) data.insert(data.end(), chunk, chunk + n);
-  if (std::ferror(f.get())) return ImageFail(error, path + ": read error");
-  bytes = std::move(data);
+  std::string data;
+  int code = 0;
+  if (!ReadFileBytes(AnsiString(path), data, &code)) return ImageFail(error, SystemMessage(path, code));
+  bytes.assign(data.begin(), data.end());
   return true;
 }
 

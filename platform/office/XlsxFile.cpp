@@ -12,14 +12,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
 
 #include "platform/office/CellAddress.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/PlainText.h"
 #include "platform/rtl/Utf8.h"
 
 namespace {
@@ -54,12 +54,10 @@ bool EndsWith(std::string_view s, std::string_view tail) {
 
 // ---- the format's escape of characters XML cannot hold: _xHHHH_ ----
 
-bool IsHex(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
-
 bool IsEscapeAt(std::string_view s, size_t i) {
   if (i + 7 > s.size() || s[i] != '_' || s[i + 1] != 'x' || s[i + 6] != '_') return false;
   for (size_t k = i + 2; k < i + 6; ++k)
-    if (!IsHex(s[k])) return false;
+    if (HexDigitValue(s[k]) < 0) return false;
   return true;
 }
 
@@ -736,19 +734,6 @@ bool BuildParts(const XlsxBook& book, std::vector<Part>& parts) {
   return true;
 }
 
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(size_t(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 bool ReadXlsx(std::string_view bytes, XlsxBook& book, std::string& error) {
@@ -771,14 +756,10 @@ bool ReadXlsx(std::string_view bytes, XlsxBook& book, std::string& error) {
 }
 
 bool LoadXlsxFile(const std::string& path, XlsxBook& book, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = path + ": cannot be read";
+  std::string bytes;
+  int code = 0;
+  if (!ReadFileBytes(AnsiString(path), bytes, &code)) {
+    error = path + ": " + std::strerror(code);
     return false;
   }
   if (ReadXlsx(bytes, book, error)) return true;
@@ -855,7 +836,7 @@ bool SaveXlsxFile(const XlsxBook& book, const std::string& path, std::string& er
   // A replaced book keeps its mode; a new one gets the usual mode of documents.
   struct stat old;
   fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-  const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+  const bool written = WriteAllBytes(fd, bytes) && fsync(fd) == 0;
   const int writeErrno = errno;
   if (::close(fd) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
     error = path + ": " + std::strerror(written ? errno : writeErrno);

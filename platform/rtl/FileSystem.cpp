@@ -128,10 +128,17 @@ bool ReadFileBytes(const AnsiString& name, std::string& bytes, int* errorCode) {
     return false;
   };
   if (name.IsEmpty() || IsWindowsOnlyPath(name.view())) return fail(ENOENT);
-  const int fd = open(OsPath(name).c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a pipe would wait for a writer.
+  const int fd = open(OsPath(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return fail(errno);
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(size_t(st.st_size));
+  const int kind = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (kind != 0) {
+    close(fd);
+    return fail(kind);
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (st.st_size > 0) bytes.reserve(size_t(st.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -148,6 +155,21 @@ bool ReadFileBytes(const AnsiString& name, std::string& bytes, int* errorCode) {
   }
   close(fd);
   if (errorCode) *errorCode = 0;
+  return true;
+}
+
+bool WriteAllBytes(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      // Nothing taken and no error: trying again would never end.
+      errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(size_t(n));
+  }
   return true;
 }
 

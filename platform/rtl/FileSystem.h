@@ -1,10 +1,12 @@
-// Files and folders by name, as the VCL's SysUtils offers them. Names may use
+// Files and folders by name, as the VCL's SysUtils offers them, and the
+// whole-file read and the full write that every layer uses. Names may use
 // "\" (read as "/"). Windows drive and "\\server" names are never found and
 // never created. Failures are results, never exceptions.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/DateTime.h"
@@ -32,9 +34,16 @@ bool RemoveDir(const AnsiString& dir);  // only an empty folder
 bool DeleteFile(const AnsiString& name);
 // Like Windows, a rename does not replace an existing target unless asked.
 bool RenameFile(const AnsiString& oldName, const AnsiString& newName, bool replaceExisting = false);
-// The whole file into bytes. False when it cannot be opened or read to its
-// end (a folder cannot); errorCode, when given, then holds the errno value.
+// The whole file into bytes. Only a regular file (or a link to one) is read:
+// a folder, a device or a pipe has no whole to read, and a pipe could keep the
+// reader waiting. False when the file cannot be opened, is not a regular file
+// (EISDIR for a folder, EINVAL for the others) or does not read to its end;
+// bytes are then empty and errorCode, when given, holds the errno value.
 bool ReadFileBytes(const AnsiString& name, std::string& bytes, int* errorCode = nullptr);
+// Writes all the bytes to an open file descriptor, going on after an
+// interrupted or partial write. False when a write fails, with errno saying
+// why (EIO for a write that took nothing).
+bool WriteAllBytes(int fd, std::string_view bytes);
 
 // Attributes as above (symbolic links followed), -1 when the name does not exist.
 int32_t FileGetAttr(const AnsiString& name);

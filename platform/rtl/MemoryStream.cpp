@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
@@ -63,29 +63,13 @@ void TMemoryStream::Clear() {
   position_ = 0;
 }
 
-namespace {
-
-struct FileCloser {
-  void operator()(FILE* f) const { fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
-}  // namespace
-
 bool TMemoryStream::LoadFromFile(const AnsiString& fileName) {
   Clear();
-  if (!FileExists(fileName)) return false;
-  FilePtr f(fopen(OsPath(fileName).c_str(), "rb"));
-  if (!f) return false;
-  std::vector<uint8_t> bytes;
-  uint8_t block[65536];
-  size_t n = 0;
-  while ((n = fread(block, 1, sizeof block, f.get())) > 0) {
-    if (int64_t(bytes.size() + n) > MaxSize) return false;
-    bytes.insert(bytes.end(), block, block + n);
-  }
-  if (ferror(f.get())) return false;
-  bytes_ = std::move(bytes);
+  // A file too large for a stream is refused before it is read.
+  if (FileSizeByName(fileName) > MaxSize) return false;
+  std::string bytes;
+  if (!ReadFileBytes(fileName, bytes) || int64_t(bytes.size()) > MaxSize) return false;
+  bytes_.assign(bytes.begin(), bytes.end());
   return true;
 }
 

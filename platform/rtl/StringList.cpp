@@ -2,20 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/PlainText.h"
 #include "platform/rtl/TextCase.h"
 
 namespace {
 
 constexpr const char* kIndexError = "List index out of bounds";
-
-struct FileCloser {
-  void operator()(FILE* f) const { fclose(f); }
-};
 
 bool NeedsQuotes(const std::string& s) {
   if (s.empty()) return true;
@@ -130,17 +128,10 @@ AnsiString TStrings::Text() const {
 void TStrings::SetText(const AnsiString& text) {
   BeginUpdate();
   items_.clear();
-  const std::string_view s = text.view();
-  size_t start = 0;
-  while (start < s.size()) {
-    size_t end = s.find('\n', start);
-    const size_t next = end == std::string_view::npos ? s.size() : end + 1;
-    if (end == std::string_view::npos) end = s.size();
-    size_t lineEnd = end;
-    if (end < s.size() && lineEnd > start && s[lineEnd - 1] == '\r') --lineEnd;
-    Add(AnsiString(s.substr(start, lineEnd - start)));
-    start = next;
-  }
+  std::vector<std::string_view> lines = SplitLfLines(text.view());
+  // A break that ends the text ends its last line rather than starting an empty one.
+  if (lines.back().empty()) lines.pop_back();
+  for (const std::string_view line : lines) Add(AnsiString(line));
   EndUpdate();
 }
 
@@ -240,14 +231,8 @@ void TStrings::SetValue(const AnsiString& name, const AnsiString& value) {
 }
 
 bool TStrings::LoadFromFile(const AnsiString& fileName) {
-  if (!FileExists(fileName)) return false;
-  const std::unique_ptr<FILE, FileCloser> f(fopen(OsPath(fileName).c_str(), "rb"));
-  if (!f) return false;
   std::string bytes;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f.get())) > 0) bytes.append(buf, n);
-  if (ferror(f.get())) return false;
+  if (!ReadFileBytes(fileName, bytes)) return false;
   SetText(AnsiString(std::move(bytes)));
   return true;
 }

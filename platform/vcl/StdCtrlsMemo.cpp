@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/rtl/PlainText.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdPaint.h"
@@ -16,20 +18,6 @@
 namespace {
 
 constexpr int kMargin = 2;
-
-// The clipboard's or a typed text cut into lines at CR LF, CR or LF.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> pieces(1);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      pieces.emplace_back();
-    } else {
-      pieces.back() += text[i];
-    }
-  }
-  return pieces;
-}
 
 bool Before(TPoint a, TPoint b) { return a.y < b.y || (a.y == b.y && a.x < b.x); }
 
@@ -511,11 +499,13 @@ void TCustomMemo::PasteFromClipboard() {
 
 void TCustomMemo::ReplaceSelection(const std::string& raw) {
   if (readOnly_) return;
-  const std::vector<std::string> pieces = SplitLines(MakeValidUtf8(raw));
+  // The clipboard's or a typed text, cut into lines at CR LF, CR or LF.
+  const std::string text = MakeValidUtf8(raw);
+  const std::vector<std::string_view> pieces = SplitLines(text);
   if (pieces.size() == 1 && pieces.front().empty() && !HasSelection()) return;
   if (maxLength_ > 0) {
     int added = 2 * (int(pieces.size()) - 1);
-    for (const std::string& piece : pieces) added += int(piece.size());
+    for (const std::string_view piece : pieces) added += int(piece.size());
     if (Text().Length() - SelLength() + added > maxLength_) return;
   }
   const auto [start, end] = SelectionEnds();
@@ -524,7 +514,7 @@ void TCustomMemo::ReplaceSelection(const std::string& raw) {
     const std::string head = (*lines_)[start.y].str().substr(0, size_t(start.x));
     const std::string tail = (*lines_)[end.y].str().substr(size_t(end.x));
     for (int i = end.y; i > start.y; --i) lines_->Delete(i);
-    lines_->Put(start.y, AnsiString(head + pieces.front()));
+    lines_->Put(start.y, AnsiString(head + std::string(pieces.front())));
     for (size_t i = 1; i < pieces.size(); ++i) lines_->Insert(start.y + int(i), AnsiString(pieces[i]));
     anchorLine_ = caretLine_ = start.y + int(pieces.size()) - 1;
     anchorCol_ = caretCol_ = (*lines_)[caretLine_].Length();

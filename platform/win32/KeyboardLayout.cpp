@@ -1,9 +1,10 @@
 #include "platform/win32/KeyboardLayout.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <set>
+
+#include "platform/rtl/PlainText.h"
 
 namespace {
 
@@ -29,10 +30,9 @@ HKL LoadKeyboardLayoutA(const char* name, UINT flags) {
   if (!name || std::strlen(name) != 8) return 0;
   unsigned value = 0;
   for (int i = 0; i < 8; ++i) {
-    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return 0;
-    value = value * 16 + unsigned(std::isdigit(static_cast<unsigned char>(name[i]))
-                                      ? name[i] - '0'
-                                      : std::tolower(static_cast<unsigned char>(name[i])) - 'a' + 10);
+    const int digit = HexDigitValue(name[i]);
+    if (digit < 0) return 0;
+    value = value * 16 + unsigned(digit);
   }
   WORD language = WORD(value & 0xFFFF);
   HKL layout = (HKL(language) << 16) | language;

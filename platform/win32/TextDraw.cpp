@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/PlainText.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win32/FontCache.h"
 #include "platform/win32/GdiCallLog.h"
@@ -243,27 +244,16 @@ private:
   int tabWidth_;
 };
 
-std::vector<std::string> SplitLines(const std::string& s, bool single) {
-  std::vector<std::string> lines;
+// A single line drops the breaks; otherwise CR LF, CR and LF each break.
+std::vector<std::string> DrawnLines(const std::string& s, bool single) {
   if (single) {
     std::string one;
     for (char c : s)
       if (c != '\r' && c != '\n') one += c;
-    lines.push_back(std::move(one));
-    return lines;
+    return {std::move(one)};
   }
-  std::string current;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' || s[i] == '\n') {
-      if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
-      lines.push_back(std::move(current));
-      current.clear();
-    } else {
-      current += s[i];
-    }
-  }
-  lines.push_back(std::move(current));
-  return lines;
+  const std::vector<std::string_view> lines = SplitLines(s);
+  return std::vector<std::string>(lines.begin(), lines.end());
 }
 
 }  // namespace
@@ -331,7 +321,7 @@ int DrawTextA(HDC dc, const char* text, int count, RECT* r, UINT format) {
   const int limit = Near(int64_t(r->right) - r->left);
 
   std::vector<LayoutLine> lines;
-  for (const std::string& raw : SplitLines(s, single)) {
+  for (const std::string& raw : DrawnLines(s, single)) {
     LayoutLine line = (format & DT_NOPREFIX) ? LayoutLine{raw, -1} : StripPrefix(raw, format & DT_HIDEPREFIX);
     if ((format & DT_WORDBREAK) && !single) {
       for (LayoutLine& piece : layout.Wrap(line, limit)) lines.push_back(std::move(piece));

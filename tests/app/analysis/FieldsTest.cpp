@@ -334,6 +334,7 @@ TEST(TextFields, SpacesAndNumbers) {
   EXPECT_EQ(LeadingInteger("5000000000"), 5000000000);
   EXPECT_EQ(LeadingInteger("99999999999999999999999"), INT64_MAX);
   EXPECT_EQ(LeadingInteger("-99999999999999999999999"), INT64_MIN);
+  EXPECT_EQ(LeadingInteger("18446744073709551620"), INT64_MAX);  // past 2^64, a wrapped sum would read 4
   // Plain digits up to the widest that cannot overflow, and just beyond.
   EXPECT_EQ(LeadingInteger("12abc"), 12);
   EXPECT_EQ(LeadingInteger("999999999999999999"), 999999999999999999);

@@ -65,6 +65,33 @@ TEST(TableTemplate, RowLimitIndexesAndGrandTotal) {
   EXPECT_NE(all.find("<td>3</td><td>/b.html</td>"), std::string::npos) << all;
 }
 
+// A quote of the other kind inside a quoted section opens a nested one, so
+// after «"it's"» the rest of the line still counts as quoted.
+TEST(TableTemplate, TitleFillsOnlyOutsideQuotedSections) {
+  AnalysedModule m(ThreePages());
+  vTableRendConfig config;
+  const std::string body = "<!-- #TABLE BODY# -->\n";
+  const std::string shown = Render(m, config, body + "#TableTitle#\n");
+  const std::string title = shown.substr(shown.find('\n') + 1);
+  ASSERT_FALSE(title.empty());
+  ASSERT_EQ(title.find('#'), std::string::npos) << title;
+  struct Case {
+    std::string line;
+    bool filled;
+  } cases[] = {
+      {"<b>#TableTitle#</b>", true},
+      {"<b title='#TableTitle#'>", false},
+      {"'a' \"b\" #TableTitle#", true},
+      {"<td title=\"it's\">#TableTitle#</td>", false},
+      {"it's #TableTitle#", false},
+  };
+  for (const Case& c : cases) {
+    std::string expected = c.line;
+    if (c.filled) expected.replace(expected.find("#TableTitle#"), 12, title);
+    EXPECT_EQ(Render(m, config, body + c.line + "\n"), "<!-- #TABLE BODY# -->\r\n" + expected) << c.line;
+  }
+}
+
 TEST(TableTemplate, OptionalColumnsStylesAndLineEnds) {
   AnalysedModule m(ThreePages());
   vTableRendConfig config;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
+#include <thread>
 
 #include "platform/rtl/Paths.h"
 #include "TempFolder.h"
@@ -124,6 +126,11 @@ TEST(FileSystem, ReadFileBytesReadsWholeFilesAndSaysWhyNot) {
   tmp.Write("big.bin", big);
   tmp.Write("empty.txt", "");
   ASSERT_TRUE(CreateDir(tmp / "folder"));
+  // A pipe nobody writes to would keep a reader waiting for ever; a device
+  // may never end.
+  ASSERT_EQ(mkfifo((tmp / "pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (tmp / "device").c_str()), 0);
+  ASSERT_EQ(symlink("big.bin", (tmp / "link").c_str()), 0);
   struct Case {
     std::string name;
     bool read;
@@ -135,6 +142,9 @@ TEST(FileSystem, ReadFileBytesReadsWholeFilesAndSaysWhyNot) {
       {"empty.txt", true, 0, ""},
       {"missing", false, ENOENT, ""},
       {"folder", false, EISDIR, ""},
+      {"pipe", false, EINVAL, ""},
+      {"device", false, EINVAL, ""},
+      {"link", true, 0, big},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,4 +156,40 @@ TEST(FileSystem, ReadFileBytesReadsWholeFilesAndSaysWhyNot) {
   }
   std::string bytes;
   EXPECT_FALSE(ReadFileBytes("C:\\autoexec.bat", bytes));
+}
+
+TEST(FileSystem, WriteAllBytesWritesEverythingOrSaysWhyNot) {
+  // A pipe takes at most its buffer at a time, so a large text goes over in
+  // several partial writes.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::string text(1 << 20, '\0');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = char(i * 7 % 253);
+  std::string received;
+  std::thread reader([&] {
+    char buffer[4096];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) received.append(buffer, size_t(n));
+  });
+  EXPECT_TRUE(WriteAllBytes(ends[1], text));
+  close(ends[1]);
+  reader.join();
+  close(ends[0]);
+  EXPECT_EQ(received, text);
+
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full >= 0) {
+    errno = 0;
+    EXPECT_FALSE(WriteAllBytes(full, "x"));
+    EXPECT_EQ(errno, ENOSPC);
+    close(full);
+  }
+  TempFolder tmp;
+  tmp.Write("f.txt", "abc");
+  const int readOnly = open((tmp / "f.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(readOnly, 0);
+  errno = 0;
+  EXPECT_FALSE(WriteAllBytes(readOnly, "x"));
+  EXPECT_EQ(errno, EBADF);
+  close(readOnly);
+  EXPECT_TRUE(WriteAllBytes(-1, ""));  // nothing to write is done at once
 }

@@ -1,0 +1,33 @@
+// Small helpers on byte texts that every layer shares: replacing every
+// occurrence of a text, cutting a text into lines, reading a hexadecimal digit.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Every occurrence of from, left to right without overlaps (the search goes on
+// after each replaced occurrence), replaced by to. An empty from changes nothing.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+// The lines of a text typed or pasted on any system: CR LF, CR and LF each end
+// a line. Every break starts a new line, so a text that ends with a break
+// ends with an empty line, and an empty text is one empty line.
+std::vector<std::string_view> SplitLines(std::string_view text);
+// The lines of a file: LF ends a line, and a CR right before it belongs to
+// the break; a CR anywhere else stays in its line. As above, a text that ends
+// with a break ends with an empty line, and an empty text is one empty line.
+std::vector<std::string_view> SplitLfLines(std::string_view text);
+// The lines of a text whose format ends every line with CR LF (a clipboard
+// text, a server listing): a lone CR or LF stays in its line. As above, a
+// text that ends with a break ends with an empty line, and an empty text is
+// one empty line.
+std::vector<std::string_view> SplitCrLfLines(std::string_view text);
+
+// 0 to 15 for "0"-"9", "a"-"f" and "A"-"F"; -1 for any other byte.
+constexpr int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
