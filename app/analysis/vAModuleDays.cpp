@@ -35,6 +35,9 @@ void AppendDayIntervals(vAInfo* info, double from, double to) {
   while (day < bound) {
     auto* interval = new vOneTimeIntervalInterest(info->module);
     interval->visitors->spendCollector = info;
+    // A day's visits that no request can continue are packed as it goes.
+    interval->visitors->storesSuperseded = true;
+    interval->visitors->ofDay = true;
     interval->startTime = day;
     day += 1.0;
     interval->endTime = day;

@@ -88,6 +88,9 @@ public:
   // on, each time the open ones have grown many; the finishing walks them in
   // opening order without unpacking them all.
   bool storesSuperseded = false;
+  // A date's collection (which stores superseded visits too): its visits go
+  // when the day is finished, the whole range's at the end of the run.
+  bool ofDay = false;
   void VisitOpened();
   void StoreSuperseded();
   int32_t StoredCount() const { return stored_ ? int32_t(stored_->opened.size()) : 0; }
