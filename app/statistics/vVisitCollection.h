@@ -264,6 +264,9 @@ private:
     FlatIndex<uint32_t> clientNumbers;
     std::vector<uint32_t> indexOrder;  // opening numbers in index order; empty: opening order
     bool holdsAll = false;
+    // The bits of the first time stored, from which the entries' times are told.
+    uint64_t timeBase = 0;
+    bool timeBased = false;
   };
   mutable std::unique_ptr<Stored> stored_;
   uint32_t nextOpened_ = 0;
