@@ -28,7 +28,6 @@ namespace {
 static_assert(vGzReader::kTailWindow == kTimeSpanHeadBytes);
 
 constexpr int kReportTypes = 6;
-constexpr double kMaxAutoRangeDays = 365.0;
 
 AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text); }
 

@@ -264,6 +264,9 @@ public:
   ~vOneTempFileSrc() = default;
 };
 
+// The longest range, in days, a run takes from the log files themselves.
+constexpr double kMaxAutoRangeDays = 365.0;
+
 // -1 when a lies before b, 1 when after, 0 when their spans overlap or touch.
 int CompareFileSpans(const vOneTempFileSrc* a, const vOneTempFileSrc* b);
 // Orders the run's files by time span (a strict weak ordering that agrees

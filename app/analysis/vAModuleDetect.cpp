@@ -77,13 +77,13 @@ void KeepOneSpanWaiting(std::vector<vDetectedFile>& detected) {
 // files needs its end (it does not start after every other file), or where
 // the range, a year at most, would not reach it from the earliest start.
 void ReadWaitingSpanNow(std::vector<vDetectedFile>& detected) {
-  constexpr double kYear = 365.0;
   for (vDetectedFile& file : detected) {
     if (!file.spanLater) continue;
     bool last = true;
-    for (const vDetectedFile& other : detected)
-      if (&other != &file && other.format && (other.first >= file.first || (other.first != 0 && file.first - other.first > kYear)))
-        last = false;
+    for (const vDetectedFile& other : detected) {
+      if (&other == &file || !other.format) continue;
+      if (other.first >= file.first || (other.first != 0 && file.first - other.first > kMaxAutoRangeDays)) last = false;
+    }
     if (last) return;
     file.spanLater = false;
     file.head.clear();
