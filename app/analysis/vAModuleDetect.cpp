@@ -1,7 +1,8 @@
 // The files of a run and the times their lines span. A compressed log must
 // be decompressed whole to reach its last line; several such logs are read
 // side by side, each on a thread of its own, while what each file says goes
-// out in the lister's order.
+// out in the lister's order. The one that starts last may instead wait for
+// its reading, which then tells its last line (vAModule::ParseFiles).
 #include <algorithm>
 #include <atomic>
 #include <exception>
