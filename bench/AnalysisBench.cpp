@@ -4,14 +4,17 @@
 // own, so the peak (ru_maxrss) is the analysis's alone, not the generator's.
 //
 //   AnalysisBench [--lines N] [--clients N] [--days N] [--dir FOLDER] [--keep]
-//   AnalysisBench --analyse FILE [--analyse FILE...] [--dump OUT]
+//   AnalysisBench --analyse FILE [--analyse FILE...] [--dump OUT] [--robots]
 //                                    (one run in this process, for a profiler;
-//                                    OUT gets the statistics, to compare builds)
+//                                    OUT gets the statistics, to compare builds;
+//                                    --robots counts robots as well)
 //   AnalysisBench --whole-run [--sizes N,N...] [--cpus N|all,...] [--repeat R]
-//                 [--kinds plain,gzip,w3c] [--program ORVT] [--dir FOLDER] [--keep]
+//                 [--kinds plain,gzip,w3c,robots] [--program ORVT] [--before ORVT]
+//                 [--dir FOLDER] [--keep]
 //                                    (the program itself, `orvt NAME.prj upload`:
 //                                    analysis, report and delivery, on 2 and on
-//                                    all processors; see WholeRun.h)
+//                                    all processors, a second program beside
+//                                    it with --before; see WholeRun.h)
 //
 // The generator's true figures are written beside the logs (truth.txt) and
 // each run prints its hits, so a gross counting fault shows here as well.
@@ -46,6 +49,7 @@ struct Options {
   // Analyse this one file in this process and stop (for profilers).
   std::vector<std::string> analyse;
   std::string dump;
+  bool robotsCounted = false;
   // The program's whole run instead of the analysis alone.
   bool wholeRun = false;
   wholerun::Settings whole;
@@ -83,11 +87,12 @@ long RunInChild(Fn fn, RunResult* result) {
 }
 
 // A run as the program makes one: the shipped parser configuration, the
-// site's own address, the default filter (robots left out).
-RunResult Analyse(const std::vector<std::string>& files, const std::string& dumpTo = {}) {
+// site's own address, the default filter (robots left out unless counted).
+RunResult Analyse(const std::vector<std::string>& files, const std::string& dumpTo = {}, bool robotsCounted = false) {
   testsupport::CaptureLink quiet;
   vAModule module;
   LoadParserConfig(module.parseHelper, "");
+  if (robotsCounted) module.filter.skipRobots = false;
   module.siteSettings.SetSiteURL("https://www.example.com/");
   testsupport::ListLister lister;
   lister.names = files;
@@ -138,6 +143,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.dump = argv[++i];
     else if (a == "--keep")
       o.keep = true;
+    else if (a == "--robots")
+      o.robotsCounted = true;
     else if (a == "--whole-run")
       o.wholeRun = true;
     else if (a == "--sizes" && hasValue) {
@@ -152,6 +159,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.whole.repeat = std::atoi(argv[++i]);
     else if (a == "--program" && hasValue)
       o.whole.program = argv[++i];
+    else if (a == "--before" && hasValue)
+      o.whole.before = argv[++i];
     else
       return false;
   }
@@ -169,9 +178,10 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: %s [--lines N] [--clients N] [--days N] [--dir FOLDER] [--keep]\n"
-                 "       %s --analyse FILE... [--dump OUT]\n"
-                 "       %s --whole-run [--sizes N,N] [--cpus N|all,...] [--kinds plain,gzip,w3c] [--repeat R]\n"
-                 "                      [--program ORVT] [--clients N] [--days N] [--dir FOLDER] [--keep]\n",
+                 "       %s --analyse FILE... [--dump OUT] [--robots]\n"
+                 "       %s --whole-run [--sizes N,N] [--cpus N|all,...] [--kinds plain,gzip,w3c,robots] [--repeat R]\n"
+                 "                      [--program ORVT] [--before ORVT] [--clients N] [--days N] [--dir FOLDER]\n"
+                 "                      [--keep]\n",
                  argv[0], argv[0], argv[0]);
     return 2;
   }
@@ -179,7 +189,7 @@ int main(int argc, char** argv) {
   setenv("ORVANTA_ROOT", ORVANTA_RUNTIME_DIR, 0);
 #endif
   if (!o.analyse.empty()) {
-    const RunResult r = Analyse(o.analyse, o.dump);
+    const RunResult r = Analyse(o.analyse, o.dump, o.robotsCounted);
     std::printf("%lld records in %.2f s\n", (long long)r.linesProcessed, r.seconds);
     return 0;
   }

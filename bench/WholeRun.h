@@ -5,9 +5,16 @@
 // go round every size, processor count and kind before the next repeat
 // starts, so a machine whose load swings treats every case alike.
 //
+// A gzip log is run twice in a row: first as a log the program has not seen
+// (its remembered tails are removed before), then again, when it knows the
+// log's tail from the run before. "robots" is the plain log with robots
+// counted. A second program (`before`, an older build say) runs every case
+// right after the first one, in the same rounds.
+//
 // Printed per case: lines per second (lines over wall time), wall seconds,
 // CPU seconds (user and system, every thread) and peak memory (the largest
-// resident set). Webalizer, when installed, runs the plain log beside it.
+// resident set). Webalizer, when installed, runs the plain log beside it. A
+// run that fails is told with its exit and the last line it wrote.
 #pragma once
 
 #include <sched.h>
@@ -20,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,11 +38,12 @@ namespace wholerun {
 struct Settings {
   std::vector<int64_t> sizes{1000000, 4000000};
   std::vector<int> cpus{2, 0};  // 0: every usable processor
-  std::vector<std::string> kinds{"plain", "gzip", "w3c"};
+  std::vector<std::string> kinds{"plain", "gzip", "w3c", "robots"};
   int repeat = 3;
   int clients = 30000;
   int days = 7;
   std::string program;  // orvt
+  std::string before;   // another orvt run beside it; empty: none
   std::string dir;
   bool keep = false;
 };
@@ -42,6 +51,7 @@ struct Settings {
 struct Sample {
   double wall = 0, cpu = 0, peakMiB = 0;
   bool ok = false;
+  std::string why;  // of a failure
 };
 
 // The usable processors, in order.
@@ -55,14 +65,31 @@ inline std::vector<int> UsableCpuList() {
   return list;
 }
 
+// The last line with text in a file, at most `most` bytes of it.
+inline std::string LastLineOf(const std::string& path, size_t most = 160) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t end = text.find_last_not_of(" \t\r\n");
+  if (end == std::string::npos) return {};
+  const size_t start = text.find_last_of("\r\n", end);
+  std::string line = text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+  if (line.size() > most) line = line.substr(0, most) + "...";
+  return line;
+}
+
 // Runs argv in a child bound to the first `cpus` usable processors (0: all),
-// its output thrown away, in folder `cwd`.
-inline Sample RunBound(const std::vector<std::string>& argv, int cpus, const std::string& cwd) {
+// in folder `cwd`, its output into the file `output`; `root`, when given,
+// is the program's run-time folder (ORVANTA_ROOT).
+inline Sample RunBound(const std::vector<std::string>& argv, int cpus, const std::string& cwd,
+                       const std::string& output, const std::string& root = {}) {
   Sample s;
   const std::vector<int> usable = UsableCpuList();
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
-  if (pid < 0) return s;
+  if (pid < 0) {
+    s.why = "could not start a process";
+    return s;
+  }
   if (pid == 0) {
     if (cpus > 0 && size_t(cpus) <= usable.size()) {
       cpu_set_t set;
@@ -71,22 +98,34 @@ inline Sample RunBound(const std::vector<std::string>& argv, int cpus, const std
       sched_setaffinity(0, sizeof set, &set);
     }
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    if (FILE* quiet = std::freopen("/dev/null", "w", stdout)) (void)quiet;
-    if (FILE* quiet = std::freopen("/dev/null", "w", stderr)) (void)quiet;
+    if (!root.empty()) setenv("ORVANTA_ROOT", root.c_str(), 1);
+    if (FILE* out = std::freopen(output.c_str(), "w", stdout)) (void)out;
+    dup2(fileno(stdout), fileno(stderr));
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execv(args[0], args.data());
+    std::printf("could not run %s\n", args[0]);
+    std::fflush(stdout);
     _exit(127);
   }
   int status = 0;
   rusage usage{};
-  if (wait4(pid, &status, 0, &usage) < 0) return s;
+  if (wait4(pid, &status, 0, &usage) < 0) {
+    s.why = "lost the process";
+    return s;
+  }
   s.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   s.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   s.peakMiB = double(usage.ru_maxrss) / 1024.0;
   s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!s.ok) {
+    s.why = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                : "exit status " + std::to_string(WEXITSTATUS(status));
+    const std::string last = LastLineOf(output);
+    if (!last.empty()) s.why += ": " + last;
+  }
   return s;
 }
 
@@ -98,15 +137,17 @@ inline double Median(std::vector<double> v) {
 }
 
 // A project like the sample's: one disk source, one disk target, the
-// default filter (robots left out) and the site's own address.
-inline bool WriteProject(const std::string& path, const std::string& log, const std::string& target) {
+// default filter (robots left out, unless counted) and the site's own address.
+inline bool WriteProject(const std::string& path, const std::string& log, const std::string& target,
+                         bool robotsCounted = false) {
   std::ofstream out(path, std::ios::binary);
   out << "LS {\nDisk {\ndiskFilePathOrMask='" << StoredEncodedValue(AnsiString(log)).str()
       << "';\ndiskIncludeSubDirs=false;\n;} s0;\ndiskTargetLogPath='%LOG_FOLDER%';} logSrc;\n;\n"
       << "RT {\nDisk {\ndiskFilePathOrMask='" << StoredEncodedValue(AnsiString(target)).str()
       << "';\ndiskIncludeSubDirs=false;\n;} s0;\ndiskTargetRepPath='%REP_FOLDER%';"
          "activeReportTemplateName='default';} repTrg;\n;\n"
-      << "FILTER {\ntimeRangeInd=0;\nuseFilterEnabFlag=0;\nskipRobots=true;\nautoDetectTimeRange=true;\n} filter;\n;\n"
+      << "FILTER {\ntimeRangeInd=0;\nuseFilterEnabFlag=0;\nskipRobots=" << (robotsCounted ? "false" : "true")
+      << ";\nautoDetectTimeRange=true;\n} filter;\n;\n"
       << "CFG {\nmaxSessionTime=.020833333;\ntruncateQuestionMark=true;\nskipLocalReferring=true;\nsiteStr=\""
       << StoredEncodedValue(AnsiString("https://www.example.com/")).str() << "\";\ncharSet=\"utf-8\";\n} cfg;\n;\n";
   return bool(out);
@@ -118,14 +159,33 @@ inline std::string FindWebalizer() {
   return {};
 }
 
+// Where a program keeps the tails of compressed logs it has read: beside it.
+inline std::string TailStoreOf(const std::string& program) {
+  return (std::filesystem::path(program).parent_path() / "logtails.dat").string();
+}
+
+// Whether the program's store of tails names the log.
+inline bool TailRemembered(const std::string& program, const std::string& log) {
+  std::ifstream in(TailStoreOf(program), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return bytes.find(log) != std::string::npos;
+}
+
 struct Case {
+  Case(int64_t n, int c, std::string k, std::string p, std::vector<std::string> a, std::string folder, std::string l)
+      : lines(n), cpus(c), kind(std::move(k)), program(std::move(p)), argv(std::move(a)), cwd(std::move(folder)),
+        log(std::move(l)) {}
   int64_t lines;
   int cpus;
-  std::string kind;  // plain, gzip, w3c, or webalizer
+  std::string kind;     // plain, gzip first, gzip repeat, w3c, robots, or webalizer plain
+  std::string program;  // "after", "before" or "peer"
   std::vector<std::string> argv;
   std::string cwd;
+  std::string log;
   std::vector<double> wall, cpu, peak;
   int failures = 0;
+  std::string why;        // of the last failure
+  int notRepeated = 0;    // gzip repeats that found no remembered tail
 };
 
 // `generate` writes the three logs of a size into a folder (access.log,
@@ -133,15 +193,20 @@ struct Case {
 template <class Generate>
 int Run(const Settings& o, Generate generate) {
   namespace fs = std::filesystem;
-  if (o.program.empty() || access(o.program.c_str(), X_OK) != 0) {
-    std::fprintf(stderr, "no program to run: %s (build it with make bench)\n", o.program.c_str());
-    return 2;
+  for (const std::string* p : {&o.program, &o.before}) {
+    if (p == &o.before && p->empty()) continue;
+    if (p->empty() || access(p->c_str(), X_OK) != 0) {
+      std::fprintf(stderr, "no program to run: %s (build it with make bench)\n", p->c_str());
+      return 2;
+    }
   }
   const bool ownDir = o.dir.empty();
   const fs::path dir =
       ownDir ? fs::temp_directory_path() / ("orv_whole_run_" + std::to_string(getpid())) : fs::path(o.dir);
   const std::string webalizer = FindWebalizer();
   const int processors = int(UsableCpuList().size());
+  std::vector<std::pair<std::string, std::string>> programs{{"after", o.program}};
+  if (!o.before.empty()) programs.emplace_back("before", o.before);
   std::vector<Case> cases;
   for (int64_t lines : o.sizes) {
     const fs::path folder = dir / std::to_string(lines);
@@ -159,20 +224,37 @@ int Run(const Settings& o, Generate generate) {
       for (const std::string& kind : o.kinds) {
         const std::string log = (folder / (kind == "gzip" ? "access.log.gz" : kind == "w3c" ? "u_ex.log" : "access.log")).string();
         const std::string project = (folder / (kind + ".prj")).string();
-        if (!WriteProject(project, log, (folder / ("report_" + kind)).string())) return 1;
-        cases.push_back(Case{lines, cpus, kind, {o.program, project, "upload"}, folder.string(), {}, {}, {}, 0});
+        if (!WriteProject(project, log, (folder / ("report_" + kind)).string(), kind == "robots")) return 1;
+        for (const auto& [label, program] : programs) {
+          if (kind == "gzip") {
+            for (const char* run : {"gzip first", "gzip repeat"})
+              cases.push_back(Case(lines, cpus, run, label, {program, project, "upload"}, folder.string(), log));
+          } else {
+            cases.push_back(Case(lines, cpus, kind, label, {program, project, "upload"}, folder.string(), log));
+          }
+        }
       }
       if (!webalizer.empty()) {
         const fs::path out = folder / "webalizer";
         fs::create_directories(out);
         // An empty configuration: nothing of the system's own settings.
         std::ofstream(folder / "webalizer.conf").flush();
-        cases.push_back(Case{lines, cpus, "webalizer plain",
+        cases.push_back(Case(lines, cpus, "webalizer plain", "peer",
                              {webalizer, "-c", (folder / "webalizer.conf").string(), "-Q", "-o", out.string(),
                               "-n", "www.example.com", (folder / "access.log").string()},
-                             folder.string(), {}, {}, {}, 0});
+                             folder.string(), (folder / "access.log").string()));
       }
     }
+  }
+  // A program remembers the tail of a compressed log only once the log has
+  // stayed unchanged a moment: logs written just now are given that moment.
+  for (const Case& c : cases) {
+    std::error_code error;
+    const auto written = fs::last_write_time(c.log, error);
+    if (error) continue;
+    const auto age = fs::file_time_type::clock::now() - written;
+    constexpr auto kSettled = std::chrono::seconds(3);
+    if (age < kSettled) sleep(unsigned(std::chrono::ceil<std::chrono::seconds>(kSettled - age).count()));
   }
   for (int r = 0; r < o.repeat; ++r) {
     std::printf("round %d of %d\n", r + 1, o.repeat);
@@ -182,9 +264,18 @@ int Run(const Settings& o, Generate generate) {
       if (c.kind.rfind("webalizer", 0) == 0) {
         for (const char* f : {"webalizer.hist", "webalizer.current"}) fs::remove(fs::path(c.argv[5]) / f);
       }
-      const Sample s = RunBound(c.argv, c.cpus, c.cwd);
+      // A first run finds no tail remembered; the repeat after it finds the
+      // one the first run kept.
+      if (c.kind == "gzip first") fs::remove(TailStoreOf(c.argv[0]));
+      if (c.kind == "gzip repeat" && !TailRemembered(c.argv[0], c.log)) ++c.notRepeated;
+      const std::string output = (fs::path(c.cwd) / ("last_run_" + c.program + ".txt")).string();
+      // Each program with its own run-time folder: its settings, templates
+      // and remembered tails.
+      const std::string root = c.program == "peer" ? std::string() : fs::path(c.argv[0]).parent_path().string();
+      const Sample s = RunBound(c.argv, c.cpus, c.cwd, output, root);
       if (!s.ok) {
         ++c.failures;
+        c.why = s.why;
         continue;
       }
       c.wall.push_back(s.wall);
@@ -193,18 +284,24 @@ int Run(const Settings& o, Generate generate) {
     }
   }
   std::printf("\nmedians of %d rounds, %d processors usable\n", o.repeat, processors);
-  std::printf("%10s %5s %-16s %12s %9s %9s %10s\n", "lines", "cpus", "run", "lines/s", "wall s", "CPU s", "peak MiB");
+  if (!o.before.empty()) std::printf("after: %s\nbefore: %s\n", o.program.c_str(), o.before.c_str());
+  std::printf("%10s %5s %-16s %-7s %12s %9s %9s %10s\n", "lines", "cpus", "run", "program", "lines/s", "wall s",
+              "CPU s", "peak MiB");
   int failures = 0;
   for (const Case& c : cases) {
     const std::string cpus = c.cpus == 0 ? "all" : std::to_string(c.cpus);
     if (c.wall.empty()) {
-      std::printf("%10lld %5s %-16s failed\n", (long long)c.lines, cpus.c_str(), c.kind.c_str());
+      std::printf("%10lld %5s %-16s %-7s failed (%s)\n", (long long)c.lines, cpus.c_str(), c.kind.c_str(),
+                  c.program.c_str(), c.why.c_str());
       ++failures;
       continue;
     }
     const double wall = Median(c.wall);
-    std::printf("%10lld %5s %-16s %12.0f %9.3f %9.3f %10.1f%s\n", (long long)c.lines, cpus.c_str(), c.kind.c_str(),
-                double(c.lines) / wall, wall, Median(c.cpu), Median(c.peak), c.failures ? "  (some runs failed)" : "");
+    std::printf("%10lld %5s %-16s %-7s %12.0f %9.3f %9.3f %10.1f", (long long)c.lines, cpus.c_str(), c.kind.c_str(),
+                c.program.c_str(), double(c.lines) / wall, wall, Median(c.cpu), Median(c.peak));
+    if (c.failures) std::printf("  (%d runs failed: %s)", c.failures, c.why.c_str());
+    if (c.notRepeated) std::printf("  (%d runs found no remembered tail)", c.notRepeated);
+    std::printf("\n");
   }
   if (webalizer.empty()) std::printf("(webalizer is not installed: no side-by-side figure)\n");
   if (ownDir && !o.keep) fs::remove_all(dir);

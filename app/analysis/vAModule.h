@@ -15,7 +15,9 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -44,6 +46,7 @@
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/WideString.h"
 
+class vOneTempFileSrc;
 class vOneVisit;
 class vVisitCollection;
 
@@ -59,6 +62,10 @@ struct vDetectedFile {
   double last = 0;
   // A reader of its own when the span is read beside other files' spans.
   std::unique_ptr<vCommonTxtSource> asideReader;
+  // Set on a compressed log whose span is found from its reading: `first`
+  // holds what its head tells, `head` the bytes it was read from.
+  bool spanLater = false;
+  std::string head;
   std::unique_ptr<vRunMessageQueue> messages = std::make_unique<vRunMessageQueue>();
 };
 
@@ -111,8 +118,10 @@ public:
   vFieldProvider* ChooseLineFormat(vCommonTxtSource* reader);
   // The lister's files with their readers, formats and time spans; stops
   // early when Stop is asked. Compressed logs are read to their ends side
-  // by side.
-  std::vector<vDetectedFile> DetectFiles(vSourceFilesLister* lister);
+  // by side; with `spanMayWait`, the one that starts last, a log that no run
+  // has read to its end yet, gets its span from its reading instead
+  // (spanLater).
+  std::vector<vDetectedFile> DetectFiles(vSourceFilesLister* lister, bool spanMayWait = false);
   // The file in which the readers keep what they remember of settled logs
   // from one run of the program to the next (the tails of compressed logs);
   // empty, as it starts, keeps it for the life of the process.
@@ -138,6 +147,33 @@ public:
 private:
   // Owns the file that filteredOutput points at during a run.
   dFile filteredOutputFile_;
+  // The run's parsing once the files and their spans are known, in the order
+  // and range they give: 0, or 1 when the span of the file read last, found
+  // from its reading (`waiting`), does not give what the parsing assumed,
+  // and the run must be made again with it.
+  struct RunFiles;
+  int ParseFiles(RunFiles& run);
+  // The file's span, read to its end now with a reader of its own.
+  void ReadSpanNow(vOneTempFileSrc& file);
+  // While the file read last has no known end (its span comes from its
+  // reading), the days are made as the counting reaches them, up to
+  // `bound`; a look-up that needs to know which day is the last has the
+  // span read from the file at once (`resolve`, which makes the days up to
+  // its end). Only the thread that counts the days reads them meanwhile.
+  struct OpenDays {
+    bool open = false;
+    double bound = 0;
+    std::function<void()> resolve;
+    // The day thread's: the span was read, and the latest day a record went to.
+    bool resolved = false;
+    int latestDay = -1;
+  };
+  OpenDays openDays_;
+  // While set, the latest record time within [loDate, hiDate] the filter met.
+  bool watchTimes_ = false;
+  double latestInRange_ = 0;
+  // DayOfRecord's look-up while the days are open at their end.
+  int OpenDayIndexOf(double time);
   // Each agent text of the run: one copy shared by the records and visits
   // that name it, and its robot id once the robot test asked for it.
   struct AgentFacts {
@@ -239,6 +275,9 @@ public:
   ~vOneTempFileSrc() = default;
 };
 
+// The longest range, in days, a run takes from the log files themselves.
+constexpr double kMaxAutoRangeDays = 365.0;
+
 // -1 when a lies before b, 1 when after, 0 when their spans overlap or touch.
 int CompareFileSpans(const vOneTempFileSrc* a, const vOneTempFileSrc* b);
 // Orders the run's files by time span (a strict weak ordering that agrees
@@ -249,6 +288,9 @@ void SortFileSpans(vArray<vOneTempFileSrc*>& files);
 // Replaces the date series with one interval per day from the day of `from`
 // while before `to` + 1 day, at most 10001 of them.
 void CreateDayIntervals(vAInfo* info, double from, double to);
+// Appends the days after the series' last (from the day of `from` when it
+// is empty) while before `to` + 1 day, up to the same count.
+void AppendDayIntervals(vAInfo* info, double from, double to);
 constexpr int32_t kMaxDayIntervals = 10001;
 // 1 = Sunday .. 7 = Saturday.
 int WeekdayNumber(double time);

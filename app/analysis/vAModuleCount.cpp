@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "QolnLib/core/Optimum.h"
 #include "app/analysis/HitKeys.h"
 #include "app/analysis/RecentTexts.h"
 #include "app/analysis/TextNumbers.h"
@@ -793,7 +794,9 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
   const bool whole = uri.size() == record->uri.View().size();
   record->calendar = CalendarOf(record->recordTime);
   thread_local int nearDay = -1;
-  record->preparedDay = PreparedDayOf(info.dates, record->recordTime, nearDay);
+  // Days made while the records are counted are the counting's alone.
+  record->preparedDay =
+      openDays_.open ? vFieldProvider::kDayNotPrepared : PreparedDayOf(info.dates, record->recordTime, nearDay);
   vParseHelper* h = GetGlobalParseHelper();
   if (!h) {
     if (whole)
@@ -879,6 +882,10 @@ void vAModule::CatchRecord(vFieldProvider* record) {
     LookUpAgent(record);
   }
 
+  if (watchTimes_) [[unlikely]] {
+    const double t = record->recordTime;
+    if (t > latestInRange_ && IsBetween(t, filter.loDate, filter.hiDate)) latestInRange_ = t;
+  }
   if (record->prepared && record->preparedFilter >= 0 ? !record->preparedFilter : !PassesFilter(filter, *record))
     return;
   if (filteredOutput) WriteFilteredLine(this, record->line.data);
@@ -961,10 +968,33 @@ vOneTimeIntervalInterest* vAModule::DayOf(double time) {
 }
 
 vOneTimeIntervalInterest* vAModule::DayOfRecord(const vFieldProvider* record) {
-  const int found = record->preparedDay == vFieldProvider::kDayNotPrepared
+  const int found = openDays_.open ? OpenDayIndexOf(record->recordTime)
+                    : record->preparedDay == vFieldProvider::kDayNotPrepared
                         ? FindDateIntervalIndex(&info, record->recordTime)
                         : PreparedDateIntervalIndex(&info, record->preparedDay);
   return found >= 0 ? info.dates.itemPtrs.data[found] : nullptr;
+}
+
+int vAModule::OpenDayIndexOf(double time) {
+  if (openDays_.resolved) return FindDateIntervalIndex(&info, time);
+  // Every day up to the one after the record's exists in the range, which
+  // ends no earlier than the record's time; the same look-up then finds
+  // the same day, save where it asks for a day before the last one counted
+  // from the latest day so far: whether that is the range's last day, where
+  // the look-up goes no further back, only the span tells.
+  const double to = std::min(time, openDays_.bound);
+  const vIntervalSeries& days = info.dates;
+  if (days.count == 0 || days.itemPtrs.data[days.count - 1]->endTime < to + 1.0)
+    AppendDayIntervals(&info, filter.loDate, to);
+  const int cached = info.curDateIndex;
+  if (cached >= 0 && cached == openDays_.latestDay && cached < days.itemPtrs.count &&
+      time < days.itemPtrs.data[cached]->startTime) {
+    openDays_.resolve();
+    openDays_.resolved = true;
+  }
+  const int found = FindDateIntervalIndex(&info, time);
+  if (found > openDays_.latestDay) openDays_.latestDay = found;
+  return found;
 }
 
 void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t address, int64_t traffic,
@@ -1051,8 +1081,9 @@ bool vAModule::BeginTail() {
 void vAModule::EndTail() { tailActive_ = false; }
 
 bool vAModule::BeginMiddle() {
-  // Only beside a second stage, which then leaves the periods to this one.
-  middleActive_ = tailActive_;
+  // Only beside a second stage, which then leaves the periods to this one;
+  // not while the days are made as the second stage reaches them.
+  middleActive_ = tailActive_ && !openDays_.open;
   if (!middleActive_) return false;
   middleDateIndex_ = info.curDateIndex;
   // The day the second stage counts last is open; it finishes every other

@@ -24,12 +24,20 @@ double MidnightOf(double time) {
 }  // namespace
 
 void CreateDayIntervals(vAInfo* info, double from, double to) {
-  double day = MidnightOf(from);
   info->dates.DeleteAll();
+  AppendDayIntervals(info, from, to);
+}
+
+void AppendDayIntervals(vAInfo* info, double from, double to) {
+  if (info->dates.count >= kMaxDayIntervals) return;
+  double day = info->dates.count > 0 ? info->dates.itemPtrs.data[info->dates.count - 1]->endTime : MidnightOf(from);
   const double bound = to + 1.0;
   while (day < bound) {
     auto* interval = new vOneTimeIntervalInterest(info->module);
     interval->visitors->spendCollector = info;
+    // A day's visits that no request can continue are packed as it goes.
+    interval->visitors->storesSuperseded = true;
+    interval->visitors->ofDay = true;
     interval->startTime = day;
     day += 1.0;
     interval->endTime = day;

@@ -1,7 +1,8 @@
 // The files of a run and the times their lines span. A compressed log must
 // be decompressed whole to reach its last line; several such logs are read
 // side by side, each on a thread of its own, while what each file says goes
-// out in the lister's order.
+// out in the lister's order. The one that starts last may instead wait for
+// its reading, which then tells its last line (vAModule::ParseFiles).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +43,69 @@ bool SpanReadsAside(vCommonTxtSource* reader, vFieldProvider* format) {
   return reader->RememberedTail(tail, kTimeSpanHeadBytes) < 0;
 }
 
+// A compressed log that no run has read to its end, in a format that tells
+// its span from its ends alone, may wait for its reading to find its span:
+// its head is read now, and the time that starts it. False (nothing read)
+// for any other.
+bool SpanMayWaitFor(vCommonTxtSource* reader, vFieldProvider* format, vDetectedFile& file) {
+  if (reader->GetSize() != kUnknownLogSize || !format->SpanWaitsForReading()) return false;
+  char head[kTimeSpanHeadBytes + 1] = {};
+  if (reader->RememberedTail(head, kTimeSpanHeadBytes) >= 0) return false;
+  reader->Seek(0);
+  const int count = std::max(0, reader->Read(head, kTimeSpanHeadBytes));
+  head[count] = 0;
+  const double first = format->HeadFirstTime(head, count);
+  if (first == 0) return false;
+  file.first = first;
+  file.head.assign(head, size_t(count));
+  file.spanLater = true;
+  return true;
+}
+
+// Of the files whose span may wait, only the one that starts last does (the
+// order of the others needs their ends); the others are read side by side.
+// None does unless every file reads the same however often it is read
+// again: a parsing made again reads them all once more.
+void KeepOneSpanWaiting(std::vector<vDetectedFile>& detected) {
+  vDetectedFile* latest = nullptr;
+  bool again = true;
+  for (vDetectedFile& file : detected) {
+    if (file.format && !file.format->SpanWaitsForReading()) again = false;
+    if (file.spanLater && (!latest || file.first > latest->first)) latest = &file;
+  }
+  if (!again) latest = nullptr;
+  for (vDetectedFile& file : detected) {
+    if (!file.spanLater || &file == latest) continue;
+    file.spanLater = false;
+    file.head.clear();
+    file.first = 0;
+    file.asideReader = file.reader->NewSibling();
+  }
+}
+
+// The span of a file that was to wait, read now where the order of the
+// files needs its end (it does not start after every other file), or where
+// the range, a year at most, would not reach it from the earliest start.
+void ReadWaitingSpanNow(std::vector<vDetectedFile>& detected) {
+  for (vDetectedFile& file : detected) {
+    if (!file.spanLater) continue;
+    bool last = true;
+    for (const vDetectedFile& other : detected) {
+      if (&other == &file || !other.format) continue;
+      if (other.first >= file.first || (other.first != 0 && file.first - other.first > kMaxAutoRangeDays)) last = false;
+    }
+    if (last) return;
+    file.spanLater = false;
+    file.head.clear();
+    file.first = 0;
+    vRunMessageQueue::Capture capture(*file.messages);
+    std::unique_ptr<vCommonTxtSource> own = file.reader->NewSibling();
+    vCommonTxtSource* reader = own ? own.get() : file.reader;
+    ReaderCloser closer{reader};
+    if (reader->Open(file.name.c_str())) file.format->ReadFileTimeSpan(reader, &file.first, &file.last);
+  }
+}
+
 }  // namespace
 
 void SetSideBySideDetection(int threads) { detectionThreadsWanted = threads < 0 ? -1 : threads; }
@@ -72,7 +136,7 @@ AnsiString SkippedLogLine(const AnsiString& name, const AnsiString& why) {
   return Tr("Log file skipped: ") + name + " (" + why + ")";
 }
 
-std::vector<vDetectedFile> vAModule::DetectFiles(vSourceFilesLister* lister) {
+std::vector<vDetectedFile> vAModule::DetectFiles(vSourceFilesLister* lister, bool spanMayWait) {
   std::vector<vDetectedFile> detected;
   for (int i = 0; i < lister->GetFileCount() && !stopRequested; ++i) {
     const AnsiString name = lister->GetFileName(i);
@@ -98,14 +162,19 @@ std::vector<vDetectedFile> vAModule::DetectFiles(vSourceFilesLister* lister) {
     }
     file.reader = reader;
     file.format = format;
+    if (spanMayWait && SpanMayWaitFor(reader, format, file)) continue;
     if (SpanReadsAside(reader, format)) file.asideReader = reader->NewSibling();
     if (!file.asideReader) format->ReadFileTimeSpan(reader, &file.first, &file.last);
   }
 
+  if (spanMayWait) KeepOneSpanWaiting(detected);
   std::vector<vDetectedFile*> aside;
   for (vDetectedFile& file : detected)
     if (file.asideReader) aside.push_back(&file);
-  if (aside.empty()) return detected;
+  if (aside.empty()) {
+    if (spanMayWait) ReadWaitingSpanNow(detected);
+    return detected;
+  }
   std::atomic<size_t> next{0};
   std::mutex failureMutex;
   std::exception_ptr failure;
@@ -134,5 +203,6 @@ std::vector<vDetectedFile> vAModule::DetectFiles(vSourceFilesLister* lister) {
   work();
   for (std::thread& t : helpers) t.join();
   if (failure) std::rethrow_exception(failure);
+  if (spanMayWait) ReadWaitingSpanNow(detected);
   return detected;
 }

@@ -673,7 +673,7 @@ void FinishInterval(vOneTimeIntervalInterest* interval) {
   // their pool goes back at once, but the pages of their outgrown paths and
   // indexes are scattered over the heap and go back before the finishing
   // and the report need room.
-  const bool trim = interval->visitors && interval->visitors->storesSuperseded;
+  const bool trim = interval->visitors && interval->visitors->storesSuperseded && !interval->visitors->ofDay;
   const bool large = interval->visitors && interval->visitors->GetCount() >= sideBySideVisits;
   // With two processors the days still open take the second one during the
   // walk, and what the follower holds meanwhile would raise the run's peak:

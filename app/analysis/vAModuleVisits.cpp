@@ -118,7 +118,7 @@ vOneVisit* visit_counting_detail::OpenVisitOfPage(vVisitCollection* visits, uint
     // own allocation.
     // Visits lie in memory of their own: the whole run's is given back at
     // once when they close, and a finished day's is taken by the next day's.
-    const VisitPool::Kind pool = visits->storesSuperseded ? VisitPool::kRun : VisitPool::kRanges;
+    const VisitPool::Kind pool = visits->storesSuperseded && !visits->ofDay ? VisitPool::kRun : VisitPool::kRanges;
     visit = isPage && uri ? vOneVisit::WithRoomForPage(uri->View().size(), true, pool) : vOneVisit::Pooled(pool);
     visit->ip = address;
     visit->clientKey = clientKey;

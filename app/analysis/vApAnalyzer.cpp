@@ -22,6 +22,8 @@ bool vApAnalyzer::ParseLine(const char* text) {
 // are known to parse the same into another record.
 bool vApAnalyzer::ParsesIntoOtherRecords() const { return typeid(*this) == typeid(vApAnalyzer); }
 
+bool vApAnalyzer::SpanWaitsForReading() const { return typeid(*this) == typeid(vApAnalyzer); }
+
 bool vApAnalyzer::ParseLineInto(vFieldProvider& record, const char* text) {
   ParseFields(record, text);
   return true;

@@ -10,6 +10,8 @@ public:
 
   bool ParseLine(const char* line) override;
   bool ParsesIntoOtherRecords() const override;
+  // A line's time is read from the line alone.
+  bool SpanWaitsForReading() const override;
   bool ParseLineInto(vFieldProvider& record, const char* line) override;
   // The bracketed time of the text's first opening bracket.
   double GetLineTime(const char* text) override;

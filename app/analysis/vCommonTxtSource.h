@@ -32,6 +32,11 @@ public:
   // The last n bytes of the open file's content, just read to its end
   // keeping a window of `window` bytes.
   virtual void RememberTail(const char* /*tail*/, int /*n*/, int /*window*/) {}
+  // The last up to n bytes of the content into tail, once reads from its
+  // start have reached its end (a read gave fewer bytes than asked): their
+  // count, or -1 before that and for a reader that does not keep them. A
+  // compressed log read once for its lines so tells its last line too.
+  virtual int TailReadSoFar(char* /*tail*/, int /*n*/) { return -1; }
   // A reader of the same kind that may read another file on another thread
   // at the same time, sharing what this one remembers; null when there is
   // none.

@@ -80,6 +80,20 @@ public:
   // The times of the content's first and last lines; with both pointers null
   // only whether the content is in this format (sniff mode).
   virtual bool ReadFileTimeSpan(vCommonTxtSource* reader, double* first, double* last);
+  // For content whose size is not known before it is read whole (compressed):
+  // whether its span may be found from its ends once ReadLogLines has read
+  // it (SpanOfEnds), rather than by reading it to its end beforehand. Only
+  // where a line's time needs nothing that reading the lines changes.
+  virtual bool SpanWaitsForReading() const { return false; }
+  // The span ReadFileTimeSpan finds for such content from its first bytes
+  // (the head, as it reads it) and its last kTimeSpanHeadBytes bytes (all of
+  // it when shorter). False when the head has no time or the last bytes hold
+  // no line with one: then only ReadFileTimeSpan, which searches further
+  // back, can tell.
+  bool SpanOfEnds(const char* head, int headCount, const char* tail, int tailLength, double* first, double* last);
+  // The time the span of content with this head starts at, once its end is
+  // known to have a time: the head's first line's, or an earlier whole line's.
+  double HeadFirstTime(char* head, int headCount);
   // One line without its line end, zero-terminated; true when it became a record.
   virtual bool ParseLine(const char* /*line*/) { return false; }
   // The time of the line that the zero-terminated text starts with; 0 when none.
@@ -265,6 +279,9 @@ public:
   }
 
 private:
+  // The time of the last line of the zero-terminated tail; every whole line
+  // of the tail widens lo and it, and then the head's lines when it is not 0.
+  double WidenByEnds(char* head, int headCount, char* tail, int tailLength, bool tailFromStart, double& lo);
   // Hands the line gathered so far to ParseLine and the catcher.
   void DeliverLine(int length, vRecordCatcher* catcher);
   // ReadLogLines with the reading and parsing on a second thread.

@@ -79,6 +79,50 @@ std::string ReadLastBytes(vCommonTxtSource* reader, int64_t window) {
 
 }  // namespace
 
+double vFieldProvider::HeadFirstTime(char* head, int headCount) {
+  double lo = GetLineTime(head), hi = 0;
+  if (lo != 0) ForEachWholeLine(head, headCount, true, false, [&](const char* line) { Widen(GetLineTime(line), lo, hi); });
+  return lo;
+}
+
+double vFieldProvider::WidenByEnds(char* head, int headCount, char* tail, int tailLength, bool tailFromStart,
+                                   double& lo) {
+  // The last line starts after the last line end that has at least 21 bytes
+  // after it, so that a short final fragment or a trailing line end is passed over.
+  const int bufferLength = tailLength + 1;
+  int start = 0;
+  for (int i = bufferLength - 2; i >= 0; --i) {
+    if ((tail[i] == '\r' || tail[i] == '\n') && i < bufferLength - 22) {
+      start = i + 1;
+      break;
+    }
+  }
+  double hi = GetLineTime(tail + start);
+  // Every whole line of the tail widens the span; a tail that covers the
+  // whole content begins with a line. A final fragment without its line end
+  // may still be being written and is left to the rule above.
+  ForEachWholeLine(tail, tailLength, tailFromStart, false, [&](const char* line) { Widen(GetLineTime(line), lo, hi); });
+  // The head's lines count as well once the content is known to end in a time.
+  if (hi != 0) ForEachWholeLine(head, headCount, true, false, [&](const char* line) { Widen(GetLineTime(line), lo, hi); });
+  return hi;
+}
+
+bool vFieldProvider::SpanOfEnds(const char* headBytes, int headCount, const char* tailBytes, int tailLength,
+                                double* first, double* last) {
+  if (headCount < 0 || headCount > kTimeSpanHeadBytes || tailLength < 0 || tailLength > kTimeSpanHeadBytes) return false;
+  char head[kTimeSpanHeadBytes + 1] = {};
+  char tail[kTimeSpanHeadBytes + 1] = {};
+  std::memcpy(head, headBytes, size_t(headCount));
+  std::memcpy(tail, tailBytes, size_t(tailLength));
+  double lo = GetLineTime(head);
+  if (lo == 0) return false;
+  const double hi = WidenByEnds(head, headCount, tail, tailLength, tailLength < kTimeSpanHeadBytes, lo);
+  if (hi == 0) return false;
+  *first = lo;
+  *last = hi;
+  return true;
+}
+
 bool vFieldProvider::ReadFileTimeSpan(vCommonTxtSource* reader, double* first, double* last) {
   if (!reader) return false;
   char head[kTimeSpanHeadBytes + 1] = {};
@@ -130,30 +174,15 @@ bool vFieldProvider::ReadFileTimeSpan(vCommonTxtSource* reader, double* first, d
   }
   tail[tailLength] = 0;
 
-  // The last line starts after the last line end that has at least 21 bytes
-  // after it, so that a short final fragment or a trailing line end is passed over.
-  const int bufferLength = tailLength + 1;
-  int start = 0;
-  for (int i = bufferLength - 2; i >= 0; --i) {
-    if ((tail[i] == '\r' || tail[i] == '\n') && i < bufferLength - 22) {
-      start = i + 1;
-      break;
-    }
-  }
-  double hi = GetLineTime(tail + start);
-
-  // Every whole line of the tail widens the span; a tail that covers the
-  // whole content begins with a line. A final fragment without its line end
-  // may still be being written and is left to the rule above.
-  const auto widen = [&](const char* line) { Widen(GetLineTime(line), lo, hi); };
   const bool tailFromStart = sized ? size <= kTimeSpanHeadBytes : tailLength < kTimeSpanHeadBytes;
-  ForEachWholeLine(tail, tailLength, tailFromStart, false, widen);
+  double hi = WidenByEnds(head, headCount, tail, tailLength, tailFromStart, lo);
 
   // A tail without a time (its last line longer than the tail, junk at the
   // end): further back until a line with a time is found, the last line
   // counting whole. Compressed content is read once more, keeping the most
   // this search looks at.
   if (hi == 0) {
+    const auto widen = [&](const char* line) { Widen(GetLineTime(line), lo, hi); };
     for (int64_t window = sized ? kFirstTailSearchBytes : kMaxTailSearchBytes;; window *= kTailSearchGrowth) {
       std::string bytes;
       bool fromStart = false;
@@ -173,10 +202,9 @@ bool vFieldProvider::ReadFileTimeSpan(vCommonTxtSource* reader, double* first, d
       ForEachWholeLine(bytes.data(), n, fromStart, true, widen);
       if (hi != 0 || fromStart || window >= kMaxTailSearchBytes) break;
     }
+    // The head's lines count as well once the content is known to end in a time.
+    if (hi != 0) ForEachWholeLine(head, headCount, true, false, widen);
   }
-
-  // The head's lines count as well once the content is known to end in a time.
-  if (hi != 0) ForEachWholeLine(head, headCount, true, false, widen);
   *first = lo;
   if (last) *last = hi;
   return true;

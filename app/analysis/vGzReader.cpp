@@ -4,6 +4,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -20,6 +22,8 @@ namespace {
 bool HasGzExtension(const char* name) { return ExtractFileExt(AnsiString(name)).LowerCase() == ".gz"; }
 
 int64_t NowSeconds() { return int64_t(std::time(nullptr)); }
+
+std::atomic<int64_t> contentBytesGiven{0};
 
 // The store of remembered tails: a magic text, the count, the entries, and a
 // check sum over everything before it. Numbers are stored as the machine
@@ -82,6 +86,9 @@ bool vGzReader::Open(const char* name) {
   handle.reset();
   damaged = false;
   reported_ = false;
+  tailBytes_ = 0;
+  tailFromStart_ = true;
+  readToEnd_ = false;
   if (!name) return true;
   // Stamped before the opening, so a change while it opens still shows.
   openStamped_ = StampOf(name, openStamp_);
@@ -94,12 +101,40 @@ bool vGzReader::Open(const char* name) {
   return handle != nullptr;
 }
 
+int64_t vGzReader::ContentBytesGiven() { return contentBytesGiven.load(std::memory_order_relaxed); }
+
+void vGzReader::KeepTail(const char* bytes, int n) {
+  if (n >= kTailWindow) {
+    std::memcpy(tail_, bytes + n - kTailWindow, kTailWindow);
+    tailBytes_ = kTailWindow;
+    return;
+  }
+  const int keep = std::min(tailBytes_, kTailWindow - n);
+  std::memmove(tail_ + kTailWindow - n - keep, tail_ + kTailWindow - keep, size_t(keep));
+  std::memcpy(tail_ + kTailWindow - n, bytes, size_t(n));
+  tailBytes_ = keep + n;
+}
+
+int vGzReader::TailReadSoFar(char* tail, int n) {
+  if (!handle || !tailFromStart_ || !readToEnd_ || !tail || n <= 0) return -1;
+  const int count = std::min(n, tailBytes_);
+  std::memcpy(tail, tail_ + kTailWindow - count, size_t(count));
+  return count;
+}
+
 int vGzReader::Read(void* buffer, int n) {
-  if (!handle || !buffer || n <= 0 || damaged) return 0;
+  if (!handle || !buffer || n <= 0) return 0;
+  if (damaged) {
+    readToEnd_ = true;
+    return 0;
+  }
   const int got = handle->Read(buffer, n);
+  if (got > 0) contentBytesGiven.fetch_add(got, std::memory_order_relaxed);
+  if (tailFromStart_ && got > 0) KeepTail(static_cast<const char*>(buffer), got);
   // Damage is told after the bytes decompressed before it: a full read may
   // have more behind it; a short or failed one is the end.
   if (got == n) return got;
+  readToEnd_ = true;
   if (got < 0 || handle->Error() != Z_OK) {
     damaged = true;
     if (!reported_ && FirstDamageReport()) {
@@ -114,6 +149,10 @@ int vGzReader::Read(void* buffer, int n) {
 void vGzReader::Seek(int64_t position) {
   if (!handle) return;
   damaged = false;
+  // Only reads from the content's start keep its tail.
+  tailFromStart_ = position == 0;
+  tailBytes_ = 0;
+  readToEnd_ = false;
   handle->Seek(position);
 }
 

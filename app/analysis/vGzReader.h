@@ -30,6 +30,9 @@ public:
   // next run over the same unchanged file takes the tail from here.
   int RememberedTail(char* tail, int n) override;
   void RememberTail(const char* tail, int n, int window) override;
+  // Keeps the last kTailWindow bytes of what the reads from the start gave.
+  int TailReadSoFar(char* tail, int n) override;
+  static constexpr int kTailWindow = 2048;
   // Shares the remembered tails, the damage already reported and the
   // settling time.
   std::unique_ptr<vCommonTxtSource> NewSibling() override;
@@ -45,6 +48,10 @@ public:
   // Writes the tails this run remembered to the store, beside what other
   // runs put there.
   void KeepRemembered() override;
+
+  // Content bytes every reader of this kind has given so far, in this
+  // process: how often compressed logs were decompressed (tests, benchmarks).
+  static int64_t ContentBytesGiven();
 
   // True once a read of the open file met damaged or missing data.
   bool damaged = false;
@@ -71,6 +78,13 @@ private:
   static bool StampOf(const char* name, FileStamp& stamp);
 
   AnsiString openName_;
+  // The last bytes the reads gave since the content's start: tailBytes_ of
+  // them, at the end of tail_; valid while tailFromStart_.
+  char tail_[kTailWindow];
+  int tailBytes_ = 0;
+  bool tailFromStart_ = false;
+  bool readToEnd_ = false;
+  void KeepTail(const char* bytes, int n);
   bool reported_ = false;  // the open file's damage was reported, or is not to be
   FileStamp openStamp_;
   bool openStamped_ = false;

@@ -88,6 +88,9 @@ public:
   // on, each time the open ones have grown many; the finishing walks them in
   // opening order without unpacking them all.
   bool storesSuperseded = false;
+  // A date's collection (which stores superseded visits too): its visits go
+  // when the day is finished, the whole range's at the end of the run.
+  bool ofDay = false;
   void VisitOpened();
   void StoreSuperseded();
   int32_t StoredCount() const { return stored_ ? int32_t(stored_->opened.size()) : 0; }
@@ -261,6 +264,9 @@ private:
     FlatIndex<uint32_t> clientNumbers;
     std::vector<uint32_t> indexOrder;  // opening numbers in index order; empty: opening order
     bool holdsAll = false;
+    // The bits of the first time stored, from which the entries' times are told.
+    uint64_t timeBase = 0;
+    bool timeBased = false;
   };
   mutable std::unique_ptr<Stored> stored_;
   uint32_t nextOpened_ = 0;

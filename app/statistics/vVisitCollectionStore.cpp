@@ -5,6 +5,7 @@
 // the visits come back in opening order whatever order they were stored in.
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -105,15 +106,22 @@ constexpr uint8_t kEntryStartsPath = 1;
 constexpr uint8_t kExitEndsPath = 2;
 constexpr uint8_t kOtherOwner = 4;
 
+// Times are stored by how far their bits lie from others': the first
+// request's from the store's first time, the latest request's from the
+// first. Times of one log lie close together, and so do their bits.
+inline uint64_t TimeBits(double t) { return std::bit_cast<uint64_t>(t); }
+inline uint64_t TimeCode(double t, uint64_t from) { return DistanceCode(int64_t(TimeBits(t) - from)); }
+inline double TimeFrom(int64_t distance, uint64_t from) { return std::bit_cast<double>(from + uint64_t(distance)); }
+
 // The figures at the start of an entry; the rest (client, owner, pages)
-// follows them.
-void ReadFigures(Reader& in, vOneVisit& v) {
+// follows them. `base`: the store's first time, as bits.
+void ReadFigures(Reader& in, vOneVisit& v, uint64_t base) {
   v.ip = in.Raw<uint32_t>();
   v.clientKey = in.Raw<int16_t>();
   v.robotId = in.Raw<int16_t>();
   v.lengthTotal = in.Raw<float>();
-  v.firstTime = in.Raw<double>();
-  v.lastTime = in.Raw<double>();
+  v.firstTime = TimeFrom(in.Signed(), base);
+  v.lastTime = TimeFrom(in.Signed(), TimeBits(v.firstTime));
   v.hitsTotal = int32_t(in.Signed());
   v.pagesTotal = int32_t(in.Signed());
   v.openHits = int32_t(in.Signed());
@@ -126,10 +134,12 @@ void ReadFigures(Reader& in, vOneVisit& v) {
 
 // The figures stored as they are in memory, ahead of the numbers.
 constexpr size_t kRawFigureBytes = sizeof vOneVisit::ip + sizeof vOneVisit::clientKey + sizeof vOneVisit::robotId +
-                                   sizeof vOneVisit::lengthTotal + sizeof vOneVisit::firstTime +
-                                   sizeof vOneVisit::lastTime;
+                                   sizeof vOneVisit::lengthTotal;
 // Where the length lies among them.
 constexpr size_t kLengthAt = sizeof vOneVisit::ip + sizeof vOneVisit::clientKey + sizeof vOneVisit::robotId;
+// The numbers after them: the two times, then the counts and bytes.
+constexpr size_t kFigureNumbers = 10;
+constexpr size_t kTimeNumbers = 2;
 
 char* PutRawFigures(char* p, const vOneVisit& v) {
   auto raw = [&p](const auto& value) {
@@ -140,16 +150,22 @@ char* PutRawFigures(char* p, const vOneVisit& v) {
   raw(v.clientKey);
   raw(v.robotId);
   raw(v.lengthTotal);
-  raw(v.firstTime);
-  raw(v.lastTime);
   return p;
 }
 
-void WriteFigures(Writer& w, const vOneVisit& v) {
-  char* p = PutRawFigures(w.Take(kRawFigureBytes + 8 * 10), v);
-  for (int64_t n : {int64_t(v.hitsTotal), int64_t(v.pagesTotal), int64_t(v.openHits), int64_t(v.openPages),
-                    v.outBytesTotal, v.openOutBytes, v.inBytesTotal, v.openInBytes})
-    p = PutVarUint(p, DistanceCode(n));
+void FigureCodes(const vOneVisit& v, uint64_t base, uint64_t (&codes)[kFigureNumbers]) {
+  const int64_t numbers[] = {int64_t(v.hitsTotal), int64_t(v.pagesTotal), int64_t(v.openHits), int64_t(v.openPages),
+                             v.outBytesTotal, v.openOutBytes, v.inBytesTotal, v.openInBytes};
+  codes[0] = TimeCode(v.firstTime, base);
+  codes[1] = TimeCode(v.lastTime, TimeBits(v.firstTime));
+  for (size_t i = 0; i < kFigureNumbers - kTimeNumbers; ++i) codes[kTimeNumbers + i] = DistanceCode(numbers[i]);
+}
+
+void WriteFigures(Writer& w, const vOneVisit& v, uint64_t base) {
+  uint64_t codes[kFigureNumbers];
+  FigureCodes(v, base, codes);
+  char* p = PutRawFigures(w.Take(kRawFigureBytes + kFigureNumbers * 10), v);
+  for (uint64_t code : codes) p = PutVarUint(p, code);
   w.Done(p);
 }
 
@@ -158,24 +174,22 @@ void WriteFigures(Writer& w, const vOneVisit& v) {
 // Closing a visit moves its open counts into its totals, and a sum never
 // takes more bytes than its two parts did, so an entry rewritten keeps its
 // place and length.
-bool RewriteFigures(char* p, size_t room, const vOneVisit& v) {
-  const uint64_t codes[] = {DistanceCode(v.hitsTotal),     DistanceCode(v.pagesTotal),  DistanceCode(v.openHits),
-                            DistanceCode(v.openPages),     DistanceCode(v.outBytesTotal), DistanceCode(v.openOutBytes),
-                            DistanceCode(v.inBytesTotal),  DistanceCode(v.openInBytes)};
-  constexpr size_t kNumbers = sizeof codes / sizeof codes[0];
-  size_t sizes[kNumbers];
+bool RewriteFigures(char* p, size_t room, const vOneVisit& v, uint64_t base) {
+  uint64_t codes[kFigureNumbers];
+  FigureCodes(v, base, codes);
+  size_t sizes[kFigureNumbers];
   size_t used = kRawFigureBytes;
-  for (size_t i = 0; i < kNumbers; ++i) used += sizes[i] = VarUintSize(codes[i]);
+  for (size_t i = 0; i < kFigureNumbers; ++i) used += sizes[i] = VarUintSize(codes[i]);
   if (used > room) return false;
   size_t spare = room - used;
-  for (size_t i = 0; i < kNumbers && spare > 0; ++i) {
+  for (size_t i = 0; i < kFigureNumbers && spare > 0; ++i) {
     const size_t more = std::min<size_t>(spare, 10 - sizes[i]);
     sizes[i] += more;
     spare -= more;
   }
   if (spare > 0) return false;
   p = PutRawFigures(p, v);
-  for (size_t i = 0; i < kNumbers; ++i) p = PutVarUintIn(p, codes[i], sizes[i]);
+  for (size_t i = 0; i < kFigureNumbers; ++i) p = PutVarUintIn(p, codes[i], sizes[i]);
   return true;
 }
 
@@ -218,8 +232,12 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
   Stored& s = *stored_;
   at.push_back(uint32_t(out.size()));
   opened.push_back(v.opened);
+  if (!s.timeBased) {
+    s.timeBase = TimeBits(v.firstTime);
+    s.timeBased = true;
+  }
   Writer w(out);
-  WriteFigures(w, v);
+  WriteFigures(w, v, s.timeBase);
   uint32_t client = 0;
   if (v.client) {
     const uint64_t copy = reinterpret_cast<uintptr_t>(v.client.get());
@@ -260,7 +278,7 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   const Stored& s = *stored_;
   const char* bytes = s.bytes.data() + s.at[k];
   Reader in(bytes);
-  ReadFigures(in, v);
+  ReadFigures(in, v, s.timeBase);
   if (restAt) *restAt = size_t(in.At() - bytes);
   v.opened = s.opened[k];
   const uint64_t client = in.Number();
@@ -578,6 +596,7 @@ void vVisitCollection::LoadFigures(size_t k, Figures& f) const {
   Reader in(stored_->bytes.data() + stored_->at[k]);
   f.ip = in.Raw<uint32_t>();
   in.Skip(kRawFigureBytes - sizeof f.ip);
+  in.SkipNumbers(kTimeNumbers);
   f.hitsTotal = int32_t(in.Signed());
   in.SkipNumbers(3);  // pages, open hits and pages
   f.outBytesTotal = in.Signed();
@@ -594,6 +613,7 @@ vVisitCollection::Sums vVisitCollection::LoadSums(size_t k, bool withBytes) cons
   in.Skip(kLengthAt);
   sums.length = in.Raw<float>();
   in.Skip(kRawFigureBytes - kLengthAt - sizeof sums.length);
+  in.SkipNumbers(kTimeNumbers);
   sums.hits = int32_t(in.Signed());
   sums.pages = int32_t(in.Signed());
   if (withBytes) {
@@ -665,7 +685,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     // written anew, in place, the rest of its bytes left as they stand.
     StoreBytes& bytes = stored_->bytes;
     if (scratch.client.get() == client && scratch.owner == owner && scratch.pages.Path().size() == pathBytes &&
-        RewriteFigures(bytes.data() + stored_->at[k], restAt, scratch)) {
+        RewriteFigures(bytes.data() + stored_->at[k], restAt, scratch, stored_->timeBase)) {
       at.push_back(stored_->at[k]);
       opened.push_back(scratch.opened);
     } else {

@@ -84,3 +84,32 @@ TEST(WeekdayNumber, SundayIsOneSaturdaySeven) {
 }
 
 }  // namespace
+
+// A day's visits that no request can continue any more (a client's but its
+// newest) are packed while the day is counted, as the whole range's are;
+// they still count and read back as before.
+TEST_F(DayIntervals, ADaysSupersededVisitsArePackedAsItIsCounted) {
+  SetFirstStoredVisits(8);
+  struct Reset {
+    ~Reset() { SetFirstStoredVisits(0); }
+  } reset;
+  const double j1 = Day(2009, 1, 1);
+  CreateDayIntervals(&info, j1, j1);
+  vVisitCollection* visits = info.dates.itemPtrs.data[0]->visitors;
+  ASSERT_NE(visits, nullptr);
+  vOptStr page("/index.html");
+  // Four clients, five visits each, an hour apart: beyond the time-out.
+  for (int visit = 0; visit < 5; ++visit)
+    for (uint32_t client = 1; client <= 4; ++client)
+      ASSERT_NE(FindOrOpenVisit(visits, client, 0, 100, &page, j1 + (visit + client / 10.0) / 24.0), nullptr);
+  EXPECT_GT(visits->StoredCount(), 0);
+  EXPECT_EQ(visits->GetCount(), 20);
+  // Each client's newest visit is still open to its next request.
+  const double next = j1 + (4 + 0.45) / 24.0;
+  for (uint32_t client = 1; client <= 4; ++client) {
+    vOneVisit* newest = visits->FindActiveVisit(client, 0, nullptr, next);
+    ASSERT_NE(newest, nullptr);
+    EXPECT_EQ(newest->openHits, 1);
+  }
+  for (int i = 0; i < visits->GetCount(); ++i) EXPECT_EQ(visits->Visit(i)->ip, uint32_t(i % 4 + 1));
+}
