@@ -3,8 +3,12 @@
 // dummy driver cannot show. Every wait polls with a generous limit.
 #include "tests/platform/sdl/SdlOnXvfb.h"
 
-// On X, SDL opens the session bus, whose library keeps its memory to the end.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// On X, SDL opens the session bus, whose library keeps its memory to the end;
+// SDL itself keeps a few bytes per thread that touched it (its error text),
+// which a thread waking the loop from outside leaves behind when it ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libSDL2-2.0.so\n";
+}
 
 namespace {
 
