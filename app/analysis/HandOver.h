@@ -25,7 +25,8 @@ inline void SpinPause() {
 // one: waking every waiter on every hand-over, and the thread switches that
 // follow, cost more than the work of a batch on a busy machine. The faster
 // side of a hand-over would still sleep and be woken for nearly every item,
-// so it may be left asleep until a few are there for it.
+// so it may be left asleep until a few are there for it. An item has a
+// `count`, which is cleared as it comes back empty.
 template <class Item>
 class HandOver {
 public:

@@ -67,8 +67,7 @@ struct FreeRoom {
 
 // Set once a batch is parsed. The calling thread waits for it, and is woken
 // only when it went to sleep: the parsing threads set one for every batch,
-// and a wake call for each, or the library's wait with its own yields
-// between spins, cost calls to the kernel that nobody needed.
+// and a wake call for each cost calls to the kernel that nobody needed.
 class ReadyFlag {
 public:
   // Only while no thread waits on the flag or sets it.
@@ -120,7 +119,10 @@ struct RecordBatch {
 // its own and they keep it fed, which is from five processors. On four,
 // plain and W3C runs were no faster with it and took 10-20 % more processor
 // time; a compressed log's run, whose decompressing thread keeps a processor
-// busy, was about a tenth slower.
+// busy, was about a tenth slower. A third catching stage between the two,
+// which took the whole range's rows and the periods off the catching, made
+// whole runs on seven and eight processors 5-10 % slower than with two: its
+// hand-overs cost more than it took off.
 int parseThreadsWanted = -1;
 
 int ParseThreads() {

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <functional>
 
-#include "app/statistics/SameBytes.h"
 #include "app/statistics/vOptStr.h"
 
 namespace {
