@@ -18,14 +18,18 @@ TEST(SameBytes, AnswersAsMemcmpForEveryLengthAndEveryDifference) {
       const char* pb = b.data() + 3 + shift;
       ASSERT_TRUE(SameBytes(pa, pb, n)) << n;
       ASSERT_TRUE(SameBytesAs<true>(pa, pb, n)) << n;
-      if (n >= 2 && n <= 16) ASSERT_TRUE(SameShortBytes(pa, pb, n)) << n;
+      if (n >= 2 && n <= 16) {
+        ASSERT_TRUE(SameShortBytes(pa, pb, n)) << n;
+      }
       for (size_t at = 0; at < n; ++at) {
         const char kept = b[3 + shift + at];
         b[3 + shift + at] = char(kept ^ 0x20);
         ASSERT_NE(std::memcmp(pa, pb, n), 0);
         ASSERT_FALSE(SameBytes(pa, pb, n)) << n << " at " << at;
         ASSERT_FALSE(SameBytesAs<true>(pa, pb, n)) << n << " at " << at;
-        if (n >= 2 && n <= 16) ASSERT_FALSE(SameShortBytes(pa, pb, n)) << n << " at " << at;
+        if (n >= 2 && n <= 16) {
+          ASSERT_FALSE(SameShortBytes(pa, pb, n)) << n << " at " << at;
+        }
         b[3 + shift + at] = kept;
       }
     }
