@@ -7,9 +7,9 @@
 #include <string>
 
 #include "QolnLib/services/Wildcard.h"
+#include "QolnLib/speed/SameBytes.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/analysis/vParseHelper.h"
-#include "app/statistics/SameBytes.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vStrCollection.h"
 #include "platform/rtl/TextCase.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "app/analysis/LineEnd.h"
-#include "app/statistics/SameBytes.h"
+#include "QolnLib/speed/LineEnd.h"
+#include "QolnLib/speed/SameBytes.h"
 
 namespace {
 

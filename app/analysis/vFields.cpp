@@ -11,10 +11,10 @@
 #endif
 
 #include "QolnLib/core/Optimum.h"
+#include "QolnLib/speed/SameBytes.h"
 #include "app/analysis/TextNumbers.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/statistics/RotatedStrips.h"
-#include "app/statistics/SameBytes.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/LeadingInt32.h"
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/statistics/SameBytes.h"
-#include "app/statistics/WordsHash.h"
+#include "QolnLib/speed/SameBytes.h"
+#include "QolnLib/speed/WordsHash.h"
 
 class PathPieces {
 public:

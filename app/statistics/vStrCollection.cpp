@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "app/statistics/SameBytes.h"
+#include "QolnLib/speed/SameBytes.h"
 #include "app/statistics/vOptStr.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "QolnLib/core/vDualList.h"
-#include "app/statistics/PrefetchLine.h"
-#include "app/statistics/SameBytes.h"
+#include "QolnLib/speed/PrefetchLine.h"
+#include "QolnLib/speed/SameBytes.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vStrKey.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/statistics/SameBytes.h"
+#include "QolnLib/speed/SameBytes.h"
 
 TEST(SameBytes, AnswersAsMemcmpForEveryLengthAndEveryDifference) {
   // Runs placed at odd offsets in buffers longer than them, so a step that
