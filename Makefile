@@ -1,5 +1,6 @@
 # Short commands for the two everyday jobs. The test build uses AddressSanitizer
-# and UndefinedBehaviorSanitizer; the program build is optimised without them.
+# and UndefinedBehaviorSanitizer and fails on any compiler warning; the program
+# build is optimised without them.
 JOBS ?= $(shell nproc)
 SRC := $(CURDIR)
 export CCACHE_BASEDIR := $(SRC)
@@ -11,7 +12,7 @@ setup:
 	scripts/setup
 
 test: setup
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON -DORVANTA_WERROR=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 

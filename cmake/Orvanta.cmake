@@ -32,5 +32,7 @@ function(orvanta_test target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE ORVANTA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     ORVANTA_RUNTIME_DIR="${ORVANTA_RUNTIME_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # A test keeps the name GoogleTest gives it (its suite's own case names):
+  # a printed parameter may hold addresses that change at every listing.
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 endfunction()

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/rtl/SleepWord.h"
+#include "QolnLib/speed/SleepWord.h"
 
 // A moment's pause in a spin loop, which leaves the core to its other thread.
 inline void SpinPause() {

@@ -10,7 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/statistics/FlatIndex.h"
+#include "QolnLib/speed/FlatIndex.h"
 #include "app/statistics/vIntCollection.h"
 
 

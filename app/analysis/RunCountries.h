@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/statistics/FlatIndex.h"
+#include "QolnLib/speed/FlatIndex.h"
 
 class RunCountries {
 public:

@@ -23,8 +23,8 @@
 
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/services/Dfile.h"
+#include "QolnLib/speed/KeptThread.h"
 #include "app/analysis/HitKeys.h"
-#include "app/statistics/KeptThread.h"
 #include "app/analysis/PeriodAddressSets.h"
 #include "app/analysis/RunCountries.h"
 #include "app/analysis/SharedTextTable.h"

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "QolnLib/core/Optimum.h"
+#include "QolnLib/speed/WordsHash.h"
 #include "app/analysis/HitKeys.h"
 #include "app/analysis/RecentTexts.h"
 #include "app/analysis/TextNumbers.h"
@@ -14,7 +15,6 @@
 #include "app/analysis/vAModule.h"
 #include "app/common/vShellLink.h"
 #include "app/statistics/AddressText.h"
-#include "app/statistics/WordsHash.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vOneVisit.h"
 #include "app/statistics/vStrCollection.h"

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "QolnLib/core/zvar.h"
+#include "QolnLib/speed/FlatIndex.h"
+#include "QolnLib/speed/SideBySide.h"
+#include "QolnLib/speed/ThreadHeapRoom.h"
 #include "app/analysis/Processors.h"
-#include "app/analysis/SideBySide.h"
-#include "app/analysis/ThreadHeapRoom.h"
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
 #include "app/common/vShellLink.h"
-#include "app/statistics/FlatIndex.h"
 #include "app/statistics/PathsCountedAside.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vOneVisit.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/analysis/LineEnd.h"
+#include "QolnLib/speed/LineEnd.h"
 
 namespace {
 

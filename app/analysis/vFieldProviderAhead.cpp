@@ -34,15 +34,15 @@
 #include <type_traits>
 #include <vector>
 
+#include "QolnLib/speed/LineEnd.h"
+#include "QolnLib/speed/PrefetchLine.h"
+#include "QolnLib/speed/SleepWord.h"
+#include "QolnLib/speed/ThreadHeapRoom.h"
 #include "app/analysis/HandOver.h"
-#include "app/analysis/LineEnd.h"
 #include "app/analysis/Processors.h"
-#include "app/analysis/ThreadHeapRoom.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/analysis/vRunMessages.h"
-#include "app/statistics/PrefetchLine.h"
 #include "platform/rtl/PagesAhead.h"
-#include "platform/rtl/SleepWord.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/statistics/KeptThread.h"
+#include "QolnLib/speed/KeptThread.h"
 #include "platform/image/GifFile.h"
 #include "platform/image/PixelBuffer.h"
 

@@ -98,7 +98,7 @@ std::vector<std::string> PageAddresses(std::string_view html) {
 
 std::string LinkedFile(std::string_view address) {
   std::string a(address);
-  for (size_t p; (p = a.find("&amp;")) != std::string::npos;) a.replace(p, 5, "&");
+  for (size_t p; (p = a.find("&amp;")) != std::string::npos;) a.erase(p + 1, 4);  // keeps the "&"
   if (a.empty() || a[0] == '/' || a[0] == '#' || a[0] == '?') return {};
   // A scheme is the text before a ":" that comes ahead of any "/", "?" or "#".
   const size_t colon = a.find(':');

@@ -13,7 +13,7 @@
 
 #include "QolnLib/core/FOBJLIST.h"
 #include "QolnLib/core/zvar.h"
-#include "app/statistics/KeptThread.h"
+#include "QolnLib/speed/KeptThread.h"
 #include "platform/rtl/AnsiString.h"
 
 class ChartImageWriter;

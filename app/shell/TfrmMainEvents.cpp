@@ -161,7 +161,7 @@ void TfrmMain::DropWindowProc(TMessage& message) {
     std::u16string name(length + 1, u'\0');
     const UINT copied = DragQueryFileW(drop, i, name.data(), length + 1);
     name.resize(copied);
-    names.emplace_back(std::move(name));
+    names.push_back(WideString(std::move(name)));
   }
   if (IsBusy())
     droppedWhileBusy = std::move(names);

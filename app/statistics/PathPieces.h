@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/statistics/WordsHash.h"
+#include "QolnLib/speed/WordsHash.h"
 
 class PathPieces {
 public:

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "QolnLib/core/vArray.h"
-#include "app/statistics/FlatIndex.h"
+#include "QolnLib/speed/FlatIndex.h"
 #include "app/statistics/vCustomCollection.h"
 
 // The figures of one key of a vIntCollection3. A new record is all zeros.

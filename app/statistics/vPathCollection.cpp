@@ -4,7 +4,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "app/statistics/VarUint.h"
+#include "QolnLib/speed/VarUint.h"
 #include "app/statistics/vStrCollection.h"
 #include "platform/rtl/PagesAhead.h"
 #include "platform/rtl/PagesNow.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "QolnLib/core/vDualList.h"
-#include "app/statistics/PrefetchLine.h"
+#include "QolnLib/speed/PrefetchLine.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vStrKey.h"

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "QolnLib/core/vDualList.h"
-#include "app/statistics/FlatIndex.h"
+#include "QolnLib/speed/FlatIndex.h"
+#include "QolnLib/speed/StoreBytes.h"
 #include "app/statistics/PathPieces.h"
-#include "app/statistics/StoreBytes.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vOneVisit.h"
 #include "app/statistics/vSpendCollector.h"

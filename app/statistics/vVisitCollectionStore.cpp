@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/statistics/FlatIndex.h"
-#include "app/statistics/InPieces.h"
-#include "platform/rtl/PagesNow.h"
+#include "QolnLib/speed/FlatIndex.h"
+#include "QolnLib/speed/InPieces.h"
+#include "QolnLib/speed/PrefetchLine.h"
+#include "QolnLib/speed/VarUint.h"
 #include "app/statistics/PathPieces.h"
-#include "app/statistics/PrefetchLine.h"
-#include "app/statistics/VarUint.h"
 #include "app/statistics/vVisitCollection.h"
+#include "platform/rtl/PagesNow.h"
 
 namespace {
 

@@ -1,54 +1,37 @@
 // The libcurl functions this layer calls, loaded on the first call. libcurl
 // brings two dozen libraries (TLS, Kerberos, LDAP, SSH); loaded at start they
 // cost every run about 4 MB of memory, though most runs never go online.
-// These definitions stand in for libcurl's own, which the program no longer
-// links; each forwards to the library opened here.
+// These definitions stand in for libcurl's own, which the program does not
+// link; each forwards to the library opened here.
 #define CURL_DISABLE_TYPECHECK
+#include "platform/inet/CurlLoad.h"
+
 #include <curl/curl.h>
 
 #include <cstdarg>
 
 #include "platform/rtl/LazyLibrary.h"
 
+LAZY_LIBRARY_DLOPEN_NOTE("internet", "FTP, HTTP and mail delivery", "required", ORV_CURL_SONAME);
+
 namespace {
-LazyLibrary curlLibrary("libcurl.so.4");
+LazyLibrary curlLibrary(ORV_CURL_SONAME);
+LAZY_LIBRARY_LISTED(CurlListed, ORV_CURL_FUNCTIONS);
 }  // namespace
 
-// Each forwarder looks its function up once. Without libcurl every call fails
-// the way libcurl reports a failure: a null result or CURLE_FAILED_INIT.
-#define ORV_CURL_REAL(name) LAZY_LIBRARY_REAL(curlLibrary, name)
-#define ORV_CURL_FORWARD(type, name, failed, params, args) \
-  LAZY_LIBRARY_FORWARD(curlLibrary, type, name, failed, params, args)
-#define ORV_CURL_FORWARD_VOID(name, params, args) LAZY_LIBRARY_FORWARD_VOID(curlLibrary, name, params, args)
+#define ORV_CURL_REAL(name) LAZY_LIBRARY_REAL(curlLibrary, CurlListed, name)
+#define ORV_CURL_FORWARD(name, type, failed, params, args) \
+  LAZY_LIBRARY_FORWARD(curlLibrary, CurlListed, name, type, failed, params, args)
+#define ORV_CURL_FORWARD_VOID(name, params, args) LAZY_LIBRARY_FORWARD_VOID(curlLibrary, CurlListed, name, params, args)
 
 extern "C" {
 
-ORV_CURL_FORWARD(CURLcode, curl_global_init, CURLE_FAILED_INIT, (long flags), (flags))
-ORV_CURL_FORWARD(CURL*, curl_easy_init, nullptr, (), ())
-ORV_CURL_FORWARD_VOID(curl_easy_cleanup, (CURL * handle), (handle))
-ORV_CURL_FORWARD_VOID(curl_easy_reset, (CURL * handle), (handle))
-ORV_CURL_FORWARD(CURLcode, curl_easy_perform, CURLE_FAILED_INIT, (CURL * handle), (handle))
-ORV_CURL_FORWARD(const char*, curl_easy_strerror, "libcurl could not be loaded", (CURLcode code), (code))
-ORV_CURL_FORWARD(char*, curl_easy_escape, nullptr, (CURL * handle, const char* text, int length),
-                 (handle, text, length))
-ORV_CURL_FORWARD_VOID(curl_free, (void* p), (p))
-ORV_CURL_FORWARD(curl_slist*, curl_slist_append, nullptr, (curl_slist * list, const char* text), (list, text))
-ORV_CURL_FORWARD_VOID(curl_slist_free_all, (curl_slist * list), (list))
-ORV_CURL_FORWARD(curl_mime*, curl_mime_init, nullptr, (CURL * handle), (handle))
-ORV_CURL_FORWARD_VOID(curl_mime_free, (curl_mime * mime), (mime))
-ORV_CURL_FORWARD(curl_mimepart*, curl_mime_addpart, nullptr, (curl_mime * mime), (mime))
-ORV_CURL_FORWARD(CURLcode, curl_mime_data, CURLE_FAILED_INIT, (curl_mimepart * part, const char* data, size_t size),
-                 (part, data, size))
-ORV_CURL_FORWARD(CURLcode, curl_mime_filedata, CURLE_FAILED_INIT, (curl_mimepart * part, const char* filename),
-                 (part, filename))
-ORV_CURL_FORWARD(CURLcode, curl_mime_filename, CURLE_FAILED_INIT, (curl_mimepart * part, const char* filename),
-                 (part, filename))
-ORV_CURL_FORWARD(CURLcode, curl_mime_type, CURLE_FAILED_INIT, (curl_mimepart * part, const char* mimetype),
-                 (part, mimetype))
-ORV_CURL_FORWARD(CURLcode, curl_mime_encoder, CURLE_FAILED_INIT, (curl_mimepart * part, const char* encoding),
-                 (part, encoding))
+ORV_CURL_FUNCTIONS(ORV_CURL_FORWARD, ORV_CURL_FORWARD_VOID, LAZY_LIBRARY_BY_HAND)
 
-// An option's number says the type of its one argument.
+// An option's number says the type of its one argument: below the first
+// pointer range a long, in the offset range a curl_off_t, else a pointer.
+static_assert(CURLOPTTYPE_LONG < CURLOPTTYPE_OBJECTPOINT && CURLOPTTYPE_OBJECTPOINT < CURLOPTTYPE_FUNCTIONPOINT &&
+              CURLOPTTYPE_FUNCTIONPOINT < CURLOPTTYPE_OFF_T && CURLOPTTYPE_OFF_T < CURLOPTTYPE_BLOB);
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
   ORV_CURL_REAL(curl_easy_setopt);
   if (!real) return CURLE_FAILED_INIT;

@@ -63,7 +63,7 @@ int FindFirst(const AnsiString& path, int32_t attr, TSearchRec& rec) {
   const std::string mask(p.substr(nameStart));
   std::string folder = NormalizeSeparators(p.substr(0, nameStart));
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  if (folder.empty()) folder = ".";
+  if (folder.empty()) folder.push_back('.');
   if (mask.empty()) return ERROR_FILE_NOT_FOUND_CODE;
 
   const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));

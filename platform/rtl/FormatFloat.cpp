@@ -81,7 +81,7 @@ SectionInfo Analyse(std::string_view s) {
 std::string Emit(std::string_view s, const SectionInfo& info, std::string whole, std::string frac, int exp10) {
   if (int(whole.size()) < info.minInt) whole.insert(0, size_t(info.minInt) - whole.size(), '0');
   if (int(frac.size()) < info.minDec) frac.resize(size_t(info.minDec), '0');
-  if (whole.empty() && frac.empty()) whole = "0";  // a number always shows a digit
+  if (whole.empty() && frac.empty()) whole.push_back('0');  // a number always shows a digit
 
   std::string out;
   const int len = int(whole.size());

@@ -157,7 +157,15 @@ TEST_P(PanelHiderTest, CheckSplitterHideAsksWhetherASplitterSeparatesTwoPanels) 
   EXPECT_TRUE(controls[3]->Visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, PanelHiderTest, ::testing::Values(alLeft, alTop, alRight, alBottom));
+INSTANTIATE_TEST_SUITE_P(Sides, PanelHiderTest, ::testing::Values(alLeft, alTop, alRight, alBottom),
+                         [](const ::testing::TestParamInfo<TAlign>& info) {
+                           switch (info.param) {
+                             case alLeft: return std::string("Left");
+                             case alTop: return std::string("Top");
+                             case alRight: return std::string("Right");
+                             default: return std::string("Bottom");
+                           }
+                         });
 
 class WindowShapeTest : public ctltest::FormTest {
 protected:

@@ -513,6 +513,16 @@ TEST_F(VStringGridTest, RendersToAPicture) {
   ClickCell(1, 2);
   ClickCell(3, 3, kModShift);
   SavePicture("vstringgrid_render.png");
+  // The pressed range is the selection, tinted on the rows' own shades;
+  // the cells beside it keep their shades.
+  const TGridRect selected = grid->Selection();
+  EXPECT_EQ(std::vector<int>({selected.Left, selected.Top, selected.Right, selected.Bottom}),
+            std::vector<int>({1, 2, 3, 3}));
+  EXPECT_EQ(CellPixel(2, 2), Rgb(195, 255, 255));
+  EXPECT_EQ(CellPixel(2, 3), Rgb(171, 231, 231));
+  EXPECT_EQ(CellPixel(4, 2), clWhite);
+  EXPECT_EQ(CellPixel(4, 3), Rgb(231, 231, 231));
+  EXPECT_EQ(CellPixel(2, 4), clWhite);
 }
 
 }  // namespace

@@ -227,9 +227,6 @@ TEST(vArrayElements, FailedAllocationLeavesTheArray) {
 }
 
 TEST(vArrayElements, FailedRawAllocationLeavesTheArray) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer aborts on impossible allocations instead of failing them";
-#else
   struct Big {
     char bytes[1 << 20];
   };
@@ -241,7 +238,6 @@ TEST(vArrayElements, FailedRawAllocationLeavesTheArray) {
   EXPECT_EQ(a.count, 1);
   EXPECT_EQ(a.capacity, 6);
   EXPECT_EQ(a.data[0].bytes[0], 'q');
-#endif
 }
 
 TEST(vArrayElements, ArraysAsElementsCopyThroughAssign) {

@@ -14,6 +14,7 @@
 #include "QolnLib/services/vTypes.h"
 #include "tests/QolnLib/data/PackTestSupport.h"
 #include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -616,9 +617,10 @@ TEST(FPACK, AFileThatCannotBeWrittenIsStillRead) {
     ASSERT_TRUE(Add(p, "a", "read me"));
   }
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  if (access(path.c_str(), W_OK) == 0) GTEST_SKIP() << "root writes read-only files";
   const std::string saved = dir.Read("ro.pak");
-  {
+  testsupport::HandToUnprivileged(dir.path());
+  // The mode binds an ordinary user only.
+  testsupport::RunUnprivileged([&] {
     FPACK p;
     ASSERT_TRUE(p.Open(path));
     EXPECT_EQ(Body(p, "a"), "read me");
@@ -626,6 +628,6 @@ TEST(FPACK, AFileThatCannotBeWrittenIsStillRead) {
     EXPECT_EQ(p.lastError, 6);
     EXPECT_TRUE(p.DeleteObject("a"));
     EXPECT_FALSE(p.CommitCatalog());
-  }
+  });
   EXPECT_EQ(dir.Read("ro.pak"), saved);
 }

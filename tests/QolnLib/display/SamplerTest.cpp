@@ -1,5 +1,6 @@
 // Writes a picture of the frame styles, progress bars and preset fonts for a
-// person to look at: build/test/screenshots/display_sampler.png.
+// person to look at (build/test/screenshots/display_sampler.png), and checks
+// that each part of it lands in its place.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,5 +60,24 @@ TEST(DisplaySampler, WritesThePicture) {
   drv.OriginX = drv.OriginY = 0;
 
   EXPECT_TRUE(SaveScreenshot(d.canvas.dc, "display_sampler.png"));
+
+  // Each part lands where its origin puts it (pixels away from any text).
+  constexpr COLORREF kBackground = RGB(212, 208, 200), kFill = RGB(224, 224, 224), kBand = RGB(64, 64, 64);
+  EXPECT_EQ(d.At(kWidth - 1, kHeight - 1), kBackground);
+  EXPECT_EQ(d.At(40, 23), kFill) << "the first frame's inside";
+  EXPECT_EQ(d.At(40, 44), kBackground) << "between the first two rows of frames";
+  // The bars filled to their percentages: at their start, middle and end.
+  const COLORREF bars[5][3] = {{kWhite, kWhite, kWhite}, {kNavy, kWhite, kWhite}, {kNavy, kWhite, kWhite},
+                               {kNavy, kNavy, kWhite},   {kNavy, kNavy, kNavy}};
+  for (int i = 0; i <= 4; ++i) {
+    const int y = 135 + i * 16 + 6;
+    EXPECT_EQ(d.At(13, y), bars[i][0]) << i * 25 << " %";
+    EXPECT_EQ(d.At(110, y), bars[i][1]) << i * 25 << " %";
+    EXPECT_EQ(d.At(206, y), bars[i][2]) << i * 25 << " %";
+  }
+  // The dark bands behind the white lines, the background elsewhere.
+  EXPECT_EQ(d.At(11, 220 + 3 * 13 + 6), kBand);
+  EXPECT_EQ(d.At(11, 220 + 6 * 13 + 6), kBand);
+  EXPECT_EQ(d.At(11, 220 + 1 * 13 + 6), kBackground);
   SelectObject(d.canvas.dc, GetStockObject(SYSTEM_FONT));
 }

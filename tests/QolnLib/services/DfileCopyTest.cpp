@@ -39,7 +39,8 @@ TEST_P(CopyToSizes, CopiesTheRestOfTheFileByteForByte) {
   EXPECT_EQ(dir.Read("dst.bin"), bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, CopyToSizes, ::testing::Values(0, 1, 31999, 32000, 32001, 64001, 100000));
+INSTANTIATE_TEST_SUITE_P(Blocks, CopyToSizes, ::testing::Values(0, 1, 31999, 32000, 32001, 64001, 100000),
+                         ::testing::PrintToStringParamName());
 
 TEST(CopyTo, CountZeroAndEndOfFileCopyNothing) {
   TempFolder dir;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -200,14 +201,17 @@ TEST(dFile, FlushReportsAFullDisk) {
 }
 
 TEST(dFile, ReadOnlyFileOpensForReadingAndRefusesWrites) {
-  if (geteuid() == 0) GTEST_SKIP() << "file modes do not bind the superuser";
   TempFolder dir;
   dir.Write("ro.txt", "keep");
   std::filesystem::permissions(dir / "ro.txt", std::filesystem::perms::owner_read);
-  dFile f;
-  ASSERT_EQ(f.Assign(dir / "ro.txt"), 0);
-  EXPECT_EQ(f.Write("x", 1, 1), 0u);
-  EXPECT_EQ(ReadAll(f), "keep");
+  testsupport::HandToUnprivileged(dir.path());
+  // The mode binds an ordinary user only.
+  testsupport::RunUnprivileged([&] {
+    dFile f;
+    ASSERT_EQ(f.Assign(dir / "ro.txt"), 0);
+    EXPECT_EQ(f.Write("x", 1, 1), 0u);
+    EXPECT_EQ(ReadAll(f), "keep");
+  });
 }
 
 TEST(dFile, RemoveClosesAndDeletes) {

@@ -10,6 +10,7 @@
 
 #include "EnvScope.h"
 #include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -220,13 +221,14 @@ TEST_F(DirUtilsTest, CleanReportsWhatCouldNotGo) {
   EXPECT_EQ(DirectoryClean(AnsiString(tmp / "named"), "*.*", true), 1);
   EXPECT_FALSE(Exists(tmp / "target/a"));
 
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   MakeDir("ro/locked");
   tmp.Write("ro/locked/a.htm", "");
   tmp.Write("ro/locked/b.htm", "");
   tmp.Write("ro/free.htm", "");
   chmod((tmp / "ro/locked").c_str(), 0555);
-  EXPECT_EQ(DirectoryClean(AnsiString(tmp / "ro"), "*.*", true), 2);
+  testsupport::HandToUnprivileged(tmp.path());
+  // The mode binds an ordinary user only.
+  testsupport::RunUnprivileged([&] { EXPECT_EQ(DirectoryClean(AnsiString(tmp / "ro"), "*.*", true), 2); });
   chmod((tmp / "ro/locked").c_str(), 0755);
   EXPECT_FALSE(Exists(tmp / "ro/free.htm"));
   EXPECT_TRUE(Exists(tmp / "ro/locked/a.htm"));

@@ -5,8 +5,6 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,9 +21,9 @@ inline pid_t EndedProcessId() {
   return child;
 }
 
-// Makes a folder read-only for the scope. A superuser is not stopped by the
-// mode, so the folder is then also marked immutable where the file system
-// allows it; Holds() tells whether the folder really refuses changes.
+// Makes a folder read-only for the scope. The mode binds an ordinary user
+// only, so a test works in it through tests/support/Unprivileged.h;
+// Holds() tells whether the folder really refuses changes to the caller.
 class ReadOnlyFolder {
 public:
   explicit ReadOnlyFolder(std::string path) : path_(std::move(path)) {
@@ -33,21 +31,12 @@ public:
     stat(path_.c_str(), &st);
     mode_ = st.st_mode & 07777;
     chmod(path_.c_str(), 0555);
-    if (!Refuses()) SetImmutable(true);
   }
-  ~ReadOnlyFolder() {
-    if (immutable_) SetImmutable(false);
-    chmod(path_.c_str(), mode_);
-  }
+  ~ReadOnlyFolder() { chmod(path_.c_str(), mode_); }
   ReadOnlyFolder(const ReadOnlyFolder&) = delete;
   ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
 
-  bool Holds() const { return Refuses(); }
-  // The error the folder gives a change: EACCES for the mode, EPERM when immutable.
-  int Refusal() const { return immutable_ ? EPERM : EACCES; }
-
-private:
-  bool Refuses() const {
+  bool Holds() const {
     const std::string probe = path_ + "/.probe";
     const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) return true;
@@ -55,18 +44,8 @@ private:
     unlink(probe.c_str());
     return false;
   }
-  void SetImmutable(bool on) {
-    const int fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    int flags = 0;
-    if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-      if (ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0) immutable_ = on;
-    }
-    close(fd);
-  }
 
+private:
   std::string path_;
   mode_t mode_ = 0755;
-  bool immutable_ = false;
 };

@@ -13,6 +13,7 @@
 
 #include "tests/QolnLib/services/LeftoverSupport.h"
 #include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -135,17 +136,17 @@ TEST(RemoveLeftoverTemporaries, WhatCannotBeRemovedIsNamedWithTheReason) {
   dir.Write("web/b.html.tmp" + dead + "_0", "x");
   dir.Write("web/a.html.tmp" + dead + "_0", "x");
   dir.Write("web/a.html", "page");
-  std::vector<LeftoverFailure> failures;
-  int refusal = 0;
+  testsupport::HandToUnprivileged(dir.path());
   {
     ReadOnlyFolder readOnly(dir / "web");
-    if (!readOnly.Holds()) GTEST_SKIP() << "this file system lets the folder change";
-    refusal = readOnly.Refusal();
-    failures = RemoveLeftoverTemporaries(dir / "web");
+    testsupport::RunUnprivileged([&] {
+      ASSERT_TRUE(readOnly.Holds());
+      const std::vector<LeftoverFailure> failures = RemoveLeftoverTemporaries(dir / "web");
+      ASSERT_EQ(failures.size(), 2u);
+      EXPECT_EQ(failures[0].path, dir / ("web/a.html.tmp" + dead + "_0"));
+      EXPECT_EQ(failures[0].reason, std::strerror(EACCES));
+      EXPECT_EQ(failures[1].path, dir / ("web/b.html.tmp" + dead + "_0"));
+    });
   }
-  ASSERT_EQ(failures.size(), 2u);
-  EXPECT_EQ(failures[0].path, dir / ("web/a.html.tmp" + dead + "_0"));
-  EXPECT_EQ(failures[0].reason, std::strerror(refusal));
-  EXPECT_EQ(failures[1].path, dir / ("web/b.html.tmp" + dead + "_0"));
   EXPECT_EQ(NamesIn(dir / "web").size(), 3u);
 }

@@ -97,7 +97,9 @@ TEST(ReplaceFileIfChanged, WritesOnlyChangesAndReplacesInOneStep) {
     struct stat after {};
     stat((dir / "active.txt").c_str(), &after);
     EXPECT_EQ(c.old && after.st_ino == before.st_ino, c.leftAsItIs);
-    if (c.old) EXPECT_EQ(ModeOf(dir / "active.txt"), 0640u);
+    if (c.old) {
+      EXPECT_EQ(ModeOf(dir / "active.txt"), 0640u);
+    }
     EXPECT_EQ(FilesIn(dir), 1u);  // no temporary left beside it
   }
 }

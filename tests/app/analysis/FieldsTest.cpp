@@ -601,7 +601,9 @@ TEST(ParseFields, ClientsInARowReadAsTheirOwnAddresses) {
       token = token.substr(0, token.find('"'));
       uint8_t alone[4] = {};
       const char* cursor = token.c_str();
-      if (ParseIPv4(cursor, alone) && *cursor == 0) EXPECT_EQ(std::memcmp(record.clientIp, alone, 4), 0);
+      if (ParseIPv4(cursor, alone) && *cursor == 0) {
+        EXPECT_EQ(std::memcmp(record.clientIp, alone, 4), 0);
+      }
       EXPECT_EQ(record.status, std::string(client).find('"') == std::string::npos ? 200 : 0);
     }
 }
@@ -861,7 +863,9 @@ TEST(ParseFields, AgentsInARowKeepTextHashAndANumberOfTheirOwnText) {
         auto [it, added] = textOfNumber.emplace(record.agentNumber, expected);
         EXPECT_EQ(it->second, expected) << "one number for two texts";
         // The same client's same agent keeps its number.
-        if (expected == textBefore && l.client == clientBefore) EXPECT_EQ(record.agentNumber, before);
+        if (expected == textBefore && l.client == clientBefore) {
+          EXPECT_EQ(record.agentNumber, before);
+        }
       }
       before = record.agentNumber;
       textBefore = expected;

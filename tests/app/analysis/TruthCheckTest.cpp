@@ -126,7 +126,8 @@ TEST_P(TruthCheck, StatisticsMatchWhatTheGeneratorWrote) {
   EXPECT_EQ(whole.visitors->visits.count, truth.visits);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, TruthCheck, ::testing::Values("apache", "gzip", "w3c"));
+INSTANTIATE_TEST_SUITE_P(Formats, TruthCheck, ::testing::Values("apache", "gzip", "w3c"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // With robots let through, every line is a hit, and each robot's visits
 // land in "Robots".

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -50,7 +51,7 @@ constexpr Point kSiteName{205, 43};
 const std::vector<std::pair<std::string, Point>> kTabs = {
     {"1-log-files", {45, 81}}, {"2-time-range", {137, 81}}, {"3-filter", {214, 81}}, {"4-reports", {281, 81}}};
 
-bool Poll(const std::function<bool()>& done, std::chrono::milliseconds limit = 60s) {
+bool Poll(const std::function<bool()>& done, std::chrono::milliseconds limit = 120s) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     if (done()) return true;
@@ -206,34 +207,49 @@ protected:
     Tool({"xdotool", "mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)});
     Tool({"xdotool", "click", "1"});
   }
-  // Opens the "Project" menu and waits until its popup window is up (the
-  // root window and the main window are the other two visible ones).
+  // Opens the "Project" menu and waits until its popup window is up: a window
+  // that was not visible before the click (a dialog that is still closing
+  // must not pass for it, or the next click would land on the main window).
   void OpenProjectMenu() {
+    const std::vector<std::string> before = Windows("");
     Click(kProjectMenu);
-    EXPECT_TRUE(Poll([&] { return Windows("").size() >= 3; }, 30s)) << "the menu did not open";
+    EXPECT_TRUE(Poll([&] {
+      for (const std::string& id : Windows(""))
+        if (std::find(before.begin(), before.end(), id) == before.end() && fs::exists(dumps / (id + ".png")))
+          return true;
+      return false;
+    })) << "the menu did not open";
   }
+  // Keys go to the window X has given the keyboard; on a busy machine the
+  // program's hand-over may come well after the window's first present.
+  bool WaitForKeyboard(const std::string& id) { return Poll([&] { return FocusedWindow() == id; }); }
   void Keys(const std::string& keys) { Tool({"xdotool", "key", "--delay", "40", keys}); }
   void Type(const std::string& text) { Tool({"xdotool", "type", "--delay", "40", text}); }
 
-  // Takes a screenshot of a window until it equals, pixel for pixel, the
-  // picture the program last presented for it, with no present in between.
-  // The screenshot is kept under name.
+  // Takes a screenshot of a window until it equals, pixel for pixel, a
+  // picture the program presented for it: the one presented last before the
+  // screenshot, or the one presented while it was taken (a blinking caret
+  // presents twice a second, and a loaded machine may take longer than that
+  // to take a screenshot). The screenshot is kept under name.
   bool ShowsWhatWasPresented(const std::string& id, const std::string& name) {
     const fs::path presented = dumps / (id + ".png");
     const fs::path shot = shots / (name + ".png");
     std::string last;
-    const bool same = Poll([&] {
-      if (!fs::exists(presented)) return false;
-      const std::string before = ReadAll(presented);
-      if (Tool({"import", "-window", id, shot.string()}) != 0) return false;
-      if (ReadAll(presented) != before) return false;  // presented again meanwhile
-      WriteAll(dir / "presented-copy.png", before);
+    const auto equalsShot = [&](const std::string& picture) {
+      WriteAll(dir / "presented-copy.png", picture);
       std::string differing;
       Tool({"compare", "-metric", "AE", shot.string(), (dir / "presented-copy.png").string(), "null:"}, nullptr,
            &differing);
       last = differing;
       return differing.rfind("0", 0) == 0 && differing.find_first_not_of("0 \n") == std::string::npos;
-    }, 30s);
+    };
+    const bool same = Poll([&] {
+      if (!fs::exists(presented)) return false;
+      const std::string before = ReadAll(presented);
+      if (Tool({"import", "-window", id, shot.string()}) != 0) return false;
+      const std::string after = ReadAll(presented);
+      return equalsShot(before) || (after != before && equalsShot(after));
+    });
     if (!same) ADD_FAILURE() << name << ": pixels differing: " << last;
     return same;
   }
@@ -284,6 +300,7 @@ TEST_F(OrvtDesktop, TheMainWindowShowsItsSurfaceAndTakesClicksKeysAndDialogs) {
   Click(kTabs.front().second);
 
   // The site name, typed where a user types it.
+  ASSERT_TRUE(WaitForKeyboard(main)) << "the main window did not take the keyboard";
   Click(kSiteName);
   Keys("End");
   Keys("shift+Home");
@@ -299,30 +316,29 @@ TEST_F(OrvtDesktop, TheMainWindowShowsItsSurfaceAndTakesClicksKeysAndDialogs) {
   // The dialog gets the keyboard when it is shown, but X may hand it over
   // after the first present on a busy machine: keys typed before that would
   // reach the main window.
-  ASSERT_TRUE(Poll([&] { return FocusedWindow() == save; }, 30s)) << "the save dialog did not take the keyboard";
+  ASSERT_TRUE(WaitForKeyboard(save)) << "the save dialog did not take the keyboard";
   Type("desktop test");
   Keys("Return");
   fs::path project;
-  ASSERT_TRUE(Poll([&] { return !(project = FindProject("desktop test.prj")).empty(); })) << "no project written";
+  ASSERT_TRUE(Poll([&] { return !(project = FindProject("desktop test.prj")).empty(); }))
+      << "no project written: " << ReadAll(dir / "orvt.err");
   // Site names are kept encoded (base64, filled up with zero bytes).
   EXPECT_NE(ReadAll(project).find("siteStr=\"ZXhhbXBsZS5vcmcA\""), std::string::npos) << ReadAll(project);
 
-  // The settings dialog, for a person to look at.
+  // The settings dialog, for a person to look at; Escape closes it.
+  ASSERT_TRUE(Poll([&] { return Windows("^Save").empty(); })) << "the save dialog stayed";
   OpenProjectMenu();
   Click(kSettingsItem);
-  std::string settings;
-  Poll([&] {
-    for (const std::string& w : Windows(""))
-      if (w != main && fs::exists(dumps / (w + ".png"))) settings = w;
-    return !settings.empty();
-  }, 30s);
-  if (!settings.empty()) {
-    Shot(settings, "settings-dialog");
-    Keys("Escape");
-    EXPECT_TRUE(Poll([&] { return Windows("").size() <= 2; }, 30s)) << "the settings dialog stayed";
-  }
+  const std::string settings = WaitForWindow("^Settings");
+  ASSERT_FALSE(settings.empty()) << "no settings dialog";
+  Shot(settings, "settings-dialog");
+  ASSERT_TRUE(WaitForKeyboard(settings)) << "the settings dialog did not take the keyboard";
+  Keys("Escape");
+  EXPECT_TRUE(Poll([&] { return Windows("").size() <= 2; })) << "the settings dialog stayed";
 
   // A change, then "Exit": the program asks first, and the answer ends it with 0.
+  ASSERT_TRUE(WaitForKeyboard(main)) << "the keyboard did not come back to the main window: "
+                                     << ReadAll(dir / "orvt.err");
   Click(kSiteName);
   Keys("End");
   Type(".net");
@@ -331,6 +347,7 @@ TEST_F(OrvtDesktop, TheMainWindowShowsItsSurfaceAndTakesClicksKeysAndDialogs) {
   const std::string question = WaitForWindow("Warning");
   ASSERT_FALSE(question.empty()) << "no question before the exit";
   EXPECT_TRUE(ShowsWhatWasPresented(question, "message-box"));
+  ASSERT_TRUE(WaitForKeyboard(question)) << "the question did not take the keyboard";
   Keys("Return");  // Yes: save, then end
   int status = -1;
   ASSERT_TRUE(Poll([&] { return waitpid(orvt, &status, WNOHANG) == orvt; })) << "the program did not end";

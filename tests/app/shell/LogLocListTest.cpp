@@ -83,7 +83,10 @@ TEST_P(LogLocMenus, TheFrameLeavesOutItsHiddenKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, LogLocMenus,
-                         ::testing::Values(MenuCase{true, true, false}, MenuCase{false, false, true}));
+                         ::testing::Values(MenuCase{true, true, false}, MenuCase{false, false, true}),
+                         [](const ::testing::TestParamInfo<MenuCase>& info) {
+                           return std::string(info.param.sourceList ? "SourceFrame" : "TargetFrame");
+                         });
 
 TEST_F(LogLocList, OpeningTheMenuWithoutAChoiceStillMarksTheList) {
   TfrmLogLoc* f = Place();
@@ -240,7 +243,10 @@ TEST_P(LogLocDoublePress, TwoPressesOnOneRowToggleTheOptionsWithinTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Intervals, LogLocDoublePress,
-                         ::testing::Values(PressCase{0.3, true}, PressCase{0.05, false}, PressCase{0.7, false}));
+                         ::testing::Values(PressCase{0.3, true}, PressCase{0.05, false}, PressCase{0.7, false}),
+                         [](const ::testing::TestParamInfo<PressCase>& info) {
+                           return std::to_string(int(info.param.secondsApart * 1000 + 0.5)) + "msApart";
+                         });
 
 TEST_F(LogLocList, PressesOnDifferentRowsDoNotToggle) {
   TfrmLogLoc* f = Place();

@@ -3,8 +3,11 @@
 // list-modified flag.
 #include "LogLocTestSupport.h"
 
+#include <cctype>
 #include <climits>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "QolnLib/services/PathMacros.h"
@@ -45,7 +48,14 @@ TEST_P(LeadingNumber, ReadsBlanksThenDigits) {
 INSTANTIATE_TEST_SUITE_P(Texts, LeadingNumber,
                          ::testing::Values(IntCase{"  42abc", 42}, IntCase{"-5", 0}, IntCase{"", 0},
                                            IntCase{"21", 21}, IntCase{"007x9", 7},
-                                           IntCase{"99999999999", INT32_MAX}));
+                                           IntCase{"99999999999", INT32_MAX}),
+                         [](const ::testing::TestParamInfo<IntCase>& info) {
+                           // A test name holds letters, digits and "_" only.
+                           std::string name = "Text_";
+                           for (const char c : std::string_view(info.param.text))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 TEST(PageExchange, SettingAnEditDoesNotFireItsChangeButTheMemoAndBoxDo) {
   TEdit edit(nullptr);

@@ -17,9 +17,29 @@
 #include "platform/rtl/FloatFormat.h"
 #include "platform/ui/UiService.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win32/Surface.h"
+#include "platform/win32/WindowDC.h"
 #include "tests/app/shell/ShellTestSupport.h"
 
 namespace shelltest {
+
+// Where a control lies on the screen.
+inline TRect ScreenRectOf(TControl* control) {
+  const TPoint origin = control->ClientToScreen(TPoint(0, 0));
+  return TRect(origin.x, origin.y, origin.x + control->Width(), origin.y + control->Height());
+}
+
+// What a top-level window shows in a part of the screen, row by row: a test
+// compares it before and after a change to see that the change is drawn.
+inline std::vector<uint32_t> PixelsIn(TForm* form, const TRect& screen) {
+  std::vector<uint32_t> pixels;
+  const Surface* surface = GetWindowSurface(form->Handle());
+  RECT window{};
+  if (!surface || !GetWindowRect(form->Handle(), &window)) return pixels;
+  for (int y = screen.Top; y < screen.Bottom; ++y)
+    for (int x = screen.Left; x < screen.Right; ++x) pixels.push_back(surface->Pixel(x - window.left, y - window.top));
+  return pixels;
+}
 
 class MainWindowFixture : public TempFolder {
 protected:

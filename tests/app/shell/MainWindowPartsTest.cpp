@@ -190,11 +190,25 @@ TEST_F(MainWindowPartsTest, MainWindowRendersWithEveryText) {
   std::string error;
   ASSERT_TRUE(SaveWindowToPng(w->Handle(), (folder / "main_window.png").string(), &error)) << error;
 
+  // The picture shows the log's lines: without them the log looks otherwise.
+  const TRect log = ScreenRectOf(w->memoLog);
+  const std::vector<uint32_t> withLines = PixelsIn(w, log);
+  ASSERT_FALSE(withLines.empty());
+  const AnsiString lines = w->memoLog->Lines()->Text();
+  w->memoLog->Lines()->Clear();
+  RedrawWindow(w->Handle(), nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  ProcessPendingMessages();
+  EXPECT_NE(PixelsIn(w, log), withLines);
+  w->memoLog->Lines()->SetText(lines);
+
+  const TRect pages = ScreenRectOf(w->pcMain);
+  const std::vector<uint32_t> firstPage = PixelsIn(w, pages);
   w->pcMain->SetActivePage(w->tsReports);
   w->pcMainChange(w->pcMain);
   RedrawWindow(w->Handle(), nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   ProcessPendingMessages();
   ASSERT_TRUE(SaveWindowToPng(w->Handle(), (folder / "main_window_reports.png").string(), &error)) << error;
+  EXPECT_NE(PixelsIn(w, pages), firstPage) << "the reports page shows in the picture";
   w->Hide();
 }
 

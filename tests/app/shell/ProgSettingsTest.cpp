@@ -8,6 +8,7 @@
 #include "app/shell/vCustomProgSettings.h"
 #include "platform/vcl/Controls.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -167,12 +168,15 @@ TEST_F(ProgSettings, ReaderFallsBackToBakWhenTheFileIsMissing) {
 }
 
 TEST_F(ProgSettings, UnwritableFolderLeavesTheOldFileAlone) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   const AnsiString file = Path("settings.t");
   WriteBytes(file, "PRGCFG {easyMode=false;\n;} prgCfg;\n");
   shelltest::fs::permissions(dir, shelltest::fs::perms::owner_read | shelltest::fs::perms::owner_exec);
-  vCustomProgSettings s;
-  EXPECT_FALSE(s.SaveToFile(file));
+  testsupport::HandToUnprivileged(dir);
+  // The mode binds an ordinary user only.
+  testsupport::RunUnprivileged([&] {
+    vCustomProgSettings s;
+    EXPECT_FALSE(s.SaveToFile(file));
+  });
   shelltest::fs::permissions(dir, shelltest::fs::perms::owner_all);
   EXPECT_EQ(ReadBytes(file), "PRGCFG {easyMode=false;\n;} prgCfg;\n");
 }

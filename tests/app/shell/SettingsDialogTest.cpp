@@ -269,13 +269,19 @@ TEST_F(SettingsDialog, PagesPicture) {
   WriteBytes(UserFile(), "// extensions of your own\nFTYPES {\n  pages=\"*.shtml;*.phtml\";\n} userTypes;\n");
   prop->FillOrApply(false);
   prop->Show();
+  const TRect pages = ScreenRectOf(prop->pc1);
+  std::vector<std::vector<uint32_t>> shown;
   for (TTabSheet* page : {prop->tsPrj, prop->tsCom}) {
     prop->pc1->SetActivePage(page);
     Repaint(prop->Handle());
     std::string error;
     const std::string name = std::string("settings_") + (page == prop->tsPrj ? "project" : "common") + ".png";
     EXPECT_TRUE(SaveWindowToPng(prop->Handle(), (ScreenshotFolder() / name).string(), &error)) << error;
+    shown.push_back(PixelsIn(prop.get(), pages));
   }
+  // Each picture shows its own page.
+  ASSERT_FALSE(shown[0].empty());
+  EXPECT_NE(shown[0], shown[1]);
   prop->Hide();
 }
 

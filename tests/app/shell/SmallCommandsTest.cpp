@@ -182,6 +182,13 @@ TEST_F(SmallCommands, AboutBoxPicture) {
   Repaint(about->Handle());
   std::string error;
   EXPECT_TRUE(SaveWindowToPng(about->Handle(), (ScreenshotFolder() / "about_box.png").string(), &error)) << error;
+  // The picture shows the version: without its text the label's place looks otherwise.
+  const TRect version = ScreenRectOf(about->lbVer);
+  const std::vector<uint32_t> withVersion = PixelsIn(about.get(), version);
+  ASSERT_FALSE(withVersion.empty());
+  about->lbVer->SetCaption("");
+  Repaint(about->Handle());
+  EXPECT_NE(PixelsIn(about.get(), version), withVersion);
   about->Hide();
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 #include "QolnLib/services/vChanFilt.h"
@@ -138,7 +139,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, IsAscendingTest,
                                            AscendingCase{2, {1, 1, 2}, false},
                                            AscendingCase{1, {1, 2}, false},  // equal counts
                                            AscendingCase{2, {1, 2}, false},
-                                           AscendingCase{7, {1, 1, 2}, true}));
+                                           AscendingCase{7, {1, 1, 2}, true}),
+                         [](const ::testing::TestParamInfo<AscendingCase>& info) {
+                           std::string name = "Mode" + std::to_string(info.param.sortMode);
+                           if (info.param.keysAdded.empty()) return name + "NoKeys";
+                           name += "Keys";
+                           for (const int k : info.param.keysAdded) name += std::to_string(k) + "_";
+                           name.pop_back();
+                           return name;
+                         });
 
 TEST(CollectionTest, StringCollectionWithEqualCountsIsNotAscendingUnderModeTwo) {
   vStrCollection c(nullptr);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "FakeStatisticsEngine.h"
@@ -239,7 +241,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyNameTest,
                                            KeyNameCase{14, 0, "browser0"},
                                            KeyNameCase{30, int(0xC0A80101u), "192.168.1.1"},
                                            KeyNameCase{0, 5, "UNKNOWN TYPE"}, KeyNameCase{5, 5, "UNKNOWN TYPE"},
-                                           KeyNameCase{17, 5, "UNKNOWN TYPE"}));
+                                           KeyNameCase{17, 5, "UNKNOWN TYPE"}),
+                         [](const ::testing::TestParamInfo<KeyNameCase>& info) {
+                           const int key = info.param.key;
+                           return "Kind" + std::to_string(info.param.kind) + "Key" + (key < 0 ? "Minus" : "") +
+                                  std::to_string(key < 0 ? -int64_t(key) : key);
+                         });
 
 TEST(IntCollectionTest, SubCollectionKindNamesEveryRowUnknownType) {
   vIntCollection2 c(nullptr);

@@ -175,8 +175,9 @@ TEST(VisitPool, PagesComeAheadOfTheBlocksOfASize) {
   ASSERT_NE(probe, MAP_FAILED);
   const bool populates = madvise(probe, size_t(page), MADV_POPULATE_WRITE) == 0;
   munmap(probe, size_t(page));
-  if (populates)
+  if (populates) {
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(present[size_t(i)] & 1) << i;
+  }
   // Blocks across several steps and stretches keep their bytes, zero when new.
   // Once the size has filled a stretch, the next one's first 32 KiB of pages
   // are there with its first block.

@@ -272,15 +272,18 @@ TEST_F(DiskCopy, ALeftoverThatCannotBeRemovedIsAWarningNotAFailure) {
   dir.Write("Out/stats.html.tmp" + dead + "_0", "<html>half");
   dir.Write("Out/index.html.tmp" + dead + "_0", "<html>half");
   shell.lines.clear();
+  testsupport::HandToUnprivileged(dir.path());
   {
     ReadOnlyFolder readOnly(dir / "Out");
-    if (!readOnly.Holds()) GTEST_SKIP() << "this file system lets the folder change";
-    EXPECT_TRUE(targets.DeliverAll());
-    EXPECT_EQ(shell.lines,
-              (std::vector<std::string>{"Copying report files...", "From: " + dir / "Report", "To: " + dir / "Out",
-                                        "Warning: cannot remove a leftover temporary file: " + first + ": " +
-                                            std::strerror(readOnly.Refusal()),
-                                        "Leftover temporary files not removed: 2", "Done"}));
+    testsupport::RunUnprivileged([&] {
+      ASSERT_TRUE(readOnly.Holds());
+      EXPECT_TRUE(targets.DeliverAll());
+      EXPECT_EQ(shell.lines, (std::vector<std::string>{
+                                 "Copying report files...", "From: " + dir / "Report", "To: " + dir / "Out",
+                                 "Warning: cannot remove a leftover temporary file: " + first + ": " +
+                                     std::strerror(EACCES),
+                                 "Leftover temporary files not removed: 2", "Done"}));
+    });
   }
   EXPECT_TRUE(std::filesystem::exists(first));
   EXPECT_EQ(dir.Read("Out/index.html"), "<html>index</html>");

@@ -93,6 +93,7 @@ TEST_F(ChartExport, UnwritableFileThrows) {
   EXPECT_THROW(TeeSaveToBitmap(&chart, "/nonexistent-folder/x.bmp", TRect(0, 0, 50, 50)), Exception);
 }
 
+// Pictures for a person to look at, each checked for what a fault would spoil.
 TEST_F(ChartExport, PicturesToLookAt) {
   {
     TChart chart(nullptr);
@@ -100,6 +101,13 @@ TEST_F(ChartExport, PicturesToLookAt) {
     FillBars(chart, bars);
     auto bmp = TeeCreateBitmap(&chart, clWhite, TRect(0, 0, 483, 362));
     SavePng(*bmp, "hours_bars_3d.png");
+    // The 24 hours stand side by side across the plot, and the busiest one
+    // reaches near its top.
+    const TRect plot = chart.ChartRect();
+    const Extent fronts = Find(*bmp, bars.SeriesColor(), plot);
+    ASSERT_GT(fronts.count, 0);
+    EXPECT_GT(fronts.Width(), plot.Width() * 3 / 4);
+    EXPECT_LT(fronts.top - plot.Top, plot.Height() / 5);
   }
   {
     TChart chart(nullptr);
@@ -120,6 +128,16 @@ TEST_F(ChartExport, PicturesToLookAt) {
     for (int i = 0; i < 4; ++i) h.Add(values[i], names[i]);
     auto bmp = TeeCreateBitmap(&chart, clWhite, TRect(0, 0, 445, 321));
     SavePng(*bmp, "top_hbars.png");
+    // Each bar runs in bands from its colour to a light shade at its end; the
+    // first and longest bar lies on top.
+    const TColor color = h.SeriesColor();
+    for (int band = 0; band < 6; ++band)
+      EXPECT_GT(Find(*bmp, chartcolor::Shade(color, 100 + 10 * band)).count, 0) << band;
+    const Extent starts = Find(*bmp, color), ends = Find(*bmp, chartcolor::Shade(color, 150));
+    ASSERT_GT(ends.count, 0);
+    EXPECT_LT(starts.right, ends.right);
+    const Extent topBar = Find(*bmp, chartcolor::Shade(color, 150), TRect(0, ends.top, 445, ends.top + 1));
+    EXPECT_EQ(topBar.right, ends.right);
   }
   {
     TComponent form(nullptr);
@@ -139,8 +157,23 @@ TEST_F(ChartExport, PicturesToLookAt) {
     }
     auto bmp = TeeCreateBitmap(&chart, clWhite, TRect(0, 0, 483, 362));
     SavePng(*bmp, "trend_lines_3d.png");
+    // Every line is drawn with its own pen, and the legend above the plot
+    // shows each series' colour, in order, on one row (the title above it is
+    // blue as the first series is: the row runs through the last one's mark).
+    const Extent lastMark =
+        Find(*bmp, chart.Series(2)->SeriesColor(), TRect(0, 0, 483, chart.ChartRect().Top));
+    ASSERT_GT(lastMark.count, 0);
+    const TRect legendRow(0, lastMark.top, 483, lastMark.top + 1);
+    int previousRight = -1;
+    for (int k = 0; k < 3; ++k) {
+      auto* line = static_cast<TLineSeries*>(chart.Series(k));
+      EXPECT_GT(Find(*bmp, line->LinePen()->Color()).count, 10) << k;
+      const Extent entry = Find(*bmp, line->SeriesColor(), legendRow);
+      EXPECT_GT(entry.count, 2) << k;
+      EXPECT_GT(entry.left, previousRight) << k;
+      previousRight = entry.right;
+    }
   }
-  EXPECT_TRUE(std::filesystem::exists(Path("trend_lines_3d.png")));
 }
 
 }  // namespace

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 TEST(SysUtils, IntegerTexts) {
   EXPECT_EQ(IntToStr(-5), "-5");
@@ -98,4 +104,31 @@ TEST(SysUtils, Quoting) {
   EXPECT_EQ(StringOfChar('-', -1), "");
 }
 
-TEST(SysUtils, SleepReturns) { Sleep(1); }
+// Sleep lasts at least the time asked, also while signals keep cutting the
+// system's sleep short.
+TEST(SysUtils, SleepLastsItsTimeThroughSignals) {
+  struct sigaction action {};
+  action.sa_handler = [](int) {};
+  sigemptyset(&action.sa_mask);  // no SA_RESTART: each signal ends the system call
+  struct sigaction previous {};
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+  const pthread_t sleeper = pthread_self();
+  std::atomic<bool> done{false};
+  std::atomic<int> sent{0};
+  std::thread interrupter([&] {
+    while (!done) {
+      pthread_kill(sleeper, SIGUSR1);
+      ++sent;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  while (sent == 0) std::this_thread::yield();
+  const auto start = std::chrono::steady_clock::now();
+  Sleep(50);
+  const auto slept = std::chrono::steady_clock::now() - start;
+  done = true;
+  interrupter.join();
+  sigaction(SIGUSR1, &previous, nullptr);
+  EXPECT_GE(slept, std::chrono::milliseconds(50));
+  Sleep(0);
+}

@@ -47,6 +47,9 @@ TEST_P(ClosedPopup, GivesTheKeyboardBackToTheActiveWindow) {
   DestroyWindow(main);
 }
 
-INSTANTIATE_TEST_SUITE_P(HiddenOrDestroyed, ClosedPopup, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(HiddenOrDestroyed, ClosedPopup, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Destroyed" : "Hidden");
+                         });
 
 }  // namespace

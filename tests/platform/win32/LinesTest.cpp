@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "tests/platform/win32/GdiTestCanvas.h"
 
@@ -33,7 +34,12 @@ INSTANTIATE_TEST_SUITE_P(Lines, LineEndTest,
                          ::testing::Values(LineCase{{2, 5}, {12, 5}, 10}, LineCase{{12, 5}, {2, 5}, 10},
                                            LineCase{{4, 1}, {4, 9}, 8}, LineCase{{1, 1}, {8, 8}, 7},
                                            LineCase{{8, 1}, {1, 8}, 7}, LineCase{{3, 3}, {3, 3}, 0},
-                                           LineCase{{0, 0}, {10, 3}, 10}));
+                                           LineCase{{0, 0}, {10, 3}, 10}),
+                         [](const ::testing::TestParamInfo<LineCase>& info) {
+                           const LineCase& c = info.param;
+                           return "From" + std::to_string(c.from.x) + "_" + std::to_string(c.from.y) + "To" +
+                                  std::to_string(c.to.x) + "_" + std::to_string(c.to.y);
+                         });
 
 TEST(Lines, PolylineDrawsEachVertexOnceAndLeavesTheLastOut) {
   GdiTestCanvas canvas(20, 20);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/analysis/LineEnd.h"
+#include "QolnLib/speed/LineEnd.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/analysis/LineEnd.h"
+#include "QolnLib/speed/LineEnd.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>

@@ -17,7 +17,7 @@
 #include <type_traits>
 
 #include "platform/rtl/PagesAhead.h"
-#include "app/statistics/PrefetchLine.h"
+#include "QolnLib/speed/PrefetchLine.h"
 
 namespace flat_index_detail {
 

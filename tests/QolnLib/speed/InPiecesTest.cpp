@@ -1,4 +1,4 @@
-#include "app/statistics/InPieces.h"
+#include "QolnLib/speed/InPieces.h"
 
 #include <gtest/gtest.h>
 

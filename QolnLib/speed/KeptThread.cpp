@@ -1,4 +1,4 @@
-#include "app/statistics/KeptThread.h"
+#include "QolnLib/speed/KeptThread.h"
 
 #include <utility>
 #include <vector>

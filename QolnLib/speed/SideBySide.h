@@ -6,7 +6,7 @@
 #include <exception>
 #include <system_error>
 
-#include "app/statistics/KeptThread.h"
+#include "QolnLib/speed/KeptThread.h"
 
 // The first failure of either is thrown once both have ended. Without a
 // thread to be had, both run here, one after the other.

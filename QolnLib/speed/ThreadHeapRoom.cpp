@@ -1,4 +1,4 @@
-#include "app/analysis/ThreadHeapRoom.h"
+#include "QolnLib/speed/ThreadHeapRoom.h"
 
 #include <algorithm>
 #include <cstdint>

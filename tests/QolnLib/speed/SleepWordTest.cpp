@@ -1,4 +1,4 @@
-#include "platform/rtl/SleepWord.h"
+#include "QolnLib/speed/SleepWord.h"
 
 #include <gtest/gtest.h>
 

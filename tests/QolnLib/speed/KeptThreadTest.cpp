@@ -1,4 +1,4 @@
-#include "app/statistics/KeptThread.h"
+#include "QolnLib/speed/KeptThread.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/analysis/SideBySide.h"
+#include "QolnLib/speed/SideBySide.h"
 
 // Jobs handed one after another all run on the same thread, never the
 // caller's, and what each wrote is there once it has been waited for.

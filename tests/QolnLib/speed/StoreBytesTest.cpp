@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/statistics/StoreBytes.h"
+#include "QolnLib/speed/StoreBytes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/statistics/VarUint.h"
+#include "QolnLib/speed/VarUint.h"
 
 // Numbers around every length boundary come back as written, each taking
 // the bytes its size needs, one after another in one buffer.

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/statistics/FlatIndex.h"
+#include "QolnLib/speed/FlatIndex.h"
 
 TEST(FlatIndexTest, EmptyIndexFindsNothing) {
   FlatIndex<int32_t> index;

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/statistics/KeptThread.h"
+#include "QolnLib/speed/KeptThread.h"
 
 // work(from, to) for each piece; the pieces meet end to end and cover the
 // whole. Without a thread to be had, a piece runs here after the others.
