@@ -67,7 +67,8 @@ struct FreeRoom {
 
 // Set once a batch is parsed. The calling thread waits for it, and is woken
 // only when it went to sleep: the parsing threads set one for every batch,
-// and a wake call for each cost calls to the kernel that nobody needed.
+// and a wake call for each, or the library's wait with its own yields
+// between spins, cost calls to the kernel that nobody needed.
 class ReadyFlag {
 public:
   // Only while no thread waits on the flag or sets it.
