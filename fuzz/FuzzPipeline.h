@@ -1,9 +1,9 @@
 // Fuzz entry over the threaded reading of a log in a whole analysis: any bytes
 // as a log file (plain or gzip, any line format the detection takes), analysed
-// as the program analyses it once for every shape the reading can take (the
-// counting thread parsing its own lines, a cutting thread with a second
-// catching stage, parsing threads, a middle stage, blocks read or
-// decompressed on a thread of their own). Every shape must give the same
+// as the program analyses it once for every shape the reading can take (one
+// cutting thread, or parsing threads with the catcher's second stage beside
+// them; blocks read or decompressed on a thread of their own or by the
+// thread that cuts them). Every shape must give the same
 // statistics, byte for byte. Shared by the libFuzzer target and the replay
 // test of the kept inputs.
 #pragma once
@@ -33,7 +33,7 @@ namespace fuzz_pipeline {
 // their own, the other way round where `flips` and the input asks for it.
 struct Shape {
   const char* name;
-  int parseThreads, middle, aside;
+  int parseThreads, aside;
   bool flips;
 
   int Aside(bool flipped) const { return flips && flipped ? 1 - aside : aside; }
@@ -45,13 +45,11 @@ struct Shape {
 // shapes with more threads read aside or not as the input's mode says, each
 // the other way of its neighbour.
 inline constexpr Shape kShapes[] = {
-    {"one cutting thread", -1, -1, -1, false},
-    {"one cutting thread", -1, -1, 1, false},
-    {"second stage", 0, 0, 0, true},
-    {"second and middle stage", 0, 1, 1, true},
-    {"two parsing threads", 2, 0, 0, true},
-    {"two parsing threads, middle stage", 2, 1, 1, true},
-    {"three parsing threads, middle stage", 3, 1, 0, true},
+    {"one cutting thread", -1, -1, false},
+    {"one cutting thread", -1, 1, false},
+    {"two parsing threads", 2, 0, true},
+    {"two parsing threads", 2, 1, true},
+    {"three parsing threads", 3, 0, true},
 };
 
 // Sets a shape's hooks while it lives; the defaults come back afterwards.
@@ -59,13 +57,11 @@ class ShapeHooks {
 public:
   ShapeHooks(const Shape& s, bool flipped) {
     SetAheadParseThreads(s.parseThreads);
-    SetAheadMiddleStage(s.middle);
     SetAheadReadThread(s.Aside(flipped));
     SetAheadDecompressThread(s.Aside(flipped));
   }
   ~ShapeHooks() {
     SetAheadParseThreads(-1);
-    SetAheadMiddleStage(-1);
     SetAheadReadThread(-1);
     SetAheadDecompressThread(-1);
   }

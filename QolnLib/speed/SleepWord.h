@@ -2,7 +2,10 @@
 // wakes it, for waits whose own state is kept elsewhere (under a mutex, or in
 // an atomic flag). Unlike a condition variable it takes no mutex back on
 // waking: glibc's wait marks the mutex contended as it takes it back, so its
-// next unlock always made a wake call of its own, though nobody waited.
+// next unlock always made a wake call of its own, though nobody waited. On
+// Linux it calls the futex itself: std::atomic's wait and notify_one in its
+// place, which spin and yield before they sleep, made whole runs of a
+// million lines 3-4 % longer for the same processor time.
 #pragma once
 
 #include <atomic>

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "QolnLib/services/Wildcard.h"
-#include "QolnLib/speed/SameBytes.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/analysis/vParseHelper.h"
 #include "app/statistics/vIntCollection.h"
@@ -143,8 +142,8 @@ bool vParseHelper::IsOwnSiteReferrer(const vFieldProvider& record) const {
   // cannot be told from any other: neither makes a referrer internal.
   if (ref.empty() || hostText.empty()) return false;
   ref.remove_prefix(std::min(OwnSitePrefix(ref), ref.size()));
-  // Every line asks it: compared without a call.
-  return SameBytes(ref.data(), hostText.data(), std::min(ref.size(), hostText.size()));
+  const size_t n = std::min(ref.size(), hostText.size());
+  return ref.substr(0, n) == hostText.substr(0, n);
 }
 
 bool vParseHelper::IsEmptyReferrer(const vOptStr& referrer) {

@@ -137,10 +137,6 @@ public:
   bool BeginTail() override;
   void CatchRecordTail(vFieldProvider* record) override;
   void EndTail() override;
-  // The whole range's rows and the periods, on a stage between the two.
-  bool BeginMiddle() override;
-  void CatchRecordMiddle(vFieldProvider* record) override;
-  void EndMiddle() override;
   // End of the input: the statistics' final pass.
   void Finish() override;
 
@@ -209,9 +205,6 @@ private:
   // from then the periods and the day state below (info.curDate, the day
   // finishing) are that thread's.
   bool tailActive_ = false;
-  // Set while a middle stage counts the whole range's rows and the periods
-  // (BeginMiddle..EndMiddle): from then those are that thread's.
-  bool middleActive_ = false;
   // The visit time-out of this module's visits, asked of the settings once
   // for a run's counting instead of for every record; only while set.
   bool runVisitTimeoutKnown_ = false;
@@ -220,23 +213,10 @@ private:
   // Written for every line by the stage that counts the periods, while the
   // others read the flags above: on cache lines of its own.
   alignas(vAInfo::kCountingLine) PeriodAddressSets periodAddresses_;
-  // The middle stage counts a day's rows as well, from the whole range's
-  // rows it has just counted, while the day is the one it counts and it has
-  // never left it: the second stage finishes a day once it leaves it, which
-  // is after the middle stage left it, and counts itself the rows of a
-  // record that comes back to a day left. The middle stage's own look-up of
-  // the days (its last answer) meets the records in the order the second
-  // stage does, and so finds the same days. All three are that stage's.
   // The whole range's rows by the numbers of the texts counted in them, for
   // the stage that counts those rows (RangeRows::anchors).
   std::unique_ptr<RowAnchors> rangeAnchors_;
   void AnchorRows(const HitKeys& keys, RangeRows& found);
-  int middleDateIndex_ = -1;
-  int middleDay_ = -1;
-  std::vector<uint8_t> middleLeftDays_;
-  // The day's rows of a record on the middle stage; false when that stage
-  // leaves them to the second one.
-  bool CountDayRowsAhead(vFieldProvider* record, uint32_t address, HitKeys& keys, RangeRows* found);
   // The counting goes on in `day` (null: in none): the day it leaves is
   // finished aside, a finished one opened again. False without a day.
   bool EnterDay(vOneTimeIntervalInterest* day);

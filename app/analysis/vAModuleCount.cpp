@@ -354,13 +354,6 @@ int PreparedDateIntervalIndex(vAInfo* info, int prepared) {
   return PreparedDateIndexFrom(info->dates, info->curDateIndex, prepared);
 }
 
-// The position of the record's day, from the last answer kept in `cached`;
-// the answer is kept there in turn.
-static int DayIndexOf(vIntervalSeries& dates, int& cached, const vFieldProvider* record) {
-  return record->preparedDay == vFieldProvider::kDayNotPrepared ? FindDateIndexFrom(dates, cached, record->recordTime)
-                                                               : PreparedDateIndexFrom(dates, cached, record->preparedDay);
-}
-
 AnsiString GetUriExtension(const vOptStr& uri) {
   const std::string_view ext = ExtensionOf(uri.View());
   return ext.size() > kMaxExtensionChars ? AnsiString() : AnsiString(ext);
@@ -401,44 +394,36 @@ inline bool KindOf(uint8_t cached, bool (*ask)(vFieldProvider&), vFieldProvider&
   return cached == kTestNotComputed ? ask(record) : cached == kTestYes;
 }
 
-// A hit's counting falls in two parts: its visit, then the rows of the
-// interval's other collections, which need the visit only to have been
-// found. The two touch nothing in common, so the whole range may count them
-// on two threads, each part on its own; counted together, the one body runs
-// as it is written.
-enum HitParts { kVisitPart = 1, kRowsPart = 2, kWholeHit = kVisitPart | kRowsPart };
-
-// The parts of a hit; false when the visit part found no visit, and then the
-// rows are not counted.
-template <int kParts, RowUse use>
-[[gnu::always_inline]] inline bool CountHitParts(vOneTimeIntervalInterest* interval, uint32_t address,
-                                                 vFieldProvider* record, HitKeys& keys, RangeRows* found) {
+// A hit in an interval: its visit, then the rows of the interval's other
+// collections, which are not counted when the interval keeps no visits.
+template <RowUse use>
+[[gnu::always_inline]] inline void CountHitInPlace(vOneTimeIntervalInterest* interval, uint32_t address,
+                                                   vFieldProvider* record, HitKeys& keys, RangeRows* found) {
   const vOptStr& uri = record->uri;
   if (record->status == 404) {
-    if constexpr ((kParts & kRowsPart) != 0) {
-      vOneStrCollectionItem* row = CountRow<use>(interval->missingFiles, keys.uri, RangeRows::kMissing, found);
-      if (row && !row->info) {
-        const std::string_view referrer = record->referrer.View();
-        // A log without a referrer field names the client, as "-" does.
-        row->info = std::make_unique<AnsiString>(referrer.empty() || referrer[0] == '-' ? AddressKeyToText(address)
-                                                                                       : AnsiString(referrer));
-      }
+    vOneStrCollectionItem* row = CountRow<use>(interval->missingFiles, keys.uri, RangeRows::kMissing, found);
+    if (row && !row->info) {
+      const std::string_view referrer = record->referrer.View();
+      // A log without a referrer field names the client, as "-" does.
+      row->info = std::make_unique<AnsiString>(referrer.empty() || referrer[0] == '-' ? AddressKeyToText(address)
+                                                                                     : AnsiString(referrer));
     }
-    return true;
+    return;
   }
   const bool partial = record->status == 206;
   const int64_t visitBytes = partial ? 0 : record->bytesSent;
   const bool isPage = KindOf(record->pageTest, IsPageRequest, *record);
-  if constexpr ((kParts & kVisitPart) != 0) {
+  {
+    // The visit first: without one the rows are not counted.
     vVisitCollection* const visits = interval->visitors;
-    if (!visits) return false;
+    if (!visits) return;
     if (keys.visitTimeoutModule != visits->module || !keys.visitTimeoutModule) {
       keys.visitTimeout = visits->MaxSessionTime();
       keys.visitTimeoutModule = visits->module;
     }
     vOneVisit* visit = FindOrOpenVisitOfPage(visits, address, record->userAgent.hash, visitBytes, &uri, isPage,
                                              record->recordTime, keys.visitTimeout);
-    if (!visit) return false;
+    if (!visit) return;
     // Most requests come from the client the visit already names, and most
     // of those in the very copy the record names.
     const vOptStr* client = visit->client.get();
@@ -461,7 +446,6 @@ template <int kParts, RowUse use>
     keys.sameAgent = client;
     visit->robotId = int16_t(record->robotId);
   }
-  if constexpr ((kParts & kRowsPart) == 0) return true;
 
   if (keys.extCounts) CountRow<use>(interval->fileTypes, keys.ext, RangeRows::kFileType, found);
 
@@ -479,9 +463,9 @@ template <int kParts, RowUse use>
     }
   }
 
-  if (visitBytes == 0) return true;
+  if (visitBytes == 0) return;
   vParseHelper* helper = GetGlobalParseHelper();
-  if (!helper) return true;
+  if (!helper) return;
   if (keys.referrerKind < 0) keys.referrerKind = helper->ReferrerKindOf(*record, keys.referrerEngine, keys.referrerPathAt);
   switch (keys.referrerKind) {
     case kReferrerNone:
@@ -502,39 +486,13 @@ template <int kParts, RowUse use>
     default:
       break;
   }
-  return true;
 }
 
 // Runs twice for every line: the row look-ups it calls are put in place.
 template <RowUse use>
 [[gnu::flatten]] void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record,
                                     HitKeys& keys, RangeRows* found) {
-  CountHitParts<kWholeHit, use>(interval, address, record, keys, found);
-}
-
-// CountHitKeyed of an interval on two threads: the visit, true when the
-// rows are to be counted, and then the rows.
-[[gnu::flatten]] bool CountHitVisit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record,
-                                    HitKeys& keys) {
-  return CountHitParts<kVisitPart, RowUse::kIgnore>(interval, address, record, keys, nullptr);
-}
-
-// The same visit part of a day whose rows the middle stage counted: a
-// function of its own, so the first stage's call stays put in place.
-[[gnu::flatten]] void CountDayVisit(vOneTimeIntervalInterest* day, uint32_t address, vFieldProvider* record,
-                                    HitKeys& keys) {
-  CountHitParts<kVisitPart, RowUse::kIgnore>(day, address, record, keys, nullptr);
-}
-
-// The rows of the whole range kept in `found`, then a day's from them.
-[[gnu::flatten]] void CountHitRowsKept(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record,
-                                       HitKeys& keys, RangeRows* found) {
-  CountHitParts<kRowsPart, RowUse::kKeep>(interval, address, record, keys, found);
-}
-
-[[gnu::flatten]] void CountHitRowsFollowing(vOneTimeIntervalInterest* interval, uint32_t address,
-                                            vFieldProvider* record, HitKeys& keys, RangeRows* found) {
-  CountHitParts<kRowsPart, RowUse::kFollow>(interval, address, record, keys, found);
+  CountHitInPlace<use>(interval, address, record, keys, found);
 }
 
 }  // namespace
@@ -857,7 +815,7 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
   record->prepared = true;
 }
 
-// Put in place: both of its callers run it for every line.
+// Put in place: it runs for every line.
 [[gnu::always_inline]] inline void vAModule::AnchorRows(const HitKeys& keys, RangeRows& found) {
   // Made on first use, on the thread that counts the whole range's rows.
   if (!rangeAnchors_) [[unlikely]]
@@ -876,7 +834,6 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   record->osId = record->browserId = -1;
   record->lineLowerPending = true;
   record->tailPending = false;
-  record->middlePending = false;
   if (!record->prepared) {
     record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
     LookUpAgent(record);
@@ -928,29 +885,17 @@ void vAModule::CatchRecord(vFieldProvider* record) {
     keys.visitTimeoutModule = this;
     keys.visitTimeout = runVisitTimeout_;
   }
-  // What later stages count, they count with the keys where they lie (the
-  // record's own, moved nowhere); the agent copy found for the whole range is
-  // this thread's to compare with.
-  const auto handOn = [&] {
+  const uint64_t directBefore = info.wholeRange.directRequests->total;
+  if (tailActive_) {
+    // The periods and the day are counted on the second stage, with the keys
+    // where they lie (the record's own, moved nowhere); the agent copy found
+    // for the whole range is this thread's to compare with.
+    CountHitKeyed<RowUse::kIgnore>(&info.wholeRange, address, record, keys, nullptr);
+    record->tailDirect = info.wholeRange.directRequests->total != directBefore;
     keys.sameAgent = nullptr;
     record->calendar = calendar;
     record->tailTraffic = traffic;
     record->tailPending = true;
-  };
-  if (middleActive_) {
-    // The whole range's rows, the periods and the day are counted on the
-    // later stages, in that order; the visit is this thread's.
-    record->middleRows = CountHitVisit(&info.wholeRange, address, record, keys);
-    record->middlePending = true;
-    handOn();
-    return;
-  }
-  const uint64_t directBefore = info.wholeRange.directRequests->total;
-  if (tailActive_) {
-    // The periods and the day are counted on the second stage.
-    CountHitKeyed<RowUse::kIgnore>(&info.wholeRange, address, record, keys, nullptr);
-    record->tailDirect = info.wholeRange.directRequests->total != directBefore;
-    handOn();
     return;
   }
   // This thread counts the day too: the day's look-ups start from the whole
@@ -1022,7 +967,7 @@ void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t a
   count(monthDay, PeriodAddressSets::kMonthDaySlot + calendar.day - 1);
 }
 
-// Put in place: both of its callers run it for every line.
+// Put in place: it runs for every line.
 [[gnu::always_inline]] inline bool vAModule::EnterDay(vOneTimeIntervalInterest* day) {
   // The day the counting leaves is finished on the side.
   if (info.curDate && day != info.curDate) FinishDayAside(info.curDate);
@@ -1063,70 +1008,8 @@ bool vAModule::BeginTail() {
 [[gnu::flatten]] void vAModule::CatchRecordTail(vFieldProvider* record) {
   if (!record || !record->tailPending) return;
   record->tailPending = false;
-  if (!middleActive_) {
-    CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
-    CountDay(record, DayOfRecord(record), record->tailTraffic, record->preparedKeys, nullptr);
-    return;
-  }
-  // The middle stage found the day as this look-up would have, from the
-  // same last answer, which is that day.
-  info.curDateIndex = record->tailDay;
-  vOneTimeIntervalInterest* day = record->tailDay >= 0 ? info.dates.itemPtrs.data[record->tailDay] : nullptr;
-  if (!record->tailDayRowsCounted) return CountDay(record, day, record->tailTraffic, record->preparedKeys, nullptr);
-  if (!EnterDay(day)) return;
-  AddTotal(day, record->tailTraffic);
-  CountDayVisit(day, record->ClientAddress(), record, record->preparedKeys);
+  CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
+  CountDay(record, DayOfRecord(record), record->tailTraffic, record->preparedKeys, nullptr);
 }
 
 void vAModule::EndTail() { tailActive_ = false; }
-
-bool vAModule::BeginMiddle() {
-  // Only beside a second stage, which then leaves the periods to this one;
-  // not while the days are made as the second stage reaches them.
-  middleActive_ = tailActive_ && !openDays_.open;
-  if (!middleActive_) return false;
-  middleDateIndex_ = info.curDateIndex;
-  // The day the second stage counts last is open; it finishes every other
-  // day it counted, and those days are left from the start.
-  middleDay_ = info.curDateIndex;
-  const int days = info.dates.itemPtrs.count;
-  middleLeftDays_.assign(size_t(days), 0);
-  for (int i = 0; i < days; ++i) {
-    const vOneTimeIntervalInterest* day = info.dates.itemPtrs.data[i];
-    if (day == finishingDay_ || day->finished) middleLeftDays_[size_t(i)] = 1;
-  }
-  return true;
-}
-
-bool vAModule::CountDayRowsAhead(vFieldProvider* record, uint32_t address, HitKeys& keys, RangeRows* found) {
-  const int index = DayIndexOf(info.dates, middleDateIndex_, record);
-  record->tailDay = index;
-  if (index != middleDay_) {
-    if (middleDay_ >= 0 && size_t(middleDay_) < middleLeftDays_.size()) middleLeftDays_[size_t(middleDay_)] = 1;
-    middleDay_ = index;
-  }
-  if (index < 0 || size_t(index) >= middleLeftDays_.size() || middleLeftDays_[size_t(index)]) return false;
-  vOneTimeIntervalInterest* day = info.dates.itemPtrs.data[index];
-  // As counted with its visit: without visits a day counts a missing file only.
-  if (day->visitors || record->status == 404) CountHitRowsFollowing(day, address, record, keys, found);
-  return true;
-}
-
-[[gnu::flatten]] void vAModule::CatchRecordMiddle(vFieldProvider* record) {
-  if (!record || !record->middlePending) return;
-  record->middlePending = false;
-  const uint32_t address = record->ClientAddress();
-  const uint64_t directBefore = info.wholeRange.directRequests->total;
-  HitKeys& keys = record->preparedKeys;
-  RangeRows found;
-  AnchorRows(keys, found);
-  if (record->middleRows) CountHitRowsKept(&info.wholeRange, address, record, keys, &found);
-  record->tailDirect = info.wholeRange.directRequests->total != directBefore;
-  CountPeriods(record->calendar, address, record->tailTraffic, record->tailDirect);
-  record->tailDayRowsCounted = CountDayRowsAhead(record, address, keys, &found);
-}
-
-void vAModule::EndMiddle() {
-  middleActive_ = false;
-  middleLeftDays_.clear();
-}

@@ -1,10 +1,10 @@
 #include "app/analysis/vFieldProvider.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include "QolnLib/speed/LineEnd.h"
-#include "QolnLib/speed/SameBytes.h"
 
 namespace {
 
@@ -44,21 +44,26 @@ vAddressKeys* vFieldProvider::OwnAddressKeys() {
 
 namespace {
 
-// Whether two layouts of n codes are the same; asked for every line, and a
-// layout is mostly a dozen codes: those of 8 to 16 are compared as two words.
-bool SameCodes(const vFields* a, const vFields* b, size_t n) {
+// Whether two layouts of 8 to 16 codes are the same: the first and the last
+// eight, overlapping, cover them all. Asked for every line, and a layout is
+// mostly a dozen codes; the library's compare, a call, took a run of a
+// million lines about 1 % more instructions.
+[[gnu::always_inline]] inline bool SameCodesOf8To16(const vFields* a, const vFields* b, size_t n) {
   static_assert(sizeof(vFields) == 1);
-  const auto* x = reinterpret_cast<const char*>(a);
-  const auto* y = reinterpret_cast<const char*>(b);
-  if (n >= 8 && n <= 16) return same_bytes_detail::SameEnds<uint64_t>(x, y, n);
-  return n == 0 || std::memcmp(x, y, n) == 0;
+  uint64_t a0, b0, a1, b1;
+  std::memcpy(&a0, a, 8);
+  std::memcpy(&b0, b, 8);
+  std::memcpy(&a1, a + n - 8, 8);
+  std::memcpy(&b1, b + n - 8, 8);
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
 }
 
 // GiveLayoutTo for layouts not of 8 to 16 codes, or that differ: apart, so
 // that the usual test, made for every line, needs no registers saved and
 // restored.
 [[gnu::noinline]] bool GiveOtherLayout(const vArray<vFields>& from, vArray<vFields>& to) {
-  if (to.count == from.count && SameCodes(to.data, from.data, size_t(from.count))) return false;
+  if (to.count == from.count && (from.count == 0 || std::memcmp(to.data, from.data, size_t(from.count)) == 0))
+    return false;
   to.SetSize(from.count);
   if (from.count > 0) std::memcpy(to.data, from.data, size_t(from.count) * sizeof(vFields));
   return true;
@@ -69,9 +74,7 @@ bool SameCodes(const vFields* a, const vFields* b, size_t n) {
 bool vFieldProvider::GiveLayoutTo(vFieldProvider& record) const {
   record.quotesEscaped = quotesEscaped;
   const int32_t n = layout.count;
-  if (record.layout.count == n && n >= 8 && n <= 16 &&
-      same_bytes_detail::SameEnds<uint64_t>(reinterpret_cast<const char*>(record.layout.data),
-                                            reinterpret_cast<const char*>(layout.data), size_t(n)))
+  if (record.layout.count == n && n >= 8 && n <= 16 && SameCodesOf8To16(record.layout.data, layout.data, size_t(n)))
     return false;
   return GiveOtherLayout(layout, record.layout);
 }

@@ -51,9 +51,10 @@ uint32_t WrittenFields(const vArray<vFields>& layout);
 // for counting on the catching thread, in line order.
 constexpr uint32_t kPreparedFromFields = 1u << kFieldUriStem | 1u << kFieldUserAgent | 1u << kFieldReferrer;
 
-// How many threads parse records beside the one that reads them, when a
-// catcher takes record copies, with the catcher's second stage always on;
-// -1 (the default) leaves both to the machine's processors.
+// How many threads cut and parse records for a catcher that takes record
+// copies, with the catcher's second stage beside them (0: one thread cuts
+// and parses, without that stage); -1 (the default) leaves it to the
+// machine's processors.
 void SetAheadParseThreads(int n);
 // Whether a compressed log is decompressed on a thread of its own beside the
 // one that cuts its lines (1) or by that one (0); -1 (the default) leaves it
@@ -62,9 +63,6 @@ void SetAheadDecompressThread(int on);
 // Likewise whether a plain log is read on a thread of its own (1) or by the
 // one that cuts its lines (0).
 void SetAheadReadThread(int on);
-// Whether the catcher's second stage has a third one before it (1) or not
-// (0 or -1, the default), where the catcher has them.
-void SetAheadMiddleStage(int on);
 
 class vFieldProvider {
 public:
@@ -184,16 +182,7 @@ public:
   // keys the whole range made stay in preparedKeys, which nothing makes again
   // before the second stage is done with the record.
   bool tailPending = false;
-  // Likewise for a middle stage (vRecordCatcher::CatchRecordMiddle), which
-  // counts the whole range's rows where middleRows says so.
-  bool middlePending = false;
-  bool middleRows = false;
   bool tailDirect = false;  // counted as a direct request
-  // Set by a middle stage that counted the day's rows too, on the day it
-  // found (tailDay, a position in the catcher's day list or -1): the second
-  // stage then counts the record's visit of that day only.
-  bool tailDayRowsCounted = false;
-  int32_t tailDay = -1;
   int64_t tailTraffic = 0;
   // The fields a layout leaves out, as bits of CarriedField: a record parsed
   // ahead by such a layout takes them from the record before it.

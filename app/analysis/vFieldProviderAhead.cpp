@@ -1,15 +1,23 @@
-// Reading and parsing ahead of the counting. The splitting thread reads the
-// log, or takes it block by block from a reading thread where a processor is
-// there for one, and cuts it into lines, each into the next free record of a
-// batch, and parses the batch; on a machine with processors to spare, parsing
-// threads instead each cut a batch in turn and parse it. The calling thread hands
-// the parsed batches in line order to the catcher. The catcher (and with it
-// the statistics, the progress and the messages) stays on the calling thread;
-// the other threads touch only the reader, this format's layout, their
-// records, and the catcher's PrepareRecord, which is safe for that. A catcher
-// with a second stage gets each caught batch once more on a thread of its own,
-// which then hands the batch back to be filled again; with a middle stage, on
-// one more thread between the two.
+// Reading and parsing ahead of the counting, as a pipeline of stages, each
+// handing batches of records on to the next:
+//
+//   reading   the log's content block by block, decompressed where it is
+//             compressed; on a thread of its own where a processor is there
+//             for it, else by the cutting stage (LogBlocks)
+//   cutting   the content cut into lines, each into the next free record of
+//             a batch, and parsed: by one cutting thread, or where the
+//             machine has processors to spare by parsing threads that each
+//             cut a batch in turn and parse it (CuttingStage)
+//   catching  the parsed batches handed in line order to the catcher, on the
+//             calling thread (CatchingStage)
+//   tail      beside parsing threads, a catcher with a second stage gets each
+//             caught batch once more on a thread of its own (TailStage)
+//
+// The last stage a batch passes hands it back empty to be filled again. The
+// catcher (and with it the statistics, the progress and the messages) stays
+// on the calling thread; the other threads touch only the reader, this
+// format's layout, their records, and the catcher's PrepareRecord, which is
+// safe for that.
 #include <malloc.h>
 
 #include <algorithm>
@@ -30,6 +38,7 @@
 #include "QolnLib/speed/PrefetchLine.h"
 #include "QolnLib/speed/SleepWord.h"
 #include "QolnLib/speed/ThreadHeapRoom.h"
+#include "app/analysis/HandOver.h"
 #include "app/analysis/Processors.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/analysis/vRunMessages.h"
@@ -42,10 +51,8 @@ namespace {
 // that their records stay small beside the statistics.
 constexpr int kBatchRecords = 256;
 constexpr int kBatches = 4;
-// Each thread a batch passes holds one or two: with a second catching stage
-// and parsing threads a batch passes three or four, with a middle stage one
-// more, yet two batches more for it only raised the run's peak memory.
-constexpr int kBatchesWithTail = 6;
+// Each thread a batch passes holds one or two: with parsing threads and the
+// second catching stage a batch passes three or four.
 constexpr int kBatchesWithParsers = 10;
 
 // A batch's records lie in one block whose pages come in one call: all
@@ -106,9 +113,17 @@ struct RecordBatch {
 
 // Parsing threads, which then also cut, when the machine has processors
 // for them beside the reading, counting and second-stage threads; set by
-// tests, which then always get the second stage too. Two keep up with the
-// counting; a third only adds hand-overs and takes a processor from the
-// others, on six processors and on eight alike.
+// tests. Two keep up with the counting; a third only adds hand-overs and
+// takes a processor from the others, on six processors and on eight alike.
+// Without them one thread cuts and parses. The catcher's second stage runs
+// beside the parsing threads only: it pays only where it has a processor of
+// its own and they keep it fed, which is from five processors. On four,
+// plain and W3C runs were no faster with it and took 10-20 % more processor
+// time; a compressed log's run, whose decompressing thread keeps a processor
+// busy, was about a tenth slower. A third catching stage between the two,
+// which took the whole range's rows and the periods off the catching, made
+// whole runs on seven and eight processors 5-10 % slower than with two: its
+// hand-overs cost more than it took off.
 int parseThreadsWanted = -1;
 
 int ParseThreads() {
@@ -138,12 +153,11 @@ bool ReadAside() {
 
 // The room the reading's threads make in their heaps as they start, about
 // what each takes over a run of a million lines (the records' fields, the
-// later stages' rows, visits and address sets), so that the pages come in a
+// second stage's rows, visits and address sets), so that the pages come in a
 // few calls rather than a fault each. Less rather than more: room left
 // unused counts toward the run's peak until the trim after reading, which is
 // where the peak lies. Smaller logs get room by their size.
 constexpr size_t kParsingRoom = size_t(768) << 10;
-constexpr size_t kMiddleRoom = size_t(1) << 20;
 constexpr size_t kTailRoom = size_t(1536) << 10;
 constexpr int64_t kLogBytesPerRoomByte = 128;
 
@@ -151,22 +165,6 @@ size_t RoomFor(size_t most, int64_t logBytes) {
   if (logBytes == kUnknownLogSize || logBytes < 0) return most;
   return std::min(most, size_t(logBytes / kLogBytesPerRoomByte));
 }
-
-// A second catching stage only pays where it has a processor of its own
-// and the parsing threads keep it fed, which is from five processors. On
-// four, plain and W3C runs were no faster with it and took 10-20 % more
-// processor time; a compressed log's run, whose decompressing thread keeps
-// a processor busy, was about a tenth slower.
-bool TailWanted() { return parseThreadsWanted >= 0 || UsableProcessors() >= 5; }
-
-// A third catching stage between the two, which takes the whole range's
-// rows and the periods off the first. Only where tests ask for it: on seven
-// and eight processors its hand-overs cost more than it took off the first
-// stage (whole runs 5-10 % slower, with 8-15 % more processor time, than
-// with two stages), so more processors than six were slower than six.
-bool middleStageWanted = false;
-
-bool MiddleWanted() { return middleStageWanted; }
 
 // A failure on a parsing thread, kept for the calling thread.
 class ParseFailure {
@@ -200,186 +198,6 @@ struct ByteBlock {
 // the statistics of a million lines.
 constexpr int kByteBlocks = 3;
 constexpr int kByteBlockBytes = kReadBlockBytes / 4;
-
-inline void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
-// Items handed from one thread to the next in order, and back again empty.
-// A thread that finds nothing to take spins a little, then sleeps; whoever
-// puts an item wakes one sleeper of its side only, and only when there is
-// one: waking every waiter on every hand-over, and the thread switches that
-// follow, cost more than the work of a batch on a busy machine. The faster
-// side of a hand-over would still sleep and be woken for nearly every item,
-// so it may be left asleep until a few are there for it.
-template <class Item>
-class HandOver {
-public:
-  // The producer's next item to fill; null once the taker gave up.
-  Item* TakeEmpty() {
-    SpinUntil([&] { return emptyCount_.load(std::memory_order_acquire) > 0 || abandoned_.load(std::memory_order_acquire); });
-    // Items held back on the way back come back sooner.
-    if (returning_ && emptyCount_.load(std::memory_order_acquire) == 0) returning_->Kick();
-    std::unique_lock lock(mutex_);
-    ++emptyWaiters_;
-    // About to sleep: a taker held back for more items gets those there are.
-    if (empty_.empty() && nextFull_ < full_.size() && ClaimWake(fullWaiters_, fullWoken_)) fullChanged_.WakeOne();
-    SleepUntil(lock, emptyChanged_, emptyWoken_,
-               [&] { return abandoned_.load(std::memory_order_relaxed) || !empty_.empty(); });
-    --emptyWaiters_;
-    if (abandoned_.load(std::memory_order_relaxed)) return nullptr;
-    Item* item = empty_.back();
-    empty_.pop_back();
-    emptyCount_.store(empty_.size(), std::memory_order_release);
-    return item;
-  }
-  void PutFull(Item* item) {
-    bool wake;
-    {
-      std::lock_guard lock(mutex_);
-      full_.push_back(item);
-      fullCount_.store(full_.size() - nextFull_, std::memory_order_release);
-      wake = full_.size() - nextFull_ >= fullsToWake_ && ClaimWake(fullWaiters_, fullWoken_);
-    }
-    if (wake) fullChanged_.WakeOne();
-  }
-  // Wakes a taker asleep while items wait for it, whatever their number; a
-  // producer that holds back wakes (WakeForFulls) calls it before it may
-  // block on anything, so a taker never sleeps on items it could work on.
-  void Kick() {
-    if (fullCount_.load(std::memory_order_acquire) == 0) return;
-    bool wake;
-    {
-      std::lock_guard lock(mutex_);
-      wake = nextFull_ < full_.size() && ClaimWake(fullWaiters_, fullWoken_);
-    }
-    if (wake) fullChanged_.WakeOne();
-  }
-  // A taker that ran out of items sleeps until this many wait for it, so a
-  // faster taker is woken once for every few items.
-  void WakeForFulls(size_t n) { fullsToWake_ = std::max<size_t>(1, n); }
-  bool HasFull() const { return fullCount_.load(std::memory_order_acquire) > 0; }
-  // The next item in order; null when the producer is done and every item
-  // was taken.
-  Item* TakeFull() {
-    SpinUntil([&] { return fullCount_.load(std::memory_order_acquire) > 0 || done_.load(std::memory_order_acquire); });
-    std::unique_lock lock(mutex_);
-    ++fullWaiters_;
-    // About to sleep: a producer held back for more empty items gets those
-    // there are, or this side waits on it in turn.
-    if (feedTaker_ && nextFull_ == full_.size() && !empty_.empty() && ClaimWake(emptyWaiters_, emptyWoken_))
-      emptyChanged_.WakeOne();
-    SleepUntil(lock, fullChanged_, fullWoken_,
-               [&] { return done_.load(std::memory_order_relaxed) || nextFull_ < full_.size(); });
-    --fullWaiters_;
-    if (nextFull_ == full_.size()) return nullptr;
-    Item* item = full_[nextFull_++];
-    if (nextFull_ == full_.size()) {
-      // The list starts over once every item was taken, so it stays short
-      // however many pass.
-      full_.clear();
-      nextFull_ = 0;
-    }
-    fullCount_.store(full_.size() - nextFull_, std::memory_order_release);
-    return item;
-  }
-  void PutEmpty(Item* item) {
-    item->count = 0;
-    bool wake;
-    {
-      std::lock_guard lock(mutex_);
-      empty_.push_back(item);
-      emptyCount_.store(empty_.size(), std::memory_order_release);
-      wake = (empty_.size() >= emptiesToWake_ || (feedTaker_ && full_.size() - nextFull_ <= 1)) &&
-             ClaimWake(emptyWaiters_, emptyWoken_);
-    }
-    if (wake) emptyChanged_.WakeOne();
-  }
-  void Done(std::exception_ptr failure) {
-    {
-      std::lock_guard lock(mutex_);
-      failure_ = failure;
-      done_.store(true, std::memory_order_release);
-    }
-    fullChanged_.WakeAll();
-  }
-  void Abandon() {
-    {
-      std::lock_guard lock(mutex_);
-      abandoned_.store(true, std::memory_order_release);
-    }
-    emptyChanged_.WakeAll();
-  }
-  std::exception_ptr Failure() {
-    std::lock_guard lock(mutex_);
-    return failure_;
-  }
-  void Seed(Item* item) {
-    empty_.push_back(item);
-    emptyCount_.store(empty_.size(), std::memory_order_relaxed);
-  }
-  // A producer that ran out of empty items sleeps until this many are back,
-  // then fills them in one go: when it is the faster side, it is woken once
-  // for every few items instead of for each. At most the number of items
-  // seeded, so that every item coming back always wakes it in the end.
-  void WakeForEmpties(size_t n) { emptiesToWake_ = std::max<size_t>(1, std::min(n, empty_.size())); }
-  // Where the taker is the slower side, the producer held back for more
-  // empty items is woken anyway as soon as the taker is about to run out:
-  // each of its waits would hold up the whole run.
-  void FeedTakerFirst() { feedTaker_ = true; }
-  // The hand-over whose taker sends this one's items back empty: a producer
-  // about to wait for an empty item first wakes that taker if it was left
-  // asleep on items it could work on.
-  void ReturnedThrough(HandOver* returning) { returning_ = returning; }
-
-private:
-  // A short spin before sleeping: the other side is often about to hand
-  // over, and a sleeping thread may wait long for a processor once woken.
-  // Short, since a spinning thread keeps a processor from the others.
-  template <class Ready>
-  static void SpinUntil(Ready ready) {
-    for (int spin = 0; spin < kSpins && !ready(); ++spin) Pause();
-  }
-  // Sleeps, the lock let go, until the state the lock guards is ready; the
-  // side that changes that state wakes the word after it let go of the lock.
-  // A thread back from its sleep takes one of the wakes on their way to its
-  // side, whichever thread it was meant for: the others still get theirs.
-  template <class Ready>
-  static void SleepUntil(std::unique_lock<std::mutex>& lock, SleepWord& word, int& woken, Ready ready) {
-    while (!ready()) {
-      const uint32_t ticket = word.Ticket();
-      lock.unlock();
-      word.Sleep(ticket);
-      lock.lock();
-      if (woken > 0) --woken;
-    }
-  }
-  // Under the lock: whether a side's waiter is to be woken, which is so only
-  // while some of them have no wake on its way yet. A thread woken but not
-  // yet running is not woken again: each such wake was a call for nothing.
-  static bool ClaimWake(int waiters, int& woken) {
-    if (waiters <= woken) return false;
-    ++woken;
-    return true;
-  }
-  static constexpr int kSpins = 256;
-  std::mutex mutex_;
-  SleepWord emptyChanged_, fullChanged_;
-  int emptyWaiters_ = 0, fullWaiters_ = 0;
-  int emptyWoken_ = 0, fullWoken_ = 0;
-  size_t emptiesToWake_ = 1, fullsToWake_ = 1;
-  std::vector<Item*> empty_;
-  std::vector<Item*> full_;
-  size_t nextFull_ = 0;
-  // Seen without the lock by a spinning thread.
-  std::atomic<size_t> emptyCount_{0}, fullCount_{0};
-  std::atomic<bool> done_{false}, abandoned_{false};
-  std::exception_ptr failure_;
-  HandOver* returning_ = nullptr;
-  bool feedTaker_ = false;
-};
 
 using BatchQueue = HandOver<RecordBatch>;
 using BlockQueue = HandOver<ByteBlock>;
@@ -542,8 +360,8 @@ public:
     int n;  // fewer than kByteBlockBytes in the last block
   };
 
-  LogBlocks(vCommonTxtSource* reader, SharedBlocks* shared, BatchQueue& queue, vRunMessageQueue& messages)
-      : reader_(reader), shared_(shared), queue_(queue) {
+  LogBlocks(vCommonTxtSource* reader, SharedBlocks* shared, BatchQueue& toCatch, vRunMessageQueue& messages)
+      : reader_(reader), shared_(shared), toCatch_(toCatch) {
     const bool plain = reader->GetSize() != kUnknownLogSize;
     readAside_ = !shared && (plain ? ReadAside() : DecompressAside());
     if (!readAside_ && !shared) ownBlock_ = std::make_unique_for_overwrite<char[]>(size_t(kByteBlockBytes));
@@ -569,7 +387,7 @@ public:
   Bytes Take() {
     Bytes block{ownBlock_.get(), 0};
     if (readAside_) {
-      if (!blocks_.HasFull()) queue_.Kick();
+      if (!blocks_.HasFull()) toCatch_.Kick();
       taken_ = blocks_.TakeFull();
       if (taken_) {
         block = {taken_->bytes.get(), taken_->count};
@@ -596,7 +414,7 @@ public:
 private:
   vCommonTxtSource* const reader_;
   SharedBlocks* const shared_;
-  BatchQueue& queue_;
+  BatchQueue& toCatch_;
   bool readAside_ = false;
   std::unique_ptr<char[]> ownBlock_;
   ByteBlock blockStore_[kByteBlocks];
@@ -605,39 +423,38 @@ private:
   ByteBlock* taken_ = nullptr;
 };
 
-// The parsing thread where there are no others: the reader's content cut
-// into lines, each parsed into the next free record and, unless the calling
-// thread does (`prepares` false), made ready for counting.
+// The cutting thread where there are no parsing threads: the reader's
+// content cut into lines, each parsed into the next free record and made
+// ready for counting.
 void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* shared, vRecordCatcher* catcher,
-                BatchQueue& queue, bool prepares, vRunMessageQueue& messages, const std::atomic<bool>& stop,
-                size_t roomBytes) {
+                BatchQueue& toCatch, vRunMessageQueue& messages, const std::atomic<bool>& stop, size_t roomBytes) {
   vRunMessageQueue::Capture capture(messages);
   ThreadHeapRoom room(roomBytes);
   try {
-    RecordBatch* batch = queue.TakeEmpty();
-    if (!batch) return queue.Done(nullptr);
+    RecordBatch* batch = toCatch.TakeEmpty();
+    if (!batch) return toCatch.Done(nullptr);
     vFieldProvider* record = batch->records[0].get();
     int length = 0;
     // A full batch, parsed, to the calling thread.
     auto hand = [&] {
       batch->ready.Reset(true);
-      queue.PutFull(batch);
+      toCatch.PutFull(batch);
     };
     // A finished line to its record; false when the catcher gave up.
     auto deliver = [&]() -> bool {
       if (!EndLine(format, *record, length)) return true;
       if (!format.ParseLineInto(*record, record->line.data)) return true;
-      if (prepares && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
+      if (!(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
       batch->parsed[size_t(batch->count)] = true;
       if (++batch->count == kBatchRecords) {
         hand();
-        batch = queue.TakeEmpty();
+        batch = toCatch.TakeEmpty();
         if (!batch) return false;
       }
       record = batch->records[size_t(batch->count)].get();
       return true;
     };
-    LogBlocks source(reader, shared, queue, messages);
+    LogBlocks source(reader, shared, toCatch, messages);
     bool going = true;
     for (;;) {
       const LogBlocks::Bytes block = source.Take();
@@ -658,9 +475,9 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
     }
     if (going && length > 0 && !stop.load(std::memory_order_relaxed)) going = deliver();
     if (going && batch->count > 0) hand();
-    queue.Done(nullptr);
+    toCatch.Done(nullptr);
   } catch (...) {
-    queue.Done(std::current_exception());
+    toCatch.Done(std::current_exception());
   }
 }
 
@@ -693,9 +510,9 @@ void ParseBatch(vFieldProvider& format, vRecordCatcher* catcher, RecordBatch& ba
 // lies between two batches: the block being cut and the reading behind it.
 class LineCutter {
 public:
-  LineCutter(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* shared, BatchQueue& queue,
+  LineCutter(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* shared, BatchQueue& toCatch,
              vRunMessageQueue& messages, const std::atomic<bool>& stop)
-      : format_(format), source_(reader, shared, queue, messages), stop_(stop) {}
+      : format_(format), source_(reader, shared, toCatch, messages), stop_(stop) {}
   LineCutter(const LineCutter&) = delete;
   LineCutter& operator=(const LineCutter&) = delete;
 
@@ -765,33 +582,33 @@ private:
 // filled under the cutting lock and handed to the calling thread there, so
 // batches keep the lines' order; then parsed outside it.
 void CutAndParse(vFieldProvider& format, LineCutter& cutter, std::mutex& cutting, vRecordCatcher* catcher,
-                 BatchQueue& queue, vRunMessageQueue& messages, ParseFailure& failure, size_t roomBytes) {
+                 BatchQueue& toCatch, vRunMessageQueue& messages, ParseFailure& failure, size_t roomBytes) {
   vRunMessageQueue::Capture capture(messages);
   ThreadHeapRoom room(roomBytes);
-  while (RecordBatch* batch = queue.TakeEmpty()) {
+  while (RecordBatch* batch = toCatch.TakeEmpty()) {
     bool more = false;
     {
       std::lock_guard lock(cutting);
       if (cutter.Ended()) {
-        queue.PutEmpty(batch);
+        toCatch.PutEmpty(batch);
         return;
       }
       try {
         more = cutter.Fill(*batch);
       } catch (...) {
         cutter.End();
-        queue.PutEmpty(batch);
-        queue.Done(std::current_exception());
+        toCatch.PutEmpty(batch);
+        toCatch.Done(std::current_exception());
         return;
       }
       const bool counts = batch->count > 0 && !cutter.Stopped();
       if (counts) {
         batch->ready.Reset(false);
-        queue.PutFull(batch);
+        toCatch.PutFull(batch);
       } else {
-        queue.PutEmpty(batch);
+        toCatch.PutEmpty(batch);
       }
-      if (!more) queue.Done(nullptr);
+      if (!more) toCatch.Done(nullptr);
       if (!counts) return;
     }
     ParseBatch(format, catcher, *batch, failure);
@@ -804,86 +621,53 @@ void CutAndParse(vFieldProvider& format, LineCutter& cutter, std::mutex& cutting
 void WaitUntilReady(RecordBatch* batch) {
   for (int spin = 0; spin < 256; ++spin) {
     if (batch->ready.IsSet()) return;
-    Pause();
+    SpinPause();
   }
   batch->ready.SleepUntilSet();
 }
 
-// A later catching stage (`count`): each batch the stage before has caught,
-// in order, then on to the next stage (`next`) or, from the last, back to the
-// parser. After a failure of any stage the batches still pass, uncounted, so
-// no thread is left waiting.
-void CatchLater(vRecordCatcher* catcher, void (vRecordCatcher::*count)(vFieldProvider*), BatchQueue& in,
-                BatchQueue* next, BatchQueue& queue, vRunMessageQueue& messages, std::atomic<bool>& failed,
-                std::exception_ptr& failure, size_t roomBytes) {
+// The catcher's second stage, on a thread of its own: each batch the
+// catching stage caught, in order, then back to be filled again. After a
+// failure here the batches still pass, uncounted, so no thread is left
+// waiting.
+void CatchTail(vRecordCatcher* catcher, BatchQueue& toTail, BatchQueue& toCatch, vRunMessageQueue& messages,
+               std::atomic<bool>& failed, std::exception_ptr& failure, size_t roomBytes) {
   vRunMessageQueue::Capture capture(messages);
   ThreadHeapRoom room(roomBytes);
-  for (;;) {
-    // Before this thread may wait, the next stage gets what waits for it.
-    if (next && !in.HasFull()) next->Kick();
-    RecordBatch* batch = in.TakeFull();
-    if (!batch) break;
+  while (RecordBatch* batch = toTail.TakeFull()) {
     if (!failed.load(std::memory_order_acquire)) {
       try {
         PrefetchLaterBatch(*batch);
         for (int i = 0; i < batch->count; ++i) {
           if (!batch->parsed[size_t(i)]) continue;
           PrefetchLaterRecords(*batch, i);
-          (catcher->*count)(batch->records[size_t(i)].get());
+          catcher->CatchRecordTail(batch->records[size_t(i)].get());
         }
       } catch (...) {
         failure = std::current_exception();
         failed.store(true, std::memory_order_release);
       }
     }
-    if (next)
-      next->PutFull(batch);
-    else
-      queue.PutEmpty(batch);
+    toCatch.PutEmpty(batch);
   }
-  if (next) next->Done(nullptr);
 }
 
-}  // namespace
+// The batches of one reading and the hand-overs they go round by: `toCatch`
+// takes them empty to the cutting stage and full, in line order, to the
+// catching stage; `toTail` from there on to the second stage. The last
+// stage a batch passes puts them back into `toCatch` empty.
+struct BatchRound {
+  BatchRound(const vFieldProvider& format, int parseThreads, bool withTail);
+  BatchRound(const BatchRound&) = delete;
+  BatchRound& operator=(const BatchRound&) = delete;
 
-void SetAheadParseThreads(int n) { parseThreadsWanted = n < 0 ? -1 : n; }
-void SetAheadDecompressThread(int on) { decompressThreadWanted = on < 0 ? -1 : on > 0; }
-void SetAheadReadThread(int on) { readThreadWanted = on < 0 ? -1 : on > 0; }
-void SetAheadMiddleStage(int on) { middleStageWanted = on > 0; }
+  std::vector<RecordBatch> batches;
+  BatchQueue toCatch;
+  BatchQueue toTail;
+};
 
-bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher) {
-  reader->Seek(0);
-  // A stage begun is ended however the reading ends.
-  struct StageEnder {
-    vRecordCatcher* catcher;
-    void (vRecordCatcher::*end)();
-    bool active;
-    ~StageEnder() {
-      if (active) (catcher->*end)();
-    }
-  };
-  const bool withTail = TailWanted() && catcher->BeginTail();
-  StageEnder tailEnder{catcher, &vRecordCatcher::EndTail, withTail};
-  const bool withMiddle = withTail && MiddleWanted() && catcher->BeginMiddle();
-  StageEnder middleEnder{catcher, &vRecordCatcher::EndMiddle, withMiddle};
-  const int parseThreads = ParseThreads();
-  // With a second stage beside it and no parsing threads (a shape only tests
-  // ask for), the catching is the lighter side and the splitting thread,
-  // which also parses, the slower: the catching thread makes the records
-  // ready for counting.
-  const bool prepareWhenCaught = withTail && parseThreads == 0;
-  std::vector<RecordBatch> batches(parseThreads > 0 ? kBatchesWithParsers : withTail ? kBatchesWithTail : kBatches);
-  BatchQueue queue;
-  // The later stages' batches; they outlive the threads that may wake them.
-  BatchQueue tail;
-  BatchQueue middle;
-  // Where this thread's batches go next.
-  BatchQueue& nextStage = withMiddle ? middle : tail;
-  // What the reader says on the other threads (a damaged file) is shown here.
-  vRunMessageQueue messages;
-  // The stop flag is the calling thread's; the parser learns of it through
-  // this one.
-  std::atomic<bool> stopParsing{false};
+BatchRound::BatchRound(const vFieldProvider& format, int parseThreads, bool withTail)
+    : batches(parseThreads > 0 ? kBatchesWithParsers : kBatches) {
   for (RecordBatch& batch : batches) {
     batch.records.reserve(kBatchRecords);
     constexpr size_t kRoom = sizeof(vFieldProvider) * kBatchRecords;
@@ -891,158 +675,240 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
     FreshPagesNow(batch.room.get(), kRoom);
     for (int i = 0; i < kBatchRecords; ++i) {
       void* at = static_cast<char*>(batch.room.get()) + size_t(i) * sizeof(vFieldProvider);
-      std::unique_ptr<vFieldProvider, RecordInRoom> record(::new (at) vFieldProvider(owner, RecordOnly{}));
-      record->addressKeys = addressKeys;
+      std::unique_ptr<vFieldProvider, RecordInRoom> record(
+          ::new (at) vFieldProvider(format.owner, vFieldProvider::RecordOnly{}));
+      record->addressKeys = format.addressKeys;
       record->deferClientKeys = parseThreads > 0;
-      GiveLayoutTo(*record);
+      format.GiveLayoutTo(*record);
       batch.records.push_back(std::move(record));
     }
-    queue.Seed(&batch);
+    toCatch.Seed(&batch);
   }
-  // The faster side sleeps until a few batches wait for it. The counting is
-  // woken for two at a time only where it has a second stage beside it: with
-  // fewer processors it is the slower side.
-  queue.WakeForEmpties(batches.size() / 2);
-  if (withTail) queue.WakeForFulls(2);
-  // The second stage likewise; this thread gives it fewer before it may wait.
-  tail.WakeForFulls(std::max<size_t>(2, batches.size() / 3));
-  // With parsing threads and a second stage, the counting is the slowest
-  // thread and a batch passes four: a second stage held back until several
-  // batches are there for it left too few in flight, and the counting waited
-  // on them. There it is woken for two batches, and the parsing threads
-  // also whenever the counting is about to run out.
-  if (withTail && parseThreads > 0) {
-    tail.WakeForFulls(2);
-    queue.FeedTakerFirst();
-    queue.ReturnedThrough(&tail);
+  // The one cutting thread is the faster side: it sleeps until half the
+  // batches are back. Parsing threads take the empty batches each for
+  // itself: each returned batch goes to one asleep, as one woken for several
+  // would cut and parse them one after the other.
+  toCatch.WakeForEmpties(parseThreads > 0 ? 1 : batches.size() / 2);
+  // With the second stage, the counting is the slowest thread and a batch
+  // passes four. The counting, and the second stage after it, are woken for
+  // two batches at a time: a second stage held back until several batches
+  // were there for it left too few in flight, and the counting waited on
+  // them. The parsing threads are also woken whenever the counting is about
+  // to run out. Without the second stage the counting is the slower side.
+  if (withTail) {
+    toCatch.WakeForFulls(2);
+    toTail.WakeForFulls(2);
+    toCatch.FeedTakerFirst();
+    toCatch.ReturnedThrough(&toTail);
   }
-  middle.WakeForFulls(2);
-  // Parsing threads take the empty batches, each for itself: each returned
-  // batch goes to one asleep, as one woken for several would cut and parse
-  // them one after the other.
-  if (parseThreads > 0) queue.WakeForEmpties(1);
+}
 
+// The cutting stage: the one cutting thread, or the parsing threads, and the
+// reading behind them. However the reading ends, they are told and waited
+// for before the batches go.
+class CuttingStage {
+public:
+  CuttingStage(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher* catcher, int parseThreads,
+               BatchQueue& toCatch, vRunMessageQueue& messages, int64_t logBytes)
+      : toCatch_(toCatch), threads_{toCatch, {}} {
+    if (logBytes == kUnknownLogSize && !DecompressAside()) shared_ = std::make_unique<SharedBlocks>(reader);
+    const size_t room = RoomFor(kParsingRoom, logBytes);
+    if (parseThreads == 0) {
+      threads_.all.emplace_back(ParseAhead, std::ref(format), reader, shared_.get(), catcher, std::ref(toCatch),
+                                std::ref(messages), std::cref(stop_), room);
+      return;
+    }
+    // The parsing threads cut their batches with this cutter.
+    cutter_.emplace(format, reader, shared_.get(), toCatch, messages, stop_);
+    for (int i = 0; i < parseThreads; ++i)
+      threads_.all.emplace_back(CutAndParse, std::ref(format), std::ref(*cutter_), std::ref(cutting_), catcher,
+                                std::ref(toCatch), std::ref(messages), std::ref(failure_), room);
+  }
+  CuttingStage(const CuttingStage&) = delete;
+  CuttingStage& operator=(const CuttingStage&) = delete;
+
+  // Lines cut from now on are dropped, and the cutting ends.
+  void Stop() { stop_.store(true, std::memory_order_relaxed); }
+  bool Failed() const { return failure_.Failed(); }
+  // Where the cutting thread decompresses the log itself, the catching stage
+  // decompresses blocks ahead rather than wait for it.
+  void HelpWhileNothingParsed() {
+    if (shared_)
+      while (!toCatch_.HasFull() && shared_->Help()) {
+      }
+  }
+  // Throws what failed a parsing thread.
+  void RethrowFailure() {
+    if (std::exception_ptr failure = failure_.Get()) std::rethrow_exception(failure);
+  }
+
+private:
+  BatchQueue& toCatch_;
+  // The catching stage's stop, for the threads of this one.
+  std::atomic<bool> stop_{false};
+  std::unique_ptr<SharedBlocks> shared_;
+  std::mutex cutting_;
+  std::optional<LineCutter> cutter_;
+  ParseFailure failure_;
+  // Last, so they go first.
+  struct Threads {
+    BatchQueue& toCatch;
+    std::vector<std::thread> all;
+    ~Threads() {
+      toCatch.Abandon();
+      for (std::thread& t : all) t.join();
+    }
+  } threads_;
+};
+
+// The catcher's second stage on a thread of its own, where it was begun.
+class TailStage {
+public:
+  TailStage(vRecordCatcher* catcher, bool on, BatchQueue& toTail, BatchQueue& toCatch, vRunMessageQueue& messages,
+            int64_t logBytes)
+      : on_(on), toTail_(toTail) {
+    if (on)
+      thread_ = std::thread(CatchTail, catcher, std::ref(toTail), std::ref(toCatch), std::ref(messages),
+                            std::ref(failed_), std::ref(failure_), RoomFor(kTailRoom, logBytes));
+  }
+  ~TailStage() { End(); }
+  TailStage(const TailStage&) = delete;
+  TailStage& operator=(const TailStage&) = delete;
+
+  bool On() const { return on_; }
+  bool Failed() const { return failed_.load(std::memory_order_relaxed); }
+  // Before the catching stage may wait: this stage gets what waits for it.
+  void Kick() { toTail_.Kick(); }
+  void Take(RecordBatch* batch) { toTail_.PutFull(batch); }
+  // Waits until the stage counted what it was given; throws what failed it.
+  void Finish() {
+    End();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+private:
+  void End() {
+    toTail_.Done(nullptr);
+    if (thread_.joinable()) thread_.join();
+  }
+  const bool on_;
+  BatchQueue& toTail_;
+  std::atomic<bool> failed_{false};
+  std::exception_ptr failure_;
+  std::thread thread_;
+};
+
+// The catching stage, on the calling thread: the parsed batches in line
+// order to the catcher, then on to the second stage or back to be filled.
+class CatchingStage {
+public:
+  CatchingStage(vFieldProvider& format, vRecordCatcher* catcher, BatchQueue& toCatch, CuttingStage& cutting,
+                TailStage& tail, vRunMessageQueue& messages)
+      : format_(format), catcher_(catcher), toCatch_(toCatch), cutting_(cutting), tail_(tail), messages_(messages) {}
+
+  // Until every batch was caught, or the stop flag or another stage's
+  // failure ended the catching.
+  void Run();
+
+private:
+  vFieldProvider& format_;
+  vRecordCatcher* const catcher_;
+  BatchQueue& toCatch_;
+  CuttingStage& cutting_;
+  TailStage& tail_;
+  vRunMessageQueue& messages_;
+};
+
+void CatchingStage::Run() {
+  const bool withTail = tail_.On();
+  const bool carries = format_.CarriesFieldsOver();
+  bool stopped = false;
+  while (!stopped) {
+    // Before this thread may wait, the second stage gets what waits for it.
+    if (withTail && !toCatch_.HasFull()) tail_.Kick();
+    // Rather than wait for the cutting thread, take its decompressing on.
+    cutting_.HelpWhileNothingParsed();
+    RecordBatch* batch = toCatch_.TakeFull();
+    if (!batch) break;
+    if (withTail && !batch->ready.IsSet()) tail_.Kick();
+    WaitUntilReady(batch);
+    // The record before in line order, as its catching left it; before the
+    // first of a batch, the format holds the last one caught.
+    vFieldProvider* previous = nullptr;
+    int caught = 0;
+    // With the second stage beside it this thread is the busiest, and its
+    // records come from the parsing threads' processors: they are fetched
+    // ahead there, in a loop of its own, so that without that stage a line
+    // pays nothing for it.
+    auto catchBatch = [&](auto fetchAhead) __attribute__((always_inline)) {
+      if constexpr (fetchAhead) PrefetchLaterBatch(*batch);
+      for (; caught < batch->count; ++caught) {
+        // The stop flag ends the catching at a line end, as the one-thread
+        // reading does; lines parsed ahead of it are dropped.
+        if ((format_.stopFlag && *format_.stopFlag) || tail_.Failed() || cutting_.Failed()) {
+          cutting_.Stop();
+          stopped = true;
+          break;
+        }
+        if (!batch->parsed[size_t(caught)]) continue;
+        vFieldProvider* record = batch->records[size_t(caught)].get();
+        if constexpr (fetchAhead) PrefetchLaterRecords(*batch, caught);
+        record->ResolvePendingClient();
+        if (record->carryMask) record->TakeFieldsFrom(previous ? *previous : format_, record->carryMask);
+        catcher_->CatchRecord(record);
+        previous = record;
+      }
+    };
+    if (withTail)
+      catchBatch(std::true_type{});
+    else
+      catchBatch(std::false_type{});
+    // The next batch's first record, and the next file, may need them.
+    if (carries && previous) format_.TakeFieldsFrom(*previous, kCarriedFields);
+    if (withTail) {
+      // Only what was caught here goes on to the second stage.
+      batch->count = caught;
+      tail_.Take(batch);
+    } else {
+      toCatch_.PutEmpty(batch);
+    }
+    messages_.Flush();
+  }
+}
+
+}  // namespace
+
+void SetAheadParseThreads(int n) { parseThreadsWanted = n < 0 ? -1 : n; }
+void SetAheadDecompressThread(int on) { decompressThreadWanted = on < 0 ? -1 : on > 0; }
+void SetAheadReadThread(int on) { readThreadWanted = on < 0 ? -1 : on > 0; }
+
+bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher) {
+  reader->Seek(0);
+  const int parseThreads = ParseThreads();
+  const bool withTail = parseThreads > 0 && catcher->BeginTail();
+  // The second stage begun is ended however the reading ends, once its
+  // thread is done.
+  struct TailEnder {
+    vRecordCatcher* catcher;
+    bool begun;
+    ~TailEnder() {
+      if (begun) catcher->EndTail();
+    }
+  } tailEnder{catcher, withTail};
+  BatchRound round(*this, parseThreads, withTail);
+  // What the reader says on the other threads (a damaged file) is shown here.
+  vRunMessageQueue messages;
   // Asked here, before the reading's threads start: the reader is theirs then.
   const int64_t logBytes = reader->GetSize();
   {
-    std::unique_ptr<SharedBlocks> shared;
-    if (logBytes == kUnknownLogSize && !DecompressAside()) shared = std::make_unique<SharedBlocks>(reader);
-    // The parsing threads, if any, cut their batches with this cutter.
-    std::mutex cutting;
-    std::optional<LineCutter> cutter;
-    if (parseThreads > 0) cutter.emplace(*this, reader, shared.get(), queue, messages, stopParsing);
-    ParseFailure parseFailure;
-    std::vector<std::thread> parsers;
-    // The threads that cut and parse: the parsing threads, or else the one
-    // cutting thread. However the catching ends, they are told and waited
-    // for before the batches and the cutter go.
-    struct ParsersJoiner {
-      BatchQueue& queue;
-      std::vector<std::thread>& parsers;
-      ~ParsersJoiner() {
-        queue.Abandon();
-        for (std::thread& t : parsers) t.join();
-      }
-    } parsersJoiner{queue, parsers};
-    for (int i = 0; i < parseThreads; ++i)
-      parsers.emplace_back(CutAndParse, std::ref(*this), std::ref(*cutter), std::ref(cutting), catcher,
-                           std::ref(queue), std::ref(messages), std::ref(parseFailure),
-                           RoomFor(kParsingRoom, logBytes));
-
-    // Without parsing threads a thread of its own cuts the log and parses.
-    if (parseThreads == 0)
-      parsers.emplace_back(ParseAhead, std::ref(*this), reader, shared.get(), catcher, std::ref(queue),
-                           !prepareWhenCaught, std::ref(messages), std::cref(stopParsing),
-                           RoomFor(kParsingRoom, logBytes));
-
-    std::atomic<bool> laterFailed{false};
-    std::exception_ptr tailFailure, middleFailure;
-    std::thread tailThread, middleThread;
-    if (withTail)
-      tailThread = std::thread(CatchLater, catcher, &vRecordCatcher::CatchRecordTail, std::ref(tail), nullptr,
-                               std::ref(queue), std::ref(messages), std::ref(laterFailed), std::ref(tailFailure),
-                               RoomFor(kTailRoom, logBytes));
-    struct TailJoiner {
-      BatchQueue& tail;
-      std::thread& thread;
-      ~TailJoiner() {
-        tail.Done(nullptr);
-        if (thread.joinable()) thread.join();
-      }
-    } tailJoiner{tail, tailThread};
-    if (withMiddle)
-      middleThread = std::thread(CatchLater, catcher, &vRecordCatcher::CatchRecordMiddle, std::ref(middle), &tail,
-                                 std::ref(queue), std::ref(messages), std::ref(laterFailed), std::ref(middleFailure),
-                                 RoomFor(kMiddleRoom, logBytes));
-    // Joined before the second stage, which it feeds.
-    TailJoiner middleJoiner{middle, middleThread};
-
-    const bool carries = CarriesFieldsOver();
-    bool stopped = false;
-    while (!stopped) {
-      // Before this thread may wait, the second stage gets what waits for it.
-      if (withTail && !queue.HasFull()) nextStage.Kick();
-      // Rather than wait for the cutting thread, take its decompressing on.
-      if (shared)
-        while (!queue.HasFull() && shared->Help()) {
-        }
-      RecordBatch* batch = queue.TakeFull();
-      if (!batch) break;
-      if (withTail && !batch->ready.IsSet()) nextStage.Kick();
-      WaitUntilReady(batch);
-      // The record before in line order, as its catching left it; before the
-      // first of a batch, this format holds the last one caught.
-      vFieldProvider* previous = nullptr;
-      int caught = 0;
-      // With later stages beside it this thread is the busiest, and its
-      // records come from the parsing threads' processors: they are fetched
-      // ahead there, in a loop of its own, so that without later stages a
-      // line pays nothing for it.
-      auto catchBatch = [&](auto fetchAhead) __attribute__((always_inline)) {
-        if constexpr (fetchAhead) PrefetchLaterBatch(*batch);
-        for (; caught < batch->count; ++caught) {
-          // The stop flag ends the catching at a line end, as the one-thread
-          // reading does; lines parsed ahead of it are dropped.
-          if ((stopFlag && *stopFlag) || laterFailed.load(std::memory_order_relaxed) || parseFailure.Failed()) {
-            stopParsing.store(true, std::memory_order_relaxed);
-            stopped = true;
-            break;
-          }
-          if (!batch->parsed[size_t(caught)]) continue;
-          vFieldProvider* record = batch->records[size_t(caught)].get();
-          if constexpr (fetchAhead) PrefetchLaterRecords(*batch, caught);
-          record->ResolvePendingClient();
-          if (prepareWhenCaught && !(record->carryMask & kPreparedFromFields)) catcher->PrepareRecord(record);
-          if (record->carryMask) record->TakeFieldsFrom(previous ? *previous : *this, record->carryMask);
-          catcher->CatchRecord(record);
-          previous = record;
-        }
-      };
-      if (withTail)
-        catchBatch(std::true_type{});
-      else
-        catchBatch(std::false_type{});
-      // The next batch's first record, and the next file, may need them.
-      if (carries && previous) TakeFieldsFrom(*previous, kCarriedFields);
-      if (withTail) {
-        // Only what was caught here goes on to the later stages.
-        batch->count = caught;
-        nextStage.PutFull(batch);
-      } else {
-        queue.PutEmpty(batch);
-      }
-      messages.Flush();
-    }
-    middle.Done(nullptr);
-    if (middleThread.joinable()) middleThread.join();
-    tail.Done(nullptr);
-    if (tailThread.joinable()) tailThread.join();
-    if (middleFailure) std::rethrow_exception(middleFailure);
-    if (tailFailure) std::rethrow_exception(tailFailure);
-    if (std::exception_ptr failure = parseFailure.Get()) std::rethrow_exception(failure);
+    CuttingStage cutting(*this, reader, catcher, parseThreads, round.toCatch, messages, logBytes);
+    TailStage tail(catcher, withTail, round.toTail, round.toCatch, messages, logBytes);
+    CatchingStage(*this, catcher, round.toCatch, cutting, tail, messages).Run();
+    tail.Finish();
+    cutting.RethrowFailure();
   }
   messages.Flush();
-  if (std::exception_ptr failure = queue.Failure()) std::rethrow_exception(failure);
+  if (std::exception_ptr failure = round.toCatch.Failure()) std::rethrow_exception(failure);
   return true;
 }
 

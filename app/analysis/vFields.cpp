@@ -11,7 +11,6 @@
 #endif
 
 #include "QolnLib/core/Optimum.h"
-#include "QolnLib/speed/SameBytes.h"
 #include "app/analysis/TextNumbers.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/statistics/RotatedStrips.h"
@@ -344,7 +343,7 @@ template <bool plusAsBlank, class SpanOf, class Escaped>
   const size_t known = slot.length;
   if (slot.number != 0 && slot.plusAsBlank == plusAsBlank && known <= size_t(line.end - text) &&
       (text + known == line.end || text[known] == '"' || (plusAsBlank && text[known] == ' ')) &&
-      SameBytesAs<true>(slot.text, text, known)) {
+      std::memcmp(slot.text, text, known) == 0) {
     StoreAgentText<plusAsBlank>(field, cursor, known, true, line.begin);
     field.hash = slot.hash;
     r.agentNumber = slot.number;
@@ -415,7 +414,7 @@ template <bool plusAsBlank, class SpanOf, class Escaped>
   const size_t span = escaped ? SpanUntil<'"', ' ', '\\'>(c, line) : FieldSpan(c, line, true);
   if (escaped && c[span] == '\\') return StoreEscapedField(field, c, true, false);
   if (span >= 2 && span <= 16 && span == size_t(field.length) && field.chars.data &&
-      SameShortBytes(field.chars.data, c, span)) {
+      std::memcmp(field.chars.data, c, span) == 0) {
     c += span;
     return;
   }

@@ -24,13 +24,6 @@ public:
   virtual bool BeginTail() { return false; }
   virtual void CatchRecordTail(vFieldProvider* /*record*/) {}
   virtual void EndTail() {}
-  // Where a second stage was begun, a catcher may count part of each record
-  // on a third thread, between the first two: asked after BeginTail; when
-  // it answers true, CatchRecordMiddle is called with every record after
-  // CatchRecord and before CatchRecordTail, and EndMiddle before EndTail.
-  virtual bool BeginMiddle() { return false; }
-  virtual void CatchRecordMiddle(vFieldProvider* /*record*/) {}
-  virtual void EndMiddle() {}
   // End of the input.
   virtual void Finish() {}
 };

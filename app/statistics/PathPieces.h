@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "QolnLib/speed/SameBytes.h"
 #include "QolnLib/speed/WordsHash.h"
 
 class PathPieces {
@@ -96,7 +95,7 @@ private:
 
   bool Holds(uint32_t number, std::string_view piece) const {
     const Kept& k = texts_[number];
-    return k.length == piece.size() && SameBytes(k.at, piece.data(), piece.size());
+    return std::string_view(k.at, k.length) == piece;
   }
   Kept Keep(std::string_view piece) {
     if (piece.size() > roomLeft_) {

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <functional>
 
-#include "QolnLib/speed/SameBytes.h"
 #include "app/statistics/vOptStr.h"
 
 namespace {

@@ -20,7 +20,6 @@
 
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/speed/PrefetchLine.h"
-#include "QolnLib/speed/SameBytes.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vStrKey.h"
@@ -133,7 +132,7 @@ private:
   static bool RowHolds(const vOneStrCollectionItem* r, int32_t hash, std::string_view text) {
     if (int32_t(r->hash) != hash) return false;
     const std::string& t = r->text.str();
-    return t.size() == text.size() && SameBytes(t.data(), text.data(), text.size());
+    return std::string_view(t) == text;
   }
 
   struct Slot {

@@ -1015,3 +1015,25 @@ TEST(ParseFields, KnownIisLayoutsLeaveEveryFieldAsTheWalkDoes) {
 
 }  // namespace
 
+
+TEST(GiveLayoutTo, ARecordTakesTheFormatsLayoutOnlyWhenItDiffers) {
+  // Layouts of every length around the eight to sixteen codes compared as two
+  // words, with one code changed at every place: the record takes the
+  // format's layout exactly when it differs, and then holds it.
+  for (int n = 0; n <= 20; ++n) {
+    vFieldProvider format(nullptr, vFieldProvider::RecordOnly{});
+    for (int i = 0; i < n; ++i) format.layout.Add(vFields(kFieldSkip + 1 + (i * 5) % 20));
+    vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+    EXPECT_EQ(format.GiveLayoutTo(record), n > 0) << n;
+    EXPECT_FALSE(format.GiveLayoutTo(record)) << n;
+    for (int at = 0; at < n; ++at) {
+      record.layout.data[at] = vFields(record.layout.data[at] + 1);
+      ASSERT_TRUE(format.GiveLayoutTo(record)) << n << " at " << at;
+      ASSERT_EQ(record.layout.count, n);
+      ASSERT_EQ(std::memcmp(record.layout.data, format.layout.data, size_t(n)), 0) << n << " at " << at;
+    }
+    record.layout.Add(kFieldSkip);
+    EXPECT_TRUE(format.GiveLayoutTo(record)) << n;
+    EXPECT_EQ(record.layout.count, n);
+  }
+}

@@ -99,13 +99,6 @@ public:
   ~ReadThread() { SetAheadReadThread(-1); }
 };
 
-// The catcher's stages: two, or three with one between the first two.
-class MiddleStage {
-public:
-  explicit MiddleStage(int on) { SetAheadMiddleStage(on); }
-  ~MiddleStage() { SetAheadMiddleStage(-1); }
-};
-
 // One file read by a format that hands over itself and by one whose records
 // are parsed ahead; both give the same records in the same order.
 template <class Format>
@@ -373,8 +366,8 @@ TEST(RecordCopies, TheStopFlagEndsTheCatchingAtTheNextRecord) {
 
 namespace {
 
-// A catcher that counts on three stages and notes what each was given.
-// `failAt`: the middle stage fails at that record.
+// A catcher that counts on two stages and notes what each was given.
+// `failAt`: the second stage fails at that record.
 class StagedCatcher : public vRecordCatcher {
 public:
   struct Stage {
@@ -387,37 +380,34 @@ public:
       lines.emplace_back(r->line.data);
     }
   };
-  Stage first, middle, tail;
+  Stage first, tail;
   int failAt = -1;
-  std::atomic<int> middleDone{0};
-  bool middleBeforeTail = true, middleEndedFirst = false, tailEnded = false;
+  std::atomic<int> firstDone{0};
+  bool firstBeforeTail = true, tailEnded = false;
   bool TakesRecordCopies() const override { return true; }
   bool BeginTail() override { return true; }
-  bool BeginMiddle() override { return true; }
-  void CatchRecord(vFieldProvider* r) override { first.Note(r); }
-  void CatchRecordMiddle(vFieldProvider* r) override {
-    if (int(middle.lines.size()) == failAt) throw std::runtime_error("middle failed");
-    middle.Note(r);
-    middleDone.fetch_add(1, std::memory_order_relaxed);
+  void CatchRecord(vFieldProvider* r) override {
+    first.Note(r);
+    firstDone.fetch_add(1, std::memory_order_release);
   }
   void CatchRecordTail(vFieldProvider* r) override {
-    middleBeforeTail = middleBeforeTail && middleDone.load(std::memory_order_relaxed) > int(tail.lines.size());
+    if (int(tail.lines.size()) == failAt) throw std::runtime_error("second stage failed");
+    firstBeforeTail = firstBeforeTail && firstDone.load(std::memory_order_acquire) > int(tail.lines.size());
     tail.Note(r);
   }
-  void EndMiddle() override { middleEndedFirst = !tailEnded; }
   void EndTail() override { tailEnded = true; }
 };
 
 }  // namespace
 
-// With a stage between the catcher's first and second, every record passes
-// the three in line order, each stage on a thread of its own, the middle
-// one before the second; a failure there ends the reading with it.
-TEST(RecordCopies, ThreeCatchingStagesEachTakeEveryRecordInLineOrder) {
+// Beside parsing threads, the catcher's second stage takes every record in
+// line order on a thread of its own, each after the first stage did; a
+// failure there ends the reading with it. One cutting thread has no second
+// stage beside it.
+TEST(RecordCopies, TheSecondCatchingStageTakesEveryRecordInLineOrder) {
   ScratchDir dir;
   const std::string path = GeneratedLog(dir, false);
-  MiddleStage middleStage(1);
-  for (int threads : kParseThreadCounts) {
+  for (int threads : {0, 1, 3}) {
     SCOPED_TRACE(threads);
     ParseThreads parseThreads(threads);
     {
@@ -427,17 +417,18 @@ TEST(RecordCopies, ThreeCatchingStagesEachTakeEveryRecordInLineOrder) {
       ASSERT_TRUE(reader.Open(path.c_str()));
       EXPECT_TRUE(format.ReadLogLines(&reader, &catcher));
       ASSERT_EQ(catcher.first.lines.size(), 3000u);
-      EXPECT_TRUE(catcher.middle.lines == catcher.first.lines);
-      EXPECT_TRUE(catcher.tail.lines == catcher.first.lines);
-      EXPECT_TRUE(catcher.middleBeforeTail);
-      EXPECT_TRUE(catcher.middleEndedFirst);
-      EXPECT_TRUE(catcher.tailEnded);
-      for (const StagedCatcher::Stage* stage : {&catcher.first, &catcher.middle, &catcher.tail})
-        EXPECT_TRUE(stage->oneThread);
+      EXPECT_TRUE(catcher.first.oneThread);
       EXPECT_EQ(catcher.first.thread, std::this_thread::get_id());
-      EXPECT_NE(catcher.middle.thread, catcher.first.thread);
+      if (threads == 0) {
+        EXPECT_TRUE(catcher.tail.lines.empty());
+        EXPECT_FALSE(catcher.tailEnded);
+        continue;
+      }
+      EXPECT_TRUE(catcher.tail.lines == catcher.first.lines);
+      EXPECT_TRUE(catcher.firstBeforeTail);
+      EXPECT_TRUE(catcher.tailEnded);
+      EXPECT_TRUE(catcher.tail.oneThread);
       EXPECT_NE(catcher.tail.thread, catcher.first.thread);
-      EXPECT_NE(catcher.tail.thread, catcher.middle.thread);
     }
     {
       StagedCatcher catcher;
@@ -446,9 +437,8 @@ TEST(RecordCopies, ThreeCatchingStagesEachTakeEveryRecordInLineOrder) {
       vTextReader reader;
       ASSERT_TRUE(reader.Open(path.c_str()));
       EXPECT_THROW(format.ReadLogLines(&reader, &catcher), std::runtime_error);
-      EXPECT_EQ(catcher.middle.lines.size(), 700u);
-      EXPECT_LE(catcher.tail.lines.size(), 700u);
-      EXPECT_TRUE(catcher.middleBeforeTail);
+      EXPECT_EQ(catcher.tail.lines.size(), 700u);
+      EXPECT_TRUE(catcher.firstBeforeTail);
       EXPECT_TRUE(catcher.tailEnded);
     }
   }
@@ -523,18 +513,16 @@ std::string CountThrough(vAModule& module, vFieldProvider& format, const std::st
   return dump;
 }
 
-// A whole run also counts each day on a thread of its own and finishes it on
-// another while it counts the next, and may count the whole range's rows and
-// the periods on a third; lines are parsed by the reading thread or by
-// parsing threads beside it. Each run's statistics must be `expected`;
-// `check` looks at the module after each.
+// A whole run also finishes each day on a thread of its own while it counts
+// the next; lines are cut and parsed by one thread, or by parsing threads
+// with the periods and the days counted on a thread of their own beside
+// them. Each run's statistics must be `expected`; `check` looks at the module
+// after each.
 template <class Check>
 void ExpectRunsCountAsExpected(const std::string& path, bool cutQueries, const std::string& expected, Check check) {
-  for (int parseThreads : {0, 1, 3})
-  for (int middle : {0, 1}) {
-    SCOPED_TRACE(testing::Message() << "parsing threads " << parseThreads << ", middle stage " << middle);
+  for (int parseThreads : {0, 1, 3}) {
+    SCOPED_TRACE(testing::Message() << "parsing threads " << parseThreads);
     ParseThreads threads(parseThreads);
-    MiddleStage middleStage(middle);
     vAModule module;
     PrepareModule(module, cutQueries);
     testsupport::ListLister lister;
