@@ -71,9 +71,12 @@ void vVisitCollection::ZeroTotals() {
 }
 
 void vVisitCollection::Clear() {
+  ForgetQuiet();
   stored_.reset();
   nextOpened_ = 0;
   storeWhenOpen_ = 0;
+  latestOpened_ = 0;
+  quietWakes_ = 0;
   total = 0;
   visits.DeleteAll();
   ZeroTotals();
@@ -155,10 +158,22 @@ double vVisitCollection::MaxSessionTime() const {
 void vVisitCollection::File(vOneVisit* v) const {
   const uint64_t client = ClientOf(v->ip, v->clientKey);
   filedSum_ ^= FiledMix(client, v);
-  vOneVisit* const before = newestOfClient.Exchange(client, v);
-  if (!before || before == v) return;
-  // It stays filed under the same key: the sum holds it still.
-  const uint32_t opened = before->opened;
+  uint32_t opened;
+  uint32_t* const quiet = quietCount_ ? quietOfClient_.Find(client) : nullptr;
+  if (quiet && *quiet && stored_->opened[*quiet - 1] > v->opened) {
+    // The client's stored quiet visit is the later one: v is superseded.
+    opened = v->opened;
+  } else {
+    if (quiet && *quiet) {
+      // A later visit of the client: its quiet one is superseded, and stored.
+      *quiet = 0;
+      --quietCount_;
+    }
+    vOneVisit* const before = newestOfClient.Exchange(client, v);
+    if (!before || before == v) return;
+    // It stays filed under the same key: the sum holds it still.
+    opened = before->opened;
+  }
   const size_t word = opened >> 6;
   if (word >= supersededBits_.size()) supersededBits_.resize(word + 1 + supersededBits_.size() / 2);
   const uint64_t bit = uint64_t(1) << (opened & 63);
@@ -182,10 +197,15 @@ void vVisitCollection::KeyNewVisits() const {
   if (notKeyedYet.empty()) return;
   // In the order they were added, so the newest of a client wins.
   for (vOneVisit* v : notKeyedYet) File(v);
-  // The last one filed is its client's answer now.
+  // The last one filed is its client's answer now (unless a quiet visit of
+  // its client is later still).
   vOneVisit* const last = notKeyedYet.back();
   lastClient_ = ClientOf(last->ip, last->clientKey);
   lastVisit_ = last;
+  if (quietCount_) {
+    vOneVisit* const* at = newestOfClient.Find(lastClient_);
+    if (!at || *at != last) lastClient_ = kNoClient;
+  }
   notKeyedYet.clear();
 }
 
@@ -206,7 +226,7 @@ vOneVisit* vVisitCollection::FindActiveVisitFully(uint32_t address, int16_t clie
     RebuildNewestOfClient();
     at = newestOfClient.Find(client);
   }
-  if (!at) return nullptr;
+  if (!at) return FindQuiet(address, clientKey, outPosition, time, timeout);
   vOneVisit* v = *at;
   if (time - timeout > v->lastTime) return nullptr;
   if (outPosition) {

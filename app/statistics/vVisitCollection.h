@@ -87,12 +87,21 @@ public:
   // more (a client's visits but its newest) are packed while the run goes
   // on, each time the open ones have grown many; the finishing walks them in
   // opening order without unpacking them all.
+  //
+  // So are the newest visits that have been quiet for long (see
+  // QuietBefore): in a log read in time order, each client's newest visit is
+  // nearly always one of those. A request that continues one all the same
+  // (files whose times overlap) brings every such visit back into the list
+  // first.
   bool storesSuperseded = false;
   // A date's collection (which stores superseded visits too): its visits go
   // when the day is finished, the whole range's at the end of the run.
   bool ofDay = false;
-  void VisitOpened();
+  // After the counting linked `visit`, newly opened here.
+  void VisitOpened(const vOneVisit& visit);
   void StoreSuperseded();
+  // Clients whose newest visit is stored quiet.
+  size_t QuietCount() const { return quietCount_; }
   int32_t StoredCount() const { return stored_ ? int32_t(stored_->opened.size()) : 0; }
   // f(visit) for every visit in opening order, a stored one decoded into a
   // scratch visit of its own and packed again afterwards when `writeBack`.
@@ -186,7 +195,7 @@ public:
     vOneVisit* v = lastVisit_;
     if (client != lastClient_) {
       vOneVisit* const* at = newestOfClient.Find(client);
-      if (!at) return nullptr;
+      if (!at) return quietCount_ ? FindQuiet(address, clientKey, nullptr, time, timeout) : nullptr;
       v = *at;
       lastClient_ = client;
       lastVisit_ = v;
@@ -271,6 +280,33 @@ private:
   mutable std::unique_ptr<Stored> stored_;
   uint32_t nextOpened_ = 0;
   int32_t storeWhenOpen_ = 0;
+
+  // The stored quiet visits: for each client whose newest visit is one, its
+  // entry in the store plus one (0 once a later visit of the client is
+  // filed), and how many clients have one. Entries keep their place in the
+  // store until a walk writes it anew or every visit is packed; a walk that
+  // would move them brings the quiet visits back first.
+  mutable FlatIndex<uint32_t> quietOfClient_;
+  mutable size_t quietCount_ = 0;
+  // The latest first time of a visit opened here (since the quiet ones last
+  // came back), and how often they came back: a log whose times keep going
+  // back stops having its visits stored quiet.
+  mutable double latestOpened_ = 0;
+  mutable int quietWakes_ = 0;
+  // Stores the superseded visits, and those of the others whose last request
+  // lies before `quietBefore` as quiet.
+  void StoreLeftVisits(double quietBefore);
+  // The time before which a visit's last request makes it quiet: the visit
+  // time-out and an hour before the latest opening; none (-infinity) while
+  // visits are not stored quiet.
+  double QuietBefore() const;
+  // FindActiveVisit for a client whose newest visit is not in the list: its
+  // stored quiet one, when there is one that the request continues, is
+  // brought back with every other quiet visit.
+  vOneVisit* FindQuiet(uint32_t address, int16_t clientKey, int* outPosition, double time, double timeout) const;
+  // Every stored quiet visit back into the list, in opening order.
+  void WakeQuiet() const;
+  void ForgetQuiet() const;
   // Appends the visit to the store as it is now, or to other entries that
   // share the store's pieces and client texts.
   void Store(const vOneVisit& v);

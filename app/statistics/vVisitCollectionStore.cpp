@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -171,9 +172,9 @@ void WriteFigures(Writer& w, const vOneVisit& v, uint64_t base) {
 
 // Writes v's figures over the `room` bytes at p that an entry's figures
 // took before, the numbers padded to fill them; false when they need more.
-// Closing a visit moves its open counts into its totals, and a sum never
-// takes more bytes than its two parts did, so an entry rewritten keeps its
-// place and length.
+// Closing a visit moves its open counts into its totals, and the sum mostly
+// takes no more bytes than its two parts did, so an entry rewritten keeps
+// its place and length (not always: 38 and 38 take a byte each, 76 two).
 bool RewriteFigures(char* p, size_t room, const vOneVisit& v, uint64_t base) {
   uint64_t codes[kFigureNumbers];
   FigureCodes(v, base, codes);
@@ -206,7 +207,7 @@ void WithoutRemovalHook(vDualList<vOneVisit>& list, F f) {
 }
 
 // The open visits at which superseded ones are first stored.
-constexpr int32_t kFirstStore = 16384;
+constexpr int32_t kFirstStore = 4096;
 int32_t firstStore = kFirstStore;
 
 }  // namespace
@@ -412,6 +413,7 @@ void vVisitCollection::Pack() {
   }
   for (auto* node = visits.first; node; node = node->next) Store(*node->item);
   s.holdsAll = true;
+  ForgetQuiet();
   s.bytes.shrink_to_fit();
   // Every visit goes, so none needs handing to the stale marker one by one.
   WithoutRemovalHook(visits, [&] { visits.DeleteAll(); });
@@ -442,6 +444,7 @@ void vVisitCollection::Unpack() const {
   if (!indexOrder.empty())
     for (vOneVisit* v : all) byOpened.Set(v->opened, v);
   stored_.reset();
+  ForgetQuiet();
   // The index of each client's newest visit is made afresh at the next search.
   newestStale = true;
   for (vOneVisit* v : all) self.visits.Add(v);
@@ -449,16 +452,31 @@ void vVisitCollection::Unpack() const {
     self.visits.itemPtrs.data[i] = *byOpened.Find(indexOrder[i]);
 }
 
-void vVisitCollection::VisitOpened() {
-  if (!storesSuperseded || visits.count < storeWhenOpen_ || visits.count < firstStore) return;
-  StoreSuperseded();
-  // Next time when the open visits have grown by half again: storing costs
-  // little per visit however many there are, and the superseded ones waiting
-  // to be stored stay a third of the open ones at most.
-  storeWhenOpen_ = visits.count + visits.count / 2;
+void vVisitCollection::VisitOpened(const vOneVisit& visit) {
+  if (visit.firstTime > latestOpened_) latestOpened_ = visit.firstTime;
+  if (!storesSuperseded || visits.count < storeWhenOpen_ || (!stored_ && visits.count < firstStore)) return;
+  // The visit just opened is the caller's to fill in: it is never quiet.
+  StoreLeftVisits(std::min(QuietBefore(), visit.lastTime));
+  // Next time when the open visits have grown by half again, and by half the
+  // first step at least: storing costs little per visit however many there
+  // are, and the visits waiting to be stored stay a third of the open ones
+  // at most, or a few thousand.
+  storeWhenOpen_ = visits.count + std::max(visits.count / 2, firstStore / 2);
 }
 
-void vVisitCollection::StoreSuperseded() {
+double vVisitCollection::QuietBefore() const {
+  // A log read in time order hardly ever goes back an hour and more; one
+  // whose times do so again and again has its quiet visits brought back
+  // once too often.
+  constexpr double kQuietMargin = 1.0 / 24;
+  constexpr int kMostWakes = 4;
+  if (quietWakes_ >= kMostWakes || latestOpened_ <= 0) return -std::numeric_limits<double>::infinity();
+  return latestOpened_ - MaxSessionTime() - kQuietMargin;
+}
+
+void vVisitCollection::StoreSuperseded() { StoreLeftVisits(-std::numeric_limits<double>::infinity()); }
+
+void vVisitCollection::StoreLeftVisits(double quietBefore) {
   if (IsPacked() || visits.count == 0) return;
   // The index of newest visits follows the visits as they open, so only
   // those not keyed yet go in; filing marks the visits they supersede. The
@@ -472,6 +490,9 @@ void vVisitCollection::StoreSuperseded() {
     KeyNewVisits();
   vSimpleArray<int> gone;
   std::vector<vOneVisit*> superseded;
+  // Which of those are quiet, not superseded.
+  std::vector<bool> quiet;
+  size_t quietOnes = 0;
   // The walk goes through the list's index while that is in opening order,
   // as it is while lines are counted: there the visits ahead are known and
   // asked for some steps before they are reached, rather than each missed
@@ -483,9 +504,12 @@ void vVisitCollection::StoreSuperseded() {
     const auto take = [&](vOneVisit* v, int position) __attribute__((always_inline)) {
       const uint64_t mix = FiledMix(ClientOf(v->ip, v->clientKey), v);
       sum ^= mix;
-      if (!IsSuperseded(v->opened)) return;
+      const bool isQuiet = !IsSuperseded(v->opened);
+      if (isQuiet && !(v->lastTime < quietBefore)) return;
       goneSum ^= mix;
       superseded.push_back(v);
+      quiet.push_back(isQuiet);
+      quietOnes += isQuiet;
       gone.Add(position);
     };
     if (byIndex) {
@@ -509,17 +533,21 @@ void vVisitCollection::StoreSuperseded() {
     if (!byIndex) {
       sum = goneSum = 0;
       superseded.clear();
+      quiet.clear();
+      quietOnes = 0;
       gone.SetSize(0);
       int position = 0;
       for (auto* node = visits.first; node; node = node->next, ++position) take(node->item, position);
     }
-    const bool holds = sum == filedSum_ && superseded.size() == supersededCount_ &&
+    const bool holds = sum == filedSum_ && superseded.size() - quietOnes == supersededCount_ &&
                        newestOfClient.Size() + supersededCount_ == uint64_t(visits.count);
     if (holds || rebuilt) break;
     RebuildNewestOfClient();
     rebuilt = true;
     goneSum = 0;
     superseded.clear();
+    quiet.clear();
+    quietOnes = 0;
     gone.SetSize(0);
   }
   if (gone.count == 0) return;
@@ -540,8 +568,16 @@ void vVisitCollection::StoreSuperseded() {
     for (ptrdiff_t line = -32; line < ptrdiff_t(sizeof(vOneVisit)) + 64; line += 64) PrefetchLine(at + line);
   };
   for (size_t i = 0; i < std::min(superseded.size(), kStoreAhead); ++i) fetch(superseded[i]);
+  // A quiet visit is found by its client: the place of its entry is kept
+  // under its client's key once the store holds it.
   for (size_t i = 0; i < superseded.size(); ++i) {
     if (i + kStoreAhead < superseded.size()) fetch(superseded[i + kStoreAhead]);
+    if (quiet[i]) {
+      const uint64_t client = ClientOf(superseded[i]->ip, superseded[i]->clientKey);
+      const uint32_t* known = quietOfClient_.Find(client);
+      if (!known || *known == 0) ++quietCount_;
+      quietOfClient_.Set(client, uint32_t(s.at.size()) + 1);
+    }
     Store(*superseded[i]);
   }
   // The positions are the list's: nothing needs the list walked once more to
@@ -553,6 +589,9 @@ void vVisitCollection::StoreSuperseded() {
   filedSum_ ^= goneSum;
   supersededCount_ = 0;
   lastClient_ = kNoClient;
+  // The quiet ones leave the index too, which has no removal: it is made
+  // again from the visits left, a few.
+  if (quietOnes) RebuildNewestOfClient();
   // What the entries did not use goes back, unless that is little.
   if (s.bytes.capacity() - s.bytes.size() > s.bytes.size() / 32) s.bytes.shrink_to_fit();
 }
@@ -642,6 +681,9 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   for (int32_t i = 1; i < visits.itemPtrs.count && inOpeningOrder; ++i)
     inOpeningOrder = visits.itemPtrs.data[i - 1]->opened < visits.itemPtrs.data[i]->opened;
   packAll = packAll && writeBack && stored_ && stored_->indexOrder.empty() && inOpeningOrder;
+  // A walk that writes the store anew moves its entries: the quiet visits
+  // come back first, unless every visit ends packed.
+  if (writeBack && !packAll && quietCount_) WakeQuiet();
   // Stored entries keep their place: the walk writes their figures anew
   // over the old ones, and only the index of entries is made again, in
   // opening order; the open visits go at the store's end. The entries need
@@ -689,6 +731,14 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
       at.push_back(stored_->at[k]);
       opened.push_back(scratch.opened);
     } else {
+      // Stored anew at the end. Pages the walk told in the visit's place
+      // are the entry's, which f left as they were: read again, they go
+      // with the figures.
+      if (walked_.pagesHere) {
+        vOneVisit withPages;
+        Load(k, withPages);
+        scratch.pages = withPages.pages;
+      }
       StoreInto(scratch, bytes, at, opened);
     }
   };
@@ -720,6 +770,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   }
   if (packAll) {
     stored_->holdsAll = true;
+    ForgetQuiet();
     // Every visit has left the list now: the index goes, and none needs
     // handing to the stale marker.
     WithoutRemovalHook(visits, [&] { visits.DeleteAll(); });
@@ -871,6 +922,84 @@ void vVisitCollection::SumTotals(const TotalsWalk& w) {
 }
 
 void vVisitCollection::DropVisits() {
+  ForgetQuiet();
   stored_.reset();
   visits.DeleteAll();
+}
+
+void vVisitCollection::ForgetQuiet() const {
+  if (quietCount_ == 0 && quietOfClient_.Size() == 0) return;
+  quietOfClient_ = FlatIndex<uint32_t>();
+  quietCount_ = 0;
+}
+
+vOneVisit* vVisitCollection::FindQuiet(uint32_t address, int16_t clientKey, int* outPosition, double time,
+                                       double timeout) const {
+  if (quietCount_ == 0) return nullptr;
+  const uint32_t* entry = quietOfClient_.Find(ClientOf(address, clientKey));
+  if (!entry || *entry == 0) return nullptr;
+  // The latest request of the stored visit, as the figures begin.
+  Reader in(stored_->bytes.data() + stored_->at[*entry - 1]);
+  in.Skip(kRawFigureBytes);
+  const double firstTime = TimeFrom(in.Signed(), stored_->timeBase);
+  const double lastTime = TimeFrom(in.Signed(), TimeBits(firstTime));
+  if (time - timeout > lastTime) return nullptr;
+  WakeQuiet();
+  return FindActiveVisitFully(address, clientKey, outPosition, time, timeout);
+}
+
+void vVisitCollection::WakeQuiet() const {
+  if (quietCount_ == 0) return;
+  // A store that keeps an index order is only unpacked whole.
+  if (!stored_->indexOrder.empty()) return Unpack();
+  auto& self = const_cast<vVisitCollection&>(*this);
+  Stored& s = *stored_;
+  const VisitPool::Kind pool = ofDay ? VisitPool::kRanges : VisitPool::kRun;
+  // The quiet entries are those each client's key names.
+  std::vector<uint8_t> woken(s.at.size(), 0);
+  std::vector<std::unique_ptr<vOneVisit>> back;
+  back.reserve(quietCount_);
+  for (size_t k = 0; k < s.at.size(); ++k) {
+    Reader in(s.bytes.data() + s.at[k]);
+    const auto ip = in.Raw<uint32_t>();
+    const auto key = in.Raw<int16_t>();
+    const uint32_t* entry = quietOfClient_.Find(ClientOf(ip, key));
+    if (!entry || *entry != k + 1) continue;
+    back.push_back(vOneVisit::Pooled(pool));
+    Load(k, *back.back());
+    woken[k] = 1;
+  }
+  std::vector<vOneVisit*> all;
+  all.reserve(size_t(visits.count) + back.size());
+  // From here nothing is allocated but the list's index.
+  size_t kept = 0;
+  for (size_t k = 0; k < s.at.size(); ++k) {
+    if (woken[k]) continue;
+    s.at[kept] = s.at[k];
+    s.opened[kept] = s.opened[k];
+    ++kept;
+  }
+  s.at.resize(kept);
+  s.opened.resize(kept);
+  // The list again in opening order, each visit with its own opening number.
+  for (auto* node = self.visits.first; node; node = node->next) {
+    all.push_back(node->item);
+    node->item = nullptr;  // released, not deleted, with its node
+  }
+  for (std::unique_ptr<vOneVisit>& v : back) all.push_back(v.release());
+  std::stable_sort(all.begin(), all.end(), [](const vOneVisit* a, const vOneVisit* b) { return a->opened < b->opened; });
+  WithoutRemovalHook(self.visits, [&] { self.visits.DeleteAll(); });
+  newestStale = true;
+  notKeyedYet.clear();
+  const uint32_t next = nextOpened_;
+  for (vOneVisit* v : all) {
+    const uint32_t opened = v->opened;
+    self.visits.Add(v);
+    v->opened = opened;
+  }
+  self.nextOpened_ = next;
+  ForgetQuiet();
+  // Times from here on may lie before those the latest opening tells.
+  latestOpened_ = 0;
+  ++quietWakes_;
 }

@@ -1165,3 +1165,103 @@ TEST(VisitCollectionTest, FiguresReadFromTheStoreAreTheVisitsOwn) {
     }
   }
 }
+
+namespace {
+
+// A request counted as the engine counts it: the visit of its client that it
+// continues, or a new one, opened and announced.
+vOneVisit* CountRequest(vVisitCollection& c, uint32_t ip, int16_t key, double time, int bytes) {
+  const std::string page = "/p" + std::to_string(bytes % 5);
+  vOneVisit* v = c.FindActiveVisit(ip, key, nullptr, time);
+  if (!v) {
+    v = AddVisit(c, ip, key, 0, 0, time);
+    v->openHits = 1;
+    v->openOutBytes = bytes;
+    v->pages.Start(page);
+    c.VisitOpened(*v);
+    return v;
+  }
+  v->lastTime = time;
+  ++v->openHits;
+  v->openOutBytes += bytes;
+  v->pages.Add(page);
+  return v;
+}
+
+}  // namespace
+
+// The newest visits of clients quiet for long are stored while the counting
+// goes on, so the open ones stay few; a request that continues one of them
+// all the same (times going back, as overlapping files bring) finds it as a
+// collection that stores nothing does, and every visit comes out the same.
+TEST(VisitCollectionTest, QuietVisitsAreStoredAndComeBackWhenTimesGoBack) {
+  SetFirstStoredVisits(8);
+  struct Reset {
+    ~Reset() { SetFirstStoredVisits(0); }
+  } reset;
+  vVisitCollection quiet(kModule), plain(kModule);
+  quiet.storesSuperseded = true;
+  const double start = 45418.0, minute = 1.0 / 1440;
+  int n = 0;
+  auto request = [&](int client, double time) {
+    const uint32_t ip = Ip(10, 7, 0, client);
+    const auto key = int16_t(client % 3);
+    const int bytes = 100 + n++ * 7;
+    // Compared at once: a visit the collection stored is no longer there.
+    const std::string a = Fields(*CountRequest(quiet, ip, key, time, bytes));
+    const std::string b = Fields(*CountRequest(plain, ip, key, time, bytes));
+    ASSERT_EQ(a.substr(0, a.rfind('|')), b.substr(0, b.rfind('|'))) << client << " at " << time;
+  };
+  // Minute by minute, in blocks of two hours: 20 clients each come back every
+  // 20 minutes, and then stay away for four hours while two other groups do.
+  auto minuteOf = [&](int i) { return (i % 20) + 20 * ((i / 120) % 3); };
+  for (int i = 0; i < 600; ++i) request(minuteOf(i), start + i * minute);
+  // The third group's visits are quiet; the two others' are in the list.
+  EXPECT_EQ(quiet.QuietCount(), 20u);
+  EXPECT_EQ(quiet.visits.count, 40);
+  EXPECT_EQ(plain.visits.count, 100);
+  EXPECT_EQ(quiet.GetCount(), plain.GetCount());
+  // A client of the third group back at the first hour, within the time-out
+  // of its newest visit (it goes on from there): every quiet visit comes
+  // back, and the request continues that one.
+  request(43, start + 40 * minute);
+  EXPECT_EQ(quiet.QuietCount(), 0u);
+  // On in time again, then back to where the counting was before.
+  for (int i = 600; i < 900; ++i) request(minuteOf(i), start + i * minute);
+  EXPECT_GT(quiet.QuietCount(), 0u);
+  for (int i = 300; i < 420; ++i) request(minuteOf(i + 1), start + i * minute);
+  EXPECT_EQ(quiet.GetCount(), plain.GetCount());
+  std::vector<std::string> got, want;
+  quiet.ForEachInOpeningOrder([&](vOneVisit& v) { got.push_back(Fields(v)); }, false);
+  plain.ForEachInOpeningOrder([&](vOneVisit& v) { want.push_back(Fields(v)); }, false);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(got[i].substr(0, got[i].rfind('|')), want[i].substr(0, want[i].rfind('|'))) << i;
+}
+
+// A stored visit closed by a walk that tells its pages in its place keeps
+// them also when its closed figures need more bytes than it had (38 hits
+// closed and 38 open take a byte each, 76 two), and it is stored anew.
+TEST(VisitCollectionTest, AStoredVisitWhoseFiguresOutgrowTheirBytesKeepsItsPages) {
+  vVisitCollection c(kModule);
+  c.storesSuperseded = true;
+  vOneVisit* grown = AddVisit(c, Ip(10, 8, 0, 1), 1, 38, 36, 45418.0);
+  grown->openHits = 38;
+  grown->openPages = 36;
+  grown->pages.Set("/a", "/c", "/a*/b*/c");
+  AddVisit(c, Ip(10, 8, 0, 1), 1, 1, 1, 45418.5);
+  c.StoreSuperseded();
+  ASSERT_EQ(c.StoredCount(), 1);
+  c.ForEachInOpeningOrder([](vOneVisit& v) {
+    v.hitsTotal += v.openHits;
+    v.pagesTotal += v.openPages;
+    v.openHits = v.openPages = 0;
+  }, true, true, true);
+  c.Unpack();
+  const vOneVisit& v = *c.visits.first->item;
+  EXPECT_EQ(v.hitsTotal, 76);
+  EXPECT_EQ(v.pagesTotal, 72);
+  EXPECT_EQ(v.pages.Entry(), "/a");
+  EXPECT_EQ(v.pages.Exit(), "/c");
+  EXPECT_EQ(v.pages.Path(), "/a*/b*/c");
+}
