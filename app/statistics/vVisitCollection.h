@@ -167,6 +167,9 @@ public:
   // pieces > 1: read that many pieces of the store at once, when every
   // visit is stored (as after the closing walk).
   std::vector<Figures> FiguresInOpeningOrder(int pieces = 1) const;
+  // f(figures) for the same visits a stretch at a time, each read as above,
+  // when every visit is stored in opening order; otherwise all at once.
+  void FiguresInStretches(int pieces, const std::function<void(const std::vector<Figures>&)>& f) const;
   // Empties the visits, stored ones included (what a failed visit allocation does).
   void DropVisits();
 

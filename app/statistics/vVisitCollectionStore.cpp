@@ -801,6 +801,23 @@ std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder(i
   return figures;
 }
 
+void vVisitCollection::FiguresInStretches(int pieces, const std::function<void(const std::vector<Figures>&)>& f) const {
+  if (!StoredAloneInOrder()) return f(FiguresInOpeningOrder(pieces));
+  // The figures of a large log's visits all at once were the largest block
+  // of its finishing: a stretch's are a megabyte.
+  constexpr size_t kStretch = 32768;
+  const size_t n = size_t(StoredCount());
+  std::vector<Figures> figures;
+  ReserveNow(figures, std::min(n, kStretch));
+  for (size_t from = 0; from < n; from += kStretch) {
+    figures.resize(std::min(n - from, kStretch));
+    InPieces(figures.size(), pieces, [&](size_t a, size_t b) {
+      for (size_t k = a; k < b; ++k) LoadFigures(from + k, figures[k]);
+    });
+    f(figures);
+  }
+}
+
 void vVisitCollection::SortStored(int pieces) {
   // The keys of Sort, in the order Sort meets them on a list never sorted
   // before (the opening order), sorted the same way: the same order results.

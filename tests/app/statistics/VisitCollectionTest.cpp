@@ -296,7 +296,9 @@ TEST(VisitCollectionTest, TotalsWalkedBesideTheSortingAreCalcTotalsOwn) {
       if (one.stored) c->StoreSuperseded();
       if (one.packed) c->ForEachInOpeningOrder([](vOneVisit&) {}, true, true);
     }
-    if (one.stored) ASSERT_GT(split.StoredCount(), 0);
+    if (one.stored) {
+      ASSERT_GT(split.StoredCount(), 0);
+    }
     vVisitCollection::TotalsWalk walk;
     std::thread walker([&] { walk = split.WalkForTotals(); });
     if (one.sorted) split.Sort();
@@ -872,7 +874,9 @@ TEST(VisitCollectionTest, StoringSupersededFollowsTheListAfterClientsAreRewritte
       ASSERT_NE(c.FindActiveVisit(Ip(10, 3, 0, 1), 1, nullptr, 45418.0), nullptr);  // files every visit
       if (sorted) {
         c.Sort();
-        if (added.size() > 1) ASSERT_EQ(c.visits.itemPtrs.data[0], added.back());
+        if (added.size() > 1) {
+          ASSERT_EQ(c.visits.itemPtrs.data[0], added.back());
+        }
       }
       std::vector<int> clients = k.clients;
       for (auto [at, client] : k.later) {
