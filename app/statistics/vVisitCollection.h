@@ -276,8 +276,11 @@ private:
     FlatIndex<uint32_t> clientNumbers;
     std::vector<uint32_t> indexOrder;  // opening numbers in index order; empty: opening order
     bool holdsAll = false;
-    // The bits of the first time stored, from which the entries' times are told.
+    // The first time stored, as bits and in whole seconds (when it has
+    // them), from which the entries' times are told.
     uint64_t timeBase = 0;
+    int64_t timeBaseSeconds = 0;
+    bool timeBaseInSeconds = false;
     bool timeBased = false;
   };
   mutable std::unique_ptr<Stored> stored_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -66,7 +67,7 @@ private:
     p_ = buffer_;
   }
   StoreBytes& out_;
-  char buffer_[128];
+  char buffer_[256];
   char* p_ = buffer_;
 };
 
@@ -107,22 +108,168 @@ constexpr uint8_t kEntryStartsPath = 1;
 constexpr uint8_t kExitEndsPath = 2;
 constexpr uint8_t kOtherOwner = 4;
 
-// Times are stored by how far their bits lie from others': the first
-// request's from the store's first time, the latest request's from the
-// first. Times of one log lie close together, and so do their bits.
+// Times are stored in one of two ways. By how far their bits lie from
+// others': the first request's from the store's first time, the latest
+// request's from the first; times of one log lie close together, and so do
+// their bits. Or, mostly fewer bytes, as whole seconds (from the store's
+// first time's, and from the first request's) each with how far the time's
+// bits lie from those of its whole seconds: log times are whole seconds,
+// so that is none or a step or two of the last bit. Either way a time comes
+// back exactly as it was.
 inline uint64_t TimeBits(double t) { return std::bit_cast<uint64_t>(t); }
 inline uint64_t TimeCode(double t, uint64_t from) { return DistanceCode(int64_t(TimeBits(t) - from)); }
 inline double TimeFrom(int64_t distance, uint64_t from) { return std::bit_cast<double>(from + uint64_t(distance)); }
+// Whole seconds are taken only of times far within what they can hold.
+inline bool SecondsOf(double t, int64_t& seconds) {
+  if (!(std::fabs(t) < 1e9)) return false;
+  seconds = std::llround(t * 86400.0);
+  return true;
+}
+inline double TimeOfSeconds(int64_t seconds) { return double(seconds) / 86400.0; }
 
-// The figures at the start of an entry; the rest (client, owner, pages)
-// follows them. `base`: the store's first time, as bits.
-void ReadFigures(Reader& in, vOneVisit& v, uint64_t base) {
-  v.ip = in.Raw<uint32_t>();
-  v.clientKey = in.Raw<int16_t>();
-  v.robotId = in.Raw<int16_t>();
-  v.lengthTotal = in.Raw<float>();
-  v.firstTime = TimeFrom(in.Signed(), base);
-  v.lastTime = TimeFrom(in.Signed(), TimeBits(v.firstTime));
+// The figures at the start of an entry: the address; a byte of forms; the
+// number of the client text (0: none); the client key, unless it is the
+// client text's own hash; the summed length, unless it is 0 or the length
+// of the visit's times; then as numbers the robot, the times and the
+// counts and bytes. The rest (owner, pages) follows them.
+constexpr uint8_t kKeyOfClient = 1;
+constexpr uint8_t kLengthOfTimes = 2;
+constexpr uint8_t kLengthWritten = 4;
+constexpr uint8_t kTimesInSeconds = 8;
+// The numbers after the robot and times: hits, pages, open hits and pages,
+// bytes out and open, bytes in and open.
+constexpr size_t kCountNumbers = 8;
+constexpr size_t kMostNumbers = 1 + 4 + kCountNumbers;
+constexpr size_t kMostFigureBytes = sizeof(uint32_t) + 1 + 10 + sizeof(int16_t) + sizeof(float) + kMostNumbers * 10;
+
+// Where a store's times are told from: its first time, as bits and in
+// whole seconds when it has them.
+struct TimeBase {
+  uint64_t bits = 0;
+  int64_t seconds = 0;
+  bool inSeconds = false;
+};
+
+// The time base of a collection's store.
+template <class Stored>
+TimeBase BaseOf(const Stored& s) {
+  return TimeBase{s.timeBase, s.timeBaseSeconds, s.timeBaseInSeconds};
+}
+
+// The float the closing adds to a visit's length for the times it holds.
+inline float LengthOfTimes(double first, double last) { return float(std::fabs(last - first)); }
+
+// What an entry's figures are written as.
+struct FigureCodes {
+  uint32_t ip = 0;
+  uint8_t form = 0;
+  uint32_t client = 0;
+  int16_t key = 0;
+  float length = 0;
+  uint64_t numbers[kMostNumbers] = {};
+  size_t count = 0;
+};
+
+FigureCodes CodesOf(const vOneVisit& v, uint32_t client, const TimeBase& base) {
+  FigureCodes c;
+  c.ip = v.ip;
+  c.client = client;
+  if (v.client && v.client->hash == v.clientKey)
+    c.form |= kKeyOfClient;
+  else
+    c.key = v.clientKey;
+  const uint32_t length = std::bit_cast<uint32_t>(v.lengthTotal);
+  if (length == std::bit_cast<uint32_t>(LengthOfTimes(v.firstTime, v.lastTime))) {
+    c.form |= kLengthOfTimes;
+  } else if (length != 0) {
+    c.form |= kLengthWritten;
+    c.length = v.lengthTotal;
+  }
+  c.numbers[c.count++] = DistanceCode(v.robotId);
+  const uint64_t bitsFirst = TimeCode(v.firstTime, base.bits), bitsLast = TimeCode(v.lastTime, TimeBits(v.firstTime));
+  int64_t first = 0, last = 0;
+  if (base.inSeconds && SecondsOf(v.firstTime, first) && SecondsOf(v.lastTime, last)) {
+    const uint64_t codes[] = {DistanceCode(first - base.seconds), TimeCode(v.firstTime, TimeBits(TimeOfSeconds(first))),
+                              DistanceCode(last - first), TimeCode(v.lastTime, TimeBits(TimeOfSeconds(last)))};
+    size_t bytes = 0;
+    for (uint64_t code : codes) bytes += VarUintSize(code);
+    if (bytes <= VarUintSize(bitsFirst) + VarUintSize(bitsLast)) {
+      c.form |= kTimesInSeconds;
+      for (uint64_t code : codes) c.numbers[c.count++] = code;
+    }
+  }
+  if (!(c.form & kTimesInSeconds)) {
+    c.numbers[c.count++] = bitsFirst;
+    c.numbers[c.count++] = bitsLast;
+  }
+  const int64_t counts[kCountNumbers] = {int64_t(v.hitsTotal), int64_t(v.pagesTotal),   int64_t(v.openHits),
+                                         int64_t(v.openPages), v.outBytesTotal,          v.openOutBytes,
+                                         v.inBytesTotal,       v.openInBytes};
+  for (int64_t n : counts) c.numbers[c.count++] = DistanceCode(n);
+  return c;
+}
+
+// Writes the codes at p, each number in `sizes` bytes when given; the byte
+// after them.
+char* PutFigures(char* p, const FigureCodes& c, const size_t* sizes = nullptr) {
+  auto raw = [&p](const auto& value) {
+    std::memcpy(p, &value, sizeof value);
+    p += sizeof value;
+  };
+  raw(c.ip);
+  raw(c.form);
+  p = PutVarUint(p, c.client);
+  if (!(c.form & kKeyOfClient)) raw(c.key);
+  if (c.form & kLengthWritten) raw(c.length);
+  for (size_t i = 0; i < c.count; ++i) p = sizes ? PutVarUintIn(p, c.numbers[i], sizes[i]) : PutVarUint(p, c.numbers[i]);
+  return p;
+}
+
+// The head of an entry's figures, read up to the robot.
+struct FigureHead {
+  uint32_t ip = 0;
+  uint8_t form = 0;
+  uint32_t client = 0;
+  int16_t key = 0;
+  float length = 0;
+};
+
+FigureHead ReadHead(Reader& in) {
+  FigureHead h;
+  h.ip = in.Raw<uint32_t>();
+  h.form = in.Raw<uint8_t>();
+  h.client = uint32_t(in.Number());
+  if (!(h.form & kKeyOfClient)) h.key = in.Raw<int16_t>();
+  if (h.form & kLengthWritten) h.length = in.Raw<float>();
+  return h;
+}
+
+void ReadTimes(Reader& in, uint8_t form, const TimeBase& base, double& first, double& last) {
+  if (form & kTimesInSeconds) {
+    const int64_t firstSeconds = base.seconds + in.Signed();
+    first = TimeFrom(in.Signed(), TimeBits(TimeOfSeconds(firstSeconds)));
+    const int64_t lastSeconds = firstSeconds + in.Signed();
+    last = TimeFrom(in.Signed(), TimeBits(TimeOfSeconds(lastSeconds)));
+  } else {
+    first = TimeFrom(in.Signed(), base.bits);
+    last = TimeFrom(in.Signed(), TimeBits(first));
+  }
+}
+
+void SkipTimes(Reader& in, uint8_t form) { in.SkipNumbers(form & kTimesInSeconds ? 4 : 2); }
+
+float LengthOf(const FigureHead& h, double first, double last) {
+  return h.form & kLengthWritten ? h.length : h.form & kLengthOfTimes ? LengthOfTimes(first, last) : 0.0f;
+}
+
+// The figures at the start of an entry into v; its client key, which may be
+// its client text's hash, is left to the caller, who knows the texts.
+FigureHead ReadFigures(Reader& in, vOneVisit& v, const TimeBase& base) {
+  const FigureHead h = ReadHead(in);
+  v.ip = h.ip;
+  v.robotId = int16_t(in.Signed());
+  ReadTimes(in, h.form, base, v.firstTime, v.lastTime);
+  v.lengthTotal = LengthOf(h, v.firstTime, v.lastTime);
   v.hitsTotal = int32_t(in.Signed());
   v.pagesTotal = int32_t(in.Signed());
   v.openHits = int32_t(in.Signed());
@@ -131,66 +278,36 @@ void ReadFigures(Reader& in, vOneVisit& v, uint64_t base) {
   v.openOutBytes = in.Signed();
   v.inBytesTotal = in.Signed();
   v.openInBytes = in.Signed();
+  return h;
 }
 
-// The figures stored as they are in memory, ahead of the numbers.
-constexpr size_t kRawFigureBytes = sizeof vOneVisit::ip + sizeof vOneVisit::clientKey + sizeof vOneVisit::robotId +
-                                   sizeof vOneVisit::lengthTotal;
-// Where the length lies among them.
-constexpr size_t kLengthAt = sizeof vOneVisit::ip + sizeof vOneVisit::clientKey + sizeof vOneVisit::robotId;
-// The numbers after them: the two times, then the counts and bytes.
-constexpr size_t kFigureNumbers = 10;
-constexpr size_t kTimeNumbers = 2;
-
-char* PutRawFigures(char* p, const vOneVisit& v) {
-  auto raw = [&p](const auto& value) {
-    std::memcpy(p, &value, sizeof value);
-    p += sizeof value;
-  };
-  raw(v.ip);
-  raw(v.clientKey);
-  raw(v.robotId);
-  raw(v.lengthTotal);
-  return p;
-}
-
-void FigureCodes(const vOneVisit& v, uint64_t base, uint64_t (&codes)[kFigureNumbers]) {
-  const int64_t numbers[] = {int64_t(v.hitsTotal), int64_t(v.pagesTotal), int64_t(v.openHits), int64_t(v.openPages),
-                             v.outBytesTotal, v.openOutBytes, v.inBytesTotal, v.openInBytes};
-  codes[0] = TimeCode(v.firstTime, base);
-  codes[1] = TimeCode(v.lastTime, TimeBits(v.firstTime));
-  for (size_t i = 0; i < kFigureNumbers - kTimeNumbers; ++i) codes[kTimeNumbers + i] = DistanceCode(numbers[i]);
-}
-
-void WriteFigures(Writer& w, const vOneVisit& v, uint64_t base) {
-  uint64_t codes[kFigureNumbers];
-  FigureCodes(v, base, codes);
-  char* p = PutRawFigures(w.Take(kRawFigureBytes + kFigureNumbers * 10), v);
-  for (uint64_t code : codes) p = PutVarUint(p, code);
-  w.Done(p);
+void WriteFigures(Writer& w, const vOneVisit& v, uint32_t client, const TimeBase& base) {
+  w.Done(PutFigures(w.Take(kMostFigureBytes), CodesOf(v, client, base)));
 }
 
 // Writes v's figures over the `room` bytes at p that an entry's figures
-// took before, the numbers padded to fill them; false when they need more.
-// Closing a visit moves its open counts into its totals, and the sum mostly
-// takes no more bytes than its two parts did, so an entry rewritten keeps
-// its place and length (not always: 38 and 38 take a byte each, 76 two).
-bool RewriteFigures(char* p, size_t room, const vOneVisit& v, uint64_t base) {
-  uint64_t codes[kFigureNumbers];
-  FigureCodes(v, base, codes);
-  size_t sizes[kFigureNumbers];
-  size_t used = kRawFigureBytes;
-  for (size_t i = 0; i < kFigureNumbers; ++i) used += sizes[i] = VarUintSize(codes[i]);
+// took before, its client number the same, the numbers padded to fill them;
+// false when they need more. Closing a visit moves its open counts into its
+// totals, and the sum mostly takes no more bytes than its two parts did, so
+// an entry rewritten keeps its place and length (not always: 38 and 38
+// take a byte each, 76 two; nor when the length closed is no longer that of
+// the times).
+bool RewriteFigures(char* p, size_t room, const vOneVisit& v, const TimeBase& base) {
+  Reader old(p);
+  const FigureCodes c = CodesOf(v, ReadHead(old).client, base);
+  size_t sizes[kMostNumbers];
+  size_t used = sizeof c.ip + sizeof c.form + VarUintSize(c.client) + (c.form & kKeyOfClient ? 0 : sizeof c.key) +
+                (c.form & kLengthWritten ? sizeof c.length : 0);
+  for (size_t i = 0; i < c.count; ++i) used += sizes[i] = VarUintSize(c.numbers[i]);
   if (used > room) return false;
   size_t spare = room - used;
-  for (size_t i = 0; i < kFigureNumbers && spare > 0; ++i) {
+  for (size_t i = 0; i < c.count && spare > 0; ++i) {
     const size_t more = std::min<size_t>(spare, 10 - sizes[i]);
     sizes[i] += more;
     spare -= more;
   }
   if (spare > 0) return false;
-  p = PutRawFigures(p, v);
-  for (size_t i = 0; i < kFigureNumbers; ++i) p = PutVarUintIn(p, codes[i], sizes[i]);
+  PutFigures(p, c, sizes);
   return true;
 }
 
@@ -235,10 +352,9 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
   opened.push_back(v.opened);
   if (!s.timeBased) {
     s.timeBase = TimeBits(v.firstTime);
+    s.timeBaseInSeconds = SecondsOf(v.firstTime, s.timeBaseSeconds);
     s.timeBased = true;
   }
-  Writer w(out);
-  WriteFigures(w, v, s.timeBase);
   uint32_t client = 0;
   if (v.client) {
     const uint64_t copy = reinterpret_cast<uintptr_t>(v.client.get());
@@ -250,7 +366,8 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
       s.clientNumbers.Set(copy, client);
     }
   }
-  w.Number(client);
+  Writer w(out);
+  WriteFigures(w, v, client, BaseOf(s));
 
   const std::string_view path = v.pages.Path(), entry = v.pages.Entry(), exit = v.pages.Exit();
   uint8_t flags = 0;
@@ -279,11 +396,11 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   const Stored& s = *stored_;
   const char* bytes = s.bytes.data() + s.at[k];
   Reader in(bytes);
-  ReadFigures(in, v, s.timeBase);
+  const FigureHead head = ReadFigures(in, v, BaseOf(s));
   if (restAt) *restAt = size_t(in.At() - bytes);
   v.opened = s.opened[k];
-  const uint64_t client = in.Number();
-  v.client = client ? s.clients[client - 1] : nullptr;
+  v.client = head.client ? s.clients[head.client - 1] : nullptr;
+  v.clientKey = head.form & kKeyOfClient ? v.client->hash : head.key;
   const uint8_t flags = in.Raw<uint8_t>();
   v.owner = const_cast<vVisitCollection*>(this);
   if (flags & kOtherOwner) v.owner = in.Raw<vVisitCollection*>();
@@ -633,26 +750,31 @@ void vVisitCollection::InOpeningOrder(OnLive onLive, OnStored onStored) const {
 // only those it needs, stepping over the others.
 void vVisitCollection::LoadFigures(size_t k, Figures& f) const {
   Reader in(stored_->bytes.data() + stored_->at[k]);
-  f.ip = in.Raw<uint32_t>();
-  in.Skip(kRawFigureBytes - sizeof f.ip);
-  in.SkipNumbers(kTimeNumbers);
+  const FigureHead head = ReadHead(in);
+  f.ip = head.ip;
+  f.client = head.client ? stored_->clients[head.client - 1].get() : nullptr;
+  in.SkipNumbers(1);  // the robot
+  SkipTimes(in, head.form);
   f.hitsTotal = int32_t(in.Signed());
   in.SkipNumbers(3);  // pages, open hits and pages
   f.outBytesTotal = in.Signed();
   in.SkipNumbers(1);
   f.inBytesTotal = in.Signed();
-  in.SkipNumbers(1);
-  const uint64_t client = in.Number();
-  f.client = client ? stored_->clients[client - 1].get() : nullptr;
 }
 
 vVisitCollection::Sums vVisitCollection::LoadSums(size_t k, bool withBytes) const {
   Reader in(stored_->bytes.data() + stored_->at[k]);
   Sums sums;
-  in.Skip(kLengthAt);
-  sums.length = in.Raw<float>();
-  in.Skip(kRawFigureBytes - kLengthAt - sizeof sums.length);
-  in.SkipNumbers(kTimeNumbers);
+  const FigureHead head = ReadHead(in);
+  in.SkipNumbers(1);  // the robot
+  if (head.form & kLengthOfTimes) {
+    double first, last;
+    ReadTimes(in, head.form, BaseOf(*stored_), first, last);
+    sums.length = LengthOfTimes(first, last);
+  } else {
+    sums.length = LengthOf(head, 0, 0);
+    SkipTimes(in, head.form);
+  }
   sums.hits = int32_t(in.Signed());
   sums.pages = int32_t(in.Signed());
   if (withBytes) {
@@ -727,7 +849,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     // written anew, in place, the rest of its bytes left as they stand.
     StoreBytes& bytes = stored_->bytes;
     if (scratch.client.get() == client && scratch.owner == owner && scratch.pages.Path().size() == pathBytes &&
-        RewriteFigures(bytes.data() + stored_->at[k], restAt, scratch, stored_->timeBase)) {
+        RewriteFigures(bytes.data() + stored_->at[k], restAt, scratch, BaseOf(*stored_))) {
       at.push_back(stored_->at[k]);
       opened.push_back(scratch.opened);
     } else {
@@ -955,11 +1077,12 @@ vOneVisit* vVisitCollection::FindQuiet(uint32_t address, int16_t clientKey, int*
   if (quietCount_ == 0) return nullptr;
   const uint32_t* entry = quietOfClient_.Find(ClientOf(address, clientKey));
   if (!entry || *entry == 0) return nullptr;
-  // The latest request of the stored visit, as the figures begin.
+  // The latest request of the stored visit, near the figures' start.
   Reader in(stored_->bytes.data() + stored_->at[*entry - 1]);
-  in.Skip(kRawFigureBytes);
-  const double firstTime = TimeFrom(in.Signed(), stored_->timeBase);
-  const double lastTime = TimeFrom(in.Signed(), TimeBits(firstTime));
+  const uint8_t form = ReadHead(in).form;
+  in.SkipNumbers(1);  // the robot
+  double firstTime, lastTime;
+  ReadTimes(in, form, BaseOf(*stored_), firstTime, lastTime);
   if (time - timeout > lastTime) return nullptr;
   WakeQuiet();
   return FindActiveVisitFully(address, clientKey, outPosition, time, timeout);
@@ -978,9 +1101,9 @@ void vVisitCollection::WakeQuiet() const {
   back.reserve(quietCount_);
   for (size_t k = 0; k < s.at.size(); ++k) {
     Reader in(s.bytes.data() + s.at[k]);
-    const auto ip = in.Raw<uint32_t>();
-    const auto key = in.Raw<int16_t>();
-    const uint32_t* entry = quietOfClient_.Find(ClientOf(ip, key));
+    const FigureHead head = ReadHead(in);
+    const int16_t key = head.form & kKeyOfClient ? s.clients[head.client - 1]->hash : head.key;
+    const uint32_t* entry = quietOfClient_.Find(ClientOf(head.ip, key));
     if (!entry || *entry != k + 1) continue;
     back.push_back(vOneVisit::Pooled(pool));
     Load(k, *back.back());
