@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <climits>
 #include <cstdint>
 #include <iterator>
@@ -1268,4 +1271,66 @@ TEST(VisitCollectionTest, AStoredVisitWhoseFiguresOutgrowTheirBytesKeepsItsPages
   EXPECT_EQ(v.pages.Entry(), "/a");
   EXPECT_EQ(v.pages.Exit(), "/c");
   EXPECT_EQ(v.pages.Path(), "/a*/b*/c");
+}
+
+// A stored visit comes back bit for bit, however its times, length, client
+// key and robot are made: times of whole seconds as a log in any zone gives
+// them, fractions of a second, times before 1899 or out of all range, a
+// length that is or is not that of the times, a client key that is or is
+// not its client text's hash.
+TEST(VisitCollectionTest, StoredVisitsComeBackBitForBit) {
+  auto agent = std::make_shared<const vOptStr>("Mozilla/5.0 (X11)");
+  const double day = 45418.0, second = 1.0 / 86400;
+  const double zoned = day + double(13 * 3600000 + 5 * 60000 + 7000) / 86400000.0 - 120 / 1440.0;
+  struct Case {
+    double first, last;
+    float length;  // NaN: the length of the times
+    bool client;
+    int16_t key;   // 0: the client text's hash
+    int16_t robot;
+  };
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const float times = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {day + 3600 * second, day + 4000 * second, times, true, 0, -1},
+      {zoned, zoned + 95 * second, times, true, 0, 0},
+      {zoned, zoned + 95 * second, 0.0f, true, 5, 300},
+      {day + 0.123 * second, day + 7.5 * second, 0.25f, false, 9, -300},
+      {day + 10 * second, day + 2 * second, times, true, 0, 2},
+      {-5.25, -5.0, times, true, 0, 1},
+      {1e12, 1e12 + 1, -0.0f, true, 0, -1},
+      {day, inf, 0.0f, true, 0, -1},
+      {nan, day, 3.0f, false, 0, -1},
+      {-0.0, 0.0, times, true, 0, -1},
+  };
+  vVisitCollection c(kModule);
+  c.storesSuperseded = true;
+  std::vector<vOneVisit> want;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    vOneVisit* v = AddVisit(c, Ip(10, 9, 0, int(i)), 0, int32_t(i), 1, k.last);
+    v->firstTime = k.first;
+    if (k.client) v->client = agent;
+    v->clientKey = k.key == 0 && k.client ? agent->hash : k.key;
+    v->lengthTotal = std::isnan(k.length) ? float(std::fabs(k.last - k.first)) : k.length;
+    v->robotId = k.robot;
+    v->openHits = int32_t(i) * 1000;
+    v->pages.Set("/a", "/b", "/a*/b");
+    want.push_back(*v);
+  }
+  c.Pack();
+  ASSERT_TRUE(c.IsPacked());
+  c.Unpack();
+  ASSERT_EQ(c.visits.count, int32_t(std::size(cases)));
+  int i = 0;
+  for (auto* node = c.visits.first; node; node = node->next, ++i) {
+    const vOneVisit& got = *node->item;
+    EXPECT_EQ(std::bit_cast<uint64_t>(got.firstTime), std::bit_cast<uint64_t>(want[size_t(i)].firstTime)) << i;
+    EXPECT_EQ(std::bit_cast<uint64_t>(got.lastTime), std::bit_cast<uint64_t>(want[size_t(i)].lastTime)) << i;
+    EXPECT_EQ(std::bit_cast<uint32_t>(got.lengthTotal), std::bit_cast<uint32_t>(want[size_t(i)].lengthTotal)) << i;
+    EXPECT_EQ(got.clientKey, want[size_t(i)].clientKey) << i;
+    EXPECT_EQ(got.client.get(), want[size_t(i)].client.get()) << i;
+    EXPECT_EQ(got.robotId, want[size_t(i)].robotId) << i;
+    EXPECT_EQ(Fields(got), Fields(want[size_t(i)])) << i;
+  }
 }
