@@ -159,14 +159,14 @@ void vVisitCollection::File(vOneVisit* v) const {
   const uint64_t client = ClientOf(v->ip, v->clientKey);
   filedSum_ ^= FiledMix(client, v);
   uint32_t opened;
-  uint32_t* const quiet = quietCount_ ? quietOfClient_.Find(client) : nullptr;
-  if (quiet && *quiet && stored_->opened[*quiet - 1] > v->opened) {
+  QuietVisit* const quiet = quietCount_ ? quietOfClient_.Find(client) : nullptr;
+  if (quiet && quiet->entry && stored_->opened[quiet->entry - 1] > v->opened) {
     // The client's stored quiet visit is the later one: v is superseded.
     opened = v->opened;
   } else {
-    if (quiet && *quiet) {
+    if (quiet && quiet->entry) {
       // A later visit of the client: its quiet one is superseded, and stored.
-      *quiet = 0;
+      quiet->entry = 0;
       --quietCount_;
     }
     vOneVisit* const before = newestOfClient.Exchange(client, v);

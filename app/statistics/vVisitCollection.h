@@ -289,10 +289,15 @@ private:
 
   // The stored quiet visits: for each client whose newest visit is one, its
   // entry in the store plus one (0 once a later visit of the client is
-  // filed), and how many clients have one. Entries keep their place in the
-  // store until a walk writes it anew or every visit is packed; a walk that
-  // would move them brings the quiet visits back first.
-  mutable FlatIndex<uint32_t> quietOfClient_;
+  // filed) and a time at or after its latest request, and how many clients
+  // have one. Entries keep their place in the store until a walk writes it
+  // anew or every visit is packed; a walk that would move them brings the
+  // quiet visits back first.
+  struct QuietVisit {
+    uint32_t entry = 0;
+    float latestBound = 0;
+  };
+  mutable FlatIndex<QuietVisit> quietOfClient_;
   mutable size_t quietCount_ = 0;
   // The latest first time of a visit opened here (since the quiet ones last
   // came back), and how often they came back: a log whose times keep going

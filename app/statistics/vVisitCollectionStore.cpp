@@ -690,10 +690,16 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
   for (size_t i = 0; i < superseded.size(); ++i) {
     if (i + kStoreAhead < superseded.size()) fetch(superseded[i + kStoreAhead]);
     if (quiet[i]) {
-      const uint64_t client = ClientOf(superseded[i]->ip, superseded[i]->clientKey);
-      const uint32_t* known = quietOfClient_.Find(client);
-      if (!known || *known == 0) ++quietCount_;
-      quietOfClient_.Set(client, uint32_t(s.at.size()) + 1);
+      const vOneVisit& v = *superseded[i];
+      const uint64_t client = ClientOf(v.ip, v.clientKey);
+      const QuietVisit* known = quietOfClient_.Find(client);
+      if (!known || known->entry == 0) ++quietCount_;
+      // A float no earlier than the latest request: most requests that come
+      // for the client later are told from it alone not to continue it.
+      float bound = float(v.lastTime);
+      if (double(bound) < v.lastTime) bound = std::nextafter(bound, std::numeric_limits<float>::infinity());
+      quietOfClient_.Set(client, QuietVisit{uint32_t(s.at.size()) + 1, bound});
+      newestOfClient.Erase(client);
     }
     Store(*superseded[i]);
   }
@@ -706,9 +712,6 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
   filedSum_ ^= goneSum;
   supersededCount_ = 0;
   lastClient_ = kNoClient;
-  // The quiet ones leave the index too, which has no removal: it is made
-  // again from the visits left, a few.
-  if (quietOnes) RebuildNewestOfClient();
   // What the entries did not use goes back, unless that is little.
   if (s.bytes.capacity() - s.bytes.size() > s.bytes.size() / 32) s.bytes.shrink_to_fit();
 }
@@ -1068,17 +1071,17 @@ void vVisitCollection::DropVisits() {
 
 void vVisitCollection::ForgetQuiet() const {
   if (quietCount_ == 0 && quietOfClient_.Size() == 0) return;
-  quietOfClient_ = FlatIndex<uint32_t>();
+  quietOfClient_ = FlatIndex<QuietVisit>();
   quietCount_ = 0;
 }
 
 vOneVisit* vVisitCollection::FindQuiet(uint32_t address, int16_t clientKey, int* outPosition, double time,
                                        double timeout) const {
   if (quietCount_ == 0) return nullptr;
-  const uint32_t* entry = quietOfClient_.Find(ClientOf(address, clientKey));
-  if (!entry || *entry == 0) return nullptr;
+  const QuietVisit* quiet = quietOfClient_.Find(ClientOf(address, clientKey));
+  if (!quiet || quiet->entry == 0 || time - timeout > double(quiet->latestBound)) return nullptr;
   // The latest request of the stored visit, near the figures' start.
-  Reader in(stored_->bytes.data() + stored_->at[*entry - 1]);
+  Reader in(stored_->bytes.data() + stored_->at[quiet->entry - 1]);
   const uint8_t form = ReadHead(in).form;
   in.SkipNumbers(1);  // the robot
   double firstTime, lastTime;
@@ -1103,8 +1106,8 @@ void vVisitCollection::WakeQuiet() const {
     Reader in(s.bytes.data() + s.at[k]);
     const FigureHead head = ReadHead(in);
     const int16_t key = head.form & kKeyOfClient ? s.clients[head.client - 1]->hash : head.key;
-    const uint32_t* entry = quietOfClient_.Find(ClientOf(head.ip, key));
-    if (!entry || *entry != k + 1) continue;
+    const QuietVisit* quiet = quietOfClient_.Find(ClientOf(head.ip, key));
+    if (!quiet || quiet->entry != k + 1) continue;
     back.push_back(vOneVisit::Pooled(pool));
     Load(k, *back.back());
     woken[k] = 1;
