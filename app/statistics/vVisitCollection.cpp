@@ -160,7 +160,7 @@ void vVisitCollection::File(vOneVisit* v) const {
   filedSum_ ^= FiledMix(client, v);
   uint32_t opened;
   QuietVisit* const quiet = quietCount_ ? quietOfClient_.Find(client) : nullptr;
-  if (quiet && quiet->entry && stored_->opened[quiet->entry - 1] > v->opened) {
+  if (quiet && quiet->entry && stored_->OpenedOf(quiet->entry - 1) > v->opened) {
     // The client's stored quiet visit is the later one: v is superseded.
     opened = v->opened;
   } else {

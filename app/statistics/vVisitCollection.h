@@ -102,7 +102,7 @@ public:
   void StoreSuperseded();
   // Clients whose newest visit is stored quiet.
   size_t QuietCount() const { return quietCount_; }
-  int32_t StoredCount() const { return stored_ ? int32_t(stored_->opened.size()) : 0; }
+  int32_t StoredCount() const { return stored_ ? int32_t(stored_->at.size()) : 0; }
   // f(visit) for every visit in opening order, a stored one decoded into a
   // scratch visit of its own and packed again afterwards when `writeBack`.
   // f changes the figures of a visit; its client, owner and pages it leaves
@@ -270,7 +270,21 @@ private:
   struct Stored {
     StoreBytes bytes;
     std::vector<uint32_t> at;
-    std::vector<uint32_t> opened;
+    std::vector<uint32_t> opened;  // empty while openedInOrder
+    // Set when each entry's opening number is its place (0, 1, ...), as
+    // after a walk that packed every visit ever opened: `opened` is then
+    // not kept.
+    bool openedInOrder = false;
+    uint32_t OpenedOf(size_t k) const { return openedInOrder ? uint32_t(k) : opened[k]; }
+    // `opened` written out, for a store whose entries change.
+    std::vector<uint32_t>& Opened() {
+      if (openedInOrder) {
+        opened.resize(at.size());
+        for (size_t k = 0; k < opened.size(); ++k) opened[k] = uint32_t(k);
+        openedInOrder = false;
+      }
+      return opened;
+    }
     PathPieces pieces;
     std::vector<std::shared_ptr<const vOptStr>> clients;
     FlatIndex<uint32_t> clientNumbers;
@@ -322,7 +336,8 @@ private:
   // share the store's pieces and client texts.
   void Store(const vOneVisit& v);
   // `pieces`, when given, are the numbers of v's path pieces already.
-  void StoreInto(const vOneVisit& v, StoreBytes& bytes, std::vector<uint32_t>& at, std::vector<uint32_t>& opened,
+  // `opened` may be null when the numbers are not kept.
+  void StoreInto(const vOneVisit& v, StoreBytes& bytes, std::vector<uint32_t>& at, std::vector<uint32_t>* opened,
                  const std::vector<uint32_t>* pieces = nullptr);
   // Decodes stored entry k into v, and what the walk tells of its path into
   // `path` and where its bytes after the figures begin into `restAt` when

@@ -333,7 +333,7 @@ void SetFirstStoredVisits(int32_t visits) { firstStore = visits > 0 ? visits : k
 
 int vVisitCollection::GetCount() { return visits.count + StoredCount(); }
 
-void vVisitCollection::Store(const vOneVisit& v) { StoreInto(v, stored_->bytes, stored_->at, stored_->opened); }
+void vVisitCollection::Store(const vOneVisit& v) { StoreInto(v, stored_->bytes, stored_->at, &stored_->Opened()); }
 
 void vVisitCollection::NumberPath(std::string_view path, std::vector<uint32_t>& pieces) {
   PathPieces& numbering = stored_->pieces;
@@ -346,10 +346,10 @@ void vVisitCollection::NumberPath(std::string_view path, std::vector<uint32_t>& 
 }
 
 void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vector<uint32_t>& at,
-                                 std::vector<uint32_t>& opened, const std::vector<uint32_t>* pieces) {
+                                 std::vector<uint32_t>* opened, const std::vector<uint32_t>* pieces) {
   Stored& s = *stored_;
   at.push_back(uint32_t(out.size()));
-  opened.push_back(v.opened);
+  if (opened) opened->push_back(v.opened);
   if (!s.timeBased) {
     s.timeBase = TimeBits(v.firstTime);
     s.timeBaseInSeconds = SecondsOf(v.firstTime, s.timeBaseSeconds);
@@ -398,7 +398,7 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   Reader in(bytes);
   const FigureHead head = ReadFigures(in, v, BaseOf(s));
   if (restAt) *restAt = size_t(in.At() - bytes);
-  v.opened = s.opened[k];
+  v.opened = s.OpenedOf(k);
   v.client = head.client ? s.clients[head.client - 1] : nullptr;
   v.clientKey = head.form & kKeyOfClient ? v.client->hash : head.key;
   const uint8_t flags = in.Raw<uint8_t>();
@@ -488,7 +488,7 @@ void vVisitCollection::NumberPieces(const vOneVisit& v, WalkedPath& walked) {
 std::vector<uint32_t> vVisitCollection::StoredInOpeningOrder() const {
   // Once the finishing has stored them again they are in opening order: the
   // walks after it, over a hundred thousand entries, need no list for that.
-  if (!stored_ || std::is_sorted(stored_->opened.begin(), stored_->opened.end())) return {};
+  if (!stored_ || stored_->openedInOrder || std::is_sorted(stored_->opened.begin(), stored_->opened.end())) return {};
   std::vector<uint32_t> order(stored_->opened.size());
   for (size_t k = 0; k < order.size(); ++k) order[k] = uint32_t(k);
   // Each store of superseded visits appended them in opening order, so the
@@ -518,9 +518,9 @@ void vVisitCollection::Pack() {
   Stored& s = *stored_;
   s.bytes.reserve(s.bytes.size() + size_t(visits.count) * 64);
   ReserveNow(s.at, s.at.size() + size_t(visits.count));
-  ReserveNow(s.opened, s.opened.size() + size_t(visits.count));
+  if (visits.count > 0) ReserveNow(s.Opened(), s.at.size() + size_t(visits.count));
   // The index order, unless it is the opening order already.
-  const bool listed = s.indexOrder.empty() && s.opened.empty();
+  const bool listed = s.indexOrder.empty() && s.at.empty();
   bool inOpeningOrder = true;
   for (int32_t i = 1; i < visits.itemPtrs.count && inOpeningOrder; ++i)
     inOpeningOrder = visits.itemPtrs.data[i - 1]->opened < visits.itemPtrs.data[i]->opened;
@@ -550,7 +550,7 @@ void vVisitCollection::Unpack() const {
     node->item = nullptr;  // released, not deleted, with its node
   }
   self.visits.DeleteAll();
-  for (size_t k = 0; k < stored_->opened.size(); ++k) {
+  for (size_t k = 0; k < stored_->at.size(); ++k) {
     auto v = std::make_unique<vOneVisit>();
     Load(k, *v);
     all.push_back(v.release());
@@ -675,7 +675,7 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
   const size_t perEntry = s.at.empty() ? 64 : s.bytes.size() / s.at.size() + 1;
   s.bytes.reserve(s.bytes.size() + superseded.size() * perEntry + s.bytes.size() / 64);
   ReserveNow(s.at, s.at.size() + superseded.size());
-  ReserveNow(s.opened, s.opened.size() + superseded.size());
+  ReserveNow(s.Opened(), s.at.size() + superseded.size());
   // The walk has gone past thousands of visits since it met these: each is
   // asked for again a few stores ahead, with the node in front of it, which
   // its deletion reads, and the pages it mostly holds in its own room after it.
@@ -728,7 +728,7 @@ void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) con
   for (size_t i = 0; i < kAhead / 2 && ahead; ++i) ahead = ahead->next;
   size_t k = 0;
   for (auto* node = visits.first; k < stored || node;) {
-    if (node && (k == stored || node->item->opened < stored_->opened[entry(k)])) {
+    if (node && (k == stored || node->item->opened < stored_->OpenedOf(entry(k)))) {
       if (ahead) {
         __builtin_prefetch(ahead->item);
         ahead = ahead->next;
@@ -814,16 +814,22 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   // opening order; the open visits go at the store's end. The entries need
   // no second copy of the store, its pages no faults, the peak no room.
   std::vector<uint32_t> at, opened;
+  // A walk that packs every visit ever opened leaves each entry at the place
+  // of its opening number: the numbers need not be kept.
+  const bool inOrderAfter = packAll && stored_->at.size() + size_t(visits.count) == nextOpened_;
+  std::vector<uint32_t>* const openedAfter = inOrderAfter ? nullptr : &opened;
   if (writeBack && stored_) {
     // Room for the open visits: a large block's pages count only once
     // written, so what stays unused costs nothing and growing copies nothing.
     const size_t live = packAll ? size_t(visits.count) : 0;
     stored_->bytes.reserve(stored_->bytes.size() + live * 64);
     at.reserve(stored_->at.size() + live);
-    opened.reserve(stored_->opened.size() + live);
     // Every stored entry comes back into them.
     PagesNow(at.data(), stored_->at.size() * sizeof(uint32_t));
-    PagesNow(opened.data(), stored_->opened.size() * sizeof(uint32_t));
+    if (openedAfter) {
+      opened.reserve(stored_->at.size() + live);
+      PagesNow(opened.data(), stored_->at.size() * sizeof(uint32_t));
+    }
   }
   vOneVisit scratch;
   // A later walk may meet another store, whose numbers stand for other
@@ -854,7 +860,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     if (scratch.client.get() == client && scratch.owner == owner && scratch.pages.Path().size() == pathBytes &&
         RewriteFigures(bytes.data() + stored_->at[k], restAt, scratch, BaseOf(*stored_))) {
       at.push_back(stored_->at[k]);
-      opened.push_back(scratch.opened);
+      if (openedAfter) opened.push_back(scratch.opened);
     } else {
       // Stored anew at the end. Pages the walk told in the visit's place
       // are the entry's, which f left as they were: read again, they go
@@ -864,7 +870,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
         Load(k, withPages);
         scratch.pages = withPages.pages;
       }
-      StoreInto(scratch, bytes, at, opened);
+      StoreInto(scratch, bytes, at, openedAfter);
     }
   };
   if (packAll) {
@@ -882,7 +888,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
           NumberPieces(*v, walked_);
           const size_t pathBytes = v->pages.Path().size();
           handOver(*v);
-          StoreInto(*v, stored_->bytes, at, opened,
+          StoreInto(*v, stored_->bytes, at, openedAfter,
                     v->pages.Path().size() == pathBytes ? &walked_.pieces : nullptr);
         },
         onStored);
@@ -892,6 +898,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   if (writeBack && stored_) {
     stored_->at = std::move(at);
     stored_->opened = std::move(opened);
+    stored_->openedInOrder = inOrderAfter;
   }
   if (packAll) {
     stored_->holdsAll = true;
@@ -959,7 +966,7 @@ void vVisitCollection::SortStored(int pieces) {
   ReserveNow(keyed, size_t(visits.count + StoredCount()));
   const auto storedKey = [&](size_t k) {
     const Sums sums = LoadSums(k, false);
-    return Keyed{SortKey(sums.hits, sums.pages), stored_->opened[k]};
+    return Keyed{SortKey(sums.hits, sums.pages), stored_->OpenedOf(k)};
   };
   if (pieces > 1 && StoredAloneInOrder()) {
     // Each entry's key goes to its own place, as in FiguresInOpeningOrder.
@@ -1031,7 +1038,7 @@ vVisitCollection::TotalsWalk vVisitCollection::WalkTotals(bool sorted) const {
       },
       [&](size_t k) {
         const Sums sums = LoadSums(k, true);
-        add(stored_->opened[k], sums.hits, sums.pages, sums.length, sums.outBytes, sums.inBytes);
+        add(stored_->OpenedOf(k), sums.hits, sums.pages, sums.length, sums.outBytes, sums.inBytes);
       });
   return w;
 }
@@ -1115,15 +1122,16 @@ void vVisitCollection::WakeQuiet() const {
   std::vector<vOneVisit*> all;
   all.reserve(size_t(visits.count) + back.size());
   // From here nothing is allocated but the list's index.
+  std::vector<uint32_t>& openedOf = s.Opened();
   size_t kept = 0;
   for (size_t k = 0; k < s.at.size(); ++k) {
     if (woken[k]) continue;
     s.at[kept] = s.at[k];
-    s.opened[kept] = s.opened[k];
+    openedOf[kept] = openedOf[k];
     ++kept;
   }
   s.at.resize(kept);
-  s.opened.resize(kept);
+  openedOf.resize(kept);
   // The list again in opening order, each visit with its own opening number.
   for (auto* node = self.visits.first; node; node = node->next) {
     all.push_back(node->item);
