@@ -159,17 +159,34 @@ void vVisitCollection::File(vOneVisit* v) const {
   const uint64_t client = ClientOf(v->ip, v->clientKey);
   filedSum_ ^= FiledMix(client, v);
   uint32_t opened;
-  QuietVisit* const quiet = quietCount_ ? quietOfClient_.Find(client) : nullptr;
-  if (quiet && quiet->entry && stored_->OpenedOf(quiet->entry - 1) > v->opened) {
-    // The client's stored quiet visit is the later one: v is superseded.
-    opened = v->opened;
-  } else {
-    if (quiet && quiet->entry) {
-      // A later visit of the client: its quiet one is superseded, and stored.
-      quiet->entry = 0;
-      --quietCount_;
+  if (quietCount_ && v->opened < stored_->openedEnd) {
+    // v may be older than a stored quiet visit of its client (the list
+    // filed again): then that one is the client's newest.
+    QuietVisit* const quiet = quietOfClient_.Find(client);
+    if (quiet && quiet->entry && stored_->OpenedOf(quiet->entry - 1) > v->opened) {
+      opened = v->opened;
+    } else {
+      if (quiet && quiet->entry) {
+        quiet->entry = 0;
+        --quietCount_;
+      }
+      vOneVisit* const before = newestOfClient.Exchange(client, v);
+      if (!before || before == v) return;
+      opened = before->opened;
     }
+  } else {
+    // v is later than every stored visit. A client the index holds has no
+    // stored quiet visit (storing one takes its client out of the index),
+    // so only a client it lacks is looked for among the quiet ones: a visit
+    // of it supersedes the quiet one, which the store keeps.
     vOneVisit* const before = newestOfClient.Exchange(client, v);
+    if (!before && quietCount_) {
+      QuietVisit* const quiet = quietOfClient_.Find(client);
+      if (quiet && quiet->entry) {
+        quiet->entry = 0;
+        --quietCount_;
+      }
+    }
     if (!before || before == v) return;
     // It stays filed under the same key: the sum holds it still.
     opened = before->opened;

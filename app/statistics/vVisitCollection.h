@@ -275,6 +275,8 @@ private:
     // after a walk that packed every visit ever opened: `opened` is then
     // not kept.
     bool openedInOrder = false;
+    // One past the latest opening number ever stored here.
+    uint32_t openedEnd = 0;
     uint32_t OpenedOf(size_t k) const { return openedInOrder ? uint32_t(k) : opened[k]; }
     // `opened` written out, for a store whose entries change.
     std::vector<uint32_t>& Opened() {

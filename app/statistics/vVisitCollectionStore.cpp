@@ -350,6 +350,7 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
   Stored& s = *stored_;
   at.push_back(uint32_t(out.size()));
   if (opened) opened->push_back(v.opened);
+  if (v.opened >= s.openedEnd) s.openedEnd = v.opened + 1;
   if (!s.timeBased) {
     s.timeBase = TimeBits(v.firstTime);
     s.timeBaseInSeconds = SecondsOf(v.firstTime, s.timeBaseSeconds);
@@ -607,8 +608,9 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
     KeyNewVisits();
   vSimpleArray<int> gone;
   std::vector<vOneVisit*> superseded;
-  // Which of those are quiet, not superseded.
+  // Which of those are quiet, not superseded, and the client of each.
   std::vector<bool> quiet;
+  std::vector<uint64_t> clientOf;
   size_t quietOnes = 0;
   // The walk goes through the list's index while that is in opening order,
   // as it is while lines are counted: there the visits ahead are known and
@@ -619,13 +621,15 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
   for (;;) {
     uint64_t sum = 0;
     const auto take = [&](vOneVisit* v, int position) __attribute__((always_inline)) {
-      const uint64_t mix = FiledMix(ClientOf(v->ip, v->clientKey), v);
+      const uint64_t client = ClientOf(v->ip, v->clientKey);
+      const uint64_t mix = FiledMix(client, v);
       sum ^= mix;
       const bool isQuiet = !IsSuperseded(v->opened);
       if (isQuiet && !(v->lastTime < quietBefore)) return;
       goneSum ^= mix;
       superseded.push_back(v);
       quiet.push_back(isQuiet);
+      clientOf.push_back(client);
       quietOnes += isQuiet;
       gone.Add(position);
     };
@@ -633,11 +637,16 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
       vOneVisit* const* index = visits.itemPtrs.data;
       const size_t n = visits.itemPtrs.count == visits.count ? size_t(visits.count) : 0;
       byIndex = n > 0;
-      constexpr size_t kVisitAhead = 12;
-      for (size_t i = 0; i < std::min(n, kVisitAhead); ++i) PrefetchLine(index[i]);
+      // A visit's figures read here mostly span two lines.
+      constexpr size_t kVisitAhead = 16;
+      const auto ask = [](const vOneVisit* v) {
+        PrefetchLine(&v->ip);
+        PrefetchLine(&v->lastTime);
+      };
+      for (size_t i = 0; i < std::min(n, kVisitAhead); ++i) ask(index[i]);
       uint32_t lastOpened = 0;
       for (size_t i = 0; i < n; ++i) {
-        if (i + kVisitAhead < n) PrefetchLine(index[i + kVisitAhead]);
+        if (i + kVisitAhead < n) ask(index[i + kVisitAhead]);
         vOneVisit* v = index[i];
         if (v->opened <= lastOpened && i > 0) {
           byIndex = false;
@@ -651,6 +660,7 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
       sum = goneSum = 0;
       superseded.clear();
       quiet.clear();
+      clientOf.clear();
       quietOnes = 0;
       gone.SetSize(0);
       int position = 0;
@@ -664,6 +674,7 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
     goneSum = 0;
     superseded.clear();
     quiet.clear();
+    clientOf.clear();
     quietOnes = 0;
     gone.SetSize(0);
   }
@@ -679,19 +690,24 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
   // The walk has gone past thousands of visits since it met these: each is
   // asked for again a few stores ahead, with the node in front of it, which
   // its deletion reads, and the pages it mostly holds in its own room after it.
+  // A quiet one's slots in the indexes of clients are asked for too.
   constexpr size_t kStoreAhead = 4;
-  const auto fetch = [](const vOneVisit* v) {
-    const char* at = reinterpret_cast<const char*>(v);
+  const auto fetch = [&](size_t i) {
+    const char* at = reinterpret_cast<const char*>(superseded[i]);
     for (ptrdiff_t line = -32; line < ptrdiff_t(sizeof(vOneVisit)) + 64; line += 64) PrefetchLine(at + line);
+    if (quiet[i]) {
+      quietOfClient_.Prefetch(clientOf[i]);
+      newestOfClient.Prefetch(clientOf[i]);
+    }
   };
-  for (size_t i = 0; i < std::min(superseded.size(), kStoreAhead); ++i) fetch(superseded[i]);
+  for (size_t i = 0; i < std::min(superseded.size(), kStoreAhead); ++i) fetch(i);
   // A quiet visit is found by its client: the place of its entry is kept
   // under its client's key once the store holds it.
   for (size_t i = 0; i < superseded.size(); ++i) {
-    if (i + kStoreAhead < superseded.size()) fetch(superseded[i + kStoreAhead]);
+    if (i + kStoreAhead < superseded.size()) fetch(i + kStoreAhead);
     if (quiet[i]) {
       const vOneVisit& v = *superseded[i];
-      const uint64_t client = ClientOf(v.ip, v.clientKey);
+      const uint64_t client = clientOf[i];
       const QuietVisit* known = quietOfClient_.Find(client);
       if (!known || known->entry == 0) ++quietCount_;
       // A float no earlier than the latest request: most requests that come
