@@ -159,13 +159,17 @@ TimeBase BaseOf(const Stored& s) {
 // The float the closing adds to a visit's length for the times it holds.
 inline float LengthOfTimes(double first, double last) { return float(std::fabs(last - first)); }
 
-// What an entry's figures are written as.
-struct FigureCodes {
+// The head of an entry's figures, up to the robot.
+struct FigureHead {
   uint32_t ip = 0;
   uint8_t form = 0;
   uint32_t client = 0;
   int16_t key = 0;
   float length = 0;
+};
+
+// What an entry's figures are written as: the head, then the numbers.
+struct FigureCodes : FigureHead {
   uint64_t numbers[kMostNumbers] = {};
   size_t count = 0;
 };
@@ -224,15 +228,6 @@ char* PutFigures(char* p, const FigureCodes& c, const size_t* sizes = nullptr) {
   for (size_t i = 0; i < c.count; ++i) p = sizes ? PutVarUintIn(p, c.numbers[i], sizes[i]) : PutVarUint(p, c.numbers[i]);
   return p;
 }
-
-// The head of an entry's figures, read up to the robot.
-struct FigureHead {
-  uint32_t ip = 0;
-  uint8_t form = 0;
-  uint32_t client = 0;
-  int16_t key = 0;
-  float length = 0;
-};
 
 FigureHead ReadHead(Reader& in) {
   FigureHead h;
