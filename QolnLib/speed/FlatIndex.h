@@ -2,7 +2,8 @@
 // array with linear probing. The statistics keep one beside collections that
 // take a look-up per log line; a node-based map costs an allocation per key,
 // scattered reads per look-up and a long walk to free at the end of a run.
-// Entries are only added or overwritten; removal is Clear.
+// Entries are added, overwritten or erased one by one, or all at once by
+// Clear.
 //
 // FlatPositions: the same for 32-bit keys and the positions of their rows (0
 // and up), in slots of 8 bytes: an integer collection keeps one per
@@ -44,6 +45,29 @@ public:
       ++used_;
     }
     return s;
+  }
+  // Removes key's slot; false when there is none. The slots after it in its
+  // run move back, so every key stays where its probe finds it.
+  bool Erase(Key key) {
+    if (!slots_) return false;
+    uint64_t i = Home(key);
+    for (;; i = (i + 1) & mask_) {
+      if (slots_[i].Empty()) return false;
+      if (slots_[i].key == key) break;
+    }
+    for (uint64_t j = i;;) {
+      j = (j + 1) & mask_;
+      if (slots_[j].Empty()) break;
+      // A slot stays unless the hole lies between its home and it.
+      const uint64_t home = Home(slots_[j].key);
+      if (((j - home) & mask_) >= ((j - i) & mask_)) {
+        slots_[i] = slots_[j];
+        i = j;
+      }
+    }
+    slots_[i] = Slot();
+    --used_;
+    return true;
   }
   void Clear() {
     if (used_ == 0) return;
@@ -115,6 +139,8 @@ public:
     at = value;
     return before;
   }
+  // Removes key with its value; false when it is not there.
+  bool Erase(uint64_t key) { return table_.Erase(key); }
   // Empties the index, keeping its room.
   void Clear() { table_.Clear(); }
   uint64_t Size() const { return table_.Size(); }

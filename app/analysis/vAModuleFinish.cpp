@@ -27,7 +27,6 @@
 #include "app/statistics/vOneVisit.h"
 #include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
-#include "platform/rtl/PagesAhead.h"
 #include "platform/rtl/TextCase.h"
 
 namespace {
@@ -121,48 +120,51 @@ int FinishingPieces() {
 }
 
 // What the closing walk of a large interval hands on: each visit's address
-// and client, in opening order, into room made for all of them beforehand
-// (the closing changes neither). A thread beside the walk follows it, a
-// stretch of visits at a time, and derives what needs only those.
+// and client, in opening order, a stretch of visits at a time (the closing
+// changes neither). A thread beside the walk follows it and derives what
+// needs only those; each stretch goes once the follower is done with it,
+// so only a few are held at once.
 class ClosedClients {
 public:
-  explicit ClosedClients(size_t visits) : chunk_(std::clamp<size_t>(visits / 16, 16, 4096)) {
-    addresses_.reserve(visits);
-    clients_.reserve(visits);
-    addressAt_ = addresses_.data();
-    clientAt_ = clients_.data();
-    NextPages();
-  }
+  explicit ClosedClients(size_t visits)
+      : visits_(visits), chunk_(std::clamp<size_t>(visits / 16, 16, 4096)), stretches_(visits / chunk_ + 1) {}
   // The walk's side: the visit as it is closed.
   void Add(const vOneVisit& v) {
-    // More visits than there was room for would move the room under the
-    // follower's feet: the rest are left out, and the finishing starts afresh.
-    if (addresses_.size() == addresses_.capacity()) {
+    // More visits than there was room for would have the follower read
+    // stretches never made: the rest are left out, and the finishing starts
+    // afresh.
+    if (added_ == visits_) {
       overflowed_ = true;
       return;
     }
-    addresses_.push_back(v.ip);
-    clients_.push_back(v.client.get());
-    if (addresses_.size() - handed_ >= chunk_) {
-      Hand(0);
-      NextPages();
-    }
+    const size_t at = added_ % chunk_;
+    if (at == 0) stretches_[added_ / chunk_] = std::make_unique<Stretch>(chunk_);
+    Stretch& stretch = *stretches_[added_ / chunk_];
+    stretch.addresses[at] = v.ip;
+    stretch.clients[at] = v.client.get();
+    if (++added_ % chunk_ == 0) Hand(0);
   }
   // The walk's side, also when it fails: the follower ends once it has had all.
   void End() { Hand(kEnded); }
   // Whether every visit of the walk was handed on, and no other.
-  bool Complete(size_t visits) const { return !overflowed_ && addresses_.size() == visits; }
-  // The follower's side: onStretch(addresses, clients, from, to) for each
-  // stretch handed on, the spans reaching to its end.
+  bool Complete(size_t visits) const { return !overflowed_ && added_ == visits; }
+  // The follower's side: onStretch(addresses, clients) for each stretch
+  // handed on, in order.
   template <class OnStretch>
   void Follow(OnStretch onStretch) {
     for (uint64_t done = 0;;) {
       const uint64_t state = state_.load(std::memory_order_acquire);
       const uint64_t handed = state & ~kEnded;
       if (handed > done) {
-        onStretch(std::span<const uint32_t>(addressAt_, handed), std::span<const vOptStr* const>(clientAt_, handed),
-                  size_t(done), size_t(handed));
-        done = handed;
+        for (; done < handed; done = std::min<uint64_t>(handed, (done / chunk_ + 1) * chunk_)) {
+          const size_t from = size_t(done) % chunk_;
+          const size_t to = std::min<size_t>(chunk_, size_t(handed - done) + from);
+          std::unique_ptr<Stretch>& stretch = stretches_[size_t(done) / chunk_];
+          onStretch(std::span<const uint32_t>(stretch->addresses.get() + from, to - from),
+                    std::span<const vOptStr* const>(stretch->clients.get() + from, to - from));
+          // A stretch followed to its end is not needed any more.
+          if (to == chunk_) stretch.reset();
+        }
       } else if (state & kEnded) {
         return;
       } else {
@@ -173,24 +175,21 @@ public:
 
 private:
   static constexpr uint64_t kEnded = uint64_t(1) << 63;
-  // The room of the next stretch comes at once, a stretch ahead: the walk
-  // runs on the main thread, and the room of all visits at the start would
-  // raise the run's peak.
-  void NextPages() {
-    PagesAhead(addresses_, chunk_);
-    PagesAhead(clients_, chunk_);
-  }
+  struct Stretch {
+    explicit Stretch(size_t n)
+        : addresses(std::make_unique_for_overwrite<uint32_t[]>(n)),
+          clients(std::make_unique_for_overwrite<const vOptStr*[]>(n)) {}
+    std::unique_ptr<uint32_t[]> addresses;
+    std::unique_ptr<const vOptStr*[]> clients;
+  };
   void Hand(uint64_t ended) {
-    handed_ = addresses_.size();
-    state_.store(uint64_t(handed_) | ended, std::memory_order_release);
+    state_.store(uint64_t(added_) | ended, std::memory_order_release);
     state_.notify_one();
   }
+  const size_t visits_;
   const size_t chunk_;
-  std::vector<uint32_t> addresses_;
-  std::vector<const vOptStr*> clients_;
-  const uint32_t* addressAt_ = nullptr;
-  const vOptStr* const* clientAt_ = nullptr;
-  size_t handed_ = 0;
+  std::vector<std::unique_ptr<Stretch>> stretches_;
+  size_t added_ = 0;
   bool overflowed_ = false;
   std::atomic<uint64_t> state_{0};
 };
@@ -345,6 +344,12 @@ public:
   // The countries of visits from..to-1 into out.
   template <class AddressAt>
   void Find(AddressAt addressAt, size_t from, size_t to, std::vector<int>& out) {
+    Look(addressAt, from, to);
+    for (size_t i = from; i < to; ++i) out[i] = Of(addressAt(i));
+  }
+  // The countries of visits from..to-1 looked up, for Of.
+  template <class AddressAt>
+  void Look(AddressAt addressAt, size_t from, size_t to) {
     std::vector<uint32_t> fresh;
     const size_t known = countries_.size();
     for (size_t i = from; i < to; ++i) {
@@ -366,8 +371,9 @@ public:
       // the whole range's figures meanwhile.
       if (vParseHelper* helper = GetGlobalParseHelper()) helper->geoData.LetPagesGo();
     }
-    for (size_t i = from; i < to; ++i) out[i] = countries_[size_t(*numberOf_.Find(addressAt(i)))];
   }
+  // The country of an address looked up.
+  int Of(uint32_t address) const { return countries_[size_t(*numberOf_.Find(address))]; }
 
 private:
   const vOneTimeIntervalInterest* interval_;
@@ -481,11 +487,12 @@ void SumRangeVisits(vOneTimeIntervalInterest* interval) {
   if (vVisitCollection* visits = SummedRangeVisits(interval)) visits->CalcTotals();
 }
 
-// The phrases, and the visits' countries, browsers and systems, on a thread
-// beside the closing walk as it hands the visits on: the walk touches none
-// of these collections. The countries come back in opening order; false
-// when the walk handed on other visits than there were before it.
-bool CloseAndDeriveSideBySide(vOneTimeIntervalInterest* interval, std::vector<int>& countryOf) {
+// The phrases, and the visits' browsers and systems, on a thread beside the
+// closing walk as it hands the visits on: the walk touches none of these
+// collections. The visits' countries are looked up there too, into
+// `countries`. False when the walk handed on other visits than there were
+// before it.
+bool CloseAndDeriveSideBySide(vOneTimeIntervalInterest* interval, CountryFinder& countries) {
   vVisitCollection* const visitors = interval->visitors;
   const size_t n = size_t(visitors->GetCount());
   ClosedClients closed(n);
@@ -494,12 +501,9 @@ bool CloseAndDeriveSideBySide(vOneTimeIntervalInterest* interval, std::vector<in
     try {
       FinishSearchPhrases(interval);
       ClientCounter clients(interval, true, true);
-      CountryFinder countries(interval);
-      countryOf.resize(n);
-      closed.Follow([&](std::span<const uint32_t> addresses, std::span<const vOptStr* const> visitClients,
-                        size_t from, size_t to) {
-        countries.Find([addresses](size_t i) { return addresses[i]; }, from, to, countryOf);
-        clients.Count(visitClients.subspan(from, to - from));
+      closed.Follow([&](std::span<const uint32_t> addresses, std::span<const vOptStr* const> visitClients) {
+        countries.Look([addresses](size_t i) { return addresses[i]; }, 0, addresses.size());
+        clients.Count(visitClients);
       });
     } catch (...) {
       followFailure = std::current_exception();
@@ -530,43 +534,111 @@ bool CloseAndDeriveSideBySide(vOneTimeIntervalInterest* interval, std::vector<in
   return closed.Complete(n);
 }
 
-void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures visits, std::vector<int> countryOf,
-                             int pieces) {
-  // The collections are sorted each on its own. The hosts take longer to
-  // count than the countries: the hosts are sorted after their count, the
-  // countries and then the visits after the countries. The sorting needs
-  // neither copy, and the visits' sorting, the largest, waits until their
-  // room is back: whichever count ends last gives it back. The rest are
-  // sorted by whichever side is free first, the largest first: one side
-  // sorting them all left the other waiting.
-  vArray<vCustomCollection*>& all = interval->catalogue;
-  vCustomCollection* visitors = interval->visitors;
-  vCustomCollection* countries = interval->countries;
-  vCustomCollection* hosts = interval->hosts;
-  std::atomic<int> counting{2};
-  std::atomic<bool> copiesGone{false};
-  // Also when a count fails, so that the other side never waits in vain.
-  struct Counted {
-    std::atomic<int>& counting;
-    std::atomic<bool>& copiesGone;
-    VisitFigures& visits;
-    std::vector<int>& countryOf;
-    ~Counted() {
-      if (counting.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-      VisitFigures().swap(visits);
-      std::vector<int>().swap(countryOf);
-      copiesGone.store(true, std::memory_order_release);
-      copiesGone.notify_all();
+// Adds without overflow's undefined behaviour: a sum too large for the
+// figure wraps round, as a plain addition does in the machine.
+inline void AddWrapping(int32_t& to, int32_t value) { to = int32_t(uint32_t(to) + uint32_t(value)); }
+
+// Rows of an integer collection summed apart, each key's record at the place
+// its first addition gave it, then put into the collection made afresh.
+class StatSums {
+public:
+  vIntMultiStat& At(int32_t key) {
+    int32_t at;
+    if (const int32_t* known = positions_.Find(uint32_t(key))) {
+      at = *known;
+    } else {
+      at = int32_t(keys_.size());
+      positions_.Set(uint32_t(key), at);
+      keys_.push_back(key);
+      sums_.emplace_back();
     }
-  };
+    return sums_[size_t(at)];
+  }
+  void Add(int32_t key, int32_t visitors, int32_t hits, int64_t outBytes, int64_t inBytes) {
+    vIntMultiStat& s = At(key);
+    AddWrapping(s.visitors, visitors);
+    AddWrapping(s.hits, hits);
+    s.outBytes += outBytes;
+    s.inBytes += inBytes;
+  }
+  const std::vector<int32_t>& Keys() const { return keys_; }
+  std::vector<vIntMultiStat>& Sums() { return sums_; }
+  // The collection's rows, its records made once at their final number.
+  void Fill(vIntCollection3* target) {
+    if (!target) return;
+    target->Clear();
+    if (keys_.empty()) return;
+    target->keys.SetCapacity(int32_t(keys_.size()));
+    target->stats.SetCapacity(int32_t(sums_.size()));
+    for (size_t i = 0; i < keys_.size(); ++i) {
+      target->keys.Add(keys_[i]);
+      target->stats.Add(sums_[i]);
+    }
+  }
+
+private:
+  FlatPositions positions_;
+  std::vector<int32_t> keys_;
+  std::vector<vIntMultiStat> sums_;
+};
+
+// The hosts and countries of an interval with many visits. Its hosts are
+// summed from its visits a stretch at a time (all the visits' figures at
+// once were the largest block of a large log's finishing), and its
+// countries from its hosts: a host lies in one country, and the first
+// visit of a country is the first visit of its first host. The phrases,
+// browsers and systems, and the visits' countries (`countries`), are
+// `derived` already when a thread followed the closing walk.
+void CountLargeIntervalPlaces(vOneTimeIntervalInterest* interval, bool derived, CountryFinder& countries,
+                              int pieces) {
+  StatSums hosts;
+  SideBySide(
+      [&] {
+        if (!derived) FinishSearchPhrases(interval);
+      },
+      [&] {
+        std::optional<ClientCounter> clients;
+        if (!derived) clients.emplace(interval, true, true);
+        interval->visitors->FiguresInStretches(pieces, [&](const VisitFigures& stretch) {
+          for (const vVisitCollection::Figures& v : stretch)
+            hosts.Add(int32_t(v.ip), 1, v.hitsTotal, v.outBytesTotal, v.inBytesTotal);
+          if (clients) clients->Count(stretch);
+        });
+      });
+  const std::vector<int32_t>& addresses = hosts.Keys();
+  const auto addressAt = [&addresses](size_t i) { return uint32_t(addresses[i]); };
+  if (!derived) countries.Look(addressAt, 0, addresses.size());
+  StatSums byCountry;
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    const int country = countries.Of(addressAt(i));
+    vIntMultiStat& host = hosts.Sums()[i];
+    host.countryId = country;
+    byCountry.Add(int32_t(country), host.visitors, host.hits, host.outBytes, host.inBytes);
+    byCountry.At(int32_t(country)).countryId = country;
+  }
+  hosts.Fill(interval->hosts);
+  byCountry.Fill(interval->countries);
+}
+
+// The derived collections and the sorting of an interval with many visits.
+void FinishLargeInterval(vOneTimeIntervalInterest* interval, bool derived, CountryFinder& countries, int pieces) {
+  CountLargeIntervalPlaces(interval, derived, countries, pieces);
+  vVisitCollection* const visits = interval->visitors;
+  // The collections are sorted each on its own: the hosts on one side, the
+  // countries and then the visits, the largest, on the other; the rest by
+  // whichever side is free first, the largest first: one side sorting them
+  // all left the other waiting.
+  vArray<vCustomCollection*>& all = interval->catalogue;
+  vCustomCollection* const countryRows = interval->countries;
+  vCustomCollection* const hostRows = interval->hosts;
   bool visitorsListed = false, countriesListed = false, hostsListed = false;
   std::vector<std::pair<int, vCustomCollection*>> rest;
   for (int k = 0; k < all.count; ++k) {
     vCustomCollection* c = all.data[k];
-    visitorsListed = visitorsListed || c == visitors;
-    countriesListed = countriesListed || c == countries;
-    hostsListed = hostsListed || c == hosts;
-    if (c && c != visitors && c != countries && c != hosts) rest.emplace_back(c->GetCount(), c);
+    visitorsListed = visitorsListed || c == visits;
+    countriesListed = countriesListed || c == countryRows;
+    hostsListed = hostsListed || c == hostRows;
+    if (c && c != visits && c != countryRows && c != hostRows) rest.emplace_back(c->GetCount(), c);
   }
   std::stable_sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::atomic<size_t> nextToSort{0};
@@ -583,22 +655,13 @@ void FinishDerivedSideBySide(vOneTimeIntervalInterest* interval, VisitFigures vi
   const auto sides = [&] {
     SideBySide(
         [&] {
-          {
-            Counted counted{counting, copiesGone, visits, countryOf};
-            CountVisitPlaces(interval, false, true, visits, &countryOf);
-          }
-          if (hostsListed) hosts->Sort();
+          if (hostsListed) hostRows->Sort();
           sortRest();
           if (summed && !walkApart) totalsWalk = summed->WalkForTotals();
         },
         [&] {
-          {
-            Counted counted{counting, copiesGone, visits, countryOf};
-            CountVisitPlaces(interval, true, false, visits, &countryOf);
-          }
-          if (countriesListed) countries->Sort();
-          copiesGone.wait(false, std::memory_order_acquire);
-          if (visitorsListed) interval->visitors->SortInPieces(pieces);
+          if (countriesListed) countryRows->Sort();
+          if (visitorsListed) visits->SortInPieces(pieces);
           sortRest();
         });
   };
@@ -679,26 +742,14 @@ void FinishInterval(vOneTimeIntervalInterest* interval) {
   // walk, and what the follower holds meanwhile would raise the run's peak:
   // there the walk goes alone, and its followers' work after it.
   const bool followed = large && (followedWalk < 0 ? UsableProcessors() >= 3 : followedWalk == 1);
-  std::vector<int> countryOf;
-  const bool derived = followed && CloseAndDeriveSideBySide(interval, countryOf);
+  CountryFinder countries(interval);
+  const bool derived = followed && CloseAndDeriveSideBySide(interval, countries);
   if (!followed) CloseAllVisits(interval->visitors);
   if (trim) malloc_trim(0);
-  const int pieces = large ? FinishingPieces() : 1;
-  VisitFigures visits = FiguresOf(interval->visitors, pieces);
   if (large) {
-    if (!derived) {
-      // Derived from what the visits are now, the phrases, browsers and
-      // systems beside the countries.
-      countryOf.assign(visits.size(), 0);
-      SideBySide(
-          [&] {
-            FinishSearchPhrases(interval);
-            CountVisitClients(interval, true, true, visits);
-          },
-          [&] { CountriesOf(interval, AddressesOf(visits), 0, visits.size(), countryOf); });
-    }
-    FinishDerivedSideBySide(interval, std::move(visits), std::move(countryOf), pieces);
+    FinishLargeInterval(interval, derived, countries, FinishingPieces());
   } else {
+    VisitFigures visits = FiguresOf(interval->visitors);
     FinishSearchPhrases(interval);
     CountVisitPlaces(interval, true, true, visits);
     CountVisitClients(interval, true, true, visits);
@@ -788,4 +839,5 @@ void vAModule::Finish() {
   }
   // Whatever is finished already is passed over.
   FinishStatistics(&info);
+  malloc_trim(0);
 }

@@ -133,7 +133,7 @@ vOneVisit* visit_counting_detail::OpenVisitOfPage(vVisitCollection* visits, uint
     // when the link cannot be made, and emptying the list frees a linked one.
     vOneVisit* linked = visit.release();
     visits->visits.Add(linked);
-    visits->VisitOpened();
+    visits->VisitOpened(*linked);
     return linked;
   } catch (const std::bad_alloc&) {
     visit.reset();

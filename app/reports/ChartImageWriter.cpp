@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kMaxThreads = 4;
+constexpr int kMaxThreads = 2;
 
 }  // namespace
 

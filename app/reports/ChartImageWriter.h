@@ -31,9 +31,10 @@ public:
   // written at once, as the thread would only take turns with the drawing.
   static bool Worthwhile();
   // Writer threads for a report on this machine: one per processor beside
-  // the one rendering the pages, at most four. Each picture in hand holds a
-  // whole bitmap; the report's memory stays a few MiB under what the
-  // counting took with four, and comes close to it with more.
+  // the one rendering the pages, at most two. Each picture in hand holds a
+  // whole bitmap and each thread its encoding room: with four the report
+  // took some 1.5 MiB more at its peak, which became the run's, and was
+  // done a few milliseconds sooner.
   static int ThreadsWorthwhile();
 
   explicit ChartImageWriter(int threads = 1);

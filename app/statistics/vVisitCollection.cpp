@@ -71,9 +71,12 @@ void vVisitCollection::ZeroTotals() {
 }
 
 void vVisitCollection::Clear() {
+  ForgetQuiet();
   stored_.reset();
   nextOpened_ = 0;
   storeWhenOpen_ = 0;
+  latestOpened_ = 0;
+  quietWakes_ = 0;
   total = 0;
   visits.DeleteAll();
   ZeroTotals();
@@ -155,10 +158,39 @@ double vVisitCollection::MaxSessionTime() const {
 void vVisitCollection::File(vOneVisit* v) const {
   const uint64_t client = ClientOf(v->ip, v->clientKey);
   filedSum_ ^= FiledMix(client, v);
-  vOneVisit* const before = newestOfClient.Exchange(client, v);
-  if (!before || before == v) return;
-  // It stays filed under the same key: the sum holds it still.
-  const uint32_t opened = before->opened;
+  uint32_t opened;
+  if (quietCount_ && v->opened < stored_->openedEnd) {
+    // v may be older than a stored quiet visit of its client (the list
+    // filed again): then that one is the client's newest.
+    QuietVisit* const quiet = quietOfClient_.Find(client);
+    if (quiet && quiet->entry && stored_->OpenedOf(quiet->entry - 1) > v->opened) {
+      opened = v->opened;
+    } else {
+      if (quiet && quiet->entry) {
+        quiet->entry = 0;
+        --quietCount_;
+      }
+      vOneVisit* const before = newestOfClient.Exchange(client, v);
+      if (!before || before == v) return;
+      opened = before->opened;
+    }
+  } else {
+    // v is later than every stored visit. A client the index holds has no
+    // stored quiet visit (storing one takes its client out of the index),
+    // so only a client it lacks is looked for among the quiet ones: a visit
+    // of it supersedes the quiet one, which the store keeps.
+    vOneVisit* const before = newestOfClient.Exchange(client, v);
+    if (!before && quietCount_) {
+      QuietVisit* const quiet = quietOfClient_.Find(client);
+      if (quiet && quiet->entry) {
+        quiet->entry = 0;
+        --quietCount_;
+      }
+    }
+    if (!before || before == v) return;
+    // It stays filed under the same key: the sum holds it still.
+    opened = before->opened;
+  }
   const size_t word = opened >> 6;
   if (word >= supersededBits_.size()) supersededBits_.resize(word + 1 + supersededBits_.size() / 2);
   const uint64_t bit = uint64_t(1) << (opened & 63);
@@ -182,10 +214,15 @@ void vVisitCollection::KeyNewVisits() const {
   if (notKeyedYet.empty()) return;
   // In the order they were added, so the newest of a client wins.
   for (vOneVisit* v : notKeyedYet) File(v);
-  // The last one filed is its client's answer now.
+  // The last one filed is its client's answer now (unless a quiet visit of
+  // its client is later still).
   vOneVisit* const last = notKeyedYet.back();
   lastClient_ = ClientOf(last->ip, last->clientKey);
   lastVisit_ = last;
+  if (quietCount_) {
+    vOneVisit* const* at = newestOfClient.Find(lastClient_);
+    if (!at || *at != last) lastClient_ = kNoClient;
+  }
   notKeyedYet.clear();
 }
 
@@ -206,7 +243,7 @@ vOneVisit* vVisitCollection::FindActiveVisitFully(uint32_t address, int16_t clie
     RebuildNewestOfClient();
     at = newestOfClient.Find(client);
   }
-  if (!at) return nullptr;
+  if (!at) return FindQuiet(address, clientKey, outPosition, time, timeout);
   vOneVisit* v = *at;
   if (time - timeout > v->lastTime) return nullptr;
   if (outPosition) {

@@ -87,13 +87,22 @@ public:
   // more (a client's visits but its newest) are packed while the run goes
   // on, each time the open ones have grown many; the finishing walks them in
   // opening order without unpacking them all.
+  //
+  // So are the newest visits that have been quiet for long (see
+  // QuietBefore): in a log read in time order, each client's newest visit is
+  // nearly always one of those. A request that continues one all the same
+  // (files whose times overlap) brings every such visit back into the list
+  // first.
   bool storesSuperseded = false;
   // A date's collection (which stores superseded visits too): its visits go
   // when the day is finished, the whole range's at the end of the run.
   bool ofDay = false;
-  void VisitOpened();
+  // After the counting linked `visit`, newly opened here.
+  void VisitOpened(const vOneVisit& visit);
   void StoreSuperseded();
-  int32_t StoredCount() const { return stored_ ? int32_t(stored_->opened.size()) : 0; }
+  // Clients whose newest visit is stored quiet.
+  size_t QuietCount() const { return quietCount_; }
+  int32_t StoredCount() const { return stored_ ? int32_t(stored_->at.size()) : 0; }
   // f(visit) for every visit in opening order, a stored one decoded into a
   // scratch visit of its own and packed again afterwards when `writeBack`.
   // f changes the figures of a visit; its client, owner and pages it leaves
@@ -158,6 +167,9 @@ public:
   // pieces > 1: read that many pieces of the store at once, when every
   // visit is stored (as after the closing walk).
   std::vector<Figures> FiguresInOpeningOrder(int pieces = 1) const;
+  // f(figures) for the same visits a stretch at a time, each read as above,
+  // when every visit is stored in opening order; otherwise all at once.
+  void FiguresInStretches(int pieces, const std::function<void(const std::vector<Figures>&)>& f) const;
   // Empties the visits, stored ones included (what a failed visit allocation does).
   void DropVisits();
 
@@ -186,7 +198,7 @@ public:
     vOneVisit* v = lastVisit_;
     if (client != lastClient_) {
       vOneVisit* const* at = newestOfClient.Find(client);
-      if (!at) return nullptr;
+      if (!at) return quietCount_ ? FindQuiet(address, clientKey, nullptr, time, timeout) : nullptr;
       v = *at;
       lastClient_ = client;
       lastVisit_ = v;
@@ -258,24 +270,76 @@ private:
   struct Stored {
     StoreBytes bytes;
     std::vector<uint32_t> at;
-    std::vector<uint32_t> opened;
+    std::vector<uint32_t> opened;  // empty while openedInOrder
+    // Set when each entry's opening number is its place (0, 1, ...), as
+    // after a walk that packed every visit ever opened: `opened` is then
+    // not kept.
+    bool openedInOrder = false;
+    // One past the latest opening number ever stored here.
+    uint32_t openedEnd = 0;
+    uint32_t OpenedOf(size_t k) const { return openedInOrder ? uint32_t(k) : opened[k]; }
+    // `opened` written out, for a store whose entries change.
+    std::vector<uint32_t>& Opened() {
+      if (openedInOrder) {
+        opened.resize(at.size());
+        for (size_t k = 0; k < opened.size(); ++k) opened[k] = uint32_t(k);
+        openedInOrder = false;
+      }
+      return opened;
+    }
     PathPieces pieces;
     std::vector<std::shared_ptr<const vOptStr>> clients;
     FlatIndex<uint32_t> clientNumbers;
     std::vector<uint32_t> indexOrder;  // opening numbers in index order; empty: opening order
     bool holdsAll = false;
-    // The bits of the first time stored, from which the entries' times are told.
+    // The first time stored, as bits and in whole seconds (when it has
+    // them), from which the entries' times are told.
     uint64_t timeBase = 0;
+    int64_t timeBaseSeconds = 0;
+    bool timeBaseInSeconds = false;
     bool timeBased = false;
   };
   mutable std::unique_ptr<Stored> stored_;
   uint32_t nextOpened_ = 0;
   int32_t storeWhenOpen_ = 0;
+
+  // The stored quiet visits: for each client whose newest visit is one, its
+  // entry in the store plus one (0 once a later visit of the client is
+  // filed) and a time at or after its latest request, and how many clients
+  // have one. Entries keep their place in the store until a walk writes it
+  // anew or every visit is packed; a walk that would move them brings the
+  // quiet visits back first.
+  struct QuietVisit {
+    uint32_t entry = 0;
+    float latestBound = 0;
+  };
+  mutable FlatIndex<QuietVisit> quietOfClient_;
+  mutable size_t quietCount_ = 0;
+  // The latest first time of a visit opened here (since the quiet ones last
+  // came back), and how often they came back: a log whose times keep going
+  // back stops having its visits stored quiet.
+  mutable double latestOpened_ = 0;
+  mutable int quietWakes_ = 0;
+  // Stores the superseded visits, and those of the others whose last request
+  // lies before `quietBefore` as quiet.
+  void StoreLeftVisits(double quietBefore);
+  // The time before which a visit's last request makes it quiet: the visit
+  // time-out and an hour before the latest opening; none (-infinity) while
+  // visits are not stored quiet.
+  double QuietBefore() const;
+  // FindActiveVisit for a client whose newest visit is not in the list: its
+  // stored quiet one, when there is one that the request continues, is
+  // brought back with every other quiet visit.
+  vOneVisit* FindQuiet(uint32_t address, int16_t clientKey, int* outPosition, double time, double timeout) const;
+  // Every stored quiet visit back into the list, in opening order.
+  void WakeQuiet() const;
+  void ForgetQuiet() const;
   // Appends the visit to the store as it is now, or to other entries that
   // share the store's pieces and client texts.
   void Store(const vOneVisit& v);
   // `pieces`, when given, are the numbers of v's path pieces already.
-  void StoreInto(const vOneVisit& v, StoreBytes& bytes, std::vector<uint32_t>& at, std::vector<uint32_t>& opened,
+  // `opened` may be null when the numbers are not kept.
+  void StoreInto(const vOneVisit& v, StoreBytes& bytes, std::vector<uint32_t>& at, std::vector<uint32_t>* opened,
                  const std::vector<uint32_t>* pieces = nullptr);
   // Decodes stored entry k into v, and what the walk tells of its path into
   // `path` and where its bytes after the figures begin into `restAt` when

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,7 +67,7 @@ private:
     p_ = buffer_;
   }
   StoreBytes& out_;
-  char buffer_[128];
+  char buffer_[256];
   char* p_ = buffer_;
 };
 
@@ -106,22 +108,163 @@ constexpr uint8_t kEntryStartsPath = 1;
 constexpr uint8_t kExitEndsPath = 2;
 constexpr uint8_t kOtherOwner = 4;
 
-// Times are stored by how far their bits lie from others': the first
-// request's from the store's first time, the latest request's from the
-// first. Times of one log lie close together, and so do their bits.
+// Times are stored in one of two ways. By how far their bits lie from
+// others': the first request's from the store's first time, the latest
+// request's from the first; times of one log lie close together, and so do
+// their bits. Or, mostly fewer bytes, as whole seconds (from the store's
+// first time's, and from the first request's) each with how far the time's
+// bits lie from those of its whole seconds: log times are whole seconds,
+// so that is none or a step or two of the last bit. Either way a time comes
+// back exactly as it was.
 inline uint64_t TimeBits(double t) { return std::bit_cast<uint64_t>(t); }
 inline uint64_t TimeCode(double t, uint64_t from) { return DistanceCode(int64_t(TimeBits(t) - from)); }
 inline double TimeFrom(int64_t distance, uint64_t from) { return std::bit_cast<double>(from + uint64_t(distance)); }
+// Whole seconds are taken only of times far within what they can hold.
+inline bool SecondsOf(double t, int64_t& seconds) {
+  if (!(std::fabs(t) < 1e9)) return false;
+  seconds = std::llround(t * 86400.0);
+  return true;
+}
+inline double TimeOfSeconds(int64_t seconds) { return double(seconds) / 86400.0; }
 
-// The figures at the start of an entry; the rest (client, owner, pages)
-// follows them. `base`: the store's first time, as bits.
-void ReadFigures(Reader& in, vOneVisit& v, uint64_t base) {
-  v.ip = in.Raw<uint32_t>();
-  v.clientKey = in.Raw<int16_t>();
-  v.robotId = in.Raw<int16_t>();
-  v.lengthTotal = in.Raw<float>();
-  v.firstTime = TimeFrom(in.Signed(), base);
-  v.lastTime = TimeFrom(in.Signed(), TimeBits(v.firstTime));
+// The figures at the start of an entry: the address; a byte of forms; the
+// number of the client text (0: none); the client key, unless it is the
+// client text's own hash; the summed length, unless it is 0 or the length
+// of the visit's times; then as numbers the robot, the times and the
+// counts and bytes. The rest (owner, pages) follows them.
+constexpr uint8_t kKeyOfClient = 1;
+constexpr uint8_t kLengthOfTimes = 2;
+constexpr uint8_t kLengthWritten = 4;
+constexpr uint8_t kTimesInSeconds = 8;
+// The numbers after the robot and times: hits, pages, open hits and pages,
+// bytes out and open, bytes in and open.
+constexpr size_t kCountNumbers = 8;
+constexpr size_t kMostNumbers = 1 + 4 + kCountNumbers;
+constexpr size_t kMostFigureBytes = sizeof(uint32_t) + 1 + 10 + sizeof(int16_t) + sizeof(float) + kMostNumbers * 10;
+
+// Where a store's times are told from: its first time, as bits and in
+// whole seconds when it has them.
+struct TimeBase {
+  uint64_t bits = 0;
+  int64_t seconds = 0;
+  bool inSeconds = false;
+};
+
+// The time base of a collection's store.
+template <class Stored>
+TimeBase BaseOf(const Stored& s) {
+  return TimeBase{s.timeBase, s.timeBaseSeconds, s.timeBaseInSeconds};
+}
+
+// The float the closing adds to a visit's length for the times it holds.
+inline float LengthOfTimes(double first, double last) { return float(std::fabs(last - first)); }
+
+// The head of an entry's figures, up to the robot.
+struct FigureHead {
+  uint32_t ip = 0;
+  uint8_t form = 0;
+  uint32_t client = 0;
+  int16_t key = 0;
+  float length = 0;
+};
+
+// What an entry's figures are written as: the head, then the numbers.
+struct FigureCodes : FigureHead {
+  uint64_t numbers[kMostNumbers] = {};
+  size_t count = 0;
+};
+
+FigureCodes CodesOf(const vOneVisit& v, uint32_t client, const TimeBase& base) {
+  FigureCodes c;
+  c.ip = v.ip;
+  c.client = client;
+  if (v.client && v.client->hash == v.clientKey)
+    c.form |= kKeyOfClient;
+  else
+    c.key = v.clientKey;
+  const uint32_t length = std::bit_cast<uint32_t>(v.lengthTotal);
+  if (length == std::bit_cast<uint32_t>(LengthOfTimes(v.firstTime, v.lastTime))) {
+    c.form |= kLengthOfTimes;
+  } else if (length != 0) {
+    c.form |= kLengthWritten;
+    c.length = v.lengthTotal;
+  }
+  c.numbers[c.count++] = DistanceCode(v.robotId);
+  const uint64_t bitsFirst = TimeCode(v.firstTime, base.bits), bitsLast = TimeCode(v.lastTime, TimeBits(v.firstTime));
+  int64_t first = 0, last = 0;
+  if (base.inSeconds && SecondsOf(v.firstTime, first) && SecondsOf(v.lastTime, last)) {
+    const uint64_t codes[] = {DistanceCode(first - base.seconds), TimeCode(v.firstTime, TimeBits(TimeOfSeconds(first))),
+                              DistanceCode(last - first), TimeCode(v.lastTime, TimeBits(TimeOfSeconds(last)))};
+    size_t bytes = 0;
+    for (uint64_t code : codes) bytes += VarUintSize(code);
+    if (bytes <= VarUintSize(bitsFirst) + VarUintSize(bitsLast)) {
+      c.form |= kTimesInSeconds;
+      for (uint64_t code : codes) c.numbers[c.count++] = code;
+    }
+  }
+  if (!(c.form & kTimesInSeconds)) {
+    c.numbers[c.count++] = bitsFirst;
+    c.numbers[c.count++] = bitsLast;
+  }
+  const int64_t counts[kCountNumbers] = {int64_t(v.hitsTotal), int64_t(v.pagesTotal),   int64_t(v.openHits),
+                                         int64_t(v.openPages), v.outBytesTotal,          v.openOutBytes,
+                                         v.inBytesTotal,       v.openInBytes};
+  for (int64_t n : counts) c.numbers[c.count++] = DistanceCode(n);
+  return c;
+}
+
+// Writes the codes at p, each number in `sizes` bytes when given; the byte
+// after them.
+char* PutFigures(char* p, const FigureCodes& c, const size_t* sizes = nullptr) {
+  auto raw = [&p](const auto& value) {
+    std::memcpy(p, &value, sizeof value);
+    p += sizeof value;
+  };
+  raw(c.ip);
+  raw(c.form);
+  p = PutVarUint(p, c.client);
+  if (!(c.form & kKeyOfClient)) raw(c.key);
+  if (c.form & kLengthWritten) raw(c.length);
+  for (size_t i = 0; i < c.count; ++i) p = sizes ? PutVarUintIn(p, c.numbers[i], sizes[i]) : PutVarUint(p, c.numbers[i]);
+  return p;
+}
+
+FigureHead ReadHead(Reader& in) {
+  FigureHead h;
+  h.ip = in.Raw<uint32_t>();
+  h.form = in.Raw<uint8_t>();
+  h.client = uint32_t(in.Number());
+  if (!(h.form & kKeyOfClient)) h.key = in.Raw<int16_t>();
+  if (h.form & kLengthWritten) h.length = in.Raw<float>();
+  return h;
+}
+
+void ReadTimes(Reader& in, uint8_t form, const TimeBase& base, double& first, double& last) {
+  if (form & kTimesInSeconds) {
+    const int64_t firstSeconds = base.seconds + in.Signed();
+    first = TimeFrom(in.Signed(), TimeBits(TimeOfSeconds(firstSeconds)));
+    const int64_t lastSeconds = firstSeconds + in.Signed();
+    last = TimeFrom(in.Signed(), TimeBits(TimeOfSeconds(lastSeconds)));
+  } else {
+    first = TimeFrom(in.Signed(), base.bits);
+    last = TimeFrom(in.Signed(), TimeBits(first));
+  }
+}
+
+void SkipTimes(Reader& in, uint8_t form) { in.SkipNumbers(form & kTimesInSeconds ? 4 : 2); }
+
+float LengthOf(const FigureHead& h, double first, double last) {
+  return h.form & kLengthWritten ? h.length : h.form & kLengthOfTimes ? LengthOfTimes(first, last) : 0.0f;
+}
+
+// The figures at the start of an entry into v; its client key, which may be
+// its client text's hash, is left to the caller, who knows the texts.
+FigureHead ReadFigures(Reader& in, vOneVisit& v, const TimeBase& base) {
+  const FigureHead h = ReadHead(in);
+  v.ip = h.ip;
+  v.robotId = int16_t(in.Signed());
+  ReadTimes(in, h.form, base, v.firstTime, v.lastTime);
+  v.lengthTotal = LengthOf(h, v.firstTime, v.lastTime);
   v.hitsTotal = int32_t(in.Signed());
   v.pagesTotal = int32_t(in.Signed());
   v.openHits = int32_t(in.Signed());
@@ -130,66 +273,36 @@ void ReadFigures(Reader& in, vOneVisit& v, uint64_t base) {
   v.openOutBytes = in.Signed();
   v.inBytesTotal = in.Signed();
   v.openInBytes = in.Signed();
+  return h;
 }
 
-// The figures stored as they are in memory, ahead of the numbers.
-constexpr size_t kRawFigureBytes = sizeof vOneVisit::ip + sizeof vOneVisit::clientKey + sizeof vOneVisit::robotId +
-                                   sizeof vOneVisit::lengthTotal;
-// Where the length lies among them.
-constexpr size_t kLengthAt = sizeof vOneVisit::ip + sizeof vOneVisit::clientKey + sizeof vOneVisit::robotId;
-// The numbers after them: the two times, then the counts and bytes.
-constexpr size_t kFigureNumbers = 10;
-constexpr size_t kTimeNumbers = 2;
-
-char* PutRawFigures(char* p, const vOneVisit& v) {
-  auto raw = [&p](const auto& value) {
-    std::memcpy(p, &value, sizeof value);
-    p += sizeof value;
-  };
-  raw(v.ip);
-  raw(v.clientKey);
-  raw(v.robotId);
-  raw(v.lengthTotal);
-  return p;
-}
-
-void FigureCodes(const vOneVisit& v, uint64_t base, uint64_t (&codes)[kFigureNumbers]) {
-  const int64_t numbers[] = {int64_t(v.hitsTotal), int64_t(v.pagesTotal), int64_t(v.openHits), int64_t(v.openPages),
-                             v.outBytesTotal, v.openOutBytes, v.inBytesTotal, v.openInBytes};
-  codes[0] = TimeCode(v.firstTime, base);
-  codes[1] = TimeCode(v.lastTime, TimeBits(v.firstTime));
-  for (size_t i = 0; i < kFigureNumbers - kTimeNumbers; ++i) codes[kTimeNumbers + i] = DistanceCode(numbers[i]);
-}
-
-void WriteFigures(Writer& w, const vOneVisit& v, uint64_t base) {
-  uint64_t codes[kFigureNumbers];
-  FigureCodes(v, base, codes);
-  char* p = PutRawFigures(w.Take(kRawFigureBytes + kFigureNumbers * 10), v);
-  for (uint64_t code : codes) p = PutVarUint(p, code);
-  w.Done(p);
+void WriteFigures(Writer& w, const vOneVisit& v, uint32_t client, const TimeBase& base) {
+  w.Done(PutFigures(w.Take(kMostFigureBytes), CodesOf(v, client, base)));
 }
 
 // Writes v's figures over the `room` bytes at p that an entry's figures
-// took before, the numbers padded to fill them; false when they need more.
-// Closing a visit moves its open counts into its totals, and a sum never
-// takes more bytes than its two parts did, so an entry rewritten keeps its
-// place and length.
-bool RewriteFigures(char* p, size_t room, const vOneVisit& v, uint64_t base) {
-  uint64_t codes[kFigureNumbers];
-  FigureCodes(v, base, codes);
-  size_t sizes[kFigureNumbers];
-  size_t used = kRawFigureBytes;
-  for (size_t i = 0; i < kFigureNumbers; ++i) used += sizes[i] = VarUintSize(codes[i]);
+// took before, its client number the same, the numbers padded to fill them;
+// false when they need more. Closing a visit moves its open counts into its
+// totals, and the sum mostly takes no more bytes than its two parts did, so
+// an entry rewritten keeps its place and length (not always: 38 and 38
+// take a byte each, 76 two; nor when the length closed is no longer that of
+// the times).
+bool RewriteFigures(char* p, size_t room, const vOneVisit& v, const TimeBase& base) {
+  Reader old(p);
+  const FigureCodes c = CodesOf(v, ReadHead(old).client, base);
+  size_t sizes[kMostNumbers];
+  size_t used = sizeof c.ip + sizeof c.form + VarUintSize(c.client) + (c.form & kKeyOfClient ? 0 : sizeof c.key) +
+                (c.form & kLengthWritten ? sizeof c.length : 0);
+  for (size_t i = 0; i < c.count; ++i) used += sizes[i] = VarUintSize(c.numbers[i]);
   if (used > room) return false;
   size_t spare = room - used;
-  for (size_t i = 0; i < kFigureNumbers && spare > 0; ++i) {
+  for (size_t i = 0; i < c.count && spare > 0; ++i) {
     const size_t more = std::min<size_t>(spare, 10 - sizes[i]);
     sizes[i] += more;
     spare -= more;
   }
   if (spare > 0) return false;
-  p = PutRawFigures(p, v);
-  for (size_t i = 0; i < kFigureNumbers; ++i) p = PutVarUintIn(p, codes[i], sizes[i]);
+  PutFigures(p, c, sizes);
   return true;
 }
 
@@ -206,7 +319,7 @@ void WithoutRemovalHook(vDualList<vOneVisit>& list, F f) {
 }
 
 // The open visits at which superseded ones are first stored.
-constexpr int32_t kFirstStore = 16384;
+constexpr int32_t kFirstStore = 4096;
 int32_t firstStore = kFirstStore;
 
 }  // namespace
@@ -215,7 +328,7 @@ void SetFirstStoredVisits(int32_t visits) { firstStore = visits > 0 ? visits : k
 
 int vVisitCollection::GetCount() { return visits.count + StoredCount(); }
 
-void vVisitCollection::Store(const vOneVisit& v) { StoreInto(v, stored_->bytes, stored_->at, stored_->opened); }
+void vVisitCollection::Store(const vOneVisit& v) { StoreInto(v, stored_->bytes, stored_->at, &stored_->Opened()); }
 
 void vVisitCollection::NumberPath(std::string_view path, std::vector<uint32_t>& pieces) {
   PathPieces& numbering = stored_->pieces;
@@ -228,16 +341,16 @@ void vVisitCollection::NumberPath(std::string_view path, std::vector<uint32_t>& 
 }
 
 void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vector<uint32_t>& at,
-                                 std::vector<uint32_t>& opened, const std::vector<uint32_t>* pieces) {
+                                 std::vector<uint32_t>* opened, const std::vector<uint32_t>* pieces) {
   Stored& s = *stored_;
   at.push_back(uint32_t(out.size()));
-  opened.push_back(v.opened);
+  if (opened) opened->push_back(v.opened);
+  if (v.opened >= s.openedEnd) s.openedEnd = v.opened + 1;
   if (!s.timeBased) {
     s.timeBase = TimeBits(v.firstTime);
+    s.timeBaseInSeconds = SecondsOf(v.firstTime, s.timeBaseSeconds);
     s.timeBased = true;
   }
-  Writer w(out);
-  WriteFigures(w, v, s.timeBase);
   uint32_t client = 0;
   if (v.client) {
     const uint64_t copy = reinterpret_cast<uintptr_t>(v.client.get());
@@ -249,7 +362,8 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
       s.clientNumbers.Set(copy, client);
     }
   }
-  w.Number(client);
+  Writer w(out);
+  WriteFigures(w, v, client, BaseOf(s));
 
   const std::string_view path = v.pages.Path(), entry = v.pages.Entry(), exit = v.pages.Exit();
   uint8_t flags = 0;
@@ -278,11 +392,11 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   const Stored& s = *stored_;
   const char* bytes = s.bytes.data() + s.at[k];
   Reader in(bytes);
-  ReadFigures(in, v, s.timeBase);
+  const FigureHead head = ReadFigures(in, v, BaseOf(s));
   if (restAt) *restAt = size_t(in.At() - bytes);
-  v.opened = s.opened[k];
-  const uint64_t client = in.Number();
-  v.client = client ? s.clients[client - 1] : nullptr;
+  v.opened = s.OpenedOf(k);
+  v.client = head.client ? s.clients[head.client - 1] : nullptr;
+  v.clientKey = head.form & kKeyOfClient ? v.client->hash : head.key;
   const uint8_t flags = in.Raw<uint8_t>();
   v.owner = const_cast<vVisitCollection*>(this);
   if (flags & kOtherOwner) v.owner = in.Raw<vVisitCollection*>();
@@ -370,7 +484,7 @@ void vVisitCollection::NumberPieces(const vOneVisit& v, WalkedPath& walked) {
 std::vector<uint32_t> vVisitCollection::StoredInOpeningOrder() const {
   // Once the finishing has stored them again they are in opening order: the
   // walks after it, over a hundred thousand entries, need no list for that.
-  if (!stored_ || std::is_sorted(stored_->opened.begin(), stored_->opened.end())) return {};
+  if (!stored_ || stored_->openedInOrder || std::is_sorted(stored_->opened.begin(), stored_->opened.end())) return {};
   std::vector<uint32_t> order(stored_->opened.size());
   for (size_t k = 0; k < order.size(); ++k) order[k] = uint32_t(k);
   // Each store of superseded visits appended them in opening order, so the
@@ -400,9 +514,9 @@ void vVisitCollection::Pack() {
   Stored& s = *stored_;
   s.bytes.reserve(s.bytes.size() + size_t(visits.count) * 64);
   ReserveNow(s.at, s.at.size() + size_t(visits.count));
-  ReserveNow(s.opened, s.opened.size() + size_t(visits.count));
+  if (visits.count > 0) ReserveNow(s.Opened(), s.at.size() + size_t(visits.count));
   // The index order, unless it is the opening order already.
-  const bool listed = s.indexOrder.empty() && s.opened.empty();
+  const bool listed = s.indexOrder.empty() && s.at.empty();
   bool inOpeningOrder = true;
   for (int32_t i = 1; i < visits.itemPtrs.count && inOpeningOrder; ++i)
     inOpeningOrder = visits.itemPtrs.data[i - 1]->opened < visits.itemPtrs.data[i]->opened;
@@ -412,6 +526,7 @@ void vVisitCollection::Pack() {
   }
   for (auto* node = visits.first; node; node = node->next) Store(*node->item);
   s.holdsAll = true;
+  ForgetQuiet();
   s.bytes.shrink_to_fit();
   // Every visit goes, so none needs handing to the stale marker one by one.
   WithoutRemovalHook(visits, [&] { visits.DeleteAll(); });
@@ -431,7 +546,7 @@ void vVisitCollection::Unpack() const {
     node->item = nullptr;  // released, not deleted, with its node
   }
   self.visits.DeleteAll();
-  for (size_t k = 0; k < stored_->opened.size(); ++k) {
+  for (size_t k = 0; k < stored_->at.size(); ++k) {
     auto v = std::make_unique<vOneVisit>();
     Load(k, *v);
     all.push_back(v.release());
@@ -442,6 +557,7 @@ void vVisitCollection::Unpack() const {
   if (!indexOrder.empty())
     for (vOneVisit* v : all) byOpened.Set(v->opened, v);
   stored_.reset();
+  ForgetQuiet();
   // The index of each client's newest visit is made afresh at the next search.
   newestStale = true;
   for (vOneVisit* v : all) self.visits.Add(v);
@@ -449,16 +565,31 @@ void vVisitCollection::Unpack() const {
     self.visits.itemPtrs.data[i] = *byOpened.Find(indexOrder[i]);
 }
 
-void vVisitCollection::VisitOpened() {
-  if (!storesSuperseded || visits.count < storeWhenOpen_ || visits.count < firstStore) return;
-  StoreSuperseded();
-  // Next time when the open visits have grown by half again: storing costs
-  // little per visit however many there are, and the superseded ones waiting
-  // to be stored stay a third of the open ones at most.
-  storeWhenOpen_ = visits.count + visits.count / 2;
+void vVisitCollection::VisitOpened(const vOneVisit& visit) {
+  if (visit.firstTime > latestOpened_) latestOpened_ = visit.firstTime;
+  if (!storesSuperseded || visits.count < storeWhenOpen_ || (!stored_ && visits.count < firstStore)) return;
+  // The visit just opened is the caller's to fill in: it is never quiet.
+  StoreLeftVisits(std::min(QuietBefore(), visit.lastTime));
+  // Next time when the open visits have grown by half again, and by half the
+  // first step at least: storing costs little per visit however many there
+  // are, and the visits waiting to be stored stay a third of the open ones
+  // at most, or a few thousand.
+  storeWhenOpen_ = visits.count + std::max(visits.count / 2, firstStore / 2);
 }
 
-void vVisitCollection::StoreSuperseded() {
+double vVisitCollection::QuietBefore() const {
+  // A log read in time order hardly ever goes back an hour and more; one
+  // whose times do so again and again has its quiet visits brought back
+  // once too often.
+  constexpr double kQuietMargin = 1.0 / 24;
+  constexpr int kMostWakes = 4;
+  if (quietWakes_ >= kMostWakes || latestOpened_ <= 0) return -std::numeric_limits<double>::infinity();
+  return latestOpened_ - MaxSessionTime() - kQuietMargin;
+}
+
+void vVisitCollection::StoreSuperseded() { StoreLeftVisits(-std::numeric_limits<double>::infinity()); }
+
+void vVisitCollection::StoreLeftVisits(double quietBefore) {
   if (IsPacked() || visits.count == 0) return;
   // The index of newest visits follows the visits as they open, so only
   // those not keyed yet go in; filing marks the visits they supersede. The
@@ -472,6 +603,10 @@ void vVisitCollection::StoreSuperseded() {
     KeyNewVisits();
   vSimpleArray<int> gone;
   std::vector<vOneVisit*> superseded;
+  // Which of those are quiet, not superseded, and the client of each.
+  std::vector<bool> quiet;
+  std::vector<uint64_t> clientOf;
+  size_t quietOnes = 0;
   // The walk goes through the list's index while that is in opening order,
   // as it is while lines are counted: there the visits ahead are known and
   // asked for some steps before they are reached, rather than each missed
@@ -481,22 +616,32 @@ void vVisitCollection::StoreSuperseded() {
   for (;;) {
     uint64_t sum = 0;
     const auto take = [&](vOneVisit* v, int position) __attribute__((always_inline)) {
-      const uint64_t mix = FiledMix(ClientOf(v->ip, v->clientKey), v);
+      const uint64_t client = ClientOf(v->ip, v->clientKey);
+      const uint64_t mix = FiledMix(client, v);
       sum ^= mix;
-      if (!IsSuperseded(v->opened)) return;
+      const bool isQuiet = !IsSuperseded(v->opened);
+      if (isQuiet && !(v->lastTime < quietBefore)) return;
       goneSum ^= mix;
       superseded.push_back(v);
+      quiet.push_back(isQuiet);
+      clientOf.push_back(client);
+      quietOnes += isQuiet;
       gone.Add(position);
     };
     if (byIndex) {
       vOneVisit* const* index = visits.itemPtrs.data;
       const size_t n = visits.itemPtrs.count == visits.count ? size_t(visits.count) : 0;
       byIndex = n > 0;
-      constexpr size_t kVisitAhead = 12;
-      for (size_t i = 0; i < std::min(n, kVisitAhead); ++i) PrefetchLine(index[i]);
+      // A visit's figures read here mostly span two lines.
+      constexpr size_t kVisitAhead = 16;
+      const auto ask = [](const vOneVisit* v) {
+        PrefetchLine(&v->ip);
+        PrefetchLine(&v->lastTime);
+      };
+      for (size_t i = 0; i < std::min(n, kVisitAhead); ++i) ask(index[i]);
       uint32_t lastOpened = 0;
       for (size_t i = 0; i < n; ++i) {
-        if (i + kVisitAhead < n) PrefetchLine(index[i + kVisitAhead]);
+        if (i + kVisitAhead < n) ask(index[i + kVisitAhead]);
         vOneVisit* v = index[i];
         if (v->opened <= lastOpened && i > 0) {
           byIndex = false;
@@ -509,17 +654,23 @@ void vVisitCollection::StoreSuperseded() {
     if (!byIndex) {
       sum = goneSum = 0;
       superseded.clear();
+      quiet.clear();
+      clientOf.clear();
+      quietOnes = 0;
       gone.SetSize(0);
       int position = 0;
       for (auto* node = visits.first; node; node = node->next, ++position) take(node->item, position);
     }
-    const bool holds = sum == filedSum_ && superseded.size() == supersededCount_ &&
+    const bool holds = sum == filedSum_ && superseded.size() - quietOnes == supersededCount_ &&
                        newestOfClient.Size() + supersededCount_ == uint64_t(visits.count);
     if (holds || rebuilt) break;
     RebuildNewestOfClient();
     rebuilt = true;
     goneSum = 0;
     superseded.clear();
+    quiet.clear();
+    clientOf.clear();
+    quietOnes = 0;
     gone.SetSize(0);
   }
   if (gone.count == 0) return;
@@ -530,18 +681,37 @@ void vVisitCollection::StoreSuperseded() {
   const size_t perEntry = s.at.empty() ? 64 : s.bytes.size() / s.at.size() + 1;
   s.bytes.reserve(s.bytes.size() + superseded.size() * perEntry + s.bytes.size() / 64);
   ReserveNow(s.at, s.at.size() + superseded.size());
-  ReserveNow(s.opened, s.opened.size() + superseded.size());
+  ReserveNow(s.Opened(), s.at.size() + superseded.size());
   // The walk has gone past thousands of visits since it met these: each is
   // asked for again a few stores ahead, with the node in front of it, which
   // its deletion reads, and the pages it mostly holds in its own room after it.
+  // A quiet one's slots in the indexes of clients are asked for too.
   constexpr size_t kStoreAhead = 4;
-  const auto fetch = [](const vOneVisit* v) {
-    const char* at = reinterpret_cast<const char*>(v);
+  const auto fetch = [&](size_t i) {
+    const char* at = reinterpret_cast<const char*>(superseded[i]);
     for (ptrdiff_t line = -32; line < ptrdiff_t(sizeof(vOneVisit)) + 64; line += 64) PrefetchLine(at + line);
+    if (quiet[i]) {
+      quietOfClient_.Prefetch(clientOf[i]);
+      newestOfClient.Prefetch(clientOf[i]);
+    }
   };
-  for (size_t i = 0; i < std::min(superseded.size(), kStoreAhead); ++i) fetch(superseded[i]);
+  for (size_t i = 0; i < std::min(superseded.size(), kStoreAhead); ++i) fetch(i);
+  // A quiet visit is found by its client: the place of its entry is kept
+  // under its client's key once the store holds it.
   for (size_t i = 0; i < superseded.size(); ++i) {
-    if (i + kStoreAhead < superseded.size()) fetch(superseded[i + kStoreAhead]);
+    if (i + kStoreAhead < superseded.size()) fetch(i + kStoreAhead);
+    if (quiet[i]) {
+      const vOneVisit& v = *superseded[i];
+      const uint64_t client = clientOf[i];
+      const QuietVisit* known = quietOfClient_.Find(client);
+      if (!known || known->entry == 0) ++quietCount_;
+      // A float no earlier than the latest request: most requests that come
+      // for the client later are told from it alone not to continue it.
+      float bound = float(v.lastTime);
+      if (double(bound) < v.lastTime) bound = std::nextafter(bound, std::numeric_limits<float>::infinity());
+      quietOfClient_.Set(client, QuietVisit{uint32_t(s.at.size()) + 1, bound});
+      newestOfClient.Erase(client);
+    }
     Store(*superseded[i]);
   }
   // The positions are the list's: nothing needs the list walked once more to
@@ -569,7 +739,7 @@ void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) con
   for (size_t i = 0; i < kAhead / 2 && ahead; ++i) ahead = ahead->next;
   size_t k = 0;
   for (auto* node = visits.first; k < stored || node;) {
-    if (node && (k == stored || node->item->opened < stored_->opened[entry(k)])) {
+    if (node && (k == stored || node->item->opened < stored_->OpenedOf(entry(k)))) {
       if (ahead) {
         __builtin_prefetch(ahead->item);
         ahead = ahead->next;
@@ -594,26 +764,31 @@ void vVisitCollection::InOpeningOrder(OnLive onLive, OnStored onStored) const {
 // only those it needs, stepping over the others.
 void vVisitCollection::LoadFigures(size_t k, Figures& f) const {
   Reader in(stored_->bytes.data() + stored_->at[k]);
-  f.ip = in.Raw<uint32_t>();
-  in.Skip(kRawFigureBytes - sizeof f.ip);
-  in.SkipNumbers(kTimeNumbers);
+  const FigureHead head = ReadHead(in);
+  f.ip = head.ip;
+  f.client = head.client ? stored_->clients[head.client - 1].get() : nullptr;
+  in.SkipNumbers(1);  // the robot
+  SkipTimes(in, head.form);
   f.hitsTotal = int32_t(in.Signed());
   in.SkipNumbers(3);  // pages, open hits and pages
   f.outBytesTotal = in.Signed();
   in.SkipNumbers(1);
   f.inBytesTotal = in.Signed();
-  in.SkipNumbers(1);
-  const uint64_t client = in.Number();
-  f.client = client ? stored_->clients[client - 1].get() : nullptr;
 }
 
 vVisitCollection::Sums vVisitCollection::LoadSums(size_t k, bool withBytes) const {
   Reader in(stored_->bytes.data() + stored_->at[k]);
   Sums sums;
-  in.Skip(kLengthAt);
-  sums.length = in.Raw<float>();
-  in.Skip(kRawFigureBytes - kLengthAt - sizeof sums.length);
-  in.SkipNumbers(kTimeNumbers);
+  const FigureHead head = ReadHead(in);
+  in.SkipNumbers(1);  // the robot
+  if (head.form & kLengthOfTimes) {
+    double first, last;
+    ReadTimes(in, head.form, BaseOf(*stored_), first, last);
+    sums.length = LengthOfTimes(first, last);
+  } else {
+    sums.length = LengthOf(head, 0, 0);
+    SkipTimes(in, head.form);
+  }
   sums.hits = int32_t(in.Signed());
   sums.pages = int32_t(in.Signed());
   if (withBytes) {
@@ -642,21 +817,30 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   for (int32_t i = 1; i < visits.itemPtrs.count && inOpeningOrder; ++i)
     inOpeningOrder = visits.itemPtrs.data[i - 1]->opened < visits.itemPtrs.data[i]->opened;
   packAll = packAll && writeBack && stored_ && stored_->indexOrder.empty() && inOpeningOrder;
+  // A walk that writes the store anew moves its entries: the quiet visits
+  // come back first, unless every visit ends packed.
+  if (writeBack && !packAll && quietCount_) WakeQuiet();
   // Stored entries keep their place: the walk writes their figures anew
   // over the old ones, and only the index of entries is made again, in
   // opening order; the open visits go at the store's end. The entries need
   // no second copy of the store, its pages no faults, the peak no room.
   std::vector<uint32_t> at, opened;
+  // A walk that packs every visit ever opened leaves each entry at the place
+  // of its opening number: the numbers need not be kept.
+  const bool inOrderAfter = packAll && stored_->at.size() + size_t(visits.count) == nextOpened_;
+  std::vector<uint32_t>* const openedAfter = inOrderAfter ? nullptr : &opened;
   if (writeBack && stored_) {
     // Room for the open visits: a large block's pages count only once
     // written, so what stays unused costs nothing and growing copies nothing.
     const size_t live = packAll ? size_t(visits.count) : 0;
     stored_->bytes.reserve(stored_->bytes.size() + live * 64);
     at.reserve(stored_->at.size() + live);
-    opened.reserve(stored_->opened.size() + live);
     // Every stored entry comes back into them.
     PagesNow(at.data(), stored_->at.size() * sizeof(uint32_t));
-    PagesNow(opened.data(), stored_->opened.size() * sizeof(uint32_t));
+    if (openedAfter) {
+      opened.reserve(stored_->at.size() + live);
+      PagesNow(opened.data(), stored_->at.size() * sizeof(uint32_t));
+    }
   }
   vOneVisit scratch;
   // A later walk may meet another store, whose numbers stand for other
@@ -685,11 +869,19 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     // written anew, in place, the rest of its bytes left as they stand.
     StoreBytes& bytes = stored_->bytes;
     if (scratch.client.get() == client && scratch.owner == owner && scratch.pages.Path().size() == pathBytes &&
-        RewriteFigures(bytes.data() + stored_->at[k], restAt, scratch, stored_->timeBase)) {
+        RewriteFigures(bytes.data() + stored_->at[k], restAt, scratch, BaseOf(*stored_))) {
       at.push_back(stored_->at[k]);
-      opened.push_back(scratch.opened);
+      if (openedAfter) opened.push_back(scratch.opened);
     } else {
-      StoreInto(scratch, bytes, at, opened);
+      // Stored anew at the end. Pages the walk told in the visit's place
+      // are the entry's, which f left as they were: read again, they go
+      // with the figures.
+      if (walked_.pagesHere) {
+        vOneVisit withPages;
+        Load(k, withPages);
+        scratch.pages = withPages.pages;
+      }
+      StoreInto(scratch, bytes, at, openedAfter);
     }
   };
   if (packAll) {
@@ -707,7 +899,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
           NumberPieces(*v, walked_);
           const size_t pathBytes = v->pages.Path().size();
           handOver(*v);
-          StoreInto(*v, stored_->bytes, at, opened,
+          StoreInto(*v, stored_->bytes, at, openedAfter,
                     v->pages.Path().size() == pathBytes ? &walked_.pieces : nullptr);
         },
         onStored);
@@ -717,9 +909,11 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   if (writeBack && stored_) {
     stored_->at = std::move(at);
     stored_->opened = std::move(opened);
+    stored_->openedInOrder = inOrderAfter;
   }
   if (packAll) {
     stored_->holdsAll = true;
+    ForgetQuiet();
     // Every visit has left the list now: the index goes, and none needs
     // handing to the stale marker.
     WithoutRemovalHook(visits, [&] { visits.DeleteAll(); });
@@ -750,6 +944,23 @@ std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder(i
   return figures;
 }
 
+void vVisitCollection::FiguresInStretches(int pieces, const std::function<void(const std::vector<Figures>&)>& f) const {
+  if (!StoredAloneInOrder()) return f(FiguresInOpeningOrder(pieces));
+  // The figures of a large log's visits all at once were the largest block
+  // of its finishing: a stretch's are a megabyte.
+  constexpr size_t kStretch = 32768;
+  const size_t n = size_t(StoredCount());
+  std::vector<Figures> figures;
+  ReserveNow(figures, std::min(n, kStretch));
+  for (size_t from = 0; from < n; from += kStretch) {
+    figures.resize(std::min(n - from, kStretch));
+    InPieces(figures.size(), pieces, [&](size_t a, size_t b) {
+      for (size_t k = a; k < b; ++k) LoadFigures(from + k, figures[k]);
+    });
+    f(figures);
+  }
+}
+
 void vVisitCollection::SortStored(int pieces) {
   // The keys of Sort, in the order Sort meets them on a list never sorted
   // before (the opening order), sorted the same way: the same order results.
@@ -766,7 +977,7 @@ void vVisitCollection::SortStored(int pieces) {
   ReserveNow(keyed, size_t(visits.count + StoredCount()));
   const auto storedKey = [&](size_t k) {
     const Sums sums = LoadSums(k, false);
-    return Keyed{SortKey(sums.hits, sums.pages), stored_->opened[k]};
+    return Keyed{SortKey(sums.hits, sums.pages), stored_->OpenedOf(k)};
   };
   if (pieces > 1 && StoredAloneInOrder()) {
     // Each entry's key goes to its own place, as in FiguresInOpeningOrder.
@@ -838,7 +1049,7 @@ vVisitCollection::TotalsWalk vVisitCollection::WalkTotals(bool sorted) const {
       },
       [&](size_t k) {
         const Sums sums = LoadSums(k, true);
-        add(stored_->opened[k], sums.hits, sums.pages, sums.length, sums.outBytes, sums.inBytes);
+        add(stored_->OpenedOf(k), sums.hits, sums.pages, sums.length, sums.outBytes, sums.inBytes);
       });
   return w;
 }
@@ -871,6 +1082,86 @@ void vVisitCollection::SumTotals(const TotalsWalk& w) {
 }
 
 void vVisitCollection::DropVisits() {
+  ForgetQuiet();
   stored_.reset();
   visits.DeleteAll();
+}
+
+void vVisitCollection::ForgetQuiet() const {
+  if (quietCount_ == 0 && quietOfClient_.Size() == 0) return;
+  quietOfClient_ = FlatIndex<QuietVisit>();
+  quietCount_ = 0;
+}
+
+vOneVisit* vVisitCollection::FindQuiet(uint32_t address, int16_t clientKey, int* outPosition, double time,
+                                       double timeout) const {
+  if (quietCount_ == 0) return nullptr;
+  const QuietVisit* quiet = quietOfClient_.Find(ClientOf(address, clientKey));
+  if (!quiet || quiet->entry == 0 || time - timeout > double(quiet->latestBound)) return nullptr;
+  // The latest request of the stored visit, near the figures' start.
+  Reader in(stored_->bytes.data() + stored_->at[quiet->entry - 1]);
+  const uint8_t form = ReadHead(in).form;
+  in.SkipNumbers(1);  // the robot
+  double firstTime, lastTime;
+  ReadTimes(in, form, BaseOf(*stored_), firstTime, lastTime);
+  if (time - timeout > lastTime) return nullptr;
+  WakeQuiet();
+  return FindActiveVisitFully(address, clientKey, outPosition, time, timeout);
+}
+
+void vVisitCollection::WakeQuiet() const {
+  if (quietCount_ == 0) return;
+  // A store that keeps an index order is only unpacked whole.
+  if (!stored_->indexOrder.empty()) return Unpack();
+  auto& self = const_cast<vVisitCollection&>(*this);
+  Stored& s = *stored_;
+  const VisitPool::Kind pool = ofDay ? VisitPool::kRanges : VisitPool::kRun;
+  // The quiet entries are those each client's key names.
+  std::vector<uint8_t> woken(s.at.size(), 0);
+  std::vector<std::unique_ptr<vOneVisit>> back;
+  back.reserve(quietCount_);
+  for (size_t k = 0; k < s.at.size(); ++k) {
+    Reader in(s.bytes.data() + s.at[k]);
+    const FigureHead head = ReadHead(in);
+    const int16_t key = head.form & kKeyOfClient ? s.clients[head.client - 1]->hash : head.key;
+    const QuietVisit* quiet = quietOfClient_.Find(ClientOf(head.ip, key));
+    if (!quiet || quiet->entry != k + 1) continue;
+    back.push_back(vOneVisit::Pooled(pool));
+    Load(k, *back.back());
+    woken[k] = 1;
+  }
+  std::vector<vOneVisit*> all;
+  all.reserve(size_t(visits.count) + back.size());
+  // From here nothing is allocated but the list's index.
+  std::vector<uint32_t>& openedOf = s.Opened();
+  size_t kept = 0;
+  for (size_t k = 0; k < s.at.size(); ++k) {
+    if (woken[k]) continue;
+    s.at[kept] = s.at[k];
+    openedOf[kept] = openedOf[k];
+    ++kept;
+  }
+  s.at.resize(kept);
+  openedOf.resize(kept);
+  // The list again in opening order, each visit with its own opening number.
+  for (auto* node = self.visits.first; node; node = node->next) {
+    all.push_back(node->item);
+    node->item = nullptr;  // released, not deleted, with its node
+  }
+  for (std::unique_ptr<vOneVisit>& v : back) all.push_back(v.release());
+  std::stable_sort(all.begin(), all.end(), [](const vOneVisit* a, const vOneVisit* b) { return a->opened < b->opened; });
+  WithoutRemovalHook(self.visits, [&] { self.visits.DeleteAll(); });
+  newestStale = true;
+  notKeyedYet.clear();
+  const uint32_t next = nextOpened_;
+  for (vOneVisit* v : all) {
+    const uint32_t opened = v->opened;
+    self.visits.Add(v);
+    v->opened = opened;
+  }
+  self.nextOpened_ = next;
+  ForgetQuiet();
+  // Times from here on may lie before those the latest opening tells.
+  latestOpened_ = 0;
+  ++quietWakes_;
 }

@@ -62,3 +62,36 @@ TEST(FlatPositionsTest, KeepsEveryKeyThroughGrowthAndOverwrites) {
   ASSERT_NE(index.Find(0xFFFFFFFFu), nullptr);
   EXPECT_EQ(*index.Find(0xFFFFFFFFu), 0);
 }
+
+// Keys erased among others in long probe runs, the table's end wrapped
+// round included: each erased key is gone, every other found with its
+// value, and an erased key can come back.
+TEST(FlatIndexTest, ErasedKeysGoAndTheOthersStayFindable) {
+  FlatIndex<int32_t> index;
+  constexpr int32_t kKeys = 5000;
+  // Keys of one low part land close together, so runs are long.
+  for (int32_t i = 0; i < kKeys; ++i) index.Set(uint64_t(i) << 20, i);
+  for (int32_t i = 0; i < kKeys; i += 3) EXPECT_TRUE(index.Erase(uint64_t(i) << 20)) << i;
+  EXPECT_FALSE(index.Erase(uint64_t(0) << 20));
+  EXPECT_FALSE(index.Erase(uint64_t(kKeys) << 20));
+  EXPECT_EQ(index.Size(), uint64_t(kKeys - (kKeys + 2) / 3));
+  for (int32_t i = 0; i < kKeys; ++i) {
+    const int32_t* v = index.Find(uint64_t(i) << 20);
+    if (i % 3 == 0) {
+      EXPECT_EQ(v, nullptr) << i;
+    } else {
+      ASSERT_NE(v, nullptr) << i;
+      EXPECT_EQ(*v, i);
+    }
+  }
+  for (int32_t i = 0; i < kKeys; i += 6) index.Set(uint64_t(i) << 20, -i);
+  for (int32_t i = 0; i < kKeys; i += 6) {
+    ASSERT_NE(index.Find(uint64_t(i) << 20), nullptr) << i;
+    EXPECT_EQ(*index.Find(uint64_t(i) << 20), -i);
+  }
+  for (int32_t i = 1; i < kKeys; i += 3) EXPECT_TRUE(index.Erase(uint64_t(i) << 20)) << i;
+  for (int32_t i = 2; i < kKeys; i += 3) {
+    ASSERT_NE(index.Find(uint64_t(i) << 20), nullptr) << i;
+    EXPECT_EQ(*index.Find(uint64_t(i) << 20), i);
+  }
+}

@@ -2,8 +2,12 @@
 // overlapping files come back to included, and nothing counted twice.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ParseHelperTestSupport.h"
 #include "app/analysis/vAModule.h"
@@ -172,4 +176,61 @@ TEST_F(Finishing, ALargeIntervalFinishedOnSeveralThreadsComesOutTheSame) {
     EXPECT_EQ(sums[0], sums[wide]) << "case " << wide;
   }
   EXPECT_NE(sums[1].rfind("0 ", 0), 0u) << sums[1];
+}
+
+// Two logs whose times overlap, the second going back into the first's
+// days: the statistics come out the same whether the counting stores the
+// visits no request can continue (and the quiet ones, which the second log
+// brings back) or keeps them all open. In the first pair the second log
+// brings back a client whose visit the first finishing of its day closed
+// (both logs go on into the next day), and that visit is stored when
+// the day is finished again, its 30 closed and 40 new requests taking more
+// bytes together than apart.
+TEST_F(Finishing, OverlappingLogsComeOutTheSameWhateverVisitsAreStored) {
+  std::string early, late;
+  auto at = [](int hour, int minute) {
+    char when[32];
+    std::snprintf(when, sizeof when, "10/Mar/2024:%02d:%02d:00", hour, minute);
+    return std::string(when);
+  };
+  early += Line("10.0.0.9", at(9, 0).c_str(), "/start.html");
+  for (int i = 0; i < 30; ++i) early += Line("10.0.0.1", at(12, i).c_str(), i % 2 ? "/a.html" : "/b.html");
+  for (int c = 0; c < 20; ++c) early += Line(("10.0.1." + std::to_string(c)).c_str(), at(13, c).c_str(), "/c.html");
+  early += Line("10.0.0.9", "11/Mar/2024:09:00:00", "/next.html") + Line("10.0.0.9", "11/Mar/2024:09:01:00", "/on.html");
+  for (int i = 0; i < 40; ++i) late += Line("10.0.0.1", at(10, i).c_str(), i % 3 ? "/d.html" : "/e.html");
+  late += Line("10.0.0.1", at(15, 0).c_str(), "/f.html");
+  for (int c = 0; c < 20; ++c) late += Line(("10.0.2." + std::to_string(c)).c_str(), at(16, c).c_str(), "/g.html");
+  late += Line("10.0.0.8", "11/Mar/2024:10:00:00", "/z.html");
+  testsupport::LogGenerator gen(testsupport::SizedLog(4000, 300, 3, 11));
+  const std::string whole = dir.Path("whole.log");
+  ASSERT_TRUE(gen.WriteApache(whole));
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(whole, std::ios::binary);
+    for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+  }
+  ASSERT_EQ(lines.size(), 4000u);
+  std::string first, second;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i < 2600) first += lines[i];
+    if (i >= 1400) second += lines[i];
+  }
+  const std::pair<std::string, std::string> pairs[] = {{early, late}, {first, second}};
+  for (const auto& [one, two] : pairs) {
+    const std::string a = dir.Write("one.log", one), b = dir.Write("two.log", two);
+    std::string dumps[2];
+    for (int stored = 0; stored < 2; ++stored) {
+      SetFirstStoredVisits(stored ? 2 : 1 << 30);
+      struct Reset {
+        ~Reset() { SetFirstStoredVisits(0); }
+      } reset;
+      module.reset();
+      module = std::make_unique<vAModule>();
+      LoadParserConfig(module->parseHelper, "");
+      ASSERT_EQ(Run({a, b}), 0);
+      DumpStatistics(module->info, dumps[stored]);
+    }
+    // Not EXPECT_EQ: a difference would print both dumps whole.
+    EXPECT_TRUE(dumps[0] == dumps[1]) << one.size();
+  }
 }

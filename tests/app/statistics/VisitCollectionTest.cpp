@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <climits>
 #include <cstdint>
 #include <iterator>
@@ -1167,5 +1170,167 @@ TEST(VisitCollectionTest, FiguresReadFromTheStoreAreTheVisitsOwn) {
       EXPECT_EQ(stored.GetItemCount(i), plain.GetItemCount(i)) << pieces << " " << i;
       EXPECT_EQ(stored.GetItemCount2(i), plain.GetItemCount2(i)) << pieces << " " << i;
     }
+  }
+}
+
+namespace {
+
+// A request counted as the engine counts it: the visit of its client that it
+// continues, or a new one, opened and announced.
+vOneVisit* CountRequest(vVisitCollection& c, uint32_t ip, int16_t key, double time, int bytes) {
+  const std::string page = "/p" + std::to_string(bytes % 5);
+  vOneVisit* v = c.FindActiveVisit(ip, key, nullptr, time);
+  if (!v) {
+    v = AddVisit(c, ip, key, 0, 0, time);
+    v->openHits = 1;
+    v->openOutBytes = bytes;
+    v->pages.Start(page);
+    c.VisitOpened(*v);
+    return v;
+  }
+  v->lastTime = time;
+  ++v->openHits;
+  v->openOutBytes += bytes;
+  v->pages.Add(page);
+  return v;
+}
+
+}  // namespace
+
+// The newest visits of clients quiet for long are stored while the counting
+// goes on, so the open ones stay few; a request that continues one of them
+// all the same (times going back, as overlapping files bring) finds it as a
+// collection that stores nothing does, and every visit comes out the same.
+TEST(VisitCollectionTest, QuietVisitsAreStoredAndComeBackWhenTimesGoBack) {
+  SetFirstStoredVisits(8);
+  struct Reset {
+    ~Reset() { SetFirstStoredVisits(0); }
+  } reset;
+  vVisitCollection quiet(kModule), plain(kModule);
+  quiet.storesSuperseded = true;
+  const double start = 45418.0, minute = 1.0 / 1440;
+  int n = 0;
+  auto request = [&](int client, double time) {
+    const uint32_t ip = Ip(10, 7, 0, client);
+    const auto key = int16_t(client % 3);
+    const int bytes = 100 + n++ * 7;
+    // Compared at once: a visit the collection stored is no longer there.
+    const std::string a = Fields(*CountRequest(quiet, ip, key, time, bytes));
+    const std::string b = Fields(*CountRequest(plain, ip, key, time, bytes));
+    ASSERT_EQ(a.substr(0, a.rfind('|')), b.substr(0, b.rfind('|'))) << client << " at " << time;
+  };
+  // Minute by minute, in blocks of two hours: 20 clients each come back every
+  // 20 minutes, and then stay away for four hours while two other groups do.
+  auto minuteOf = [&](int i) { return (i % 20) + 20 * ((i / 120) % 3); };
+  for (int i = 0; i < 600; ++i) request(minuteOf(i), start + i * minute);
+  // The third group's visits are quiet; the two others' are in the list.
+  EXPECT_EQ(quiet.QuietCount(), 20u);
+  EXPECT_EQ(quiet.visits.count, 40);
+  EXPECT_EQ(plain.visits.count, 100);
+  EXPECT_EQ(quiet.GetCount(), plain.GetCount());
+  // A client of the third group back at the first hour, within the time-out
+  // of its newest visit (it goes on from there): every quiet visit comes
+  // back, and the request continues that one.
+  request(43, start + 40 * minute);
+  EXPECT_EQ(quiet.QuietCount(), 0u);
+  // On in time again, then back to where the counting was before.
+  for (int i = 600; i < 900; ++i) request(minuteOf(i), start + i * minute);
+  EXPECT_GT(quiet.QuietCount(), 0u);
+  for (int i = 300; i < 420; ++i) request(minuteOf(i + 1), start + i * minute);
+  EXPECT_EQ(quiet.GetCount(), plain.GetCount());
+  std::vector<std::string> got, want;
+  quiet.ForEachInOpeningOrder([&](vOneVisit& v) { got.push_back(Fields(v)); }, false);
+  plain.ForEachInOpeningOrder([&](vOneVisit& v) { want.push_back(Fields(v)); }, false);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(got[i].substr(0, got[i].rfind('|')), want[i].substr(0, want[i].rfind('|'))) << i;
+}
+
+// A stored visit closed by a walk that tells its pages in its place keeps
+// them also when its closed figures need more bytes than it had (38 hits
+// closed and 38 open take a byte each, 76 two), and it is stored anew.
+TEST(VisitCollectionTest, AStoredVisitWhoseFiguresOutgrowTheirBytesKeepsItsPages) {
+  vVisitCollection c(kModule);
+  c.storesSuperseded = true;
+  vOneVisit* grown = AddVisit(c, Ip(10, 8, 0, 1), 1, 38, 36, 45418.0);
+  grown->openHits = 38;
+  grown->openPages = 36;
+  grown->pages.Set("/a", "/c", "/a*/b*/c");
+  AddVisit(c, Ip(10, 8, 0, 1), 1, 1, 1, 45418.5);
+  c.StoreSuperseded();
+  ASSERT_EQ(c.StoredCount(), 1);
+  c.ForEachInOpeningOrder([](vOneVisit& v) {
+    v.hitsTotal += v.openHits;
+    v.pagesTotal += v.openPages;
+    v.openHits = v.openPages = 0;
+  }, true, true, true);
+  c.Unpack();
+  const vOneVisit& v = *c.visits.first->item;
+  EXPECT_EQ(v.hitsTotal, 76);
+  EXPECT_EQ(v.pagesTotal, 72);
+  EXPECT_EQ(v.pages.Entry(), "/a");
+  EXPECT_EQ(v.pages.Exit(), "/c");
+  EXPECT_EQ(v.pages.Path(), "/a*/b*/c");
+}
+
+// A stored visit comes back bit for bit, however its times, length, client
+// key and robot are made: times of whole seconds as a log in any zone gives
+// them, fractions of a second, times before 1899 or out of all range, a
+// length that is or is not that of the times, a client key that is or is
+// not its client text's hash.
+TEST(VisitCollectionTest, StoredVisitsComeBackBitForBit) {
+  auto agent = std::make_shared<const vOptStr>("Mozilla/5.0 (X11)");
+  const double day = 45418.0, second = 1.0 / 86400;
+  const double zoned = day + double(13 * 3600000 + 5 * 60000 + 7000) / 86400000.0 - 120 / 1440.0;
+  struct Case {
+    double first, last;
+    float length;  // NaN: the length of the times
+    bool client;
+    int16_t key;   // 0: the client text's hash
+    int16_t robot;
+  };
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const float times = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {day + 3600 * second, day + 4000 * second, times, true, 0, -1},
+      {zoned, zoned + 95 * second, times, true, 0, 0},
+      {zoned, zoned + 95 * second, 0.0f, true, 5, 300},
+      {day + 0.123 * second, day + 7.5 * second, 0.25f, false, 9, -300},
+      {day + 10 * second, day + 2 * second, times, true, 0, 2},
+      {-5.25, -5.0, times, true, 0, 1},
+      {1e12, 1e12 + 1, -0.0f, true, 0, -1},
+      {day, inf, 0.0f, true, 0, -1},
+      {nan, day, 3.0f, false, 0, -1},
+      {-0.0, 0.0, times, true, 0, -1},
+  };
+  vVisitCollection c(kModule);
+  c.storesSuperseded = true;
+  std::vector<vOneVisit> want;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    vOneVisit* v = AddVisit(c, Ip(10, 9, 0, int(i)), 0, int32_t(i), 1, k.last);
+    v->firstTime = k.first;
+    if (k.client) v->client = agent;
+    v->clientKey = k.key == 0 && k.client ? agent->hash : k.key;
+    v->lengthTotal = std::isnan(k.length) ? float(std::fabs(k.last - k.first)) : k.length;
+    v->robotId = k.robot;
+    v->openHits = int32_t(i) * 1000;
+    v->pages.Set("/a", "/b", "/a*/b");
+    want.push_back(*v);
+  }
+  c.Pack();
+  ASSERT_TRUE(c.IsPacked());
+  c.Unpack();
+  ASSERT_EQ(c.visits.count, int32_t(std::size(cases)));
+  int i = 0;
+  for (auto* node = c.visits.first; node; node = node->next, ++i) {
+    const vOneVisit& got = *node->item;
+    EXPECT_EQ(std::bit_cast<uint64_t>(got.firstTime), std::bit_cast<uint64_t>(want[size_t(i)].firstTime)) << i;
+    EXPECT_EQ(std::bit_cast<uint64_t>(got.lastTime), std::bit_cast<uint64_t>(want[size_t(i)].lastTime)) << i;
+    EXPECT_EQ(std::bit_cast<uint32_t>(got.lengthTotal), std::bit_cast<uint32_t>(want[size_t(i)].lengthTotal)) << i;
+    EXPECT_EQ(got.clientKey, want[size_t(i)].clientKey) << i;
+    EXPECT_EQ(got.client.get(), want[size_t(i)].client.get()) << i;
+    EXPECT_EQ(got.robotId, want[size_t(i)].robotId) << i;
+    EXPECT_EQ(Fields(got), Fields(want[size_t(i)])) << i;
   }
 }
