@@ -27,6 +27,18 @@ int GlyphCount(const TBitmap* glyph, int before) {
   return before;
 }
 
+// Gives f every other button of self's kind in self's parent that shares its
+// group: speed buttons and bit buttons each keep one down per group.
+template <class Button, class F>
+void ForOthersInGroup(Button* self, F f) {
+  TWinControl* parent = self->Parent();
+  if (self->GroupIndex() <= 0 || !parent) return;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    auto* other = dynamic_cast<Button*>(parent->Controls(i));
+    if (other && other != self && other->GroupIndex() == self->GroupIndex()) f(*other);
+  }
+}
+
 void PaintDownDither(TCanvas* canvas, const TRect& face) {
   HDC dc = canvas->RequiredState(0);
   if (!dc) return;
@@ -154,18 +166,14 @@ void TSpeedButton::SetAllowAllUp(bool v) {
 }
 
 void TSpeedButton::UpdateExclusive() {
-  TWinControl* parent = Parent();
-  if (groupIndex_ <= 0 || !parent) return;
-  for (int i = 0; i < parent->ControlCount(); ++i) {
-    auto* other = dynamic_cast<TSpeedButton*>(parent->Controls(i));
-    if (!other || other == this || other->groupIndex_ != groupIndex_) continue;
-    if (down_ && other->down_) {
-      other->down_ = false;
-      other->state_ = bsUp;
-      other->Invalidate();
+  ForOthersInGroup(this, [this](TSpeedButton& other) {
+    if (down_ && other.down_) {
+      other.down_ = false;
+      other.state_ = bsUp;
+      other.Invalidate();
     }
-    other->allowAllUp_ = allowAllUp_;
-  }
+    other.allowAllUp_ = allowAllUp_;
+  });
 }
 
 void TSpeedButton::SetFlat(bool v) {
@@ -366,17 +374,13 @@ void TBitBtn::SetAllowAllUp(bool v) {
 }
 
 void TBitBtn::UpdateExclusive() {
-  TWinControl* parent = Parent();
-  if (groupIndex_ <= 0 || !parent) return;
-  for (int i = 0; i < parent->ControlCount(); ++i) {
-    auto* other = dynamic_cast<TBitBtn*>(parent->Controls(i));
-    if (!other || other == this || other->groupIndex_ != groupIndex_) continue;
-    if (down_ && other->down_) {
-      other->down_ = false;
-      other->Invalidate();
+  ForOthersInGroup(this, [this](TBitBtn& other) {
+    if (down_ && other.down_) {
+      other.down_ = false;
+      other.Invalidate();
     }
-    other->allowAllUp_ = allowAllUp_;
-  }
+    other.allowAllUp_ = allowAllUp_;
+  });
 }
 
 void TBitBtn::Activate() {

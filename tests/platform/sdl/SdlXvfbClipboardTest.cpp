@@ -12,10 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -23,39 +21,24 @@
 
 #include "QolnLib/display/Vedit.h"
 #include "QolnLib/grid/Vgrid.h"
-#include "platform/sdl/SdlDriver.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Clipboard.h"
-#include "platform/win32/Input.h"
 #include "platform/win32/MessageLoop.h"
-#include "platform/win32/Timers.h"
-#include "tests/support/XvfbDisplay.h"
+#include "tests/platform/sdl/SdlOnXvfb.h"
 
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
-class XClipboardTest : public ::testing::Test {
+class XClipboardTest : public SdlOnXvfb {
 protected:
   void SetUp() override {
     if (!HasProgram("xclip")) GTEST_SKIP() << "xclip is not installed (scripts/setup installs it)";
-    folder = fs::temp_directory_path() / ("orv_xclip_" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    const std::string display = testsupport::StartXvfb(&xvfb, "800x600x24", "/dev/null");
-    if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here";
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    DiscardQueuedMessages();
-    ResetInputState();
     ResetClipboard();
-    std::string error;
-    auto made = SdlWindowDriver::Create(&error);
-    ASSERT_TRUE(made) << error;
-    driver = made.get();
-    SetWindowDriver(std::move(made));
+    StartDesktop(false);
+    if (IsSkipped() || HasFatalFailure()) return;
     form = std::make_unique<TForm>(nullptr);
     form->SetBounds(40, 40, 520, 360);
   }
@@ -66,17 +49,8 @@ protected:
       kill(offering, SIGTERM);
       waitpid(offering, nullptr, 0);
     }
-    if (driver) SetWindowDriver(nullptr);
-    DiscardQueuedMessages();
-    ResetInputState();
+    SdlOnXvfb::TearDown();
     ResetClipboard();
-    KillAllTimers();
-    if (xvfb > 0) {
-      kill(xvfb, SIGTERM);
-      waitpid(xvfb, nullptr, 0);
-    }
-    std::error_code ec;
-    if (!folder.empty()) fs::remove_all(folder, ec);
   }
 
   static bool HasProgram(const char* name) {
@@ -136,25 +110,12 @@ protected:
     return std::string(std::istreambuf_iterator<char>(file), {});
   }
 
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < end) {
-      driver->WaitForEvents(20);
-      ProcessPendingMessages();
-      if (done()) return true;
-    }
-    return done();
-  }
-
   void Show() {
     form->Show();
     ProcessPendingMessages();
   }
 
-  pid_t xvfb = -1;
   pid_t offering = -1;
-  fs::path folder;
-  SdlWindowDriver* driver = nullptr;
   std::unique_ptr<TForm> form;
 };
 
