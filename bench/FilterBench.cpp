@@ -15,11 +15,11 @@ namespace {
 void Fill(vFieldProvider& r, const std::string& uri, int status) {
   r.recordTime = 45000.5;
   r.uri.Assign(uri);
-  r.uriLower.Assign(uri);
-  r.referrerLower.Assign("http://example.com/");
+  r.Rare().uriLower.Assign(uri);
+  r.Rare().referrerLower.Assign("http://example.com/");
   r.status = status;
   const std::string line = "10.0.0.1 - - [x] \"get " + uri + " http/1.1\" 200 512 \"-\" \"mozilla/5.0\"";
-  std::memcpy(r.lineLower.data, line.c_str(), line.size() + 1);
+  std::memcpy(r.Rare().lineLower.data, line.c_str(), line.size() + 1);
   r.robotId = 0;
 }
 

@@ -99,13 +99,13 @@ inline void CheckRecord(vFieldProvider& r) {
   CheckText(r.protocol, true);
   CheckText(r.referrer, true);
   CheckText(r.userAgent, true, true);
-  CheckText(r.cookie, true);
+  CheckText(r.Rare().cookie, true);
   CheckText(r.statusText, false);
   CheckText(r.scratch, false);
   r.UriLowerView();
   r.ReferrerLowerView();
-  CheckLowerCopy(r.uriLower, r.uri);
-  CheckLowerCopy(r.referrerLower, r.referrer);
+  CheckLowerCopy(r.Rare().uriLower, r.uri);
+  CheckLowerCopy(r.Rare().referrerLower, r.referrer);
   for (int32_t i = 0; i < r.layout.count; ++i) {
     const vFields code = r.layout.data[i];
     FUZZ_CHECK(code <= kFieldReferrer || code == kFieldApacheTime);

@@ -18,9 +18,10 @@ void PrepareLineBuffer(vArray<char>& buffer) {
 vFieldProvider::vFieldProvider(vAModule* ownerModule) : owner(ownerModule) {
   addressKeys = OwnAddressKeys();
   PrepareLineBuffer(line);
-  PrepareLineBuffer(lineLower);
-  for (vOptStr* field : {&uri, &uriLower, &userName, &host, &protocol, &referrer, &referrerLower, &userAgent, &cookie,
-                         &statusText, &scratch})
+  RareParts& rare = Rare();
+  PrepareLineBuffer(rare.lineLower);
+  for (vOptStr* field : {&uri, &rare.uriLower, &userName, &host, &protocol, &referrer, &rare.referrerLower, &userAgent,
+                         &rare.cookie, &statusText, &scratch})
     PrepareTextField(*field);
 }
 
@@ -36,6 +37,16 @@ vFieldProvider::vFieldProvider(vAModule* ownerModule, RecordOnly) : owner(ownerM
 }
 
 vFieldProvider::~vFieldProvider() = default;
+
+vFieldProvider::RareParts& vFieldProvider::MakeRare() {
+  rare_ = std::make_unique<RareParts>();
+  return *rare_;
+}
+
+const vFieldProvider::RareParts& vFieldProvider::RareOrEmpty() const {
+  static const RareParts none;
+  return rare_ ? *rare_ : none;
+}
 
 vAddressKeys* vFieldProvider::OwnAddressKeys() {
   if (!ownAddressKeys_) ownAddressKeys_ = std::make_unique<vAddressKeys>();
@@ -119,7 +130,7 @@ void vFieldProvider::TakeFieldsFrom(const vFieldProvider& from, uint32_t mask) {
   if (has(kFieldUriStem)) {
     text(uri, from.uri);
     uriLowerPending = from.uriLowerPending;
-    if (!uriLowerPending) text(uriLower, from.uriLower);
+    if (!uriLowerPending) text(Rare().uriLower, from.RareOrEmpty().uriLower);
   }
   if (mask & kCarriedScratch) text(scratch, from.scratch);
   if (has(kFieldStatus)) {
@@ -132,11 +143,11 @@ void vFieldProvider::TakeFieldsFrom(const vFieldProvider& from, uint32_t mask) {
   if (has(kFieldVersion)) text(protocol, from.protocol);
   if (has(kFieldHost)) text(host, from.host);
   if (has(kFieldUserAgent)) text(userAgent, from.userAgent);
-  if (has(kFieldCookie)) text(cookie, from.cookie);
+  if (has(kFieldCookie)) text(Rare().cookie, from.RareOrEmpty().cookie);
   if (has(kFieldReferrer)) {
     text(referrer, from.referrer);
     referrerLowerPending = from.referrerLowerPending;
-    if (!referrerLowerPending) text(referrerLower, from.referrerLower);
+    if (!referrerLowerPending) text(Rare().referrerLower, from.RareOrEmpty().referrerLower);
   }
 }
 
@@ -145,6 +156,7 @@ int32_t vFieldProvider::LineLength() const {
 }
 
 void vFieldProvider::MakeLineLower() {
+  vArray<char>& lineLower = Rare().lineLower;
   if (lineLower.count < kLineBufferBytes) PrepareLineBuffer(lineLower);
   const int32_t n = LineLength();
   LowerAsciiBytes(lineLower.data, line.data, n);
@@ -154,20 +166,21 @@ void vFieldProvider::MakeLineLower() {
 
 std::string_view vFieldProvider::LineLowerView() {
   if (lineLowerPending) MakeLineLower();
+  const vArray<char>& lineLower = RareOrEmpty().lineLower;
   if (!lineLower.data || lineLower.count <= 0) return {};
   return std::string_view(lineLower.data, strnlen(lineLower.data, size_t(lineLower.count)));
 }
 
 std::string_view vFieldProvider::UriLowerView() {
-  if (uriLowerPending) LowerCopy(uriLower, uri);
+  if (uriLowerPending) LowerCopy(Rare().uriLower, uri);
   uriLowerPending = false;
-  return uriLower.View();
+  return RareOrEmpty().uriLower.View();
 }
 
 std::string_view vFieldProvider::ReferrerLowerView() {
-  if (referrerLowerPending) LowerCopy(referrerLower, referrer);
+  if (referrerLowerPending) LowerCopy(Rare().referrerLower, referrer);
   referrerLowerPending = false;
-  return referrerLower.View();
+  return RareOrEmpty().referrerLower.View();
 }
 
 void vFieldProvider::DeliverLine(int length, vRecordCatcher* catcher) {

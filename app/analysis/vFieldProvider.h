@@ -213,18 +213,14 @@ public:
   // The characters in `line`, where the line was cut into it; -1 when not
   // known. The parse takes it, once, instead of measuring the line again.
   int32_t lineChars = -1;
-  vArray<char> lineLower;
   // Set when uri or referrer was written and its lowered copy is not made
   // yet: only a filter on the request or the referrer reads them.
   bool uriLowerPending = false;
   bool referrerLowerPending = false;
   uint8_t serverIp[4] = {0, 0, 0, 0};
-  vOptStr uriLower;
   vOptStr userName;
   vOptStr host;
   vOptStr protocol;
-  vOptStr referrerLower;
-  vOptStr cookie;
   vOptStr statusText;
   vOptStr scratch;
   vArray<vFields> layout;
@@ -235,6 +231,19 @@ public:
   // text, whichever thread parsed them, so what was worked out of one agent
   // serves all. Set by every parse of a line.
   uint64_t agentNumber = 0;
+
+  // The parts of a record that few runs or lines use: the lowered copies
+  // (only filters read them) and the cookie (only some W3C logs write it).
+  // Made when first needed, since records in flight are thousands.
+  struct RareParts {
+    vArray<char> lineLower;
+    vOptStr uriLower;
+    vOptStr referrerLower;
+    vOptStr cookie;
+  };
+  RareParts& Rare() { return rare_ ? *rare_ : MakeRare(); }
+  // Those of a record that never needed them are all empty.
+  const RareParts& RareOrEmpty() const;
 
   // The client address as one number a.b.c.d = a * 2^24 + b * 2^16 + c * 2^8 + d.
   uint32_t ClientAddress() const {
@@ -281,4 +290,6 @@ private:
   // ahead gets its format's table, and records in flight are thousands.
   vAddressKeys* OwnAddressKeys();
   std::unique_ptr<vAddressKeys> ownAddressKeys_;
+  RareParts& MakeRare();
+  std::unique_ptr<RareParts> rare_;
 };

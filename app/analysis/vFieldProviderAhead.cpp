@@ -52,8 +52,13 @@ namespace {
 constexpr int kBatchRecords = 256;
 constexpr int kBatches = 4;
 // Each thread a batch passes holds one or two: with parsing threads and the
-// second catching stage a batch passes three or four.
+// second catching stage a batch passes three or four. Their batches are
+// three quarters as long, which takes a quarter off the records in flight,
+// alive at the run's peak, at no cost in time; half as long cost the
+// parsing threads a few percent in hand-overs, and fewer batches instead
+// left the counting waiting on the parsing.
 constexpr int kBatchesWithParsers = 10;
+constexpr int kBatchRecordsWithParsers = kBatchRecords * 3 / 4;
 
 // A batch's records lie in one block whose pages come in one call: all
 // batches are made at the start of a reading, on the thread that then reads,
@@ -156,8 +161,9 @@ bool ReadAside() {
 // second stage's rows, visits and address sets), so that the pages come in a
 // few calls rather than a fault each. Less rather than more: room left
 // unused counts toward the run's peak until the trim after reading, which is
-// where the peak lies. Smaller logs get room by their size.
-constexpr size_t kParsingRoom = size_t(768) << 10;
+// where the peak lies; a parsing thread's share of the records' fields is
+// small with its short batches. Smaller logs get room by their size.
+constexpr size_t kParsingRoom = size_t(576) << 10;
 constexpr size_t kTailRoom = size_t(1536) << 10;
 constexpr int64_t kLogBytesPerRoomByte = 128;
 
@@ -535,7 +541,7 @@ public:
         }
         p_ = q + 1;
         if (!Deliver(batch, *record, length)) continue;
-        if (batch.count == kBatchRecords) {
+        if (batch.count == kBatchRecordsWithParsers) {
           if (p_ == end_) ReleaseBlock();
           return true;
         }
@@ -668,12 +674,13 @@ struct BatchRound {
 
 BatchRound::BatchRound(const vFieldProvider& format, int parseThreads, bool withTail)
     : batches(parseThreads > 0 ? kBatchesWithParsers : kBatches) {
+  const int records = parseThreads > 0 ? kBatchRecordsWithParsers : kBatchRecords;
   for (RecordBatch& batch : batches) {
-    batch.records.reserve(kBatchRecords);
-    constexpr size_t kRoom = sizeof(vFieldProvider) * kBatchRecords;
-    batch.room.reset(::operator new(kRoom, std::align_val_t(alignof(vFieldProvider))));
-    FreshPagesNow(batch.room.get(), kRoom);
-    for (int i = 0; i < kBatchRecords; ++i) {
+    batch.records.reserve(size_t(records));
+    const size_t room = sizeof(vFieldProvider) * size_t(records);
+    batch.room.reset(::operator new(room, std::align_val_t(alignof(vFieldProvider))));
+    FreshPagesNow(batch.room.get(), room);
+    for (int i = 0; i < records; ++i) {
       void* at = static_cast<char*>(batch.room.get()) + size_t(i) * sizeof(vFieldProvider);
       std::unique_ptr<vFieldProvider, RecordInRoom> record(
           ::new (at) vFieldProvider(format.owner, vFieldProvider::RecordOnly{}));

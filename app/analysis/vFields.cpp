@@ -1184,7 +1184,7 @@ template <vFields code, bool scratchLater = false>
       if (!quoted) ReplaceChar(r.userAgent, '+', ' ');
     }
   } else if constexpr (code == kFieldCookie) {
-    ReadLineField(r.cookie, c, bounds, true, false);
+    ReadLineField(r.Rare().cookie, c, bounds, true, false);
   } else if constexpr (code == kFieldReferrer) {
     ReadQuotedOrToken(r.referrer, c, bounds, r.quotesEscaped);
     r.referrerLowerPending = true;

@@ -43,7 +43,7 @@ TEST(ApacheFormat, ExampleLineGivesItsExactFieldsAndTime) {
   // Hashed fields carry the hash of their text.
   EXPECT_EQ(r.uri.hash, int16_t(StatTextHash("/apache_pb.gif")));
   EXPECT_EQ(r.userAgent.hash, int16_t(StatTextHash(r.userAgent.View())));
-  EXPECT_EQ(r.uriLower.hash, r.uri.hash);
+  EXPECT_EQ(r.Rare().uriLower.hash, r.uri.hash);
 }
 
 TEST(ApacheFormat, CommonLinesAndOddRequests) {

@@ -72,16 +72,16 @@ std::string AsciiLower(std::string s) {
 void Fill(vFieldProvider& r, const Rec& rec) {
   r.recordTime = rec.time;
   r.uri.Assign(rec.uri);
-  r.uriLower.Assign(AsciiLower(rec.uri));
+  r.Rare().uriLower.Assign(AsciiLower(rec.uri));
   r.referrer.Assign(rec.referrer);
-  r.referrerLower.Assign(AsciiLower(rec.referrer));
+  r.Rare().referrerLower.Assign(AsciiLower(rec.referrer));
   r.userName.Assign(rec.user);
   r.status = rec.status;
   r.method = rec.method;
   r.SetClientAddress(rec.ip);
   r.userAgent.Assign(rec.agent);
   const std::string lower = AsciiLower(rec.line);
-  std::memcpy(r.lineLower.data, lower.c_str(), lower.size() + 1);
+  std::memcpy(r.Rare().lineLower.data, lower.c_str(), lower.size() + 1);
   r.robotId = r.osId = r.browserId = -1;
 }
 

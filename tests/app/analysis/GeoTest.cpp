@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "ParseHelperTestSupport.h"
+#include "app/analysis/RunCountries.h"
 #include "app/analysis/vAddressKeys.h"
 
 namespace {
@@ -223,6 +225,38 @@ TEST(Geo, PagesLetGoLeaveMemoryAndComeBackWithTheSameAnswers) {
   s.helper.geoData.Close();
   s.helper.geoData.LetPagesGo();
   EXPECT_EQ(s.helper.geoData.GetCountryByText("8.8.8.8"), 0);
+}
+
+// Thousands of addresses all over the address space, looked up as the
+// finishing looks them up: a sixteenth of the address space at a time, the
+// pages let go between. At no time is more than a part of the database
+// mapped (in any order a few hundred reach nearly all of its 2 MB), and the
+// countries are those found one by one.
+TEST(Geo, LookedUpASixteenthAtATimeAPartOfTheDatabaseIsMappedAndTheCountriesAreTheSame) {
+  ShippedHelper s;
+  std::vector<uint32_t> addresses;
+  for (uint32_t i = 1; addresses.size() < 4000; ++i)
+    if (const uint32_t a = i * 2654435761u; !IsSubstituteAddressKey(a)) addresses.push_back(a);
+  s.helper.geoData.LetPagesGo();
+  RunCountries countries;
+  long mostKb = 0;
+  const auto measure = [&] { mostKb = std::max(mostKb, ResidentKbOfMapped("geoip.dat")); };
+  const std::vector<int> found = countries.Resolve(
+      addresses, [&](uint32_t a) { return s.helper.GetCountryId(a); },
+      [&] {
+        measure();
+        s.helper.geoData.LetPagesGo();
+      });
+  measure();
+  EXPECT_GT(mostKb, 0);
+  EXPECT_LE(mostKb, 1024);
+  ASSERT_EQ(found.size(), addresses.size());
+  int known = 0;
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    ASSERT_EQ(found[i], s.helper.geoData.GetCountryByNumber(addresses[i])) << addresses[i];
+    known += found[i] > 0;
+  }
+  EXPECT_GT(known, 1000);
 }
 
 TEST(Geo, ReopeningReplacesTheHandles) {

@@ -489,5 +489,5 @@ TEST(ReadLogLines, LowerCaseLineKeepsUtf8) {
   const char text[] = "1.2.3.4 - - [x] \"GET /Привет/ABC HTTP/1.1\"";
   std::memcpy(format.line.data, text, sizeof text);
   format.MakeLineLower();
-  EXPECT_STREQ(format.lineLower.data, "1.2.3.4 - - [x] \"get /Привет/abc http/1.1\"");
+  EXPECT_STREQ(format.Rare().lineLower.data, "1.2.3.4 - - [x] \"get /Привет/abc http/1.1\"");
 }
