@@ -126,7 +126,12 @@ bool vAddressKeys::KnownKey(std::string_view text, uint32_t& key) {
   if (text.empty() || text == "-") return true;
   if (text.size() > kMaxAddressText) text = text.substr(0, kMaxAddressText);
   if (Recall(text, key)) return true;
-  std::shared_lock lock(mutex_);
+  // While the counting makes a key the text is left to it: a parsing thread
+  // that waited here had the counting thread wake it, a call into the
+  // system on the busiest thread of the run, and the counting finds the key
+  // in line order anyway.
+  std::shared_lock lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return false;
   const auto seen = spelled_.find(text);
   if (seen == spelled_.end()) return false;
   key = seen->second;

@@ -32,7 +32,8 @@ public:
   // full table.
   uint32_t KeyFor(std::string_view text);
   // The key KeyFor gave this text as written, if it gave one; never a new
-  // key, so threads that parse side by side can ask it in any order.
+  // key, so threads that parse side by side can ask it in any order. False
+  // too, rather than a wait, while KeyFor makes a key on the counting thread.
   bool KnownKey(std::string_view text, uint32_t& key);
   bool GetAddressText(uint32_t key, AnsiString& text) override;
   // Forgets every key (a new run).
