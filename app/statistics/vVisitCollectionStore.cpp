@@ -570,11 +570,12 @@ void vVisitCollection::VisitOpened(const vOneVisit& visit) {
   if (!storesSuperseded || visits.count < storeWhenOpen_ || (!stored_ && visits.count < firstStore)) return;
   // The visit just opened is the caller's to fill in: it is never quiet.
   StoreLeftVisits(std::min(QuietBefore(), visit.lastTime));
-  // Next time when the open visits have grown by half again, and by half the
-  // first step at least: storing costs little per visit however many there
-  // are, and the visits waiting to be stored stay a third of the open ones
-  // at most, or a few thousand.
-  storeWhenOpen_ = visits.count + std::max(visits.count / 2, firstStore / 2);
+  // Next time when the open visits have grown by a quarter again, and by an
+  // eighth of the first step at least: storing costs little per visit however
+  // many there are, the visits waiting to be stored stay a fifth of the open
+  // ones at most, or a few hundred, and a store is short enough that the
+  // batches in flight keep the other threads of the reading busy meanwhile.
+  storeWhenOpen_ = visits.count + std::max(visits.count / 4, firstStore / 8);
 }
 
 double vVisitCollection::QuietBefore() const {
@@ -680,8 +681,12 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
   Stored& s = *stored_;
   const size_t perEntry = s.at.empty() ? 64 : s.bytes.size() / s.at.size() + 1;
   s.bytes.reserve(s.bytes.size() + superseded.size() * perEntry + s.bytes.size() / 64);
-  ReserveNow(s.at, s.at.size() + superseded.size());
-  ReserveNow(s.Opened(), s.at.size() + superseded.size());
+  // The entries' places grow by an eighth at a time: made to measure, each
+  // store copied all of them, a pause that grew with the log.
+  const size_t atRoom = s.at.size() + superseded.size();
+  const size_t atGrown = atRoom + atRoom / 8;
+  if (atRoom > s.at.capacity()) ReserveNow(s.at, atGrown);
+  if (atRoom > s.Opened().capacity()) ReserveNow(s.Opened(), atGrown);
   // The walk has gone past thousands of visits since it met these: each is
   // asked for again a few stores ahead, with the node in front of it, which
   // its deletion reads, and the pages it mostly holds in its own room after it.
