@@ -166,10 +166,7 @@ void vVisitCollection::File(vOneVisit* v) const {
     if (quiet && quiet->entry && stored_->OpenedOf(quiet->entry - 1) > v->opened) {
       opened = v->opened;
     } else {
-      if (quiet && quiet->entry) {
-        quiet->entry = 0;
-        --quietCount_;
-      }
+      SupersedeQuiet(quiet);
       vOneVisit* const before = newestOfClient.Exchange(client, v);
       if (!before || before == v) return;
       opened = before->opened;
@@ -180,13 +177,7 @@ void vVisitCollection::File(vOneVisit* v) const {
     // so only a client it lacks is looked for among the quiet ones: a visit
     // of it supersedes the quiet one, which the store keeps.
     vOneVisit* const before = newestOfClient.Exchange(client, v);
-    if (!before && quietCount_) {
-      QuietVisit* const quiet = quietOfClient_.Find(client);
-      if (quiet && quiet->entry) {
-        quiet->entry = 0;
-        --quietCount_;
-      }
-    }
+    if (!before && quietCount_) SupersedeQuiet(quietOfClient_.Find(client));
     if (!before || before == v) return;
     // It stays filed under the same key: the sum holds it still.
     opened = before->opened;

@@ -315,6 +315,13 @@ private:
   };
   mutable FlatIndex<QuietVisit> quietOfClient_;
   mutable size_t quietCount_ = 0;
+  // A later visit of the client was filed: its stored quiet one, if any, is
+  // superseded (the store keeps it).
+  void SupersedeQuiet(QuietVisit* quiet) const {
+    if (!quiet || quiet->entry == 0) return;
+    quiet->entry = 0;
+    --quietCount_;
+  }
   // The latest first time of a visit opened here (since the quiet ones last
   // came back), and how often they came back: a log whose times keep going
   // back stops having its visits stored quiet.
