@@ -42,6 +42,7 @@ bool vFtpStagedUpload::Run(const std::vector<vFtpUpload>& uploads) {
 }
 
 bool vFtpStagedUpload::Stage(const std::vector<vFtpUpload>& uploads) {
+  if (uploads.empty()) return true;
   bool failed = false;
   for (size_t i = 0; !failed && i < uploads.size(); ++i) {
     const vFtpUpload& u = uploads[i];
@@ -56,7 +57,7 @@ bool vFtpStagedUpload::Stage(const std::vector<vFtpUpload>& uploads) {
       staged_.push_back(temporary);
       lastMayBeMissing_ = true;
       failed = true;
-      break;
+      continue;
     }
     staged_.push_back(temporary);
     if (i > 0) continue;
