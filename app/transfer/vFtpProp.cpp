@@ -12,8 +12,8 @@
 
 #include "QolnLib/core/zvar.h"
 #include "QolnLib/services/DirUtils.h"
-#include "QolnLib/services/Leftovers.h"
 #include "QolnLib/services/Wildcard.h"
+#include "app/transfer/vFtpStagedUpload.h"
 #include "app/transfer/vRepTargeter.h"
 #include "app/transfer/vTransferShared.h"
 #include "platform/inet/FtpClient.h"
@@ -262,113 +262,6 @@ bool vFtpProp::CreateRemoteFolders(const AnsiString& remoteRoot, const AnsiStrin
   return true;
 }
 
-namespace {
-
-// A reply the server will give again (5xx): it does not do this at all, as
-// opposed to a failure of the moment.
-bool Refused(int error) { return error >= 500 && error < 600; }
-
-bool RenameRemote(TFtpClient* client, const std::string& from, const std::string& to) {
-  client->HostFileName = AnsiString(from);
-  client->RenameTo = AnsiString(to);
-  return client->Rename();
-}
-
-bool DeleteRemote(TFtpClient* client, const std::string& name) {
-  client->HostFileName = AnsiString(name);
-  return client->Dele();
-}
-
-}  // namespace
-
-bool vFtpProp::PutFile(const vFtpUpload& u, size_t number, const std::string& remoteName, TFtpClient* client) {
-  client->LocalFileName = u.local;
-  client->HostFileName = AnsiString(remoteName);
-  statusText = Tr("Uploading ") + AnsiString(std::to_string(number)) + ") - " +
-               AnsiString(Lower(ExtractFileName(u.local).str()));
-  bool raised = false;
-  try {
-    client->Put();
-  } catch (...) {
-    raised = true;
-  }
-  if (!raised && requestOk != 0) return true;
-  ShellMessage(Tr("Failed uploading: ") + u.local + Tr(" to ") + AnsiString(u.remote));
-  return false;
-}
-
-bool vFtpProp::UploadAll(const std::vector<vFtpUpload>& uploads, TFtpClient* client) {
-  // Each file goes up under a temporary name beside its own, and only when
-  // all are up is each renamed to its own name: a failure or a stop on the
-  // way leaves the old report on the server as it was, and a reader never
-  // gets half a page. Whether the server renames at all is tried on the
-  // first file, between two temporary names, before anything counts on it;
-  // a server that does not gets the files under their own names, one by one.
-  std::vector<std::string> temporaries;  // on the server, one per file so far
-  bool inPlace = false;
-  bool failed = false;
-  for (size_t i = 0; !failed && i < uploads.size(); ++i) {
-    const vFtpUpload& u = uploads[i];
-    if (inPlace) {
-      failed = !PutFile(u, i, u.remote, client);
-      continue;
-    }
-    const std::string temporary = TemporaryName(u.remote, 0);
-    // A failed transfer may leave a part of the file behind.
-    temporaries.push_back(temporary);
-    if (!PutFile(u, i, temporary, client)) {
-      failed = true;
-      break;
-    }
-    if (i > 0) continue;
-    const std::string moved = TemporaryName(u.remote, 1);
-    if (RenameRemote(client, temporary, moved)) {
-      temporaries.back() = moved;
-    } else if (Refused(client->LastError)) {
-      if (!DeleteRemote(client, temporary))
-        ShellMessage(Tr("Cannot remove the temporary file from the FTP server: ") + AnsiString(temporary));
-      temporaries.clear();
-      inPlace = true;
-      ShellMessage(Tr("The FTP server refuses to rename files: the report is uploaded in place."));
-      failed = !PutFile(u, i, u.remote, client);
-    } else {
-      ShellMessage(Tr("Failed uploading: ") + u.local + Tr(" to ") + AnsiString(u.remote));
-      failed = true;
-    }
-  }
-  if (inPlace) return !failed;
-
-  // The clean-up also runs after Stop, which would otherwise cut each of its
-  // requests short.
-  const auto progress = std::move(client->OnProgress);
-  client->OnProgress = nullptr;
-  // The last moment a stop keeps the old report; once the renaming begins
-  // it goes to its end.
-  if (failed || TransferStopRequested()) {
-    failed = true;
-    for (size_t i = 0; i < temporaries.size(); ++i) {
-      // The last one may never have got there.
-      const bool mayBeMissing = i + 1 == temporaries.size();
-      if (!DeleteRemote(client, temporaries[i]) && !mayBeMissing)
-        ShellMessage(Tr("Cannot remove the temporary file from the FTP server: ") + AnsiString(temporaries[i]));
-    }
-  } else {
-    for (size_t i = 0; i < uploads.size(); ++i) {
-      const vFtpUpload& u = uploads[i];
-      if (RenameRemote(client, temporaries[i], u.remote)) continue;
-      // Some servers rename only onto a free name.
-      if (Refused(client->LastError) && DeleteRemote(client, u.remote) &&
-          RenameRemote(client, temporaries[i], u.remote))
-        continue;
-      ShellMessage(Tr("Failed uploading: ") + u.local + Tr(" to ") + AnsiString(u.remote));
-      failed = true;
-      DeleteRemote(client, temporaries[i]);
-    }
-  }
-  client->OnProgress = progress;
-  return !failed;
-}
-
 bool vFtpProp::DeliverReport() {
   bool failed = false;
   auto client = std::make_unique<TFtpClient>();
@@ -388,9 +281,13 @@ bool vFtpProp::DeliverReport() {
   if (expandedRoot.empty() || expandedRoot == "/") failed = true;
   const std::string folderKey = targets ? WithoutTrailingDelimiter(Lower(targets->GetReportFolder().str())) + "/" : std::string();
 
-  client->Connect();
-  client->TypeBinary();
+  // Why a login failed is worth a line: an unreachable server or a refused
+  // password gets no other.
+  AnsiString loginFailure;
+  if (!client->Connect()) loginFailure = client->FailureReason();
+  if (!client->TypeBinary() && loginFailure.IsEmpty()) loginFailure = client->FailureReason();
   if (requestOk == 0) failed = true;
+  if (!loginFailure.IsEmpty()) ShellMessage(Tr("Reason: ") + loginFailure);
 
   if (!failed && !RemoteFolderExists(AnsiString(remoteRoot), client.get())) {
     ShellMessage(Tr("Error: destination directory not exists on the ftp server:"));
@@ -428,7 +325,7 @@ bool vFtpProp::DeliverReport() {
       }
     }
 
-    if (!failed) failed = !UploadAll(uploads, client.get());
+    if (!failed) failed = !vFtpStagedUpload(*this, *client, remoteRoot).Run(uploads);
   }
 
   client->Quit();

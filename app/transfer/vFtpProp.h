@@ -64,10 +64,6 @@ public:
   bool CreateRemoteFolders(const AnsiString& remoteRoot, const AnsiString& subFolder, TFtpClient* client);
 
 private:
-  // Stores one file as remoteName; false, with a message line, when it did
-  // not arrive whole.
-  bool PutFile(const vFtpUpload& upload, size_t number, const std::string& remoteName, TFtpClient* client);
-  // Stores every file so that the report changes on the server all at once
-  // where the server can rename; true when every one arrived.
-  bool UploadAll(const std::vector<vFtpUpload>& uploads, TFtpClient* client);
+  // The upload's steps reach the item's texts and transfer state.
+  friend class vFtpStagedUpload;
 };

@@ -57,6 +57,7 @@ struct TFtpClient::Impl {
   std::vector<std::string> replies;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   bool aborted = false;
+  bool refusedByServer = false;  // the last failure was a reply of the server
   int64_t lastBytes = -1;
   bool uploading = false;
 
@@ -158,6 +159,7 @@ struct TFtpClient::Impl {
     replies.clear();
     errorBuffer[0] = 0;
     aborted = false;
+    refusedByServer = false;
     lastBytes = -1;
     const CURLcode rc = curl_easy_perform(h);
     long code = 0;
@@ -172,7 +174,10 @@ struct TFtpClient::Impl {
                                                 : std::string(curl_easy_strerror(rc)));
     if (aborted || rc == CURLE_ABORTED_BY_CALLBACK) return ftpErrAborted;
     if (rc == CURLE_OPERATION_TIMEDOUT) return ftpErrTimeout;
-    if (code >= 400) return int(code);
+    if (code >= 400) {
+      refusedByServer = true;
+      return int(code);
+    }
     return ftpErrTransport;
   }
 
@@ -182,6 +187,7 @@ struct TFtpClient::Impl {
     // A line break in a name would smuggle a command of its own to the server.
     for (const std::string& cmd : commands) {
       if (cmd.find_first_of("\r\n") != std::string::npos) {
+        refusedByServer = false;
         owner->StatusCode = 501;
         owner->LastResponse = AnsiString();
         owner->ErrorMessage = "Line break in a command";
@@ -199,6 +205,7 @@ struct TFtpClient::Impl {
   }
 
   int NotConnected() {
+    refusedByServer = false;
     owner->StatusCode = 0;
     owner->LastResponse = AnsiString();
     owner->ErrorMessage = "Not connected";
@@ -263,6 +270,12 @@ TFtpClient::TFtpClient() : impl_(std::make_unique<Impl>(this)) {}
 TFtpClient::~TFtpClient() = default;
 
 bool TFtpClient::Connected() const { return impl_->loggedIn; }
+
+AnsiString TFtpClient::FailureReason() const {
+  if (LastError == 0) return AnsiString();
+  if (impl_->refusedByServer && !LastResponse.IsEmpty()) return LastResponse;
+  return ErrorMessage;
+}
 
 bool TFtpClient::Open() { return impl_->Done(TFtpRequest::ftpOpen, 0); }
 bool TFtpClient::User() { return impl_->Done(TFtpRequest::ftpUser, 0); }

@@ -91,6 +91,10 @@ public:
   AnsiString DirResult;        // the folder the server reported for PWD
   int LastError = 0;           // the error code of the last request (0 on success)
   bool Connected() const;
+  // Why the last request failed, in words for a person: the server's reply
+  // line when the server refused it, else the connection's error (host not
+  // found, refused, timed out...); empty after a success.
+  AnsiString FailureReason() const;
 
   // Requests; each raises EFtpException only when a local file cannot be
   // opened (Get: created, Put: read, listings: created).

@@ -164,6 +164,11 @@ bool StartFtpServer(TestServer& server, const std::string& root, const std::stri
   std::vector<std::string> argv = {kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/ftp_server.py"};
   if (options.noRename) argv.push_back("--no-rename");
   if (!options.refuseStore.empty()) argv.push_back("--refuse-store=" + options.refuseStore);
+  if (options.renameLimit >= 0) argv.push_back("--rename-limit=" + std::to_string(options.renameLimit));
+  if (options.renameOntoFreeOnly) argv.push_back("--rename-onto-free-only");
+  if (options.firstRename450) argv.push_back("--first-rename-450");
+  if (!options.storeExtensions.empty()) argv.push_back("--store-extensions=" + options.storeExtensions);
+  if (options.noDelete) argv.push_back("--no-delete");
   for (const std::string& a : {std::to_string(port), root, user, password}) argv.push_back(a);
   if (options.tls) {
     argv.push_back(options.tls->cert);

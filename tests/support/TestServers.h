@@ -60,6 +60,13 @@ struct FtpServerOptions {
   const TlsFiles* tls = nullptr;
   bool noRename = false;     // the user may not rename: RNFR is answered 550
   std::string refuseStore;   // every STOR of a file whose name holds this is answered 550
+  int renameLimit = -1;      // after this many renames every RNTO is answered 550 (-1: no limit)
+  bool renameOntoFreeOnly = false;  // an RNTO onto a name that exists is answered 550
+  bool firstRename450 = false;      // the first RNTO is answered 450
+  // "html,gif[:CODE]": STOR of a name with another extension is answered
+  // CODE (553 unless given), as by a server with a naming rule.
+  std::string storeExtensions;
+  bool noDelete = false;     // every DELE is answered 550
 };
 bool StartFtpServer(TestServer& server, const std::string& root, const std::string& user,
                     const std::string& password, const FtpServerOptions& options);

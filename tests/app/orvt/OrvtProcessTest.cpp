@@ -91,6 +91,18 @@ protected:
     ASSERT_TRUE(generator.WriteApache(path.string()));
   }
 
+  // An FTP target: the test server's /www for bob.
+  static void AddFtp(vCustomPropCollection& list, int port) {
+    auto* f = dynamic_cast<vFtpProp*>(CreateSourceProperties("FTP", &list));
+    f->server = "127.0.0.1";
+    f->port = AnsiString(std::to_string(port));
+    f->userName = "bob";
+    f->password = "secret";
+    f->remotePath = "/www";
+    f->name = AnsiString("f" + std::to_string(list.items.count));
+    list.items.Add(f);
+  }
+
   static void AddDisk(vCustomPropCollection& list, const std::string& path) {
     auto* disk = dynamic_cast<vDiskProp*>(CreateSourceProperties("Disk", &list));
     disk->pathOrMasks = AnsiString(path);
@@ -286,14 +298,7 @@ TEST_F(OrvtProcess, ARunWithoutAReportDeliversToNoTargetOfAnyKind) {
   ASSERT_TRUE(StartFtpServer(ftp, (dir / "ftp").string(), "bob", "secret"));
   ASSERT_TRUE(StartSmtpServer(smtp, (dir / "mail").string()));
   const auto targets = [&](vAModule& m, bool outOfRange) {
-    auto* f = dynamic_cast<vFtpProp*>(CreateSourceProperties("FTP", &m.repTargeter));
-    f->server = "127.0.0.1";
-    f->port = AnsiString(std::to_string(ftp.Port()));
-    f->userName = "bob";
-    f->password = "secret";
-    f->remotePath = "/www";
-    f->name = "f0";
-    m.repTargeter.items.Add(f);
+    AddFtp(m.repTargeter, ftp.Port());
     auto* mail = dynamic_cast<vMailProp*>(CreateSourceProperties("Mail", &m.repTargeter));
     mail->serverName = "127.0.0.1";
     mail->port = AnsiString(std::to_string(smtp.Port()));
@@ -365,6 +370,37 @@ TEST_F(OrvtProcess, ARunWithoutAReportDeliversToNoTargetOfAnyKind) {
       EXPECT_EQ(HitsFigure(dir / "mail" / "1.parts" / "report.html"), std::to_string(truth.hits));
     }
   }
+}
+
+// An FTP server that stops renaming half-way through the delivery: each
+// file on it is whole, old or new, none missing; a line counts them, and the
+// run ends with 4, a delivery failed.
+TEST_F(OrvtProcess, AnFtpServerThatStopsRenamingHalfWayEndsTheRunWith4) {
+  TestServer ftp;
+  const fs::path www = dir / "ftp" / "www";
+  fs::create_directories(www);
+  FtpServerOptions options;
+  options.renameLimit = 2;  // the trial rename of the first file and one report file
+  ASSERT_TRUE(StartFtpServer(ftp, (dir / "ftp").string(), "bob", "secret", options));
+  WriteLog(root / "logs" / "access.log");
+  WriteProject("site", {(root / "logs" / "*.log").string()}, "",
+               [&](vAModule& m) { AddFtp(m.repTargeter, ftp.Port()); });
+  WriteAll(www / "report.html", "the old report");
+  WriteAll(www / "style.css", "the old style");
+
+  const RunResult r = Run({"site", "upload"});
+  EXPECT_EQ(r.exitCode, 4) << r.out << r.err;
+  EXPECT_TRUE(HasLine(r.out, "The report on the FTP server is part new, part old: 1 files new, 1 files old."))
+      << r.out;
+  EXPECT_TRUE(HasLine(r.out, "Uploading to FTP failed.")) << r.out;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(www)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names, (std::vector<std::string>{"report.html", "style.css"}));
+  const bool pageNew = HitsFigure(www / "report.html") == std::to_string(truth.hits);
+  // The listing decides which of the two went first: the other is old.
+  EXPECT_EQ(ReadAll(www / "report.html") == "the old report", !pageNew);
+  EXPECT_EQ(ReadAll(www / "style.css"), pageNew ? "the old style" : "body{}\n");
 }
 
 // Two scheduled projects started together share the run-time tree. Another

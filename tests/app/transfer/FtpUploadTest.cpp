@@ -32,6 +32,20 @@ std::vector<std::string> Tree(const fs::path& folder) {
   return names;
 }
 
+// Every file below folder, read back with its bytes.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+  std::map<std::string, std::string> found;
+  for (const std::string& name : Tree(folder)) found[name] = ReadAll(folder / name);
+  return found;
+}
+
+// Takes the temporaries out of files and returns how many there were.
+size_t TakeTemporaries(std::map<std::string, std::string>& files) {
+  return std::erase_if(files, [](const auto& file) { return file.first.find(".tmp") != std::string::npos; });
+}
+
+const std::string kOldStays = "The old report stays on the FTP server.";
+
 using Progress = std::vector<std::pair<std::string, int>>;
 
 Progress Steady(const Progress& all) {
@@ -92,6 +106,20 @@ protected:
     return true;
   }
 
+  // Puts an old copy of every report file into the server folder, and
+  // returns the folder's files with their bytes.
+  std::map<std::string, std::string> PutOldReport() {
+    fs::remove_all(stats());
+    for (const auto& [name, bytes] : kFresh) WriteAll(stats() / name, "old " + name);
+    return Contents(stats());
+  }
+  fs::path stats() const { return root / "www" / "Stats"; }
+
+  // The report's files as they arrive, by their names below the folder.
+  inline static const std::map<std::string, std::string> kFresh = {{"index.html", "<html>index</html>"},
+                                                                   {"img/bar.gif", "GIF89a bar"},
+                                                                   {"img/small/dot.png", "png dot"},
+                                                                   {"pages/day.html", "day"}};
   fs::path base, root, report;
   TestServer server;
   vRepTargeter targets;
@@ -111,6 +139,7 @@ TEST_F(FtpUploadTest, TheReportArrivesInLowerCaseWithItsSubFolders) {
   EXPECT_EQ(ReadAll(root / "www" / "Stats" / "img" / "small" / "dot.png"), "png dot");
   const Progress steady = {{"Uploading files to FTP", 0},
                            {"Creating folders...", -2},
+                           {"Putting the new report in place...", -2},
                            {"Uploading to FTP finished.", 100}};
   EXPECT_EQ(Steady(link.progress), steady);
   EXPECT_NE(std::find(link.progress.begin(), link.progress.end(),
@@ -180,67 +209,174 @@ TEST_F(FtpUploadTest, StopDuringAFileAbortsTheUploadWithUserBreak) {
   const std::string local = (report / "Index.HTML").string();
   EXPECT_EQ(link.lines, (std::vector<std::string>{"Uploading files to FTP 127.0.0.1 ...",
                                                   "Failed uploading: " + local + " to /www/Stats/index.html",
-                                                  "User break."}));
+                                                  "The old report stays on the FTP server.", "User break."}));
   EXPECT_EQ(link.progress.back(), std::make_pair(std::string("User break."), 100));
   EXPECT_FALSE(fs::exists(root / "www" / "Stats" / "pages" / "day.html"));
 }
 
-// Every file of the report, read back with its bytes.
-std::map<std::string, std::string> Contents(const fs::path& folder) {
-  std::map<std::string, std::string> found;
-  for (const std::string& name : Tree(folder)) found[name] = ReadAll(folder / name);
-  return found;
+// The local file of each report file, in upload order, and its remote name
+// below the server folder.
+struct Listed {
+  std::string local;
+  std::string remote;
+};
+std::vector<Listed> ListedFiles(vRepTargeter& targets, const fs::path& report) {
+  std::vector<Listed> listed;
+  for (int i = 0; i < targets.GetFileCount(); ++i) {
+    const std::string local = targets.GetFileName(i).str();
+    std::string remote = fs::relative(local, report).string();
+    std::transform(remote.begin(), remote.end(), remote.begin(), ::tolower);
+    listed.push_back({local, remote});
+  }
+  return listed;
 }
 
 // The new report arrives whole or not at all: a failure or a stop on the way
 // leaves the old report on the server as it was, with no temporary file
-// beside it.
+// beside it unless the server refuses to delete one, which a line counts.
 TEST_F(FtpUploadTest, TheReportChangesOnTheServerAllAtOnceOrNotAtAll) {
-  const std::map<std::string, std::string> fresh = {{"index.html", "<html>index</html>"},
-                                                    {"img/bar.gif", "GIF89a bar"},
-                                                    {"img/small/dot.png", "png dot"},
-                                                    {"pages/day.html", "day"}};
   targets.ListFiles();
+  const std::vector<Listed> listed = ListedFiles(targets, report);
   // The listing puts the top folder's page first; the sub-folders' files
   // follow in the order the folders list them.
-  ASSERT_EQ(targets.GetFileName(0).str(), (report / "Index.HTML").string());
-  const std::string second = targets.GetFileName(1).str();
-  std::string secondRemote = fs::relative(second, report).string();
-  std::transform(secondRemote.begin(), secondRemote.end(), secondRemote.begin(), ::tolower);
-  secondRemote = "/www/Stats/" + secondRemote;
+  ASSERT_EQ(listed[0].remote, "index.html");
+  const auto dayAt = size_t(std::find_if(listed.begin(), listed.end(),
+                                         [](const Listed& l) { return l.remote == "pages/day.html"; }) -
+                            listed.begin());
+  ASSERT_LT(dayAt, listed.size());
+  const std::string day = "Failed uploading: " + listed[dayAt].local + " to /www/Stats/pages/day.html";
+  const std::string failed = "Uploading to FTP failed.", finished = "Uploading to FTP finished.";
+  FtpServerOptions refuseDay, first450, ontoFree, ontoFreeNoDelete, refuseDayNoDelete;
+  refuseDay.refuseStore = refuseDayNoDelete.refuseStore = "day.html";
+  first450.firstRename450 = true;
+  ontoFree.renameOntoFreeOnly = ontoFreeNoDelete.renameOntoFreeOnly = true;
+  ontoFreeNoDelete.noDelete = refuseDayNoDelete.noDelete = true;
   struct Case {
     const char* what;
-    std::string refuseStore;  // the server refuses to store this file
-    std::string stopAt;       // Stop is pressed as this upload starts
+    FtpServerOptions options;
+    std::string stopAt;  // Stop is pressed as the progress shows this
+    bool delivered;
+    size_t left;         // temporaries that stay on the server
     std::vector<std::string> lines;
   };
-  const std::string day = (report / "Pages" / "Day.html").string();
   const Case cases[] = {
-      {"every file arrives", "", "", {"Uploading to FTP finished."}},
-      {"a file is refused after the first went up", "day.html", "",
-       {"Failed uploading: " + day + " to /www/Stats/pages/day.html", "Uploading to FTP failed."}},
-      {"Stop during the second file", "", "Uploading 1) - ",
-       {"Failed uploading: " + second + " to " + secondRemote, "User break."}},
+      {"every file arrives", {}, "", true, 0, {finished}},
+      {"a file is refused after the first went up", refuseDay, "", false, 0,
+       {day + ": 550 Refused by the test server.", kOldStays, failed}},
+      {"Stop during the second file", {}, "Uploading 1) - ", false, 0,
+       {"Failed uploading: " + listed[1].local + " to /www/Stats/" + listed[1].remote, kOldStays, "User break."}},
+      {"Stop as the last file has gone up", {}, "Putting the new report in place...", false, 0,
+       {kOldStays, "User break."}},
+      {"the first rename is answered 450", first450, "", false, 0,
+       {"Failed uploading: " + listed[0].local +
+            " to /www/Stats/index.html: 450 Rename not possible now, try again later.",
+        kOldStays, failed}},
+      {"the server renames only onto free names", ontoFree, "", true, 0, {finished}},
+      // Each old copy was renamed aside and stays there.
+      {"the server renames only onto free names and deletes nothing", ontoFreeNoDelete, "", true, 4,
+       {"Temporary files left on the FTP server: 4 in /www/Stats", finished}},
+      {"a file is refused and the server deletes nothing", refuseDayNoDelete, "", false, dayAt,
+       {day + ": 550 Refused by the test server.", kOldStays,
+        "Temporary files left on the FTP server: " + std::to_string(dayAt) + " in /www/Stats", failed}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(StartServer(c.options));
+    const auto old = PutOldReport();
+    volatile uint8_t stop = 0;
+    SetTransferStopFlag(&stop);
+    StoppingLink link(&stop, c.stopAt.empty() ? "never" : c.stopAt);
+    EXPECT_EQ(item.DeliverReport(), c.delivered);
+    std::vector<std::string> lines = {"Uploading files to FTP 127.0.0.1 ..."};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(link.lines, lines);
+    auto found = Contents(stats());
+    EXPECT_EQ(TakeTemporaries(found), c.left);
+    EXPECT_EQ(found, c.delivered ? kFresh : old);
+    SetTransferStopFlag(nullptr);
+    server.Stop();
+  }
+}
+
+// A server that stops renaming half-way (a quota or a permission that
+// changed during the upload): the first file that cannot take its own name
+// stops the renaming. The files before it are new, the rest keep their old
+// copies, none goes missing and no temporary stays; a line counts them.
+TEST_F(FtpUploadTest, ARenameRefusedHalfWayLeavesEachPageOldOrNewAndNoneMissing) {
+  targets.ListFiles();
+  const std::vector<Listed> listed = ListedFiles(targets, report);
+  ASSERT_EQ(listed.size(), 4u);
+  struct Case {
+    const char* what;
+    int renameLimit;  // renames the server allows, the first file's trial rename included
+    bool ontoFreeOnly;
+    size_t failedAt;  // the file whose new copy cannot take its name
+    size_t fresh;     // files new on the server afterwards
+  };
+  const Case cases[] = {
+      {"no rename after the trial one", 1, false, 0, 0},
+      {"no rename after two files", 3, false, 2, 2},
+      // Each old copy is first renamed aside.
+      {"onto free names only, stopping before an old copy goes aside", 3, true, 1, 1},
+      // The old copy cannot come back: the new one goes in under its own name.
+      {"onto free names only, stopping once an old copy is aside", 4, true, 1, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FtpServerOptions options;
-    options.refuseStore = c.refuseStore;
+    options.renameLimit = c.renameLimit;
+    options.renameOntoFreeOnly = c.ontoFreeOnly;
     ASSERT_TRUE(StartServer(options));
-    const fs::path stats = root / "www" / "Stats";
-    fs::remove_all(stats);
-    for (const auto& [name, bytes] : fresh) WriteAll(stats / name, "old " + name);
-    const auto old = Contents(stats);
-    volatile uint8_t stop = 0;
-    SetTransferStopFlag(&stop);
-    StoppingLink link(&stop, c.stopAt.empty() ? "never" : c.stopAt);
-    const bool ok = item.DeliverReport();
-    EXPECT_EQ(ok, c.refuseStore.empty() && c.stopAt.empty());
+    const auto old = PutOldReport();
+    CaughtShellLink link;
+    EXPECT_FALSE(item.DeliverReport());
+    const std::string state =
+        c.fresh == 0 ? kOldStays
+                     : "The report on the FTP server is part new, part old: " + std::to_string(c.fresh) +
+                           " files new, " + std::to_string(listed.size() - c.fresh) + " files old.";
+    EXPECT_EQ(link.lines, (std::vector<std::string>{"Uploading files to FTP 127.0.0.1 ...",
+                                                    "Failed uploading: " + listed[c.failedAt].local + " to /www/Stats/" +
+                                                        listed[c.failedAt].remote + ": 550 Rename refused.",
+                                                    state, "Uploading to FTP failed."}));
+    std::map<std::string, std::string> expected;
+    for (size_t i = 0; i < listed.size(); ++i)
+      expected[listed[i].remote] = i < c.fresh ? kFresh.at(listed[i].remote) : old.at(listed[i].remote);
+    EXPECT_EQ(Contents(stats()), expected);
+    server.Stop();
+  }
+}
+
+// A server with a naming rule (only known extensions) refuses the temporary
+// names. Where it says so (553, or 550 to a STOR) and takes the files under
+// their own names, the report goes up in place and a line says so; a full
+// server (552, 4xx) is no such refusal and keeps the old report.
+TEST_F(FtpUploadTest, AServerThatRefusesTemporaryNamesGetsTheReportInPlace) {
+  targets.ListFiles();
+  const std::string index = "Failed uploading: " + (report / "Index.HTML").string() + " to /www/Stats/index.html: ";
+  const std::string inPlace = "The FTP server refuses temporary names: the report is uploaded in place.";
+  struct Case {
+    std::string code;  // the answer to a STOR of another extension
+    bool delivered;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"553", true, {inPlace, "Uploading to FTP finished."}},
+      {"550", true, {inPlace, "Uploading to FTP finished."}},
+      {"552", false, {index + "552 Exceeded storage allocation.", kOldStays, "Uploading to FTP failed."}},
+      {"452", false, {index + "452 Insufficient storage space.", kOldStays, "Uploading to FTP failed."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    FtpServerOptions options;
+    options.storeExtensions = "html,gif,png:" + c.code;
+    ASSERT_TRUE(StartServer(options));
+    const auto old = PutOldReport();
+    CaughtShellLink link;
+    EXPECT_EQ(item.DeliverReport(), c.delivered);
     std::vector<std::string> lines = {"Uploading files to FTP 127.0.0.1 ..."};
     lines.insert(lines.end(), c.lines.begin(), c.lines.end());
     EXPECT_EQ(link.lines, lines);
-    EXPECT_EQ(Contents(stats), ok ? fresh : old);
-    SetTransferStopFlag(nullptr);
+    EXPECT_EQ(Contents(stats()), c.delivered ? kFresh : old);
     server.Stop();
   }
 }
@@ -264,14 +400,32 @@ TEST_F(FtpUploadTest, AServerThatCannotRenameGetsTheReportInPlaceAndSaysSo) {
   EXPECT_EQ(ReadAll(root / "www" / "Stats" / "index.html"), "<html>index</html>");
 }
 
+// A login that fails says why: the connection's error, or the server's
+// reply to the password.
 TEST_F(FtpUploadTest, AnUnreachableServerFails) {
+  ASSERT_TRUE(StartServer());
   targets.ListFiles();
-  CaughtShellLink link;
-  item.server = "127.0.0.1";
-  item.port = AnsiString(std::to_string(FreeLocalPort()));
-  EXPECT_FALSE(item.DeliverReport());
-  EXPECT_EQ(link.lines, (std::vector<std::string>{"Uploading files to FTP 127.0.0.1 ...", "Uploading to FTP failed."}));
-  EXPECT_EQ(link.progress.back(), std::make_pair(std::string("Uploading to FTP failed."), 100));
+  struct Case {
+    const char* what;
+    int port;
+    const char* password;
+    std::string reason;  // a part of the reason line
+  };
+  const Case cases[] = {{"nothing listens", FreeLocalPort(), "secret", "onnect"},
+                        {"a wrong password", server.Port(), "wrong", "Reason: 530 Authentication failed."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CaughtShellLink link;
+    item.port = AnsiString(std::to_string(c.port));
+    item.password = c.password;
+    EXPECT_FALSE(item.DeliverReport());
+    ASSERT_EQ(link.lines.size(), 3u) << ::testing::PrintToString(link.lines);
+    EXPECT_EQ(link.lines[0], "Uploading files to FTP 127.0.0.1 ...");
+    EXPECT_TRUE(link.lines[1].starts_with("Reason: ")) << link.lines[1];
+    EXPECT_NE(link.lines[1].find(c.reason), std::string::npos) << link.lines[1];
+    EXPECT_EQ(link.lines[2], "Uploading to FTP failed.");
+    EXPECT_EQ(link.progress.back(), std::make_pair(std::string("Uploading to FTP failed."), 100));
+  }
 }
 
 }  // namespace
