@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -90,6 +91,8 @@ constexpr int kMaxCleanDepth = 200;
 struct CleanTally {
   int32_t failures = 0;
   bool kept = false;  // something stays in the folder, wanted or not
+  // Files left alone, by device and inode.
+  const std::vector<std::pair<dev_t, ino_t>>* spared = nullptr;
 };
 
 // Names in the open folder, sorted so the work runs in one order.
@@ -136,6 +139,11 @@ bool CleanOpenFolder(int dirFd, std::string_view mask, int depth, CleanTally& ta
       continue;
     }
     if (!S_ISDIR(st.st_mode)) {
+      if (tally.spared && std::find(tally.spared->begin(), tally.spared->end(), std::pair{st.st_dev, st.st_ino}) !=
+                              tally.spared->end()) {
+        tally.kept = true;
+        continue;
+      }
       if (unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) {
         ++tally.failures;
         tally.kept = true;
@@ -151,6 +159,7 @@ bool CleanOpenFolder(int dirFd, std::string_view mask, int depth, CleanTally& ta
       continue;
     }
     CleanTally inner;
+    inner.spared = tally.spared;
     const bool subFound = CleanOpenFolder(sub.fd, mask, depth + 1, inner);
     tally.failures += inner.failures;
     if (!subFound) {
@@ -212,7 +221,8 @@ bool ForceDirs(const zvar& path) { return ForceDirectories(AnsiString(path.View(
 
 bool ForceDirsW(const WideString& path) { return !path.IsEmpty() && ForceDirectories(WideToUtf8(path)); }
 
-int32_t DirectoryClean(const AnsiString& folder, const AnsiString& mask, bool removeFolder) {
+int32_t DirectoryClean(const AnsiString& folder, const AnsiString& mask, bool removeFolder,
+                       const std::vector<AnsiString>& spared) {
   const std::string base = WithoutTrailingDelimiters(OsPath(folder));
   if (base.empty() || IsWindowsOnlyPath(folder.view())) return -1;
   struct stat st;
@@ -221,7 +231,13 @@ int32_t DirectoryClean(const AnsiString& folder, const AnsiString& mask, bool re
 
   const FdCloser top(open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (top.fd < 0) return errno == ENOENT || errno == ENOTDIR ? 0 : 1;
+  std::vector<std::pair<dev_t, ino_t>> sparedIds;
+  for (const AnsiString& file : spared) {
+    struct stat kept;
+    if (stat(OsPath(file).c_str(), &kept) == 0 && !S_ISDIR(kept.st_mode)) sparedIds.emplace_back(kept.st_dev, kept.st_ino);
+  }
   CleanTally tally;
+  tally.spared = &sparedIds;
   const bool found = CleanOpenFolder(top.fd, mask.view(), 0, tally);
   if (found && removeFolder && rmdir(base.c_str()) != 0 && !tally.kept) ++tally.failures;
   return tally.failures;

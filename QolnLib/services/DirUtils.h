@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "QolnLib/core/zvar.h"
 #include "platform/rtl/AnsiString.h"
@@ -36,8 +37,10 @@ bool ForceDirsW(const WideString& path);
 // file-system root, the home folder and any folder that holds the home folder.
 // Otherwise the result is the number of entries that should have gone and
 // could not be deleted (0 when all went); entries kept because they do not
-// match the mask are not failures.
-int32_t DirectoryClean(const AnsiString& folder, const AnsiString& mask, bool removeFolder);
+// match the mask are not failures. The files named in spared stay where
+// they are, and so do the folders that hold them.
+int32_t DirectoryClean(const AnsiString& folder, const AnsiString& mask, bool removeFolder,
+                       const std::vector<AnsiString>& spared = {});
 
 // $TMPDIR, else "/tmp"; without a trailing delimiter.
 AnsiString GetTempDir();

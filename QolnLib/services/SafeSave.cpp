@@ -166,7 +166,10 @@ AnsiString SafeFileToRead(const AnsiString& name) {
 StagedCopies::~StagedCopies() { Discard(); }
 
 void StagedCopies::Discard() {
-  for (const Staged& s : staged_) unlink(s.temp.c_str());
+  for (const Staged& s : staged_) {
+    unlink(s.temp.c_str());
+    ForgetForcedEndMark(s.forcedEndMark);
+  }
   staged_.clear();
   folders_.clear();
 }
@@ -184,8 +187,10 @@ bool StagedCopies::Add(const AnsiString& source, const AnsiString& name, std::st
     for (LeftoverFailure& f : RemoveLeftoverTemporaries(folder)) leftovers_.push_back(std::move(f));
     swept_.push_back(folder);
   }
-  const int in = open(OsPath(source).c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return fail(errno);
+  // A pipe in the report folder would hold the delivery for ever.
+  int openError = 0;
+  const int in = OpenRegularFile(source, &openError);
+  if (in < 0) return fail(openError);
   struct stat old;
   const bool hadOld = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   // A target that already holds these bytes, as a template's pictures and
@@ -196,7 +201,14 @@ bool StagedCopies::Add(const AnsiString& source, const AnsiString& name, std::st
     return true;
   }
   std::string tempName;
-  const int out = CreateTemporary(target, 0666, tempName);
+  int out = -1;
+  int mark = -1;
+  {
+    // Made and marked at once: a forced end between the two would leave it.
+    THoldForcedEnd makeAndMark;
+    out = CreateTemporary(target, 0666, tempName);
+    if (out >= 0) mark = RemoveOnForcedEnd(tempName);
+  }
   if (out < 0) {
     const int code = errno;
     close(in);
@@ -219,9 +231,10 @@ bool StagedCopies::Add(const AnsiString& source, const AnsiString& name, std::st
   if (close(out) != 0 && code == 0) code = errno;
   if (code != 0) {
     unlink(tempName.c_str());
+    ForgetForcedEndMark(mark);
     return fail(code);
   }
-  staged_.push_back(Staged{source, name, std::move(tempName), false});
+  staged_.push_back(Staged{source, name, std::move(tempName), false, mark});
   if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end()) folders_.push_back(std::move(folder));
   return true;
 }
@@ -257,8 +270,10 @@ std::string StagedCopies::FlushFailure() { return std::strerror(EIO); }
 bool StagedCopies::Replace(Staged& s, std::string& error) {
   int code = s.flushFailed ? EIO : 0;
   if (code == 0 && rename(s.temp.c_str(), OsPath(s.target).c_str()) != 0) code = errno;
+  if (code != 0) unlink(s.temp.c_str());
+  ForgetForcedEndMark(s.forcedEndMark);
+  s.forcedEndMark = -1;
   if (code == 0) return true;
-  unlink(s.temp.c_str());
   error = std::strerror(code);
   return false;
 }

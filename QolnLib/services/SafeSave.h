@@ -14,6 +14,7 @@
 
 #include "QolnLib/services/Leftovers.h"
 #include "platform/rtl/AnsiString.h"
+#include "platform/rtl/StopSignals.h"
 
 // True when the target holds exactly the bytes afterwards. A private file (one
 // that holds a password) gets mode 0600; any other keeps the mode of the file it
@@ -40,7 +41,9 @@ AnsiString SafeFileToRead(const AnsiString& name);
 // that could not stage every copy, or was asked to stop, calls Discard (or
 // lets the object go) and every target stays as it was. The first Add into a
 // folder also removes the temporaries that killed runs left there (see
-// Leftovers.h).
+// Leftovers.h). A run ended because it did not honour a stop in time (see
+// StopSignals.h) removes the copies not yet put in place, and waits for
+// PutInPlace to end once it has begun.
 class StagedCopies {
 public:
   StagedCopies() = default;
@@ -71,6 +74,9 @@ public:
   // replaced, in the order they were added; true when every one was.
   template <class OnFailure>
   bool PutInPlace(OnFailure failed) {
+    // Every target gets its new file, or a stop would leave old and new
+    // side by side.
+    THoldForcedEnd wholeRenaming;
     bool ok = true;
     for (Staged& s : staged_) {
       std::string error;
@@ -100,6 +106,7 @@ private:
     AnsiString target;
     std::string temp;
     bool flushFailed = false;
+    int forcedEndMark = -1;  // RemoveOnForcedEnd's mark of temp
   };
   void FlushAll();
   static std::string FlushFailure();

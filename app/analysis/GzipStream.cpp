@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/rtl/FileSystem.h"
 #include "platform/zip/Crc32.h"
 
 namespace {
@@ -26,7 +27,7 @@ GzipStream::~GzipStream() {
 }
 
 bool GzipStream::Open(const char* path) {
-  fd_ = open(path, O_RDONLY | O_CLOEXEC);
+  fd_ = OpenRegularFile(AnsiString(path));
   if (fd_ < 0) return false;
   in_ = std::make_unique_for_overwrite<unsigned char[]>(kInputBytes);
   // Raw deflate: the gzip wrapper is read here.

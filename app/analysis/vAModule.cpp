@@ -95,7 +95,9 @@ vFieldProvider* vAModule::ChooseLineFormat(vCommonTxtSource* reader) {
 
 void vAModule::OpenFilteredOutput() {
   const zvar path = MakeAppPathAbsolute(zvar(ExpandPathMacros(siteSettings.filteredOutputPath)));
-  const AnsiString name = path.AsAnsiString();
+  // A path written on Windows ("rep_files\filtered.log") names the file
+  // with "/" here, in the message line too.
+  const AnsiString name(NormalizeSeparators(path.View()));
   bool ok = name.Length() > 0;
   if (ok) {
     std::remove(name.c_str());
@@ -105,6 +107,10 @@ void vAModule::OpenFilteredOutput() {
   }
   if (ok) {
     filteredOutput = &filteredOutputFile_;
+    // It may lie in the report folder (the filter tab offers
+    // "rep_files\filtered.log"): the report build keeps it there, and no
+    // target receives it with the report.
+    repTargeter.notReportFiles.push_back(name);
     ShellMessage(Tr("Filtered output file:") + name);
   } else {
     filteredOutputFile_.Close();
@@ -191,6 +197,7 @@ struct vAModule::RunFiles {
 int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   filteredOutput = nullptr;
   noLogReadable = false;
+  repTargeter.notReportFiles.clear();
   if (siteSettings.generateFilteredOutput && !detectOnly) OpenFilteredOutput();
   filter.UpdateMasks();
   // A stop signal that came before the run still stops it.
@@ -215,6 +222,8 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   lister->ListFiles();
   ShellProgress(Tr("Detecting time ranges..."), 1);
   ShellMessage(Tr("Found ") + IntToStr(lister->GetFileCount()) + Tr(" log file(s)."));
+  for (const vNamedFileNotFound& missing : lister->NamedFilesNotFound())
+    ShellMessage(SkippedLogLine(missing.name, missing.reason));
   if (lister->GetFileCount() == 0) {
     CloseFilteredOutput();
     return 1;

@@ -110,9 +110,21 @@ void ReadWaitingSpanNow(std::vector<vDetectedFile>& detected) {
 
 void SetSideBySideDetection(int threads) { detectionThreadsWanted = threads < 0 ? -1 : threads; }
 
+namespace {
+
+AnsiString NotARegularFile() { return Tr("not a regular file"); }
+
+// A pipe, a device or a socket: there, and neither a file nor a folder.
+bool IsSpecialFile(const AnsiString& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
 AnsiString WhyNoLogIn(const AnsiString& name) {
   // Not blocking: a pipe among the logs must not stop the run.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return AnsiString(std::strerror(errno));
   int error = 0;
   bool empty = false;
@@ -126,6 +138,9 @@ AnsiString WhyNoLogIn(const AnsiString& name) {
     const ssize_t got = ::read(fd, &byte, 1);
     if (got < 0) error = errno;
     empty = got == 0;
+  } else {
+    ::close(fd);
+    return NotARegularFile();
   }
   ::close(fd);
   if (error != 0) return AnsiString(std::strerror(error));
@@ -144,6 +159,12 @@ std::vector<vDetectedFile> vAModule::DetectFiles(vSourceFilesLister* lister, boo
     vDetectedFile& file = detected.emplace_back();
     file.name = name;
     vRunMessageQueue::Capture capture(*file.messages);
+    // A pipe, a device or a socket is no log, and opening one may wait for
+    // ever: it is left out before any reader opens it.
+    if (IsSpecialFile(name)) {
+      AddRunMessage(SkippedLogLine(name, NotARegularFile()));
+      continue;
+    }
     // A file left out says why, or the report would miss its hits unsaid.
     vCommonTxtSource* reader = ChooseReader(name.c_str());
     if (!reader) {

@@ -74,8 +74,14 @@ vGzReader::~vGzReader() = default;
 
 bool vGzReader::IsValidFile(const char* name) {
   if (!name || !*name || !HasGzExtension(name)) return false;
-  gzFile probe = gzopen(name, "rb");
-  if (!probe) return false;
+  // Only a regular file: gzopen would wait on a pipe for a writer.
+  const int fd = OpenRegularFile(AnsiString(name));
+  if (fd < 0) return false;
+  gzFile probe = gzdopen(fd, "rb");
+  if (!probe) {
+    close(fd);
+    return false;
+  }
   char sample[kLogSampleBytes];
   const int got = gzread(probe, sample, sizeof sample);
   gzclose(probe);
@@ -138,9 +144,8 @@ int vGzReader::Read(void* buffer, int n) {
   if (got < 0 || handle->Error() != Z_OK) {
     damaged = true;
     if (!reported_ && FirstDamageReport()) {
-      // Worded as zlib's gzerror words it.
-      AddRunMessage("Damaged or incomplete gzip file, read up to the damage: " + openName_ + " (" + openName_ +
-                    ": " + AnsiString(handle->Why().c_str()) + ")");
+      AddRunMessage("Damaged or incomplete gzip file, read up to the damage: " + openName_ + " (" +
+                    AnsiString(handle->Why().c_str()) + ")");
     }
   }
   return got > 0 ? got : 0;

@@ -1,22 +1,25 @@
 #include "app/analysis/vTextReader.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "app/analysis/vRunMessages.h"
+#include "platform/rtl/FileSystem.h"
 
 namespace {
 
-// Logs are only ever read: a missing file must not be created, and a folder
-// is no log.
+// Logs are only ever read: a missing file must not be created, and only a
+// regular file is a log (a pipe would keep the run waiting for a writer).
 FILE* OpenForReading(const char* name) {
   if (!name || !*name) return nullptr;
-  struct stat st;
-  if (stat(name, &st) != 0 || S_ISDIR(st.st_mode)) return nullptr;
-  return std::fopen(name, "rb");
+  const int fd = OpenRegularFile(AnsiString(name));
+  if (fd < 0) return nullptr;
+  FILE* stream = fdopen(fd, "rb");
+  if (!stream) close(fd);
+  return stream;
 }
 
 }  // namespace

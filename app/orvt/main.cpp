@@ -18,6 +18,14 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/InteractiveUiService.h"
 
+#if defined(ORVANTA_SANITIZED)
+// fontconfig (2.14) loses a block or two of its configuration loading when
+// the home folder's path is long (some 70 characters and more), whatever
+// the program does; the leak check of the test build leaves out what is
+// lost inside fontconfig (its frames are all that a fast unwinding sees).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace {
 
 // Names other programs of the family look for. Linux has no named mutex or

@@ -177,11 +177,14 @@ AnsiString RenderTable(vHTMRenderer* r, Attributes& a, zvar& styles) {
   std::string tableText;
   if (r->tableTemplate.Length() > 0) {
     if (IsContainedName(r->tableTemplate.str())) {
-      // The table is rendered from an empty template then, as a page is
-      // without a missing include; the message names the file once.
+      // Without its template the table would come out empty, and every
+      // ranked table with it: the page fails, and the message names the
+      // file once.
       const std::string path = r->templateFolder.str() + "/" + Slashed(r->tableTemplate.str());
-      if (!ReadFileBytes(AnsiString(path), tableText) && r->FirstTimeMissing(path))
-        ShellMessage(Translate("Table template not found: ") + AnsiString(path));
+      if (!ReadFileBytes(AnsiString(path), tableText)) {
+        r->elementFailed = true;
+        if (r->FirstTimeMissing(path)) ShellMessage(Translate("Table template not found: ") + AnsiString(path));
+      }
     } else {
       ShellMessage(Translate("Table template outside the template folder refused: ") + r->tableTemplate);
     }

@@ -186,6 +186,7 @@ bool vHTMRenderer::CopyAsIs(const std::string& templateFile, const std::string& 
 
 int vHTMRenderer::RenderFile(const AnsiString& templateFile, const AnsiString& outputFile) {
   settings.ClearColumnTexts();
+  elementFailed = false;
   const std::string out = outputFile.str();
   std::string madeNot;
   if (!OutputFolderThere(out, &madeNot)) {
@@ -215,6 +216,8 @@ int vHTMRenderer::RenderFile(const AnsiString& templateFile, const AnsiString& o
     substs.push_back({int32_t(s), int32_t(e), RenderRepElement(this, zvar(AnsiString(attrs)), outDir, styles)});
     pos = e;
   }
+  // A table shown empty would pass for one with no rows.
+  if (elementFailed) return 0;
   std::string u = ApplySubstitutions(text, substs);
 
   if (styles.Length() > 0) u = ReplaceAll(u, kStyles, AnsiString(styles.View()), true);

@@ -21,6 +21,10 @@ public:
   int32_t imageWidth = 300;
   int32_t imageHeight = 200;
   AnsiString imageFlags;
+  // Set by an element of the page being rendered that could not be made (a
+  // table whose template cannot be read): the page then counts as not
+  // rendered, and no half-made page is written.
+  bool elementFailed = false;
 
   vHTMRenderer() = default;
   int RenderFile(const AnsiString& templateFile, const AnsiString& outputFile) override;

@@ -171,7 +171,7 @@ bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
   std::replace(out.begin(), out.end(), '\\', '/');
   while (out.size() > 1 && out.back() == '/') out.pop_back();
   // DirectoryClean refuses the root, the home folder and its parents.
-  if (clean && QOLNS::DirExists(zvar(AnsiString(out)))) DirectoryClean(AnsiString(out), "*.*", false);
+  if (clean && QOLNS::DirExists(zvar(AnsiString(out)))) DirectoryClean(AnsiString(out), "*.*", false, sparedFiles);
   // The charts' pictures, drawn one after another, take the room of those
   // written before them.
   SurfaceMemoryReuse reuse;

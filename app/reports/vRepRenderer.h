@@ -46,6 +46,9 @@ public:
   // -1 as many as this machine makes worthwhile, 0 none (each chart is drawn
   // and written at once, on the rendering thread).
   int chartThreads = -1;
+  // Files in the output folder that a cleaning RenderAll leaves there (the
+  // filtered output of the analysis, when it is written into the folder).
+  std::vector<AnsiString> sparedFiles;
 
   vRepRenderer();
   virtual ~vRepRenderer();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "QolnLib/services/SafeSave.h"
 #include "QolnLib/services/StructTXTReader.h"
@@ -72,7 +73,9 @@ bool ApplyProjectText(vAModule& module, const AnsiString& text, AnsiString& mess
   if (!sources && !targets && !filter && !cfg) {
     // An empty project would run the program's defaults: the examples'
     // logs, delivered into the shared reports folder.
-    message = root.children.count == 0 && root.holder.count == 0
+    // Blanks and line breaks alone are as empty as no byte at all.
+    const bool blank = text.view().find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
+    message = blank || (root.children.count == 0 && root.holder.count == 0)
                   ? Tr("The project file is empty, nothing was loaded")
                   : Tr("The file is not a project, nothing was loaded");
     return false;

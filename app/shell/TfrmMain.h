@@ -282,13 +282,17 @@ public:
   // The message line of a run that processed no line: that no log file could
   // be read, or that the range and filter let no line through.
   void SayNothingProcessed();
+  // After a stop: a message line for each target that the last "Build and
+  // send" gave the whole new report; once per delivery.
+  void TellDeliveredBeforeStop();
+  bool deliveredBeforeStopTold = false;
 
   // ---- Command line and tray icon (TfrmMainCommandLine.cpp) ----------------
   bool ProcessCommandLine();
   void ti1MouseDown(TObject* sender);
   // What a run without a window ends with: 0 success, 2 a named file is
   // missing, 3 a download failed, 4 a delivery failed, 5 the analysis or the
-  // report failed.
+  // report failed; 129, 130 or 143 when SIGHUP, SIGINT or SIGTERM stopped it.
   int commandLineExitCode = 0;
 
   // ---- Project files (TfrmMainProject.cpp) ----------------------------------

@@ -4,6 +4,7 @@
 // A command-line run never waits for anyone: boxes go through the UI service
 // (the headless one writes them to stderr), message lines to stdout, and the
 // outcome is left in commandLineExitCode for the program's exit status.
+#include <chrono>
 #include <exception>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@
 namespace {
 
 AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text); }
+
+// How long a stop signal may wait for the run to reach its next look at
+// Stop before the run is ended where it stands.
+constexpr std::chrono::milliseconds kStopGrace{2000};
 
 void AppendLine(AnsiString& text, const AnsiString& line) {
   if (!text.IsEmpty()) text += "\n";
@@ -57,15 +62,23 @@ bool TfrmMain::ProcessCommandLine() {
   }
   SetProgress(Tr("Processing command line..."), 0);
   commandLineRun = true;
-  // SIGINT and SIGTERM stop the run as Stop does; the exit status then says
-  // which of them came, whatever else the run noted.
+  // SIGINT, SIGTERM and SIGHUP stop the run as Stop does; the exit status
+  // then says which of them came, whatever else the run noted. A run blocked
+  // where it never looks at Stop is ended after a short grace.
   struct StopOnSignal {
     TfrmMain* window;
     TStopSignals signals;
     ~StopOnSignal() {
-      if (const int signal = StopSignalCaught()) window->commandLineExitCode = StopSignalExitStatus(signal);
+      const int signal = StopSignalCaught();
+      if (!signal) return;
+      window->TellDeliveredBeforeStop();
+      window->commandLineExitCode = StopSignalExitStatus(signal);
     }
   } stopOnSignal{this, TStopSignals(&aModule->stopRequested)};
+  stopOnSignal.signals.EndUnhonouredStop(
+      kStopGrace, Tr("The run did not come to a stop within 2 seconds of the signal, so it was ended; the copies it "
+                     "had staged beside its targets were removed.")
+                    .str());
 #if defined(__GLIBC__)
   // Large arrays get pages of their own, given back when freed. Left to
   // itself the allocator raises this bound after freeing the first one, and

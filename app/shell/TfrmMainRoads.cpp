@@ -80,6 +80,7 @@ bool TfrmMain::BuildReport(const AnsiString& templateName) {
   SetProgress(Tr("Preparing report files..."), 5);
   auto renderer = std::make_unique<vHTMRenderer>();
   renderer->module = aModule;
+  renderer->sparedFiles = aModule->repTargeter.notReportFiles;
   const AnsiString folder = ExpandPathMacros("%REP_TEMPLATES%") + "/" + templateName;
   AddLogMessage(Tr("Creating report using template: ") + templateName);
   bool built = false;
@@ -177,6 +178,8 @@ void TfrmMain::miBuildReportsAndSendClick(TObject* sender) {
   BusyState busy(*this, sender != nullptr);
   sendingFailed = false;
   deliverySkipped = false;
+  deliveredBeforeStopTold = false;
+  aModule->repTargeter.deliveredTo.clear();
   // A report of nothing delivered over a good one loses the good one: a run
   // that found no file, read no line or could not build every page sends
   // nothing, and every target keeps the report it has.
@@ -196,6 +199,18 @@ void TfrmMain::miBuildReportsAndSendClick(TObject* sender) {
     skipDelivery();
     return;
   }
+  // A stopped analysis counted only part of the logs: its report is no
+  // report of the site, and the targets would refuse it after the build.
+  const auto stopped = [this, &skipDelivery] {
+    if (!aModule->stopRequested) return false;
+    AddLogMessage(Tr("User break."));
+    skipDelivery();
+    return true;
+  };
+  if (stopped()) {
+    AddLogMessage(Tr("No report was built and nothing was delivered."));
+    return;
+  }
   // The report folder is this run's from the rendering to the end of the
   // delivery: another run's report never mixes into it.
   TFolderLock staging;
@@ -208,8 +223,22 @@ void TfrmMain::miBuildReportsAndSendClick(TObject* sender) {
     skipDelivery();
     return;
   }
+  if (stopped()) {
+    AddLogMessage(Tr("Nothing was delivered."));
+    return;
+  }
   sendingFailed = !aModule->repTargeter.DeliverAll();
   if (sendingFailed) NoteRunFailure(4);
+  if (aModule->stopRequested) TellDeliveredBeforeStop();
+}
+
+void TfrmMain::TellDeliveredBeforeStop() {
+  if (deliveredBeforeStopTold) return;
+  deliveredBeforeStopTold = true;
+  // The stop ends the run with its own status, though these targets hold
+  // the whole new report: the renames had begun when it came, or were done.
+  for (const AnsiString& place : aModule->repTargeter.deliveredTo)
+    AddLogMessage(Tr("The new report was delivered whole before the stop: ") + place);
 }
 
 void TfrmMain::PreviewDeliveredReport() {

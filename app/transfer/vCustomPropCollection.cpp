@@ -19,8 +19,20 @@ AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render
 void TellUnusableAuthorityFile() {
   std::string file;
   int error = 0;
-  if (ExtraAuthorityUsable(file, error)) return;
-  const AnsiString why = error != 0 ? AnsiString(std::strerror(error)) : Tr("the file is empty");
+  AnsiString why;
+  switch (ExtraAuthorityProblem(file, error)) {
+    case AuthorityFileProblem::None:
+      return;
+    case AuthorityFileProblem::Unreadable:
+      why = AnsiString(std::strerror(error));
+      break;
+    case AuthorityFileProblem::Empty:
+      why = Tr("the file is empty");
+      break;
+    case AuthorityFileProblem::NoCertificate:
+      why = Tr("the file holds no certificate");
+      break;
+  }
   ShellMessage(AnsiString(kExtraAuthorityVariable) +
                Tr(" names a file that adds no certificate authority; only the system's are trusted: ") +
                AnsiString(file) + " (" + why + ")");

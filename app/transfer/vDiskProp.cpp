@@ -1,5 +1,7 @@
 #include "app/transfer/vDiskProp.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -64,7 +66,19 @@ AnsiString vDiskProp::DescribeSearch() {
   return text;
 }
 
+namespace {
+
+// Why a path names no file: the system's reason.
+AnsiString WhyNotAFile(const AnsiString& path) {
+  struct stat st {};
+  if (stat(OsPath(path).c_str(), &st) != 0) return AnsiString(std::strerror(errno));
+  return AnsiString(std::strerror(S_ISDIR(st.st_mode) ? EISDIR : ENOENT));
+}
+
+}  // namespace
+
 void vDiskProp::ListFiles(vDualList<zvar>& list) {
+  namedNotFound.clear();
   for (const AnsiString& path : SearchedPaths()) {
     fileList.DeleteAll();
     const AnsiString folder = ExcludeTrailingPathDelimiter(ExtractFilePath(path));
@@ -77,7 +91,12 @@ void vDiskProp::ListFiles(vDualList<zvar>& list) {
       isMask = true;
     }
     if (!isMask) {
-      if (FileExists(path)) list.Add(new zvar(path));
+      // A log named whole that is not there would leave its hits out of the
+      // report unsaid.
+      if (FileExists(path))
+        list.Add(new zvar(path));
+      else
+        namedNotFound.push_back({path, WhyNotAFile(path)});
       continue;
     }
     FOBJLIST<WideString> masks;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/transfer/vOneLogSource.h"
+#include "app/transfer/vSourceFilesLister.h"
 
 class vDiskProp : public vOneLogSource {
 public:
@@ -27,7 +28,10 @@ public:
   // empty when none is set.
   AnsiString TargetFolder();
   // ListDiskFiles: the full names of the files the pieces of the text name.
+  // A piece that names one file (no wildcard) that is not there goes to
+  // namedNotFound instead, with the reason.
   void ListFiles(vDualList<zvar>& list) override;
+  std::vector<vNamedFileNotFound> namedNotFound;
   // The pieces of the text the listing searches, each expanded and made
   // absolute as the target folder is.
   std::vector<AnsiString> SearchedPaths();

@@ -8,6 +8,7 @@
 #include "app/transfer/vTransferShared.h"
 #include "platform/inet/FtpClient.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/StopSignals.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -108,6 +109,10 @@ bool vFtpStagedUpload::InPlace(const std::vector<vFtpUpload>& uploads, const Ans
 }
 
 bool vFtpStagedUpload::RenameAll(const std::vector<vFtpUpload>& uploads) {
+  // A stop signal that is not honoured in time ends the process, but not in
+  // the middle of this: a server's report stays wholly old or wholly new
+  // wherever the server lets it. The client's own time-outs bound the wait.
+  THoldForcedEnd renaming;
   size_t fresh = 0, lost = 0;
   for (size_t i = 0; i < uploads.size(); ++i) {
     AnsiString reason;

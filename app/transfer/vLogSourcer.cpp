@@ -1,5 +1,6 @@
 #include "app/transfer/vLogSourcer.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "QolnLib/services/PathMacros.h"
@@ -27,8 +28,18 @@ void vLogSourcer::ReadOwnSettings(StructTXTReader* object) {
 
 bool vLogSourcer::ListFiles() {
   fileList.DeleteAll();
-  for (auto* n = items.first; n; n = n->next)
-    if (n->item) n->item->ListFiles(fileList);
+  namedNotFound_.clear();
+  for (auto* n = items.first; n; n = n->next) {
+    if (!n->item) continue;
+    n->item->ListFiles(fileList);
+    auto* disk = dynamic_cast<vDiskProp*>(n->item);
+    if (!disk) continue;
+    for (const vNamedFileNotFound& missing : disk->namedNotFound) {
+      const bool told = std::any_of(namedNotFound_.begin(), namedNotFound_.end(),
+                                    [&](const vNamedFileNotFound& m) { return m.name == missing.name; });
+      if (!told) namedNotFound_.push_back(missing);
+    }
+  }
   fileList.RemoveDuplicates();
   return true;
 }

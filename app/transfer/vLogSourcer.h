@@ -27,6 +27,8 @@ public:
   bool ListFiles() override;
   int GetFileCount() override { return fileList.count; }
   AnsiString GetFileName(int index) override;
+  // The disk items' named files not found, each name once.
+  std::vector<vNamedFileNotFound> NamedFilesNotFound() override { return namedNotFound_; }
 
   // Every item fetches, whatever the others did; true when all succeeded.
   bool FetchAll();
@@ -34,4 +36,7 @@ public:
   // The paths and masks the disk items search, expanded, "; " between them,
   // for a run that found nothing; empty when no item names any.
   AnsiString DescribeSearch();
+
+private:
+  std::vector<vNamedFileNotFound> namedNotFound_;
 };

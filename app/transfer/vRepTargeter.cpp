@@ -1,5 +1,8 @@
 #include "app/transfer/vRepTargeter.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -7,6 +10,8 @@
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/StructTXTReader.h"
 #include "app/common/vShellLink.h"
+#include "app/transfer/vDiskProp.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
 
 vRepTargeter::vRepTargeter() {
@@ -31,13 +36,39 @@ AnsiString vRepTargeter::GetReportFolder() {
   return AnsiString(NormalizeSeparators(ExcludeTrailingPathDelimiter(ExpandPathMacros(reportPath)).view()));
 }
 
+namespace {
+
+bool FileIdentity(const AnsiString& path, std::pair<uint64_t, uint64_t>& id) {
+  struct stat st {};
+  if (stat(OsPath(path).c_str(), &st) != 0) return false;
+  id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  return true;
+}
+
+// Where a target that succeeded holds the report, for a message line.
+AnsiString DeliveryPlace(vOneLogSource& item) {
+  if (auto* disk = dynamic_cast<vDiskProp*>(&item)) return disk->TargetFolder();
+  return item.GetDescription(true, nullptr, 0);
+}
+
+}  // namespace
+
 void vRepTargeter::AddReportFile(const AnsiString& path) {
   if (ExtractFileName(path).view().starts_with('#')) return;
+  std::pair<uint64_t, uint64_t> id;
+  if (!notReportIds_.empty() && FileIdentity(path, id) &&
+      std::find(notReportIds_.begin(), notReportIds_.end(), id) != notReportIds_.end())
+    return;
   fileList.Add(new zvar(path));
 }
 
 bool vRepTargeter::ListFiles() {
   fileList.DeleteAll();
+  notReportIds_.clear();
+  for (const AnsiString& file : notReportFiles) {
+    std::pair<uint64_t, uint64_t> id;
+    if (FileIdentity(file, id)) notReportIds_.push_back(id);
+  }
   if (reportPath.IsEmpty()) reportPath = "%REP_FOLDER%";
   const WideString folder(GetReportFolder());
   FOBJLIST<WideString> masks;
@@ -58,8 +89,13 @@ AnsiString vRepTargeter::GetFileName(int index) {
 }
 
 bool vRepTargeter::DeliverAll() {
+  deliveredTo.clear();
   ListFiles();
-  return TryEveryItem([](vOneLogSource& item) { return item.DeliverReport(); });
+  return TryEveryItem([this](vOneLogSource& item) {
+    const bool delivered = item.DeliverReport();
+    if (delivered) deliveredTo.push_back(DeliveryPlace(item));
+    return delivered;
+  });
 }
 
 AnsiString SeparateTargetListKeys(const AnsiString& text) {

@@ -2,6 +2,10 @@
 // folder; DeliverAll hands it to every target item.
 #pragma once
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/core/zvar.h"
 #include "app/transfer/vCustomPropCollection.h"
@@ -15,6 +19,13 @@ public:
   AnsiString reportPath;
   // The report files found by the last ListFiles, full paths.
   vDualList<zvar> fileList;
+  // Files that may lie in the report folder but are no part of the report
+  // (the filtered output of the last analysis): the report build leaves them
+  // where they are and no target receives them.
+  std::vector<AnsiString> notReportFiles;
+  // Where the last DeliverAll put the whole report: one text per target that
+  // succeeded (a disk target's folder, else the item's main value).
+  std::vector<AnsiString> deliveredTo;
 
   // As the application creates it: "repTrg", "RT", "%REP_FOLDER%", "default".
   vRepTargeter();
@@ -25,7 +36,8 @@ public:
   // An empty or absent template name reads as "default".
   void ReadOwnSettings(StructTXTReader* object) override;
   // Every file of the report folder and its sub-folders that "*.*" matches,
-  // the top folder's first; names beginning with "#" are left out.
+  // the top folder's first; names beginning with "#" and notReportFiles are
+  // left out.
   bool ListFiles() override;
   int GetFileCount() override { return fileList.count; }
   AnsiString GetFileName(int index) override;
@@ -38,6 +50,8 @@ public:
 
 private:
   void AddReportFile(const AnsiString& path);
+  // The files and folders of notReportFiles that are there, by identity.
+  std::vector<std::pair<uint64_t, uint64_t>> notReportIds_;
 };
 
 // Older projects wrote the target list's two keys as one statement

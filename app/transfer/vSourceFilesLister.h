@@ -4,13 +4,24 @@
 // from 0 to GetFileCount() - 1.
 #pragma once
 
+#include <vector>
+
 #include "platform/rtl/AnsiString.h"
+
+// A file named by its whole path (no wildcard) that the listing did not find,
+// with the system's reason.
+struct vNamedFileNotFound {
+  AnsiString name;
+  AnsiString reason;
+};
 
 class vSourceFilesLister {
 public:
   virtual bool ListFiles() { return true; }
   virtual int GetFileCount() { return 0; }
   virtual AnsiString GetFileName(int /*index*/) { return AnsiString(); }
+  // The named files the last ListFiles did not find, in listing order.
+  virtual std::vector<vNamedFileNotFound> NamedFilesNotFound() { return {}; }
 
 protected:
   ~vSourceFilesLister() = default;

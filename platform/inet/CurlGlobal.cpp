@@ -51,26 +51,45 @@ std::string EscapeUrlPath(const std::string& path) {
   return out;
 }
 
-bool ExtraAuthorityUsable(std::string& file, int& error) {
+namespace {
+
+// A PEM certificate block, as the system's bundles hold them.
+bool HoldsCertificate(const std::string& text) {
+  for (const char* begin : {"-----BEGIN CERTIFICATE-----", "-----BEGIN TRUSTED CERTIFICATE-----"})
+    if (text.find(begin) != std::string::npos) return true;
+  return false;
+}
+
+// The extra authority's text and what is wrong with it.
+AuthorityFileProblem ReadExtraAuthority(std::string& file, std::string& authority, int& error) {
   file.clear();
+  authority.clear();
   error = 0;
   const char* extra = std::getenv(kExtraAuthorityVariable);
-  if (!extra || !*extra) return true;
-  std::string authority;
-  if (ReadWhole(extra, authority, &error) && !authority.empty()) return true;
+  if (!extra || !*extra) return AuthorityFileProblem::None;
   file = extra;
-  return false;
+  if (!ReadWhole(extra, authority, &error)) return AuthorityFileProblem::Unreadable;
+  if (authority.empty()) return AuthorityFileProblem::Empty;
+  if (!HoldsCertificate(authority)) return AuthorityFileProblem::NoCertificate;
+  file.clear();
+  return AuthorityFileProblem::None;
+}
+
+}  // namespace
+
+AuthorityFileProblem ExtraAuthorityProblem(std::string& file, int& error) {
+  std::string authority;
+  return ReadExtraAuthority(file, authority, error);
 }
 
 void ApplyTrustSettings(CURL* handle) {
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-  const char* extra = std::getenv(kExtraAuthorityVariable);
-  if (!extra || !*extra) return;
-  std::string authority;
-  // An unreadable file adds nothing: the system's authorities still decide
-  // (ExtraAuthorityUsable lets the callers say so).
-  if (!ReadWhole(extra, authority) || authority.empty()) return;
+  std::string file, authority;
+  int error = 0;
+  // A file that adds nothing leaves the system's authorities to decide
+  // (ExtraAuthorityProblem lets the callers say so).
+  if (ReadExtraAuthority(file, authority, error) != AuthorityFileProblem::None || authority.empty()) return;
   const std::string trusted = SystemBundle(handle) + authority;
   curl_blob blob{const_cast<char*>(trusted.data()), trusted.size(), CURL_BLOB_COPY};
   curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);

@@ -15,11 +15,13 @@ std::string EscapeUrlPath(const std::string& path);
 // authority to trust, beside the system's (a company's own authority).
 inline constexpr const char* kExtraAuthorityVariable = "ORVANTA_CA_FILE";
 
-// False when kExtraAuthorityVariable names a file that adds no authority: file
-// gets its name and error the errno value of the failed read (0: the file is
-// empty). True when the variable is unset or its file reads. The transfers
-// still go on, trusting the system's authorities alone; the callers say why.
-bool ExtraAuthorityUsable(std::string& file, int& error);
+// Why kExtraAuthorityVariable names a file that adds no authority: it
+// cannot be read (error gets the errno value), it is empty, or it holds no
+// PEM certificate. None when the variable is unset or its file adds one.
+// file gets the name whenever there is a problem. The transfers still go on,
+// trusting the system's authorities alone; the callers say why.
+enum class AuthorityFileProblem { None, Unreadable, Empty, NoCertificate };
+AuthorityFileProblem ExtraAuthorityProblem(std::string& file, int& error);
 
 // Certificates and host names are always verified; the system's authorities
 // are trusted, and the one kExtraAuthorityVariable names as well. Called after

@@ -121,11 +121,10 @@ int FileSetDate(const AnsiString& name, int32_t age) {
   return utimensat(AT_FDCWD, OsPath(name).c_str(), times, 0) == 0 ? 0 : errno;
 }
 
-bool ReadFileBytes(const AnsiString& name, std::string& bytes, int* errorCode) {
-  bytes.clear();
+int OpenRegularFile(const AnsiString& name, int* errorCode) {
   const auto fail = [errorCode](int code) {
     if (errorCode) *errorCode = code;
-    return false;
+    return -1;
   };
   if (name.IsEmpty() || IsWindowsOnlyPath(name.view())) return fail(ENOENT);
   // Without O_NONBLOCK, opening a pipe would wait for a writer.
@@ -138,7 +137,21 @@ bool ReadFileBytes(const AnsiString& name, std::string& bytes, int* errorCode) {
     return fail(kind);
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  if (st.st_size > 0) bytes.reserve(size_t(st.st_size));
+  if (errorCode) *errorCode = 0;
+  return fd;
+}
+
+bool ReadFileBytes(const AnsiString& name, std::string& bytes, int* errorCode) {
+  bytes.clear();
+  const auto fail = [errorCode](int code) {
+    if (errorCode) *errorCode = code;
+    return false;
+  };
+  int openError = 0;
+  const int fd = OpenRegularFile(name, &openError);
+  if (fd < 0) return fail(openError);
+  struct stat st;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(size_t(st.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t got = read(fd, buffer, sizeof buffer);

@@ -34,6 +34,12 @@ bool RemoveDir(const AnsiString& dir);  // only an empty folder
 bool DeleteFile(const AnsiString& name);
 // Like Windows, a rename does not replace an existing target unless asked.
 bool RenameFile(const AnsiString& oldName, const AnsiString& newName, bool replaceExisting = false);
+// Opens a regular file (or a link to one) for reading, without waiting: a
+// folder, a device or a pipe is refused before anything could block on it.
+// The descriptor (close-on-exec, blocking reads) or -1, with errorCode, when
+// given, holding the errno value (EISDIR for a folder, EINVAL for the other
+// kinds).
+int OpenRegularFile(const AnsiString& name, int* errorCode = nullptr);
 // The whole file into bytes. Only a regular file (or a link to one) is read:
 // a folder, a device or a pipe has no whole to read, and a pipe could keep the
 // reader waiting. False when the file cannot be opened, is not a regular file

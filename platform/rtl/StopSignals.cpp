@@ -1,15 +1,126 @@
 #include "platform/rtl/StopSignals.h"
 
+#include <semaphore.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignalCount = int(sizeof kSignals / sizeof kSignals[0]);
 
 volatile std::sig_atomic_t caught = 0;
 volatile uint8_t* volatile alsoSet = nullptr;
-struct sigaction previousInt {};
-struct sigaction previousTerm {};
+struct sigaction previous[kSignalCount] {};
+bool installed[kSignalCount] = {};
+
+// The watchdog of EndUnhonouredStop: woken by the handler (sem_post is safe
+// there), or by the end of the TStopSignals, which disarms it first.
+std::thread watchdog;
+sem_t wake;
+std::atomic<bool> watching{false};
+std::atomic<bool> disarmed{false};
+std::chrono::milliseconds graceTime{0};
+std::string endLine;
+
+// Who may touch the marks: nobody (Idle), a thread that changes them or holds
+// the forced end off (Held), or the forced end, for good (Ending). The
+// forced end reads the marks without a lock: none can change once it is
+// Ending.
+enum Phase : int { kIdle, kHeld, kEnding };
+std::atomic<int> phase{kIdle};
+thread_local int holdDepth = 0;
+// Paths by mark number; an empty one is a free place.
+std::vector<std::string> marks;
 
 extern "C" void OnStopSignal(int signal) {
+  const int savedErrno = errno;
   if (caught == 0) caught = signal;
   if (volatile uint8_t* byte = alsoSet) *byte = 1;
+  if (watching.load()) sem_post(&wake);
+  errno = savedErrno;
+}
+
+timespec Now() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now;
+}
+
+timespec Later(timespec from, std::chrono::milliseconds by) {
+  const long long ns = from.tv_nsec + (by.count() % 1000) * 1000000LL;
+  from.tv_sec += time_t(by.count() / 1000 + ns / 1000000000LL);
+  from.tv_nsec = long(ns % 1000000000LL);
+  return from;
+}
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+void Nap() {
+  timespec step{0, 20 * 1000000L};
+  nanosleep(&step, nullptr);
+}
+
+void WriteLine(const std::string& line) {
+  std::string_view rest(line);
+  while (!rest.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    rest.remove_prefix(size_t(n));
+  }
+}
+
+// The process ends here; only async-signal-safe calls follow the Ending.
+[[noreturn]] void EndNow() {
+  for (const std::string& path : marks)
+    if (!path.empty()) unlink(path.c_str());
+  WriteLine(endLine);
+  _exit(StopSignalExitStatus(caught != 0 ? int(caught) : SIGTERM));
+}
+
+void Watch() {
+  while (sem_wait(&wake) != 0 && errno == EINTR) {
+  }
+  if (disarmed.load()) return;
+  timespec deadline = Later(Now(), graceTime);
+  for (;;) {
+    if (disarmed.load()) return;
+    if (Before(Now(), deadline)) {
+      Nap();
+      continue;
+    }
+    int expected = kIdle;
+    if (phase.compare_exchange_strong(expected, kEnding)) EndNow();
+    // Held off: the hold runs to its end, then the run has its time again.
+    while (phase.load() == kHeld && !disarmed.load()) Nap();
+    deadline = Later(Now(), graceTime);
+  }
+}
+
+void Hold() {
+  if (holdDepth++ > 0) return;
+  int expected = kIdle;
+  while (!phase.compare_exchange_weak(expected, kHeld)) {
+    // The process is ending: nothing more may change.
+    if (expected == kEnding)
+      for (;;) pause();
+    expected = kIdle;
+    sched_yield();
+  }
+}
+
+void Release() {
+  if (--holdDepth == 0) phase.store(kIdle);
 }
 
 }  // namespace
@@ -23,15 +134,65 @@ TStopSignals::TStopSignals(volatile uint8_t* stopByte) {
   // Reads and writes carry on after the handler; the run notices the mark
   // where it polls for Stop.
   action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, &previousInt);
-  sigaction(SIGTERM, &action, &previousTerm);
+  for (int i = 0; i < kSignalCount; ++i) {
+    installed[i] = false;
+    if (sigaction(kSignals[i], nullptr, &previous[i]) != 0) continue;
+    if (kSignals[i] == SIGHUP && previous[i].sa_handler == SIG_IGN) continue;
+    installed[i] = sigaction(kSignals[i], &action, nullptr) == 0;
+  }
 }
 
 TStopSignals::~TStopSignals() {
-  sigaction(SIGINT, &previousInt, nullptr);
-  sigaction(SIGTERM, &previousTerm, nullptr);
+  for (int i = 0; i < kSignalCount; ++i)
+    if (installed[i]) sigaction(kSignals[i], &previous[i], nullptr);
+  if (watchdog.joinable()) {
+    disarmed = true;
+    sem_post(&wake);
+    watchdog.join();
+    watching = false;
+    sem_destroy(&wake);
+  }
   alsoSet = nullptr;
   caught = 0;
 }
 
+void TStopSignals::EndUnhonouredStop(std::chrono::milliseconds grace, std::string line) {
+  if (watchdog.joinable()) return;
+  graceTime = grace;
+  endLine = std::move(line);
+  if (!endLine.empty()) endLine += '\n';
+  disarmed = false;
+  if (sem_init(&wake, 0, 0) != 0) return;
+  try {
+    watchdog = std::thread(Watch);
+  } catch (const std::system_error&) {
+    // Without a thread to spare the stop still comes where the run polls.
+    sem_destroy(&wake);
+    return;
+  }
+  watching = true;
+  // A signal that came before the watch began counts from now.
+  if (caught != 0) sem_post(&wake);
+}
+
 int StopSignalCaught() { return caught; }
+
+int RemoveOnForcedEnd(const std::string& path) {
+  if (path.empty()) return -1;
+  THoldForcedEnd hold;
+  for (size_t i = 0; i < marks.size(); ++i) {
+    if (!marks[i].empty()) continue;
+    marks[i] = path;
+    return int(i);
+  }
+  marks.push_back(path);
+  return int(marks.size() - 1);
+}
+
+void ForgetForcedEndMark(int mark) {
+  THoldForcedEnd hold;
+  if (mark >= 0 && size_t(mark) < marks.size()) marks[size_t(mark)].clear();
+}
+
+THoldForcedEnd::THoldForcedEnd() { Hold(); }
+THoldForcedEnd::~THoldForcedEnd() { Release(); }

@@ -1,28 +1,65 @@
-// SIGINT and SIGTERM as a request to stop, for a run nobody watches: while a
-// TStopSignals lives, either signal only marks that it came (and sets the
-// byte the run's Stop button sets), and the run, which polls that byte,
+// SIGINT, SIGTERM and SIGHUP as a request to stop, for a run nobody watches:
+// while a TStopSignals lives, each of them only marks that it came (and sets
+// the byte the run's Stop button sets), and the run, which polls that byte,
 // winds down as Stop makes it do. The handler does nothing else, so it is
-// safe whatever the signal interrupts.
+// safe whatever the signal interrupts. SIGHUP is left alone when it was
+// ignored before (a run under nohup or a scheduler keeps ignoring it).
+//
+// A run that is blocked (in an open, a read, a connect, a name lookup) never
+// reaches its next look at the byte. EndUnhonouredStop makes the stop
+// independent of that: a thread of its own ends the process when the run has
+// not ended within the grace time after the signal. It then removes the files
+// marked with RemoveOnForcedEnd (the copies a delivery staged beside its
+// targets), writes one line to stdout and exits with the signal's status;
+// the system lets go of the run's locks with the process. On that road it
+// makes only calls that are safe whatever the blocked run holds (the
+// async-signal-safe ones). A THoldForcedEnd keeps it waiting: the renames
+// that put a staged delivery in place run to their end, and the run then has
+// its grace time again.
 #pragma once
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <string>
 
 // One lives at a time.
 class TStopSignals {
 public:
-  // Catches both signals from now on; stopByte, when given, is set to 1 by
+  // Catches the signals from now on; stopByte, when given, is set to 1 by
   // the handler as well.
   explicit TStopSignals(volatile uint8_t* stopByte = nullptr);
-  // Puts back what the signals did before.
+  // Puts back what the signals did before; a forced end not begun by then
+  // never comes.
   ~TStopSignals();
   TStopSignals(const TStopSignals&) = delete;
   TStopSignals& operator=(const TStopSignals&) = delete;
+
+  // From now on a signal that this object outlives by more than grace ends
+  // the process as the header says, writing line (and a line end; nothing
+  // for an empty line) to stdout. Called once.
+  void EndUnhonouredStop(std::chrono::milliseconds grace, std::string line);
 };
 
-// The first of the two signals that came while the TStopSignals that lives
-// now was there; 0 when none came or none lives.
+// The first of the signals that came while the TStopSignals that lives now
+// was there; 0 when none came or none lives.
 int StopSignalCaught();
 
 // The exit status of a run that such a signal stopped: 128 and its number.
 inline int StopSignalExitStatus(int signal) { return 128 + signal; }
+
+// Marks a file that a forced end removes; the mark's number (-1 for an
+// empty path, which marks nothing).
+int RemoveOnForcedEnd(const std::string& path);
+// Forgets the mark: the file was removed or renamed, or stays by choice.
+void ForgetForcedEndMark(int mark);
+
+// While one lives (on any thread), a forced end waits for it to go. Holds
+// nest on one thread.
+class THoldForcedEnd {
+public:
+  THoldForcedEnd();
+  ~THoldForcedEnd();
+  THoldForcedEnd(const THoldForcedEnd&) = delete;
+  THoldForcedEnd& operator=(const THoldForcedEnd&) = delete;
+};

@@ -189,6 +189,13 @@ bool StartHttpServer(TestServer& server, const std::string& root, const std::str
                       port);
 }
 
+bool StartSilentServer(TestServer& server, const std::string& requestLog) {
+  const int port = FreeLocalPort();
+  return server.Start({kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/silent_server.py", std::to_string(port),
+                       requestLog},
+                      port);
+}
+
 bool StartHttpsServer(TestServer& server, const std::string& root, const TlsFiles& tls) {
   const int port = FreeLocalPort();
   return server.Start({kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/https_server.py", std::to_string(port),

@@ -74,6 +74,9 @@ bool StartFtpServer(TestServer& server, const std::string& root, const std::stri
 // serves only requests with that basic login and answers others 401.
 bool StartHttpServer(TestServer& server, const std::string& root, const std::string& user = "",
                      const std::string& password = "");
+// A server that accepts every connection and never answers it (a stuck peer):
+// the first line each client sends is appended to requestLog.
+bool StartSilentServer(TestServer& server, const std::string& requestLog);
 // http.server serving root over https only.
 bool StartHttpsServer(TestServer& server, const std::string& root, const TlsFiles& tls);
 

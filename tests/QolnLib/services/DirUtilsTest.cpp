@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,6 +183,29 @@ TEST_F(DirUtilsTest, CleanByNarrowMask) {
   // Nothing left that matches: the folder stays even when asked to go.
   EXPECT_EQ(DirectoryClean(AnsiString(tmp / "r/y/"), "*.txt", true), 0);
   EXPECT_TRUE(Exists(tmp / "r/y/e.htm"));
+}
+
+// Files asked to be spared stay, named by any path to them, and so do the
+// folders that hold them; everything else goes as before. A spared name
+// that is not there, or a folder, spares nothing.
+TEST_F(DirUtilsTest, CleanSparesTheFilesItIsAskedTo) {
+  EnvScope h("HOME", tmp / "elsewhere");
+  MakeDir("r/sub/deeper");
+  MakeDir("r/gone");
+  tmp.Write("r/page.html", "");
+  tmp.Write("r/filtered.log", "kept");
+  tmp.Write("r/sub/deeper/kept.log", "kept too");
+  tmp.Write("r/sub/other.html", "");
+  tmp.Write("r/gone/x.html", "");
+  const std::vector<AnsiString> spared = {AnsiString(tmp / "r/filtered.log"),
+                                          AnsiString(tmp / "r/sub/../sub/deeper/kept.log"),
+                                          AnsiString(tmp / "r/missing.log"), AnsiString(tmp / "r/gone")};
+  EXPECT_EQ(DirectoryClean(AnsiString(tmp / "r"), "*.*", false, spared), 0);
+  EXPECT_EQ(tmp.Read("r/filtered.log"), "kept");
+  EXPECT_EQ(tmp.Read("r/sub/deeper/kept.log"), "kept too");
+  EXPECT_FALSE(Exists(tmp / "r/page.html"));
+  EXPECT_FALSE(Exists(tmp / "r/sub/other.html"));
+  EXPECT_FALSE(Exists(tmp / "r/gone"));
 }
 
 TEST_F(DirUtilsTest, CleanWholeTreeNeverFollowsLinks) {

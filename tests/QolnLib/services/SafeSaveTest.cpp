@@ -3,14 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "platform/rtl/StopSignals.h"
 #include "tests/QolnLib/services/LeftoverSupport.h"
 #include "tests/platform/rtl/TempFolder.h"
 
@@ -278,4 +285,60 @@ TEST(StagedCopies, ATargetThatHoldsTheSameBytesIsLeftAsItIs) {
     EXPECT_EQ(after.st_ino == before.st_ino, c.leftAsItIs);
     EXPECT_TRUE(S_ISREG(after.st_mode));
   }
+}
+
+// A source that is no regular file (a pipe in the report folder) is refused
+// at once, where an open would wait for a writer for ever.
+TEST(StagedCopies, APipeIsRefusedWithoutWaiting) {
+  TempFolder dir;
+  ASSERT_EQ(mkfifo((dir / "page.src").c_str(), 0600), 0);
+  dir.Write("page.html", "old");
+  StagedCopies copies;
+  std::string error;
+  EXPECT_FALSE(copies.Add(dir / "page.src", dir / "page.html", error));
+  EXPECT_EQ(error, std::strerror(EINVAL));
+  EXPECT_EQ(dir.Read("page.html"), "old");
+  EXPECT_EQ(FilesIn(dir), 2u);
+}
+
+// A run that a stop signal does not reach in time (here it blocks while its
+// copies are staged) is ended, and its staged copies go with it: every
+// target keeps its old file and nothing is left beside them.
+TEST(StagedCopies, AForcedEndRemovesTheStagedCopies) {
+  TempFolder dir;
+  dir.Write("a.src", "new a");
+  dir.Write("b.src", "new b");
+  dir.Write("a.html", "old a");
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    StagedCopies copies;
+    std::string error;
+    if (!copies.Add(dir / "a.src", dir / "a.html", error) || !copies.Add(dir / "b.src", dir / "b.html", error))
+      _exit(97);
+    TStopSignals signals;
+    signals.EndUnhonouredStop(std::chrono::milliseconds(100), "");
+    raise(SIGTERM);
+    int fds[2];
+    if (pipe(fds) != 0) _exit(98);
+    char byte;
+    for (;;) (void)!read(fds[0], &byte, 1);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 6000 && !ended; ++i) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "the run was never ended";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 143);
+  EXPECT_EQ(dir.Read("a.html"), "old a");
+  EXPECT_FALSE(std::filesystem::exists(dir / "b.html"));
+  EXPECT_EQ(FilesIn(dir), 3u);
 }

@@ -108,9 +108,12 @@ Reading ByZlib(const std::string& path, int head, int block) {
   int err = Z_OK;
   const char* why = gzerror(f, &err);
   r.damaged = got < 0 || (err != Z_OK && err != Z_STREAM_END);
+  // gzerror puts the file's name before the damage; the reader names it once.
+  std::string damage = why ? why : "";
+  if (damage.starts_with(path + ": ")) damage.erase(0, path.size() + 2);
   if (r.damaged)
     r.messages.push_back("Damaged or incomplete gzip file, read up to the damage: " + path +
-                         (why && *why ? std::string(" (") + why + ")" : std::string()));
+                         (!damage.empty() ? " (" + damage + ")" : std::string()));
   gzclose(f);
   return r;
 }
@@ -193,8 +196,8 @@ TEST(GzReaderMembers, ReadsAsZlibDoes) {
       EXPECT_EQ(mine.messages, zlib.messages);
       if (c.why) {
         ASSERT_EQ(mine.messages.size(), 1u);
-        EXPECT_EQ(mine.messages[0], "Damaged or incomplete gzip file, read up to the damage: " + path + " (" +
-                                        path + ": " + c.why + ")");
+        EXPECT_EQ(mine.messages[0],
+                  "Damaged or incomplete gzip file, read up to the damage: " + path + " (" + c.why + ")");
       }
       // Whatever the sizes of the reads, the same content.
       if (first.empty()) first = mine.content;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "LogTestSupport.h"
@@ -70,6 +73,13 @@ TEST(TextReader, AcceptsLogsOfAnyNameAndRefusesTheRest) {
   EXPECT_FALSE(reader.IsValidFile(dir.WriteGz("packed.log", kApacheLine + kApacheLine).c_str()));
   // Recognising never creates a file.
   EXPECT_FALSE(std::filesystem::exists(dir.Path("missing.log")));
+  // A pipe nobody writes to, or a device, is refused without waiting.
+  ASSERT_EQ(::mkfifo(dir.Path("pipe.log").c_str(), 0600), 0);
+  for (const std::string& special : {dir.Path("pipe.log"), std::string("/dev/null")}) {
+    SCOPED_TRACE(special);
+    EXPECT_FALSE(reader.IsValidFile(special.c_str()));
+    EXPECT_FALSE(reader.Open(special.c_str()));
+  }
 }
 
 TEST(TextReader, ReadsSeeksAndSizes) {
@@ -130,6 +140,10 @@ TEST(GzReader, TakesOnlyGzNamesInAnyCase) {
   EXPECT_FALSE(reader.IsValidFile(dir.Path("missing.gz").c_str()));
   // zlib passes content without a gzip header through unchanged.
   EXPECT_TRUE(reader.IsValidFile(dir.Write("plain.gz", kApacheLine).c_str()));
+  // A pipe so named is refused without waiting for a writer.
+  ASSERT_EQ(::mkfifo(dir.Path("pipe.gz").c_str(), 0600), 0);
+  EXPECT_FALSE(reader.IsValidFile(dir.Path("pipe.gz").c_str()));
+  EXPECT_FALSE(reader.Open(dir.Path("pipe.gz").c_str()));
 }
 
 TEST(GzReader, ReadsDecompressedContentAndHasNoSize) {
@@ -191,7 +205,14 @@ TEST(GzReader, TruncatedOrCorruptFileKeepsWhatWasReadAndSaysSo) {
       EXPECT_EQ(got, content.substr(0, got.size()));
     }
     ASSERT_EQ(messages.lines.size(), 1u);
-    EXPECT_NE(messages.lines[0].find(d.name), std::string::npos);
+    // The file is named once, the damage after it.
+    const std::string& line = messages.lines[0];
+    const std::string named = "Damaged or incomplete gzip file, read up to the damage: " + path + " (";
+    EXPECT_EQ(line.substr(0, named.size()), named);
+    EXPECT_EQ(line.find(d.name), line.rfind(d.name));
+    if (d.cleanPrefix) {
+      EXPECT_EQ(line, named + "unexpected end of file)");
+    }
     // Reading it again says nothing new.
     reader.Seek(0);
     while (reader.Read(buf, sizeof buf) > 0) {

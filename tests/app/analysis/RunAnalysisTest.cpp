@@ -2,16 +2,22 @@
 // range that results, and what the main window is shown on the way.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/analysis/vAModule.h"
 #include "app/statistics/StatisticsDump.h"
+#include "app/transfer/vDiskProp.h"
+#include "app/transfer/vLogSourcer.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/app/analysis/LogTestSupport.h"
 #include "tests/support/RunCapture.h"
@@ -272,6 +278,68 @@ TEST_F(RunFixture, EverySkippedFileIsNamedWithItsReason) {
   });
 }
 
+// A pipe (plain or named as a compressed log), a device and a socket among
+// the logs: each is skipped with its line before any reader opens it (a pipe
+// nobody writes to would keep the run waiting for ever), and the log beside
+// them is read.
+TEST_F(RunFixture, PipesDevicesAndSocketsAreSkippedWithoutWaiting) {
+  const std::string good = Log("a.log", Day(2009, 1, 1), 10);
+  const std::string pipe = dir.Path("p.log");
+  const std::string pipeGz = dir.Path("q.log.gz");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(pipeGz.c_str(), 0600), 0);
+  const std::string socketPath = dir.Path("s.log");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const std::vector<std::string> special = {pipe, pipeGz, "/dev/null", socketPath};
+  std::vector<std::string> names = special;
+  names.insert(names.begin() + 2, good);
+  ListLister lister(names);
+  EXPECT_EQ(module.RunAnalysis(&lister, false), 0);
+  ::close(sock);
+  std::vector<std::string> expected;
+  for (const std::string& name : special) expected.push_back("Log file skipped: " + name + " (not a regular file)");
+  EXPECT_EQ(link.MessagesStartingWith("Log file skipped: "), expected);
+  EXPECT_EQ(Parsed(), std::vector<std::string>{good});
+  EXPECT_EQ(module.info.linesProcessed, 10);
+}
+
+// A log named whole (no wildcard) that is not there is named with the
+// system's reason, after the count of the files found; one named in two
+// places is told once, and a mask that matches nothing says nothing.
+TEST_F(RunFixture, ANamedLogThatIsNotThereIsSkippedWithTheSystemsReason) {
+  const std::string good = Log("a.log", Day(2009, 1, 1), 10);
+  std::filesystem::create_directory(dir.Path("e.log"));
+  vLogSourcer sources;
+  sources.items.DeleteAll();
+  for (const std::string& text : {good + ";" + dir.Path("gone.log") + ";" + dir.Path("nodir/x.log"),
+                                  dir.Path("e.log") + ";" + good + "/x.log;" + dir.Path("*.none") + ";" +
+                                      dir.Path("gone.log")}) {
+    auto* disk = dynamic_cast<vDiskProp*>(CreateSourceProperties("Disk", &sources));
+    ASSERT_NE(disk, nullptr);
+    disk->pathOrMasks = AnsiString(text);
+    sources.items.Add(disk);
+  }
+  EXPECT_EQ(module.RunAnalysis(&sources, false), 0);
+  const std::vector<std::string> skipped = {
+      "Log file skipped: " + dir.Path("gone.log") + " (No such file or directory)",
+      "Log file skipped: " + dir.Path("nodir/x.log") + " (No such file or directory)",
+      "Log file skipped: " + dir.Path("e.log") + " (Is a directory)",
+      "Log file skipped: " + good + "/x.log (Not a directory)",
+  };
+  EXPECT_EQ(link.MessagesStartingWith("Log file skipped: "), skipped);
+  const auto found = std::find(link.messages.begin(), link.messages.end(), "Found 1 log file(s).");
+  ASSERT_NE(found, link.messages.end());
+  EXPECT_EQ(*(found + 1), skipped[0]);
+  EXPECT_EQ(Parsed(), std::vector<std::string>{good});
+  EXPECT_EQ(module.info.linesProcessed, 10);
+}
+
 TEST_F(RunFixture, OverlappingFilesAreAllRead) {
   const std::string a = Log("a.log", Day(2009, 1, 1), 3 * 24, 60);
   const std::string b = Log("b.log", Day(2009, 1, 2), 10);
@@ -391,6 +459,8 @@ TEST_F(RunFixture, FilteredOutputIsMadeAnewEachRun) {
   module.RunAnalysis(&lister, false);
   EXPECT_TRUE(link.HasMessage("Filtered output file:" + out));
   EXPECT_EQ(module.filteredOutput, nullptr);
+  // Wherever it lies, it is no file of the report.
+  EXPECT_EQ(module.repTargeter.notReportFiles, std::vector<AnsiString>{AnsiString(out)});
   const std::string first = logtest::ReadWhole(out);
   EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 10);
   module.RunAnalysis(&lister, false);
@@ -405,6 +475,7 @@ TEST_F(RunFixture, FilteredOutputThatCannotBeMadeIsNamedAndTheRunGoesOn) {
   EXPECT_EQ(module.RunAnalysis(&lister, false), 0);
   EXPECT_TRUE(link.HasMessage("Can not create filtered output file:" + blocker + "/filtered.log"));
   EXPECT_EQ(module.info.linesProcessed, 10);
+  EXPECT_TRUE(module.repTargeter.notReportFiles.empty());
 }
 
 // A sort must never see overlapping files as equal: that relation is not

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +61,7 @@ protected:
   fs::path root;  // the program folder the run sees
   testsupport::LogTruth truth;
   std::map<std::string, std::string> extraEnv;  // set for the runs the test starts
+  bool hangUpIgnored = false;  // the runs start with SIGHUP ignored, as under nohup
 
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -175,7 +177,25 @@ protected:
     posix_spawn_file_actions_addopen(&actions, 1, running.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, running.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-    if (posix_spawn(&running.pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) running.pid = -1;
+    // The stop signals as a fresh session has them, whatever the tests were
+    // started under; SIGHUP ignored only when asked (an ignored signal stays
+    // ignored across the start).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    if (!hangUpIgnored) sigaddset(&defaults, SIGHUP);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    struct sigaction ignore {}, hangUp {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (hangUpIgnored) sigaction(SIGHUP, &ignore, &hangUp);
+    if (posix_spawn(&running.pid, args[0], &actions, &attributes, args.data(), envp.data()) != 0) running.pid = -1;
+    if (hangUpIgnored) sigaction(SIGHUP, &hangUp, nullptr);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return running;
   }
@@ -196,13 +216,22 @@ protected:
 
   // The shipped sample project, run as `make sample` runs it: its report is
   // delivered into root/reports/sample.
-  RunResult RunSample() {
+  // With filteredOutput, the project as its filter tab's switch turned on
+  // leaves it: the filtered output goes where the sample names it.
+  RunResult RunSample(bool filteredOutput = false) {
     const fs::path runtime = ORVANTA_RUNTIME_DIR;
     for (const char* part : {"examples", "templates"}) {
       fs::remove_all(root / part);
       fs::create_directory_symlink(runtime / part, root / part);
     }
-    fs::copy_file(runtime / "projects" / "sample.prj", root / "projects" / "sample.prj");
+    std::string project = ReadAll(runtime / "projects" / "sample.prj");
+    if (filteredOutput) {
+      const std::string off = "generateFilteredOutput=false;";
+      const size_t at = project.find(off);
+      EXPECT_NE(at, std::string::npos);
+      if (at != std::string::npos) project.replace(at, off.size(), "generateFilteredOutput=true;");
+    }
+    WriteAll(root / "projects" / "sample.prj", project);
     return Run({"sample.prj", "upload"});
   }
 
@@ -447,9 +476,9 @@ bool WaitForLine(const fs::path& out, const std::string& line, pid_t pid) {
   return false;
 }
 
-// Ctrl+C or SIGTERM stops a scheduled run as Stop does, here while it waits
-// for the report folder another run holds: nothing is built or delivered,
-// and the exit status tells which signal it was.
+// Ctrl+C, SIGTERM or a hang-up stops a scheduled run as Stop does, here
+// while it waits for the report folder another run holds: nothing is built
+// or delivered, and the exit status tells which signal it was.
 TEST_F(OrvtProcess, ASignalStopsTheRunAndTheExitStatusSaysWhichOne) {
   WriteLog(root / "logs" / "access.log");
   WriteProject("site", {(root / "logs" / "*.log").string()});
@@ -457,7 +486,7 @@ TEST_F(OrvtProcess, ASignalStopsTheRunAndTheExitStatusSaysWhichOne) {
   WriteAll(dir / "out" / "report.html", "the good report");
   const std::string waiting =
       "Another run is using the report folder; waiting until it is done: " + (root / "rep_files").string();
-  for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+  for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}, std::pair{SIGHUP, 129}}) {
     SCOPED_TRACE(signal);
     TFolderLock holder;
     ASSERT_EQ(holder.TryLock(AnsiString((root / "rep_files").string())), TFolderLock::Outcome::Locked);
@@ -472,36 +501,107 @@ TEST_F(OrvtProcess, ASignalStopsTheRunAndTheExitStatusSaysWhichOne) {
   }
 }
 
-// SIGINT while a large report is being copied to its folder: the folder
-// keeps the old report or holds the whole new one, never a mix, and no copy
-// is left beside the files.
-TEST_F(OrvtProcess, SigintDuringTheDeliveryLeavesTheOldReportOrTheWholeNewOne) {
+// The line of a run that a stop signal did not reach in time.
+const std::string kForcedEnd =
+    "The run did not come to a stop within 2 seconds of the signal, so it was ended; the copies it had staged "
+    "beside its targets were removed.";
+
+// SIGINT, or a hang-up (a closed terminal, a dropped ssh session), while a
+// large report is being copied to its folder: the folder keeps the old report
+// or holds the whole new one, never a mix, and no copy is left beside the
+// files. When the new one is there, a line says it was delivered whole.
+TEST_F(OrvtProcess, AStopSignalDuringTheDeliveryLeavesTheOldReportOrTheWholeNewOne) {
   const std::string big(64 << 20, 'b');
   WriteAll(root / "templates" / "tiny" / "big.bin", big);
   WriteLog(root / "logs" / "access.log");
   WriteProject("site", {(root / "logs" / "*.log").string()});
-  fs::create_directories(dir / "out");
   const std::map<std::string, std::string> old = {
       {"report.html", "the old report"}, {"style.css", "the old style"}, {"big.bin", "the old big file"}};
-  for (const auto& [name, bytes] : old) WriteAll(dir / "out" / name, bytes);
+  for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGHUP, 129}}) {
+    SCOPED_TRACE(signal);
+    fs::remove_all(dir / "out");
+    fs::create_directories(dir / "out");
+    for (const auto& [name, bytes] : old) WriteAll(dir / "out" / name, bytes);
 
-  const Running run = Start({"site", "upload"});
-  ASSERT_TRUE(WaitForLine(run.out, "Copying report files...", run.pid)) << ReadAll(run.out);
-  kill(run.pid, SIGINT);
-  const RunResult r = Finish(run);
-  EXPECT_EQ(r.exitCode, 130) << r.out << r.err;
+    const Running run = Start({"site", "upload"});
+    ASSERT_TRUE(WaitForLine(run.out, "Copying report files...", run.pid)) << ReadAll(run.out);
+    kill(run.pid, signal);
+    const RunResult r = Finish(run);
+    EXPECT_EQ(r.exitCode, status) << r.out << r.err;
 
-  std::map<std::string, std::string> found;
-  for (const auto& entry : fs::directory_iterator(dir / "out"))
-    found[entry.path().filename().string()] = ReadAll(entry.path());
-  if (HasLine(r.out, "User break.")) {
-    EXPECT_EQ(found, old);
-  } else {
-    ASSERT_EQ(found.size(), 3u) << r.out;
-    EXPECT_EQ(HitsFigure(dir / "out" / "report.html"), std::to_string(truth.hits));
-    EXPECT_EQ(found["style.css"], "body{}\n");
-    EXPECT_TRUE(found["big.bin"] == big);
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir / "out"))
+      found[entry.path().filename().string()] = ReadAll(entry.path());
+    const std::string whole = "The new report was delivered whole before the stop: " + (dir / "out").string();
+    if (found == old) {
+      EXPECT_TRUE(HasLine(r.out, "User break.") || HasLine(r.out, kForcedEnd)) << r.out;
+      EXPECT_FALSE(HasLine(r.out, whole)) << r.out;
+    } else {
+      ASSERT_EQ(found.size(), 3u) << r.out;
+      EXPECT_EQ(HitsFigure(dir / "out" / "report.html"), std::to_string(truth.hits));
+      EXPECT_EQ(found["style.css"], "body{}\n");
+      EXPECT_TRUE(found["big.bin"] == big);
+      EXPECT_TRUE(HasLine(r.out, whole)) << r.out;
+    }
   }
+}
+
+// A run started with SIGHUP ignored (under nohup, or a scheduler) keeps
+// ignoring it: a hang-up while it waits for the report folder changes
+// nothing, and the run delivers once the folder is free.
+TEST_F(OrvtProcess, ARunStartedWithHangUpIgnoredKeepsIgnoringIt) {
+  WriteLog(root / "logs" / "access.log");
+  WriteProject("site", {(root / "logs" / "*.log").string()});
+  const std::string waiting =
+      "Another run is using the report folder; waiting until it is done: " + (root / "rep_files").string();
+  TFolderLock holder;
+  ASSERT_EQ(holder.TryLock(AnsiString((root / "rep_files").string())), TFolderLock::Outcome::Locked);
+  hangUpIgnored = true;
+  const Running run = Start({"site", "upload"});
+  hangUpIgnored = false;
+  ASSERT_TRUE(WaitForLine(run.out, waiting, run.pid)) << ReadAll(run.out);
+  kill(run.pid, SIGHUP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  holder.Unlock();
+  const RunResult r = Finish(run);
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_FALSE(HasLine(r.out, "User break.")) << r.out;
+  EXPECT_EQ(HitsFigure(dir / "out" / "report.html"), std::to_string(truth.hits));
+}
+
+// A run blocked where it never looks at Stop (here on an HTTP source whose
+// server takes the connection and never answers) still ends soon after
+// SIGTERM: status 143, a line that says so, nothing left at the target, and
+// the report folder free for the next run.
+TEST_F(OrvtProcess, ARunBlockedOnASilentServerEndsSoonAfterSigterm) {
+  TestServer silent;
+  const fs::path requests = dir / "requests.txt";
+  ASSERT_TRUE(StartSilentServer(silent, requests.string()));
+  WriteProject("site", {(root / "downloaded" / "*.log").string()},
+               "http://127.0.0.1:" + std::to_string(silent.Port()) + "/access.log");
+  fs::create_directories(dir / "out");
+  WriteAll(dir / "out" / "report.html", "the good report");
+
+  const Running run = Start({"site", "download", "upload"});
+  bool asked = false;
+  for (int i = 0; i < 6000 && !asked && kill(run.pid, 0) == 0; ++i) {
+    asked = ReadAll(requests).find("GET /access.log") != std::string::npos;
+    if (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(asked) << ReadAll(run.out);
+  const auto signalled = std::chrono::steady_clock::now();
+  kill(run.pid, SIGTERM);
+  const RunResult r = Finish(run);
+  const auto took = std::chrono::steady_clock::now() - signalled;
+  EXPECT_EQ(r.exitCode, 143) << r.out << r.err;
+  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_TRUE(HasLine(r.out, kForcedEnd)) << r.out;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir / "out")) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"report.html"});
+  EXPECT_EQ(ReadAll(dir / "out" / "report.html"), "the good report");
+  TFolderLock next;
+  EXPECT_EQ(next.TryLock(AnsiString((root / "rep_files").string())), TFolderLock::Outcome::Locked);
 }
 
 TEST_F(OrvtProcess, AWordBeginningWithADashIsRefusedWithExitTwo) {
@@ -558,6 +658,50 @@ TEST_F(OrvtProcess, EverySkippedLogIsNamedAndARunOfNoneFails) {
     EXPECT_FALSE(HasLine(none.out, "No lines processed. Check your date range and filter settings.")) << none.out;
     EXPECT_EQ(ReadAll(dir / "out" / "report.html"), "the good report");
   });
+}
+
+// A pipe named among the sources, and logs named whole that are not there
+// (by an absolute path and by one relative to the program's folder): the
+// run does not wait on the pipe, names each with its reason, reports the
+// log that is there, and ends 0 as for an unreadable file.
+TEST_F(OrvtProcess, APipeAndMissingNamedLogsAreSkippedWithTheirReasons) {
+  WriteLog(root / "logs" / "access.log");
+  ASSERT_EQ(mkfifo((root / "logs" / "pipe.log").c_str(), 0600), 0);
+  WriteProject("site", {(root / "logs" / "access.log").string(), (root / "logs" / "pipe.log").string(),
+                        (root / "logs" / "gone.log").string(), "./logs/also-gone.log"});
+  const RunResult r = Run({"site", "upload"});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(HasLine(r.out, "Found 2 log file(s).")) << r.out;
+  for (const auto& [name, why] : std::vector<std::pair<std::string, std::string>>{
+           {"pipe.log", "not a regular file"},
+           {"gone.log", "No such file or directory"},
+           {"also-gone.log", "No such file or directory"}})
+    EXPECT_TRUE(HasLine(r.out, "Log file skipped: " + (root / "logs" / name).string() + " (" + why + ")"))
+        << name << "\n" << r.out;
+  EXPECT_EQ(HitsFigure(dir / "out" / "report.html"), std::to_string(truth.hits));
+}
+
+// A table template that cannot be read would make every ranked table of the
+// report empty: the line names the template, the run ends 5, and nothing is
+// delivered, so the good report at the target stays.
+TEST_F(OrvtProcess, AMissingTableTemplateFailsTheRunAndDeliversNothing) {
+  WriteLog(root / "logs" / "access.log");
+  fs::create_directories(root / "templates" / "tables");
+  WriteAll(root / "templates" / "tables" / "report.html",
+           "<html><body>\n<REP type=tbl; colType=0; tTemplate=#pop.htm>\n</body></html>\n");
+  WriteAll(root / "templates" / "tables" / "style.css", "body{}\n");
+  WriteProject("site", {(root / "logs" / "*.log").string()}, "",
+               [](vAModule& m) { m.repTargeter.templateName = "tables"; });
+  fs::create_directories(dir / "out");
+  WriteAll(dir / "out" / "report.html", "the good report");
+  const RunResult r = Run({"site", "upload"});
+  EXPECT_EQ(r.exitCode, 5) << r.out << r.err;
+  EXPECT_TRUE(HasLine(r.out, "Table template not found: " + (root / "templates" / "tables" / "#pop.htm").string()))
+      << r.out;
+  EXPECT_TRUE(HasLine(r.out, "The report was not delivered, since it could not be built.")) << r.out;
+  EXPECT_EQ(r.err, "Orvanta: No report was sent: the run stopped before delivering it.\n");
+  EXPECT_EQ(ReadAll(dir / "out" / "report.html"), "the good report");
+  EXPECT_FALSE(fs::exists(dir / "out" / "style.css"));
 }
 
 // A project file that is empty or cannot be read is refused like a damaged
@@ -752,6 +896,21 @@ TEST_F(OrvtProcess, TheSampleProjectReportsTheSamplesTrueFigures) {
     EXPECT_EQ(text.find("example.com", body), std::string::npos) << referrers;
     EXPECT_NE(text.find("forum.example.org", body), std::string::npos) << referrers;
   }
+}
+
+// The filter tab offers the filtered output inside the report folder, and
+// the sample names it there: it outlives the report build's emptying of the
+// folder, the message line names where it is, and no target receives it.
+TEST_F(OrvtProcess, TheSamplesFilteredOutputSurvivesTheReportBuild) {
+  const RunResult r = RunSample(true);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const fs::path output = root / "rep_files" / "filtered.log";
+  EXPECT_TRUE(HasLine(r.out, "Filtered output file:" + output.string())) << r.out;
+  const std::string lines = ReadAll(output);
+  EXPECT_GT(std::count(lines.begin(), lines.end(), '\n'), 100);
+  EXPECT_TRUE(fs::exists(root / "rep_files" / "report.html"));
+  EXPECT_TRUE(fs::exists(root / "reports" / "sample" / "report.html"));
+  EXPECT_FALSE(fs::exists(root / "reports" / "sample" / "filtered.log"));
 }
 
 }  // namespace

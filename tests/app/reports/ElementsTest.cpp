@@ -119,19 +119,25 @@ TEST_F(ElementsTest, TableRowsColumnsAndTemplates) {
   EXPECT_EQ(Read("sub/c.htm"), "[table:bb-E-'bb']");  // read from the template folder itself
 }
 
-// A table template that cannot be read (missing, or a folder) still gives
-// its table, from an empty template, and a message line names the file once
-// in the render, as for a missing include.
-TEST_F(ElementsTest, ATableTemplateThatCannotBeReadIsNamed) {
+// A table template that cannot be read (missing, or a folder) would give
+// an empty table that passes for one without rows: every page that uses it
+// is not rendered (and not written), the render fails, and a message line
+// names the template once in the render. Pages that do not use it render.
+TEST_F(ElementsTest, ATableTemplateThatCannotBeReadFailsItsPages) {
   fs::create_directories(tpl / "#folder.htm");
   Write("a.htm", "<REP type=tbl; tTemplate=#gone.htm>|<REP type=tbl>|<REP type=tbl; tTemplate=#folder.htm>");
   Write("b.htm", "<REP type=tbl; tTemplate=#gone.htm>");
   Write("c.htm", "<REP type=tbl; tTemplate=#here.htm>");
+  Write("d.htm", "<REP type=tbl; tTemplate=#folder.htm>");
   Write("#here.htm", "here");
-  EXPECT_TRUE(Render());
-  EXPECT_EQ(Read("a.htm"), "[table:]|[table:]|[table:]");
-  EXPECT_EQ(Read("b.htm"), "[table:]");
+  Write("e.htm", "<REP type=summ; coll=18; calc=val>");
+  EXPECT_FALSE(Render());
+  for (const char* page : {"a.htm", "b.htm", "d.htm"}) {
+    EXPECT_FALSE(fs::exists(out / page)) << page;
+    EXPECT_TRUE(link.HasLine("Report file not rendered: " + (tpl / page).string())) << page;
+  }
   EXPECT_EQ(Read("c.htm"), "[table:here]");
+  EXPECT_TRUE(fs::exists(out / "e.htm"));
   std::vector<std::string> told;
   for (const std::string& l : link.lines)
     if (l.find("Table template") != std::string::npos) told.push_back(l);
@@ -139,7 +145,7 @@ TEST_F(ElementsTest, ATableTemplateThatCannotBeReadIsNamed) {
                                             "Table template not found: " + (tpl / "#folder.htm").string()}));
   // A new render names it again.
   link.lines.clear();
-  Render();
+  EXPECT_FALSE(Render());
   EXPECT_TRUE(link.HasLine("Table template not found: " + (tpl / "#gone.htm").string()));
 }
 

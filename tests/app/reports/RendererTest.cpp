@@ -324,6 +324,21 @@ TEST_F(RendererTest, SavingTruncatesAndCleanEmptiesTheReportFolder) {
   EXPECT_FALSE(fs::exists(out / "old"));
 }
 
+// The filtered output of the analysis may be written into the report
+// folder: the emptying leaves it (and its folder) there.
+TEST_F(RendererTest, CleanLeavesTheSparedFiles) {
+  fs::create_directories(out / "logs");
+  std::ofstream(out / "filtered.log") << "kept";
+  std::ofstream(out / "logs" / "more.log") << "kept too";
+  std::ofstream(out / "old.htm") << "old";
+  renderer.sparedFiles = {AnsiString((out / "filtered.log").string()), AnsiString((out / "logs" / "more.log").string())};
+  EXPECT_EQ(RenderPage("new"), "new");
+  EXPECT_FALSE(fs::exists(out / "old.htm"));
+  std::ifstream kept(out / "filtered.log");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+  EXPECT_TRUE(fs::exists(out / "logs" / "more.log"));
+}
+
 TEST(RendererNames, ContainedNames) {
   for (const char* ok : {"a.htm", "sub/a.htm", "sub\\a.htm", "a..b", "..a", ".x"}) EXPECT_TRUE(IsContainedName(ok)) << ok;
   for (const char* bad : {"", "/etc/passwd", "\\x", "C:\\x", "..", "a/../b", "a\\..", "../x"})

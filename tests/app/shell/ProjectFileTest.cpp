@@ -276,6 +276,7 @@ TEST_F(ProjectFile, EmptyOrUnreadableFileIsRefusedAndSaysWhy) {
   const Case cases[] = {
       {"empty", "empty.prj", "The project file is empty, nothing was loaded: "},
       {"blank lines", "blank.prj", "The project file is empty, nothing was loaded: "},
+      {"tabs and CR LF line ends", "blank-crlf.prj", "The project file is empty, nothing was loaded: "},
       {"a comment alone", "comment.prj", "The project file is empty, nothing was loaded: "},
       {"a folder", "folder.prj", "The project file cannot be read, nothing was loaded (Is a directory): "},
       {"no read permission", "locked.prj",
@@ -283,6 +284,7 @@ TEST_F(ProjectFile, EmptyOrUnreadableFileIsRefusedAndSaysWhy) {
   };
   WriteBytes(Path("empty.prj"), "");
   WriteBytes(Path("blank.prj"), "\n\n   \n");
+  WriteBytes(Path("blank-crlf.prj"), "\t \r\n\r\n  \t\r\n ");
   WriteBytes(Path("comment.prj"), "// nothing here yet\n");
   std::filesystem::create_directory(Path("folder.prj").c_str());
   vAModule saved;

@@ -408,6 +408,24 @@ TEST_F(DiskCopy, AStopDuringTheCopiesLeavesTheOldReportAndNoCopy) {
   }
 }
 
+// The filtered output the analysis wrote into the report folder is no part
+// of the report: no target receives it. The list keeps where the whole
+// report went, a target that failed left out.
+TEST_F(DiskCopy, NoTargetReceivesAFileThatIsNoPartOfTheReport) {
+  dir.Write("Report/filtered.log", "lines the filter let through");
+  targets.notReportFiles = {AnsiString(dir / "Report/filtered.log")};
+  disk->pathOrMasks = AnsiString(dir / "Out");
+  auto* failing = static_cast<vDiskProp*>(CreateSourceProperties("Disk", &targets));
+  failing->pathOrMasks = "";
+  targets.items.Add(failing);
+  EXPECT_FALSE(targets.DeliverAll());
+  EXPECT_EQ(dir.Read("Out/index.html"), "<html>index</html>");
+  EXPECT_EQ(dir.Read("Out/img/bar.gif"), std::string(70000, 'g'));
+  EXPECT_FALSE(std::filesystem::exists(dir / "Out/filtered.log"));
+  EXPECT_EQ(targets.deliveredTo, std::vector<AnsiString>{AnsiString(dir / "Out")});
+  EXPECT_EQ(dir.Read("Report/filtered.log"), "lines the filter let through");
+}
+
 TEST_F(DiskCopy, AnEmptyTargetFolderCopiesNothing) {
   disk->pathOrMasks = "";
   EXPECT_FALSE(targets.DeliverAll());

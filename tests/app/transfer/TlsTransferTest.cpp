@@ -188,6 +188,8 @@ TEST_F(TlsTransfer, AServerOfAnotherAuthorityIsRefused) {
 // nothing, and neither does a list of disk items alone.
 TEST_F(TlsTransfer, AnAuthorityFileThatAddsNothingIsSaid) {
   WriteAll(base / "empty.pem", "");
+  WriteAll(base / "text.pem", "not a certificate\n");
+  WriteAll(base / "key.pem", "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n");
   fs::create_directories(base / "folder.pem");
   struct Case {
     const char* name;
@@ -198,6 +200,8 @@ TEST_F(TlsTransfer, AnAuthorityFileThatAddsNothingIsSaid) {
       {"missing", (base / "missing.pem").string(), "No such file or directory"},
       {"empty", (base / "empty.pem").string(), "the file is empty"},
       {"a folder", (base / "folder.pem").string(), "Is a directory"},
+      {"text but no certificate", (base / "text.pem").string(), "the file holds no certificate"},
+      {"a key, no certificate", (base / "key.pem").string(), "the file holds no certificate"},
       {"good", certs.authority, ""},
   };
   ASSERT_TRUE(ServeHttps(certs.signedServer));

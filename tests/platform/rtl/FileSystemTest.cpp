@@ -153,6 +153,16 @@ TEST(FileSystem, ReadFileBytesReadsWholeFilesAndSaysWhyNot) {
     EXPECT_EQ(ReadFileBytes(tmp / c.name, bytes, &error), c.read);
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(bytes, c.bytes);
+    // The opening alone refuses the same, and what it opens reads blocking.
+    int openError = -1;
+    const int fd = OpenRegularFile(tmp / c.name, &openError);
+    EXPECT_EQ(fd >= 0, c.read);
+    EXPECT_EQ(openError, c.error);
+    if (fd >= 0) {
+      EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+      EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+      close(fd);
+    }
   }
   std::string bytes;
   EXPECT_FALSE(ReadFileBytes("C:\\autoexec.bat", bytes));

@@ -2,9 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/rtl/FolderLock.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -13,7 +27,7 @@ extern "C" void EarlierHandler(int signal) { earlierHandlerSaw = signal; }
 
 }  // namespace
 
-// While the object lives either signal is only marked (and sets the stop
+// While the object lives each signal is only marked (and sets the stop
 // byte); the process goes on. The first signal is the one told. Afterwards
 // the signals do what they did before, and nothing is marked any more.
 TEST(StopSignals, ASignalIsMarkedAndTheEarlierHandlingComesBack) {
@@ -26,6 +40,7 @@ TEST(StopSignals, ASignalIsMarkedAndTheEarlierHandlingComesBack) {
       {"nothing", {}, 0},
       {"SIGINT", {SIGINT}, SIGINT},
       {"SIGTERM", {SIGTERM}, SIGTERM},
+      {"SIGHUP", {SIGHUP}, SIGHUP},
       {"SIGTERM, then SIGINT", {SIGTERM, SIGINT}, SIGTERM},
   };
   for (const Case& c : cases) {
@@ -33,9 +48,10 @@ TEST(StopSignals, ASignalIsMarkedAndTheEarlierHandlingComesBack) {
     struct sigaction earlier {};
     earlier.sa_handler = EarlierHandler;
     sigemptyset(&earlier.sa_mask);
-    struct sigaction savedInt {}, savedTerm {};
+    struct sigaction savedInt {}, savedTerm {}, savedHup {};
     sigaction(SIGINT, &earlier, &savedInt);
     sigaction(SIGTERM, &earlier, &savedTerm);
+    sigaction(SIGHUP, &earlier, &savedHup);
     earlierHandlerSaw = 0;
     volatile uint8_t stop = 0;
     {
@@ -44,15 +60,164 @@ TEST(StopSignals, ASignalIsMarkedAndTheEarlierHandlingComesBack) {
       for (const int s : c.sent) raise(s);
       EXPECT_EQ(StopSignalCaught(), c.caught);
       EXPECT_EQ(stop, c.caught ? 1 : 0);
+      EXPECT_EQ(StopSignalExitStatus(SIGHUP), 129);
       EXPECT_EQ(StopSignalExitStatus(SIGINT), 130);
       EXPECT_EQ(StopSignalExitStatus(SIGTERM), 143);
     }
     EXPECT_EQ(StopSignalCaught(), 0);
     EXPECT_EQ(earlierHandlerSaw, 0);
-    raise(SIGTERM);
-    EXPECT_EQ(earlierHandlerSaw, SIGTERM);
+    for (const int s : {SIGTERM, SIGHUP}) {
+      earlierHandlerSaw = 0;
+      raise(s);
+      EXPECT_EQ(earlierHandlerSaw, s);
+    }
     EXPECT_EQ(StopSignalCaught(), 0);
     sigaction(SIGINT, &savedInt, nullptr);
     sigaction(SIGTERM, &savedTerm, nullptr);
+    sigaction(SIGHUP, &savedHup, nullptr);
   }
+}
+
+// A run started under nohup keeps ignoring SIGHUP: it neither stops it nor
+// is marked, and it is still ignored afterwards.
+TEST(StopSignals, AnIgnoredSighupStaysIgnored) {
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGHUP, &ignore, &saved);
+  volatile uint8_t stop = 0;
+  {
+    TStopSignals signals(&stop);
+    raise(SIGHUP);
+    EXPECT_EQ(StopSignalCaught(), 0);
+    EXPECT_EQ(stop, 0);
+  }
+  struct sigaction now {};
+  sigaction(SIGHUP, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+  sigaction(SIGHUP, &saved, nullptr);
+}
+
+namespace {
+
+// How a forked child ended: its exit status (-1 when a signal killed it or
+// it had to be killed), and how long after the start.
+struct ChildEnd {
+  int status = -1;
+  std::chrono::steady_clock::duration took{};
+};
+
+// Runs body in a child whose stdout goes to out; the child's own end is its
+// status (the body is expected not to return: 99 when it does). A child
+// still there after a minute is killed: a forced end that never comes.
+ChildEnd RunChild(const std::string& out, const std::function<void()>& body) {
+  std::fflush(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) dup2(fd, STDOUT_FILENO);
+    body();
+    _exit(99);
+  }
+  ChildEnd end;
+  if (pid < 0) return end;
+  int status = 0;
+  for (int i = 0; i < 6000; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      end.took = std::chrono::steady_clock::now() - start;
+      if (WIFEXITED(status)) end.status = WEXITSTATUS(status);
+      return end;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return end;
+}
+
+// Waits where no stop is ever looked at: a read of a pipe nobody writes to.
+[[noreturn]] void BlockForEver() {
+  int fds[2];
+  if (pipe(fds) != 0) _exit(98);
+  char byte;
+  for (;;) (void)!read(fds[0], &byte, 1);
+}
+
+}  // namespace
+
+// A stop the run does not reach (it is blocked) ends the process after the
+// grace time: the marked files are removed, the others stay, the line is
+// written, the status is the signal's, and the folder lock is free again.
+TEST(StopSignals, AnUnhonouredStopEndsTheRunAndRemovesTheMarkedFiles) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempFolder dir;
+    dir.Write("staged", "a copy");
+    dir.Write("forgotten", "put in place");
+    dir.Write("own", "not ours to remove");
+    const ChildEnd end = RunChild(dir / "out", [&] {
+      TFolderLock lock;
+      if (lock.TryLock(AnsiString(dir / "rep_files")) != TFolderLock::Outcome::Locked) _exit(97);
+      RemoveOnForcedEnd(dir / "staged");
+      ForgetForcedEndMark(RemoveOnForcedEnd(dir / "forgotten"));
+      TStopSignals signals;
+      signals.EndUnhonouredStop(std::chrono::milliseconds(100), "Ended.");
+      raise(signal);
+      BlockForEver();
+    });
+    EXPECT_EQ(end.status, StopSignalExitStatus(signal));
+    EXPECT_FALSE(std::filesystem::exists(dir / "staged"));
+    EXPECT_EQ(dir.Read("forgotten"), "put in place");
+    EXPECT_EQ(dir.Read("own"), "not ours to remove");
+    EXPECT_EQ(dir.Read("out"), "Ended.\n");
+    TFolderLock next;
+    EXPECT_EQ(next.TryLock(AnsiString(dir / "rep_files")), TFolderLock::Outcome::Locked);
+  }
+}
+
+// Once the renames of a delivery have begun they run to their end: the
+// forced end waits for the hold to go, and the run then has its grace time
+// again before it is ended.
+TEST(StopSignals, AHoldRunsToItsEndBeforeAForcedEnd) {
+  TempFolder dir;
+  dir.Write("target", "old");
+  dir.Write("target.tmp", "new");
+  const ChildEnd end = RunChild(dir / "out", [&] {
+    const int mark = RemoveOnForcedEnd(dir / "target.tmp");
+    TStopSignals signals;
+    signals.EndUnhonouredStop(std::chrono::milliseconds(100), "Ended.");
+    {
+      THoldForcedEnd renaming;
+      raise(SIGTERM);
+      // Far beyond the grace time: a forced end now would take the copy.
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      if (rename((dir / "target.tmp").c_str(), (dir / "target").c_str()) != 0) _exit(96);
+      ForgetForcedEndMark(mark);
+    }
+    BlockForEver();
+  });
+  EXPECT_EQ(end.status, 143);
+  EXPECT_EQ(dir.Read("target"), "new");
+  EXPECT_FALSE(std::filesystem::exists(dir / "target.tmp"));
+}
+
+// A run that honours the stop in time (the object goes) is never ended by
+// force: it goes on to its own end.
+TEST(StopSignals, AStopHonouredInTimeEndsNothing) {
+  TempFolder dir;
+  dir.Write("staged", "a copy");
+  const ChildEnd end = RunChild(dir / "out", [&] {
+    RemoveOnForcedEnd(dir / "staged");
+    {
+      TStopSignals signals;
+      signals.EndUnhonouredStop(std::chrono::milliseconds(1000), "Ended.");
+      raise(SIGTERM);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    _exit(7);
+  });
+  EXPECT_EQ(end.status, 7);
+  EXPECT_EQ(dir.Read("staged"), "a copy");
+  EXPECT_EQ(dir.Read("out"), "");
 }
