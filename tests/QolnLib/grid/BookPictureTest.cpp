@@ -88,6 +88,41 @@ LPARAM CellPoint(vCellEngine& s, int col, int row) {
   return LPARAM(MAKELONG((r.left + r.right) / 2, (r.top + r.bottom) / 2));
 }
 
+// Every kilobyte figure of the visitors and every word of the notes' last
+// column is shown whole: each cell's column is at least as wide as the cell
+// asks for, measured the way the sheet draws it.
+TEST_F(BookPictureTest, EveryFigureAndNoteFitsItsColumn) {
+  auto* grid = Add<TVGrid>(10, 10, 400, 250);
+  auto* lister = Add<TVGrid>(10, 262, 400, 24);
+  showcase::FillSampleBook(*grid, lister);
+  ShowForm();
+  Pump();
+  struct Column {
+    const char* sheet;
+    int col, lastRow;
+  };
+  for (const Column& c : {Column{"Visitors", 4, 12}, Column{"Notes", 2, 4}}) {
+    vCellEngine& s = *grid->BookEngine->FindSheet(c.sheet);
+    vPainter<vEngineDisplayDriver> painter(s.DisplayDriver, grid->Handle());
+    s.DisplayDriver->ActiveFont = -1;  // a new bracket's device context has no preset selected
+    for (int row = 0; row <= c.lastRow; ++row) {
+      s.MeasureCellValue(c.col, row, false, false, false, vCellEngine::FitLimits(), -2);
+      EXPECT_LE(s.Detect.MeasuredWidth, s.ColWidth(c.col)) << c.sheet << " row " << row << ": " << Text(s, c.col, row);
+    }
+  }
+  EXPECT_EQ(Text(*grid->BookEngine->FindSheet("Notes"), 2, 0), "Done");
+  // The notes in a picture of their own.
+  SendMessage(lister->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(*lister->Sheet(), 4, 0));
+  SendMessage(lister->Handle(), WM_LBUTTONUP, 0, CellPoint(*lister->Sheet(), 4, 0));
+  Pump();
+  ASSERT_STREQ(grid->Sheet()->Name.c_str(), "Notes");
+  RedrawWindow(form->Handle(), nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  HDC dc = GetDC(form->Handle());
+  EXPECT_TRUE(SaveScreenshot(dc, "grid_book_notes.png"));
+  ReleaseDC(form->Handle(), dc);
+}
+
 TEST_F(BookPictureTest, APersonSortsSwitchesSheetsAndEditsWithTheMouseAndKeys) {
   auto* grid = Add<TVGrid>(10, 10, 400, 250);
   auto* lister = Add<TVGrid>(10, 262, 400, 24);
