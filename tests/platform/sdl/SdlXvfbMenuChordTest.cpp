@@ -1,31 +1,14 @@
 // Alt held with a letter, typed on a real X display (xdotool into the test's
 // own Xvfb), with and without a window manager: the menu of the letter opens
 // and stays open once Alt is let go, as Alt and then the letter does.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "tests/platform/sdl/SdlOnXvfb.h"
 
 namespace {
-
-// Runs xdotool against the test's display (DISPLAY is set); its exit status.
-int Xdotool(std::vector<std::string> args) {
-  args.insert(args.begin(), {"timeout", "30", "xdotool"});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class MenuChord : public SdlOnXvfb, public ::testing::WithParamInterface<bool> {
 protected:
