@@ -34,7 +34,9 @@ void FillVisitors(vCellEngine& s) {
     s.RowVNames.data[r] = AnsiString(hosts[i]);
   }
   s.SetLeftNumerate(true, 0);
-  s.ChangeColsWidth(64, 4, 4);
+  // The kilobytes have as many digits as their quotients give: the column
+  // takes the width its widest figure needs.
+  s.AutocorrectCellsSizeInRange(vRect<int>(4, 0, 4, n), true, false);
 }
 
 void FillSamples(vCellEngine& s) {
@@ -66,6 +68,7 @@ void FillNotes(vCellEngine& s) {
     for (int c = 0; c < 3; ++c) s.SetCellText(c, r, Z(rows[r][c]));
   s.ChangeColsWidth(80, 0, 0);
   s.ChangeColsWidth(200, 1, 1);
+  s.AutocorrectCellsSizeInRange(vRect<int>(2, 0, 2, 4), true, false);
 }
 
 }  // namespace

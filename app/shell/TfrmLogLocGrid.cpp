@@ -121,6 +121,28 @@ void PaintDown(TCanvas* c) {
   c->Polygon({TPoint(8, 10), TPoint(24, 10), TPoint(16, 20)});
 }
 
+// The dotted focus frame just inside the current row's coloured one, as far
+// as it lies in this cell of the row (a w x h cell at cellAt in the grid):
+// along the top and bottom inside the cell's frame, down the sides only in
+// the row's first and last cells. Every other pixel is inverted, counted by
+// the grid's own coordinates, so the dots keep their step from cell to cell.
+void DrawRowFocusPart(TCanvas* c, int w, int h, TPoint cellAt, bool firstCol, bool lastCol) {
+  const int left = 1, right = w - 2;
+  const int top = 1, bottom = h - 2;
+  if (right < left || bottom < top) return;
+  auto dot = [&](int x, int y) {
+    if (((x + cellAt.x + y + cellAt.y) & 1) == 0) c->SetPixels(x, y, TColor(ColorToRGB(c->Pixels(x, y)) ^ 0xFFFFFF));
+  };
+  for (int x = left; x <= right; ++x) {
+    dot(x, top);
+    if (bottom > top) dot(x, bottom);
+  }
+  for (int y = top + 1; y < bottom; ++y) {
+    if (firstCol) dot(left, y);
+    if (lastCol && right > left) dot(right, y);
+  }
+}
+
 // Keeps a canvas's own pen and brush while it borrows others.
 class CanvasToolsKeeper {
 public:
@@ -242,6 +264,9 @@ void TfrmLogLoc::sg1DrawCell(TObject*, int col, int row, TRect rect, TGridDrawSt
     }
     pc->Font()->SetStyle(TFontStyles{});
   }
+  // The grid takes a Tab stop: while it has the focus, its row shows it.
+  if (current && sg1->Focused())
+    DrawRowFocusPart(pc, w, h, TPoint(rect.Left, rect.Top), col == 0, col == sg1->ColCount() - 1);
 
   if (sg1->InsertionLinePos() >= 0) {
     const int where = sg1->CheckNeedInsertionLine(row);

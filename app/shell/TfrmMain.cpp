@@ -188,6 +188,8 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   Label7 = Make<TLabel>(this, pnlTop, "Label7");
   Label7->SetBounds(50, 18, 62, 14);
   Label7->SetCaption("Site name:");
+  // The bar is a picture panel: the label's text stands on it, not on a box.
+  Label7->SetTransparent(true);
   edDomainName = Make<TEdit>(this, pnlTop, "edDomainName");
   edDomainName->SetBounds(118, 14, 176, 21);
   edDomainName->SetText("");

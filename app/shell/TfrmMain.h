@@ -169,6 +169,9 @@ public:
   void LanguageItemClick(TMenuItem* item);
   void SwitchLanguage(const AnsiString& name, bool askRestart);
   void TranslateForms();
+  // The easy-mode button as wide as its (translated) caption needs, its right
+  // edge where it was, never over the send button beside it.
+  void FitEasyModeButton();
   // Starts the program again when a language switch closed this window.
   void RestartIfAsked();
   // Whether the last close went on (FormClose did not keep the window).

@@ -1,5 +1,6 @@
 // The "Language" menu, the forms translated by component name, and the
 // switch to another language, which takes full effect after a restart.
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -13,7 +14,9 @@
 #include "app/shell/TfrmMain.h"
 #include "app/shell/TfrmMenuTune.h"
 #include "app/shell/TfrmProp.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdPaint.h"
 
 namespace {
 
@@ -80,6 +83,19 @@ void TfrmMain::TranslateForms() {
   if (srcFrame && trgFrame) trgFrame->SetName(srcFrame->Name());
   for (TfrmLogLoc* editor : {srcFrame, trgFrame})
     if (editor) globalChanFilt->Render(editor);
+  FitEasyModeButton();
+}
+
+void TfrmMain::FitEasyModeButton() {
+  if (!sbEasyMode || !sbSendToTargs) return;
+  // The designed width, and room for the face's edges and a little air on
+  // either side of the text.
+  constexpr int kDesignedWidth = 84, kTextMargin = 8, kGap = 8;
+  const int text = TFontMeasure(sbEasyMode->Font()).TextWidth(sbEasyMode->Caption().view());
+  const int right = sbEasyMode->Left() + sbEasyMode->Width();
+  const int roomLeft = sbSendToTargs->Left() + sbSendToTargs->Width() + kGap;
+  const int width = std::max(kDesignedWidth, std::min(text + 2 * kTextMargin, right - roomLeft));
+  if (width != sbEasyMode->Width()) sbEasyMode->SetBounds(right - width, sbEasyMode->Top(), width, sbEasyMode->Height());
 }
 
 void TfrmMain::RestartIfAsked() {

@@ -11,6 +11,7 @@
 
 #include "platform/rtl/Utf8.h"
 #include "platform/sdl/SdlCursors.h"
+#include "platform/sdl/SdlKeyboardMoves.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/X11Desktop.h"
 #include "platform/win32/Cursor.h"
@@ -421,6 +422,7 @@ void SdlWindowDriver::HandleWindowEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // Into another window of ours, or away from the program: seen once the events are read.
       focusLost_ = true;
+      keyboardMoves_.KeyboardLeft();
       break;
     case SDL_WINDOWEVENT_LEAVE:
       if (!GetCapture()) FeedMouseLeave();
@@ -448,7 +450,24 @@ void SdlWindowDriver::DropFiles(uint32_t windowId) {
   FeedDropFiles(at, files, hwnd);
 }
 
+void SdlWindowDriver::FeedKeptReleases(const std::vector<SdlKeyboardMoves::Release>& releases) {
+  for (const SdlKeyboardMoves::Release& r : releases) FeedKey(r.vk, false, r.desktopSendsText);
+}
+
 void SdlWindowDriver::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_TEXTINPUT:
+    case SDL_DROPCOMPLETE:
+      // Other input comes after the releases before it.
+      FeedKeptReleases(keyboardMoves_.Take());
+      break;
+    default:
+      break;
+  }
   switch (e.type) {
     case SDL_WINDOWEVENT:
       HandleWindowEvent(e);
@@ -487,8 +506,14 @@ void SdlWindowDriver::HandleEvent(const SDL_Event& e) {
       const BYTE vk = VirtualKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod);
       if (!vk) break;
       const bool down = e.type == SDL_KEYDOWN;
+      if (down) {
+        if (!e.key.repeat && keyboardMoves_.PressedAgain(vk)) break;
+        FeedKeptReleases(keyboardMoves_.Take());
+      }
       const bool control = KeyHeld(VK_CONTROL) || vk == VK_LCONTROL || vk == VK_RCONTROL;
-      FeedKey(vk, down, DesktopTypesKey(vk, control, KeyHeld(VK_LMENU)));
+      const bool desktopSendsText = DesktopTypesKey(vk, control, KeyHeld(VK_LMENU));
+      if (down) FeedKey(vk, true, desktopSendsText);
+      else FeedKeptReleases(keyboardMoves_.Released({vk, desktopSendsText}));
       break;
     }
     case SDL_TEXTINPUT: {
@@ -529,6 +554,7 @@ void SdlWindowDriver::WaitForEvents(int64_t timeoutMs) {
     HandleEvent(e);
     any = true;
   }
+  FeedKeptReleases(keyboardMoves_.Take());
   SettlePlacements();
   // What the loop painted shows once nothing is left to paint.
   if (!HIWORD(GetQueueStatus(QS_PAINT))) Flush();
@@ -537,6 +563,7 @@ void SdlWindowDriver::WaitForEvents(int64_t timeoutMs) {
     if (wait < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, wait)) {
       HandleEvent(e);
       while (SDL_PollEvent(&e)) HandleEvent(e);
+      FeedKeptReleases(keyboardMoves_.Take());
       SettlePlacements();
     }
   }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/SdlKeyboardMoves.h"
 #include "platform/win32/WindowDriver.h"
 
 struct SDL_Window;
@@ -97,6 +98,7 @@ private:
   POINT ScreenPoint(uint32_t windowId, int x, int y) const;
   void HandleWindowEvent(const SDL_Event& event);
   void DropFiles(uint32_t windowId);
+  void FeedKeptReleases(const std::vector<SdlKeyboardMoves::Release>& releases);
 
   SIZE screen_{1024, 768};
   uint32_t wakeEvent_ = 0;
@@ -109,6 +111,7 @@ private:
   std::map<std::string, SDL_Cursor*> cursors_;
   bool focusLost_ = false;
   bool hasKeyboard_ = false;  // one of the program's windows has the desktop's keyboard
+  SdlKeyboardMoves keyboardMoves_;
   std::vector<std::string> dropped_;
   std::string dumpFolder_;
 };

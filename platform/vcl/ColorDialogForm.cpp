@@ -48,8 +48,9 @@ bool ShowColorDialogForm(uint32_t& color) {
   TEdit* edits[3];
   const char* names[3] = {"&Red:", "&Green:", "&Blue:"};
   for (int i = 0; i < 3; ++i) {
-    AddLabel(form.get(), names[i], right, kMargin + 52 + i * 28 + 4);
+    TLabel* label = AddLabel(form.get(), names[i], right, kMargin + 52 + i * 28 + 4);
     edits[i] = Place<TEdit>(form.get(), right + 56, kMargin + 52 + i * 28, 64, 21);
+    label->SetFocusControl(edits[i]);
     edits[i]->SetMaxLength(3);
   }
   bool showing = false;

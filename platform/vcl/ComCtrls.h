@@ -563,6 +563,8 @@ class TMonthCalendarWindow;
 // A date or a time in a field. Up and Down change the part with the focus
 // (day, month, year / hour, minute, second), Left and Right move between the
 // parts, digits type into the part; every change by the user runs OnChange.
+// A year typed with one or two digits is the one among the hundred years from
+// 50 years back ("24" is 2024, "87" 1987); three or four digits stand as typed.
 // A date picker's arrow button (or F4, Alt+Down) drops down a month calendar
 // in which a click on a day, or Return, sets the date and keeps the time.
 class TDateTimePicker : public TCustomControl {

@@ -50,6 +50,15 @@ bool IsPartSeparator(TKeyChar key) {
   return key == '.' || key == '/' || key == '-' || key == ':' || key == ',' || key == ' ';
 }
 
+// A year typed with one or two digits: the year ending in them among the
+// hundred years from 50 years before this one ("24" is 2024, "87" 1987).
+int YearInCenturyWindow(int twoDigits) {
+  uint16_t year, month, day;
+  DecodeDate(Now(), year, month, day);
+  const int first = int(year) - 50;
+  return first + ((twoDigits - first) % 100 + 100) % 100;
+}
+
 int Wrap(int v, int lo, int hi) {
   const int n = hi - lo + 1;
   return lo + ((v - lo) % n + n) % n;
@@ -205,9 +214,12 @@ void TDateTimePicker::TypeDigit(int digit) {
   typed_ = typed_ < 0 ? digit : typed_ * 10 + digit;
   const int digits = ++typedDigits_;
   Parts p = Split(value_);
-  const int v = typed_;
-  // A leading zero of a day, month or year waits for the digit after it.
-  if (v == 0 && digits < width && (part == 'd' || part == 'm' || part == 'y')) return;
+  // A year of one or two digits is one of the years around today; three or
+  // four digits are the year as typed.
+  const bool shortYear = part == 'y' && digits <= 2;
+  const int v = shortYear ? YearInCenturyWindow(typed_) : typed_;
+  // A leading zero of a day, month or longer year waits for the digit after it.
+  if (typed_ == 0 && digits < width && !shortYear && (part == 'd' || part == 'm' || part == 'y')) return;
   int most = 0;  // the part's largest value
   switch (part) {
     case 'd': most = 31; break;
@@ -236,7 +248,7 @@ void TDateTimePicker::TypeDigit(int digit) {
   if (Store(Join(p))) Change();
   // A part is full when it has all its digits or no further digit could fit;
   // then the next part takes the typing.
-  if (digits >= width || v * 10 > most) {
+  if (digits >= width || typed_ * 10 > most) {
     typed_ = -1;
     if (field_ < 2) {
       ++field_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/rtl/TextCase.h"
+#include "platform/rtl/Utf8.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/WindowSystem.h"
@@ -83,6 +85,26 @@ TCustomForm* GetParentForm(const TControl* control) {
   const TControl* c = control;
   while (c && c->Parent()) c = c->Parent();
   return dynamic_cast<TCustomForm*>(const_cast<TControl*>(c));
+}
+
+bool IsAccel(TKeyChar key, const AnsiString& caption) {
+  const std::string_view s = caption.view();
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    if (s[i] != '&') continue;
+    if (s[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    const Utf8Char c = DecodeUtf8At(s, i + 1);
+    return c.cp > 0 && UpperChar(char32_t(c.cp)) == UpperChar(key);
+  }
+  return false;
+}
+
+bool DialogChar(TWinControl* control, TKeyChar key, LPARAM keyData) {
+  TCustomForm* form = GetParentForm(control);
+  TWinControl* target = form ? static_cast<TWinControl*>(form) : control;
+  return key > ' ' && target->Perform(CM_DIALOGCHAR, WPARAM(key), keyData) != 0;
 }
 
 void SetPopupMenuLink(const TPopupMenuLink& link) { PopupLink() = link; }

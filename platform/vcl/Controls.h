@@ -556,6 +556,12 @@ void SetCaptureControl(TControl* control);
 TWinControl* FindControl(HWND hwnd);
 // The form a control lies on; nullptr without one.
 TCustomForm* GetParentForm(const TControl* control);
+// Whether key is the character a caption underlines (the one after a single
+// "&"), compared case-blind.
+bool IsAccel(TKeyChar key, const AnsiString& caption);
+// CM_DIALOGCHAR for a character typed on control to its form; true when a
+// control of the form took it.
+bool DialogChar(TWinControl* control, TKeyChar key, LPARAM keyData);
 
 // Menus.h installs these so controls link to popup menus without including it.
 struct TPopupMenuLink {

@@ -38,6 +38,10 @@ constexpr UINT CM_CANCELMODE = CM_BASE + 4;
 // for Tab, arrows, Return and Escape that the focused control does not want.
 // Result 1: the key was used.
 constexpr UINT CM_DIALOGKEY = CM_BASE + 5;
+// wParam: a character (a code point), lParam: the key's data. Sent to the form
+// for a letter typed with Alt, and for a letter typed alone on a button; the
+// form passes it to its controls, and the one whose caption underlines the
+// letter takes it. Result 1: a control took it.
 constexpr UINT CM_DIALOGCHAR = CM_BASE + 6;
 constexpr UINT CM_FOCUSCHANGED = CM_BASE + 7;
 constexpr UINT CM_PARENTFONTCHANGED = CM_BASE + 8;

@@ -751,8 +751,12 @@ void TWinControl::Dispatch(TMessage& m) {
         g_eatNextChar = false;
         return;
       }
-      // A letter typed with Alt is no text: it goes on to the form's menu.
-      if (m.Msg == WM_SYSCHAR) return DefaultHandler(m);
+      // A letter typed with Alt is no text: it presses the control of the form
+      // that underlines it, else it goes on to the form's menu.
+      if (m.Msg == WM_SYSCHAR) {
+        if (Enabled() && DialogChar(this, TKeyChar(m.WParam), m.LParam)) return;
+        return DefaultHandler(m);
+      }
       TKeyChar key = TKeyChar(m.WParam);
       if (!Enabled()) return;
       if (DoKeyPress(key)) return;
@@ -783,6 +787,7 @@ void TWinControl::Dispatch(TMessage& m) {
       }
       break;
     case CM_DIALOGKEY:
+    case CM_DIALOGCHAR:
       for (TControl* c : std::vector<TControl*>(controls_)) {
         if (c->Perform(m.Msg, m.WParam, m.LParam) != 0) {
           m.Result = 1;

@@ -46,8 +46,9 @@ class FolderBrowser {
 public:
   FolderBrowser(TForm* form, int width, int listHeight, bool withFiles, bool multiSelect)
       : withFiles_(withFiles) {
-    AddLabel(form, "Look &in:", kMargin, kMargin + 4);
+    TLabel* lookIn = AddLabel(form, "Look &in:", kMargin, kMargin + 4);
     folderEdit_ = Place<TEdit>(form, 72, kMargin, width - 72 - kButtonWidth - kMargin, 21);
+    lookIn->SetFocusControl(folderEdit_);
     up_ = AddButton(form, "&Up", mrNone, width - kButtonWidth, kMargin - 1);
     up_->OnClick = [this](TObject*) { Enter(ResolveIn(folder_, kParent)); };
     list_ = Place<TListBox>(form, kMargin, 2 * kMargin + 21, width - kMargin, listHeight);
@@ -177,13 +178,15 @@ bool ShowFileDialogForm(FileDialogRequest& request) {
   FolderBrowser browser(form.get(), kWidth, 200, true, request.MultiSelect && !save);
 
   const int nameTop = browser.Bottom() + kMargin;
-  AddLabel(form.get(), "File &name:", kMargin, nameTop + 4);
+  TLabel* nameLabel = AddLabel(form.get(), "File &name:", kMargin, nameTop + 4);
   auto* nameEdit = Place<TEdit>(form.get(), 90, nameTop, kWidth - 90 - kButtonWidth - kMargin, 21);
+  nameLabel->SetFocusControl(nameEdit);
   TButton* ok = AddButton(form.get(), save ? "&Save" : "&Open", mrNone, kWidth - kButtonWidth, nameTop - 1);
   ok->SetDefault(true);
   const int typeTop = nameTop + 21 + kMargin;
-  AddLabel(form.get(), "Files of &type:", kMargin, typeTop + 4);
+  TLabel* typesLabel = AddLabel(form.get(), "Files of &type:", kMargin, typeTop + 4);
   auto* types = Place<TComboBox>(form.get(), 90, typeTop, kWidth - 90 - kButtonWidth - kMargin, 21);
+  typesLabel->SetFocusControl(types);
   types->SetStyle(csDropDownList);
   TButton* cancel = AddButton(form.get(), "Cancel", mrCancel, kWidth - kButtonWidth, typeTop - 1);
   cancel->SetCancel(true);

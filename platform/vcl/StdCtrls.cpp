@@ -129,6 +129,13 @@ void TCustomLabel::AdjustSize() {
 }
 
 void TCustomLabel::Dispatch(TMessage& message) {
+  // The letter the caption underlines gives the focus to the control it names.
+  if (message.Msg == CM_DIALOGCHAR && focusControl_ && showAccelChar_ && Enabled() && IsControlVisible() &&
+      IsAccel(TKeyChar(message.WParam), Caption()) && focusControl_->CanFocus()) {
+    focusControl_->SetFocus();
+    message.Result = 1;
+    return;
+  }
   if (message.Msg == CM_TEXTCHANGED || message.Msg == CM_FONTCHANGED) AdjustSize();
   if (IsControlMessageForRepaint(message.Msg)) Invalidate();
   inherited::Dispatch(message);
@@ -163,6 +170,16 @@ TButtonControl::TButtonControl(TComponent* owner) : TCustomControl(owner) {
 
 void TButtonControl::Dispatch(TMessage& message) {
   switch (message.Msg) {
+    case CM_DIALOGCHAR:
+      // The letter the caption underlines presses the button; a check box or
+      // radio button takes the focus with it.
+      if (IsAccel(TKeyChar(message.WParam), Caption()) && CanFocus()) {
+        if (!IsA<TButton>(this)) SetFocus();
+        Activate();
+        message.Result = 1;
+        return;
+      }
+      break;
     case WM_KILLFOCUS:
       if (keyPressed_) {
         keyPressed_ = pressed_ = false;
@@ -220,6 +237,12 @@ void TButtonControl::KeyDown(WORD& key, TShiftState shift) {
     pressed_ = keyPressed_ = true;
     Invalidate();
   }
+}
+
+void TButtonControl::KeyPress(TKeyChar& key) {
+  inherited::KeyPress(key);
+  // A button takes no text: a letter typed on it is one a caption may underline.
+  if (key > ' ' && DialogChar(this, key, 0)) key = 0;
 }
 
 void TButtonControl::KeyUp(WORD& key, TShiftState shift) {

@@ -90,6 +90,7 @@ protected:
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyUp(WORD& key, TShiftState shift) override;
+  void KeyPress(TKeyChar& key) override;
   // A completed press: the base clicks.
   virtual void Activate() { Click(); }
   // The caption with the focus frame around it when focused; returns the text rectangle.

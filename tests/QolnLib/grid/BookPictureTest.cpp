@@ -20,7 +20,34 @@
 
 namespace {
 
-class BookPictureTest : public stdcontrols_test::FormFixture {};
+// The middle of a cell in the grid's window.
+LPARAM CellPoint(vCellEngine& s, int col, int row) {
+  vRect<int> r;
+  s.Cell2Rect(col, row, r);
+  return LPARAM(MAKELONG((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
+class BookPictureTest : public stdcontrols_test::FormFixture {
+protected:
+  // The sample book on the form, its sheet tabs below it, shown.
+  void ShowSampleBook() {
+    grid = Add<TVGrid>(10, 10, 400, 250);
+    lister = Add<TVGrid>(10, 262, 400, 24);
+    showcase::FillSampleBook(*grid, lister);
+    ShowForm();
+    Pump();
+  }
+  void Click(TVGrid* g, LPARAM at) {
+    SendMessage(g->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessage(g->Handle(), WM_LBUTTONUP, 0, at);
+    Pump();
+  }
+  // The tab in that column of the lister: its sheet becomes the grid's.
+  void PickTab(int tab) { Click(lister, CellPoint(*lister->Sheet(), tab, 0)); }
+
+  TVGrid* grid = nullptr;
+  TVGrid* lister = nullptr;
+};
 
 int CountObjects(vBookEngine& book, const char* type) {
   int n = 0;
@@ -81,34 +108,47 @@ TEST_F(BookPictureTest, TheSampleBookIsPicturedAndComesBackFromItsPackage) {
   fuzz_gridbook::TestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-// The middle of a cell in the grid's window.
-LPARAM CellPoint(vCellEngine& s, int col, int row) {
-  vRect<int> r;
-  s.Cell2Rect(col, row, r);
-  return LPARAM(MAKELONG((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+// Every kilobyte figure of the visitors and every word of the notes' last
+// column is shown whole: each cell's column is at least as wide as the cell
+// asks for, measured the way the sheet draws it.
+TEST_F(BookPictureTest, EveryFigureAndNoteFitsItsColumn) {
+  ShowSampleBook();
+  struct Column {
+    const char* sheet;
+    int col, lastRow;
+  };
+  for (const Column& c : {Column{"Visitors", 4, 12}, Column{"Notes", 2, 4}}) {
+    vCellEngine& s = *grid->BookEngine->FindSheet(c.sheet);
+    vPainter<vEngineDisplayDriver> painter(s.DisplayDriver, grid->Handle());
+    s.DisplayDriver->ActiveFont = -1;  // a new bracket's device context has no preset selected
+    for (int row = 0; row <= c.lastRow; ++row) {
+      s.MeasureCellValue(c.col, row, false, false, false, vCellEngine::FitLimits(), -2);
+      EXPECT_LE(s.Detect.MeasuredWidth, s.ColWidth(c.col)) << c.sheet << " row " << row << ": " << Text(s, c.col, row);
+    }
+  }
+  EXPECT_EQ(Text(*grid->BookEngine->FindSheet("Notes"), 2, 0), "Done");
+  // The notes in a picture of their own.
+  PickTab(4);
+  ASSERT_STREQ(grid->Sheet()->Name.c_str(), "Notes");
+  RedrawWindow(form->Handle(), nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  HDC dc = GetDC(form->Handle());
+  EXPECT_TRUE(SaveScreenshot(dc, "grid_book_notes.png"));
+  ReleaseDC(form->Handle(), dc);
 }
 
 TEST_F(BookPictureTest, APersonSortsSwitchesSheetsAndEditsWithTheMouseAndKeys) {
-  auto* grid = Add<TVGrid>(10, 10, 400, 250);
-  auto* lister = Add<TVGrid>(10, 262, 400, 24);
-  showcase::FillSampleBook(*grid, lister);
-  ShowForm();
-  Pump();
+  ShowSampleBook();
   vCellEngine& visitors = *grid->Sheet();
-  const auto click = [&](TVGrid* g, LPARAM at) {
-    SendMessage(g->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessage(g->Handle(), WM_LBUTTONUP, 0, at);
-    Pump();
-  };
   // The "Host" head's button sorts ascending, then descending.
-  click(grid, CellPoint(visitors, 1, 0));
+  Click(grid, CellPoint(visitors, 1, 0));
   EXPECT_EQ(Text(visitors, 1, 1), "alpha.example");
   EXPECT_EQ(Text(visitors, 1, 12), "lima.example");
-  click(grid, CellPoint(visitors, 1, 0));
+  Click(grid, CellPoint(visitors, 1, 0));
   EXPECT_EQ(Text(visitors, 1, 1), "lima.example");
   EXPECT_EQ(Text(visitors, 2, 1), "33");  // whole rows move
   // The tab of "Notes" makes it the grid's sheet.
-  click(lister, CellPoint(*lister->Sheet(), 4, 0));
+  Click(lister, CellPoint(*lister->Sheet(), 4, 0));
   ASSERT_NE(grid->Sheet(), nullptr);
   EXPECT_STREQ(grid->Sheet()->Name.c_str(), "Notes");
   // Shown, the sheet is in its book and measures the others.
@@ -116,26 +156,17 @@ TEST_F(BookPictureTest, APersonSortsSwitchesSheetsAndEditsWithTheMouseAndKeys) {
   EXPECT_EQ(std::string(notes.GetValue(1, 4).View()), "12");  // RowCount('Visitors') - 1
   // Typing into a cell and Enter store the text.
   grid->SetFocus();
-  click(grid, CellPoint(notes, 1, 2));
+  Click(grid, CellPoint(notes, 1, 2));
   Type("later");
   Key(VK_RETURN);
   EXPECT_EQ(Text(notes, 1, 2), "later");
 }
 
 TEST_F(BookPictureTest, AnEmptyCornerCellShowsNothingOfTheSheetBefore) {
-  auto* grid = Add<TVGrid>(10, 10, 400, 250);
-  auto* lister = Add<TVGrid>(10, 262, 400, 24);
-  showcase::FillSampleBook(*grid, lister);
-  ShowForm();
-  Pump();
-  const auto pick = [&](int tab) {
-    SendMessage(lister->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(*lister->Sheet(), tab, 0));
-    SendMessage(lister->Handle(), WM_LBUTTONUP, 0, CellPoint(*lister->Sheet(), tab, 0));
-    Pump();
-  };
-  pick(4);  // "Notes": its head "Topic" fills the top-left cell
+  ShowSampleBook();
+  PickTab(4);  // "Notes": its head "Topic" fills the top-left cell
   ASSERT_STREQ(grid->Sheet()->Name.c_str(), "Notes");
-  pick(3);  // "Samples": the same cell is an empty corner
+  PickTab(3);  // "Samples": the same cell is an empty corner
   vCellEngine& samples = *grid->Sheet();
   ASSERT_STREQ(samples.Name.c_str(), "Samples");
   ASSERT_EQ(Text(samples, 0, 0), "");

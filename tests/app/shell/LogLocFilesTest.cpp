@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "QolnLib/services/GetSelectedColor2.h"
 #include "app/transfer/vDiskProp.h"
 #include "app/transfer/vFtpProp.h"
 #include "app/transfer/vMailProp.h"
@@ -144,6 +145,62 @@ TEST_F(LogLocFiles, PicturesOfTheFrameWithDiskAndFtpItems) {
   const TRect even = f->sg1->CellRect(1, 2);
   EXPECT_EQ(TColor(GetPixel(dc, even.Left + 3, even.Top + 3)), TColor(0xF3F7F8));
   ReleaseDC(f->sg1->Handle(), dc);
+}
+
+TEST_F(LogLocFiles, WhileTheListHasTheFocusItsCurrentRowShowsADottedFrameInsideItsOwn) {
+  TfrmLogLoc* f = Place();
+  AddKind(f->FTP1);
+  AddKind(f->miHTTP);
+  SelectRow(1);
+  constexpr COLORREF kRow = 0xF3DFBE, kDot = kRow ^ 0xFFFFFF;
+  // The pixels of a row just inside the frames of its two cells, along their tops and bottoms.
+  auto insideEdges = [&](int row) {
+    std::vector<std::pair<POINT, COLORREF>> pixels;
+    HDC dc = GetDC(f->sg1->Handle());
+    for (int col : {0, 1}) {
+      const TRect cell = f->sg1->CellRect(col, row);
+      for (int y : {cell.Top + 1, cell.Bottom - 2})
+        for (int x = cell.Left + 1; x <= cell.Right - 2; ++x) pixels.push_back({POINT{x, y}, GetPixel(dc, x, y)});
+    }
+    ReleaseDC(f->sg1->Handle(), dc);
+    return pixels;
+  };
+  auto repaint = [&] {
+    f->sg1->Invalidate();
+    host->Update();
+    ProcessPendingMessages();
+  };
+
+  repaint();
+  ASSERT_FALSE(f->sg1->Focused());
+  for (const auto& [at, colour] : insideEdges(1)) ASSERT_EQ(colour, kRow) << at.x << "," << at.y;
+
+  f->sg1->SetFocus();
+  repaint();
+  ASSERT_TRUE(f->sg1->Focused());
+  std::string error;
+  ASSERT_TRUE(SaveWindowToPng(host->Handle(), (ScreenshotFolder() / "logloc_focus.png").string(), &error)) << error;
+  // Every other pixel, counted on the grid, so the dots keep their step from the icon's cell to the text's.
+  for (const auto& [at, colour] : insideEdges(1))
+    ASSERT_EQ(colour, (at.x + at.y) % 2 == 0 ? kDot : kRow) << at.x << "," << at.y;
+  // Down the row's outer sides too, inside the frame the drawing steps already give it.
+  HDC dc = GetDC(f->sg1->Handle());
+  const TRect first = f->sg1->CellRect(0, 1), last = f->sg1->CellRect(1, 1);
+  const int y = first.Top + 3 + (first.Left + 1 + first.Top + 3) % 2;
+  EXPECT_EQ(GetPixel(dc, first.Left + 1, y), kDot);
+  EXPECT_EQ(GetPixel(dc, first.Left, y), COLORREF(GetSelectedColor2(kRow, 16, 16, 16)));
+  EXPECT_EQ(GetPixel(dc, last.Right - 1, y), COLORREF(GetSelectedColor2(kRow, 16, 16, 16)));
+  ReleaseDC(f->sg1->Handle(), dc);
+  // Other rows have no dots.
+  for (int row : {0, 2})
+    for (const auto& [at, colour] : insideEdges(row)) ASSERT_NE(colour, kDot) << row << ": " << at.x << "," << at.y;
+
+  // The focus moving on takes the dots away.
+  f->sbMoreInfoClick(nullptr);
+  f->edFtpServer->SetFocus();
+  repaint();
+  ASSERT_FALSE(f->sg1->Focused());
+  for (const auto& [at, colour] : insideEdges(1)) ASSERT_EQ(colour, kRow) << at.x << "," << at.y;
 }
 
 TEST_F(LogLocFiles, PictureOfTheTargetFrameWithAMailItem) {

@@ -212,6 +212,23 @@ TEST_F(MainWindowPartsTest, MainWindowRendersWithEveryText) {
   w->Hide();
 }
 
+TEST_F(MainWindowPartsTest, TheSiteNameLabelStandsOnTheTopBarWithoutABoxOfItsOwn) {
+  WriteSettings("easyMode=false;");
+  TfrmMain* w = StartWindow();
+  w->Show();
+  RedrawWindow(w->Handle(), nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  ProcessPendingMessages();
+  // The bar just left of the label is one colour; the label shows that colour
+  // wherever it has no letter.
+  const TRect label = ScreenRectOf(w->Label7);
+  const std::vector<uint32_t> bar = PixelsIn(w, TRect(label.Left - 3, label.Top, label.Left, label.Bottom));
+  ASSERT_FALSE(bar.empty());
+  ASSERT_EQ(std::count(bar.begin(), bar.end(), bar.front()), std::ptrdiff_t(bar.size()));
+  const std::vector<uint32_t> inside = PixelsIn(w, label);
+  EXPECT_GT(std::count(inside.begin(), inside.end(), bar.front()), std::ptrdiff_t(inside.size() / 2));
+  w->Hide();
+}
+
 // ---- the program ---------------------------------------------------------
 
 // Starts the program with an environment of its own and waits for its end;

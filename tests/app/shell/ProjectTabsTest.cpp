@@ -370,6 +370,23 @@ TEST_F(ProjectTabs, AStartAtMidnightIsStoredOneSecondEarlierOnceAndTheZoneGoesAl
   EXPECT_EQ(filter->customLoDate, stored);
 }
 
+TEST_F(ProjectTabs, ATwoDigitYearTypedIntoTheRangesDatePickersIsAYearAroundToday) {
+  ShowPage(w->tsTimeRange);
+  filter->customLoDate = Day(2024, 5, 10) + At(10, 20, 30);
+  filter->customHiDate = Day(2024, 5, 12) + At(12, 0, 0);
+  ClickItem(w->lbRangeVariants, kRangeCustom, 10);
+  // Today is 15.05.2024: the years 1974 .. 2073.
+  ClickAt(w->dtpDateFrom, 5, 6);
+  Key(VK_HOME);
+  Type("12.5.87");
+  ClickAt(w->dtpDateTo, 5, 6);
+  Key(VK_HOME);
+  Type("3.1.24");
+  EXPECT_EQ(filter->customLoDate, Day(1987, 5, 12) + At(10, 20, 30));
+  EXPECT_EQ(filter->customHiDate, Day(2024, 1, 3) + At(12, 0, 0));
+  EXPECT_EQ(S(w->dtpDateFrom->DisplayText()), "12 May 1987");
+}
+
 TEST_F(ProjectTabs, ADayChosenInAPickersCalendarMovesTheRangeAndKeepsItsTime) {
   ShowPage(w->tsTimeRange);
   filter->customLoDate = Day(2024, 5, 10) + At(10, 20, 30);

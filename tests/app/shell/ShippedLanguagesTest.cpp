@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "QolnLib/controls/Imager.h"
 #include "QolnLib/core/zvar.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/shell/TfrmLogLoc.h"
@@ -22,6 +23,9 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdLists.h"
+#include "platform/vcl/StdPaint.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/WindowDC.h"
 #include "tests/app/shell/ShellFormsSupport.h"
 
 namespace shelltest {
@@ -177,6 +181,42 @@ TEST_F(ShippedLanguages, EveryWindowInRussianLeavesNoTextUntranslated) {
   CloseForms();  // the tables write what they met without a translation
   const fs::path untranslated = dir / "Languages" / "Russian_untranslated.txt";
   EXPECT_EQ(fs::exists(untranslated) ? ReadFile(untranslated) : std::string(), "");
+}
+
+TEST_F(ShippedLanguages, TheEasyModeButtonHoldsItsTranslatedCaptionAndKeepsItsBorder) {
+  UseLanguages("Russian");
+  StartForms();
+  w->Show();
+  TBitBtn* button = w->sbEasyMode;
+  const int right = button->Left() + button->Width();
+  auto check = [&](const char* caption) {
+    SCOPED_TRACE(caption);
+    Repaint(w->Handle());
+    EXPECT_EQ(button->Caption(), caption);
+    // The face's two-pixel edges and some air on either side of the text.
+    const int text = TFontMeasure(button->Font()).TextWidth(button->Caption().view());
+    EXPECT_GE(button->Width(), text + 12);
+    EXPECT_GE(button->Width(), 84);
+    // Where it was at the window's right, clear of the send button beside it.
+    EXPECT_EQ(button->Left() + button->Width(), right);
+    EXPECT_LE(right, w->pnlTop->ClientWidth() - 4);
+    EXPECT_GT(button->Left(), w->sbSendToTargs->Left() + w->sbSendToTargs->Width());
+    // The face's right edge is drawn whole: one colour from its top to its bottom.
+    HDC dc = GetDC(button->Handle());
+    const COLORREF edge = GetPixel(dc, button->Width() - 1, 2);
+    for (int y = 2; y < button->Height() - 2; ++y) EXPECT_EQ(GetPixel(dc, button->Width() - 1, y), edge) << y;
+    ReleaseDC(button->Handle(), dc);
+  };
+  check("Простой вид");
+  // A longer translation makes the button wider to the left.
+  button->SetCaption("Простой вид окна");
+  w->FitEasyModeButton();
+  check("Простой вид окна");
+  // Back in English the button has its designed width again.
+  ui.Answer(IDNO);
+  w->LanguageItemClick(w->miLanguage->Items(0));
+  check("Easy mode");
+  EXPECT_EQ(button->Width(), 84);
 }
 
 TEST_F(ShippedLanguages, SwitchingBackToEnglishRestoresTheWindowsTexts) {

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/SdlDriver.h"
 #include "platform/win32/Input.h"
@@ -21,6 +24,19 @@
 #include "platform/win32/Timers.h"
 #include "platform/win32/Window.h"
 #include "tests/support/XvfbDisplay.h"
+
+// Runs xdotool against the test's display (DISPLAY is set); its exit status.
+inline int Xdotool(std::vector<std::string> args) {
+  args.insert(args.begin(), {"timeout", "30", "xdotool"});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class SdlOnXvfb : public ::testing::Test {
 protected:

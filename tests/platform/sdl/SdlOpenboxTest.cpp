@@ -2,9 +2,6 @@
 // own Xvfb): the desktop frames the windows, raises and activates them and
 // places them by its rules; the program's windows keep their places, and its
 // input goes where the user sees it go.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,19 +33,6 @@ std::vector<Heard>& Log() {
 LRESULT HearingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_LBUTTONDOWN || message == WM_KEYDOWN) Log().push_back({hwnd, message});
   return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-// Runs xdotool against the test's display (DISPLAY is set); its exit status.
-int Xdotool(std::vector<std::string> args) {
-  args.insert(args.begin(), {"timeout", "30", "xdotool"});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The names of the atoms a window property holds.

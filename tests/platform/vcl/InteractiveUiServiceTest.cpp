@@ -113,6 +113,13 @@ TEST_F(InteractiveUiServiceTest, MessageBoxesAnswerWithTheButtonTheUserTakes) {
       {MB_YESNO, {[](TCustomForm* f) { f->Close(); }}, IDNO},  // the close box: the safe answer
       {MB_ABORTRETRYIGNORE, {ClickButton("&Retry")}, IDRETRY},
       {MB_OKCANCEL, {Press(VK_TAB), Press(VK_RETURN)}, IDCANCEL},
+      // The underlined letter presses its button, alone or with Alt, in
+      // either case; a letter no button underlines does nothing.
+      {MB_YESNO, {Type("n")}, IDNO},
+      {MB_YESNOCANCEL, {Press('N', kModAlt)}, IDNO},
+      {MB_YESNO | MB_DEFBUTTON2, {Type("Y")}, IDYES},
+      {MB_ABORTRETRYIGNORE, {Type("i")}, IDIGNORE},
+      {MB_YESNO, {Type("x"), Press('Q', kModAlt), Press(VK_RETURN)}, IDYES},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.flags);
@@ -179,6 +186,32 @@ TEST_F(InteractiveUiServiceTest, OpenDialogListsByFilterEntersFoldersAndTakesSev
   ASSERT_EQ(dialog.Files().Count(), 2);
   EXPECT_EQ(std::string(dialog.Files()[0].c_str()), (dir / "a.prj").string());
   EXPECT_EQ(std::string(dialog.Files()[1].c_str()), (dir / "b.prj").string());
+}
+
+TEST_F(InteractiveUiServiceTest, OpenDialogsUnderlinedLettersWithAltPressTheButtonOrFocusTheLabelledControl) {
+  TOpenDialog dialog(nullptr);
+  dialog.InitialDir = dir.c_str();
+  dialog.Filter = "Project files (*.prj)|*.prj|Text (*.txt)|*.txt";
+  std::vector<std::string> focused;
+  auto noteFocus = [&](TCustomForm* f) {
+    TWinControl* c = f->ActiveControl();
+    if (c == ControlsOf<TEdit>(f).at(0)) focused.push_back("folder");
+    else if (c == ControlsOf<TEdit>(f).at(1)) focused.push_back("name");
+    else if (c == ControlsOf<TComboBox>(f).at(0)) focused.push_back("types");
+    else focused.push_back("other");
+  };
+  std::string folderShown;
+  User user({
+      // Letters typed into the name line are text, the "u" of "sub" too.
+      Type("sub"), Press(VK_RETURN), Press('U', kModAlt),
+      [&](TCustomForm* f) { folderShown = ControlsOf<TEdit>(f).at(0)->Text().c_str(); },
+      noteFocus, Press('I', kModAlt), noteFocus, Press('T', kModAlt), noteFocus, Press('N', kModAlt), noteFocus,
+      Type("b.prj"), Press(VK_RETURN),
+  });
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(folderShown, dir.string()) << "Alt+U did not go up from the sub-folder";
+  EXPECT_EQ(focused, (std::vector<std::string>{"name", "folder", "types", "name"}));
+  EXPECT_EQ(std::string(dialog.FileName.c_str()), (dir / "b.prj").string());
 }
 
 TEST_F(InteractiveUiServiceTest, CancelAndEscapeChooseNothing) {

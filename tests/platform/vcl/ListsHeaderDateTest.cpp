@@ -170,7 +170,24 @@ TEST_F(HeaderDateTest, PickerStoresADateTypedTheWayItIsShown) {
       {"29.02.2028", "29.02.2028 23:59"},
       {"15/06/2022", "15.06.2022 23:59"},
       {"7-3-2021", "07.03.2021 23:59"},
+      // One or two digits of a year: the year among the hundred from 50 years
+      // before today (15.06.2031 here: 1981 .. 2080); three or four as typed.
+      {"12.5.24", "12.05.2024 23:59"},
+      {"12.05.87", "12.05.1987 23:59"},
+      {"1.1.80", "01.01.2080 23:59"},
+      {"1.1.81", "01.01.1981 23:59"},
+      {"29.2.28", "29.02.2028 23:59"},
+      {"3.10.5", "03.10.2005 23:59"},
+      {"3.10.00", "03.10.2000 23:59"},
+      {"3.10.024", "03.10.0024 23:59"},
+      {"3.10.987", "03.10.0987 23:59"},
+      {"3.10.0987", "03.10.0987 23:59"},
   };
+  struct PinnedToday {
+    PinnedToday() { previous = SetClock([]() -> TDateTime { return EncodeDate(2031, 6, 15) + EncodeTime(9, 0, 0, 0); }); }
+    ~PinnedToday() { SetClock(previous); }
+    ClockFunction previous;
+  } today;
   picker->SetFocus();
   ProcessPendingMessages();
   for (const Case& c : cases) {
