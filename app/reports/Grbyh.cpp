@@ -76,6 +76,7 @@ void TfrmGrByH::ResetChart() {
   ch1->BottomAxis().Title().SetVisible(true);
   ch1->BottomAxis().SetLabelsAngle(0);
   ch1->BottomAxis().SetLabelsSize(0);
+  ch1->BottomAxis().SetLabelsTurnWhenCrowded(false);
 }
 
 void TfrmGrByH::FillAxisLabels(vIntervalSeries* series, int kind) {
@@ -95,7 +96,12 @@ void TfrmGrByH::FillAxisLabels(vIntervalSeries* series, int kind) {
 void TfrmGrByH::FitAxisLabels() {
   const int n = axisLabels.count;
   TChartAxis& bottom = ch1->BottomAxis();
-  if (n > 2) bottom.SetLabelsSeparation(1);
+  if (n > 2) {
+    bottom.SetLabelsSeparation(1);
+    // Fewer than 13 dates can still be too wide to stand side by side at the
+    // size the chart is drawn at; they stand upright then, all of them.
+    bottom.SetLabelsTurnWhenCrowded(true);
+  }
   if (n < 13) return;
   TCanvas* canvas = ch1->Canvas();
   canvas->SetFont(bottom.LabelsFont());

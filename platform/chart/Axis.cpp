@@ -52,6 +52,7 @@ void TChartAxis::RegisterProperties(TPropertyRegistrar<TChartAxis>& r) {
   r.Object("LabelsFont", &A::LabelsFont, nullptr);
   r.Integer("LabelsSize", &A::LabelsSize, &A::SetLabelsSize).SetDefault(0);
   r.Integer("LabelsSeparation", &A::LabelsSeparation, &A::SetLabelsSeparation).SetDefault(10);
+  r.Boolean("LabelsTurnWhenCrowded", &A::LabelsTurnWhenCrowded, &A::SetLabelsTurnWhenCrowded).SetDefault(false);
   r.String("AxisValuesFormat", &A::AxisValuesFormat, &A::SetAxisValuesFormat);
   r.Object("Title", [](const A& a) { return const_cast<TChartAxisTitle*>(&a.title_); }, nullptr);
   using P = const TChartPen& (A::*)() const;
@@ -79,6 +80,7 @@ void TChartAxis::Assign(TPersistent* source) {
   labelsFont_->Assign(s->labelsFont_.get());
   labelsSize_ = s->labelsSize_;
   labelsSeparation_ = s->labelsSeparation_;
+  labelsTurnWhenCrowded_ = s->labelsTurnWhenCrowded_;
   valuesFormat_ = s->valuesFormat_;
   title_.Assign(s->title_);
   grid_.Assign(&s->grid_);

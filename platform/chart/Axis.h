@@ -72,8 +72,14 @@ public:
   int LabelsSize() const { return labelsSize_; }
   void SetLabelsSize(int size) { labelsSize_ = size < 0 ? 0 : size; }
   // Percent of a label's size kept free between labels; 0 draws them all.
+  // Labels that have no room all together are drawn every k-th
+  // (AxisLabelLayout.h).
   int LabelsSeparation() const { return labelsSeparation_; }
   void SetLabelsSeparation(int v) { labelsSeparation_ = v < 0 ? 0 : v; }
+  // Labels of a horizontal axis drawn at angle 0 that have no room side by
+  // side are turned upright, sized to the widest, before any is left out.
+  bool LabelsTurnWhenCrowded() const { return labelsTurnWhenCrowded_; }
+  void SetLabelsTurnWhenCrowded(bool v) { labelsTurnWhenCrowded_ = v; }
   // "0" gives whole numbers, "0.0" one decimal, anything else the shortest form.
   const AnsiString& AxisValuesFormat() const { return valuesFormat_; }
   void SetAxisValuesFormat(const AnsiString& f) { valuesFormat_ = f; }
@@ -112,6 +118,7 @@ private:
   std::unique_ptr<TFont> labelsFont_;
   int labelsSize_ = 0;
   int labelsSeparation_ = 10;
+  bool labelsTurnWhenCrowded_ = false;
   AnsiString valuesFormat_ = "#,##0.###";
   TChartAxisTitle title_;
   TChartPen grid_{true, clGray, 1, 2};

@@ -82,6 +82,16 @@ public:
 
   // The plot rectangle of the last drawing.
   TRect ChartRect() const { return chartRect_; }
+  // The axis labels of the last drawing, each axis's in label order, with the
+  // box its text took on the canvas; a label left out to keep the others
+  // apart has the box it would have taken.
+  struct AxisLabelBox {
+    const TChartAxis* axis;
+    AnsiString text;
+    TRect box;
+    bool shown;
+  };
+  const std::vector<AxisLabelBox>& AxisLabelBoxes() const { return labelBoxes_; }
 
   // Draws the whole chart into r of canvas.
   void Draw(TCanvas* canvas, const TRect& r);
@@ -117,6 +127,7 @@ private:
   int margins_[4] = {3, 4, 3, 4};
   std::vector<TChartSeries*> series_;  // not owned
   TRect chartRect_;
+  std::vector<AxisLabelBox> labelBoxes_;
 
   friend class TChartSeries;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/chart/AxisLabelLayout.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartDrawPlot.h"
 #include "platform/chart/ChartDrawUtil.h"
@@ -122,6 +123,7 @@ int Plot::Pos(const Scale& s, double v, bool horizontal) const {
 }  // namespace chartdraw
 
 void TChart::Draw(TCanvas* canvas, const TRect& r) {
+  labelBoxes_.clear();
   if (!canvas || r.IsEmpty()) return;
   TCanvas* c = canvas;
   HDC dc = c->Handle();
@@ -306,6 +308,8 @@ void TChart::DrawAxesAndSeries(TCanvas* c, TRect room, const TRect& outer, const
   TChartAxis& hAxis = *bottom_;
   auto& vLabels = plot.horizontalValues ? catLabels : valueLabels;
   auto& hLabels = plot.horizontalValues ? valueLabels : catLabels;
+  Scale& vScale = plot.horizontalValues ? plot.category : plot.value;
+  Scale& hScale = plot.horizontalValues ? plot.value : plot.category;
   UseFont(c, vAxis.LabelsFont());
   int vWidest = 0;
   for (auto& l : vLabels) vWidest = std::max(vWidest, int(TextSize(c, l.text).cx));
@@ -315,20 +319,73 @@ void TChart::DrawAxesAndSeries(TCanvas* c, TRect room, const TRect& outer, const
   int hWidest = 0, hTh = TextSize(c, "").cy;
   for (auto& l : hLabels) hWidest = std::max(hWidest, int(TextSize(c, l.text).cx));
   bool hUp = hAxis.LabelsAngle() == 90 || hAxis.LabelsAngle() == 270;
-  int hLabelH = 0;
-  if (hAxis.Visible() && !hLabels.empty())
-    hLabelH = hAxis.LabelsSize() > 0 ? hAxis.LabelsSize() : (hUp ? hWidest : hTh);
-  hLabelH = std::min(hLabelH, room.Height() / 2);
+  auto labelHeight = [&](bool up) {
+    int h = 0;
+    if (hAxis.Visible() && !hLabels.empty()) h = hAxis.LabelsSize() > 0 ? hAxis.LabelsSize() : (up ? hWidest : hTh);
+    return std::min(h, room.Height() / 2);
+  };
+  int hLabelH = labelHeight(hUp);
   UseFont(c, vAxis.Title().Font());
   int vTitleW = vAxis.Visible() && vAxis.Title().Visible() && vAxis.Title().Caption().Length() ? TextSize(c, "").cy + 4 : 0;
   UseFont(c, hAxis.Title().Font());
   int hTitleH = hAxis.Visible() && hAxis.Title().Visible() && hAxis.Title().Caption().Length() ? TextSize(c, "").cy + 4 : 0;
+  // The labels below the axis start clear of the lowest label beside it,
+  // which is centred on the axis line (or a pixel below).
+  const int hGap = vLabelW ? std::max(6, th - th / 2 + 1) : 6;
+  auto frontFor = [&](bool up, int labelH) {
+    return TRect(room.Left + vTitleW + vLabelW + (vLabelW ? 6 : 0), room.Top + depth + th / 2,
+                 room.Right - depth - (up ? hTh / 2 : std::min(hWidest / 2, room.Width() / 8)) - 2,
+                 room.Bottom - hTitleH - labelH - (labelH ? hGap : 0));
+  };
 
-  TRect front(room.Left + vTitleW + vLabelW + (vLabelW ? 6 : 0), room.Top + depth + th / 2,
-              room.Right - depth - (hUp ? hTh / 2 : std::min(hWidest / 2, room.Width() / 8)) - 2,
-              room.Bottom - hTitleH - hLabelH - (hLabelH ? 6 : 0));
-  if (front.Width() < 4 || front.Height() < 4) return;
+  // Where the labels of each axis go, kept inside the picture; each axis
+  // then draws every label, or every k-th where they have no room all together.
+  struct Placed {
+    int at;  // the pixel of its value along the axis
+    AnsiString text;
+    TRect box;
+  };
+  auto placeHorizontal = [&](const TRect& front, bool up, int labelH) {
+    std::vector<Placed> placed;
+    UseFont(c, hAxis.LabelsFont());
+    for (auto& l : hLabels) {
+      int x = plot.Pos(hScale, l.pos, true);
+      if (x < front.Left - 1 || x > front.Right + 1) continue;
+      AnsiString text = up ? FitText(c, l.text, labelH) : l.text;
+      int w = TextSize(c, text).cx;
+      int across = up ? hTh : w;
+      int left = std::max(int(outer.Left), std::min(x - across / 2, int(outer.Right) - across));
+      int top = front.Bottom + hGap + (up ? labelH - w : 0);
+      placed.push_back({x, text, up ? TRect(left, top, left + hTh, top + w) : TRect(left, top, left + w, top + hTh)});
+    }
+    return placed;
+  };
+  auto horizontalGap = [&](bool up, int widest) {
+    int sep = hAxis.LabelsSeparation();
+    // Level labels side by side need a blank's room between them to read as two.
+    return up ? hTh * sep / 100 : std::max(widest * sep / 100, hTh / 2);
+  };
+  auto chooseShown = [](const std::vector<Placed>& placed, bool alongX, int sep, int gap) {
+    if (sep <= 0) return std::vector<bool>(placed.size(), true);
+    std::vector<TRect> boxes;
+    for (const Placed& p : placed) boxes.push_back(p.box);
+    return chartdraw::ChooseShownLabels(boxes, alongX, gap);
+  };
+
+  TRect front = frontFor(hUp, hLabelH);
   plot.front = front;
+  if (!hUp && hAxis.LabelsTurnWhenCrowded() && hAxis.Visible() && hAxis.LabelsSeparation() > 0 &&
+      front.Width() >= 4 && front.Height() >= 4) {
+    std::vector<bool> level = chooseShown(placeHorizontal(front, false, hLabelH), true, hAxis.LabelsSeparation(),
+                                          horizontalGap(false, hWidest));
+    if (std::find(level.begin(), level.end(), false) != level.end()) {
+      hUp = true;
+      hLabelH = labelHeight(true);
+      front = frontFor(hUp, hLabelH);
+      plot.front = front;
+    }
+  }
+  if (front.Width() < 4 || front.Height() < 4) return;
   chartRect_ = front;
   int d = depth;
 
@@ -357,28 +414,34 @@ void TChart::DrawAxesAndSeries(TCanvas* c, TRect room, const TRect& outer, const
       }
     }
   };
-  Scale& vScale = plot.horizontalValues ? plot.category : plot.value;
-  Scale& hScale = plot.horizontalValues ? plot.value : plot.category;
   if (vAxis.Visible()) grid(vAxis, vLabels, false, vScale);
   if (hAxis.Visible()) grid(hAxis, hLabels, true, hScale);
 
   chartdraw::DrawSeriesOnAxes(plot, axisSeries);
 
   // Axis lines, ticks, labels and titles in front of the series.
+  auto keep = [this](const TChartAxis& axis, const Placed& p, bool shown) {
+    labelBoxes_.push_back({&axis, p.text, p.box, shown});
+  };
   if (vAxis.Visible()) {
     if (vAxis.Axis().Visible) Line(c, front.Left, front.Top, front.Left, front.Bottom + 1, vAxis.Axis().Color);
     UseFont(c, vAxis.LabelsFont());
-    int lastEdge = -1000000;
+    std::vector<Placed> placed;
     for (auto& l : vLabels) {
       int y = plot.Pos(vScale, l.pos, false);
       if (y < front.Top - 1 || y > front.Bottom + 1) continue;
-      if (vAxis.Ticks().Visible) Line(c, front.Left - 4, y, front.Left, y, vAxis.Ticks().Color);
       AnsiString text = FitText(c, l.text, vLabelW);
-      int top = y - th / 2;
-      int sep = th * vAxis.LabelsSeparation() / 100;
-      if (vAxis.LabelsSeparation() > 0 && std::abs(top - lastEdge) < th + sep) continue;
-      lastEdge = top;
-      chartdraw::Text(c, front.Left - 6 - int(TextSize(c, text).cx), top, text);
+      int w = TextSize(c, text).cx;
+      int top = std::max(int(outer.Top), std::min(y - th / 2, int(outer.Bottom) - th));
+      placed.push_back({y, text, TRect(front.Left - 6 - w, top, front.Left - 6, top + th)});
+    }
+    int sep = vAxis.LabelsSeparation();
+    std::vector<bool> shown = chooseShown(placed, false, sep, th * sep / 100);
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const Placed& p = placed[i];
+      if (vAxis.Ticks().Visible) Line(c, front.Left - 4, p.at, front.Left, p.at, vAxis.Ticks().Color);
+      keep(vAxis, p, shown[i]);
+      if (shown[i]) chartdraw::Text(c, p.box.Left, p.box.Top, p.text);
     }
     if (vTitleW) {
       UseFont(c, vAxis.Title().Font());
@@ -389,28 +452,18 @@ void TChart::DrawAxesAndSeries(TCanvas* c, TRect room, const TRect& outer, const
   }
   if (hAxis.Visible()) {
     if (hAxis.Axis().Visible) Line(c, front.Left, front.Bottom, front.Right + 1, front.Bottom, hAxis.Axis().Color);
+    std::vector<Placed> placed = placeHorizontal(front, hUp, hLabelH);
+    std::vector<bool> shown = chooseShown(placed, true, hAxis.LabelsSeparation(), horizontalGap(hUp, hWidest));
     UseFont(c, hAxis.LabelsFont());
-    int lastRight = -1000000;
-    for (auto& l : hLabels) {
-      int x = plot.Pos(hScale, l.pos, true);
-      if (x < front.Left - 1 || x > front.Right + 1) continue;
-      if (hAxis.Ticks().Visible) Line(c, x, front.Bottom, x, front.Bottom + 4, hAxis.Ticks().Color);
-      int sepPct = hAxis.LabelsSeparation();
-      if (hUp) {
-        AnsiString text = FitText(c, l.text, hLabelH);
-        int w = TextSize(c, text).cx;
-        int left = x - hTh / 2;
-        if (sepPct > 0 && left < lastRight + hTh * sepPct / 100) continue;
-        lastRight = left + hTh;
-        TextUp(c, left, front.Bottom + 6 + (hLabelH - w), text, outer);
-      } else {
-        int w = TextSize(c, l.text).cx;
-        int left = x - w / 2;
-        if (sepPct > 0 && left < lastRight + w * sepPct / 100) continue;
-        if (sepPct > 0 && left + w > outer.Right) continue;
-        lastRight = left + w;
-        chartdraw::Text(c, left, front.Bottom + 6, l.text);
-      }
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const Placed& p = placed[i];
+      if (hAxis.Ticks().Visible) Line(c, p.at, front.Bottom, p.at, front.Bottom + 4, hAxis.Ticks().Color);
+      keep(hAxis, p, shown[i]);
+      if (!shown[i]) continue;
+      if (hUp)
+        TextUp(c, p.box.Left, p.box.Top, p.text, outer);
+      else
+        chartdraw::Text(c, p.box.Left, p.box.Top, p.text);
     }
     if (hTitleH) {
       UseFont(c, hAxis.Title().Font());

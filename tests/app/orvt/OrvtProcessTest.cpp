@@ -942,61 +942,120 @@ std::map<std::string, PageVerdict> ReadVerdicts(const std::string& dom) {
   return verdicts;
 }
 
-// The delivered sample report in a real browser, as a phone (390 px) and a
-// desktop (1280 px) show it: no page is wider than the window, every table's
-// last column is in the window or in a box of its own that scrolls, every
-// picture loads, charts keep the size they were drawn at (their labels with
-// them), names break only at their seams. The screenshots of every page are
-// left in the build folder (screens/phone, screens/wide) for a person to see.
+// A log whose referrers are long unbroken words: one of a megabyte, others
+// longer than a table's line, as links and as plain text. Around them the
+// lines of an ordinary visit, so every page has something to show.
+void WriteLongReferrerLog(const fs::path& path) {
+  const std::vector<std::string> referrers = {
+      "http://" + std::string(1 << 20, 'b') + ".example/",
+      "http://x.example/" + std::string(300, 'a'),
+      std::string(400, 'c'),
+      "https://longhost" + std::string(150, 'd') + ".example/path",
+      "http://forum.example.org/thread/123"};
+  std::string log;
+  int second = 0;
+  for (size_t r = 0; r < referrers.size(); ++r)
+    for (size_t visit = 0; visit <= r; ++visit) {
+      const std::string client = "10.0." + std::to_string(r) + "." + std::to_string(visit + 1);
+      for (const char* page : {"/index.html", "/products/item-001.html", "/img/logo.png"}) {
+        const int minute = second / 60, sec = second % 60;
+        ++second;
+        log += client + " - - [10/May/2024:10:" + (minute < 10 ? "0" : "") + std::to_string(minute) + ":" +
+               (sec < 10 ? "0" : "") + std::to_string(sec) + " +0200] \"GET " + page + " HTTP/1.1\" 200 2048 \"" +
+               referrers[r] + "\" \"Mozilla/5.0 (X11; Linux x86_64; rv:125.0) Gecko/20100101 Firefox/125.0\"\n";
+      }
+    }
+  fs::create_directories(path.parent_path());
+  WriteAll(path, log);
+}
+
+// A delivered report in a real browser, as a phone (390 px) and a desktop
+// (1280 px) show it: no page is wider than the window; every ranked table's
+// last column is in the window itself, any other table's in the window or in
+// a box of its own that scrolls; every picture loads; charts keep the size
+// they were drawn at (their labels with them) in frames that always draw
+// their scroll bar; a name breaks inside a word only where the word is longer
+// than its line, and with namesFit on the desktop not at all. The screenshots
+// of the pages named in shots are left in the build folder (screens/<report>
+// -phone and -wide) for a person to see.
+void LookAtReportInABrowser(testsupport::HeadlessChromium& chromium, const std::string& site, const fs::path& reports,
+                            const std::string& report, bool namesFit, const std::vector<std::string>& shots) {
+  std::vector<std::string> pages;
+  for (const auto& entry : fs::directory_iterator(reports / report))
+    if (entry.path().extension() == ".html") pages.push_back(entry.path().filename().string());
+  std::sort(pages.begin(), pages.end());
+  ASSERT_GE(pages.size(), 20u) << report;
+
+  for (const auto& [width, screens] : {std::pair{390, "phone"}, std::pair{1280, "wide"}}) {
+    const bool wholeWords = namesFit && width > 390;
+    const std::string checker = "check-" + report + "-" + std::to_string(width) + ".html";
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><style>iframe{border:0;display:block}"
+                       "</style></head><body" + std::string(wholeWords ? " data-whole-words" : "") +
+                       ">\n<pre id=\"result\">pending</pre>\n";
+    for (const std::string& page : pages)
+      html += "<iframe scrolling=\"no\" src=\"" + report + "/" + page + "\" width=\"" + std::to_string(width) +
+              "\" height=\"844\"></iframe>\n";
+    html += "<script src=\"layout_check.js\"></script>\n</body></html>\n";
+    WriteAll(reports / checker, html);
+
+    std::string dom;
+    ASSERT_TRUE(chromium.DumpDom(site + checker, 1400, 900, dom)) << report << " at " << width;
+    const std::map<std::string, PageVerdict> verdicts = ReadVerdicts(dom);
+    ASSERT_EQ(verdicts.size(), pages.size()) << report << " at " << width
+                                             << " px: the checker did not see every page\n" << dom;
+
+    const fs::path folder = fs::path(ORVANTA_SCREENS_DIR) / (report + "-" + screens);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::vector<testsupport::HeadlessChromium::Shot> pictures;
+    for (const std::string& page : pages) {
+      const auto found = verdicts.find(report + "/" + page);
+      ASSERT_NE(found, verdicts.end()) << report << "/" << page << " at " << width << " px";
+      const PageVerdict& verdict = found->second;
+      EXPECT_EQ(verdict.problems, "") << report << "/" << page << " at " << width << " px";
+      EXPECT_GT(verdict.height, 0) << report << "/" << page;
+      if (!shots.empty() && std::find(shots.begin(), shots.end(), page) == shots.end()) continue;
+      const int height = std::clamp(verdict.height, 1, 16000);
+      pictures.push_back({site + report + "/" + page, width, height,
+                          (folder / (fs::path(page).stem().string() + ".png")).string()});
+    }
+    const std::vector<std::string> failed = chromium.TakeScreenshots(pictures);
+    EXPECT_TRUE(failed.empty()) << failed.size() << " screenshots failed, the first " << failed.front();
+  }
+}
+
+// The delivered sample report, and a report whose referrers are long
+// unbroken words, in a real browser (see LookAtReportInABrowser). The
+// sample's names fit their lines on the desktop, so they break inside no word
+// there; the long referrers break where they must and keep the figures beside
+// them in view.
 TEST_F(OrvtProcess, TheSampleReportReadsOnAPhoneAndOnADesktop) {
   testsupport::HeadlessChromium chromium((dir / "chromium").string());
   if (!chromium.Works()) GTEST_SKIP() << "chromium cannot start here (scripts/setup installs Debian's chromium)";
   const RunResult r = RunSample();
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   const fs::path reports = root / "reports";
-  std::vector<std::string> pages;
-  for (const auto& entry : fs::directory_iterator(reports / "sample"))
-    if (entry.path().extension() == ".html") pages.push_back(entry.path().filename().string());
-  std::sort(pages.begin(), pages.end());
-  ASSERT_GE(pages.size(), 20u);
+
+  WriteLongReferrerLog(root / "logs" / "long" / "access.log");
+  WriteProject("long", {(root / "logs" / "long" / "access.log").string()}, "",
+               [](vAModule& module) { module.repTargeter.templateName = "default"; }, "root/reports/long");
+  const RunResult longRun = Run({"long.prj", "upload"});
+  ASSERT_EQ(longRun.exitCode, 0) << longRun.out << longRun.err;
+  // The report holds the long words whole, as the table gave them: the
+  // megabyte word as far as the analysis keeps a referrer, the links cut.
+  const std::string longest = "<td class=\"name\">" + std::string(1000, 'b');
+  EXPECT_NE(ReadAll(reports / "long" / "referrers.html").find(longest), std::string::npos);
+  EXPECT_NE(ReadAll(reports / "long" / "sites.html").find(longest), std::string::npos);
+  EXPECT_NE(ReadAll(reports / "long" / "referrers.html").find(">x.example/" + std::string(90, 'a') + "..</a>"),
+            std::string::npos);
+
   fs::copy_file(fs::path(ORVANTA_FIXTURES) / "browser" / "layout_check.js", reports / "layout_check.js");
   // Served over http: the checker may look into the frames of its own origin.
   TestServer server;
   ASSERT_TRUE(StartHttpServer(server, reports.string()));
   const std::string site = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
-
-  for (const auto& [width, screens] : {std::pair{390, "phone"}, std::pair{1280, "wide"}}) {
-    const std::string checker = "check-" + std::to_string(width) + ".html";
-    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><style>iframe{border:0;display:block}"
-                       "</style></head><body>\n<pre id=\"result\">pending</pre>\n";
-    for (const std::string& page : pages)
-      html += "<iframe scrolling=\"no\" src=\"sample/" + page + "\" width=\"" + std::to_string(width) +
-              "\" height=\"844\"></iframe>\n";
-    html += "<script src=\"layout_check.js\"></script>\n</body></html>\n";
-    WriteAll(reports / checker, html);
-
-    std::string dom;
-    ASSERT_TRUE(chromium.DumpDom(site + checker, 1400, 900, dom)) << width;
-    const std::map<std::string, PageVerdict> verdicts = ReadVerdicts(dom);
-    ASSERT_EQ(verdicts.size(), pages.size()) << width << " px: the checker did not see every page\n" << dom;
-
-    const fs::path folder = fs::path(ORVANTA_SCREENS_DIR) / screens;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    std::vector<testsupport::HeadlessChromium::Shot> shots;
-    for (const std::string& page : pages) {
-      const auto found = verdicts.find("sample/" + page);
-      ASSERT_NE(found, verdicts.end()) << page << " at " << width << " px";
-      const PageVerdict& verdict = found->second;
-      EXPECT_EQ(verdict.problems, "") << page << " at " << width << " px";
-      EXPECT_GT(verdict.height, 0) << page;
-      const int height = std::clamp(verdict.height, 1, 16000);
-      shots.push_back({site + "sample/" + page, width, height,
-                       (folder / (fs::path(page).stem().string() + ".png")).string()});
-    }
-    const std::vector<std::string> failed = chromium.TakeScreenshots(shots);
-    EXPECT_TRUE(failed.empty()) << failed.size() << " screenshots failed, the first " << failed.front();
-  }
+  LookAtReportInABrowser(chromium, site, reports, "sample", true, {});
+  LookAtReportInABrowser(chromium, site, reports, "long", false, {"referrers.html", "sites.html"});
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ TEST(ChartForm, ResetClearsWhatTheLastChartLeft) {
   f.labelOffset = 4;
   f.axisLabels.Add(new zvar("x"));
   f.ch1->BottomAxis().SetLabelsAngle(90);
+  f.ch1->BottomAxis().SetLabelsTurnWhenCrowded(true);
   f.ResetChart();
   EXPECT_EQ(f.ch1->SeriesCount(), 3);
   EXPECT_TRUE(f.trendSeries.empty());
@@ -50,6 +51,7 @@ TEST(ChartForm, ResetClearsWhatTheLastChartLeft) {
   EXPECT_EQ(f.labelOffset, 0);
   EXPECT_EQ(f.axisLabels.count, 0);
   EXPECT_EQ(f.ch1->BottomAxis().LabelsAngle(), 0);
+  EXPECT_FALSE(f.ch1->BottomAxis().LabelsTurnWhenCrowded());
   EXPECT_FALSE(f.ch1->View3D());
 }
 
@@ -70,18 +72,23 @@ TEST(ChartForm, BottomLabelsFromOffsetWeekdaysAndOwnLabels) {
   EXPECT_EQ(text, "keep");
 }
 
+// From 13 labels on they stand upright; from 3 on they stand upright too
+// where the chart is drawn too narrow for them side by side.
 TEST(ChartForm, ThirteenLabelsTurnVertical) {
   struct Case {
     int labels;
     int separation;
     int angle;
+    bool turnWhenCrowded;
   };
-  for (Case c : {Case{2, 0, 0}, Case{3, 1, 0}, Case{12, 1, 0}, Case{13, 1, 90}, Case{40, 1, 90}}) {
+  for (Case c : {Case{2, 0, 0, false}, Case{3, 1, 0, true}, Case{12, 1, 0, true}, Case{13, 1, 90, true},
+                 Case{40, 1, 90, true}}) {
     TfrmGrByH f(nullptr);
     for (int i = 0; i < c.labels; ++i) f.axisLabels.Add(new zvar(i == 5 ? "30 Dec 2026" : "1 Jan"));
     f.FitAxisLabels();
     EXPECT_EQ(f.ch1->BottomAxis().LabelsSeparation(), c.separation) << c.labels;
     EXPECT_EQ(f.ch1->BottomAxis().LabelsAngle(), c.angle) << c.labels;
+    EXPECT_EQ(f.ch1->BottomAxis().LabelsTurnWhenCrowded(), c.turnWhenCrowded) << c.labels;
     if (c.angle == 90) {
       TCanvas* canvas = f.ch1->Canvas();
       canvas->SetFont(f.ch1->BottomAxis().LabelsFont());

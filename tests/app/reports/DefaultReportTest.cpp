@@ -264,25 +264,34 @@ void CheckTheRobotsPageSaysHowToSeeRobots(const fs::path& folder) {
   EXPECT_EQ(robots.find("<td class=\"rank\">1</td>"), std::string::npos);
 }
 
-// The phone layout as the style sheet gives it (the pages themselves were
-// looked at in a browser at 390 and 1280 pixels): a table too wide for the
-// screen scrolls in its box, and its columns of words wrap only between
-// words, so none shrinks to a letter a line; the summary's tables, two side
-// by side, leave the engine column to the phrases page.
-TEST(DefaultReport, TheStyleSheetLetsWideTablesScrollAndKeepsWordsWhole) {
+// The phone layout as the style sheet gives it (the pages themselves are
+// looked at in a browser at 390 and 1280 pixels by the program's tests): a
+// name, and a word of the columns of words, breaks anywhere when it is longer
+// than its line, so the figures beside it stay in view; the titles of those
+// columns keep their words whole; a chart's frame always draws its scroll
+// bar; a table that is no ranked table may still scroll in its box; the
+// summary's tables, two side by side, leave the engine column to the phrases
+// page.
+TEST(DefaultReport, TheStyleSheetBreaksLongNamesAndShowsWhereChartsScroll) {
   const std::string css = ReadFile(kTemplate / "style.css");
   auto rule = [&](const std::string& selector) {
-    const size_t at = css.find(selector);
+    const size_t at = css.find(selector + " {");
     if (at == std::string::npos) return std::string("(missing)");
     const size_t open = css.find('{', at);
     return css.substr(open, css.find('}', open) - open);
   };
-  EXPECT_NE(rule(".tbl {").find("overflow-x: auto"), std::string::npos);
-  const std::string words = rule(".pg-phrases .data td:nth-child(5)");
+  EXPECT_NE(rule(".tbl").find("overflow-x: auto"), std::string::npos);
+  const std::string names = rule("table.data .name");
+  EXPECT_NE(names.find("white-space: normal"), std::string::npos) << names;
+  EXPECT_NE(names.find("overflow-wrap: anywhere"), std::string::npos) << names;
+  EXPECT_EQ(names.find("break-all"), std::string::npos) << names;  // blanks stay the first place to wrap
+  const std::string words = rule(".pg-missing .data th:nth-child(4)");
   EXPECT_NE(words.find("white-space: normal"), std::string::npos) << words;
-  EXPECT_EQ(words.find("anywhere"), std::string::npos) << words;
-  EXPECT_EQ(words.find("break-all"), std::string::npos) << words;
-  EXPECT_NE(rule(".pg-report .data td:nth-child(n+5)").find("display: none"), std::string::npos);
+  EXPECT_NE(words.find("overflow-wrap: normal"), std::string::npos) << words;
+  EXPECT_NE(rule(".pg-missing .data td:nth-child(4)").find("overflow-wrap: anywhere"), std::string::npos);
+  EXPECT_NE(rule("figure.chart").find("overflow-x: scroll"), std::string::npos);
+  EXPECT_NE(rule(".pg-report .data td:nth-child(n+5), .pg-report .data th:nth-child(n+5)").find("display: none"),
+            std::string::npos);
 }
 
 TEST(DefaultReport, TheTemplateIsInTheRuntimeTree) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "QolnLib/services/GetSelectedColor2.h"
 #include "app/analysis/vAModule.h"
@@ -106,6 +108,69 @@ TEST_F(ReportCharts, DateChartTurnsLabelsAtThirteenDays) {
     EXPECT_EQ(time.axisLabels.count, days);
     EXPECT_EQ(time.ch1->BottomAxis().LabelsAngle(), days >= 13 ? 90 : 0);
     EXPECT_EQ(BottomLabel(0), FormatDateLabel(0, EncodeDate(2026, 1, 1)));
+  }
+}
+
+// A dates chart of every length from 1 to 60 days, at the sizes reports draw
+// charts at: the default template's, the form's own and the renderer's
+// default. Every date has its label (drawn, or left out for room); no two
+// drawn labels of the chart overlap, whichever axis they belong to; each lies
+// inside the picture; and no label is left out while the labels next to it
+// are drawn: where they have no room all together, every third or further
+// is drawn, never a lone gap.
+TEST_F(ReportCharts, DateLabelsNeverOverlapAndNoneIsMissedBetweenItsNeighbours) {
+  struct Size {
+    int width, height;
+  };
+  for (Size size : {Size{760, 320}, Size{483, 362}, Size{300, 200}}) {
+    for (int days = 1; days <= 60; ++days) {
+      const std::string where = std::to_string(days) + " days at " + std::to_string(size.width) + "x" +
+                                std::to_string(size.height);
+      const TDateTime first = EncodeDate(2023, 10, 2);
+      CreateDayIntervals(&info, first, first + days - 1);
+      for (int i = 0; i < days; ++i) SetHits(info.dates, i, 100 + 37 * i % 250);
+      BuildDistributionChart(&info, &time, Hits(), 4, 1);
+      auto bmp = TeeCreateBitmap(time.ch1, clWhite, TRect(0, 0, size.width, size.height));
+      if (days % 10 == 0 || days == 55)  // pictures for a person to look at
+        charttest::SavePng(*bmp, "dates_" + std::to_string(days) + "_" + std::to_string(size.width) + ".png");
+      const auto& labels = time.ch1->AxisLabelBoxes();
+
+      std::vector<const TChart::AxisLabelBox*> bottom, drawn;
+      for (const auto& l : labels) {
+        if (l.axis == &time.ch1->BottomAxis()) bottom.push_back(&l);
+        if (!l.shown) continue;
+        drawn.push_back(&l);
+        EXPECT_GE(l.box.Left, 0) << where << ": " << l.text.c_str();
+        EXPECT_GE(l.box.Top, 0) << where << ": " << l.text.c_str();
+        EXPECT_LE(l.box.Right, size.width) << where << ": " << l.text.c_str();
+        EXPECT_LE(l.box.Bottom, size.height) << where << ": " << l.text.c_str();
+      }
+      ASSERT_EQ(int(bottom.size()), days) << where;
+      EXPECT_EQ(bottom.front()->text, FormatDateLabel(0, first)) << where;
+      for (size_t a = 0; a < drawn.size(); ++a)
+        for (size_t b = a + 1; b < drawn.size(); ++b) {
+          const TRect &p = drawn[a]->box, &q = drawn[b]->box;
+          EXPECT_FALSE(p.Left < q.Right && q.Left < p.Right && p.Top < q.Bottom && q.Top < p.Bottom)
+              << where << ": \"" << drawn[a]->text.c_str() << "\" and \"" << drawn[b]->text.c_str() << "\" overlap";
+        }
+      // Level labels side by side do not run together: a blank's room at least.
+      std::vector<TRect> level;
+      for (const auto* l : bottom)
+        if (l->shown && l->box.Width() > l->box.Height()) level.push_back(l->box);
+      std::sort(level.begin(), level.end(), [](const TRect& p, const TRect& q) { return p.Left < q.Left; });
+      for (size_t i = 1; i < level.size(); ++i)
+        EXPECT_GE(level[i].Left - level[i - 1].Right, level[i].Height() / 4) << where << ": labels run together";
+      for (const TChartAxis* axis : {&time.ch1->BottomAxis(), &time.ch1->LeftAxis()}) {
+        std::vector<bool> shown;
+        for (const auto& l : labels)
+          if (l.axis == axis) shown.push_back(l.shown);
+        for (size_t i = 0; i < shown.size(); ++i) {
+          const bool before = i == 0 || shown[i - 1], after = i + 1 == shown.size() || shown[i + 1];
+          EXPECT_FALSE(!shown[i] && before && after && shown.size() > 1)
+              << where << ": label " << i << " of " << shown.size() << " is left out between drawn ones";
+        }
+      }
+    }
   }
 }
 

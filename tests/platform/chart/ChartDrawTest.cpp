@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "ChartTestSupport.h"
@@ -122,6 +123,48 @@ TEST(ChartDraw, RotatedLabelsFitInsideThePicture) {
   EXPECT_LT(text.bottom, 362);
   EXPECT_GE(text.left, 0);
   SavePng(*bmp, "date_bars_rotated.png");
+}
+
+// Ten wide labels under ten bars: where they have no room side by side the
+// axis turns them upright (all drawn) when asked to, else draws every third
+// or further, level; with no separation asked for, all are drawn as they come.
+TEST(ChartDraw, CrowdedLabelsTurnUprightOrThin) {
+  struct Case {
+    bool turn;
+    int separation;
+    bool upright;
+    bool all;
+  };
+  for (Case c : {Case{true, 1, true, true}, Case{false, 1, false, false}, Case{false, 0, false, true}}) {
+    BarChart b;
+    for (int i = 0; i < 10; ++i) b.bars.Add(5 + i, "", clBlue);
+    b.chart.BottomAxis().SetLabelStyle(talText);
+    b.chart.BottomAxis().SetLabelsSeparation(c.separation);
+    b.chart.BottomAxis().SetLabelsTurnWhenCrowded(c.turn);
+    b.chart.OnGetAxisLabel = [&](TChartAxis* axis, TChartSeries*, int i, AnsiString& text) {
+      if (axis == &b.chart.BottomAxis()) text = AnsiString(std::to_string(20 + i) + " September 2023 (Wed)");
+    };
+    TeeCreateBitmap(&b.chart, clWhite, TRect(0, 0, 400, 300));
+    std::string drawn;
+    for (const auto& l : b.chart.AxisLabelBoxes()) {
+      if (l.axis != &b.chart.BottomAxis()) continue;
+      drawn += l.shown ? '#' : '.';
+      EXPECT_EQ(l.box.Height() > l.box.Width(), c.upright) << l.text.c_str();
+      EXPECT_GE(l.box.Top, b.chart.ChartRect().Bottom) << l.text.c_str();
+    }
+    const std::string where = "turn " + std::to_string(c.turn) + ", separation " + std::to_string(c.separation);
+    ASSERT_EQ(drawn.size(), 10u) << where;
+    if (c.all) {
+      EXPECT_EQ(drawn, "##########") << where;
+    } else {
+      // Some left out, none alone between drawn ones or beside one at an end.
+      EXPECT_NE(drawn.find('#'), std::string::npos) << where << ": " << drawn;
+      EXPECT_NE(drawn.find('.'), std::string::npos) << where << ": " << drawn;
+      EXPECT_EQ(drawn.find("#.#"), std::string::npos) << where << ": " << drawn;
+      EXPECT_NE(drawn.substr(0, 2), ".#") << where << ": " << drawn;
+      EXPECT_NE(drawn.substr(8), "#.") << where << ": " << drawn;
+    }
+  }
 }
 
 TEST(ChartDraw, BarsHaveDepthIn3D) {
