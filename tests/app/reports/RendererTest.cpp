@@ -135,6 +135,34 @@ TEST(TemplateLinks, OnlyTheSrcAndHrefOfTagsAreAddresses) {
   for (const Case& c : cases) EXPECT_EQ(PageAddresses(c.html), c.addresses) << c.html;
 }
 
+// The file an address names: "&amp;" and percent escapes each read once, the
+// query and fragment cut off; addresses that leave the report folder or stay
+// on the page name none.
+TEST(TemplateLinks, FileAnAddressNames) {
+  const struct {
+    const char* address;
+    const char* file;
+  } cases[] = {
+      {"b.htm", "b.htm"},
+      {"x&amp;y.html", "x&y.html"},
+      {"x&amp;amp;y.html", "x&amp;y.html"},
+      {"x%26amp;y.html", "x&amp;y.html"},
+      {"gone.htm?x=1&amp;y=2#top", "gone.htm"},
+      {"sub/here%20too.htm", "sub/here too.htm"},
+      {"pic%41", "picA"},
+      {"pic%4", "pic%4"},
+      {"pic%", "pic%"},
+      {"pic%zz.gif", "pic%zz.gif"},
+      {"sub/a:b.htm", "sub/a:b.htm"},
+      {"#top", ""},
+      {"?x=1", ""},
+      {"/root.htm", ""},
+      {"https://example.com/none.htm", ""},
+      {"mailto:me@example.com", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LinkedFile(c.address), c.file) << c.address;
+}
+
 // One link text leads to a different file from each folder: found beside
 // one page does not make it found beside the other, and pages repeating a
 // missing link still name it once.
