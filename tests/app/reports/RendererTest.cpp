@@ -344,6 +344,38 @@ TEST_F(RendererTest, FailedCopiesAreNamedAndTheRestStillGo) {
   EXPECT_EQ(Read("ok/z.gif"), "z");
 }
 
+// A template page or picture that is there but does not read (the process's
+// memory at address 0 reads as an input/output error) is not rendered, and no
+// empty file stands in for it; one gone since the listing is nothing to
+// render. (The listing passes over links, so the files are rendered one by
+// one here.)
+TEST_F(RendererTest, TemplateFilesThatDoNotReadAreNotRendered) {
+  Write("a.htm", "a");
+  Write("c.gif", "c");
+  fs::create_symlink("/proc/self/mem", tpl / "b.htm");
+  fs::create_symlink("/proc/self/mem", tpl / "d.gif");
+  fs::create_directories(out);
+  const struct {
+    const char* file;
+    int rendered;
+    const char* output;  // null: none written
+  } cases[] = {
+      {"a.htm", 1, "a"},
+      {"c.gif", 1, "c"},
+      {"b.htm", 0, nullptr},
+      {"d.gif", 0, nullptr},
+      {"gone.htm", 1, nullptr},
+      {"gone.gif", 1, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(renderer.RenderFile(AnsiString((tpl / c.file).string()), AnsiString((out / c.file).string())),
+              c.rendered);
+    if (c.output) EXPECT_EQ(Read(c.file), c.output);
+    else EXPECT_FALSE(fs::exists(out / c.file));
+  }
+}
+
 TEST_F(RendererTest, SavingTruncatesAndCleanEmptiesTheReportFolder) {
   fs::create_directories(out / "old");
   std::ofstream(out / "old" / "x.htm") << "old";

@@ -174,6 +174,20 @@ TEST_F(MailDeliveryTest, AnErrorAnswerToQuitFailsTheDeliveryWithItsReason) {
   EXPECT_NE(shell.lines[1].find("554"), std::string::npos) << shell.lines[1];
 }
 
+// A report file that does not read (the process's memory at address 0 reads
+// as an input/output error) fails the delivery, naming the file, and sends
+// nothing: packed empty, it would go out as if it were the report.
+TEST_F(MailDeliveryTest, AReportFileThatDoesNotReadFailsTheZipDelivery) {
+  Serve();
+  item->archiveType = "zip";
+  fs::create_symlink("/proc/self/mem", report / "unreadable.html");
+  EXPECT_FALSE(Deliver());
+  EXPECT_EQ(shell.lines.back(), "Failed !");
+  const std::string reason = "Reason: a report file could not be read: " + (report / "unreadable.html").string();
+  EXPECT_NE(std::find(shell.lines.begin(), shell.lines.end(), reason), shell.lines.end());
+  EXPECT_FALSE(fs::exists(base / "mail" / "1.eml"));
+}
+
 TEST_F(MailDeliveryTest, NoRecipientIsTheServersRefusal) {
   Serve();
   item->addresses = "nobody here";
