@@ -170,8 +170,9 @@ bool OutputFolderThere(const std::string& out, std::string* madeNot) {
   return false;
 }
 
-// The whole template file into bytes. A file gone since the listing leaves
-// nothing to render (*gone); one that is there but does not read whole fails.
+// The whole template file into bytes. A file gone since the listing reads as
+// empty (*gone); one that is there but does not read whole fails, so that no
+// empty or cut-short copy stands in for it.
 bool ReadTemplateFile(const std::string& templateFile, std::string& bytes, bool* gone) {
   int error = 0;
   const bool read = ReadFileBytes(AnsiString(templateFile), bytes, &error);
@@ -208,7 +209,8 @@ int vHTMRenderer::RenderFile(const AnsiString& templateFile, const AnsiString& o
   const std::string outFolder = FolderOf(out);
   std::string text;
   bool gone = false;
-  if (!ReadTemplateFile(templateFile.str(), text, &gone)) return gone ? 1 : 0;
+  // A page gone since the listing renders as an empty one.
+  if (!ReadTemplateFile(templateFile.str(), text, &gone) && !gone) return 0;
 
   zvar styles;
   const AnsiString outDir(outFolder + "/");

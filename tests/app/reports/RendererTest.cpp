@@ -346,9 +346,9 @@ TEST_F(RendererTest, FailedCopiesAreNamedAndTheRestStillGo) {
 
 // A template page or picture that is there but does not read (the process's
 // memory at address 0 reads as an input/output error) is not rendered, and no
-// empty file stands in for it; one gone since the listing is nothing to
-// render. (The listing passes over links, so the files are rendered one by
-// one here.)
+// empty file stands in for it. A page gone since the listing renders empty, a
+// picture gone is not copied. (The listing passes over links, so the files
+// are rendered one by one here.)
 TEST_F(RendererTest, TemplateFilesThatDoNotReadAreNotRendered) {
   Write("a.htm", "a");
   Write("c.gif", "c");
@@ -364,15 +364,17 @@ TEST_F(RendererTest, TemplateFilesThatDoNotReadAreNotRendered) {
       {"c.gif", 1, "c"},
       {"b.htm", 0, nullptr},
       {"d.gif", 0, nullptr},
-      {"gone.htm", 1, nullptr},
+      {"gone.htm", 1, ""},
       {"gone.gif", 1, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(renderer.RenderFile(AnsiString((tpl / c.file).string()), AnsiString((out / c.file).string())),
               c.rendered);
-    if (c.output) EXPECT_EQ(Read(c.file), c.output);
-    else EXPECT_FALSE(fs::exists(out / c.file));
+    if (c.output) {
+      EXPECT_EQ(Read(c.file), c.output);
+    }
+    EXPECT_EQ(fs::exists(out / c.file), c.output != nullptr);
   }
 }
 
