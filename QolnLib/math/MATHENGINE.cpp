@@ -43,13 +43,18 @@ void MATHENGINE::ParseSource(TMEM& buffer) {
 void MATHENGINE::RunScript(const AnsiString& text, bool rewriteLogical, bool notify) {
   if (text.IsEmpty()) return;
   const ScriptRunScope run;
-  // A run that a run of this engine sets off (a script function it defined,
-  // called from its script) keeps the error list of the run under way.
   struct Running {
     int32_t& runs;
     ~Running() { --runs; }
   } running{++runsUnderWay_};
-  if (runsUnderWay_ == 1) errors.DeleteAll();
+  // Every run empties the error list, each call of a script function among
+  // them, so the list holds no more than one run's lines however many calls
+  // a script makes. Only a run set off inside one of this engine's runs (a
+  // script function it defined, called from its script) puts back the lines
+  // of the limits that tripped: those stand until the outermost run is over.
+  if (runsUnderWay_ == 1) limitErrors_.clear();
+  errors.DeleteAll();
+  for (const AnsiString& line : limitErrors_) errors.AddCopy(zvar(line));
   DecimalSeparator = '.';
   AnsiString prepared;
   PrepareTextForParsing(text, nullptr, &prepared, true);

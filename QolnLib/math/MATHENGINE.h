@@ -14,8 +14,9 @@
 // quotes become "+" and "*", so truth values add and multiply. Values live in
 // the engine's own table of 500 variables, then the shared table; script
 // functions in its own table of 200 functions. A run keeps what earlier runs
-// left and empties only the error list (not when the engine is running
-// already: a call of its own script function adds to the list of that run).
+// left and empties only the error list; so does every call of a script
+// function, which keeps only the lines of the limits that tripped in the run
+// that made the call.
 #pragma once
 
 #include <string>

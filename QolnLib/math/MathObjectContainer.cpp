@@ -21,6 +21,13 @@ int MathObjectContainer::FindIndexByName(const char* name) const {
   return -1;
 }
 
+int MathObjectContainer::IndexOf(const SMathObject* object) const {
+  if (!object) return -1;
+  for (int32_t i = 0; i <= lastIndex && i < capacity; ++i)
+    if (slots[i] == object) return i;
+  return -1;
+}
+
 int MathObjectContainer::DeleteByName(const char* name) {
   const int i = FindIndexByName(name);
   if (i >= 0) DeleteAt(i);

@@ -41,6 +41,8 @@ public:
   void ClearSlots();
   // The first slot from 0 to lastIndex holding name (null reads as empty), or -1.
   int FindIndexByName(const char* name) const;
+  // The slot that holds this very object, or -1.
+  int IndexOf(const SMathObject* object) const;
   // Destroys the first object of that name and returns its slot, or -1.
   int DeleteByName(const char* name);
   // Destroys the object in slot index, if any, as DeleteByName does.

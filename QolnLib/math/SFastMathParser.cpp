@@ -47,6 +47,11 @@ SFastMathParser::~SFastMathParser() {
 
 bool SFastMathParser::GetVar(const AnsiString&, VARCONTAINER&) { return false; }
 
+void SFastMathParser::AddError(const AnsiString& line, bool limitTripped) {
+  errors.AddCopy(zvar(line));
+  if (limitTripped) limitErrors_.push_back(line);
+}
+
 void SFastMathParser::SetGlobalFunctionLibrary(UserFuncContainer* functionLibrary,
                                                UserFuncContainer* textFunctionLibrary) {
   sharedFunctions = functionLibrary;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "QolnLib/core/FOBJLIST.h"
 #include "QolnLib/core/zvar.h"
@@ -56,6 +57,11 @@ public:
   // Resolves a variable name; a bare evaluator knows none.
   virtual bool GetVar(const AnsiString& name, VARCONTAINER& value);
 
+  // Appends a line to the error list. The line of a tripped limit is noted
+  // apart as well: a script run nested in the one under way empties the list
+  // but puts those lines back (MATHENGINE).
+  void AddError(const AnsiString& line, bool limitTripped);
+
   // Null switches a library off.
   void SetGlobalFunctionLibrary(UserFuncContainer* functionLibrary, UserFuncContainer* textFunctionLibrary);
 
@@ -80,6 +86,10 @@ public:
   // whatever the arguments or the call itself define or delete.
   bool GetUserFunction(SMathFunction** out, MathObjectHold& hold);
   bool GetFunction(TParserFunc& out);
+
+protected:
+  // The lines of the limits that tripped since the list was last emptied whole.
+  std::vector<AnsiString> limitErrors_;
 
 private:
   char At(int32_t pos) const {

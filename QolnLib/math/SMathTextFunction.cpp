@@ -14,33 +14,39 @@ namespace {
 // Binds a call's parameters as variables of the engine for the call's
 // lifetime: a variable a parameter shadows gets its value back afterwards, one
 // made for a parameter goes again, so recursion sees its own values and no
-// call leaves its parameters behind.
+// call leaves its parameters behind. Only the variables the call bound are
+// undone: where the body emptied the table (a sheet run by a function object)
+// and made a variable of a parameter's name itself, that one stays.
 class ParameterScope {
 public:
   ParameterScope(MATHENGINE& engine, const std::vector<VARCONTAINER>& arguments) : engine_(engine) {
     saved_.reserve(arguments.size());
     for (const VARCONTAINER& argument : arguments) {
-      const int slot = engine_.variables.FindIndexByName(argument.name.c_str());
-      if (slot >= 0) {
+      int slot = engine_.variables.FindIndexByName(argument.name.c_str());
+      const bool existed = slot >= 0;
+      VARCONTAINER before;
+      if (existed) {
         auto* variable = static_cast<VARCONTAINER*>(engine_.variables.At(slot));
-        saved_.push_back({argument.name, true, *variable});
+        before = *variable;
         *variable = argument;
       } else {
-        saved_.push_back({argument.name, false, {}});
-        engine_.CreateNewVar(argument);
+        slot = engine_.CreateNewVar(argument);
+        if (slot < 0) continue;  // a full table: nothing bound, nothing to undo
       }
+      auto* bound = static_cast<VARCONTAINER*>(engine_.variables.At(slot));
+      // Held, so that the object is still this variable when the call is over
+      // and not another that took its address.
+      saved_.push_back({MathObjectHold(bound), bound, existed, std::move(before)});
     }
   }
 
   ~ParameterScope() {
     try {
       for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-        if (it->existed) {
-          const int slot = engine_.variables.FindIndexByName(it->name.c_str());
-          if (slot >= 0) *static_cast<VARCONTAINER*>(engine_.variables.At(slot)) = it->value;
-        } else {
-          engine_.variables.DeleteByName(it->name.c_str());
-        }
+        const int slot = engine_.variables.IndexOf(it->variable);
+        if (slot < 0) continue;  // gone from the table while the call ran
+        if (it->existed) *it->variable = it->value;
+        else engine_.variables.DeleteAt(slot);
       }
     } catch (...) {
       // Out of memory while restoring: the values stay as the call left them.
@@ -52,9 +58,10 @@ public:
 
 private:
   struct Saved {
-    AnsiString name;
+    MathObjectHold hold;
+    VARCONTAINER* variable;
     bool existed;
-    VARCONTAINER value;
+    VARCONTAINER value;  // what a variable that existed held before the call
   };
   MATHENGINE& engine_;
   std::vector<Saved> saved_;

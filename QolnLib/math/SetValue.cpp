@@ -20,9 +20,10 @@ void Evaluate(VARCONTAINER& value, const AnsiString& source, SFastMathParser& pa
   try {
     value = parser.Exec(source);
   } catch (const Exception& e) {
-    if (dynamic_cast<const EMathLimit*>(&e) && EvaluationScope::UnderWay()) throw;
+    const bool limit = dynamic_cast<const EMathLimit*>(&e) != nullptr;
+    if (limit && EvaluationScope::UnderWay()) throw;
     value.SetText(e.Message);
-    parser.errors.AddCopy(zvar(note(e.Message)));
+    parser.AddError(note(e.Message), limit);
   }
 }
 

@@ -98,7 +98,8 @@ std::vector<std::string> PageAddresses(std::string_view html) {
 
 std::string LinkedFile(std::string_view address) {
   std::string a(address);
-  for (size_t p; (p = a.find("&amp;")) != std::string::npos;) a.erase(p + 1, 4);  // keeps the "&"
+  // Each "&amp;" once: "&amp;amp;" is the text "&amp;", not "&".
+  for (size_t p = a.find("&amp;"); p != std::string::npos; p = a.find("&amp;", p + 1)) a.erase(p + 1, 4);
   if (a.empty() || a[0] == '/' || a[0] == '#' || a[0] == '?') return {};
   // A scheme is the text before a ":" that comes ahead of any "/", "?" or "#".
   const size_t colon = a.find(':');

@@ -1,6 +1,7 @@
 #include "app/reports/vHTMRenderer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -169,9 +170,20 @@ bool OutputFolderThere(const std::string& out, std::string* madeNot) {
   return false;
 }
 
+// The whole template file into bytes. A file gone since the listing reads as
+// empty (*gone); one that is there but does not read whole fails, so that no
+// empty or cut-short copy stands in for it.
+bool ReadTemplateFile(const std::string& templateFile, std::string& bytes, bool* gone) {
+  int error = 0;
+  const bool read = ReadFileBytes(AnsiString(templateFile), bytes, &error);
+  *gone = !read && error == ENOENT;
+  return read;
+}
+
 bool CopyTemplateFile(const std::string& templateFile, const std::string& outputFile) {
   std::string text;
-  if (!ReadFileBytes(AnsiString(templateFile), text)) return true;  // vanished after listing: nothing to copy
+  bool gone = false;
+  if (!ReadTemplateFile(templateFile, text, &gone)) return gone;
   return WriteWholeFile(outputFile, text);
 }
 
@@ -197,7 +209,9 @@ int vHTMRenderer::RenderFile(const AnsiString& templateFile, const AnsiString& o
   if (!IsPage(templateFile.str())) return CopyTemplateFile(templateFile.str(), out) ? 1 : 0;
   const std::string outFolder = FolderOf(out);
   std::string text;
-  ReadFileBytes(templateFile, text);
+  bool gone = false;
+  // A page gone since the listing renders as an empty one.
+  if (!ReadTemplateFile(templateFile.str(), text, &gone) && !gone) return 0;
 
   zvar styles;
   const AnsiString outDir(outFolder + "/");

@@ -125,6 +125,7 @@ bool vMailProp::DeliverReport() {
   client->HdrTo = AnsiString(toHeader);
 
   bool archiveBroken = false;
+  AnsiString unreadFile;  // a report file that did not read whole
   vRepTargeter* targets = dynamic_cast<vRepTargeter*>(owner);
   const int fileCount = targets ? targets->GetFileCount() : 0;
   client->EmailFiles.clear();
@@ -144,7 +145,12 @@ bool vMailProp::DeliverReport() {
       else
         entry = AnsiLowerCase(ExtractFileName(file)).str();
       std::string bytes;
-      ReadFileBytes(file, bytes);
+      // Packed empty or cut short, it would go out as if it were the report.
+      if (!ReadFileBytes(file, bytes)) {
+        unreadFile = file;
+        archiveBroken = true;
+        break;
+      }
       archiveBroken = !zip.WriteBuffer(AnsiString(entry), bytes.data(), int32_t(bytes.size()));
     }
     client->EmailFiles.push_back(archivePath);
@@ -156,7 +162,9 @@ bool vMailProp::DeliverReport() {
   client_ = client.get();
   failed = archiveBroken ? 1 : 0;
   failureReason = AnsiString();
-  if (archiveBroken)
+  if (!unreadFile.IsEmpty())
+    failureReason = Tr("a report file could not be read: ") + unreadFile;
+  else if (archiveBroken)
     failureReason = Tr("the report archive could not be written: ") + ExpandPathMacros("%REP_FOLDER%") + "/report.zip";
   if (!archiveBroken) {
     try {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/inet/CurlGlobal.h"
+#include "platform/rtl/FileSystem.h"
 
 namespace {
 
@@ -200,7 +201,10 @@ struct TSmtpCli::Impl {
     curl_mime_encoder(part, "quoted-printable");
     for (const std::string& file : m.files) {
       part = curl_mime_addpart(mime.get());
-      if (curl_mime_filedata(part, file.c_str()) != CURLE_OK) {
+      // Read here, whole: libcurl's own file reader takes a read error for
+      // the end of the file and would send the attachment cut short.
+      std::string bytes;
+      if (!ReadFileBytes(AnsiString(file), bytes) || curl_mime_data(part, bytes.data(), bytes.size()) != CURLE_OK) {
         error = "Cannot read " + file;
         return smtpErrFile;
       }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -282,6 +283,103 @@ TEST(MATHENGINE, IfNestedPastTheLimit) {
   EXPECT_EQ(ErrorLines(engine), std::vector<std::string>{"#Nesting too deep.(see :if)"});
 }
 
+// Every call of a script function empties the error list first, as every run
+// does: the list holds what the last call and the statements after it left,
+// never a line for each call. The line of a limit that tripped stays to the
+// end of the run, and the next run empties the list whole.
+TEST(MATHENGINE, ErrorListOverCalls) {
+  // Levels held so that endless recursion meets the limit soon.
+  constexpr int kNearTheLimit = kMaxFormulaNesting - 40;
+  const struct {
+    const char* script;
+    int held;       // levels held as if the script ran that deep already
+    const char* z;  // the value of z: the calls ran
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a=1+;g(x)={g=x;};z=g(1);", 0, "1", {}},
+      {"g(x)={q=1+;g=x;};z=g(1);a=1+;", 0, "1",
+       {"#Unknown identifier: 1+...(see :q)", "#Unknown identifier: 1+...(see :a)"}},
+      {"f(n)={f=f(n+1);};y=f(1);g(x)={g=x;};z=g(1);", kNearTheLimit, "1", {"#Nesting too deep.(see :y)"}},
+      {"f(n)={f=f(n+1);};y=f(1);g(x)={q=1+;g=x;};z=g(1);", kNearTheLimit, "1",
+       {"#Nesting too deep.(see :y)", "#Unknown identifier: 1+...(see :q)"}},
+      // 16^4 = 65,536 calls of bad, each adding a line.
+      {"bad(n)={bad=n;if(n){q=1};};"
+       "t(n)={if(n>0){t=t(n-1)+t(n-1)+t(n-1)+t(n-1)+t(n-1)+t(n-1)+t(n-1)+t(n-1)"
+       "+t(n-1)+t(n-1)+t(n-1)+t(n-1)+t(n-1)+t(n-1)+t(n-1)+t(n-1);}else{t=bad(1);};};z=t(4);",
+       0, "65536", {"Error in syntax of if operator : if=(n){q=1};"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const auto levels = HoldLevels(c.held);
+    ResourceManager engine;
+    engine.ParseSource(c.script);
+    EXPECT_EQ(ValueOf(engine, "z"), c.z);
+    EXPECT_EQ(ErrorLines(engine), c.lines);
+    engine.ParseSource("ok=1;");
+    EXPECT_EQ(engine.errors.count, 0);
+  }
+}
+
+// The nesting limit is exact: an assignment's evaluation takes one level and
+// each parenthesis one more, so 16,383 parentheses give a value and 16,384
+// are too deep.
+TEST(MATHENGINE, NestingLimitIsExact) {
+  const struct {
+    size_t parentheses;
+    const char* x;
+  } cases[] = {
+      {16383, "1"},
+      {16384, "'#Nesting too deep.'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parentheses);
+    ResourceManager engine;
+    engine.ParseSource(AnsiString("x=" + std::string(c.parentheses, '(') + "1" + std::string(c.parentheses, ')') + ";"));
+    EXPECT_EQ(ValueOf(engine, "x"), c.x);
+  }
+}
+
+// Where the calling thread's stack is short, each statement's evaluation goes
+// on on a helper thread: the calls made there count toward the run's budget
+// as if made here, from where the count stood and on to the next statement.
+TEST(MATHENGINE, CallsOnAHelperThreadCountTowardTheBudget) {
+  ResourceManager engine;
+  OnSmallStack(
+      [](void* e) {
+        ScriptRunScope budget;
+        for (int64_t i = 0; i < ScriptRunScope::kMaxCallsPerRun - 100; ++i) ScriptRunScope::CountCall();
+        static_cast<ResourceManager*>(e)->ParseSource(
+            "f(n)={if(n>0){f=1+f(n-1);}else{f=0;};};y=f(50);z=f(60);");
+      },
+      &engine);
+  EXPECT_EQ(ValueOf(engine, "y"), "50");
+  EXPECT_EQ(ValueOf(engine, "z"), "'#Too many calls.'");
+}
+
+// An if holds when its condition is a number other than 0; NaN is none.
+TEST(MATHENGINE, IfConditionTruth) {
+  const struct {
+    long double condition;
+    const char* b;
+  } cases[] = {
+      {std::numeric_limits<long double>::quiet_NaN(), "2"},
+      {-std::numeric_limits<long double>::quiet_NaN(), "2"},
+      {0.0L, "2"},
+      {-0.0L, "2"},
+      {-1.0L, "1"},
+      {std::numeric_limits<long double>::denorm_min(), "1"},
+      {std::numeric_limits<long double>::infinity(), "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(double(c.condition));
+    ResourceManager engine;
+    engine.SetQuerryVarByName("c", c.condition, mtNumber);
+    engine.ParseSource("if(c){b=1;}else{b=2;};if(c)d=1;");
+    EXPECT_EQ(ValueOf(engine, "b"), c.b);
+    EXPECT_EQ(ValueOf(engine, "d"), c.b == std::string("1") ? "1" : kNone);
+  }
+}
+
 // A text that doubles with every statement stops at the longest text.
 // The call budget holds for a whole run, however many statements start
 // calls; each run, and each call made outside any run, starts afresh.
@@ -357,12 +455,12 @@ TEST(MATHENGINE, FunctionRedefinedByItsArgumentsInACellFormula) {
   EXPECT_EQ(engine.errors.count, 0);
 }
 
-// A function object that runs a sheet of its engine, which empties the
+// A function object that runs the engine's first sheet, which empties the
 // engine's variables and functions, in the middle of a formula.
 class RunSheet : public SMathFunction {
 public:
   bool Calc(VARCONTAINER& result, ResourceManager* engine) override {
-    engine->CalcSheet("redefine");
+    engine->CalcSheet(engine->sheets[0].name);
     result.SetNumber(5);
     return true;
   }
@@ -376,6 +474,29 @@ TEST(MATHENGINE, SheetRunInsideACallLeavesTheCallWhole) {
   EXPECT_EQ(ValueOf(engine, "y"), "6");
   EXPECT_EQ(ValueOf(engine, "z"), "100");
   EXPECT_EQ(engine.functions.Find("runsheet"), nullptr);
+}
+
+// A call undoes only what it bound itself: after a sheet run inside it has
+// emptied the table, the variable the sheet made under a parameter's name
+// stays, whether or not the parameter shadowed a variable before.
+TEST(MATHENGINE, SheetRunInsideACallKeepsTheSheetsVariables) {
+  const struct {
+    const char* script;
+    const char* y;
+  } cases[] = {
+      {"f(x)={f=runsheet();};y=f(1);", "5"},
+      {"x=5;f(x)={f=runsheet();};y=f(1);", "5"},
+      {"x=5;f(x)={f=runsheet()+x;};y=f(1);", "47"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    ResourceManager engine;
+    engine.sheets[0].Set("setx", "x=42;");
+    RegisterFunction<RunSheet>(engine.functions, "runsheet", 0);
+    engine.ParseSource(c.script);
+    EXPECT_EQ(ValueOf(engine, "x"), "42");
+    EXPECT_EQ(ValueOf(engine, "y"), c.y);
+  }
 }
 
 TEST(MATHENGINE, DefinitionKeepsTwentyParameters) {

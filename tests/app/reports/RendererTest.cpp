@@ -135,6 +135,34 @@ TEST(TemplateLinks, OnlyTheSrcAndHrefOfTagsAreAddresses) {
   for (const Case& c : cases) EXPECT_EQ(PageAddresses(c.html), c.addresses) << c.html;
 }
 
+// The file an address names: "&amp;" and percent escapes each read once, the
+// query and fragment cut off; addresses that leave the report folder or stay
+// on the page name none.
+TEST(TemplateLinks, FileAnAddressNames) {
+  const struct {
+    const char* address;
+    const char* file;
+  } cases[] = {
+      {"b.htm", "b.htm"},
+      {"x&amp;y.html", "x&y.html"},
+      {"x&amp;amp;y.html", "x&amp;y.html"},
+      {"x%26amp;y.html", "x&amp;y.html"},
+      {"gone.htm?x=1&amp;y=2#top", "gone.htm"},
+      {"sub/here%20too.htm", "sub/here too.htm"},
+      {"pic%41", "picA"},
+      {"pic%4", "pic%4"},
+      {"pic%", "pic%"},
+      {"pic%zz.gif", "pic%zz.gif"},
+      {"sub/a:b.htm", "sub/a:b.htm"},
+      {"#top", ""},
+      {"?x=1", ""},
+      {"/root.htm", ""},
+      {"https://example.com/none.htm", ""},
+      {"mailto:me@example.com", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LinkedFile(c.address), c.file) << c.address;
+}
+
 // One link text leads to a different file from each folder: found beside
 // one page does not make it found beside the other, and pages repeating a
 // missing link still name it once.
@@ -314,6 +342,40 @@ TEST_F(RendererTest, FailedCopiesAreNamedAndTheRestStillGo) {
   EXPECT_EQ(Read("a.htm"), "a");
   EXPECT_EQ(Read("w.htm"), "w");
   EXPECT_EQ(Read("ok/z.gif"), "z");
+}
+
+// A template page or picture that is there but does not read (the process's
+// memory at address 0 reads as an input/output error) is not rendered, and no
+// empty file stands in for it. A page gone since the listing renders empty, a
+// picture gone is not copied. (The listing passes over links, so the files
+// are rendered one by one here.)
+TEST_F(RendererTest, TemplateFilesThatDoNotReadAreNotRendered) {
+  Write("a.htm", "a");
+  Write("c.gif", "c");
+  fs::create_symlink("/proc/self/mem", tpl / "b.htm");
+  fs::create_symlink("/proc/self/mem", tpl / "d.gif");
+  fs::create_directories(out);
+  const struct {
+    const char* file;
+    int rendered;
+    const char* output;  // null: none written
+  } cases[] = {
+      {"a.htm", 1, "a"},
+      {"c.gif", 1, "c"},
+      {"b.htm", 0, nullptr},
+      {"d.gif", 0, nullptr},
+      {"gone.htm", 1, ""},
+      {"gone.gif", 1, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(renderer.RenderFile(AnsiString((tpl / c.file).string()), AnsiString((out / c.file).string())),
+              c.rendered);
+    if (c.output) {
+      EXPECT_EQ(Read(c.file), c.output);
+    }
+    EXPECT_EQ(fs::exists(out / c.file), c.output != nullptr);
+  }
 }
 
 TEST_F(RendererTest, SavingTruncatesAndCleanEmptiesTheReportFolder) {

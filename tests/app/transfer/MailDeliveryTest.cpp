@@ -174,6 +174,31 @@ TEST_F(MailDeliveryTest, AnErrorAnswerToQuitFailsTheDeliveryWithItsReason) {
   EXPECT_NE(shell.lines[1].find("554"), std::string::npos) << shell.lines[1];
 }
 
+// A report file that does not read (the process's memory at address 0 reads
+// as an input/output error) fails the delivery, naming the file, and sends
+// nothing: packed or attached empty, it would go out as if it were the report.
+TEST_F(MailDeliveryTest, AReportFileThatDoesNotReadFailsTheDelivery) {
+  Serve();
+  const std::string unreadable = (report / "unreadable.html").string();
+  fs::create_symlink("/proc/self/mem", unreadable);
+  const struct {
+    const char* archiveType;
+    std::string reason;
+  } cases[] = {
+      {"zip", "Reason: a report file could not be read: " + unreadable},
+      {"", "Reason: Cannot read " + unreadable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.archiveType);
+    shell.lines.clear();
+    item->archiveType = c.archiveType;
+    EXPECT_FALSE(Deliver());
+    EXPECT_EQ(shell.lines.back(), "Failed !");
+    EXPECT_NE(std::find(shell.lines.begin(), shell.lines.end(), c.reason), shell.lines.end());
+    EXPECT_FALSE(fs::exists(base / "mail" / "1.eml"));
+  }
+}
+
 TEST_F(MailDeliveryTest, NoRecipientIsTheServersRefusal) {
   Serve();
   item->addresses = "nobody here";

@@ -81,6 +81,11 @@ std::string EverySettingsText() {
   mail->password = kAwkward;
   mail->from = kAwkward;
   AddItem(targets, mail);
+  // Unlike an FTP port, a mail port of digits stays quoted as it always was.
+  auto* mailDigits = static_cast<vMailProp*>(CreateSourceProperties("Mail", &targets));
+  mailDigits->name = "mail3";
+  mailDigits->port = "25";
+  AddItem(targets, mailDigits);
   AddItem(targets, CreateSourceProperties("Disk", &targets));
 
   vRepTargeter plain;
@@ -107,6 +112,6 @@ TEST(SettingsText, ReadingTheTextBackWritesItAgain) {
   targets.LoadItems(reader->children.GetItem(1));
   plain.LoadItems(reader->children.GetItem(2));
   EXPECT_EQ(sources.items.count, 7);
-  EXPECT_EQ(targets.items.count, 3);
+  EXPECT_EQ(targets.items.count, 4);
   EXPECT_EQ(sources.GetAsText().str() + targets.GetAsText().str() + plain.GetAsText().str(), text.str());
 }

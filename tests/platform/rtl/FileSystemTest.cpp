@@ -131,6 +131,9 @@ TEST(FileSystem, ReadFileBytesReadsWholeFilesAndSaysWhyNot) {
   ASSERT_EQ(mkfifo((tmp / "pipe").c_str(), 0600), 0);
   ASSERT_EQ(symlink("/dev/zero", (tmp / "device").c_str()), 0);
   ASSERT_EQ(symlink("big.bin", (tmp / "link").c_str()), 0);
+  // A regular file whose read fails: the process's memory at address 0,
+  // which nothing maps, reads as an input/output error.
+  ASSERT_EQ(symlink("/proc/self/mem", (tmp / "unreadable").c_str()), 0);
   struct Case {
     std::string name;
     bool read;
@@ -145,6 +148,7 @@ TEST(FileSystem, ReadFileBytesReadsWholeFilesAndSaysWhyNot) {
       {"pipe", false, EINVAL, ""},
       {"device", false, EINVAL, ""},
       {"link", true, 0, big},
+      {"unreadable", false, EIO, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
