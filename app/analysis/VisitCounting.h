@@ -25,10 +25,15 @@ void RenewVisit(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes
 double TimeoutOf(const vOneVisit* visit);
 }  // namespace visit_counting_detail
 
-// UpdateVisitOfPage with the time-out of the visit's owner given.
+// UpdateVisitOfPage with the time-out of the visit's owner given. The pause
+// is measured as FindActiveVisit measures it (the time-out back from the
+// request, against the last one): measured the other way, a pause of just
+// the time-out can round to the other side of it, and a request that the
+// search found to go on with its visit would close it and start it again
+// in its record, its first part counted as a visit of its own.
 inline void UpdateVisitWithin(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes, double time,
                               double timeout) {
-  if (visit->openHits == 0 || time - visit->lastTime > timeout)
+  if (visit->openHits == 0 || time - timeout > visit->lastTime)
     return visit_counting_detail::RenewVisit(visit, uri, isPage, bytes, time);
   visit->lastTime = time;
   if (isPage && uri) {

@@ -295,10 +295,19 @@ vOneVisit* FindOrOpenVisit(vVisitCollection* visits, uint32_t address, int16_t c
                            vOptStr* uri, double time);
 void UpdateVisit(vOneVisit* visit, vOptStr* uri, int64_t bytes, double time);
 void AccumulateVisit(vOneVisit* visit);
+// A visit the finishing of its interval closed opens again as that closing
+// found it: its totals become its open figures again. An open visit stays.
+void ReopenVisit(vOneVisit* visit);
 
 // ---- finishing ----
 void FinishStatistics(vAInfo* info);
 void FinishInterval(vOneTimeIntervalInterest* interval);
+// A finished day that the counting comes back to (lines written late,
+// overlapping files) is open again as it was before its finishing: its visits
+// go on where they were, and what their closing counted (entry and exit
+// pages, robots, the visit extremes) is forgotten, so that finishing it again
+// counts each visit once, as it then stands. Nothing for an open interval.
+void ReopenInterval(vOneTimeIntervalInterest* interval);
 // Tests: how many threads read compressed logs to their ends during the
 // detection (0 or 1: one after the other); -1 puts back the processors.
 void SetSideBySideDetection(int threads);

@@ -974,15 +974,9 @@ void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t a
   info.curDate = day;
   if (!day) return false;
   if (day == finishingDay_) WaitForDayFinish();
-  // Files whose spans overlap come back to a day already finished: it opens
-  // again and is finished once more at the end, so its new visits are closed.
-  if (day->finished) {
-    day->finished = false;
-    day->visitors->Unpack();
-    // Finishing sorted the visits; the time-out scan needs them in opening order.
-    vDualList<vOneVisit>& visits = day->visitors->visits;
-    visits.UpdateIndex(visits.itemPtrs);
-  }
+  // Lines written late and files whose spans overlap come back to a day
+  // already finished: it opens again as it was and is finished once more.
+  if (day->finished) ReopenInterval(day);
   return true;
 }
 

@@ -768,6 +768,23 @@ void FinishInterval(vOneTimeIntervalInterest* interval) {
   interval->finished = true;
 }
 
+void ReopenInterval(vOneTimeIntervalInterest* interval) {
+  if (!interval || !interval->finished) return;
+  interval->finished = false;
+  if (vVisitCollection* visitors = interval->visitors) {
+    visitors->Unpack();
+    // Finishing sorted the visits; the time-out scan needs them in opening order.
+    vDualList<vOneVisit>& visits = visitors->visits;
+    visits.UpdateIndex(visits.itemPtrs);
+    for (auto* node = visits.first; node; node = node->next) ReopenVisit(node->item);
+  }
+  // A day's closing alone counts these (its visits close nowhere else).
+  if (interval->entryPages) interval->entryPages->Clear();
+  if (interval->exitPages) interval->exitPages->Clear();
+  if (interval->robots) interval->robots->Clear();
+  interval->ResetVisitExtremes();
+}
+
 void FinishStatistics(vAInfo* info) {
   if (!info) return;
   // Every day is finished, the last one read included, and so is a day that

@@ -58,12 +58,29 @@ void AccumulateVisit(vOneVisit* visit) {
   visit->inBytesTotal += visit->openInBytes;
 }
 
+void ReopenVisit(vOneVisit* visit) {
+  if (!visit || visit->openHits != 0) return;
+  // While lines are counted a visit closes only when its interval is
+  // finished (a request finds a visit only within the time-out), so its
+  // totals are the figures of that one visit.
+  visit->openHits = visit->hitsTotal;
+  visit->openPages = visit->pagesTotal;
+  visit->openOutBytes = visit->outBytesTotal;
+  visit->openInBytes = visit->inBytesTotal;
+  visit->hitsTotal = 0;
+  visit->pagesTotal = 0;
+  visit->outBytesTotal = 0;
+  visit->inBytesTotal = 0;
+  visit->lengthTotal = 0.0f;
+}
+
 namespace visit_counting_detail {
 
 void RenewVisit(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes, double time) {
   if (visit->openHits == 0) {
-    // Closed for good by the closing pass; a day that files revisit brings
-    // its client back, and that request opens a fresh visit in the record.
+    // Closed for good by the closing pass. The counting opens a day it comes
+    // back to again (ReopenInterval) before it counts there, so only a
+    // caller of its own gets here: the request starts a fresh visit.
     if (time < kClosingTimeFloor) StartVisit(visit, uri, isPage, bytes, time);
     return;
   }

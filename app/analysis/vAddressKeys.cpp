@@ -3,9 +3,11 @@
 #include <arpa/inet.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "app/analysis/RecentTexts.h"
+#include "app/analysis/vFields.h"
 
 namespace {
 
@@ -143,17 +145,31 @@ uint32_t vAddressKeys::KeyOfNewSpelling(std::string_view text) {
   std::string canonical;
   in6_addr address6;
   std::string plain(text);
+  uint8_t b[4];
+  const char* cursor = plain.c_str();
+  bool isIPv4 = false;
   if (text.find(':') != std::string_view::npos && inet_pton(AF_INET6, plain.c_str(), &address6) == 1) {
     if (IN6_IS_ADDR_V4MAPPED(&address6)) {
-      const uint8_t* b = address6.s6_addr + 12;
-      return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+      std::memcpy(b, address6.s6_addr + 12, 4);
+      isIPv4 = true;
+    } else {
+      canonical = CanonicalIPv6(address6);
+      if (canonical.empty()) canonical = plain;
     }
-    canonical = CanonicalIPv6(address6);
-    if (canonical.empty()) canonical = plain;
+  } else if (ParseIPv4(cursor, b) && *cursor == 0) {
+    isIPv4 = true;
   } else {
     canonical = std::move(plain);
     for (char& c : canonical)
       if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  }
+  if (isIPv4) {
+    const uint32_t ipv4 = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+    if (!TakesSubstituteKey(ipv4)) return ipv4;
+    // However it was written, one address is one client.
+    char dotted[16];
+    std::snprintf(dotted, sizeof dotted, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
+    canonical = dotted;
   }
   auto found = keys_.find(canonical);
   if (found != keys_.end()) return found->second;

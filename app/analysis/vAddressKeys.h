@@ -1,7 +1,9 @@
 // Substitute address keys of a run. A client address that is not IPv4 (an
 // IPv6 address, a host name) gets its own 32-bit key from the reserved block
 // 240.0.0.0/4, so the statistics, which count clients by 32-bit key, keep
-// every client apart; the provider gives back the real text wherever a key is
+// every client apart; an IPv4 address of that block gets one as well, as it
+// would otherwise meet a key given out (255.255.255.255, which none takes,
+// stays its own). The provider gives back the real text wherever a key is
 // shown. The module clears the table at the start of a run and keeps it
 // installed until the next, since the report is built after the run.
 #pragma once
@@ -21,15 +23,17 @@
 class vAddressKeys : public vAddressTextProvider {
 public:
   static constexpr uint32_t kFirstKey = 0xF0000000u;
-  static constexpr uint32_t kMaxKeys = 0x10000000u;
+  // One short of the block: the last key, 255.255.255.255, is that address's.
+  static constexpr uint32_t kMaxKeys = 0x0FFFFFFFu;
 
   ~vAddressKeys() override;
 
-  // The key of a client text that is not a plain IPv4 address. IPv6 texts are
-  // taken in their canonical form, so spellings of one address share a key; an
-  // IPv4-mapped IPv6 address answers its IPv4 number. Host names compare
-  // without ASCII case. An empty text or "-" answers 0 (no address); so does a
-  // full table.
+  // The key of a client text. IPv6 texts are taken in their canonical form,
+  // so spellings of one address share a key; an IPv4 address, also written
+  // as an IPv4-mapped IPv6 address, answers its IPv4 number, or in the
+  // reserved block the key of its dotted text. Host names compare without
+  // ASCII case. An empty text or "-" answers 0 (no address); so does a full
+  // table.
   uint32_t KeyFor(std::string_view text);
   // The key KeyFor gave this text as written, if it gave one; never a new
   // key, so threads that parse side by side can ask it in any order. False

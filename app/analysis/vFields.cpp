@@ -13,6 +13,7 @@
 #include "QolnLib/core/Optimum.h"
 #include "app/analysis/TextNumbers.h"
 #include "app/analysis/vFieldProvider.h"
+#include "app/statistics/AddressText.h"
 #include "app/statistics/RotatedStrips.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/LeadingInt32.h"
@@ -578,7 +579,15 @@ inline bool ParseClientIPv4(const char*& c, const LineBounds&, uint8_t dest[4]) 
 [[gnu::always_inline]] inline void ReadAddressField(vFieldProvider& r, const char*& c, const LineBounds& line,
                                                    bool client) {
   uint8_t* dest = client ? r.clientIp : r.serverIp;
-  if (client ? ParseClientIPv4(c, line, dest) : ParseIPv4(c, dest)) return;
+  const char* const start = c;
+  if (client ? ParseClientIPv4(c, line, dest) : ParseIPv4(c, dest)) {
+    // A client of the block substitute keys come from takes one as well, as
+    // a client text does; a server address is only ever shown.
+    const uint32_t address = uint32_t(dest[0]) << 24 | uint32_t(dest[1]) << 16 | uint32_t(dest[2]) << 8 | dest[3];
+    if (!client || !TakesSubstituteKey(address)) [[likely]]
+      return;
+    c = start;
+  }
   // The line holds no zero before its end: a token ends at a blank or a quote.
   const char* end = c + SpanUntil<' ', '"', '"'>(c, line);
   const std::string_view text(c, size_t(end - c));

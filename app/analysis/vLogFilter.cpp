@@ -6,6 +6,7 @@
 #include "QolnLib/core/Optimum.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/analysis/vParseHelper.h"
+#include "app/statistics/AddressText.h"
 #include "app/common/vShellLink.h"
 #include "platform/rtl/TextCase.h"
 #include "platform/rtl/Utf8.h"
@@ -63,7 +64,9 @@ int RecordValue(vParseHelper* h, vFieldProvider& r, int kind) {
   switch (kind) {
     case kFilterStatus: return r.status;
     case kFilterMethod: return r.method;
-    case kFilterClientIp: return int(r.ClientAddress());
+    // A client of the reserved block is matched by its own address, not by
+    // the substitute key it was given.
+    case kFilterClientIp: return int(AddressKeyToIPv4(r.ClientAddress()));
     case kFilterOS:
       if (r.osId < 0) r.osId = h ? h->DetectOS(r.userAgent) : 0;
       return r.osId;

@@ -43,7 +43,9 @@ void vAInfo::AddSpentVisit(vOneVisit* visit) {
   vOneTimeIntervalInterest* target = wholeRangeVisit ? &wholeRange : (owner && owner->interval ? owner->interval : curDate);
 
   if (target) {
-    const double length = visit->lastTime - visit->firstTime;
+    // A visit's length as its totals take it: a client whose later line is
+    // stamped before its first still spent that time, not a negative one.
+    const double length = std::fabs(visit->lastTime - visit->firstTime);
     const int32_t pages = visit->openPages;
     if (pages > target->maxVisitPages) target->maxVisitPages = pages;
     if (pages < target->minVisitPages) target->minVisitPages = pages;

@@ -133,10 +133,7 @@ void vOneTimeIntervalInterest::Reset(vCustomCollection* kind17) {
   RegisterCollection(videoReferringUrls);
   RegisterCollection(audioReferringUrls);
   RegisterCollection(hosts);
-  maxVisitPages = 0;
-  minVisitPages = 1;
-  maxVisitLength = 0.0;
-  minVisitLength = 1.0;
+  ResetVisitExtremes();
   // The visit collection may be outside the catalogue (fixed series), and its
   // visits must not survive into the next run either way.
   visitors->Clear();

@@ -97,6 +97,13 @@ public:
   void Reset(vCustomCollection* kind17);
   // Clears every catalogued collection, kind 0 first.
   void ClearCollections();
+  // The visit extremes take their start values.
+  void ResetVisitExtremes() {
+    maxVisitPages = 0;
+    minVisitPages = 1;
+    maxVisitLength = 0.0;
+    minVisitLength = 1.0;
+  }
   // Appends the collection to the catalogue, which makes its position its
   // kind, and gives it that kind's titles, columns and display settings.
   void RegisterCollection(vCustomCollection* collection);

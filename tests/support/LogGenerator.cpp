@@ -249,6 +249,22 @@ void LogGenerator::Generate() {
   while (int64_t(events_.size()) < settings_.lines) AddSession(state, settings_.lines - int64_t(events_.size()));
   std::stable_sort(events_.begin(), events_.end(),
                    [](const Event& a, const Event& b) { return a.second < b.second; });
+  WriteLinesLate();
+}
+
+void LogGenerator::WriteLinesLate() {
+  if (settings_.lateLines <= 0 || settings_.lateBy <= 0) return;
+  const auto late = size_t(settings_.lateLines), by = size_t(settings_.lateBy);
+  for (int day = 1; day < settings_.days; ++day) {
+    const uint32_t midnight = uint32_t(day) * 86400u;
+    const size_t next = size_t(std::partition_point(events_.begin(), events_.end(),
+                                                    [midnight](const Event& e) { return e.second < midnight; }) -
+                               events_.begin());
+    if (next < late || next + by > events_.size()) continue;
+    // The day's last lines go behind the next day's first ones.
+    std::rotate(events_.begin() + std::ptrdiff_t(next - late), events_.begin() + std::ptrdiff_t(next),
+                events_.begin() + std::ptrdiff_t(next + by));
+  }
 }
 
 void LogGenerator::AddSession(uint64_t& s, int64_t budget) {
@@ -344,6 +360,22 @@ void LogGenerator::ComputeTruth() {
     uint32_t client, last;
   };
   std::vector<OpenVisit> scanned;  // in the order they were opened
+  // The open visit of each client within each day: its last request, its
+  // entry page and its latest page.
+  struct DayVisit {
+    uint32_t last;
+    std::string entry, exit;
+  };
+  std::map<std::pair<int32_t, uint32_t>, DayVisit> dayVisits;
+  const SiteMap& site = Site();
+  const auto closeDayVisit = [&tr](int32_t day, const DayVisit& v) {
+    if (v.entry == v.exit) return;
+    if (!v.entry.empty()) ++tr.entryPagesPerDay[day][v.entry];
+    if (!v.exit.empty()) ++tr.exitPagesPerDay[day][v.exit];
+  };
+  // Lines written late come before lines of earlier times: a pause is a
+  // signed difference, as the analysis takes it.
+  const auto pause = [](uint32_t now, uint32_t last) { return int64_t(now) - int64_t(last); };
   for (const Event& e : events_) {
     const Client& c = clients_[e.client];
     if (c.robot) {
@@ -362,11 +394,33 @@ void LogGenerator::ComputeTruth() {
       continue;
     }
     const auto seen = lastSeen.find(e.client);
-    if (seen == lastSeen.end() || e.second - seen->second > uint32_t(settings_.timeoutSeconds)) ++tr.visits;
+    if (seen == lastSeen.end() || pause(e.second, seen->second) > settings_.timeoutSeconds) ++tr.visits;
     lastSeen[e.client] = e.second;
+    {
+      const int32_t day = settings_.startDay + int32_t(e.second / 86400);
+      const std::string& path = site.paths[e.path];
+      const bool page = site.kinds[e.path] == kPage || site.kinds[e.path] == kForm;
+      const std::string pageText = page ? path.substr(0, path.find('?')) : std::string();
+      auto [at, opened] = dayVisits.try_emplace({day, e.client}, DayVisit{e.second, pageText, pageText});
+      DayVisit& v = at->second;
+      if (!opened && pause(e.second, v.last) > settings_.timeoutSeconds) {
+        closeDayVisit(day, v);
+        v = DayVisit{e.second, pageText, pageText};
+        opened = true;
+      }
+      if (opened) {
+        ++tr.visitsPerDay[day];
+      } else {
+        v.last = e.second;
+        if (page) {
+          if (v.entry.empty()) v.entry = pageText;
+          v.exit = pageText;
+        }
+      }
+    }
     OpenVisit* found = nullptr;
     for (auto v = scanned.rbegin(); v != scanned.rend(); ++v) {
-      if (e.second - v->last > uint32_t(settings_.timeoutSeconds)) break;
+      if (pause(e.second, v->last) > settings_.timeoutSeconds) break;
       if (v->client == e.client) {
         found = &*v;
         break;
@@ -383,6 +437,7 @@ void LogGenerator::ComputeTruth() {
     else if (e.referrer < kOwnReferrerBase)
       ++tr.searchPhrases[LowerPhrase(kPhrases[e.referrer / kEngineCount])];
   }
+  for (const auto& [dayAndClient, v] : dayVisits) closeDayVisit(dayAndClient.first, v);
   tr.visitsNewestFirstScan = int64_t(scanned.size());
   tr.distinctClients = int(browsers.size());
   for (uint32_t b : browsers)

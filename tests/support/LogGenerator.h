@@ -29,6 +29,11 @@ struct LogGenSettings {
   // Share of IPv6 clients and of robots, in percent.
   int ipv6Percent = 15;
   int robotPercent = 8;
+  // Lines a server writes when a request ends: at each midnight the last
+  // `lateLines` lines of the day are written `lateBy` lines later, among the
+  // next day's first ones. 0: every line in time order.
+  int lateLines = 0;
+  int lateBy = 12;
 };
 
 // Settings of a log of the given size, the rest as the defaults.
@@ -57,6 +62,14 @@ struct LogTruth {
   // Visits of browsers: requests of one address and agent with no pause longer
   // than the time-out; 404 requests are not part of a visit.
   int64_t visits = 0;
+  // Per day, the visits of browsers within that day alone (each day's visits
+  // of the requests in the order written: a line written late goes on its
+  // client's visit of its own day), and their entry and exit pages: the
+  // first and last page (without its query) of each visit of two different
+  // ones.
+  std::map<int32_t, int64_t> visitsPerDay;
+  std::map<int32_t, std::map<std::string, int64_t>> entryPagesPerDay;
+  std::map<int32_t, std::map<std::string, int64_t>> exitPagesPerDay;
   // The same requests grouped by a search that looks at the open visits from
   // the newest back and gives up at the first one that has gone quiet for
   // longer than the time-out, so a client whose visit lies behind such a one
@@ -105,6 +118,7 @@ private:
 
   void Generate();
   void AddSession(uint64_t& state, int64_t budget);
+  void WriteLinesLate();
   void ComputeTruth();
   void FormatApache(const Event& e, std::string& out) const;
   void FormatW3C(const Event& e, std::string& out) const;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <cstdio>
+#include <map>
 #include <random>
 
 #include <set>
@@ -40,6 +41,69 @@ TEST(AddressKeys, OneKeyPerDistinctAddressWithItsText) {
   keys.Clear();
   EXPECT_EQ(keys.Count(), 0);
   EXPECT_FALSE(keys.GetAddressText(a, text));
+}
+
+// Substitute keys come from 240.0.0.0/4: an IPv4 client of that block takes
+// one as well, or it would share its key with the IPv6 client or host name
+// that got its number. Written any way, one address is one key.
+TEST(AddressKeys, AnIPv4AddressOfTheReservedBlockIsAClientOfItsOwn) {
+  vAddressKeys keys;
+  const uint32_t ipv6 = keys.KeyFor("::1");
+  ASSERT_EQ(ipv6, vAddressKeys::kFirstKey);
+  struct Case {
+    const char* text;
+    const char* sameAs;  // null: a key of its own
+    uint32_t number;     // not 0: the key is this IPv4 number
+  };
+  const Case cases[] = {
+      {"240.0.0.0", nullptr, 0},
+      {"240.000.0.0", "240.0.0.0", 0},
+      {"::ffff:240.0.0.0", "240.0.0.0", 0},
+      {"240.0.0.1", nullptr, 0},
+      {"255.255.255.254", nullptr, 0},
+      {"255.255.255.255", nullptr, 0xFFFFFFFFu},  // no substitute key is that number
+      {"239.255.255.255", nullptr, 0xEFFFFFFFu},
+      {"10.1.2.3", nullptr, 0x0A010203u},
+      {"::ffff:10.1.2.3", "10.1.2.3", 0x0A010203u},
+  };
+  std::map<std::string, uint32_t> given;
+  std::set<uint32_t> distinct{ipv6};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const uint32_t key = keys.KeyFor(c.text);
+    given[c.text] = key;
+    if (c.number) {
+      EXPECT_EQ(key, c.number);
+    } else if (c.sameAs) {
+      EXPECT_EQ(key, given[c.sameAs]);
+    } else {
+      EXPECT_TRUE(IsSubstituteAddressKey(key));
+      AnsiString text;
+      ASSERT_TRUE(keys.GetAddressText(key, text));
+      EXPECT_EQ(text, c.text);
+    }
+    if (!c.sameAs) {
+      EXPECT_TRUE(distinct.insert(key).second);
+    }
+  }
+  keys.Install();
+  EXPECT_EQ(AddressKeyToText(given["240.0.0.0"]), "240.0.0.0");
+  EXPECT_EQ(AddressKeyToText(ipv6), "::1");
+  // The address behind a key, as the client-address filter compares it.
+  EXPECT_EQ(AddressKeyToIPv4(given["240.0.0.1"]), 0xF0000001u);
+  EXPECT_EQ(AddressKeyToIPv4(given["255.255.255.254"]), 0xFFFFFFFEu);
+  EXPECT_EQ(AddressKeyToIPv4(ipv6), ipv6);
+  EXPECT_EQ(AddressKeyToIPv4(0x0A010203u), 0x0A010203u);
+  keys.Uninstall();
+  // Read from a log line, the address is a client text of its own too.
+  vApAnalyzer format;
+  format.SetAddressKeys(&keys);
+  format.ParseLine("240.0.0.0 - - [10/Oct/2000:13:55:36 +0000] \"GET /r HTTP/1.1\" 200 1 \"-\" \"a\"");
+  EXPECT_EQ(format.ClientAddress(), given["240.0.0.0"]);
+  EXPECT_EQ(format.uri.View(), "/r");
+  format.ParseLine("255.255.255.255 - - [10/Oct/2000:13:55:36 +0000] \"GET /b HTTP/1.1\" 200 1 \"-\" \"a\"");
+  EXPECT_EQ(format.ClientAddress(), 0xFFFFFFFFu);
+  EXPECT_EQ(format.uri.View(), "/b");
 }
 
 TEST(AddressKeys, AnIPv6ClientIsShownAsTheSystemWritesItsAddress) {

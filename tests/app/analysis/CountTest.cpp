@@ -335,4 +335,23 @@ TEST_F(CountRun, AnIPv6ClientKeepsItsOwnKeyAndShowsItsAddress) {
   EXPECT_EQ(Whole().visitors->GetItemText(1).str(), "2001:db8::1");
 }
 
+// An IPv4 client of the block the IPv6 clients' keys come from is a client of
+// its own, however the two interleave: its own host row and its own visit.
+TEST_F(CountRun, AClientOfTheReservedBlockIsNoIPv6ClientsTwin) {
+  const std::string log = dir.Write(
+      "reserved.log", "::1 - - [10/Mar/2024:10:00:00 +0000] \"GET /a.html HTTP/1.1\" 200 5 \"-\" \"A\"\n"
+                      "240.0.0.0 - - [10/Mar/2024:10:01:00 +0000] \"GET /b.html HTTP/1.1\" 200 5 \"-\" \"A\"\n"
+                      "::1 - - [10/Mar/2024:10:02:00 +0000] \"GET /c.html HTTP/1.1\" 200 5 \"-\" \"A\"\n"
+                      "240.0.0.0 - - [10/Mar/2024:10:03:00 +0000] \"GET /d.html HTTP/1.1\" 200 5 \"-\" \"A\"\n"
+                      "240.0.0.0 - - [10/Mar/2024:10:04:00 +0000] \"GET /e.html HTTP/1.1\" 200 5 \"-\" \"A\"\n");
+  ASSERT_EQ(Run({log}), 0);
+  ASSERT_EQ(Whole().visitors->GetCount(), 2);
+  std::map<std::string, int> hosts;
+  for (int i = 0; i < Whole().hosts->GetCount(); ++i)
+    hosts[Whole().hosts->GetItemText(i).str()] = Whole().hosts->GetItemCount(i);
+  EXPECT_EQ(hosts, (std::map<std::string, int>{{"::1", 2}, {"240.0.0.0", 3}}));
+  EXPECT_EQ(Count(Whole().exitPages, "/c.html"), 1);
+  EXPECT_EQ(Count(Whole().exitPages, "/e.html"), 1);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/analysis/vFieldProvider.h"
 #include "app/analysis/vFields.h"
+#include "app/statistics/AddressText.h"
 #include "platform/rtl/DateTime.h"
 
 namespace {
@@ -602,7 +603,13 @@ TEST(ParseFields, ClientsInARowReadAsTheirOwnAddresses) {
       uint8_t alone[4] = {};
       const char* cursor = token.c_str();
       if (ParseIPv4(cursor, alone) && *cursor == 0) {
-        EXPECT_EQ(std::memcmp(record.clientIp, alone, 4), 0);
+        const uint32_t number = uint32_t(alone[0]) << 24 | uint32_t(alone[1]) << 16 | uint32_t(alone[2]) << 8 | alone[3];
+        // An address of the block substitute keys come from has one as well.
+        if (TakesSubstituteKey(number)) {
+          EXPECT_EQ(record.ClientAddress(), record.addressKeys->KeyFor(token));
+        } else {
+          EXPECT_EQ(record.ClientAddress(), number);
+        }
       }
       EXPECT_EQ(record.status, std::string(client).find('"') == std::string::npos ? 200 : 0);
     }

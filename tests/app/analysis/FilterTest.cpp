@@ -13,6 +13,7 @@
 #include "QolnLib/services/SixBit.h"
 #include "QolnLib/services/StructTXTReader.h"
 #include "app/analysis/vAG.h"
+#include "app/analysis/vAddressKeys.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/analysis/vGeoDataProvider.h"
 #include "app/analysis/vLogFilter.h"
@@ -231,6 +232,24 @@ TEST_F(FilterTest, RobotKindNeedsRobotsLetIn) {
   Set(kFilterBot, {}, {"googlebot"});
   EXPECT_FALSE(Passes(With([](Rec& r) { r.agent = "Googlebot/2.1"; })));
   EXPECT_TRUE(Passes(Rec{}));
+}
+
+// A client of 240.0.0.0/4 is counted under a substitute key, as IPv6 clients
+// are; the address filter still takes it by its own address.
+TEST_F(FilterTest, AReservedBlockClientIsFilteredByItsOwnAddress) {
+  vAddressKeys keys;
+  const uint32_t ipv6 = keys.KeyFor("::1");
+  const uint32_t reserved = keys.KeyFor("240.0.0.5");
+  keys.Install();
+  Set(kFilterClientIp, {"240.0.0.5"});
+  Rec rec;
+  rec.ip = reserved;
+  EXPECT_TRUE(Passes(rec));
+  rec.ip = ipv6;
+  EXPECT_FALSE(Passes(rec));
+  Set(kFilterClientIp, {}, {"240.0.0.5"});
+  rec.ip = reserved;
+  EXPECT_FALSE(Passes(rec));
 }
 
 TEST_F(FilterTest, IncludeInTwoKindsNeedsBoth) {

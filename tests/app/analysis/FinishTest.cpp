@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -80,7 +81,11 @@ TEST_F(Finishing, ADayThatOverlappingFilesRevisitIsClosedAndDerivedOnce) {
   EXPECT_EQ(VisitsCounted(first.hosts), 2);
   ASSERT_EQ(first.browsers->GetCount(), 1);
   EXPECT_EQ(first.browsers->GetItemCount(0), 2);
-  EXPECT_EQ(first.entryPages->GetCount(), 2);  // /a.html and /c.html; the lone /e.html is neither
+  // /a.html and /c.html; the late /e.html goes on with the visit of /a.html
+  // and /b.html, and is its exit.
+  EXPECT_EQ(first.entryPages->GetCount(), 2);
+  EXPECT_EQ(first.exitPages->GetCount(), 2);
+  EXPECT_NE(first.exitPages->FindItem("/e.html", StatTextHash("/e.html")), nullptr);
   ASSERT_EQ(first.searchPhrases->GetCount(), 1);
   EXPECT_EQ(first.searchPhrases->GetItemText(0).str(), "a b");
   EXPECT_EQ(first.searchKeywords->GetCount(), 2);
@@ -89,6 +94,62 @@ TEST_F(Finishing, ADayThatOverlappingFilesRevisitIsClosedAndDerivedOnce) {
   EXPECT_EQ(VisitsCounted(Date(1).countries), 1);
   EXPECT_TRUE(AllClosed(module->info.wholeRange.visitors));
   EXPECT_EQ(module->info.wholeRange.visitors->totals.hitsTotal, 7);
+}
+
+// A line written when its request ended comes after the next day's first
+// line: its day, finished when the counting moved on, goes on as if it had
+// not been, and so does the next day, finished while the late line was
+// counted. Every visit is counted once, as it finally stands.
+TEST_F(Finishing, ALineWrittenLateGoesOnWithItsDaysVisit) {
+  const std::string log = dir.Write(
+      "late.log", Line("1.2.3.4", "02/Oct/2023:23:50:00", "/a.html") + Line("1.2.3.4", "02/Oct/2023:23:55:00", "/b.html") +
+                      Line("5.6.7.8", "03/Oct/2023:00:00:01", "/x.html") +
+                      Line("1.2.3.4", "02/Oct/2023:23:59:58", "/c.html") +
+                      Line("5.6.7.8", "03/Oct/2023:00:10:00", "/y.html"));
+  ASSERT_EQ(Run({log}), 0);
+  ASSERT_GE(module->info.dates.count, 2);
+  using Rows = std::map<std::string, int>;
+  const auto rows = [](vStrCollection* c) {
+    Rows out;
+    for (int i = 0; i < c->GetCount(); ++i) out[c->GetItemText(i).str()] += c->GetItemCount(i);
+    return out;
+  };
+  struct Day {
+    const char* entry;
+    const char* exit;
+    const char* path;
+    double length;  // days
+  };
+  const Day want[] = {{"/a.html", "/c.html", "/a.html*/b.html*/c.html", (9 * 60 + 58) / 86400.0},
+                      {"/x.html", "/y.html", "/x.html*/y.html", (9 * 60 + 59) / 86400.0}};
+  for (int d = 0; d < 2; ++d) {
+    SCOPED_TRACE(d);
+    vOneTimeIntervalInterest& day = Date(d);
+    EXPECT_TRUE(day.finished);
+    ASSERT_EQ(day.visitors->GetCount(), 1);
+    const vOneVisit& v = *day.visitors->Visit(0);
+    EXPECT_EQ(v.pages.Entry(), want[d].entry);
+    EXPECT_EQ(v.pages.Exit(), want[d].exit);
+    EXPECT_EQ(v.pages.Path(), want[d].path);
+    EXPECT_NEAR(v.lengthTotal, want[d].length, 1e-6);
+    EXPECT_EQ(v.hitsTotal, d == 0 ? 3 : 2);
+    EXPECT_EQ(v.pagesTotal, d == 0 ? 3 : 2);
+    EXPECT_EQ(v.openHits, 0);
+    EXPECT_EQ(rows(day.entryPages), (Rows{{want[d].entry, 1}}));
+    EXPECT_EQ(rows(day.exitPages), (Rows{{want[d].exit, 1}}));
+    EXPECT_EQ(day.maxVisitPages, d == 0 ? 3 : 2);
+    EXPECT_EQ(day.minVisitPages, 1);  // no visit had fewer pages than the start value
+    EXPECT_NEAR(day.maxVisitLength, want[d].length, 1e-9);
+    EXPECT_NEAR(day.minVisitLength, want[d].length, 1e-9);
+    EXPECT_EQ(VisitsCounted(day.countries), 1);
+    EXPECT_EQ(VisitsCounted(day.hosts), 1);
+    ASSERT_EQ(day.browsers->GetCount(), 1);
+    EXPECT_EQ(day.browsers->GetItemCount(0), 1);
+  }
+  vOneTimeIntervalInterest& whole = module->info.wholeRange;
+  EXPECT_EQ(whole.visitors->GetCount(), 2);
+  EXPECT_EQ(rows(whole.entryPages), (Rows{{"/a.html", 1}, {"/x.html", 1}}));
+  EXPECT_EQ(rows(whole.exitPages), (Rows{{"/c.html", 1}, {"/y.html", 1}}));
 }
 
 TEST_F(Finishing, FinishingTwiceChangesNothing) {
@@ -183,9 +244,8 @@ TEST_F(Finishing, ALargeIntervalFinishedOnSeveralThreadsComesOutTheSame) {
 // visits no request can continue (and the quiet ones, which the second log
 // brings back) or keeps them all open. In the first pair the second log
 // brings back a client whose visit the first finishing of its day closed
-// (both logs go on into the next day), and that visit is stored when
-// the day is finished again, its 30 closed and 40 new requests taking more
-// bytes together than apart.
+// (both logs go on into the next day): the visit opens again, goes on with
+// 40 more requests and is stored when the day is finished once more.
 TEST_F(Finishing, OverlappingLogsComeOutTheSameWhateverVisitsAreStored) {
   std::string early, late;
   auto at = [](int hour, int minute) {

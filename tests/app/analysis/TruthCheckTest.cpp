@@ -7,7 +7,10 @@
 //    as incoming (HEAD, 304 and 404 carry none);
 //  - a 404 request is a hit but part of no visit and of no referrer count;
 //  - a request with no body (304) or a partial one (206) brings no referrer,
-//    search phrase or direct request.
+//    search phrase or direct request;
+//  - a day's visits are made of its own requests in the order read, a line
+//    written late going on with its client's visit of that day; a visit of
+//    one page (or of one page again and again) is no entry and no exit.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -33,6 +36,32 @@ using testsupport::LogGenSettings;
 using testsupport::LogTruth;
 
 uint64_t Total(vOneTimeIntervalInterest& interval, int kind) { return interval.CollectionOfKind(kind)->total; }
+
+// Rows of a text collection, text -> count.
+std::map<std::string, int64_t> RowsOf(const vStrCollection* rows) {
+  std::map<std::string, int64_t> out;
+  for (int i = 0; i < rows->rows.count; ++i) {
+    const vOneStrCollectionItem* row = rows->rows.itemPtrs.data[i];
+    out[row->text.c_str()] += row->count;
+  }
+  return out;
+}
+
+// The days' visits, and their entry and exit pages, against the truth.
+void ExpectDayVisitsAsTheTruth(vAInfo& info, const LogTruth& truth) {
+  std::map<int32_t, int64_t> visits;
+  std::map<int32_t, std::map<std::string, int64_t>> entries, exits;
+  for (int i = 0; i < info.dates.count; ++i) {
+    vOneTimeIntervalInterest& d = *info.dates.itemPtrs.data[i];
+    const auto day = int32_t(d.startTime);
+    if (d.visitors->GetCount()) visits[day] = d.visitors->GetCount();
+    if (d.entryPages->GetCount()) entries[day] = RowsOf(d.entryPages);
+    if (d.exitPages->GetCount()) exits[day] = RowsOf(d.exitPages);
+  }
+  EXPECT_EQ(visits, truth.visitsPerDay);
+  EXPECT_EQ(entries, truth.entryPagesPerDay);
+  EXPECT_EQ(exits, truth.exitPagesPerDay);
+}
 
 class TruthCheck : public ::testing::TestWithParam<const char*> {
 protected:
@@ -124,10 +153,51 @@ TEST_P(TruthCheck, StatisticsMatchWhatTheGeneratorWrote) {
   // A client whose open visit lies behind visits that went quiet earlier
   // still continues it, so the count is the true one.
   EXPECT_EQ(whole.visitors->visits.count, truth.visits);
+  ExpectDayVisitsAsTheTruth(info, truth);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TruthCheck, ::testing::Values("apache", "gzip", "w3c"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A server writes a line when its request ends, so around midnight some of a
+// day's lines come after the next day's first ones: each day's visits are
+// those of its own requests in the order read, the late ones going on with
+// their client's visit of their day, whichever day the counting had moved on
+// to meanwhile, and its entry and exit pages are those of these visits.
+TEST_F(TruthCheck, LinesWrittenLateAroundMidnightCountInTheirOwnDays) {
+  struct Case {
+    int lateLines, lateBy;
+    const char* format;
+  };
+  for (const Case& c : {Case{5, 12, "apache"}, Case{20, 40, "apache"}, Case{5, 12, "w3c"}}) {
+    SCOPED_TRACE(std::to_string(c.lateLines) + " lines " + std::to_string(c.lateBy) + " late, " + c.format);
+    LogGenSettings settings = Small();
+    settings.lateLines = c.lateLines;
+    settings.lateBy = c.lateBy;
+    const LogGenerator gen(settings);
+    const LogTruth& truth = gen.Truth();
+    ASSERT_EQ(truth.visitsPerDay.size(), 3u);
+    const std::string path = dir.Path(std::string("late.") + c.format);
+    ASSERT_TRUE(std::string(c.format) == "w3c" ? gen.WriteW3C(path) : gen.WriteApache(path));
+    // The old module goes first: its parse helper is the global one until then.
+    module.reset();
+    module = std::make_unique<vAModule>();
+    LoadParserConfig(module->parseHelper, "");
+    module->siteSettings.SetSiteURL("https://www.example.com/");
+    testsupport::ListLister lister({path});
+    ASSERT_EQ(module->RunAnalysis(&lister, false), 0);
+
+    vAInfo& info = module->info;
+    EXPECT_EQ(info.wholeRange.visitors->visits.count, truth.visits);
+    std::map<int32_t, int64_t> hits;
+    for (int i = 0; i < info.dates.count; ++i) {
+      vOneTimeIntervalInterest& d = *info.dates.itemPtrs.data[i];
+      if (Total(d, 18)) hits[int32_t(d.startTime)] = int64_t(Total(d, 18));
+    }
+    EXPECT_EQ(hits, truth.hitsPerDay);
+    ExpectDayVisitsAsTheTruth(info, truth);
+  }
+}
 
 // With robots let through, every line is a hit, and each robot's visits
 // land in "Robots".

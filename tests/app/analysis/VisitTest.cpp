@@ -113,6 +113,25 @@ TEST_F(Visits, ClosingFoldsEachVisitOnceWithExtremesAndRobots) {
   EXPECT_NEAR(info.wholeRange.minVisitLength, 0.02, 1e-9);  // visits of one instant leave the length alone
 }
 
+// A client's lines need not come in time order: a visit's length is the time
+// between its first and its last line either way round, in its totals and in
+// the interval's extremes alike.
+TEST_F(Visits, AVisitsLengthIsPositiveWhenItsSecondLineIsStampedFirst) {
+  constexpr double kSecond = 1.0 / 86400;
+  const double t0 = 45418.5;
+  for (const double second : {t0 - 2 * kSecond, t0 + 2 * kSecond}) {
+    SCOPED_TRACE(second < t0 ? "stamped 2 s before the first" : "stamped 2 s after the first");
+    vAInfo run(nullptr);
+    vVisitCollection* visits = run.wholeRange.visitors;
+    vOneVisit* v = Request(visits, kClientA, 1, "/a.html", 10, t0);
+    ASSERT_EQ(Request(visits, kClientA, 1, "/b.html", 10, second), v);
+    CloseAllVisits(visits);
+    EXPECT_NEAR(v->lengthTotal, 2 * kSecond, 1e-9);
+    EXPECT_NEAR(run.wholeRange.maxVisitLength, 2 * kSecond, 1e-9);
+    EXPECT_NEAR(run.wholeRange.minVisitLength, 2 * kSecond, 1e-9);
+  }
+}
+
 // The closing walk finds the pages of stored visits, and of the open ones it
 // stores, by the store's numbers of their pieces: they count into the same
 // rows in the same order as closing every visit from the list does, pages

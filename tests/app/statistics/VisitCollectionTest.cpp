@@ -1246,6 +1246,41 @@ TEST(VisitCollectionTest, QuietVisitsAreStoredAndComeBackWhenTimesGoBack) {
     EXPECT_EQ(got[i].substr(0, got[i].rfind('|')), want[i].substr(0, want[i].rfind('|'))) << i;
 }
 
+// A stored quiet visit is told apart by a float bound on its latest request,
+// and at the day numbers of today a float steps by 5.6 minutes: the bound
+// lies at or after the request, so that a request two minutes before the
+// time-out ends still goes on with the stored visit; one a minute after it
+// opens a new one.
+TEST(VisitCollectionTest, AStoredQuietVisitGoesOnToTheEndOfItsTimeOut) {
+  SetFirstStoredVisits(8);
+  struct Reset {
+    ~Reset() { SetFirstStoredVisits(0); }
+  } reset;
+  const double minute = 1.0 / 1440, timeout = 30 * minute;  // no engine: half an hour
+  // A latest request that a float rounds down by nearly three minutes.
+  const double last = 45418.5 + 2.75 * minute;
+  ASSERT_LT(double(float(last)), last - 2.5 * minute);
+  struct Case {
+    double at;  // the request, from the end of the time-out
+    bool goesOn;
+  };
+  for (const Case k : {Case{-2 * minute, true}, Case{minute, false}}) {
+    SCOPED_TRACE(k.at / minute);
+    vVisitCollection c(kModule);
+    c.storesSuperseded = true;
+    const uint32_t client = Ip(10, 9, 0, 1);
+    vOneVisit* const first = CountRequest(c, client, 1, last, 100);
+    const double openedFirst = first->firstTime;
+    // Others come two hours later: the client's visit is stored quiet.
+    for (int i = 0; i < 12; ++i) CountRequest(c, Ip(10, 9, 1, i), 1, last + 2.0 / 24 + i * minute, 100);
+    ASSERT_EQ(c.QuietCount(), 1u);
+    const vOneVisit* v = CountRequest(c, client, 1, last + timeout + k.at, 100);
+    EXPECT_EQ(v->openHits, k.goesOn ? 2 : 1);
+    EXPECT_EQ(v->firstTime, k.goesOn ? openedFirst : last + timeout + k.at);
+    EXPECT_EQ(c.GetCount(), k.goesOn ? 13 : 14);
+  }
+}
+
 // A stored visit closed by a walk that tells its pages in its place keeps
 // them also when its closed figures need more bytes than it had (38 hits
 // closed and 38 open take a byte each, 76 two), and it is stored anew.
