@@ -157,11 +157,13 @@ TEST(FileSystem, ReadFileBytesReadsWholeFilesAndSaysWhyNot) {
     EXPECT_EQ(ReadFileBytes(tmp / c.name, bytes, &error), c.read);
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(bytes, c.bytes);
-    // The opening alone refuses the same, and what it opens reads blocking.
+    // The opening alone refuses the same, but for a read error, which only
+    // the reading meets; and what it opens reads blocking.
+    const bool opens = c.read || c.error == EIO;
     int openError = -1;
     const int fd = OpenRegularFile(tmp / c.name, &openError);
-    EXPECT_EQ(fd >= 0, c.read);
-    EXPECT_EQ(openError, c.error);
+    EXPECT_EQ(fd >= 0, opens);
+    EXPECT_EQ(openError, opens ? 0 : c.error);
     if (fd >= 0) {
       EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
       EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
