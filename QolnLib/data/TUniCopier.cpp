@@ -92,7 +92,8 @@ bool TrashOne(const std::string& trash, const std::string& path) {
   while (full.size() > 1 && full.back() == '/') full.pop_back();
   const std::string base = fs::path(full).filename().string();
   if (base.empty() || base == "." || base == "..") return false;
-  const std::string info = "[Trash Info]\nPath=" + PercentEncoded(full, PercentSlash::Kept) + "\nDeletionDate=" + Now() + "\n";
+  const std::string info =
+      "[Trash Info]\nPath=" + PercentEncoded(full, PercentSlash::Kept) + "\nDeletionDate=" + Now() + "\n";
   const std::string name = ClaimName(trash, base, info);
   if (name.empty()) return false;
   if (MoveInto(full, trash + "/files/" + name)) return true;

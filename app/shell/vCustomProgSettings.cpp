@@ -1,6 +1,5 @@
 #include "app/shell/vCustomProgSettings.h"
 
-
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/SafeSave.h"
 #include "QolnLib/services/SixBit.h"

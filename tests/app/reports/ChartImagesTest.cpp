@@ -179,7 +179,8 @@ TEST_F(ChartImages, TheRenderersWriterWritesWhatAnImmediateWriteWrites) {
   ASSERT_EQ(link.lines.size(), 2u);
   EXPECT_EQ(link.lines[0], link.lines[1]);
   for (size_t i = 0; i < std::size(sizes); ++i)
-    EXPECT_EQ(ReadAll(dir / ("later" + std::to_string(i) + ".gif")), ReadAll(dir / ("now" + std::to_string(i) + ".gif")))
+    EXPECT_EQ(ReadAll(dir / ("later" + std::to_string(i) + ".gif")),
+              ReadAll(dir / ("now" + std::to_string(i) + ".gif")))
         << i;
   EXPECT_EQ(ReadAll(dir / "twice.gif"), ReadAll(dir / "once.gif"));
 }
@@ -207,7 +208,8 @@ TEST_F(ChartImages, PicturesDrawnInKeptMemoryMatchThoseDrawnAlone) {
   }
   EXPECT_EQ(SurfaceMemoryReuse::KeptBlocks(), 0u);
   for (size_t i = 0; i < std::size(sizes); ++i)
-    EXPECT_EQ(ReadAll(dir / ("kept" + std::to_string(i) + ".gif")), ReadAll(dir / ("alone" + std::to_string(i) + ".gif")))
+    EXPECT_EQ(ReadAll(dir / ("kept" + std::to_string(i) + ".gif")),
+              ReadAll(dir / ("alone" + std::to_string(i) + ".gif")))
         << i;
   EXPECT_NE(ReadAll(dir / "alone0.gif"), ReadAll(dir / "alone1.gif"));
 }
