@@ -1,5 +1,7 @@
 #include "tools/LayerCheck.h"
 
+#include <fnmatch.h>
+
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -88,6 +90,7 @@ RoomTarget ReadTarget(const std::string& cmakeText) {
 }  // namespace
 
 LayerGraph LayerGraph::Parse(std::string_view text, std::vector<std::string>& faults) {
+  LayerGraph graph;
   std::map<std::string, std::vector<std::string>> standsOn;
   std::istringstream lines{std::string(text)};
   int number = 0;
@@ -96,6 +99,18 @@ LayerGraph LayerGraph::Parse(std::string_view text, std::vector<std::string>& fa
     const std::string_view line = Trimmed(std::string_view(raw).substr(0, raw.find('#')));
     if (line.empty()) continue;
     const size_t colon = line.find(':');
+    if (const std::vector<std::string> words = Words(line.substr(0, colon)); !words.empty() && words[0] == "library") {
+      if (colon == std::string_view::npos || words.size() < 3) {
+        faults.push_back("graph line " + std::to_string(number) + ": not \"library name headers: rooms\"");
+        continue;
+      }
+      const bool named = std::any_of(graph.libraries_.begin(), graph.libraries_.end(),
+                                     [&](const OutsideLibrary& known) { return known.name == words[1]; });
+      if (named) faults.push_back("graph line " + std::to_string(number) + ": library " + words[1] + " named twice");
+      const std::vector<std::string> rooms = Words(line.substr(colon + 1));
+      graph.libraries_.push_back({words[1], {words.begin() + 2, words.end()}, {rooms.begin(), rooms.end()}});
+      continue;
+    }
     const std::string room(Trimmed(line.substr(0, colon)));
     if (colon == std::string_view::npos || room.empty()) {
       faults.push_back("graph line " + std::to_string(number) + ": not \"room: rooms below it\"");
@@ -105,7 +120,6 @@ LayerGraph LayerGraph::Parse(std::string_view text, std::vector<std::string>& fa
     standsOn[room] = Words(line.substr(colon + 1));
   }
 
-  LayerGraph graph;
   // Depth-first closure; a room met again while its own walk is open closes a cycle.
   std::set<std::string> open;
   std::function<const std::set<std::string>&(const std::string&)> closure =
@@ -130,6 +144,10 @@ LayerGraph LayerGraph::Parse(std::string_view text, std::vector<std::string>& fa
     return graph.below_[room] = std::move(below);
   };
   for (const auto& entry : standsOn) closure(entry.first);
+  for (const OutsideLibrary& library : graph.libraries_)
+    for (const std::string& room : library.rooms)
+      if (!standsOn.count(room))
+        faults.push_back("graph: library " + library.name + " names " + room + ", which is not a room of the graph");
   return graph;
 }
 
@@ -137,6 +155,13 @@ bool LayerGraph::MayInclude(const std::string& room, const std::string& other) c
   if (room == other) return true;
   const auto it = below_.find(room);
   return it != below_.end() && it->second.count(other) != 0;
+}
+
+const OutsideLibrary* LayerGraph::LibraryOf(const std::string& header) const {
+  for (const OutsideLibrary& library : libraries_)
+    for (const std::string& pattern : library.headers)
+      if (fnmatch(pattern.c_str(), header.c_str(), 0) == 0) return &library;
+  return nullptr;
 }
 
 std::vector<std::string> CheckLayers(const fs::path& root, std::string_view graphText) {
@@ -167,6 +192,7 @@ std::vector<std::string> CheckLayers(const fs::path& root, std::string_view grap
 
   // The includes, file by file.
   const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+  const std::regex outsideInclude(R"(^\s*#\s*include\s*<([^>]+)>)");
   std::map<std::string, std::set<std::string>> included;  // room -> rooms its code includes
   for (auto& [room, files] : sources) {
     std::sort(files.begin(), files.end());
@@ -179,6 +205,14 @@ std::vector<std::string> CheckLayers(const fs::path& root, std::string_view grap
       std::smatch match;
       for (std::string line; std::getline(lines, line);) {
         ++number;
+        if (std::regex_search(line, match, outsideInclude)) {
+          const std::string header = match[1];
+          const OutsideLibrary* library = graph.LibraryOf(header);
+          if (library && !library->rooms.count(room))
+            faults.push_back(name + ":" + std::to_string(number) + ": includes <" + header + ">: " + room +
+                             " may not include " + library->name);
+          continue;
+        }
         if (!std::regex_search(line, match, include)) continue;
         const std::string target = match[1];
         const std::string folder = FolderOf(target);

@@ -22,24 +22,36 @@
 #include <string_view>
 #include <vector>
 
+// An outside library: its header patterns and the rooms that may include them.
+struct OutsideLibrary {
+  std::string name;
+  std::vector<std::string> headers;
+  std::set<std::string> rooms;
+};
+
 class LayerGraph {
 public:
   // Reads the graph text; faults of the text itself (a line without ":", a
-  // room named twice, an unknown room on the right, a cycle) go to faults.
+  // room or library named twice, a library without headers, an unknown room
+  // on the right, a cycle) go to faults.
   static LayerGraph Parse(std::string_view text, std::vector<std::string>& faults);
 
   bool IsRoom(const std::string& folder) const { return below_.count(folder) != 0; }
   // Whether code of `room` may include headers of `other`.
   bool MayInclude(const std::string& room, const std::string& other) const;
   const std::map<std::string, std::set<std::string>>& Rooms() const { return below_; }
+  // The library whose patterns match the header name (as written between
+  // "<" and ">"); null for a header of the system's own.
+  const OutsideLibrary* LibraryOf(const std::string& header) const;
 
 private:
   // Each room with every room below it (the closure of what it stands on).
   std::map<std::string, std::set<std::string>> below_;
+  std::vector<OutsideLibrary> libraries_;  // in the graph's order
 };
 
 // Checks the tree at root against the graph: every source folder under the
 // graph's top folders is a room, every room is there, includes keep to the
-// layers and targets name what they include. One line per fault, in a stable
+// layers and to the libraries' rooms, and targets name what they include. One line per fault, in a stable
 // order; empty when the tree keeps its layers.
 std::vector<std::string> CheckLayers(const std::filesystem::path& root, std::string_view graphText);

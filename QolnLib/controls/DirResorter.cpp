@@ -9,6 +9,7 @@
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/FindFile.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/PlainText.h"
 #include "platform/rtl/SysUtils.h"
 
 vDirResorter::~vDirResorter() { EmptyLists(); }
@@ -61,16 +62,12 @@ bool ResortDirFiles(vDirResorter& resorter, const AnsiString& orderFilePath, boo
     // File names are not quoted: a name holding a quote must not swallow the
     // lines after it, so the text is split at CR LF alone.
     const std::string text = LoadStringFrom(orderFilePath).str();
-    size_t start = 0;
-    while (!text.empty()) {
-      const size_t end = text.find("\r\n", start);
-      auto record = std::make_unique<vFileRec>();
-      record->SetName(zvar(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos
-                                                                                         : end - start)));
-      ordered.Add(record.release());
-      if (end == std::string::npos) break;
-      start = end + 2;
-    }
+    if (!text.empty())
+      for (const std::string_view line : SplitCrLfLines(text)) {
+        auto record = std::make_unique<vFileRec>();
+        record->SetName(zvar(line));
+        ordered.Add(record.release());
+      }
   }
   const AnsiString ownName = LowerCase(ExtractFileName(orderFilePath));
 

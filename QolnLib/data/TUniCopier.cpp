@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/PlainText.h"
 
 namespace fs = std::filesystem;
 
@@ -33,24 +34,6 @@ bool MakeFolder(const std::string& path) {
   fs::create_directories(fs::path(path).parent_path(), ec);
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
   return fs::is_directory(path, ec);
-}
-
-// A path in the form the trash info keeps: bytes outside the unreserved set
-// and "/" as %XX.
-std::string EscapePath(const std::string& path) {
-  static const char* const kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : path) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-        c == '.' || c == '~' || c == '/') {
-      out += char(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
 }
 
 std::string Now() {
@@ -109,7 +92,8 @@ bool TrashOne(const std::string& trash, const std::string& path) {
   while (full.size() > 1 && full.back() == '/') full.pop_back();
   const std::string base = fs::path(full).filename().string();
   if (base.empty() || base == "." || base == "..") return false;
-  const std::string info = "[Trash Info]\nPath=" + EscapePath(full) + "\nDeletionDate=" + Now() + "\n";
+  const std::string info =
+      "[Trash Info]\nPath=" + PercentEncoded(full, PercentSlash::Kept) + "\nDeletionDate=" + Now() + "\n";
   const std::string name = ClaimName(trash, base, info);
   if (name.empty()) return false;
   if (MoveInto(full, trash + "/files/" + name)) return true;

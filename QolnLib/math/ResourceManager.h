@@ -19,7 +19,7 @@
 
 #include "QolnLib/math/MATHENGINE.h"
 #include "QolnLib/math/OneSheet.h"
-#include "platform/win32/Modules.h"
+#include "platform/rtl/Modules.h"
 
 // The entry points of a plug-in library.
 using DLLLibGetNumFunctionsContainsProc = int32_t (*)();

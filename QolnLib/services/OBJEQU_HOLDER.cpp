@@ -91,7 +91,6 @@ AnsiString ReadStoredValue(const AnsiString& value) {
 }
 
 AnsiString EscapeStoredText(std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
@@ -99,8 +98,7 @@ AnsiString EscapeStoredText(std::string_view text) {
     if (b == 0) continue;
     if (b < 0x20 || b == 0x7F || IsQuote(c) || c == '\\') {
       out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
+      AppendHexByte(out, b);
     } else {
       out += c;
     }

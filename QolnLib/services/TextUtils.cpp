@@ -1,11 +1,12 @@
 #include "QolnLib/services/TextUtils.h"
 
-#include <climits>
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
 #include "QolnLib/services/CodePages.h"
 #include "QolnLib/services/SStrings.h"
+#include "platform/rtl/LeadingInt32.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Utf8.h"
 
@@ -117,9 +118,8 @@ void GetDHMS(int& days, int& hours, int& minutes, int& seconds, const AnsiString
       ++i;
       continue;
     }
-    int value = 0;
-    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i)
-      value = value > (INT_MAX - 9) / 10 ? INT_MAX : value * 10 + (v[i] - '0');
+    const int value = ClampedLeadingInt32(v.substr(i));
+    i = std::min(v.find_first_not_of("0123456789", i), v.size());
     if (i >= v.size()) break;
     size_t len;
     switch (UnitAt(v, i, len)) {

@@ -8,6 +8,7 @@
 
 #include "app/analysis/RecentTexts.h"
 #include "app/analysis/vFields.h"
+#include "platform/rtl/PlainText.h"
 
 namespace {
 
@@ -56,7 +57,6 @@ std::string CanonicalIPv6(const in6_addr& address) {
     char buffer[INET6_ADDRSTRLEN + 1];
     return inet_ntop(AF_INET6, &address, buffer, sizeof buffer) ? std::string(buffer) : std::string();
   }
-  static constexpr char kHex[] = "0123456789abcdef";
   char text[INET6_ADDRSTRLEN + 1];
   char* out = text;
   for (int i = 0; i < 8; ++i) {
@@ -67,7 +67,7 @@ std::string CanonicalIPv6(const in6_addr& address) {
     if (i != 0) *out++ = ':';
     const unsigned w = words[i];
     for (int shift = w >= 0x1000 ? 12 : w >= 0x100 ? 8 : w >= 0x10 ? 4 : 0; shift >= 0; shift -= 4)
-      *out++ = kHex[(w >> shift) & 15];
+      *out++ = HexDigit(w >> shift, true);
   }
   if (bestBase >= 0 && bestBase + bestLength == 8) *out++ = ':';
   return std::string(text, size_t(out - text));

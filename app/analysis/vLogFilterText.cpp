@@ -13,6 +13,7 @@
 #include "QolnLib/services/Vformat.h"
 #include "app/analysis/vLogFilter.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/PlainText.h"
 
 const char* const kDefaultFilterText =
     "FILTER { timeRangeInd=0; useFilterEnabFlag=0; loDate=39094.351736111; hiDate=39095.350104167;"
@@ -84,10 +85,8 @@ std::string QuotedZone(std::string_view zone) {
   for (char c : zone) {
     const uint8_t b = uint8_t(c);
     if (c == '\'' || c == '"' || c == '\\' || b < 0x20) {
-      static const char hex[] = "0123456789ABCDEF";
       s += "\\x";
-      s += hex[b >> 4];
-      s += hex[b & 15];
+      AppendHexByte(s, b);
     } else {
       s += c;
     }

@@ -13,6 +13,7 @@
 #include "app/statistics/vOneTimeIntervalInterest.h"
 #include "platform/rtl/DateFormat.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/PlainText.h"
 #include "platform/rtl/Utf8.h"
 
 namespace {
@@ -148,7 +149,6 @@ bool IsSafeLinkAddress(const AnsiString& address) {
 }
 
 AnsiString LinkAddress(const AnsiString& address) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(size_t(address.Length()));
   for (const char ch : View(address)) {
@@ -156,8 +156,7 @@ AnsiString LinkAddress(const AnsiString& address) {
     // "%" stays: the address is as the server logged it, escapes included.
     if (c <= 0x20 || c >= 0x7F || std::strchr("\"<>\\^`{|}", ch)) {
       out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      AppendHexByte(out, c);
     } else {
       out += ch;
     }

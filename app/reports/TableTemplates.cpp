@@ -220,10 +220,8 @@ AnsiString RenderTableTemplate(vAModule* module, vTableRendConfig& config, const
   for (char& ch : text)
     if (ch == '\r') ch = ' ';
   std::vector<string> lines;
-  size_t start = 0;
-  for (size_t p; (p = text.find('\n', start)) != string::npos; start = p + 1)
-    if (p > start) lines.push_back(text.substr(start, p - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
+  for (const std::string_view line : SplitLfLines(text))
+    if (!line.empty()) lines.emplace_back(line);
 
   string linkDefinition;
   const RowContext context{timeTable, linkDefinition, config, &module->siteSettings};

@@ -12,6 +12,7 @@
 #include "app/shell/TfrmMain.h"
 #include "app/shell/TfrmProp.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/PlainText.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -20,25 +21,6 @@ namespace {
 AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text); }
 
 constexpr const char* kHelpPage = "help_eng.htm";
-
-// Every byte but the unreserved characters of an address as %XX, so no text
-// of the message can end the address or change what a mail program reads.
-std::string PercentEncoded(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      out += char(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 
 }  // namespace
 

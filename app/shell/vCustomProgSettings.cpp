@@ -1,7 +1,5 @@
 #include "app/shell/vCustomProgSettings.h"
 
-#include <cstdio>
-
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/SafeSave.h"
 #include "QolnLib/services/SixBit.h"
@@ -21,9 +19,8 @@ AnsiString QuoteStoredPath(const AnsiString& path) {
     const bool startsEscape = c == '\\' && i + 3 < v.size() && (v[i + 1] == 'x' || v[i + 1] == 'X') &&
                               HexDigitValue(v[i + 2]) >= 0 && HexDigitValue(v[i + 3]) >= 0;
     if (c == '"' || c < 0x20 || startsEscape) {
-      char buf[5];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
+      out += "\\x";
+      AppendHexByte(out, c);
     } else {
       out += char(c);
     }

@@ -11,6 +11,7 @@
 #include "app/statistics/vPathCollection.h"
 #include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
+#include "platform/rtl/PlainText.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ void AppendFixed(std::string& out, double v) {
 
 // Log texts may hold anything; one row must stay one line.
 void AppendQuoted(std::string& out, std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
   out += '"';
   for (unsigned char c : text) {
     if (c == '"' || c == '\\') {
@@ -33,8 +33,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
       out += char(c);
     } else if (c < 0x20 || c == 0x7F) {
       out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      AppendHexByte(out, c);
     } else {
       out += char(c);
     }

@@ -46,8 +46,6 @@ public:
 
   // Position of key, newest first; -1 when absent.
   int FindKey(int32_t key) const;
-  // Starts loading what a look-up of key reads first.
-  void PrefetchKey(int32_t key) const { keyIndex_.Prefetch(uint32_t(key)); }
 
   // Forgets the position index; called wherever keys are removed or reordered.
   void InvalidateKeyIndex() const {

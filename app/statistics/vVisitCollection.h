@@ -209,10 +209,6 @@ public:
   }
   vOneVisit* FindActiveVisitFully(uint32_t address, int16_t clientKey, int* outPosition, double time,
                                   double timeout) const;
-  // Starts loading what FindActiveVisit reads first.
-  void PrefetchClient(uint32_t address, int16_t clientKey) const {
-    if (!IsPacked()) newestOfClient.Prefetch(ClientOf(address, clientKey));
-  }
   // Recomputes the sums of `totals` from every visit.
   void CalcTotals();
   // CalcTotals in two steps, for a collection that stores its visits. The

@@ -18,8 +18,6 @@ void HandOver(Kind& item, TfrmLogLoc* form, bool toPage) {
 
 void SetLogLocPageExchange(vLogLocPageExchange* exchange) { installed = exchange; }
 
-vLogLocPageExchange* GetLogLocPageExchange() { return installed; }
-
 void vDiskProp::ExchangeWithPage(TfrmLogLoc* form, bool toPage) { HandOver(*this, form, toPage); }
 void vFtpProp::ExchangeWithPage(TfrmLogLoc* form, bool toPage) { HandOver(*this, form, toPage); }
 void vHttpProp::ExchangeWithPage(TfrmLogLoc* form, bool toPage) { HandOver(*this, form, toPage); }

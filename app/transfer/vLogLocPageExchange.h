@@ -22,4 +22,3 @@ public:
 
 // Installs the exchange (null: none); the caller keeps ownership.
 void SetLogLocPageExchange(vLogLocPageExchange* exchange);
-vLogLocPageExchange* GetLogLocPageExchange();

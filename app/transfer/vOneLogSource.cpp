@@ -7,6 +7,7 @@
 #include "app/transfer/vFtpProp.h"
 #include "app/transfer/vHttpProp.h"
 #include "app/transfer/vMailProp.h"
+#include "platform/rtl/PlainText.h"
 
 void vOneLogSource::ListFiles(vDualList<zvar>& list) {
   for (auto* n = fileList.first; n; n = n->next)
@@ -48,7 +49,6 @@ AnsiString ScramblePassword(const AnsiString& text, bool forward) {
 }
 
 AnsiString StoredRawValue(const AnsiString& text) {
-  static const char kHex[] = "0123456789abcdef";
   const std::string_view v = text.view();
   std::string out;
   out.reserve(v.size());
@@ -57,8 +57,7 @@ AnsiString StoredRawValue(const AnsiString& text) {
     const bool startsEscape = c == '\\' && i + 1 < v.size() && v[i + 1] == 'x';
     if (c < 0x20 || c == 0x7f || c == '\'' || c == '"' || startsEscape) {
       out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      AppendHexByte(out, c, true);
     } else {
       out += char(c);
     }

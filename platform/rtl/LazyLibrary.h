@@ -34,9 +34,14 @@ class LazyLibrary {
 //   FORWARD_VOID(name, params, args)           the same for a function that
 //                                              returns nothing
 //   BY_HAND(name)                              written out beside the list
-// Each stand-in is declared by the library's own header, so a misspelt name or
-// a wrong signature does not compile; the list names every function the
-// program takes from the library, so a test can find each in the installed one.
+// Each stand-in is declared by the library's own header, so a wrong signature
+// does not compile (other parameters make the stand-in an overload, whose
+// look-up of `real` is then ambiguous; another result type conflicts with the
+// header). A misspelt name does compile, as a new function of its own; the
+// library's function then stays undefined, so the program fails to link
+// where it calls that function. The list names every function the program
+// takes from the library, and a test finds each name in the installed one,
+// which catches the misspelt name even where nothing calls it.
 
 // Every name of the list, as text: {"name", ...}.
 #define LAZY_LIBRARY_NAME_TEXT(name, ...) #name,

@@ -57,3 +57,20 @@ std::vector<std::string_view> SplitCrLfLines(std::string_view text) {
     return Break{at, at == std::string_view::npos ? at : at + 2};
   });
 }
+
+std::string PercentEncoded(std::string_view text, PercentSlash slash) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '.' || c == '_' || c == '~';
+    if (unreserved || (c == '/' && slash == PercentSlash::Kept)) {
+      out += ch;
+    } else {
+      out += '%';
+      AppendHexByte(out, c);
+    }
+  }
+  return out;
+}

@@ -1,5 +1,6 @@
 // Small helpers on byte texts that every layer shares: replacing every
-// occurrence of a text, cutting a text into lines, reading a hexadecimal digit.
+// occurrence of a text, cutting a text into lines, reading and writing
+// hexadecimal digits, percent-encoding.
 #pragma once
 
 #include <string>
@@ -31,3 +32,21 @@ constexpr int HexDigitValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+// The hexadecimal digit of value's low four bits: "0"-"9", then "A"-"F", or
+// "a"-"f" when lowerCase.
+constexpr char HexDigit(unsigned value, bool lowerCase = false) {
+  return (lowerCase ? "0123456789abcdef" : "0123456789ABCDEF")[value & 15];
+}
+// Appends the byte as two hexadecimal digits, the high one first.
+inline void AppendHexByte(std::string& out, unsigned char byte, bool lowerCase = false) {
+  out += HexDigit(byte >> 4, lowerCase);
+  out += HexDigit(byte, lowerCase);
+}
+
+// Every byte but the unreserved characters of an address (letters, digits,
+// "-", ".", "_", "~") as "%" and two upper-case hexadecimal digits, so no byte
+// of the text can end an address or change what its reader sees. A path
+// keeps its "/" when asked.
+enum class PercentSlash { Encoded, Kept };
+std::string PercentEncoded(std::string_view text, PercentSlash slash = PercentSlash::Encoded);

@@ -3,17 +3,16 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "platform/rtl/FileSystem.h"
 #include "platform/zip/Crc32.h"
 
 namespace {
 
 // Larger archives and entries are left to libzip: the whole file and the
 // whole entry are read here at once.
-constexpr long kMaxArchiveBytes = 1 << 20;
+constexpr int64_t kMaxArchiveBytes = 1 << 20;
 constexpr uint32_t kMaxEntryBytes = 16u << 20;
 constexpr size_t kEndRecordBytes = 22;
 constexpr size_t kCentralHeaderBytes = 46;
@@ -29,13 +28,10 @@ constexpr uint16_t kMethodDeflated = 8;
 uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t U32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
-bool ReadWholeFile(const char* path, std::string& bytes) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
-  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
-  const long size = std::ftell(file.get());
-  if (size < long(kEndRecordBytes) || size > kMaxArchiveBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
-  bytes.resize(size_t(size));
-  return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+// The size is asked first, so a large archive goes to libzip unread.
+bool ReadSmallArchive(const char* path, std::string& bytes) {
+  const auto small = [](int64_t size) { return size >= int64_t(kEndRecordBytes) && size <= kMaxArchiveBytes; };
+  return small(FileSizeByName(path)) && ReadFileBytes(path, bytes) && small(int64_t(bytes.size()));
 }
 
 // The traditional PKWARE stream cipher.
@@ -79,7 +75,7 @@ bool Inflate(const unsigned char* data, size_t n, std::string& out) {
 
 bool ReadZipEntryDirectly(const char* path, std::string_view name, const char* password, std::string& out) {
   std::string file;
-  if (!ReadWholeFile(path, file)) return false;
+  if (!ReadSmallArchive(path, file)) return false;
   const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
   const size_t size = file.size();
   // The end record, after a comment of up to 64 KiB; it must close the file.

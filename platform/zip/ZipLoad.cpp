@@ -14,7 +14,7 @@
 
 #include "platform/rtl/LazyLibrary.h"
 
-LAZY_LIBRARY_DLOPEN_NOTE("zip", "zip archives: spreadsheets, reports mailed as one archive",
+LAZY_LIBRARY_DLOPEN_NOTE("zip", "zip archives: reports mailed as one archive, parser configuration archives",
                          "required", ORV_ZIP_SONAME);
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
+
+#include "tests/support/FileBytes.h"
 
 extern char** environ;
 
@@ -91,10 +91,7 @@ bool HeadlessChromium::Finish(Running& running, std::string* out) {
     }
     running.pid = -1;
   }
-  if (out) {
-    std::ifstream in(running.profile / "stdout.txt", std::ios::binary);
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  if (out) *out = ReadAll(running.profile / "stdout.txt");
   std::error_code ec;
   fs::remove_all(running.profile, ec);
   return ok;

@@ -15,8 +15,10 @@
 #include "platform/rtl/FileSystem.h"
 #include "platform/ui/UiService.h"
 #include "platform/win32/VersionInfo.h"
-#include "tests/QolnLib/services/EnvScope.h"
 #include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/EnvScope.h"
+
+using testsupport::EnvScope;
 
 namespace {
 

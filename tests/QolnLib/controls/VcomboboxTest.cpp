@@ -13,8 +13,10 @@
 #include "ControlsTestSupport.h"
 #include "platform/ui/UiService.h"
 #include "platform/vcl/TypInfo.h"
-#include "tests/QolnLib/services/EnvScope.h"
 #include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/EnvScope.h"
+
+using testsupport::EnvScope;
 
 namespace {
 

@@ -10,8 +10,10 @@
 
 #include "QolnLib/math/ResourceManager.h"
 #include "platform/ui/UiService.h"
-#include "tests/QolnLib/services/EnvScope.h"
 #include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/EnvScope.h"
+
+using testsupport::EnvScope;
 
 namespace fs = std::filesystem;
 

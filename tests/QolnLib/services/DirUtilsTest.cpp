@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "EnvScope.h"
 #include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/EnvScope.h"
 #include "tests/support/Unprivileged.h"
+
+using testsupport::EnvScope;
 
 namespace fs = std::filesystem;
 

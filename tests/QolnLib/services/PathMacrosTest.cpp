@@ -7,9 +7,11 @@
 
 #include <unistd.h>
 
-#include "EnvScope.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/EnvScope.h"
+
+using testsupport::EnvScope;
 
 namespace fs = std::filesystem;
 

@@ -12,10 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "EnvScope.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/ui/UiService.h"
 #include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/EnvScope.h"
+
+using testsupport::EnvScope;
 
 namespace {
 

@@ -162,4 +162,7 @@ TEST(UsefullibText, DurationTextsWithOtherCharactersEnd) {
   EXPECT_EQ(ReadDhms("1ж2м"), (Dhms{0, 0, 2, 0}));
   EXPECT_EQ(ReadDhms("\xFF\xD0" "7с\x80"), (Dhms{0, 0, 0, 7}));
   EXPECT_EQ(ReadDhms("99999999999999999999м"), (Dhms{0, 0, INT_MAX, 0}));
+  // Up to the limit a number reads as written; past it, as the limit.
+  EXPECT_EQ(ReadDhms("2147483646м"), (Dhms{0, 0, 2147483646, 0}));
+  EXPECT_EQ(ReadDhms("2147483648ч"), (Dhms{0, INT_MAX, 0, 0}));
 }

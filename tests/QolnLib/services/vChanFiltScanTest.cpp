@@ -10,8 +10,10 @@
 
 #include "QolnLib/services/vChanFilt.h"
 #include "platform/rtl/FileSystem.h"
-#include "tests/QolnLib/services/EnvScope.h"
 #include "tests/QolnLib/services/vChanFiltTestFolder.h"
+#include "tests/support/EnvScope.h"
+
+using testsupport::EnvScope;
 
 namespace fs = std::filesystem;
 

@@ -20,6 +20,7 @@
 #include "app/analysis/vParseHelper.h"
 #include "app/common/vShellLink.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -381,11 +382,6 @@ TEST(FilterSummary, Cases) {
 
 // ---- the FILTER object ----
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class FilterTextTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -625,7 +621,7 @@ TEST_F(FilterTextTest, SavedSafely) {
   f.Item(8).SetIncludeTexts({"Firefox"});
   const std::string path = (dir / "saved.filt").string();
   ASSERT_TRUE(SaveFilterToFile(f, path));
-  EXPECT_EQ(ReadFile(path), GetFilterAsText(f).str());
+  EXPECT_EQ(testsupport::ReadAll(path), GetFilterAsText(f).str());
   EXPECT_FALSE(fs::exists(path + ".bak"));
 }
 

@@ -14,15 +14,13 @@
 #include "app/analysis/vRecordCatcher.h"
 #include "app/analysis/vRunMessages.h"
 #include "app/statistics/AddressText.h"
+#include "tests/support/FileBytes.h"
 
 namespace logtest {
 
 inline std::string Fixture(const std::string& name) { return std::string(ORVANTA_FIXTURES) + "/logs/" + name; }
 
-inline std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string ReadWhole(const std::string& path) { return testsupport::ReadAll(path); }
 
 // A folder of its own for one test, removed with it.
 class ScratchDir {

@@ -15,15 +15,11 @@
 #include "app/analysis/vParseHelper.h"
 #include "app/analysis/vRunMessages.h"
 #include "app/common/vZip.h"
+#include "tests/support/FileBytes.h"
 
 namespace fs = std::filesystem;
 
-inline std::string ReadWholeFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string ReadWholeFile(const fs::path& p) { return testsupport::ReadAll(p); }
 
 inline void WriteWholeFile(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());

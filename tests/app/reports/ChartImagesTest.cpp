@@ -18,10 +18,13 @@
 #include "platform/chart/Series.h"
 #include "platform/vcl/Pictures.h"
 #include "platform/win32/Surface.h"
+#include "tests/support/FileBytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using testsupport::ReadAll;
 
 class RecordingLink : public vShellLink {
 public:
@@ -149,11 +152,6 @@ TEST_F(ChartImages, AnImpossibleSizeGivesAMessageLine) {
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
-std::string Bytes(const AnsiString& file) {
-  std::ifstream in(file.c_str(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Through a renderer's writer: the same bytes as written at once, a name
 // used twice ends as the later picture, and a failed write is told at the
 // finish in the very line an immediate write gives.
@@ -181,8 +179,10 @@ TEST_F(ChartImages, TheRenderersWriterWritesWhatAnImmediateWriteWrites) {
   ASSERT_EQ(link.lines.size(), 2u);
   EXPECT_EQ(link.lines[0], link.lines[1]);
   for (size_t i = 0; i < std::size(sizes); ++i)
-    EXPECT_EQ(Bytes(Path("later" + std::to_string(i) + ".gif")), Bytes(Path("now" + std::to_string(i) + ".gif"))) << i;
-  EXPECT_EQ(Bytes(Path("twice.gif")), Bytes(Path("once.gif")));
+    EXPECT_EQ(ReadAll(dir / ("later" + std::to_string(i) + ".gif")),
+              ReadAll(dir / ("now" + std::to_string(i) + ".gif")))
+        << i;
+  EXPECT_EQ(ReadAll(dir / "twice.gif"), ReadAll(dir / "once.gif"));
 }
 
 // While a report renders, each picture is drawn into memory a picture before
@@ -208,8 +208,10 @@ TEST_F(ChartImages, PicturesDrawnInKeptMemoryMatchThoseDrawnAlone) {
   }
   EXPECT_EQ(SurfaceMemoryReuse::KeptBlocks(), 0u);
   for (size_t i = 0; i < std::size(sizes); ++i)
-    EXPECT_EQ(Bytes(Path("kept" + std::to_string(i) + ".gif")), Bytes(Path("alone" + std::to_string(i) + ".gif"))) << i;
-  EXPECT_NE(Bytes(Path("alone0.gif")), Bytes(Path("alone1.gif")));
+    EXPECT_EQ(ReadAll(dir / ("kept" + std::to_string(i) + ".gif")),
+              ReadAll(dir / ("alone" + std::to_string(i) + ".gif")))
+        << i;
+  EXPECT_NE(ReadAll(dir / "alone0.gif"), ReadAll(dir / "alone1.gif"));
 }
 
 // Charts handed to a writer of several threads, each drawn there: the bytes
@@ -251,8 +253,8 @@ TEST_F(ChartImages, ChartsHandedToTheWritersThreadsComeOutAsSavedAtOnce) {
   ASSERT_EQ(told[0].size(), 2u);
   EXPECT_EQ(told[0], told[1]);
   for (const char* name : {"a.gif", "b.gif", "c.gif", "twice.gif"})
-    EXPECT_EQ(Bytes(AnsiString((dir / "3" / name).string())), Bytes(AnsiString((dir / "0" / name).string()))) << name;
-  EXPECT_NE(Bytes(AnsiString((dir / "3" / "twice.gif").string())), Bytes(AnsiString((dir / "3" / "a.gif").string())));
+    EXPECT_EQ(ReadAll(dir / "3" / name), ReadAll(dir / "0" / name)) << name;
+  EXPECT_NE(ReadAll(dir / "3" / "twice.gif"), ReadAll(dir / "3" / "a.gif"));
   EXPECT_FALSE(fs::exists(dir / "3" / "huge.gif"));
 }
 

@@ -12,16 +12,18 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vParseHelper.h"
 #include "app/reports/vHTMRenderer.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/RunCapture.h"
 
 namespace {
+
+using testsupport::ReadAll;
 
 namespace fs = std::filesystem;
 
@@ -46,13 +48,6 @@ std::string CraftedLog() {
          Line("203.0.113.5", 9, "/b.html", "https://www.google.com/search?q=c++") +
          Line("203.0.113.6", 10, "/a.html", "http://bad\xC0\xAF.example/page.html") +
          Line("203.0.113.7", 11, "/a.html", "https://www.google.com/search?q=logo+src%3Dnothere.gif");
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // The log analysed with the run-time tree's parser configuration and country
@@ -91,7 +86,7 @@ protected:
     delete folder;
     delete messages;
   }
-  static std::string Page(const char* name) { return ReadFile(*folder / "report" / name); }
+  static std::string Page(const char* name) { return ReadAll(*folder / "report" / name); }
 
   static fs::path* folder;
   static std::vector<std::string>* messages;

@@ -18,7 +18,6 @@
 #include <memory>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,10 +29,13 @@
 #include "app/statistics/vVisitCollection.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Utf8.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/LogGenerator.h"
 #include "tests/support/RunCapture.h"
 
 namespace {
+
+using testsupport::ReadAll;
 
 namespace fs = std::filesystem;
 
@@ -69,13 +71,6 @@ std::string HandWrittenLines() {
              ":00 +0200] \"GET " + kCyrillicRequest + " HTTP/1.1\" 200 3000 \"https://www.example.com/about.html\" " +
              (i % 2 ? safari : firefox) + "\n";
   return lines;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // The program finds its parser configuration and country databases in the
@@ -180,7 +175,7 @@ void CheckEveryPageIsThereAndNothingPointsNowhere(const fs::path& folder) {
   EXPECT_FALSE(fs::exists(folder / "#pop.htm"));
   EXPECT_FALSE(fs::exists(folder / "#top.htm"));
 
-  const std::string summary = ReadFile(folder / "report.html");
+  const std::string summary = ReadAll(folder / "report.html");
   const size_t nav = summary.find("<nav id=\"nav\"");
   ASSERT_NE(nav, std::string::npos);
   std::set<std::string> menu;
@@ -196,7 +191,7 @@ void CheckEveryPageIsThereAndNothingPointsNowhere(const fs::path& folder) {
 
   int images = 0;
   for (const fs::path& page : Pages(folder)) {
-    const std::string html = ReadFile(page);
+    const std::string html = ReadAll(page);
     EXPECT_NE(html.find("<link rel=\"stylesheet\" href=\"style.css\">"), std::string::npos) << page;
     for (const std::string& a : Addresses(html)) {
       if (!IsRelative(a)) continue;
@@ -212,7 +207,7 @@ void CheckEveryPageIsThereAndNothingPointsNowhere(const fs::path& folder) {
 void CheckNoTemplateMarkupIsLeft(const fs::path& folder) {
   const std::regex placeholder(R"(#(v|l|ColTitle |ColTotal |CoGTotal )\d+#|#ind1?#|#ind%2#|#TableTitle#)");
   for (const fs::path& page : Pages(folder)) {
-    const std::string html = ReadFile(page);
+    const std::string html = ReadAll(page);
     for (const char* markup : {"<Z>", "</Z>", "<REP", "<INCLUDE", "%charset%", "%title%", "%maintitle%", "%period",
                                "%genDate", "#TMLINE", "#HDLINE", "#ROW", "#COL ", "#LINKDEF", "%eqText"})
       EXPECT_EQ(html.find(markup), std::string::npos) << page.filename() << " holds " << markup;
@@ -222,24 +217,24 @@ void CheckNoTemplateMarkupIsLeft(const fs::path& folder) {
 }
 
 void CheckTextsInAnyScriptArriveIntact(const fs::path& folder) {
-  const std::string phrases = ReadFile(folder / "phrases.html");
+  const std::string phrases = ReadAll(folder / "phrases.html");
   EXPECT_NE(phrases.find(kGermanPhrase), std::string::npos);
   EXPECT_NE(phrases.find(kJapanesePhrase), std::string::npos);
   // The phrases of the generated log in other scripts as well.
   EXPECT_NE(phrases.find("погода москва"), std::string::npos);
-  EXPECT_NE(ReadFile(folder / "keywords.html").find("münchen"), std::string::npos);
-  const std::string pages = ReadFile(folder / "pages.html");
+  EXPECT_NE(ReadAll(folder / "keywords.html").find("münchen"), std::string::npos);
+  const std::string pages = ReadAll(folder / "pages.html");
   EXPECT_NE(pages.find(">" + kCyrillicPath + "<"), std::string::npos);
   // The link keeps the address as the server saw it.
   EXPECT_NE(pages.find("href=\"https://www.example.com" + kCyrillicRequest + "\""), std::string::npos);
-  EXPECT_NE(ReadFile(folder / "folders.html").find(">/статьи<"), std::string::npos);
+  EXPECT_NE(ReadAll(folder / "folders.html").find(">/статьи<"), std::string::npos);
   // Names are shown as text, even where they hold a "/" or a ".", and are never made links.
   for (const char* page : {"countries.html", "os.html", "browsers.html", "phrases.html", "keywords.html", "hosts.html"})
-    EXPECT_EQ(ReadFile(folder / page).find("rel=\"nofollow"), std::string::npos) << page;
+    EXPECT_EQ(ReadAll(folder / page).find("rel=\"nofollow"), std::string::npos) << page;
 }
 
 void CheckTheSummaryShowsTheStatistics(const fs::path& folder, const Rendered& r) {
-  const std::string summary = ReadFile(folder / "report.html");
+  const std::string summary = ReadAll(folder / "report.html");
   vOneTimeIntervalInterest& whole = r.module->info.wholeRange;
   const uint64_t hits = whole.CollectionOfKind(ckHits)->total;
   EXPECT_EQ(hits, uint64_t(r.truth.hits + kHandWrittenHits));
@@ -257,7 +252,7 @@ void CheckTheSummaryShowsTheStatistics(const fs::path& folder, const Rendered& r
 }
 
 void CheckTheRobotsPageSaysHowToSeeRobots(const fs::path& folder) {
-  const std::string robots = ReadFile(folder / "robots.html");
+  const std::string robots = ReadAll(folder / "robots.html");
   EXPECT_NE(robots.find("id=\"robots-off\""), std::string::npos);
   EXPECT_NE(robots.find("Skip robots"), std::string::npos);
   // Skipped robots leave the table without rows.
@@ -273,7 +268,7 @@ void CheckTheRobotsPageSaysHowToSeeRobots(const fs::path& folder) {
 // summary's tables, two side by side, leave the engine column to the phrases
 // page.
 TEST(DefaultReport, TheStyleSheetBreaksLongNamesAndShowsWhereChartsScroll) {
-  const std::string css = ReadFile(kTemplate / "style.css");
+  const std::string css = ReadAll(kTemplate / "style.css");
   auto rule = [&](const std::string& selector) {
     const size_t at = css.find(selector + " {");
     if (at == std::string::npos) return std::string("(missing)");
@@ -353,7 +348,7 @@ TEST(DefaultReportBytes, EveryPageIsUtf8AndLinksAreEncoded) {
   ASSERT_TRUE(r.rendered);
   int links = 0;
   for (const fs::path& page : Pages(out)) {
-    const std::string html = ReadFile(page);
+    const std::string html = ReadAll(page);
     EXPECT_TRUE(IsValidUtf8(html)) << page.filename();
     EXPECT_EQ(html.find('\0'), std::string::npos) << page.filename();
     for (const std::string& a : Addresses(html)) {
@@ -364,11 +359,11 @@ TEST(DefaultReportBytes, EveryPageIsUtf8AndLinksAreEncoded) {
   }
   EXPECT_GT(links, 100);
   // The page is linked as it was logged and shown as its Latin-1 reading.
-  const std::string pages = ReadFile(out / "pages.html");
+  const std::string pages = ReadAll(out / "pages.html");
   EXPECT_NE(pages.find("href=\"https://www.example.com/caf%E9.html\""), std::string::npos);
   EXPECT_NE(pages.find(">/café.html<"), std::string::npos);
   EXPECT_NE(pages.find("href=\"https://www.example.com/%C0%AE%C0%AE/x.html\""), std::string::npos);
-  EXPECT_NE(ReadFile(out / "referrers.html").find("href=\"http://bad.example/%C0%AF%FF%E2%82\""), std::string::npos);
+  EXPECT_NE(ReadAll(out / "referrers.html").find("href=\"http://bad.example/%C0%AF%FF%E2%82\""), std::string::npos);
   fs::remove_all(out);
 }
 
@@ -377,7 +372,7 @@ TEST(DefaultReportRobots, WithTheRobotSwitchOffTheRobotsAreListed) {
   Rendered r;
   AnalyseAndRender(false, out, r);
   ASSERT_TRUE(r.rendered);
-  const std::string robots = ReadFile(out / "robots.html");
+  const std::string robots = ReadAll(out / "robots.html");
   const int listed = r.module->info.wholeRange.CollectionOfKind(ckRobots)->GetCount();
   ASSERT_GT(listed, 0);
   EXPECT_NE(robots.find("<td class=\"rank\">" + std::to_string(listed) + "</td>"), std::string::npos);
@@ -389,7 +384,7 @@ TEST(DefaultReportRobots, WithTheRobotSwitchOffTheRobotsAreListed) {
 std::map<std::string, std::string> FilesOf(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(folder))
-    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = ReadFile(e.path());
+    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = ReadAll(e.path());
   return files;
 }
 

@@ -2,17 +2,13 @@
 
 #include "QolnLib/services/vChanFilt.h"
 #include "app/reports/TemplateLinks.h"
+#include "tests/support/FileBytes.h"
 
 using namespace rendertest;
 
 namespace {
 
-std::string FileBytes(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using testsupport::ReadAll;
 
 }  // namespace
 
@@ -23,11 +19,11 @@ TEST_F(RendererTest, TemplateTreeBecomesReportTree) {
   module.siteSettings.mainTitle = "Main";
   renderer.SetTemplate(AnsiString(basic.string() + "/*.*"));
   ASSERT_TRUE(renderer.RenderAll(AnsiString(out.string()), true));
-  EXPECT_EQ(FileBytes(out / "index.htm"),
+  EXPECT_EQ(ReadAll(out / "index.htm"),
             "<html><head><meta content=\"text/html; charset=utf-8\"><title>Site</title></head>\n"
             "<body><div class=\"head\">Report</div><h1>Main</h1></body></html>\n");
-  EXPECT_EQ(FileBytes(out / "css" / "site.css"), FileBytes(basic / "css" / "site.css"));
-  EXPECT_EQ(FileBytes(out / "img" / "dot.gif"), FileBytes(basic / "img" / "dot.gif"));
+  EXPECT_EQ(ReadAll(out / "css" / "site.css"), ReadAll(basic / "css" / "site.css"));
+  EXPECT_EQ(ReadAll(out / "img" / "dot.gif"), ReadAll(basic / "img" / "dot.gif"));
   EXPECT_FALSE(fs::exists(out / "README"));  // "*.*" wants a dot
   EXPECT_FALSE(fs::exists(out / "#head.htm"));
   EXPECT_FALSE(fs::exists(out / "#table.txt"));
@@ -396,8 +392,7 @@ TEST_F(RendererTest, CleanLeavesTheSparedFiles) {
   renderer.sparedFiles = {AnsiString((out / "filtered.log").string()), AnsiString((out / "logs" / "more.log").string())};
   EXPECT_EQ(RenderPage("new"), "new");
   EXPECT_FALSE(fs::exists(out / "old.htm"));
-  std::ifstream kept(out / "filtered.log");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+  EXPECT_EQ(ReadAll(out / "filtered.log"), "kept");
   EXPECT_TRUE(fs::exists(out / "logs" / "more.log"));
 }
 

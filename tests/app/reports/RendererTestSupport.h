@@ -17,6 +17,7 @@
 #include "app/common/vShellLink.h"
 #include "app/reports/ReportElements.h"
 #include "app/reports/vHTMRenderer.h"
+#include "tests/support/FileBytes.h"
 
 namespace rendertest {
 
@@ -79,12 +80,7 @@ protected:
     fs::create_directories((tpl / rel).parent_path());
     std::ofstream(tpl / rel, std::ios::binary) << text;
   }
-  std::string Read(const std::string& rel) {
-    std::ifstream f(out / rel, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
+  std::string Read(const std::string& rel) { return testsupport::ReadAll(out / rel); }
   bool Render() {
     renderer.SetTemplate(AnsiString(tpl.string() + "/*.*"));
     return renderer.RenderAll(AnsiString(out.string()), true);

@@ -12,6 +12,7 @@
 #include "app/transfer/vFtpProp.h"
 #include "app/transfer/vMailProp.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -32,10 +33,7 @@ protected:
     std::filesystem::remove_all(dir);
   }
   AnsiString PathOf(const char* name) { return AnsiString((dir / name).string()); }
-  static std::string Read(const AnsiString& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  static std::string Read(const AnsiString& path) { return testsupport::ReadAll(path.c_str()); }
 
   std::filesystem::path dir;
 };

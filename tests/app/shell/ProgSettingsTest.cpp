@@ -103,6 +103,23 @@ TEST_F(ProgSettings, OrdinaryPathsAreWrittenAsTheyAre) {
   EXPECT_EQ(QuoteStoredPath("C:\\dir\\file.prj"), AnsiString("C:\\dir\\file.prj"));
 }
 
+// A quote, a control byte and a "\" that would read as an escape become
+// "\x" and two upper-case digits; nothing else changes.
+TEST_F(ProgSettings, BytesThatWouldBendThePathAreWrittenAsEscapes) {
+  struct Case {
+    const char* path;
+    const char* stored;
+  } cases[] = {
+      {"a\"b", "a\\x22b"},
+      {"tab\there", "tab\\x09here"},
+      {"\x1f", "\\x1F"},
+      {"C:\\x1f\\x", "C:\\x5Cx1f\\x"},
+      {"C:\\X0A", "C:\\x5CX0A"},
+      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QuoteStoredPath(c.path), AnsiString(c.stored)) << c.path;
+}
+
 TEST_F(ProgSettings, BoundsApplyOnlyWhenSomePartIsOnTheScreen) {
   struct Case {
     int32_t x, y, w, h;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/rtl/AnsiString.h"
+#include "tests/support/FileBytes.h"
 
 namespace shelltest {
 
@@ -30,10 +31,7 @@ protected:
   AnsiString Path(const char* name) const { return AnsiString((dir / name).string()); }
 };
 
-inline std::string ReadBytes(const AnsiString& name) {
-  std::ifstream in(name.c_str(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string ReadBytes(const AnsiString& name) { return testsupport::ReadAll(name.c_str()); }
 
 inline void WriteBytes(const AnsiString& name, const std::string& bytes) {
   std::ofstream out(name.c_str(), std::ios::binary | std::ios::trunc);

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,9 +26,12 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/WindowDC.h"
 #include "tests/app/shell/ShellFormsSupport.h"
+#include "tests/support/FileBytes.h"
 
 namespace shelltest {
 namespace {
+
+using testsupport::ReadAll;
 
 const fs::path kShipped = fs::path(ORVANTA_RUNTIME_DIR) / "Languages";
 
@@ -82,11 +84,6 @@ std::set<std::string> BlockLines(const std::string& text, bool dropOwn) {
   return lines;
 }
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class ShippedLanguages : public ShellFormsFixture {
 protected:
   void SetUp() override {
@@ -136,7 +133,7 @@ protected:
 };
 
 TEST_F(ShippedLanguages, TheFilesAreUtf8AndTheMenuOffersBoth) {
-  for (const char* name : {"English.txt", "Russian.txt"}) EXPECT_TRUE(IsValidUtf8(ReadFile(kShipped / name))) << name;
+  for (const char* name : {"English.txt", "Russian.txt"}) EXPECT_TRUE(IsValidUtf8(ReadAll(kShipped / name))) << name;
   UseLanguages();
   StartForms();
   ASSERT_EQ(w->miLanguage->Count(), 2);
@@ -180,7 +177,7 @@ TEST_F(ShippedLanguages, EveryWindowInRussianLeavesNoTextUntranslated) {
   EXPECT_TRUE(SaveWindowToPng(w->Handle(), (ScreenshotFolder() / "main_window_russian.png").string(), &error)) << error;
   CloseForms();  // the tables write what they met without a translation
   const fs::path untranslated = dir / "Languages" / "Russian_untranslated.txt";
-  EXPECT_EQ(fs::exists(untranslated) ? ReadFile(untranslated) : std::string(), "");
+  EXPECT_EQ(fs::exists(untranslated) ? ReadAll(untranslated) : std::string(), "");
 }
 
 TEST_F(ShippedLanguages, TheEasyModeButtonHoldsItsTranslatedCaptionAndKeepsItsBorder) {
@@ -242,8 +239,8 @@ TEST_F(ShippedLanguages, BothFilesCoverEveryTextOfEveryWindow) {
     windows += std::string(block.View());
   }
   const std::set<std::string> texts = BlockLines(windows, true);
-  const std::set<std::string> english = BlockLines(ReadFile(kShipped / "English.txt"), false);
-  const std::set<std::string> russian = BlockLines(ReadFile(kShipped / "Russian.txt"), false);
+  const std::set<std::string> english = BlockLines(ReadAll(kShipped / "English.txt"), false);
+  const std::set<std::string> russian = BlockLines(ReadAll(kShipped / "Russian.txt"), false);
   EXPECT_EQ(english, texts);
   EXPECT_EQ(russian, texts);
 }

@@ -23,11 +23,14 @@
 #include "app/transfer/vRepTargeter.h"
 #include "app/transfer/vTransferShared.h"
 #include "platform/rtl/StopSignals.h"
-#include "tests/QolnLib/services/EnvScope.h"
 #include "tests/QolnLib/services/LeftoverSupport.h"
 #include "tests/app/transfer/TransferTestSupport.h"
 #include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/EnvScope.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/Unprivileged.h"
+
+using testsupport::EnvScope;
 
 namespace {
 
@@ -296,12 +299,7 @@ std::map<std::string, std::string> Contents(const std::string& folder) {
   std::map<std::string, std::string> found;
   for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
     const std::string name = e.path().lexically_relative(folder).string();
-    std::string bytes;
-    if (e.is_regular_file()) {
-      std::ifstream in(e.path(), std::ios::binary);
-      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    found[name] = bytes;
+    found[name] = e.is_regular_file() ? testsupport::ReadAll(e.path()) : std::string();
   }
   return found;
 }

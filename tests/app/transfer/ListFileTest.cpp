@@ -12,9 +12,11 @@
 #include "app/transfer/vLogSourcer.h"
 #include "app/transfer/vMailProp.h"
 #include "app/transfer/vRepTargeter.h"
-#include "tests/QolnLib/services/EnvScope.h"
 #include "tests/app/transfer/TransferTestSupport.h"
 #include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/EnvScope.h"
+
+using testsupport::EnvScope;
 
 namespace {
 

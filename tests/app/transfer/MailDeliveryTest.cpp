@@ -8,10 +8,12 @@
 #include "app/common/vZip.h"
 #include "app/transfer/vMailProp.h"
 #include "app/transfer/vRepTargeter.h"
-#include "tests/QolnLib/services/EnvScope.h"
 #include "tests/app/transfer/TransferTestSupport.h"
+#include "tests/support/EnvScope.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestServers.h"
+
+using testsupport::EnvScope;
 
 namespace fs = std::filesystem;
 

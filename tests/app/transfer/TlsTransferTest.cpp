@@ -20,10 +20,12 @@
 #include "app/transfer/vTransferShared.h"
 #include "platform/inet/CurlGlobal.h"
 #include "platform/inet/FtpClient.h"
-#include "tests/QolnLib/services/EnvScope.h"
 #include "tests/app/transfer/TransferTestSupport.h"
+#include "tests/support/EnvScope.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestServers.h"
+
+using testsupport::EnvScope;
 
 namespace fs = std::filesystem;
 

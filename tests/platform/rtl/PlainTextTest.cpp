@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,41 @@ TEST(HexDigitValue, ReadsBothCasesAndNothingElse) {
     EXPECT_EQ(HexDigitValue(char(std::toupper(digits[i]))), int(i));
   }
   for (const char c : {'g', 'G', 'x', '/', ':', '@', '`', ' ', '\0', '\xff', '\xb0'}) EXPECT_EQ(HexDigitValue(c), -1) << int(c);
+}
+
+// Every byte, in either case, as the C library writes it.
+TEST(HexDigit, WritesEveryByteAsPrintfDoes) {
+  EXPECT_EQ(HexDigit(10), 'A');
+  EXPECT_EQ(HexDigit(10, true), 'a');
+  EXPECT_EQ(HexDigit(0x3F), 'F');  // the low four bits
+  for (unsigned byte = 0; byte < 256; ++byte)
+    for (const bool lowerCase : {false, true}) {
+      char expected[4];
+      std::snprintf(expected, sizeof expected, lowerCase ? "%02x" : "%02X", byte);
+      std::string out = "x";
+      AppendHexByte(out, static_cast<unsigned char>(byte), lowerCase);
+      EXPECT_EQ(out, std::string("x") + expected);
+    }
+}
+
+TEST(PercentEncoded, KeepsTheUnreservedCharactersAndSlashOnlyWhenAsked) {
+  struct Case {
+    std::string_view text;
+    std::string encoded, path;
+  } cases[] = {
+      {"", "", ""},
+      {"Az09-._~", "Az09-._~", "Az09-._~"},
+      {"/home/o'brien/a b.log", "%2Fhome%2Fo%27brien%2Fa%20b.log", "/home/o%27brien/a%20b.log"},
+      {"?&=#%+:@", "%3F%26%3D%23%25%2B%3A%40", "%3F%26%3D%23%25%2B%3A%40"},
+      {"\r\n\t", "%0D%0A%09", "%0D%0A%09"},
+      {std::string_view("\0\x7f", 2), "%00%7F", "%00%7F"},
+      {"\xc3\xa9t\xc3\xa9", "%C3%A9t%C3%A9", "%C3%A9t%C3%A9"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PercentEncoded(c.text), c.encoded) << testing::PrintToString(std::string(c.text));
+    EXPECT_EQ(PercentEncoded(c.text, PercentSlash::Encoded), c.encoded);
+    EXPECT_EQ(PercentEncoded(c.text, PercentSlash::Kept), c.path) << testing::PrintToString(std::string(c.text));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/FileBytes.h"
+
 class TempFolder {
 public:
   TempFolder() {
@@ -26,10 +28,7 @@ public:
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string Read(const std::string& name) const { return testsupport::ReadAll(path_ + "/" + name); }
 
 private:
   std::string path_;

@@ -25,6 +25,7 @@
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/MessageLoop.h"
 #include "tests/platform/sdl/SdlOnXvfb.h"
+#include "tests/support/FileBytes.h"
 
 extern char** environ;
 
@@ -106,8 +107,7 @@ protected:
       return {};
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::ifstream file(out, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    return testsupport::ReadAll(out);
   }
 
   void Show() {

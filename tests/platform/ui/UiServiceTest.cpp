@@ -2,34 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <sstream>
 #include <string>
+
+#include "tests/support/EnvScope.h"
+
+using testsupport::EnvScope;
 
 namespace {
 
 struct SafeCase {
   uint32_t flags;
   int answer;
-};
-
-// Sets or clears an environment variable for one scope.
-class EnvScope {
-public:
-  EnvScope(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~EnvScope() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
-private:
-  const char* name_;
-  std::optional<std::string> old_;
 };
 
 }  // namespace

@@ -4,18 +4,15 @@
 #include <zip.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/zip/ZipMaster.h"
 #include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::ReadAll;
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -92,7 +89,7 @@ TEST_F(ZipEntryReadTest, ReadsWhatLibzipWroteAsLibzipReadsIt) {
 TEST_F(ZipEntryReadTest, LeavesEveryDoubtfulCaseToLibzip) {
   Add("config.txt", "secret text that is long enough to be deflated, deflated, deflated", "right");
   Add("open.txt", "open text", nullptr);
-  const std::string good = FileBytes(archive);
+  const std::string good = ReadAll(archive);
   std::string out = "kept";
   for (const char* password : {"wrong", "righ", "right "})
     EXPECT_FALSE(ReadZipEntryDirectly(archive.c_str(), "config.txt", password, out)) << password;
@@ -128,7 +125,7 @@ TEST_F(ZipEntryReadTest, LeavesEveryDoubtfulCaseToLibzip) {
 TEST_F(ZipEntryReadTest, AnArchiveWithACommentIsRead) {
   Add("open.txt", "open text", nullptr);
   // The comment closes the file; its length is the end record's last field.
-  std::string bytes = FileBytes(archive);
+  std::string bytes = ReadAll(archive);
   const std::string comment = "made for the test";
   bytes[bytes.size() - 2] = char(comment.size());
   WriteBytes(archive, bytes + comment);

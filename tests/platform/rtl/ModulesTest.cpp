@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/win32/Modules.h"
+#include "platform/rtl/Modules.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ TEST(Modules, LoadLookUpAndFree) {
   EXPECT_EQ(GetProcAddress(libm, "no_such_symbol"), nullptr);
   EXPECT_EQ(GetProcAddress(libm, nullptr), nullptr);
   EXPECT_EQ(GetProcAddress(nullptr, "cos"), nullptr);
-  EXPECT_EQ(FreeLibrary(libm), TRUE);
-  EXPECT_EQ(FreeLibrary(nullptr), FALSE);
+  EXPECT_EQ(FreeLibrary(libm), 1);
+  EXPECT_EQ(FreeLibrary(nullptr), 0);
 }
 
 }  // namespace

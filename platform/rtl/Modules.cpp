@@ -1,4 +1,4 @@
-#include "platform/win32/Modules.h"
+#include "platform/rtl/Modules.h"
 
 #include <dlfcn.h>
 
@@ -12,7 +12,7 @@ FARPROC GetProcAddress(HMODULE module, const char* procName) {
   return reinterpret_cast<FARPROC>(dlsym(module, procName));
 }
 
-BOOL FreeLibrary(HMODULE module) {
-  if (!module) return FALSE;
-  return dlclose(module) == 0 ? TRUE : FALSE;
+int32_t FreeLibrary(HMODULE module) {
+  if (!module) return 0;
+  return dlclose(module) == 0 ? 1 : 0;
 }

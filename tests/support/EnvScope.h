@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace testsupport {
+
 class EnvScope {
 public:
   EnvScope(const char* name, const char* value) : name_(name) {
@@ -25,3 +27,5 @@ private:
   const char* name_;
   std::optional<std::string> old_;
 };
+
+}  // namespace testsupport
