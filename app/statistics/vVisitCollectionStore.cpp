@@ -318,6 +318,9 @@ void WithoutRemovalHook(vDualList<vOneVisit>& list, F f) {
   f();
 }
 
+// Waiting visits written for each visit opened while some wait.
+constexpr size_t kWrittenPerOpened = 2;
+
 // The open visits at which superseded ones are first stored.
 constexpr int32_t kFirstStore = 4096;
 int32_t firstStore = kFirstStore;
@@ -570,6 +573,11 @@ void vVisitCollection::Unpack() const {
 
 void vVisitCollection::VisitOpened(const vOneVisit& visit) {
   if (visit.firstTime > latestOpened_) latestOpened_ = visit.firstTime;
+  // Visits that still wait when new ones open are written two for each, so
+  // the waiting are gone long before the open ones have grown back to what
+  // they were before the store: the visits alive never outnumber what they
+  // were when a store wrote them at once, whatever time the counting has.
+  if (WaitingCount() > 0) StoreWaiting(kWrittenPerOpened);
   if (!storesSuperseded || visits.count < storeWhenOpen_ || (!stored_ && visits.count < firstStore)) return;
   // The visit just opened is the caller's to fill in: it is never quiet.
   StoreLeftVisits(std::min(QuietBefore(), visit.lastTime));
