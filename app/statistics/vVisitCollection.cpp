@@ -75,6 +75,7 @@ void vVisitCollection::Clear() {
   stored_.reset();
   waiting_.clear();
   waitingFrom_ = 0;
+  aliveAtStore_ = 0;
   nextOpened_ = 0;
   storeWhenOpen_ = 0;
   latestOpened_ = 0;

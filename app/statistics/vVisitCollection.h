@@ -99,6 +99,7 @@ public:
   bool ofDay = false;
   // After the counting linked `visit`, newly opened here.
   void VisitOpened(const vOneVisit& visit);
+  // Stores the superseded visits there are, written at once.
   void StoreSuperseded();
   // Clients whose newest visit is stored quiet.
   size_t QuietCount() const { return quietCount_; }
@@ -108,8 +109,10 @@ public:
   // the store, each freed once written: the writing, most of a store's
   // work, then need not hold up the counting. The counting thread writes
   // them a few at a time (StoreWaiting, `most` visits) where it would wait
-  // for lines anyway; what still waits is written at the next storing, and
-  // before anything reads the store. True while some still wait.
+  // for lines anyway; what still waits is written one for each visit opened
+  // once the open ones have grown back to their number before the store,
+  // the rest at the next storing, and all before anything reads the store.
+  // True while some still wait.
   bool StoreWaiting(size_t most);
   size_t WaitingCount() const { return waiting_.size() - waitingFrom_; }
   // f(visit) for every visit in opening order, a stored one decoded into a
@@ -228,8 +231,9 @@ public:
   // walk over every visit reads nothing that Sort changes, so it may run on
   // another thread while Sort orders the index; CalcTotalsFrom then adds
   // the lengths in the index order Sort left. Nothing else may change the
-  // visits between the two; a walk that does not fit (visits not stored,
-  // an index never sorted) is made again by CalcTotals.
+  // visits between the two, and none may wait to be written (any walk in
+  // opening order writes them); a walk that does not fit (visits not
+  // stored, an index never sorted) is made again by CalcTotals.
   struct TotalsWalk {
     bool made = false;
     bool sorted = false;    // made for an index order other than the opening order
@@ -313,6 +317,8 @@ private:
   // the entries they become.
   mutable std::vector<std::unique_ptr<vOneVisit>> waiting_;
   mutable size_t waitingFrom_ = 0;
+  // The visits in the list when the last store took the waiting ones out.
+  int32_t aliveAtStore_ = 0;
   // Every waiting visit written, before the store is read or changed.
   void StoreAllWaiting() const;
   // The waiting visit that stored entry k (at or after the written ones) is.

@@ -318,9 +318,6 @@ void WithoutRemovalHook(vDualList<vOneVisit>& list, F f) {
   f();
 }
 
-// Waiting visits written for each visit opened while some wait.
-constexpr size_t kWrittenPerOpened = 2;
-
 // The open visits at which superseded ones are first stored.
 constexpr int32_t kFirstStore = 4096;
 int32_t firstStore = kFirstStore;
@@ -573,11 +570,12 @@ void vVisitCollection::Unpack() const {
 
 void vVisitCollection::VisitOpened(const vOneVisit& visit) {
   if (visit.firstTime > latestOpened_) latestOpened_ = visit.firstTime;
-  // Visits that still wait when new ones open are written two for each, so
-  // the waiting are gone long before the open ones have grown back to what
-  // they were before the store: the visits alive never outnumber what they
-  // were when a store wrote them at once, whatever time the counting has.
-  if (WaitingCount() > 0) StoreWaiting(kWrittenPerOpened);
+  // Visits that still wait when the open ones have grown back to what they
+  // were before the store are written one for each visit opened: the visits
+  // alive never outnumber those of a store written at once, whatever time
+  // the counting has for them.
+  if (WaitingCount() > 0 && size_t(visits.count) + WaitingCount() > size_t(aliveAtStore_))
+    StoreWaiting(size_t(visits.count) + WaitingCount() - size_t(aliveAtStore_));
   if (!storesSuperseded || visits.count < storeWhenOpen_ || (!stored_ && visits.count < firstStore)) return;
   // The visit just opened is the caller's to fill in: it is never quiet.
   StoreLeftVisits(std::min(QuietBefore(), visit.lastTime));
@@ -599,7 +597,10 @@ double vVisitCollection::QuietBefore() const {
   return latestOpened_ - MaxSessionTime() - kQuietMargin;
 }
 
-void vVisitCollection::StoreSuperseded() { StoreLeftVisits(-std::numeric_limits<double>::infinity()); }
+void vVisitCollection::StoreSuperseded() {
+  StoreLeftVisits(-std::numeric_limits<double>::infinity());
+  StoreAllWaiting();
+}
 
 void vVisitCollection::StoreLeftVisits(double quietBefore) {
   if (IsPacked() || visits.count == 0) return;
@@ -688,6 +689,7 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
     gone.SetSize(0);
   }
   if (gone.count == 0) return;
+  aliveAtStore_ = visits.count;
   if (!stored_) stored_ = std::make_unique<Stored>();
   // Room made once, for entries as long as those stored so far and a little
   // over, rather than grown and given back piece by piece.
