@@ -1195,6 +1195,18 @@ vOneVisit* CountRequest(vVisitCollection& c, uint32_t ip, int16_t key, double ti
   return v;
 }
 
+// The same request of client 10.7.0.`client` counted in two collections:
+// alike when each gives the same visit but for whose collection numbered it.
+testing::AssertionResult CountedAlike(vVisitCollection& a, vVisitCollection& b, int client, double time, int bytes) {
+  const uint32_t ip = Ip(10, 7, 0, client);
+  const auto key = int16_t(client % 3);
+  // Compared at once: a visit the collection stored is no longer there.
+  const std::string x = Fields(*CountRequest(a, ip, key, time, bytes));
+  const std::string y = Fields(*CountRequest(b, ip, key, time, bytes));
+  if (x.substr(0, x.rfind('|')) == y.substr(0, y.rfind('|'))) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << client << " at " << time << ": " << x << " against " << y;
+}
+
 }  // namespace
 
 // The newest visits of clients quiet for long are stored while the counting
@@ -1210,15 +1222,7 @@ TEST(VisitCollectionTest, QuietVisitsAreStoredAndComeBackWhenTimesGoBack) {
   quiet.storesSuperseded = true;
   const double start = 45418.0, minute = 1.0 / 1440;
   int n = 0;
-  auto request = [&](int client, double time) {
-    const uint32_t ip = Ip(10, 7, 0, client);
-    const auto key = int16_t(client % 3);
-    const int bytes = 100 + n++ * 7;
-    // Compared at once: a visit the collection stored is no longer there.
-    const std::string a = Fields(*CountRequest(quiet, ip, key, time, bytes));
-    const std::string b = Fields(*CountRequest(plain, ip, key, time, bytes));
-    ASSERT_EQ(a.substr(0, a.rfind('|')), b.substr(0, b.rfind('|'))) << client << " at " << time;
-  };
+  auto request = [&](int client, double time) { ASSERT_TRUE(CountedAlike(quiet, plain, client, time, 100 + n++ * 7)); };
   // Minute by minute, in blocks of two hours: 20 clients each come back every
   // 20 minutes, and then stay away for four hours while two other groups do.
   auto minuteOf = [&](int i) { return (i % 20) + 20 * ((i / 120) % 3); };
@@ -1277,12 +1281,7 @@ TEST(VisitCollectionTest, VisitsWaitingToBeWrittenAreStoredVisitsAllTheSame) {
     int n = 0;
     for (const auto& [client, time] : requests) {
       waitedAcross = waitedAcross || waiting.WaitingCount() > 0;
-      const uint32_t ip = Ip(10, 7, 0, client);
-      const auto key = int16_t(client % 3);
-      const int bytes = 100 + n++ * 7;
-      const std::string a = Fields(*CountRequest(waiting, ip, key, time, bytes));
-      const std::string b = Fields(*CountRequest(plain, ip, key, time, bytes));
-      ASSERT_EQ(a.substr(0, a.rfind('|')), b.substr(0, b.rfind('|'))) << client << " at " << time;
+      ASSERT_TRUE(CountedAlike(waiting, plain, client, time, 100 + n++ * 7));
       ASSERT_EQ(waiting.GetCount(), plain.GetCount());
       someWaited = someWaited || waiting.WaitingCount() > 0;
       quietWaited = quietWaited || (waiting.WaitingCount() > 0 && waiting.QuietCount() > 0);
