@@ -9,7 +9,7 @@
 //                                    OUT gets the statistics, to compare builds;
 //                                    --robots counts robots as well)
 //   AnalysisBench --whole-run [--sizes N,N...] [--cpus N|all,...] [--repeat R]
-//                 [--kinds plain,gzip,w3c,robots] [--program ORVT] [--before ORVT]
+//                 [--kinds plain,gzip,w3c,robots,growing] [--program ORVT] [--before ORVT]
 //                 [--dir FOLDER] [--keep]
 //                                    (the program itself, `orvt NAME.prj upload`:
 //                                    analysis, report and delivery, on 2 and on
@@ -179,9 +179,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: %s [--lines N] [--clients N] [--days N] [--dir FOLDER] [--keep]\n"
                  "       %s --analyse FILE... [--dump OUT] [--robots]\n"
-                 "       %s --whole-run [--sizes N,N] [--cpus N|all,...] [--kinds plain,gzip,w3c,robots] [--repeat R]\n"
-                 "                      [--program ORVT] [--before ORVT] [--clients N] [--days N] [--dir FOLDER]\n"
-                 "                      [--keep]\n",
+                 "       %s --whole-run [--sizes N,N] [--cpus N|all,...] [--kinds plain,gzip,w3c,robots,growing]\n"
+                 "                      [--repeat R] [--program ORVT] [--before ORVT] [--clients N] [--days N]\n"
+                 "                      [--dir FOLDER] [--keep]\n",
                  argv[0], argv[0], argv[0]);
     return 2;
   }
@@ -206,10 +206,17 @@ int main(int argc, char** argv) {
       RunResult written;
       return RunInChild(
                  [&] {
-                   testsupport::LogGenerator gen(testsupport::SizedLog(lines, o.clients, o.days, 1));
                    RunResult r;
-                   const bool ok = gen.WriteApache(folder + "/access.log") && gen.WriteApacheGz(folder + "/access.log.gz") &&
-                                   gen.WriteW3C(folder + "/u_ex.log") && gen.WriteTruth(folder + "/truth.txt");
+                   bool ok;
+                   {
+                     const int clients = wholerun::GrowingClients(o.clients, lines);
+                     testsupport::LogGenerator grown(testsupport::SizedLog(lines, clients, o.days, 1));
+                     ok = grown.WriteApache(folder + "/access_growing.log");
+                   }
+                   // The truth last: a folder that holds it holds every log.
+                   testsupport::LogGenerator gen(testsupport::SizedLog(lines, o.clients, o.days, 1));
+                   ok = ok && gen.WriteApache(folder + "/access.log") && gen.WriteApacheGz(folder + "/access.log.gz") &&
+                        gen.WriteW3C(folder + "/u_ex.log") && gen.WriteTruth(folder + "/truth.txt");
                    if (!ok) r.seconds = -1;
                    return r;
                  },

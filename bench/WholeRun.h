@@ -8,13 +8,17 @@
 // A gzip log is run twice in a row: first as a log the program has not seen
 // (its remembered tails are removed before), then again, when it knows the
 // log's tail from the run before. "robots" is the plain log with robots
-// counted. A second program (`before`, an older build say) runs every case
-// right after the first one, in the same rounds.
+// counted. "growing" counts robots too, over a plain log whose clients grow
+// with its lines (as many for every million lines as the other logs have in
+// all), so the memory a further million lines takes shows as a site that
+// grows would see it. A second program (`before`, an older build say) runs
+// every case right after the first one, in the same rounds.
 //
 // Printed per case: lines per second (lines over wall time), wall seconds,
 // CPU seconds (user and system, every thread) and peak memory (the largest
-// resident set). Webalizer, when installed, runs the plain log beside it. A
-// run that fails is told with its exit and the last line it wrote.
+// resident set); over two sizes or more, the peak memory each further
+// million lines adds. Webalizer, when installed, runs the plain log beside
+// it. A run that fails is told with its exit and the last line it wrote.
 #pragma once
 
 #include <sched.h>
@@ -38,7 +42,7 @@ namespace wholerun {
 struct Settings {
   std::vector<int64_t> sizes{1000000, 4000000};
   std::vector<int> cpus{2, 0};  // 0: every usable processor
-  std::vector<std::string> kinds{"plain", "gzip", "w3c", "robots"};
+  std::vector<std::string> kinds{"plain", "gzip", "w3c", "robots", "growing"};
   int repeat = 3;
   int clients = 30000;
   int days = 7;
@@ -129,6 +133,22 @@ inline Sample RunBound(const std::vector<std::string>& argv, int cpus, const std
   return s;
 }
 
+// The clients of a "growing" log: `clients` for every million lines.
+inline int GrowingClients(int clients, int64_t lines) {
+  return int(std::max<int64_t>(1, int64_t(clients) * lines / 1000000));
+}
+
+// The log a kind of run reads, among those `generate` writes.
+inline const char* LogOfKind(const std::string& kind) {
+  if (kind == "gzip") return "access.log.gz";
+  if (kind == "w3c") return "u_ex.log";
+  if (kind == "growing") return "access_growing.log";
+  return "access.log";
+}
+
+// Whether a kind of run counts robots; every other leaves them out.
+inline bool RobotsCountedIn(const std::string& kind) { return kind == "robots" || kind == "growing"; }
+
 inline double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -177,7 +197,7 @@ struct Case {
         log(std::move(l)) {}
   int64_t lines;
   int cpus;
-  std::string kind;     // plain, gzip first, gzip repeat, w3c, robots, or webalizer plain
+  std::string kind;     // plain, gzip first, gzip repeat, w3c, robots, growing, or webalizer plain
   std::string program;  // "after", "before" or "peer"
   std::vector<std::string> argv;
   std::string cwd;
@@ -188,8 +208,33 @@ struct Case {
   int notRepeated = 0;    // gzip repeats that found no remembered tail
 };
 
-// `generate` writes the three logs of a size into a folder (access.log,
-// access.log.gz, u_ex.log); false on failure.
+// The peak memory each further million lines adds, from the smallest size
+// to the largest, for every run of every program on every processor count.
+inline void PrintPeakGrowth(const std::vector<Case>& cases) {
+  bool header = false;
+  for (const Case& small : cases) {
+    if (small.peak.empty()) continue;
+    const Case* large = nullptr;
+    bool smallest = true;
+    for (const Case& c : cases) {
+      if (c.cpus != small.cpus || c.kind != small.kind || c.program != small.program || c.peak.empty()) continue;
+      smallest = smallest && c.lines >= small.lines;
+      if (c.lines > small.lines && (!large || c.lines > large->lines)) large = &c;
+    }
+    if (!smallest || !large) continue;
+    if (!header) std::printf("\npeak growth per further million lines\n%5s %-16s %-7s %10s %10s %10s\n", "cpus",
+                             "run", "program", "from", "to", "MiB");
+    header = true;
+    const std::string cpus = small.cpus == 0 ? "all" : std::to_string(small.cpus);
+    std::printf("%5s %-16s %-7s %10lld %10lld %10.1f\n", cpus.c_str(), small.kind.c_str(), small.program.c_str(),
+                (long long)small.lines, (long long)large->lines,
+                (Median(large->peak) - Median(small.peak)) / (double(large->lines - small.lines) / 1e6));
+  }
+}
+
+// `generate` writes the four logs of a size into a folder (access.log,
+// access.log.gz, u_ex.log, and access_growing.log with clients growing with
+// the lines) and truth.txt; false on failure.
 template <class Generate>
 int Run(const Settings& o, Generate generate) {
   namespace fs = std::filesystem;
@@ -211,7 +256,10 @@ int Run(const Settings& o, Generate generate) {
   for (int64_t lines : o.sizes) {
     const fs::path folder = dir / std::to_string(lines);
     fs::create_directories(folder);
-    if (!fs::exists(folder / "truth.txt")) {
+    // A folder kept from before may lack a log a kind asks for.
+    bool generated = fs::exists(folder / "truth.txt");
+    for (const std::string& kind : o.kinds) generated = generated && fs::exists(folder / LogOfKind(kind));
+    if (!generated) {
       std::printf("generating %lld lines in %s\n", (long long)lines, folder.c_str());
       std::fflush(stdout);
       if (!generate(lines, folder.string())) {
@@ -222,9 +270,9 @@ int Run(const Settings& o, Generate generate) {
     for (int cpus : o.cpus) {
       if (cpus > processors) continue;
       for (const std::string& kind : o.kinds) {
-        const std::string log = (folder / (kind == "gzip" ? "access.log.gz" : kind == "w3c" ? "u_ex.log" : "access.log")).string();
+        const std::string log = (folder / LogOfKind(kind)).string();
         const std::string project = (folder / (kind + ".prj")).string();
-        if (!WriteProject(project, log, (folder / ("report_" + kind)).string(), kind == "robots")) return 1;
+        if (!WriteProject(project, log, (folder / ("report_" + kind)).string(), RobotsCountedIn(kind))) return 1;
         for (const auto& [label, program] : programs) {
           if (kind == "gzip") {
             for (const char* run : {"gzip first", "gzip repeat"})
@@ -304,6 +352,7 @@ int Run(const Settings& o, Generate generate) {
     std::printf("\n");
   }
   if (webalizer.empty()) std::printf("(webalizer is not installed: no side-by-side figure)\n");
+  PrintPeakGrowth(cases);
   if (ownDir && !o.keep) fs::remove_all(dir);
   return failures ? 1 : 0;
 }

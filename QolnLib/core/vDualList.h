@@ -158,6 +158,15 @@ public:
     }
   }
 
+  // Lets go of an item the list holds without taking it out: the node stays
+  // where it is until it is deleted, and then the item is not deleted with
+  // it, since the caller owns it from now. For items that hold their node.
+  void Disown(T* item)
+    requires Base::kNodeInItem
+  {
+    NodeOf(item)->owns = false;
+  }
+
   // Fills target with the item pointers in list order; its count becomes the
   // list's count and the list is left without a cursor. A target that is too
   // small grows to the count plus 127; a larger one keeps its buffer.

@@ -137,6 +137,11 @@ public:
   bool BeginTail() override;
   void CatchRecordTail(vFieldProvider* record) override;
   void EndTail() override;
+  // The visits that storing took out of the visit lists written into their
+  // stores a few at a time: the whole range's, and the day's when no second
+  // stage counts the days; the day's on the second stage.
+  bool UseSpareTime() override;
+  bool UseSpareTimeTail() override;
   // End of the input: the statistics' final pass.
   void Finish() override;
 

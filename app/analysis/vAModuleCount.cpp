@@ -1007,3 +1007,22 @@ bool vAModule::BeginTail() {
 }
 
 void vAModule::EndTail() { tailActive_ = false; }
+
+namespace {
+
+// Visits written at a time in time the counting would wait: a few
+// microseconds' work, so a batch of lines that comes meanwhile waits little.
+constexpr size_t kSpareTimeVisits = 32;
+
+bool StoreWaitingVisits(vOneTimeIntervalInterest* interval) {
+  return interval && interval->visitors && interval->visitors->StoreWaiting(kSpareTimeVisits);
+}
+
+}  // namespace
+
+bool vAModule::UseSpareTime() {
+  if (StoreWaitingVisits(&info.wholeRange)) return true;
+  return !tailActive_ && StoreWaitingVisits(info.curDate);
+}
+
+bool vAModule::UseSpareTimeTail() { return StoreWaitingVisits(info.curDate); }

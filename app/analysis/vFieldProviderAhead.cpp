@@ -640,7 +640,12 @@ void CatchTail(vRecordCatcher* catcher, BatchQueue& toTail, BatchQueue& toCatch,
                std::atomic<bool>& failed, std::exception_ptr& failure, size_t roomBytes) {
   vRunMessageQueue::Capture capture(messages);
   ThreadHeapRoom room(roomBytes);
-  while (RecordBatch* batch = toTail.TakeFull()) {
+  for (;;) {
+    // Where this thread would wait for lines, the catcher's work put off.
+    while (!toTail.HasFull() && catcher->UseSpareTimeTail()) {
+    }
+    RecordBatch* batch = toTail.TakeFull();
+    if (!batch) break;
     if (!failed.load(std::memory_order_acquire)) {
       try {
         PrefetchLaterBatch(*batch);
@@ -833,11 +838,16 @@ void CatchingStage::Run() {
   while (!stopped) {
     // Before this thread may wait, the second stage gets what waits for it.
     if (withTail && !toCatch_.HasFull()) tail_.Kick();
-    // Rather than wait for the cutting thread, take its decompressing on.
+    // Rather than wait for the cutting thread, take its decompressing on,
+    // then the catcher's work put off.
     cutting_.HelpWhileNothingParsed();
+    while (!toCatch_.HasFull() && catcher_->UseSpareTime()) {
+    }
     RecordBatch* batch = toCatch_.TakeFull();
     if (!batch) break;
     if (withTail && !batch->ready.IsSet()) tail_.Kick();
+    while (!batch->ready.IsSet() && catcher_->UseSpareTime()) {
+    }
     WaitUntilReady(batch);
     // The record before in line order, as its catching left it; before the
     // first of a batch, the format holds the last one caught.

@@ -24,6 +24,11 @@ public:
   virtual bool BeginTail() { return false; }
   virtual void CatchRecordTail(vFieldProvider* /*record*/) {}
   virtual void EndTail() {}
+  // Where the thread that calls CatchRecord, or the one that calls
+  // CatchRecordTail, would otherwise wait for records, it gives the catcher
+  // the time for a little of the work it put off; true while some is left.
+  virtual bool UseSpareTime() { return false; }
+  virtual bool UseSpareTimeTail() { return false; }
   // End of the input.
   virtual void Finish() {}
 };

@@ -73,6 +73,9 @@ void vVisitCollection::ZeroTotals() {
 void vVisitCollection::Clear() {
   ForgetQuiet();
   stored_.reset();
+  waiting_.clear();
+  waitingFrom_ = 0;
+  aliveAtStore_ = 0;
   nextOpened_ = 0;
   storeWhenOpen_ = 0;
   latestOpened_ = 0;
@@ -163,7 +166,7 @@ void vVisitCollection::File(vOneVisit* v) const {
     // v may be older than a stored quiet visit of its client (the list
     // filed again): then that one is the client's newest.
     QuietVisit* const quiet = quietOfClient_.Find(client);
-    if (quiet && quiet->entry && stored_->OpenedOf(quiet->entry - 1) > v->opened) {
+    if (quiet && quiet->entry && OpenedOfEntry(quiet->entry - 1) > v->opened) {
       opened = v->opened;
     } else {
       SupersedeQuiet(quiet);

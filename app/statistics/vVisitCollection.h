@@ -99,10 +99,22 @@ public:
   bool ofDay = false;
   // After the counting linked `visit`, newly opened here.
   void VisitOpened(const vOneVisit& visit);
+  // Stores the superseded visits there are, written at once.
   void StoreSuperseded();
   // Clients whose newest visit is stored quiet.
   size_t QuietCount() const { return quietCount_; }
-  int32_t StoredCount() const { return stored_ ? int32_t(stored_->at.size()) : 0; }
+  // The stored visits, those still waiting to be written included.
+  int32_t StoredCount() const { return stored_ ? int32_t(stored_->at.size() + WaitingCount()) : 0; }
+  // The visits that storing took out of the list wait to be written into
+  // the store, each freed once written: the writing, most of a store's
+  // work, then need not hold up the counting. The counting thread writes
+  // them a few at a time (StoreWaiting, `most` visits) where it would wait
+  // for lines anyway; what still waits is written one for each visit opened
+  // once the open ones have grown back to their number before the store,
+  // the rest at the next storing, and all before anything reads the store.
+  // True while some still wait.
+  bool StoreWaiting(size_t most);
+  size_t WaitingCount() const { return waiting_.size() - waitingFrom_; }
   // f(visit) for every visit in opening order, a stored one decoded into a
   // scratch visit of its own and packed again afterwards when `writeBack`.
   // f changes the figures of a visit; its client, owner and pages it leaves
@@ -215,8 +227,9 @@ public:
   // walk over every visit reads nothing that Sort changes, so it may run on
   // another thread while Sort orders the index; CalcTotalsFrom then adds
   // the lengths in the index order Sort left. Nothing else may change the
-  // visits between the two; a walk that does not fit (visits not stored,
-  // an index never sorted) is made again by CalcTotals.
+  // visits between the two, and none may wait to be written (any walk in
+  // opening order writes them); a walk that does not fit (visits not
+  // stored, an index never sorted) is made again by CalcTotals.
   struct TotalsWalk {
     bool made = false;
     bool sorted = false;    // made for an index order other than the opening order
@@ -296,6 +309,20 @@ private:
     bool timeBased = false;
   };
   mutable std::unique_ptr<Stored> stored_;
+  // The visits waiting to be written, from waitingFrom_ on, in the order of
+  // the entries they become.
+  mutable std::vector<std::unique_ptr<vOneVisit>> waiting_;
+  mutable size_t waitingFrom_ = 0;
+  // The visits in the list when the last store took the waiting ones out.
+  int32_t aliveAtStore_ = 0;
+  // Every waiting visit written, before the store is read or changed.
+  void StoreAllWaiting() const;
+  // The waiting visit that stored entry k (at or after the written ones) is.
+  const vOneVisit& WaitingEntry(size_t k) const { return *waiting_[waitingFrom_ + (k - stored_->at.size())]; }
+  // The opening number of stored entry k, written or waiting.
+  uint32_t OpenedOfEntry(size_t k) const {
+    return k < stored_->at.size() ? stored_->OpenedOf(k) : WaitingEntry(k).opened;
+  }
   uint32_t nextOpened_ = 0;
   int32_t storeWhenOpen_ = 0;
 

@@ -482,6 +482,7 @@ void vVisitCollection::NumberPieces(const vOneVisit& v, WalkedPath& walked) {
 }
 
 std::vector<uint32_t> vVisitCollection::StoredInOpeningOrder() const {
+  StoreAllWaiting();
   // Once the finishing has stored them again they are in opening order: the
   // walks after it, over a hundred thousand entries, need no list for that.
   if (!stored_ || stored_->openedInOrder || std::is_sorted(stored_->opened.begin(), stored_->opened.end())) return {};
@@ -509,6 +510,7 @@ std::vector<uint32_t> vVisitCollection::StoredInOpeningOrder() const {
 }
 
 void vVisitCollection::Pack() {
+  StoreAllWaiting();
   if (visits.count == 0 && !stored_) return;
   if (!stored_) stored_ = std::make_unique<Stored>();
   Stored& s = *stored_;
@@ -537,6 +539,7 @@ void vVisitCollection::Pack() {
 
 void vVisitCollection::Unpack() const {
   if (!stored_) return;
+  StoreAllWaiting();
   // Unpacking changes how the visits are held, not what they are.
   auto& self = const_cast<vVisitCollection&>(*this);
   std::vector<vOneVisit*> all;
@@ -567,6 +570,12 @@ void vVisitCollection::Unpack() const {
 
 void vVisitCollection::VisitOpened(const vOneVisit& visit) {
   if (visit.firstTime > latestOpened_) latestOpened_ = visit.firstTime;
+  // Visits that still wait when the open ones have grown back to what they
+  // were before the store are written one for each visit opened: the visits
+  // alive never outnumber those of a store written at once, whatever time
+  // the counting has for them.
+  if (WaitingCount() > 0 && size_t(visits.count) + WaitingCount() > size_t(aliveAtStore_))
+    StoreWaiting(size_t(visits.count) + WaitingCount() - size_t(aliveAtStore_));
   if (!storesSuperseded || visits.count < storeWhenOpen_ || (!stored_ && visits.count < firstStore)) return;
   // The visit just opened is the caller's to fill in: it is never quiet.
   StoreLeftVisits(std::min(QuietBefore(), visit.lastTime));
@@ -588,10 +597,15 @@ double vVisitCollection::QuietBefore() const {
   return latestOpened_ - MaxSessionTime() - kQuietMargin;
 }
 
-void vVisitCollection::StoreSuperseded() { StoreLeftVisits(-std::numeric_limits<double>::infinity()); }
+void vVisitCollection::StoreSuperseded() {
+  StoreLeftVisits(-std::numeric_limits<double>::infinity());
+  StoreAllWaiting();
+}
 
 void vVisitCollection::StoreLeftVisits(double quietBefore) {
   if (IsPacked() || visits.count == 0) return;
+  // The store is written in the order the visits left the list.
+  StoreAllWaiting();
   // The index of newest visits follows the visits as they open, so only
   // those not keyed yet go in; filing marks the visits they supersede. The
   // marks are made again from the list when they do not answer as the list
@@ -675,6 +689,7 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
     gone.SetSize(0);
   }
   if (gone.count == 0) return;
+  aliveAtStore_ = visits.count;
   if (!stored_) stored_ = std::make_unique<Stored>();
   // Room made once, for entries as long as those stored so far and a little
   // over, rather than grown and given back piece by piece.
@@ -688,14 +703,16 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
   if (atRoom > s.at.capacity()) ReserveNow(s.at, atGrown);
   if (atRoom > s.Opened().capacity()) ReserveNow(s.Opened(), atGrown);
   // The walk has gone past thousands of visits since it met these: each is
-  // asked for again a few stores ahead, with the node in front of it, which
-  // its deletion reads, and the pages it mostly holds in its own room after it.
-  // A quiet one's slots in the indexes of clients are asked for too.
+  // asked for again a few ahead, the node in front of it, which letting it
+  // go and its deletion write. A quiet one's latest request and its slots in
+  // the indexes of clients are asked for too.
   constexpr size_t kStoreAhead = 4;
   const auto fetch = [&](size_t i) {
-    const char* at = reinterpret_cast<const char*>(superseded[i]);
-    for (ptrdiff_t line = -32; line < ptrdiff_t(sizeof(vOneVisit)) + 64; line += 64) PrefetchLine(at + line);
+    const vOneVisit* v = superseded[i];
+    PrefetchLine(reinterpret_cast<const char*>(v) - vOneVisit::kNodeRoom);
+    PrefetchLine(v);
     if (quiet[i]) {
+      PrefetchLine(&v->lastTime);
       quietOfClient_.Prefetch(clientOf[i]);
       newestOfClient.Prefetch(clientOf[i]);
     }
@@ -714,10 +731,14 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
       // for the client later are told from it alone not to continue it.
       float bound = float(v.lastTime);
       if (double(bound) < v.lastTime) bound = std::nextafter(bound, std::numeric_limits<float>::infinity());
-      quietOfClient_.Set(client, QuietVisit{uint32_t(s.at.size()) + 1, bound});
+      quietOfClient_.Set(client, QuietVisit{uint32_t(s.at.size() + waiting_.size()) + 1, bound});
       newestOfClient.Erase(client);
     }
-    Store(*superseded[i]);
+    // Its entry is written later: the list lets go of it as it deletes its node.
+    vOneVisit* const v = superseded[i];
+    if (v->opened >= s.openedEnd) s.openedEnd = v->opened + 1;
+    visits.Disown(v);
+    waiting_.emplace_back(v);
   }
   // The positions are the list's: nothing needs the list walked once more to
   // hand each visit to the stale marker, since the visits that go are no
@@ -728,12 +749,43 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
   filedSum_ ^= goneSum;
   supersededCount_ = 0;
   lastClient_ = kNoClient;
+}
+
+bool vVisitCollection::StoreWaiting(size_t most) {
+  if (WaitingCount() == 0) return false;
+  const size_t end = std::min(waiting_.size(), waitingFrom_ + most);
+  // The visits lie scattered over the heap, cold since they left the list:
+  // each is asked for a few stores ahead, with the pages it mostly holds in
+  // its own room after it.
+  constexpr size_t kAhead = 4;
+  const auto fetch = [&](size_t i) {
+    const char* at = reinterpret_cast<const char*>(waiting_[i].get());
+    for (ptrdiff_t line = 0; line < ptrdiff_t(sizeof(vOneVisit)) + 64; line += 64) PrefetchLine(at + line);
+  };
+  for (size_t i = waitingFrom_; i < std::min(end, waitingFrom_ + kAhead); ++i) fetch(i);
+  for (size_t i = waitingFrom_; i < end; ++i) {
+    if (i + kAhead < end) fetch(i + kAhead);
+    Store(*waiting_[i]);
+    waiting_[i].reset();
+  }
+  waitingFrom_ = end;
+  if (end < waiting_.size()) return true;
+  waiting_.clear();
+  waitingFrom_ = 0;
   // What the entries did not use goes back, unless that is little.
-  if (s.bytes.capacity() - s.bytes.size() > s.bytes.size() / 32) s.bytes.shrink_to_fit();
+  StoreBytes& bytes = stored_->bytes;
+  if (bytes.capacity() - bytes.size() > bytes.size() / 32) bytes.shrink_to_fit();
+  return false;
+}
+
+void vVisitCollection::StoreAllWaiting() const {
+  // Writing them changes how the visits are held, not what they are.
+  if (WaitingCount() > 0) const_cast<vVisitCollection&>(*this).StoreWaiting(WaitingCount());
 }
 
 template <class OnSlot, class OnStored>
 void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) const {
+  StoreAllWaiting();
   const std::vector<uint32_t> order = StoredInOpeningOrder();
   const size_t stored = StoredCount();
   const auto entry = [&order](size_t k) { return order.empty() ? k : size_t(order[k]); };
@@ -815,6 +867,7 @@ vVisitCollection::Figures FiguresOf(const vOneVisit& v) {
 
 void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&)>& f, bool writeBack,
                                              bool packAll, bool pagesByWalk) {
+  StoreAllWaiting();
   if (IsPacked()) Unpack();
   // The open visits go into the store with the rest only where the store
   // can take them in their list's order.
@@ -933,6 +986,7 @@ bool vVisitCollection::StoredAloneInOrder() const {
 }
 
 std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder(int pieces) const {
+  StoreAllWaiting();
   std::vector<Figures> figures;
   ReserveNow(figures, size_t(visits.count + StoredCount()));
   // Every visit stored, in opening order: each entry's figures go to its own
@@ -950,6 +1004,7 @@ std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder(i
 }
 
 void vVisitCollection::FiguresInStretches(int pieces, const std::function<void(const std::vector<Figures>&)>& f) const {
+  StoreAllWaiting();
   if (!StoredAloneInOrder()) return f(FiguresInOpeningOrder(pieces));
   // The figures of a large log's visits all at once were the largest block
   // of its finishing: a stretch's are a megabyte.
@@ -967,6 +1022,7 @@ void vVisitCollection::FiguresInStretches(int pieces, const std::function<void(c
 }
 
 void vVisitCollection::SortStored(int pieces) {
+  StoreAllWaiting();
   // The keys of Sort, in the order Sort meets them on a list never sorted
   // before (the opening order), sorted the same way: the same order results.
   // The key whole, in the 12 bytes the two figures took.
@@ -1017,6 +1073,7 @@ void vVisitCollection::CalcTotalsFrom(TotalsWalk& walk) {
 }
 
 vVisitCollection::TotalsWalk vVisitCollection::WalkTotals(bool sorted) const {
+  StoreAllWaiting();
   // Hits, pages and bytes are summed wide, in any order. The lengths are
   // added in single precision in index order, as CalcTotals goes, because
   // their sums depend on the order: only they are kept for each visit.
@@ -1089,6 +1146,8 @@ void vVisitCollection::SumTotals(const TotalsWalk& w) {
 void vVisitCollection::DropVisits() {
   ForgetQuiet();
   stored_.reset();
+  waiting_.clear();
+  waitingFrom_ = 0;
   visits.DeleteAll();
 }
 
@@ -1103,12 +1162,19 @@ vOneVisit* vVisitCollection::FindQuiet(uint32_t address, int16_t clientKey, int*
   if (quietCount_ == 0) return nullptr;
   const QuietVisit* quiet = quietOfClient_.Find(ClientOf(address, clientKey));
   if (!quiet || quiet->entry == 0 || time - timeout > double(quiet->latestBound)) return nullptr;
-  // The latest request of the stored visit, near the figures' start.
-  Reader in(stored_->bytes.data() + stored_->at[quiet->entry - 1]);
-  const uint8_t form = ReadHead(in).form;
-  in.SkipNumbers(1);  // the robot
-  double firstTime, lastTime;
-  ReadTimes(in, form, BaseOf(*stored_), firstTime, lastTime);
+  // The latest request of the stored visit, near the figures' start, or of
+  // the visit itself while it waits to be written.
+  const size_t k = quiet->entry - 1;
+  double lastTime;
+  if (k < stored_->at.size()) {
+    Reader in(stored_->bytes.data() + stored_->at[k]);
+    const uint8_t form = ReadHead(in).form;
+    in.SkipNumbers(1);  // the robot
+    double firstTime;
+    ReadTimes(in, form, BaseOf(*stored_), firstTime, lastTime);
+  } else {
+    lastTime = WaitingEntry(k).lastTime;
+  }
   if (time - timeout > lastTime) return nullptr;
   WakeQuiet();
   return FindActiveVisitFully(address, clientKey, outPosition, time, timeout);
@@ -1116,6 +1182,7 @@ vOneVisit* vVisitCollection::FindQuiet(uint32_t address, int16_t clientKey, int*
 
 void vVisitCollection::WakeQuiet() const {
   if (quietCount_ == 0) return;
+  StoreAllWaiting();
   // A store that keeps an index order is only unpacked whole.
   if (!stored_->indexOrder.empty()) return Unpack();
   auto& self = const_cast<vVisitCollection&>(*this);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/chart/Axis.h"
@@ -84,14 +85,16 @@ public:
   TRect ChartRect() const { return chartRect_; }
   // The axis labels of the last drawing, each axis's in label order, with the
   // box its text took on the canvas; a label left out to keep the others
-  // apart has the box it would have taken.
+  // apart has the box it would have taken. The report's picture writers may
+  // draw one chart on several threads at once: each drawing lists its labels
+  // apart and hands them over whole, the last one to end being the list.
   struct AxisLabelBox {
     const TChartAxis* axis;
     AnsiString text;
     TRect box;
     bool shown;
   };
-  const std::vector<AxisLabelBox>& AxisLabelBoxes() const { return labelBoxes_; }
+  std::vector<AxisLabelBox> AxisLabelBoxes() const;
 
   // Draws the whole chart into r of canvas.
   void Draw(TCanvas* canvas, const TRect& r);
@@ -111,7 +114,8 @@ protected:
 private:
   static int ClampMargin(int v) { return v < 0 ? 0 : (v > 40 ? 40 : v); }
   void Detach(TChartSeries* series);
-  void DrawAxesAndSeries(TCanvas* c, TRect room, const TRect& outer, const std::vector<TChartSeries*>& active);
+  void DrawAxesAndSeries(TCanvas* c, TRect room, const TRect& outer, const std::vector<TChartSeries*>& active,
+                         std::vector<AxisLabelBox>& labelBoxes);
 
   std::unique_ptr<TChartTitle> title_, subTitle_, foot_, subFoot_;
   std::unique_ptr<TChartLegend> legend_;
@@ -128,6 +132,7 @@ private:
   std::vector<TChartSeries*> series_;  // not owned
   TRect chartRect_;
   std::vector<AxisLabelBox> labelBoxes_;
+  mutable std::mutex labelBoxesMutex_;
 
   friend class TChartSeries;
 };

@@ -122,8 +122,21 @@ int Plot::Pos(const Scale& s, double v, bool horizontal) const {
 
 }  // namespace chartdraw
 
+std::vector<TChart::AxisLabelBox> TChart::AxisLabelBoxes() const {
+  std::lock_guard lock(labelBoxesMutex_);
+  return labelBoxes_;
+}
+
 void TChart::Draw(TCanvas* canvas, const TRect& r) {
-  labelBoxes_.clear();
+  std::vector<AxisLabelBox> labelBoxes;
+  struct HandOver {
+    TChart& chart;
+    std::vector<AxisLabelBox>& boxes;
+    ~HandOver() {
+      std::lock_guard lock(chart.labelBoxesMutex_);
+      chart.labelBoxes_ = std::move(boxes);
+    }
+  } handOver{*this, labelBoxes};
   if (!canvas || r.IsEmpty()) return;
   TCanvas* c = canvas;
   HDC dc = c->Handle();
@@ -172,14 +185,15 @@ void TChart::Draw(TCanvas* canvas, const TRect& r) {
     chartRect_ = room;
     for (TChartSeries* s : active) chartdraw::DrawPieSeries(*this, c, static_cast<TPieSeries&>(*s), room, r);
   } else if (room.Width() > 10 && room.Height() > 10) {
-    DrawAxesAndSeries(c, room, r, active);
+    DrawAxesAndSeries(c, room, r, active, labelBoxes);
   }
 
   RestoreDC(dc, saved);
   c->Refresh();
 }
 
-void TChart::DrawAxesAndSeries(TCanvas* c, TRect room, const TRect& outer, const std::vector<TChartSeries*>& active) {
+void TChart::DrawAxesAndSeries(TCanvas* c, TRect room, const TRect& outer, const std::vector<TChartSeries*>& active,
+                               std::vector<AxisLabelBox>& labelBoxes) {
   Plot plot;
   plot.chart = this;
   plot.canvas = c;
@@ -420,8 +434,8 @@ void TChart::DrawAxesAndSeries(TCanvas* c, TRect room, const TRect& outer, const
   chartdraw::DrawSeriesOnAxes(plot, axisSeries);
 
   // Axis lines, ticks, labels and titles in front of the series.
-  auto keep = [this](const TChartAxis& axis, const Placed& p, bool shown) {
-    labelBoxes_.push_back({&axis, p.text, p.box, shown});
+  auto keep = [&labelBoxes](const TChartAxis& axis, const Placed& p, bool shown) {
+    labelBoxes.push_back({&axis, p.text, p.box, shown});
   };
   if (vAxis.Visible()) {
     if (vAxis.Axis().Visible) Line(c, front.Left, front.Top, front.Left, front.Bottom + 1, vAxis.Axis().Color);

@@ -444,6 +444,71 @@ TEST(RecordCopies, TheSecondCatchingStageTakesEveryRecordInLineOrder) {
   }
 }
 
+namespace {
+
+// A catcher that puts work off on both stages, a unit every few records, and
+// does a unit in each spare moment it is given; it notes the threads.
+class PuttingOffCatcher : public vRecordCatcher {
+public:
+  struct Stage {
+    int putOff = 0, done = 0;
+    std::vector<std::thread::id> catching, spare;
+    void Caught(int record) {
+      if (catching.empty() || catching.back() != std::this_thread::get_id())
+        catching.push_back(std::this_thread::get_id());
+      if (record % 40 == 0) ++putOff;
+    }
+    bool Spare() {
+      if (spare.empty() || spare.back() != std::this_thread::get_id()) spare.push_back(std::this_thread::get_id());
+      if (done < putOff) ++done;
+      return done < putOff;
+    }
+  };
+  Stage first, tail;
+  int caught = 0, caughtTail = 0;
+  bool TakesRecordCopies() const override { return true; }
+  bool BeginTail() override { return true; }
+  void CatchRecord(vFieldProvider*) override { first.Caught(caught++); }
+  void CatchRecordTail(vFieldProvider*) override { tail.Caught(caughtTail++); }
+  bool UseSpareTime() override { return first.Spare(); }
+  bool UseSpareTimeTail() override { return tail.Spare(); }
+};
+
+}  // namespace
+
+// Where a stage would wait for records, the catcher gets the time for the
+// work it put off, on the thread of that stage: by the end of the reading
+// every unit of it is done, whichever shape the reading took.
+TEST(RecordCopies, EachStageGivesItsSpareTimeToTheWorkItsCatcherPutOff) {
+  ScratchDir dir;
+  const std::string path = GeneratedLog(dir, false);
+  for (int threads : {0, 1, 3}) {
+    SCOPED_TRACE(threads);
+    ParseThreads parseThreads(threads);
+    PuttingOffCatcher catcher;
+    vApAnalyzer format;
+    vTextReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    EXPECT_TRUE(format.ReadLogLines(&reader, &catcher));
+    ASSERT_EQ(catcher.caught, 3000);
+    EXPECT_EQ(catcher.first.putOff, 75);
+    EXPECT_EQ(catcher.first.done, catcher.first.putOff);
+    const std::vector<std::thread::id> calling{std::this_thread::get_id()};
+    EXPECT_EQ(catcher.first.catching, calling);
+    EXPECT_EQ(catcher.first.spare, calling);
+    if (threads == 0) {
+      EXPECT_EQ(catcher.caughtTail, 0);
+      EXPECT_TRUE(catcher.tail.spare.empty());
+      continue;
+    }
+    ASSERT_EQ(catcher.caughtTail, 3000);
+    EXPECT_EQ(catcher.tail.done, catcher.tail.putOff);
+    ASSERT_EQ(catcher.tail.catching.size(), 1u);
+    EXPECT_NE(catcher.tail.catching, calling);
+    EXPECT_EQ(catcher.tail.spare, catcher.tail.catching);
+  }
+}
+
 TEST(RecordCopies, AFormatThatParsesItsOwnWayHandsOverItself) {
   class OwnWay : public vApAnalyzer {
   public:

@@ -1195,6 +1195,18 @@ vOneVisit* CountRequest(vVisitCollection& c, uint32_t ip, int16_t key, double ti
   return v;
 }
 
+// The same request of client 10.7.0.`client` counted in two collections:
+// alike when each gives the same visit but for whose collection numbered it.
+testing::AssertionResult CountedAlike(vVisitCollection& a, vVisitCollection& b, int client, double time, int bytes) {
+  const uint32_t ip = Ip(10, 7, 0, client);
+  const auto key = int16_t(client % 3);
+  // Compared at once: a visit the collection stored is no longer there.
+  const std::string x = Fields(*CountRequest(a, ip, key, time, bytes));
+  const std::string y = Fields(*CountRequest(b, ip, key, time, bytes));
+  if (x.substr(0, x.rfind('|')) == y.substr(0, y.rfind('|'))) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << client << " at " << time << ": " << x << " against " << y;
+}
+
 }  // namespace
 
 // The newest visits of clients quiet for long are stored while the counting
@@ -1210,15 +1222,7 @@ TEST(VisitCollectionTest, QuietVisitsAreStoredAndComeBackWhenTimesGoBack) {
   quiet.storesSuperseded = true;
   const double start = 45418.0, minute = 1.0 / 1440;
   int n = 0;
-  auto request = [&](int client, double time) {
-    const uint32_t ip = Ip(10, 7, 0, client);
-    const auto key = int16_t(client % 3);
-    const int bytes = 100 + n++ * 7;
-    // Compared at once: a visit the collection stored is no longer there.
-    const std::string a = Fields(*CountRequest(quiet, ip, key, time, bytes));
-    const std::string b = Fields(*CountRequest(plain, ip, key, time, bytes));
-    ASSERT_EQ(a.substr(0, a.rfind('|')), b.substr(0, b.rfind('|'))) << client << " at " << time;
-  };
+  auto request = [&](int client, double time) { ASSERT_TRUE(CountedAlike(quiet, plain, client, time, 100 + n++ * 7)); };
   // Minute by minute, in blocks of two hours: 20 clients each come back every
   // 20 minutes, and then stay away for four hours while two other groups do.
   auto minuteOf = [&](int i) { return (i % 20) + 20 * ((i / 120) % 3); };
@@ -1244,6 +1248,63 @@ TEST(VisitCollectionTest, QuietVisitsAreStoredAndComeBackWhenTimesGoBack) {
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < got.size(); ++i)
     EXPECT_EQ(got[i].substr(0, got[i].rfind('|')), want[i].substr(0, want[i].rfind('|'))) << i;
+}
+
+// The visits a store takes out of the list wait to be written, as many at a
+// time as the counting finds time for, or none until something reads them:
+// meanwhile they count, are found (a quiet one that a request continues
+// included), walk and come back as written ones do, and once written the
+// collection is the one that wrote them at once.
+TEST(VisitCollectionTest, VisitsWaitingToBeWrittenAreStoredVisitsAllTheSame) {
+  SetFirstStoredVisits(8);
+  struct Reset {
+    ~Reset() { SetFirstStoredVisits(0); }
+  } reset;
+  const double start = 45418.0, minute = 1.0 / 1440;
+  // As the quiet visits' test: groups of clients that come and go, and a
+  // client that comes back to the first hour among them.
+  auto minuteOf = [](int i) { return (i % 20) + 20 * ((i / 120) % 3); };
+  std::vector<std::pair<int, double>> requests;
+  for (int i = 0; i < 600; ++i) requests.emplace_back(minuteOf(i), start + i * minute);
+  requests.emplace_back(43, start + 40 * minute);
+  for (int i = 600; i < 900; ++i) requests.emplace_back(minuteOf(i), start + i * minute);
+  for (int i = 300; i < 420; ++i) requests.emplace_back(minuteOf(i + 1), start + i * minute);
+  struct Case {
+    const char* name;
+    size_t written;  // visits written after each request
+  };
+  for (const Case k : {Case{"none until read", 0}, Case{"one at a time", 1}, Case{"seven", 7}, Case{"all", 100000}}) {
+    SCOPED_TRACE(k.name);
+    vVisitCollection waiting(kModule), plain(kModule);
+    waiting.storesSuperseded = true;
+    bool someWaited = false, quietWaited = false, waitedAcross = false;
+    int n = 0;
+    for (const auto& [client, time] : requests) {
+      waitedAcross = waitedAcross || waiting.WaitingCount() > 0;
+      ASSERT_TRUE(CountedAlike(waiting, plain, client, time, 100 + n++ * 7));
+      ASSERT_EQ(waiting.GetCount(), plain.GetCount());
+      someWaited = someWaited || waiting.WaitingCount() > 0;
+      quietWaited = quietWaited || (waiting.WaitingCount() > 0 && waiting.QuietCount() > 0);
+      const size_t before = waiting.WaitingCount();
+      EXPECT_EQ(waiting.StoreWaiting(k.written), before > k.written);
+      EXPECT_EQ(waiting.WaitingCount(), before - std::min(before, k.written));
+    }
+    // Stores left visits waiting, quiet ones among them; only those written
+    // whole at once never wait while a request is counted.
+    EXPECT_TRUE(someWaited);
+    EXPECT_TRUE(quietWaited);
+    if (k.written == 0 || k.written == 100000) {
+      EXPECT_EQ(waitedAcross, k.written == 0);
+    }
+    std::vector<std::string> got, want;
+    waiting.ForEachInOpeningOrder([&](vOneVisit& v) { got.push_back(Fields(v)); }, false);
+    EXPECT_EQ(waiting.WaitingCount(), 0u);
+    plain.ForEachInOpeningOrder([&](vOneVisit& v) { want.push_back(Fields(v)); }, false);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i)
+      EXPECT_EQ(got[i].substr(0, got[i].rfind('|')), want[i].substr(0, want[i].rfind('|'))) << i;
+    ExpectTheTotalsOfThePlainOne(waiting, plain);
+  }
 }
 
 // A stored quiet visit is told apart by a float bound on its latest request,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ChartTestSupport.h"
@@ -164,6 +165,37 @@ TEST(ChartDraw, CrowdedLabelsTurnUprightOrThin) {
       EXPECT_NE(drawn.substr(0, 2), ".#") << where << ": " << drawn;
       EXPECT_NE(drawn.substr(8), "#.") << where << ": " << drawn;
     }
+  }
+}
+
+// The report's picture writers may draw one chart at two sizes at once: each
+// drawing lists its labels apart, and the chart's list is then that of one
+// whole drawing, as drawn alone at its size.
+TEST(ChartDraw, OneChartDrawnOnTwoThreadsAtOnceListsTheLabelsOfOneDrawing) {
+  BarChart b;
+  for (int i = 0; i < 40; ++i) b.bars.Add(5 + i, AnsiString("bar " + std::to_string(i)), clBlue);
+  b.chart.BottomAxis().SetLabelStyle(talText);
+  const TRect sizes[] = {TRect(0, 0, 900, 300), TRect(0, 0, 300, 500)};
+  auto listed = [&] {
+    std::vector<std::string> boxes;
+    for (const auto& l : b.chart.AxisLabelBoxes())
+      boxes.push_back(std::string(l.text.c_str()) + (l.shown ? "#" : ".") + std::to_string(l.box.Left) + "," +
+                      std::to_string(l.box.Top) + "," + std::to_string(l.box.Width()));
+    return boxes;
+  };
+  std::vector<std::string> alone[2];
+  for (int k = 0; k < 2; ++k) {
+    TeeCreateBitmap(&b.chart, clWhite, sizes[k]);
+    alone[k] = listed();
+    ASSERT_FALSE(alone[k].empty());
+  }
+  ASSERT_NE(alone[0], alone[1]);
+  for (int round = 0; round < 20; ++round) {
+    std::thread other([&] { TeeCreateBitmap(&b.chart, clWhite, sizes[1]); });
+    TeeCreateBitmap(&b.chart, clWhite, sizes[0]);
+    other.join();
+    const std::vector<std::string> got = listed();
+    EXPECT_TRUE(got == alone[0] || got == alone[1]) << round;
   }
 }
 
