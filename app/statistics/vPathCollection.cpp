@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 #include "QolnLib/speed/VarUint.h"
 #include "app/statistics/vStrCollection.h"
@@ -54,26 +53,17 @@ int64_t vPathCollection::GetItemOutBytes(int /*position*/) { return 0; }
 AnsiString vPathCollection::GetItemInfo(int /*position*/) { return AnsiString(); }
 
 void vPathCollection::Sort() {
-  const size_t n = rows_.size();
-  if (n <= 1) return;
+  // Made again by the next look-up; a sorted collection is mostly only read.
+  // It goes first: the whole range's rows are sorted at the finishing's peak.
+  ReleaseLookup();
+  if (rows_.size() <= 1) return;
   // The string collection's order, comparison for comparison: by count, then
   // the longer text first. The same sort over the same starting order gives
-  // rows of equal rank the same places.
-  std::vector<int32_t> order;
-  ReserveNow(order, n);
-  order.resize(n);
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
-    const Row& x = rows_[size_t(a)];
-    const Row& y = rows_[size_t(b)];
+  // rows of equal rank the same places; the rows are sorted where they stand,
+  // without a copy of them or an order beside them.
+  std::sort(rows_.begin(), rows_.end(), [](const Row& x, const Row& y) {
     return x.count < y.count || (x.count == y.count && x.length > y.length);
   });
-  std::vector<Row> sorted;
-  ReserveNow(sorted, n);
-  for (int32_t at : order) sorted.push_back(rows_[size_t(at)]);
-  rows_.swap(sorted);
-  // Made again by the next look-up; a sorted collection is mostly only read.
-  std::vector<int32_t>().swap(lookup_);
 }
 
 void vPathCollection::Clear() {

@@ -57,6 +57,8 @@ public:
   // The same knowing only the text's length: the pieces tell the rest.
   void CountItem(size_t textLength, std::span<const uint32_t> pieces, const PathPieces& numbering,
                  std::vector<uint32_t>& pages, int32_t by = 1);
+  // Gives the look-up table's room back; the next look-up makes it afresh.
+  void ReleaseLookup() { std::vector<int32_t>().swap(lookup_); }
   // The position of the row of text, -1 when there is none.
   int FindItem(std::string_view text) const;
   std::string Text(int position) const;
