@@ -5,7 +5,6 @@
 
 #include "QolnLib/speed/VarUint.h"
 #include "app/statistics/vStrCollection.h"
-#include "platform/rtl/PagesAhead.h"
 #include "platform/rtl/PagesNow.h"
 
 namespace {
@@ -67,7 +66,7 @@ void vPathCollection::Sort() {
 }
 
 void vPathCollection::Clear() {
-  std::vector<Row>().swap(rows_);
+  rows_.clear();
   std::vector<std::unique_ptr<char[]>>().swap(blocks_);
   pages_.Clear();
   std::vector<int32_t>().swap(lookup_);
@@ -85,7 +84,7 @@ void vPathCollection::DeleteItems(int first, int last) {
   if (last < first || first >= n || last < 0) return;
   first = std::max(first, 0);
   last = std::min(last, n - 1);
-  rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+  rows_.erase(size_t(first), size_t(last) + 1);
   std::vector<int32_t>().swap(lookup_);
 }
 
@@ -172,12 +171,6 @@ void vPathCollection::CountCoded(size_t textLength, int32_t by) {
     return;
   }
   const auto [block, offset] = Keep(coded_);
-  // Grown by doubling as push_back would, the rows moving into pages asked
-  // for at once.
-  if (rows_.size() == rows_.capacity()) GrowNow(rows_, std::max<size_t>(16, rows_.capacity() * 2));
-  // The pages of the rows to come, a stretch at a time.
-  constexpr size_t kRowsAhead = 2048;
-  if (rows_.size() % kRowsAhead == 0) PagesAhead(rows_, kRowsAhead);
   rows_.push_back(Row{block, offset, uint32_t(coded_.size()), uint32_t(textLength), code, by});
   Index(int32_t(rows_.size() - 1));
 }

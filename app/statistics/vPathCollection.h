@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "QolnLib/speed/StoreRun.h"
 #include "app/statistics/PathPieces.h"
 #include "app/statistics/vCustomCollection.h"
 
@@ -72,7 +73,9 @@ private:
     uint32_t code;         // hash of the page numbers, for the look-up table
     int32_t count;
   };
-  std::vector<Row> rows_;
+  // Grown in place: the whole range's rows are megabytes at the finishing's
+  // peak, when they are counted.
+  StoreRun<Row> rows_;
   std::vector<std::unique_ptr<char[]>> blocks_;
   uint32_t blockFree_ = 0;  // unused bytes at the end of the last block
   uint32_t blockSize_ = 0;  // size of the last block
