@@ -62,6 +62,8 @@ public:
   void reserve(size_t n) {
     if (n > capacity_) Resize(n);
   }
+  // Drops the bytes from n on; the room stays.
+  void cut(size_t n) { size_ = std::min(size_, n); }
   void shrink_to_fit() {
     if (capacity_ > size_) Resize(size_);
   }

@@ -25,6 +25,7 @@
 #include "app/statistics/PathsCountedAside.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vOneVisit.h"
+#include "app/statistics/vPathCollection.h"
 #include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
 #include "platform/rtl/TextCase.h"
@@ -238,6 +239,10 @@ void CloseAll(vVisitCollection* visits, ClosedClients* handOn) {
   // Only the whole range's walk finds pages by number (a day's may run beside it).
   if (info && info->wholeRange.visitors == visits) info->ForgetWalkedPages();
   if (aside) aside->Finish();
+  // The whole range's paths are all counted once its visits are closed: their
+  // look-up table would only stand through the finishing's peak.
+  if (info && info->wholeRange.visitors == visits && info->wholeRange.visitPaths)
+    info->wholeRange.visitPaths->ReleaseLookup();
 }
 
 }  // namespace
@@ -382,6 +387,15 @@ public:
   }
   // The country of an address looked up.
   int Of(uint32_t address) const { return countries_[size_t(*numberOf_.Find(address))]; }
+  // What was looked up goes, once nothing asks any more: a large interval's
+  // table would stand through its sorting, the finishing's peak. The whole
+  // range's addresses are every client's, so the run's table goes with it.
+  void Forget() {
+    numberOf_ = FlatPositions();
+    std::vector<int>().swap(countries_);
+    if (vAModule* module = interval_->module; module && interval_ == &module->info.wholeRange)
+      module->finishCountries.Clear();
+  }
 
 private:
   const vOneTimeIntervalInterest* interval_;
@@ -572,16 +586,21 @@ public:
   const std::vector<int32_t>& Keys() const { return keys_; }
   std::vector<vIntMultiStat>& Sums() { return sums_; }
   // The collection's rows, its records made once at their final number.
+  // The sums are emptied as they go: what is copied goes at once, so the
+  // rows stand twice over only one table at a time.
   void Fill(vIntCollection3* target) {
-    if (!target) return;
-    target->Clear();
-    if (keys_.empty()) return;
-    target->keys.SetCapacity(int32_t(keys_.size()));
-    target->stats.SetCapacity(int32_t(sums_.size()));
-    for (size_t i = 0; i < keys_.size(); ++i) {
-      target->keys.Add(keys_[i]);
-      target->stats.Add(sums_[i]);
+    positions_ = FlatPositions();
+    if (target) {
+      target->Clear();
+      target->keys.SetCapacity(int32_t(keys_.size()));
+      for (const int32_t key : keys_) target->keys.Add(key);
     }
+    std::vector<int32_t>().swap(keys_);
+    if (target) {
+      target->stats.SetCapacity(int32_t(sums_.size()));
+      for (const vIntMultiStat& sum : sums_) target->stats.Add(sum);
+    }
+    std::vector<vIntMultiStat>().swap(sums_);
   }
 
 private:
@@ -624,6 +643,7 @@ void CountLargeIntervalPlaces(vOneTimeIntervalInterest* interval, bool derived, 
     byCountry.Add(int32_t(country), host.visitors, host.hits, host.outBytes, host.inBytes);
     byCountry.At(int32_t(country)).countryId = country;
   }
+  countries.Forget();
   hosts.Fill(interval->hosts);
   byCountry.Fill(interval->countries);
 }

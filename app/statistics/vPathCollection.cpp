@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 #include "QolnLib/speed/VarUint.h"
 #include "app/statistics/vStrCollection.h"
-#include "platform/rtl/PagesAhead.h"
 #include "platform/rtl/PagesNow.h"
 
 namespace {
@@ -54,30 +52,21 @@ int64_t vPathCollection::GetItemOutBytes(int /*position*/) { return 0; }
 AnsiString vPathCollection::GetItemInfo(int /*position*/) { return AnsiString(); }
 
 void vPathCollection::Sort() {
-  const size_t n = rows_.size();
-  if (n <= 1) return;
+  // Made again by the next look-up; a sorted collection is mostly only read.
+  // It goes first: the whole range's rows are sorted at the finishing's peak.
+  ReleaseLookup();
+  if (rows_.size() <= 1) return;
   // The string collection's order, comparison for comparison: by count, then
   // the longer text first. The same sort over the same starting order gives
-  // rows of equal rank the same places.
-  std::vector<int32_t> order;
-  ReserveNow(order, n);
-  order.resize(n);
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
-    const Row& x = rows_[size_t(a)];
-    const Row& y = rows_[size_t(b)];
+  // rows of equal rank the same places; the rows are sorted where they stand,
+  // without a copy of them or an order beside them.
+  std::sort(rows_.begin(), rows_.end(), [](const Row& x, const Row& y) {
     return x.count < y.count || (x.count == y.count && x.length > y.length);
   });
-  std::vector<Row> sorted;
-  ReserveNow(sorted, n);
-  for (int32_t at : order) sorted.push_back(rows_[size_t(at)]);
-  rows_.swap(sorted);
-  // Made again by the next look-up; a sorted collection is mostly only read.
-  std::vector<int32_t>().swap(lookup_);
 }
 
 void vPathCollection::Clear() {
-  std::vector<Row>().swap(rows_);
+  rows_.clear();
   std::vector<std::unique_ptr<char[]>>().swap(blocks_);
   pages_.Clear();
   std::vector<int32_t>().swap(lookup_);
@@ -95,7 +84,7 @@ void vPathCollection::DeleteItems(int first, int last) {
   if (last < first || first >= n || last < 0) return;
   first = std::max(first, 0);
   last = std::min(last, n - 1);
-  rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+  rows_.erase(size_t(first), size_t(last) + 1);
   std::vector<int32_t>().swap(lookup_);
 }
 
@@ -182,12 +171,6 @@ void vPathCollection::CountCoded(size_t textLength, int32_t by) {
     return;
   }
   const auto [block, offset] = Keep(coded_);
-  // Grown by doubling as push_back would, the rows moving into pages asked
-  // for at once.
-  if (rows_.size() == rows_.capacity()) GrowNow(rows_, std::max<size_t>(16, rows_.capacity() * 2));
-  // The pages of the rows to come, a stretch at a time.
-  constexpr size_t kRowsAhead = 2048;
-  if (rows_.size() % kRowsAhead == 0) PagesAhead(rows_, kRowsAhead);
   rows_.push_back(Row{block, offset, uint32_t(coded_.size()), uint32_t(textLength), code, by});
   Index(int32_t(rows_.size() - 1));
 }

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "QolnLib/speed/StoreRun.h"
 #include "app/statistics/PathPieces.h"
 #include "app/statistics/vCustomCollection.h"
 
@@ -57,6 +58,8 @@ public:
   // The same knowing only the text's length: the pieces tell the rest.
   void CountItem(size_t textLength, std::span<const uint32_t> pieces, const PathPieces& numbering,
                  std::vector<uint32_t>& pages, int32_t by = 1);
+  // Gives the look-up table's room back; the next look-up makes it afresh.
+  void ReleaseLookup() { std::vector<int32_t>().swap(lookup_); }
   // The position of the row of text, -1 when there is none.
   int FindItem(std::string_view text) const;
   std::string Text(int position) const;
@@ -70,7 +73,9 @@ private:
     uint32_t code;         // hash of the page numbers, for the look-up table
     int32_t count;
   };
-  std::vector<Row> rows_;
+  // Grown in place: the whole range's rows are megabytes at the finishing's
+  // peak, when they are counted.
+  StoreRun<Row> rows_;
   std::vector<std::unique_ptr<char[]>> blocks_;
   uint32_t blockFree_ = 0;  // unused bytes at the end of the last block
   uint32_t blockSize_ = 0;  // size of the last block
