@@ -80,8 +80,9 @@ class vAModule : public vRecordCatcher {
 public:
   // Set by the Stop command (and by a stop signal, StopSignals.h), cleared at
   // the start of every run that no such signal stopped; polled between files
-  // and by ReadLogLines at every line end (through stopFlag).
-  volatile uint8_t stopRequested = 0;
+  // and by ReadLogLines at every line end (through stopFlag), on the
+  // reading's threads too.
+  std::atomic<uint8_t> stopRequested{0};
   vDualList<vCommonTxtSource> readers;       // vGzReader, then vTextReader
   vDualList<vFieldProvider> lineFormats;     // vApAnalyzer, then vWAnalyzer
   vParseHelper parseHelper;

@@ -204,7 +204,7 @@ bool vFieldProvider::ReadLogLines(vCommonTxtSource* reader, vRecordCatcher* catc
     while (p < end) {
       const char* q = GatherLinePart(p, end, out, length, kMaxLineChars);
       if (q == end) break;
-      if (stopFlag && *stopFlag) return true;
+      if (StopAsked()) return true;
       DeliverLine(length, catcher);
       length = 0;
       p = q + 1;
@@ -213,6 +213,6 @@ bool vFieldProvider::ReadLogLines(vCommonTxtSource* reader, vRecordCatcher* catc
   }
   // A log still being written (or copied while it was) ends without a line end;
   // its last line is a record all the same.
-  if (length > 0 && !(stopFlag && *stopFlag)) DeliverLine(length, catcher);
+  if (length > 0 && !StopAsked()) DeliverLine(length, catcher);
   return true;
 }

@@ -6,6 +6,7 @@
 // instead, so reading and parsing overlap the counting.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -203,7 +204,9 @@ public:
   vAModule* owner = nullptr;
 
   // The stop flag polled at every line end (the module's stopRequested).
-  const volatile uint8_t* stopFlag = nullptr;
+  const std::atomic<uint8_t>* stopFlag = nullptr;
+  // Polled at every line: the order of other memory does not matter here.
+  bool StopAsked() const { return stopFlag && stopFlag->load(std::memory_order_relaxed) != 0; }
 
   // Set by a format whose lines write a double quote inside the request,
   // referrer and agent as \" and a backslash as \\ (Apache); goes with the

@@ -862,7 +862,7 @@ void CatchingStage::Run() {
       for (; caught < batch->count; ++caught) {
         // The stop flag ends the catching at a line end, as the one-thread
         // reading does; lines parsed ahead of it are dropped.
-        if ((format_.stopFlag && *format_.stopFlag) || tail_.Failed() || cutting_.Failed()) {
+        if (format_.StopAsked() || tail_.Failed() || cutting_.Failed()) {
           cutting_.Stop();
           stopped = true;
           break;

@@ -33,7 +33,7 @@ TEST(Module, OwnsItsReadersFormatsAndNamedParts) {
   EXPECT_EQ(module.info.module, &module);
   EXPECT_TRUE(module.projectFileName.IsEmpty());
   EXPECT_EQ(module.filteredOutput, nullptr);
-  EXPECT_EQ(module.stopRequested, 0);
+  EXPECT_EQ(module.stopRequested.load(), 0);
   EXPECT_EQ(module.parseHelper.GetMaxSessionTime(&module), module.siteSettings.maxSessionTime);
 }
 

@@ -344,7 +344,7 @@ TEST(RecordCopies, TheStopFlagEndsTheCatchingAtTheNextRecord) {
   const std::string path = GeneratedLog(dir, false);
   class StoppingCatcher : public vRecordCatcher {
   public:
-    uint8_t stop = 0;
+    std::atomic<uint8_t> stop{0};
     int seen = 0;
     bool TakesRecordCopies() const override { return true; }
     void CatchRecord(vFieldProvider*) override {
