@@ -282,7 +282,9 @@ constexpr int32_t kMaxDayIntervals = 10001;
 int WeekdayNumber(double time);
 
 // ---- counting one record ----
-void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record);
+// CatchRecord counts a record into the whole range and its day through
+// CountHit (vAModuleCount.cpp), which takes the record's look-up keys
+// besides the interval, the address and the record.
 int FindDateIntervalIndex(vAInfo* info, double time);
 // What FindDateIntervalIndex gives, its cached index kept alike, for a time
 // that preparing found held by the one day `prepared` (or by none, -1).

@@ -395,10 +395,14 @@ inline bool KindOf(uint8_t cached, bool (*ask)(vFieldProvider&), vFieldProvider&
 }
 
 // A hit in an interval: its visit, then the rows of the interval's other
-// collections, which are not counted when the interval keeps no visits.
+// collections, which are not counted when the interval keeps no visits. The
+// record's look-up keys come in `keys`; `found` holds the whole range's rows
+// of the record (kKeep fills them, kFollow starts a day's look-ups from
+// them). It runs twice for every line: the row look-ups it calls are put in
+// place.
 template <RowUse use>
-[[gnu::always_inline]] inline void CountHitInPlace(vOneTimeIntervalInterest* interval, uint32_t address,
-                                                   vFieldProvider* record, HitKeys& keys, RangeRows* found) {
+[[gnu::flatten]] void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record,
+                               HitKeys& keys, RangeRows* found) {
   const vOptStr& uri = record->uri;
   if (record->status == 404) {
     vOneStrCollectionItem* row = CountRow<use>(interval->missingFiles, keys.uri, RangeRows::kMissing, found);
@@ -487,26 +491,6 @@ template <RowUse use>
       break;
   }
 }
-
-// Runs twice for every line: the row look-ups it calls are put in place.
-template <RowUse use>
-[[gnu::flatten]] void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record,
-                                    HitKeys& keys, RangeRows* found) {
-  CountHitInPlace<use>(interval, address, record, keys, found);
-}
-
-}  // namespace
-
-void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record) {
-  if (!interval || !record) return;
-  // Outside a catcher the record's shared agent copy may be gone with it.
-  record->agentText = nullptr;
-  HitKeys keys;
-  MakeUriKeys(record->uri.View(), keys);
-  CountHitKeyed<RowUse::kIgnore>(interval, address, record, keys, nullptr);
-}
-
-namespace {
 
 // How many last bytes of a URI decide its URL kinds: those of the longest
 // suffix, and at least four, since shorter URIs answer no to every suffix.
@@ -890,7 +874,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
     // The periods and the day are counted on the second stage, with the keys
     // where they lie (the record's own, moved nowhere); the agent copy found
     // for the whole range is this thread's to compare with.
-    CountHitKeyed<RowUse::kIgnore>(&info.wholeRange, address, record, keys, nullptr);
+    CountHit<RowUse::kIgnore>(&info.wholeRange, address, record, keys, nullptr);
     record->tailDirect = info.wholeRange.directRequests->total != directBefore;
     keys.sameAgent = nullptr;
     record->calendar = calendar;
@@ -902,7 +886,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   // range's rows.
   RangeRows found;
   AnchorRows(keys, found);
-  CountHitKeyed<RowUse::kKeep>(&info.wholeRange, address, record, keys, &found);
+  CountHit<RowUse::kKeep>(&info.wholeRange, address, record, keys, &found);
   CountPeriods(calendar, address, traffic, info.wholeRange.directRequests->total != directBefore);
   CountDay(record, date, traffic, keys, &found);
 }
@@ -985,9 +969,9 @@ void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, i
   if (!EnterDay(day)) return;
   AddTotal(day, traffic);
   if (found)
-    CountHitKeyed<RowUse::kFollow>(day, record->ClientAddress(), record, keys, found);
+    CountHit<RowUse::kFollow>(day, record->ClientAddress(), record, keys, found);
   else
-    CountHitKeyed<RowUse::kIgnore>(day, record->ClientAddress(), record, keys, nullptr);
+    CountHit<RowUse::kIgnore>(day, record->ClientAddress(), record, keys, nullptr);
 }
 
 bool vAModule::BeginTail() {
