@@ -135,14 +135,14 @@ public:
   void PrepareRecord(vFieldProvider* record) override;
   // The counting of each record's periods and day, on a thread of its own
   // during a run.
-  bool BeginTail() override;
-  void CatchRecordTail(vFieldProvider* record) override;
-  void EndTail() override;
+  bool BeginSecondStage() override;
+  void CatchRecordSecondStage(vFieldProvider* record) override;
+  void EndSecondStage() override;
   // The visits that storing took out of the visit lists written into their
   // stores a few at a time: the whole range's, and the day's when no second
   // stage counts the days; the day's on the second stage.
   bool UseSpareTime() override;
-  bool UseSpareTimeTail() override;
+  bool UseSpareTimeSecondStage() override;
   // End of the input: the statistics' final pass.
   void Finish() override;
 
@@ -207,10 +207,10 @@ private:
   KeptThread dayFinisher_;
   vOneTimeIntervalInterest* finishingDay_ = nullptr;
   std::exception_ptr dayFinishFailure_;
-  // Set while the days are counted on the second stage (BeginTail..EndTail):
+  // Set while the days are counted on the second stage (BeginSecondStage..EndSecondStage):
   // from then the periods and the day state below (info.curDate, the day
   // finishing) are that thread's.
-  bool tailActive_ = false;
+  bool secondStageActive_ = false;
   // The visit time-out of this module's visits, asked of the settings once
   // for a run's counting instead of for every record; only while set.
   bool runVisitTimeoutKnown_ = false;

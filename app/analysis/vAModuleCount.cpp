@@ -817,7 +817,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   } unprepare{record};
   record->osId = record->browserId = -1;
   record->lineLowerPending = true;
-  record->tailPending = false;
+  record->secondStagePending = false;
   if (!record->prepared) {
     record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
     LookUpAgent(record);
@@ -839,7 +839,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   if (!record->prepared) record->preparedDay = vFieldProvider::kDayNotPrepared;
   // With a second stage the day is found there, as only that stage counts it.
   vOneTimeIntervalInterest* date = nullptr;
-  if (!tailActive_)
+  if (!secondStageActive_)
     date = DayOfRecord(record);
 
   const bool countsTraffic = record->status == 200 || record->status == 206;
@@ -870,16 +870,16 @@ void vAModule::CatchRecord(vFieldProvider* record) {
     keys.visitTimeout = runVisitTimeout_;
   }
   const uint64_t directBefore = info.wholeRange.directRequests->total;
-  if (tailActive_) {
+  if (secondStageActive_) {
     // The periods and the day are counted on the second stage, with the keys
     // where they lie (the record's own, moved nowhere); the agent copy found
     // for the whole range is this thread's to compare with.
     CountHit<RowUse::kIgnore>(&info.wholeRange, address, record, keys, nullptr);
-    record->tailDirect = info.wholeRange.directRequests->total != directBefore;
+    record->secondStageDirect = info.wholeRange.directRequests->total != directBefore;
     keys.sameAgent = nullptr;
     record->calendar = calendar;
-    record->tailTraffic = traffic;
-    record->tailPending = true;
+    record->secondStageTraffic = traffic;
+    record->secondStagePending = true;
     return;
   }
   // This thread counts the day too: the day's look-ups start from the whole
@@ -974,23 +974,23 @@ void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, i
     CountHit<RowUse::kIgnore>(day, record->ClientAddress(), record, keys, nullptr);
 }
 
-bool vAModule::BeginTail() {
+bool vAModule::BeginSecondStage() {
   // Only a run finishes days aside, and only then does a day's counting need
   // nothing from the thread that reads the records.
-  tailActive_ = finishDaysAside_;
-  return tailActive_;
+  secondStageActive_ = finishDaysAside_;
+  return secondStageActive_;
 }
 
 // The second stage runs this for every line: what it calls here is put in
 // place, so a line does not pay for three calls' register saving.
-[[gnu::flatten]] void vAModule::CatchRecordTail(vFieldProvider* record) {
-  if (!record || !record->tailPending) return;
-  record->tailPending = false;
-  CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
-  CountDay(record, DayOfRecord(record), record->tailTraffic, record->preparedKeys, nullptr);
+[[gnu::flatten]] void vAModule::CatchRecordSecondStage(vFieldProvider* record) {
+  if (!record || !record->secondStagePending) return;
+  record->secondStagePending = false;
+  CountPeriods(record->calendar, record->ClientAddress(), record->secondStageTraffic, record->secondStageDirect);
+  CountDay(record, DayOfRecord(record), record->secondStageTraffic, record->preparedKeys, nullptr);
 }
 
-void vAModule::EndTail() { tailActive_ = false; }
+void vAModule::EndSecondStage() { secondStageActive_ = false; }
 
 namespace {
 
@@ -1006,7 +1006,7 @@ bool StoreWaitingVisits(vOneTimeIntervalInterest* interval) {
 
 bool vAModule::UseSpareTime() {
   if (StoreWaitingVisits(&info.wholeRange)) return true;
-  return !tailActive_ && StoreWaitingVisits(info.curDate);
+  return !secondStageActive_ && StoreWaitingVisits(info.curDate);
 }
 
-bool vAModule::UseSpareTimeTail() { return StoreWaitingVisits(info.curDate); }
+bool vAModule::UseSpareTimeSecondStage() { return StoreWaitingVisits(info.curDate); }

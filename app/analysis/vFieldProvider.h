@@ -178,13 +178,13 @@ public:
   const std::shared_ptr<const vOptStr>* agentText = nullptr;
 
   // What CatchRecord leaves for the catcher's second stage
-  // (vRecordCatcher::CatchRecordTail): set when the record passed the filter
+  // (vRecordCatcher::CatchRecordSecondStage): set when the record passed the filter
   // and its periods and day are still to be counted, with its traffic; the
   // keys the whole range made stay in preparedKeys, which nothing makes again
   // before the second stage is done with the record.
-  bool tailPending = false;
-  bool tailDirect = false;  // counted as a direct request
-  int64_t tailTraffic = 0;
+  bool secondStagePending = false;
+  bool secondStageDirect = false;  // counted as a direct request
+  int64_t secondStageTraffic = 0;
   // The fields a layout leaves out, as bits of CarriedField: a record parsed
   // ahead by such a layout takes them from the record before it.
   uint32_t carryMask = 0;

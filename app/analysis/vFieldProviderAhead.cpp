@@ -10,8 +10,8 @@
 //             cut a batch in turn and parse it (CuttingStage)
 //   catching  the parsed batches handed in line order to the catcher, on the
 //             calling thread (CatchingStage)
-//   tail      beside parsing threads, a catcher with a second stage gets each
-//             caught batch once more on a thread of its own (TailStage)
+//   second    beside parsing threads, a catcher with a second stage gets each
+//             caught batch once more on a thread of its own (SecondStage)
 //
 // The last stage a batch passes hands it back empty to be filled again. The
 // catcher (and with it the statistics, the progress and the messages) stays
@@ -164,7 +164,7 @@ bool ReadAside() {
 // where the peak lies; a parsing thread's share of the records' fields is
 // small with its short batches. Smaller logs get room by their size.
 constexpr size_t kParsingRoom = size_t(576) << 10;
-constexpr size_t kTailRoom = size_t(1536) << 10;
+constexpr size_t kSecondStageRoom = size_t(1536) << 10;
 constexpr int64_t kLogBytesPerRoomByte = 128;
 
 size_t RoomFor(size_t most, int64_t logBytes) {
@@ -636,15 +636,16 @@ void WaitUntilReady(RecordBatch* batch) {
 // catching stage caught, in order, then back to be filled again. After a
 // failure here the batches still pass, uncounted, so no thread is left
 // waiting.
-void CatchTail(vRecordCatcher* catcher, BatchQueue& toTail, BatchQueue& toCatch, vRunMessageQueue& messages,
-               std::atomic<bool>& failed, std::exception_ptr& failure, size_t roomBytes) {
+void CatchSecondStage(vRecordCatcher* catcher, BatchQueue& toSecondStage, BatchQueue& toCatch,
+                      vRunMessageQueue& messages, std::atomic<bool>& failed, std::exception_ptr& failure,
+                      size_t roomBytes) {
   vRunMessageQueue::Capture capture(messages);
   ThreadHeapRoom room(roomBytes);
   for (;;) {
     // Where this thread would wait for lines, the catcher's work put off.
-    while (!toTail.HasFull() && catcher->UseSpareTimeTail()) {
+    while (!toSecondStage.HasFull() && catcher->UseSpareTimeSecondStage()) {
     }
-    RecordBatch* batch = toTail.TakeFull();
+    RecordBatch* batch = toSecondStage.TakeFull();
     if (!batch) break;
     if (!failed.load(std::memory_order_acquire)) {
       try {
@@ -652,7 +653,7 @@ void CatchTail(vRecordCatcher* catcher, BatchQueue& toTail, BatchQueue& toCatch,
         for (int i = 0; i < batch->count; ++i) {
           if (!batch->parsed[size_t(i)]) continue;
           PrefetchLaterRecords(*batch, i);
-          catcher->CatchRecordTail(batch->records[size_t(i)].get());
+          catcher->CatchRecordSecondStage(batch->records[size_t(i)].get());
         }
       } catch (...) {
         failure = std::current_exception();
@@ -665,19 +666,19 @@ void CatchTail(vRecordCatcher* catcher, BatchQueue& toTail, BatchQueue& toCatch,
 
 // The batches of one reading and the hand-overs they go round by: `toCatch`
 // takes them empty to the cutting stage and full, in line order, to the
-// catching stage; `toTail` from there on to the second stage. The last
+// catching stage; `toSecondStage` from there on to the second stage. The last
 // stage a batch passes puts them back into `toCatch` empty.
 struct BatchRound {
-  BatchRound(const vFieldProvider& format, int parseThreads, bool withTail);
+  BatchRound(const vFieldProvider& format, int parseThreads, bool withSecondStage);
   BatchRound(const BatchRound&) = delete;
   BatchRound& operator=(const BatchRound&) = delete;
 
   std::vector<RecordBatch> batches;
   BatchQueue toCatch;
-  BatchQueue toTail;
+  BatchQueue toSecondStage;
 };
 
-BatchRound::BatchRound(const vFieldProvider& format, int parseThreads, bool withTail)
+BatchRound::BatchRound(const vFieldProvider& format, int parseThreads, bool withSecondStage)
     : batches(parseThreads > 0 ? kBatchesWithParsers : kBatches) {
   const int records = parseThreads > 0 ? kBatchRecordsWithParsers : kBatchRecords;
   for (RecordBatch& batch : batches) {
@@ -707,11 +708,11 @@ BatchRound::BatchRound(const vFieldProvider& format, int parseThreads, bool with
   // were there for it left too few in flight, and the counting waited on
   // them. The parsing threads are also woken whenever the counting is about
   // to run out. Without the second stage the counting is the slower side.
-  if (withTail) {
+  if (withSecondStage) {
     toCatch.WakeForFulls(2);
-    toTail.WakeForFulls(2);
+    toSecondStage.WakeForFulls(2);
     toCatch.FeedTakerFirst();
-    toCatch.ReturnedThrough(&toTail);
+    toCatch.ReturnedThrough(&toSecondStage);
   }
 }
 
@@ -774,24 +775,24 @@ private:
 };
 
 // The catcher's second stage on a thread of its own, where it was begun.
-class TailStage {
+class SecondStage {
 public:
-  TailStage(vRecordCatcher* catcher, bool on, BatchQueue& toTail, BatchQueue& toCatch, vRunMessageQueue& messages,
-            int64_t logBytes)
-      : on_(on), toTail_(toTail) {
+  SecondStage(vRecordCatcher* catcher, bool on, BatchQueue& toSecondStage, BatchQueue& toCatch,
+              vRunMessageQueue& messages, int64_t logBytes)
+      : on_(on), toSecondStage_(toSecondStage) {
     if (on)
-      thread_ = std::thread(CatchTail, catcher, std::ref(toTail), std::ref(toCatch), std::ref(messages),
-                            std::ref(failed_), std::ref(failure_), RoomFor(kTailRoom, logBytes));
+      thread_ = std::thread(CatchSecondStage, catcher, std::ref(toSecondStage), std::ref(toCatch), std::ref(messages),
+                            std::ref(failed_), std::ref(failure_), RoomFor(kSecondStageRoom, logBytes));
   }
-  ~TailStage() { End(); }
-  TailStage(const TailStage&) = delete;
-  TailStage& operator=(const TailStage&) = delete;
+  ~SecondStage() { End(); }
+  SecondStage(const SecondStage&) = delete;
+  SecondStage& operator=(const SecondStage&) = delete;
 
   bool On() const { return on_; }
   bool Failed() const { return failed_.load(std::memory_order_relaxed); }
   // Before the catching stage may wait: this stage gets what waits for it.
-  void Kick() { toTail_.Kick(); }
-  void Take(RecordBatch* batch) { toTail_.PutFull(batch); }
+  void Kick() { toSecondStage_.Kick(); }
+  void Take(RecordBatch* batch) { toSecondStage_.PutFull(batch); }
   // Waits until the stage counted what it was given; throws what failed it.
   void Finish() {
     End();
@@ -800,11 +801,11 @@ public:
 
 private:
   void End() {
-    toTail_.Done(nullptr);
+    toSecondStage_.Done(nullptr);
     if (thread_.joinable()) thread_.join();
   }
   const bool on_;
-  BatchQueue& toTail_;
+  BatchQueue& toSecondStage_;
   std::atomic<bool> failed_{false};
   std::exception_ptr failure_;
   std::thread thread_;
@@ -815,8 +816,13 @@ private:
 class CatchingStage {
 public:
   CatchingStage(vFieldProvider& format, vRecordCatcher* catcher, BatchQueue& toCatch, CuttingStage& cutting,
-                TailStage& tail, vRunMessageQueue& messages)
-      : format_(format), catcher_(catcher), toCatch_(toCatch), cutting_(cutting), tail_(tail), messages_(messages) {}
+                SecondStage& secondStage, vRunMessageQueue& messages)
+      : format_(format),
+        catcher_(catcher),
+        toCatch_(toCatch),
+        cutting_(cutting),
+        secondStage_(secondStage),
+        messages_(messages) {}
 
   // Until every batch was caught, or the stop flag or another stage's
   // failure ended the catching.
@@ -827,17 +833,17 @@ private:
   vRecordCatcher* const catcher_;
   BatchQueue& toCatch_;
   CuttingStage& cutting_;
-  TailStage& tail_;
+  SecondStage& secondStage_;
   vRunMessageQueue& messages_;
 };
 
 void CatchingStage::Run() {
-  const bool withTail = tail_.On();
+  const bool withSecondStage = secondStage_.On();
   const bool carries = format_.CarriesFieldsOver();
   bool stopped = false;
   while (!stopped) {
     // Before this thread may wait, the second stage gets what waits for it.
-    if (withTail && !toCatch_.HasFull()) tail_.Kick();
+    if (withSecondStage && !toCatch_.HasFull()) secondStage_.Kick();
     // Rather than wait for the cutting thread, take its decompressing on,
     // then the catcher's work put off.
     cutting_.HelpWhileNothingParsed();
@@ -845,7 +851,7 @@ void CatchingStage::Run() {
     }
     RecordBatch* batch = toCatch_.TakeFull();
     if (!batch) break;
-    if (withTail && !batch->ready.IsSet()) tail_.Kick();
+    if (withSecondStage && !batch->ready.IsSet()) secondStage_.Kick();
     while (!batch->ready.IsSet() && catcher_->UseSpareTime()) {
     }
     WaitUntilReady(batch);
@@ -862,7 +868,7 @@ void CatchingStage::Run() {
       for (; caught < batch->count; ++caught) {
         // The stop flag ends the catching at a line end, as the one-thread
         // reading does; lines parsed ahead of it are dropped.
-        if (format_.StopAsked() || tail_.Failed() || cutting_.Failed()) {
+        if (format_.StopAsked() || secondStage_.Failed() || cutting_.Failed()) {
           cutting_.Stop();
           stopped = true;
           break;
@@ -876,16 +882,16 @@ void CatchingStage::Run() {
         previous = record;
       }
     };
-    if (withTail)
+    if (withSecondStage)
       catchBatch(std::true_type{});
     else
       catchBatch(std::false_type{});
     // The next batch's first record, and the next file, may need them.
     if (carries && previous) format_.TakeFieldsFrom(*previous, kCarriedFields);
-    if (withTail) {
+    if (withSecondStage) {
       // Only what was caught here goes on to the second stage.
       batch->count = caught;
-      tail_.Take(batch);
+      secondStage_.Take(batch);
     } else {
       toCatch_.PutEmpty(batch);
     }
@@ -902,26 +908,26 @@ void SetAheadReadThread(int on) { readThreadWanted = on < 0 ? -1 : on > 0; }
 bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher) {
   reader->Seek(0);
   const int parseThreads = ParseThreads();
-  const bool withTail = parseThreads > 0 && catcher->BeginTail();
+  const bool withSecondStage = parseThreads > 0 && catcher->BeginSecondStage();
   // The second stage begun is ended however the reading ends, once its
   // thread is done.
-  struct TailEnder {
+  struct SecondStageEnder {
     vRecordCatcher* catcher;
     bool begun;
-    ~TailEnder() {
-      if (begun) catcher->EndTail();
+    ~SecondStageEnder() {
+      if (begun) catcher->EndSecondStage();
     }
-  } tailEnder{catcher, withTail};
-  BatchRound round(*this, parseThreads, withTail);
+  } secondStageEnder{catcher, withSecondStage};
+  BatchRound round(*this, parseThreads, withSecondStage);
   // What the reader says on the other threads (a damaged file) is shown here.
   vRunMessageQueue messages;
   // Asked here, before the reading's threads start: the reader is theirs then.
   const int64_t logBytes = reader->GetSize();
   {
     CuttingStage cutting(*this, reader, catcher, parseThreads, round.toCatch, messages, logBytes);
-    TailStage tail(catcher, withTail, round.toTail, round.toCatch, messages, logBytes);
-    CatchingStage(*this, catcher, round.toCatch, cutting, tail, messages).Run();
-    tail.Finish();
+    SecondStage secondStage(catcher, withSecondStage, round.toSecondStage, round.toCatch, messages, logBytes);
+    CatchingStage(*this, catcher, round.toCatch, cutting, secondStage, messages).Run();
+    secondStage.Finish();
     cutting.RethrowFailure();
   }
   messages.Flush();

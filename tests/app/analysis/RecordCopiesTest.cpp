@@ -380,22 +380,22 @@ public:
       lines.emplace_back(r->line.data);
     }
   };
-  Stage first, tail;
+  Stage first, second;
   int failAt = -1;
   std::atomic<int> firstDone{0};
-  bool firstBeforeTail = true, tailEnded = false;
+  bool firstBeforeSecond = true, secondEnded = false;
   bool TakesRecordCopies() const override { return true; }
-  bool BeginTail() override { return true; }
+  bool BeginSecondStage() override { return true; }
   void CatchRecord(vFieldProvider* r) override {
     first.Note(r);
     firstDone.fetch_add(1, std::memory_order_release);
   }
-  void CatchRecordTail(vFieldProvider* r) override {
-    if (int(tail.lines.size()) == failAt) throw std::runtime_error("second stage failed");
-    firstBeforeTail = firstBeforeTail && firstDone.load(std::memory_order_acquire) > int(tail.lines.size());
-    tail.Note(r);
+  void CatchRecordSecondStage(vFieldProvider* r) override {
+    if (int(second.lines.size()) == failAt) throw std::runtime_error("second stage failed");
+    firstBeforeSecond = firstBeforeSecond && firstDone.load(std::memory_order_acquire) > int(second.lines.size());
+    second.Note(r);
   }
-  void EndTail() override { tailEnded = true; }
+  void EndSecondStage() override { secondEnded = true; }
 };
 
 }  // namespace
@@ -420,15 +420,15 @@ TEST(RecordCopies, TheSecondCatchingStageTakesEveryRecordInLineOrder) {
       EXPECT_TRUE(catcher.first.oneThread);
       EXPECT_EQ(catcher.first.thread, std::this_thread::get_id());
       if (threads == 0) {
-        EXPECT_TRUE(catcher.tail.lines.empty());
-        EXPECT_FALSE(catcher.tailEnded);
+        EXPECT_TRUE(catcher.second.lines.empty());
+        EXPECT_FALSE(catcher.secondEnded);
         continue;
       }
-      EXPECT_TRUE(catcher.tail.lines == catcher.first.lines);
-      EXPECT_TRUE(catcher.firstBeforeTail);
-      EXPECT_TRUE(catcher.tailEnded);
-      EXPECT_TRUE(catcher.tail.oneThread);
-      EXPECT_NE(catcher.tail.thread, catcher.first.thread);
+      EXPECT_TRUE(catcher.second.lines == catcher.first.lines);
+      EXPECT_TRUE(catcher.firstBeforeSecond);
+      EXPECT_TRUE(catcher.secondEnded);
+      EXPECT_TRUE(catcher.second.oneThread);
+      EXPECT_NE(catcher.second.thread, catcher.first.thread);
     }
     {
       StagedCatcher catcher;
@@ -437,9 +437,9 @@ TEST(RecordCopies, TheSecondCatchingStageTakesEveryRecordInLineOrder) {
       vTextReader reader;
       ASSERT_TRUE(reader.Open(path.c_str()));
       EXPECT_THROW(format.ReadLogLines(&reader, &catcher), std::runtime_error);
-      EXPECT_EQ(catcher.tail.lines.size(), 700u);
-      EXPECT_TRUE(catcher.firstBeforeTail);
-      EXPECT_TRUE(catcher.tailEnded);
+      EXPECT_EQ(catcher.second.lines.size(), 700u);
+      EXPECT_TRUE(catcher.firstBeforeSecond);
+      EXPECT_TRUE(catcher.secondEnded);
     }
   }
 }
@@ -464,14 +464,14 @@ public:
       return done < putOff;
     }
   };
-  Stage first, tail;
-  int caught = 0, caughtTail = 0;
+  Stage first, second;
+  int caught = 0, caughtSecond = 0;
   bool TakesRecordCopies() const override { return true; }
-  bool BeginTail() override { return true; }
+  bool BeginSecondStage() override { return true; }
   void CatchRecord(vFieldProvider*) override { first.Caught(caught++); }
-  void CatchRecordTail(vFieldProvider*) override { tail.Caught(caughtTail++); }
+  void CatchRecordSecondStage(vFieldProvider*) override { second.Caught(caughtSecond++); }
   bool UseSpareTime() override { return first.Spare(); }
-  bool UseSpareTimeTail() override { return tail.Spare(); }
+  bool UseSpareTimeSecondStage() override { return second.Spare(); }
 };
 
 }  // namespace
@@ -497,15 +497,15 @@ TEST(RecordCopies, EachStageGivesItsSpareTimeToTheWorkItsCatcherPutOff) {
     EXPECT_EQ(catcher.first.catching, calling);
     EXPECT_EQ(catcher.first.spare, calling);
     if (threads == 0) {
-      EXPECT_EQ(catcher.caughtTail, 0);
-      EXPECT_TRUE(catcher.tail.spare.empty());
+      EXPECT_EQ(catcher.caughtSecond, 0);
+      EXPECT_TRUE(catcher.second.spare.empty());
       continue;
     }
-    ASSERT_EQ(catcher.caughtTail, 3000);
-    EXPECT_EQ(catcher.tail.done, catcher.tail.putOff);
-    ASSERT_EQ(catcher.tail.catching.size(), 1u);
-    EXPECT_NE(catcher.tail.catching, calling);
-    EXPECT_EQ(catcher.tail.spare, catcher.tail.catching);
+    ASSERT_EQ(catcher.caughtSecond, 3000);
+    EXPECT_EQ(catcher.second.done, catcher.second.putOff);
+    ASSERT_EQ(catcher.second.catching.size(), 1u);
+    EXPECT_NE(catcher.second.catching, calling);
+    EXPECT_EQ(catcher.second.spare, catcher.second.catching);
   }
 }
 
