@@ -41,11 +41,13 @@ bool SpanOverlaps(double first, double last, double lo, double hi) {
 
 }  // namespace
 
-vAModule::vAModule() : info(this) {
+vAModule::vAModule(const RunOptions& options) : info(this), runOptions(options) {
   RegisterGlobalParseHelper(&parseHelper);
   parseHelper.moduleSettings = &SettingsOfModule;
   if (vParseHelper* global = GetGlobalParseHelper(); global && !global->moduleSettings)
     global->moduleSettings = &SettingsOfModule;
+  parseHelper.configSettleNs = runOptions.parserConfigSettleNs;
+  if (runOptions.firstStoredVisits > 0) info.wholeRange.visitors->firstStoredVisits = runOptions.firstStoredVisits;
   filter.module = this;
   filter.siteSettings = &siteSettings;
 

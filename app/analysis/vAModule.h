@@ -27,6 +27,7 @@
 #include "app/analysis/HitKeys.h"
 #include "app/analysis/PeriodAddressSets.h"
 #include "app/analysis/RunCountries.h"
+#include "app/analysis/RunOptions.h"
 #include "app/analysis/SharedTextTable.h"
 #include "app/analysis/vAddressKeys.h"
 #include "app/analysis/vCommonTxtSource.h"
@@ -104,8 +105,11 @@ public:
   // The countries of the clients, as the finishing of this run's days and
   // whole range looked them up; emptied at the start of every run.
   RunCountries finishCountries;
+  // How its runs read, detect, count and finish where the machine would
+  // otherwise choose; the program takes the machine's choices.
+  const RunOptions runOptions;
 
-  vAModule();
+  explicit vAModule(const RunOptions& options = RunOptions());
   ~vAModule() override;
   vAModule(const vAModule&) = delete;
   vAModule& operator=(const vAModule&) = delete;
@@ -138,6 +142,9 @@ public:
   bool BeginSecondStage() override;
   void CatchRecordSecondStage(vFieldProvider* record) override;
   void EndSecondStage() override;
+  // Whether the visit being opened fails as if memory ran out
+  // (RunOptions::failVisitOpening); any thread.
+  bool FailsVisitOpening();
   // The visits that storing took out of the visit lists written into their
   // stores a few at a time: the whole range's, and the day's when no second
   // stage counts the days; the day's on the second stage.
@@ -149,6 +156,8 @@ public:
 private:
   // Owns the file that filteredOutput points at during a run.
   dFile filteredOutputFile_;
+  // Visits opened, counted only while an opening is to fail.
+  std::atomic<int> visitOpenings_{0};
   // The run's parsing once the files and their spans are known, in the order
   // and range they give: 0, or 1 when the span of the file read last, found
   // from its reading (`waiting`), does not give what the parsing assumed,
@@ -316,18 +325,11 @@ void FinishInterval(vOneTimeIntervalInterest* interval);
 // pages, robots, the visit extremes) is forgotten, so that finishing it again
 // counts each visit once, as it then stands. Nothing for an open interval.
 void ReopenInterval(vOneTimeIntervalInterest* interval);
-// Tests: how many threads read compressed logs to their ends during the
-// detection (0 or 1: one after the other); -1 puts back the processors.
-void SetSideBySideDetection(int threads);
-// Tests: intervals with at least this many visits are finished on several
-// threads; 0 puts back the usual number.
-void SetSideBySideFinishVisits(int visits);
-// Tests: whether a thread follows a large interval's closing walk (1) or not
-// (0); -1 puts back the choice by the processors there are.
-void SetFollowedClosingWalk(int followed);
-// Tests: in how many pieces at once a large interval's visits are read after
-// its closing walk; 0 puts back the choice by the processors there are.
-void SetFinishingPieces(int pieces);
+// The options of the module an interval or a collection counts for; the
+// machine's without one.
+inline const RunOptions& RunOptionsOf(const vAModule* module) {
+  return module ? module->runOptions : MachineRunOptions();
+}
 void CloseAllVisits(vVisitCollection* visits);
 void FinishSearchPhrases(vOneTimeIntervalInterest* interval);
 void CountVisitCountries(vOneTimeIntervalInterest* interval);

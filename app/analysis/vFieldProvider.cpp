@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "QolnLib/speed/LineEnd.h"
+#include "app/analysis/vAModule.h"
 
 namespace {
 
@@ -23,6 +24,12 @@ vFieldProvider::vFieldProvider(vAModule* ownerModule) : owner(ownerModule) {
   for (vOptStr* field : {&uri, &rare.uriLower, &userName, &host, &protocol, &referrer, &rare.referrerLower, &userAgent,
                          &rare.cookie, &statusText, &scratch})
     PrepareTextField(*field);
+}
+
+const RunOptions& vFieldProvider::Options() const {
+  // A module's format reads as its module's options say.
+  if (runOptions) return *runOptions;
+  return RunOptionsOf(owner);
 }
 
 vFieldProvider::vFieldProvider(vAModule* ownerModule, RecordOnly) : owner(ownerModule) {

@@ -117,8 +117,8 @@ struct RecordBatch {
 };
 
 // Parsing threads, which then also cut, when the machine has processors
-// for them beside the reading, counting and second-stage threads; set by
-// tests. Two keep up with the counting; a third only adds hand-overs and
+// for them beside the reading, counting and second-stage threads, unless
+// the options choose. Two keep up with the counting; a third only adds hand-overs and
 // takes a processor from the others, on six processors and on eight alike.
 // Without them one thread cuts and parses. The catcher's second stage runs
 // beside the parsing threads only: it pays only where it has a processor of
@@ -129,31 +129,26 @@ struct RecordBatch {
 // which took the whole range's rows and the periods off the catching, made
 // whole runs on seven and eight processors 5-10 % slower than with two: its
 // hand-overs cost more than it took off.
-int parseThreadsWanted = -1;
-
-int ParseThreads() {
-  if (parseThreadsWanted >= 0) return parseThreadsWanted;
+int ParseThreads(const RunOptions& options) {
+  if (options.parseThreads >= 0) return options.parseThreads;
   return UsableProcessors() >= 5 ? 2 : 0;
 }
 
-// Whether a compressed log is decompressed on a thread of its own: set by
-// tests; by default only where a third processor is there for it, since on
+// Whether a compressed log is decompressed on a thread of its own: unless
+// the options choose, only where a third processor is there for it, since on
 // two the thread only takes turns with the parsing and counting ones.
-int decompressThreadWanted = -1;
-
-bool DecompressAside() {
-  return decompressThreadWanted >= 0 ? decompressThreadWanted > 0 : UsableProcessors() >= 3;
+bool DecompressAside(const RunOptions& options) {
+  return options.decompressAside >= 0 ? options.decompressAside > 0 : UsableProcessors() >= 3;
 }
 
 // Whether a plain log is read on a thread of its own, handing its blocks to
 // the cutting thread as the decompressing thread does: the kernel's copy out
-// of the page cache is then off the cutting thread. Set by tests; by default
-// from this many processors, where the thread has one of its own.
-int readThreadWanted = -1;
+// of the page cache is then off the cutting thread. Unless the options
+// choose, from this many processors, where the thread has one of its own.
 constexpr int kReadAsideFromProcessors = 3;
 
-bool ReadAside() {
-  return readThreadWanted >= 0 ? readThreadWanted > 0 : UsableProcessors() >= kReadAsideFromProcessors;
+bool ReadAside(const RunOptions& options) {
+  return options.readAside >= 0 ? options.readAside > 0 : UsableProcessors() >= kReadAsideFromProcessors;
 }
 
 // The room the reading's threads make in their heaps as they start, about
@@ -366,10 +361,11 @@ public:
     int n;  // fewer than kByteBlockBytes in the last block
   };
 
-  LogBlocks(vCommonTxtSource* reader, SharedBlocks* shared, BatchQueue& toCatch, vRunMessageQueue& messages)
+  LogBlocks(vCommonTxtSource* reader, SharedBlocks* shared, BatchQueue& toCatch, vRunMessageQueue& messages,
+            const RunOptions& options)
       : reader_(reader), shared_(shared), toCatch_(toCatch) {
     const bool plain = reader->GetSize() != kUnknownLogSize;
-    readAside_ = !shared && (plain ? ReadAside() : DecompressAside());
+    readAside_ = !shared && (plain ? ReadAside(options) : DecompressAside(options));
     if (!readAside_ && !shared) ownBlock_ = std::make_unique_for_overwrite<char[]>(size_t(kByteBlockBytes));
     for (ByteBlock& b : blockStore_) {
       if (!readAside_) break;
@@ -460,7 +456,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
       record = batch->records[size_t(batch->count)].get();
       return true;
     };
-    LogBlocks source(reader, shared, toCatch, messages);
+    LogBlocks source(reader, shared, toCatch, messages, format.Options());
     bool going = true;
     for (;;) {
       const LogBlocks::Bytes block = source.Take();
@@ -518,7 +514,7 @@ class LineCutter {
 public:
   LineCutter(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* shared, BatchQueue& toCatch,
              vRunMessageQueue& messages, const std::atomic<bool>& stop)
-      : format_(format), source_(reader, shared, toCatch, messages), stop_(stop) {}
+      : format_(format), source_(reader, shared, toCatch, messages, format.Options()), stop_(stop) {}
   LineCutter(const LineCutter&) = delete;
   LineCutter& operator=(const LineCutter&) = delete;
 
@@ -724,7 +720,8 @@ public:
   CuttingStage(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher* catcher, int parseThreads,
                BatchQueue& toCatch, vRunMessageQueue& messages, int64_t logBytes)
       : toCatch_(toCatch), threads_{toCatch, {}} {
-    if (logBytes == kUnknownLogSize && !DecompressAside()) shared_ = std::make_unique<SharedBlocks>(reader);
+    if (logBytes == kUnknownLogSize && !DecompressAside(format.Options()))
+      shared_ = std::make_unique<SharedBlocks>(reader);
     const size_t room = RoomFor(kParsingRoom, logBytes);
     if (parseThreads == 0) {
       threads_.all.emplace_back(ParseAhead, std::ref(format), reader, shared_.get(), catcher, std::ref(toCatch),
@@ -901,13 +898,9 @@ void CatchingStage::Run() {
 
 }  // namespace
 
-void SetAheadParseThreads(int n) { parseThreadsWanted = n < 0 ? -1 : n; }
-void SetAheadDecompressThread(int on) { decompressThreadWanted = on < 0 ? -1 : on > 0; }
-void SetAheadReadThread(int on) { readThreadWanted = on < 0 ? -1 : on > 0; }
-
 bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher) {
   reader->Seek(0);
-  const int parseThreads = ParseThreads();
+  const int parseThreads = ParseThreads(Options());
   const bool withSecondStage = parseThreads > 0 && catcher->BeginSecondStage();
   // The second stage begun is ended however the reading ends, once its
   // thread is done.
