@@ -159,13 +159,12 @@ private:
   // Visits opened, counted only while an opening is to fail.
   std::atomic<int> visitOpenings_{0};
   // The run's parsing once the files and their spans are known, in the order
-  // and range they give: 0, or 1 when the span of the file read last, found
-  // from its reading (`waiting`), does not give what the parsing assumed,
-  // and the run must be made again with it.
-  struct RunFiles;
-  int ParseFiles(RunFiles& run);
-  // The file's span, read to its end now with a reader of its own.
-  void ReadSpanNow(vOneTempFileSrc& file);
+  // and range they give (FileParsing, vAModuleParse.cpp): false when the span
+  // of the file read last, found from its reading (`waiting`, started from
+  // its first bytes `head`), does not give what the parsing assumed, and the
+  // run must be made again with it.
+  class FileParsing;
+  bool ParseFiles(vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head);
   // While the file read last has no known end (its span comes from its
   // reading), the days are made as the counting reaches them, up to
   // `bound`; a look-up that needs to know which day is the last has the
@@ -275,6 +274,9 @@ constexpr double kMaxAutoRangeDays = 365.0;
 
 // -1 when a lies before b, 1 when after, 0 when their spans overlap or touch.
 int CompareFileSpans(const vOneTempFileSrc* a, const vOneTempFileSrc* b);
+// Whether the span [first, last] and the range [lo, hi] overlap (closed
+// intervals, either bound order).
+bool SpanOverlaps(double first, double last, double lo, double hi);
 // Orders the run's files by time span (a strict weak ordering that agrees
 // with CompareFileSpans for files that do not overlap).
 void SortFileSpans(vArray<vOneTempFileSrc*>& files);
