@@ -10,12 +10,15 @@
 #include "QolnLib/services/DirUtils.h"
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/vChanFilt.h"
+#include "app/analysis/CountingRun.h"
 #include "app/analysis/vApAnalyzer.h"
+#include "app/analysis/vDetectedFile.h"
 #include "app/analysis/vGzReader.h"
 #include "app/analysis/vTextReader.h"
 #include "app/analysis/vWAnalyzer.h"
 #include "app/common/vShellLink.h"
 #include "app/statistics/vVisitCollection.h"
+#include "app/transfer/vSourceFilesLister.h"
 #include "app/transfer/vTransferShared.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StopSignals.h"
@@ -38,7 +41,8 @@ bool SpanOverlaps(double first, double last, double lo, double hi) {
          IsBetween(hi, first, last);
 }
 
-vAModule::vAModule(const RunOptions& options) : info(this), runOptions(options) {
+vAModule::vAModule(const RunOptions& options)
+    : info(this), runOptions(options), counting_(std::make_unique<CountingRun>(*this)) {
   RegisterGlobalParseHelper(&parseHelper);
   parseHelper.moduleSettings = &SettingsOfModule;
   if (vParseHelper* global = GetGlobalParseHelper(); global && !global->moduleSettings)
@@ -67,8 +71,7 @@ vAModule::vAModule(const RunOptions& options) : info(this), runOptions(options) 
 }
 
 vAModule::~vAModule() {
-  // A failure of a day's finishing has nobody left to tell.
-  dayFinisher_.Wait();
+  counting_.reset();
   SetTransferStopFlag(nullptr);
   ReleaseGlobalParseHelper(&parseHelper);
   addressKeys.Uninstall();
@@ -147,16 +150,11 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   filter.UpdateMasks();
   // A stop signal that came before the run still stops it.
   stopRequested = StopSignalCaught() ? 1 : 0;
-  WaitForDayFinish();
+  counting_->WaitForDayFinish();
   const auto clearStatistics = [this] {
     info.Clear();
     finishCountries.Clear();
-    periodAddresses_.Clear();
-    agents_.Clear();
-    agentTexts_.Clear();
-    urlKinds_.Clear();
-    urlKindTail_.store(0, std::memory_order_relaxed);
-    referrerEngines_.Clear();
+    counting_->Clear();
     addressKeys.Clear();
     addressKeys.Install();
     for (int i = 0; i < readers.count; ++i) readers.itemPtrs.data[i]->NewRun();
@@ -226,7 +224,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   if (!ParseFiles(files, waiting, std::move(head))) {
     // The span found differs from what the parsing took: everything again,
     // with it, as the run would have parsed knowing it.
-    WaitForDayFinish();
+    counting_->WaitForDayFinish();
     clearStatistics();
     size_t month = 0;
     for (auto* node = info.months.first; node && month < monthYears.size(); node = node->next)

@@ -11,6 +11,7 @@
 #include "app/analysis/HitKeys.h"
 #include "app/analysis/RecentTexts.h"
 #include "app/analysis/TextNumbers.h"
+#include "app/analysis/CountingRun.h"
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
 #include "app/common/vShellLink.h"
@@ -657,7 +658,7 @@ void PrepareSearchPhrase(vParseHelper& h, vFieldProvider* record, HitKeys& keys)
 
 }  // namespace
 
-void vAModule::LookUpAgent(vFieldProvider* record) {
+void CountingRun::LookUpAgent(vFieldProvider* record) {
   const vOptStr& agent = record->userAgent;
   using Entry = SharedTextTable<AgentFacts>::Entry;
   auto get = [&] {
@@ -682,7 +683,7 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
   };
   const Entry* entry;
   if (const uint64_t number = record->agentNumber) {
-    ByNumber& byNumber = ThreadKeptFor<ByNumber>(ByNumber::Of{this, agents_.Filling()});
+    ByNumber& byNumber = ThreadKeptFor<ByNumber>(ByNumber::Of{&module_, agents_.Filling()});
     ByNumber::Kept& kept = byNumber.kept[number % byNumber.kept.size()];
     if (kept.number == number) {
       entry = kept.entry;
@@ -713,7 +714,7 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
 }
 
 // Everything it calls in this file put in place: it runs once a line.
-[[gnu::flatten]] void vAModule::PrepareRecord(vFieldProvider* record) {
+[[gnu::flatten]] void CountingRun::PrepareRecord(vFieldProvider* record) {
   if (!record) return;
   LookUpAgent(record);
   // Without filter items the test reads only the record, the time range and
@@ -768,7 +769,7 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
     return tests;
   };
   PreparedLately& lately = ThreadKeptFor<PreparedLately>(
-      PreparedLately::Of{urlKinds_.Filling(), referrerEngines_.Filling(), this, record->owner, h});
+      PreparedLately::Of{urlKinds_.Filling(), referrerEngines_.Filling(), &module_, record->owner, h});
   std::array<uint8_t, 5> tests;
   if (uri.size() > RecentPreparedUris::kChars) {
     WorkOutUriKeys(uri, StatTextHash(uri), keys);
@@ -800,7 +801,7 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
 }
 
 // Put in place: it runs for every line.
-[[gnu::always_inline]] inline void vAModule::AnchorRows(const HitKeys& keys, RangeRows& found) {
+[[gnu::always_inline]] inline void CountingRun::AnchorRows(const HitKeys& keys, RangeRows& found) {
   // Made on first use, on the thread that counts the whole range's rows.
   if (!rangeAnchors_) [[unlikely]]
     rangeAnchors_ = std::make_unique<RowAnchors>();
@@ -808,7 +809,7 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
   found.uriRows = rangeAnchors_->UriRows(keys.uriNumber);
 }
 
-void vAModule::CatchRecord(vFieldProvider* record) {
+void CountingRun::CatchRecord(vFieldProvider* record) {
   if (!record) return;
   // What PrepareRecord made serves this one catching only.
   struct Unprepare {
@@ -829,7 +830,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   }
   if (record->prepared && record->preparedFilter >= 0 ? !record->preparedFilter : !PassesFilter(filter, *record))
     return;
-  if (filteredOutput) WriteFilteredLine(this, record->line.data);
+  if (module_.filteredOutput) WriteFilteredLine(&module_, record->line.data);
 
   if (++info.linesProcessed % 1000 == 0) ShellProgress(AnsiString(), -1);
 
@@ -866,7 +867,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   HitKeys& keys = MakeHitKeys(record);
   keys.agentTexts = &agentTexts_;
   if (runVisitTimeoutKnown_) {
-    keys.visitTimeoutModule = this;
+    keys.visitTimeoutModule = &module_;
     keys.visitTimeout = runVisitTimeout_;
   }
   const uint64_t directBefore = info.wholeRange.directRequests->total;
@@ -891,12 +892,12 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   CountDay(record, date, traffic, keys, &found);
 }
 
-vOneTimeIntervalInterest* vAModule::DayOf(double time) {
+vOneTimeIntervalInterest* CountingRun::DayOf(double time) {
   const int found = FindDateIntervalIndex(&info, time);
   return found >= 0 ? info.dates.itemPtrs.data[found] : nullptr;
 }
 
-vOneTimeIntervalInterest* vAModule::DayOfRecord(const vFieldProvider* record) {
+vOneTimeIntervalInterest* CountingRun::DayOfRecord(const vFieldProvider* record) {
   const int found = openDays_.open ? OpenDayIndexOf(record->recordTime)
                     : record->preparedDay == vFieldProvider::kDayNotPrepared
                         ? FindDateIntervalIndex(&info, record->recordTime)
@@ -904,7 +905,7 @@ vOneTimeIntervalInterest* vAModule::DayOfRecord(const vFieldProvider* record) {
   return found >= 0 ? info.dates.itemPtrs.data[found] : nullptr;
 }
 
-int vAModule::OpenDayIndexOf(double time) {
+int CountingRun::OpenDayIndexOf(double time) {
   if (openDays_.resolved) return FindDateIntervalIndex(&info, time);
   // Every day up to the one after the record's exists in the range, which
   // ends no earlier than the record's time; the same look-up then finds
@@ -926,7 +927,7 @@ int vAModule::OpenDayIndexOf(double time) {
   return found;
 }
 
-void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t address, int64_t traffic,
+void CountingRun::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t address, int64_t traffic,
                             bool direct) {
   // A time outside the calendar has no hour, weekday, month or day; it still
   // counts in the whole range.
@@ -952,7 +953,7 @@ void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t a
 }
 
 // Put in place: it runs for every line.
-[[gnu::always_inline]] inline bool vAModule::EnterDay(vOneTimeIntervalInterest* day) {
+[[gnu::always_inline]] inline bool CountingRun::EnterDay(vOneTimeIntervalInterest* day) {
   // The day the counting leaves is finished on the side.
   if (info.curDate && day != info.curDate) FinishDayAside(info.curDate);
   info.curDate = day;
@@ -964,7 +965,7 @@ void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t a
   return true;
 }
 
-void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,
+void CountingRun::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,
                         RangeRows* found) {
   if (!EnterDay(day)) return;
   AddTotal(day, traffic);
@@ -974,7 +975,7 @@ void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, i
     CountHit<RowUse::kIgnore>(day, record->ClientAddress(), record, keys, nullptr);
 }
 
-bool vAModule::BeginSecondStage() {
+bool CountingRun::BeginSecondStage() {
   // Only a run finishes days aside, and only then does a day's counting need
   // nothing from the thread that reads the records.
   secondStageActive_ = finishDaysAside_;
@@ -983,14 +984,14 @@ bool vAModule::BeginSecondStage() {
 
 // The second stage runs this for every line: what it calls here is put in
 // place, so a line does not pay for three calls' register saving.
-[[gnu::flatten]] void vAModule::CatchRecordSecondStage(vFieldProvider* record) {
+[[gnu::flatten]] void CountingRun::CatchRecordSecondStage(vFieldProvider* record) {
   if (!record || !record->secondStagePending) return;
   record->secondStagePending = false;
   CountPeriods(record->calendar, record->ClientAddress(), record->secondStageTraffic, record->secondStageDirect);
   CountDay(record, DayOfRecord(record), record->secondStageTraffic, record->preparedKeys, nullptr);
 }
 
-void vAModule::EndSecondStage() { secondStageActive_ = false; }
+void CountingRun::EndSecondStage() { secondStageActive_ = false; }
 
 namespace {
 
@@ -1004,9 +1005,19 @@ bool StoreWaitingVisits(vOneTimeIntervalInterest* interval) {
 
 }  // namespace
 
-bool vAModule::UseSpareTime() {
+bool CountingRun::UseSpareTime() {
   if (StoreWaitingVisits(&info.wholeRange)) return true;
   return !secondStageActive_ && StoreWaitingVisits(info.curDate);
 }
 
-bool vAModule::UseSpareTimeSecondStage() { return StoreWaitingVisits(info.curDate); }
+bool CountingRun::UseSpareTimeSecondStage() { return StoreWaitingVisits(info.curDate); }
+
+// The module's record catching is its counting run's.
+void vAModule::CatchRecord(vFieldProvider* record) { counting_->CatchRecord(record); }
+void vAModule::PrepareRecord(vFieldProvider* record) { counting_->PrepareRecord(record); }
+bool vAModule::BeginSecondStage() { return counting_->BeginSecondStage(); }
+void vAModule::CatchRecordSecondStage(vFieldProvider* record) { counting_->CatchRecordSecondStage(record); }
+void vAModule::EndSecondStage() { counting_->EndSecondStage(); }
+bool vAModule::UseSpareTime() { return counting_->UseSpareTime(); }
+bool vAModule::UseSpareTimeSecondStage() { return counting_->UseSpareTimeSecondStage(); }
+void vAModule::Finish() { counting_->Finish(); }

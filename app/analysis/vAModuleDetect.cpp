@@ -20,6 +20,9 @@
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/Processors.h"
 #include "app/analysis/vAModule.h"
+#include "app/analysis/vDetectedFile.h"
+#include "app/analysis/vFieldProvider.h"
+#include "app/transfer/vSourceFilesLister.h"
 
 namespace {
 

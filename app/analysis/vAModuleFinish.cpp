@@ -18,6 +18,7 @@
 #include "QolnLib/speed/FlatIndex.h"
 #include "QolnLib/speed/SideBySide.h"
 #include "QolnLib/speed/ThreadHeapRoom.h"
+#include "app/analysis/CountingRun.h"
 #include "app/analysis/Processors.h"
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
@@ -798,7 +799,7 @@ void FinishStatistics(vAInfo* info) {
   for (int i = 0; i < info->dates.itemPtrs.count; ++i) SortIntervalRobots(info->dates.itemPtrs.data[i]);
 }
 
-void vAModule::FinishDayAside(vOneTimeIntervalInterest* day) {
+void CountingRun::FinishDayAside(vOneTimeIntervalInterest* day) {
   WaitForDayFinish();
   if (!finishDaysAside_) {
     FinishInterval(day);
@@ -822,20 +823,20 @@ void vAModule::FinishDayAside(vOneTimeIntervalInterest* day) {
   });
 }
 
-void vAModule::FinishDayOfRun(vOneTimeIntervalInterest* day) {
+void CountingRun::FinishDayOfRun(vOneTimeIntervalInterest* day) {
   FinishInterval(day);
   // Only its count is read again, by the report.
   if (day && day->visitors) day->visitors->Pack();
   ReleaseKeyIndexes(day);
 }
 
-void vAModule::WaitForDayFinish() {
+void CountingRun::WaitForDayFinish() {
   dayFinisher_.Wait();
   finishingDay_ = nullptr;
   if (std::exception_ptr failure = std::exchange(dayFinishFailure_, nullptr)) std::rethrow_exception(failure);
 }
 
-void vAModule::Finish() {
+void CountingRun::Finish() {
   WaitForDayFinish();
   ReleaseKeyIndexes(&info.wholeRange);
   // The days still open (the last one read, days that overlapping files came

@@ -16,9 +16,11 @@
 
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/CountingHeap.h"
+#include "app/analysis/CountingRun.h"
 #include "app/analysis/vAModule.h"
+#include "app/analysis/vDetectedFile.h"
+#include "app/analysis/vFieldProvider.h"
 #include "app/common/vShellLink.h"
-#include "app/statistics/vVisitCollection.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -111,8 +113,8 @@ public:
       }
     } else if (endOpen_) {
       // Stopped: the range ends where the counting got to.
-      module_.filter.hiDate = module_.filter.detectedHiDate =
-          module_.latestInRange_ != 0 ? module_.latestInRange_ : module_.filter.loDate;
+      const double latest = module_.counting_->LatestInRange();
+      module_.filter.hiDate = module_.filter.detectedHiDate = latest != 0 ? latest : module_.filter.loDate;
     }
     held_.Release(true);
     countingHeap_.reset();
@@ -157,23 +159,12 @@ private:
     ShellProgress("Ok", 2);
   }
 
-  // What the counting takes for the run: days finished aside, the visit
-  // time-out asked once, and while the range's end is open, the latest
-  // record time met and the days made as they come.
+  // What the counting takes for the run (CountingRun::BeginParsing); while
+  // the range's end is open, the days are made up to its end so far.
   void BeginCounting() {
     parsed_.assign(size_t(files_.count), 0);
-    module_.finishDaysAside_ = true;
-    vVisitCollection* const rangeVisits = module_.info.wholeRange.visitors;
-    module_.runVisitTimeoutKnown_ = rangeVisits && rangeVisits->module == &module_;
-    if (module_.runVisitTimeoutKnown_) module_.runVisitTimeout_ = rangeVisits->MaxSessionTime();
-    module_.watchTimes_ = endOpen_;
-    module_.latestInRange_ = 0;
-    module_.openDays_ = OpenDays{};
-    if (endOpen_) {
-      module_.openDays_.open = true;
-      module_.openDays_.bound = module_.filter.hiDate;
-      module_.openDays_.resolve = [this] { ResolveWaitingSpan(); };
-    }
+    openBound_ = module_.filter.hiDate;
+    module_.counting_->BeginParsing(endOpen_, openBound_, [this] { ResolveWaitingSpan(); });
     counting_ = true;
     countingHeap_.emplace();
   }
@@ -186,7 +177,7 @@ private:
     resolved_.first = waiting_->firstTime;
     resolved_.last = waiting_->lastTime;
     if (resolved_.last != 0)
-      AppendDayIntervals(&module_.info, module_.filter.loDate, std::min(resolved_.last, module_.openDays_.bound));
+      AppendDayIntervals(&module_.info, module_.filter.loDate, std::min(resolved_.last, openBound_));
   }
 
   // Each file that overlaps the range and is not skipped, its lines to the
@@ -247,7 +238,8 @@ private:
     for (int k = 0; k + 1 < count && stands; ++k) stands = files_.data[k]->firstTime < first;
     vLogFilter& filter = module_.filter;
     const double start = files_.data[0]->firstTime;
-    stands = stands && start == filter.loDate && last - start <= kMaxAutoRangeDays && module_.latestInRange_ <= last;
+    stands = stands && start == filter.loDate && last - start <= kMaxAutoRangeDays &&
+             module_.counting_->LatestInRange() <= last;
     for (int k = 0; k < count && stands; ++k) {
       const vOneTempFileSrc* file = files_.data[k];
       stands = parsed_[size_t(k)] == uint8_t(SpanOverlaps(file->firstTime, file->lastTime, start, last));
@@ -264,7 +256,7 @@ private:
   // The final pass, unless the run was stopped.
   void FinishStatistics() {
     ShellProgress(Tr("Sorting data..."), 95);
-    module_.WaitForDayFinish();
+    module_.counting_->WaitForDayFinish();
     if (!module_.stopRequested) module_.Finish();
     ShellProgress(Tr("Finished."), 100);
   }
@@ -272,11 +264,7 @@ private:
   void EndCounting() {
     if (!counting_) return;
     counting_ = false;
-    module_.runVisitTimeoutKnown_ = false;
-    module_.finishDaysAside_ = false;
-    module_.watchTimes_ = false;
-    module_.openDays_ = OpenDays{};
-    module_.dayFinisher_.Wait();
+    module_.counting_->EndParsing();
   }
 
   vAModule& module_;
@@ -285,6 +273,8 @@ private:
   // The waiting file's first bytes, as its span was started from.
   const std::string head_;
   const bool endOpen_;
+  // The range's end while it is open.
+  double openBound_ = 0;
   HeldMessages held_;
   // Which files (in order) were parsed.
   std::vector<uint8_t> parsed_;

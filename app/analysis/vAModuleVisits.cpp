@@ -2,6 +2,7 @@
 #include <cmath>
 #include <new>
 
+#include "app/analysis/CountingRun.h"
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vRunMessages.h"
@@ -42,10 +43,12 @@ vOneVisit& DetachedVisit() {
 
 }  // namespace
 
-bool vAModule::FailsVisitOpening() {
+bool vAModule::FailsVisitOpening() { return counting_->FailsVisitOpening(); }
+
+bool CountingRun::FailsVisitOpening() {
   // The whole range and the days count visits on threads of their own.
-  return runOptions.failVisitOpening > 0 &&
-         visitOpenings_.fetch_add(1, std::memory_order_relaxed) + 1 == runOptions.failVisitOpening;
+  const int failing = module_.runOptions.failVisitOpening;
+  return failing > 0 && visitOpenings_.fetch_add(1, std::memory_order_relaxed) + 1 == failing;
 }
 
 void AccumulateVisit(vOneVisit* visit) {
