@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -123,7 +124,7 @@ public:
   }
   size_t records = 0;
   bool stopAfterFirst = false;
-  volatile uint8_t stop = 0;
+  std::atomic<uint8_t> stop{0};
 
 private:
   const vFieldProvider* format_;

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "app/analysis/Processors.h"
+#include "app/analysis/RunOptions.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/statistics/StatisticsDump.h"
@@ -28,7 +29,7 @@
 
 namespace fuzz_pipeline {
 
-// The reading's choices, as the hooks take them (-1: the machine's default).
+// The reading's choices, as the run options take them (-1: the machine's default).
 // `aside` is whether the log's blocks are read or decompressed on a thread of
 // their own, the other way round where `flips` and the input asks for it.
 struct Shape {
@@ -52,22 +53,14 @@ inline constexpr Shape kShapes[] = {
     {"three parsing threads", 3, 0, true},
 };
 
-// Sets a shape's hooks while it lives; the defaults come back afterwards.
-class ShapeHooks {
-public:
-  ShapeHooks(const Shape& s, bool flipped) {
-    SetAheadParseThreads(s.parseThreads);
-    SetAheadReadThread(s.Aside(flipped));
-    SetAheadDecompressThread(s.Aside(flipped));
-  }
-  ~ShapeHooks() {
-    SetAheadParseThreads(-1);
-    SetAheadReadThread(-1);
-    SetAheadDecompressThread(-1);
-  }
-  ShapeHooks(const ShapeHooks&) = delete;
-  ShapeHooks& operator=(const ShapeHooks&) = delete;
-};
+// The run options of a shape.
+inline RunOptions OptionsOf(const Shape& s, bool flipped) {
+  RunOptions options;
+  options.parseThreads = s.parseThreads;
+  options.readAside = s.Aside(flipped);
+  options.decompressAside = s.Aside(flipped);
+  return options;
+}
 
 // The reading's default shape follows the processors the process may use,
 // counted once. They are counted here on two of them (the calling thread's
@@ -133,9 +126,9 @@ constexpr size_t kMaxRepeatedText = 8 << 10;
 // shipped parser configuration, the site's own address, the default filter),
 // followed by the messages it showed, what the reading told among them (a
 // damaged file).
-inline std::string Analyse(const char* file) {
+inline std::string Analyse(const char* file, const RunOptions& options) {
   testsupport::CaptureLink shown;
-  vAModule module;
+  vAModule module(options);
   LoadParserConfig(module.parseHelper, "");
   module.siteSettings.SetSiteURL("https://www.example.com/");
   testsupport::ListLister lister;
@@ -175,8 +168,7 @@ inline int TestPipelineInput(const uint8_t* data, size_t size) {
   bool haveFirst = false;
   for (const Shape& shape : kShapes) {
     if (&shape == &kShapes[0] && !reference) continue;
-    const ShapeHooks hooks(shape, in.Bit(4));
-    const std::string dump = Analyse(file.name());
+    const std::string dump = Analyse(file.name(), OptionsOf(shape, in.Bit(4)));
     if (!haveFirst) {
       first = dump;
       haveFirst = true;

@@ -65,7 +65,4 @@ inline vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t addre
 constexpr double kClosingTime = 999999.0;
 constexpr double kClosingTimeFloor = 900000.0;
 
-// Tests: the next n visits that would be opened fail as if memory ran out.
-void FailVisitAllocationsForTest(int n);
-
 extern const char* const kVisitMemoryMessage;

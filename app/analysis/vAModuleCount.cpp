@@ -11,6 +11,7 @@
 #include "app/analysis/HitKeys.h"
 #include "app/analysis/RecentTexts.h"
 #include "app/analysis/TextNumbers.h"
+#include "app/analysis/CountingRun.h"
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
 #include "app/common/vShellLink.h"
@@ -395,10 +396,14 @@ inline bool KindOf(uint8_t cached, bool (*ask)(vFieldProvider&), vFieldProvider&
 }
 
 // A hit in an interval: its visit, then the rows of the interval's other
-// collections, which are not counted when the interval keeps no visits.
+// collections, which are not counted when the interval keeps no visits. The
+// record's look-up keys come in `keys`; `found` holds the whole range's rows
+// of the record (kKeep fills them, kFollow starts a day's look-ups from
+// them). It runs twice for every line: the row look-ups it calls are put in
+// place.
 template <RowUse use>
-[[gnu::always_inline]] inline void CountHitInPlace(vOneTimeIntervalInterest* interval, uint32_t address,
-                                                   vFieldProvider* record, HitKeys& keys, RangeRows* found) {
+[[gnu::flatten]] void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record,
+                               HitKeys& keys, RangeRows* found) {
   const vOptStr& uri = record->uri;
   if (record->status == 404) {
     vOneStrCollectionItem* row = CountRow<use>(interval->missingFiles, keys.uri, RangeRows::kMissing, found);
@@ -487,26 +492,6 @@ template <RowUse use>
       break;
   }
 }
-
-// Runs twice for every line: the row look-ups it calls are put in place.
-template <RowUse use>
-[[gnu::flatten]] void CountHitKeyed(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record,
-                                    HitKeys& keys, RangeRows* found) {
-  CountHitInPlace<use>(interval, address, record, keys, found);
-}
-
-}  // namespace
-
-void CountHit(vOneTimeIntervalInterest* interval, uint32_t address, vFieldProvider* record) {
-  if (!interval || !record) return;
-  // Outside a catcher the record's shared agent copy may be gone with it.
-  record->agentText = nullptr;
-  HitKeys keys;
-  MakeUriKeys(record->uri.View(), keys);
-  CountHitKeyed<RowUse::kIgnore>(interval, address, record, keys, nullptr);
-}
-
-namespace {
 
 // How many last bytes of a URI decide its URL kinds: those of the longest
 // suffix, and at least four, since shorter URIs answer no to every suffix.
@@ -673,7 +658,7 @@ void PrepareSearchPhrase(vParseHelper& h, vFieldProvider* record, HitKeys& keys)
 
 }  // namespace
 
-void vAModule::LookUpAgent(vFieldProvider* record) {
+void CountingRun::LookUpAgent(vFieldProvider* record) {
   const vOptStr& agent = record->userAgent;
   using Entry = SharedTextTable<AgentFacts>::Entry;
   auto get = [&] {
@@ -698,7 +683,7 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
   };
   const Entry* entry;
   if (const uint64_t number = record->agentNumber) {
-    ByNumber& byNumber = ThreadKeptFor<ByNumber>(ByNumber::Of{this, agents_.Filling()});
+    ByNumber& byNumber = ThreadKeptFor<ByNumber>(ByNumber::Of{&module_, agents_.Filling()});
     ByNumber::Kept& kept = byNumber.kept[number % byNumber.kept.size()];
     if (kept.number == number) {
       entry = kept.entry;
@@ -729,7 +714,7 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
 }
 
 // Everything it calls in this file put in place: it runs once a line.
-[[gnu::flatten]] void vAModule::PrepareRecord(vFieldProvider* record) {
+[[gnu::flatten]] void CountingRun::PrepareRecord(vFieldProvider* record) {
   if (!record) return;
   LookUpAgent(record);
   // Without filter items the test reads only the record, the time range and
@@ -784,7 +769,7 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
     return tests;
   };
   PreparedLately& lately = ThreadKeptFor<PreparedLately>(
-      PreparedLately::Of{urlKinds_.Filling(), referrerEngines_.Filling(), this, record->owner, h});
+      PreparedLately::Of{urlKinds_.Filling(), referrerEngines_.Filling(), &module_, record->owner, h});
   std::array<uint8_t, 5> tests;
   if (uri.size() > RecentPreparedUris::kChars) {
     WorkOutUriKeys(uri, StatTextHash(uri), keys);
@@ -816,7 +801,7 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
 }
 
 // Put in place: it runs for every line.
-[[gnu::always_inline]] inline void vAModule::AnchorRows(const HitKeys& keys, RangeRows& found) {
+[[gnu::always_inline]] inline void CountingRun::AnchorRows(const HitKeys& keys, RangeRows& found) {
   // Made on first use, on the thread that counts the whole range's rows.
   if (!rangeAnchors_) [[unlikely]]
     rangeAnchors_ = std::make_unique<RowAnchors>();
@@ -824,7 +809,7 @@ void vAModule::LookUpAgent(vFieldProvider* record) {
   found.uriRows = rangeAnchors_->UriRows(keys.uriNumber);
 }
 
-void vAModule::CatchRecord(vFieldProvider* record) {
+void CountingRun::CatchRecord(vFieldProvider* record) {
   if (!record) return;
   // What PrepareRecord made serves this one catching only.
   struct Unprepare {
@@ -833,7 +818,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   } unprepare{record};
   record->osId = record->browserId = -1;
   record->lineLowerPending = true;
-  record->tailPending = false;
+  record->secondStagePending = false;
   if (!record->prepared) {
     record->pageTest = record->fileTest = record->imageTest = record->videoTest = record->audioTest = kTestNotComputed;
     LookUpAgent(record);
@@ -845,7 +830,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   }
   if (record->prepared && record->preparedFilter >= 0 ? !record->preparedFilter : !PassesFilter(filter, *record))
     return;
-  if (filteredOutput) WriteFilteredLine(this, record->line.data);
+  if (module_.filteredOutput) WriteFilteredLine(&module_, record->line.data);
 
   if (++info.linesProcessed % 1000 == 0) ShellProgress(AnsiString(), -1);
 
@@ -855,7 +840,7 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   if (!record->prepared) record->preparedDay = vFieldProvider::kDayNotPrepared;
   // With a second stage the day is found there, as only that stage counts it.
   vOneTimeIntervalInterest* date = nullptr;
-  if (!tailActive_)
+  if (!secondStageActive_)
     date = DayOfRecord(record);
 
   const bool countsTraffic = record->status == 200 || record->status == 206;
@@ -882,37 +867,37 @@ void vAModule::CatchRecord(vFieldProvider* record) {
   HitKeys& keys = MakeHitKeys(record);
   keys.agentTexts = &agentTexts_;
   if (runVisitTimeoutKnown_) {
-    keys.visitTimeoutModule = this;
+    keys.visitTimeoutModule = &module_;
     keys.visitTimeout = runVisitTimeout_;
   }
   const uint64_t directBefore = info.wholeRange.directRequests->total;
-  if (tailActive_) {
+  if (secondStageActive_) {
     // The periods and the day are counted on the second stage, with the keys
     // where they lie (the record's own, moved nowhere); the agent copy found
     // for the whole range is this thread's to compare with.
-    CountHitKeyed<RowUse::kIgnore>(&info.wholeRange, address, record, keys, nullptr);
-    record->tailDirect = info.wholeRange.directRequests->total != directBefore;
+    CountHit<RowUse::kIgnore>(&info.wholeRange, address, record, keys, nullptr);
+    record->secondStageDirect = info.wholeRange.directRequests->total != directBefore;
     keys.sameAgent = nullptr;
     record->calendar = calendar;
-    record->tailTraffic = traffic;
-    record->tailPending = true;
+    record->secondStageTraffic = traffic;
+    record->secondStagePending = true;
     return;
   }
   // This thread counts the day too: the day's look-ups start from the whole
   // range's rows.
   RangeRows found;
   AnchorRows(keys, found);
-  CountHitKeyed<RowUse::kKeep>(&info.wholeRange, address, record, keys, &found);
+  CountHit<RowUse::kKeep>(&info.wholeRange, address, record, keys, &found);
   CountPeriods(calendar, address, traffic, info.wholeRange.directRequests->total != directBefore);
   CountDay(record, date, traffic, keys, &found);
 }
 
-vOneTimeIntervalInterest* vAModule::DayOf(double time) {
+vOneTimeIntervalInterest* CountingRun::DayOf(double time) {
   const int found = FindDateIntervalIndex(&info, time);
   return found >= 0 ? info.dates.itemPtrs.data[found] : nullptr;
 }
 
-vOneTimeIntervalInterest* vAModule::DayOfRecord(const vFieldProvider* record) {
+vOneTimeIntervalInterest* CountingRun::DayOfRecord(const vFieldProvider* record) {
   const int found = openDays_.open ? OpenDayIndexOf(record->recordTime)
                     : record->preparedDay == vFieldProvider::kDayNotPrepared
                         ? FindDateIntervalIndex(&info, record->recordTime)
@@ -920,7 +905,7 @@ vOneTimeIntervalInterest* vAModule::DayOfRecord(const vFieldProvider* record) {
   return found >= 0 ? info.dates.itemPtrs.data[found] : nullptr;
 }
 
-int vAModule::OpenDayIndexOf(double time) {
+int CountingRun::OpenDayIndexOf(double time) {
   if (openDays_.resolved) return FindDateIntervalIndex(&info, time);
   // Every day up to the one after the record's exists in the range, which
   // ends no earlier than the record's time; the same look-up then finds
@@ -942,7 +927,7 @@ int vAModule::OpenDayIndexOf(double time) {
   return found;
 }
 
-void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t address, int64_t traffic,
+void CountingRun::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t address, int64_t traffic,
                             bool direct) {
   // A time outside the calendar has no hour, weekday, month or day; it still
   // counts in the whole range.
@@ -968,7 +953,7 @@ void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t a
 }
 
 // Put in place: it runs for every line.
-[[gnu::always_inline]] inline bool vAModule::EnterDay(vOneTimeIntervalInterest* day) {
+[[gnu::always_inline]] inline bool CountingRun::EnterDay(vOneTimeIntervalInterest* day) {
   // The day the counting leaves is finished on the side.
   if (info.curDate && day != info.curDate) FinishDayAside(info.curDate);
   info.curDate = day;
@@ -980,33 +965,33 @@ void vAModule::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t a
   return true;
 }
 
-void vAModule::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,
+void CountingRun::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,
                         RangeRows* found) {
   if (!EnterDay(day)) return;
   AddTotal(day, traffic);
   if (found)
-    CountHitKeyed<RowUse::kFollow>(day, record->ClientAddress(), record, keys, found);
+    CountHit<RowUse::kFollow>(day, record->ClientAddress(), record, keys, found);
   else
-    CountHitKeyed<RowUse::kIgnore>(day, record->ClientAddress(), record, keys, nullptr);
+    CountHit<RowUse::kIgnore>(day, record->ClientAddress(), record, keys, nullptr);
 }
 
-bool vAModule::BeginTail() {
+bool CountingRun::BeginSecondStage() {
   // Only a run finishes days aside, and only then does a day's counting need
   // nothing from the thread that reads the records.
-  tailActive_ = finishDaysAside_;
-  return tailActive_;
+  secondStageActive_ = finishDaysAside_;
+  return secondStageActive_;
 }
 
 // The second stage runs this for every line: what it calls here is put in
 // place, so a line does not pay for three calls' register saving.
-[[gnu::flatten]] void vAModule::CatchRecordTail(vFieldProvider* record) {
-  if (!record || !record->tailPending) return;
-  record->tailPending = false;
-  CountPeriods(record->calendar, record->ClientAddress(), record->tailTraffic, record->tailDirect);
-  CountDay(record, DayOfRecord(record), record->tailTraffic, record->preparedKeys, nullptr);
+[[gnu::flatten]] void CountingRun::CatchRecordSecondStage(vFieldProvider* record) {
+  if (!record || !record->secondStagePending) return;
+  record->secondStagePending = false;
+  CountPeriods(record->calendar, record->ClientAddress(), record->secondStageTraffic, record->secondStageDirect);
+  CountDay(record, DayOfRecord(record), record->secondStageTraffic, record->preparedKeys, nullptr);
 }
 
-void vAModule::EndTail() { tailActive_ = false; }
+void CountingRun::EndSecondStage() { secondStageActive_ = false; }
 
 namespace {
 
@@ -1020,9 +1005,19 @@ bool StoreWaitingVisits(vOneTimeIntervalInterest* interval) {
 
 }  // namespace
 
-bool vAModule::UseSpareTime() {
+bool CountingRun::UseSpareTime() {
   if (StoreWaitingVisits(&info.wholeRange)) return true;
-  return !tailActive_ && StoreWaitingVisits(info.curDate);
+  return !secondStageActive_ && StoreWaitingVisits(info.curDate);
 }
 
-bool vAModule::UseSpareTimeTail() { return StoreWaitingVisits(info.curDate); }
+bool CountingRun::UseSpareTimeSecondStage() { return StoreWaitingVisits(info.curDate); }
+
+// The module's record catching is its counting run's.
+void vAModule::CatchRecord(vFieldProvider* record) { counting_->CatchRecord(record); }
+void vAModule::PrepareRecord(vFieldProvider* record) { counting_->PrepareRecord(record); }
+bool vAModule::BeginSecondStage() { return counting_->BeginSecondStage(); }
+void vAModule::CatchRecordSecondStage(vFieldProvider* record) { counting_->CatchRecordSecondStage(record); }
+void vAModule::EndSecondStage() { counting_->EndSecondStage(); }
+bool vAModule::UseSpareTime() { return counting_->UseSpareTime(); }
+bool vAModule::UseSpareTimeSecondStage() { return counting_->UseSpareTimeSecondStage(); }
+void vAModule::Finish() { counting_->Finish(); }

@@ -38,6 +38,8 @@ void AppendDayIntervals(vAInfo* info, double from, double to) {
     // A day's visits that no request can continue are packed as it goes.
     interval->visitors->storesSuperseded = true;
     interval->visitors->ofDay = true;
+    if (const int32_t first = RunOptionsOf(info->module).firstStoredVisits; first > 0)
+      interval->visitors->firstStoredVisits = first;
     interval->startTime = day;
     day += 1.0;
     interval->endTime = day;

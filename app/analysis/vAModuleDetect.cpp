@@ -20,13 +20,13 @@
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/Processors.h"
 #include "app/analysis/vAModule.h"
+#include "app/analysis/vDetectedFile.h"
+#include "app/analysis/vFieldProvider.h"
+#include "app/transfer/vSourceFilesLister.h"
 
 namespace {
 
 AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text); }
-
-// Threads for reading compressed logs to their ends; -1: the processors.
-int detectionThreadsWanted = -1;
 
 // Closes the reader whatever way the detection of one file ends.
 struct ReaderCloser {
@@ -105,12 +105,6 @@ void ReadWaitingSpanNow(std::vector<vDetectedFile>& detected) {
     if (reader->Open(file.name.c_str())) file.format->ReadFileTimeSpan(reader, &file.first, &file.last);
   }
 }
-
-}  // namespace
-
-void SetSideBySideDetection(int threads) { detectionThreadsWanted = threads < 0 ? -1 : threads; }
-
-namespace {
 
 AnsiString NotARegularFile() { return Tr("not a regular file"); }
 
@@ -213,7 +207,7 @@ std::vector<vDetectedFile> vAModule::DetectFiles(vSourceFilesLister* lister, boo
       if (!failure) failure = std::current_exception();
     }
   };
-  const int wanted = detectionThreadsWanted >= 0 ? detectionThreadsWanted : UsableProcessors();
+  const int wanted = runOptions.detectionThreads >= 0 ? runOptions.detectionThreads : UsableProcessors();
   const size_t threads = std::min(aside.size(), size_t(std::max(1, wanted)));
   std::vector<std::thread> helpers;
   try {

@@ -18,6 +18,7 @@
 #include "QolnLib/speed/FlatIndex.h"
 #include "QolnLib/speed/SideBySide.h"
 #include "QolnLib/speed/ThreadHeapRoom.h"
+#include "app/analysis/CountingRun.h"
 #include "app/analysis/Processors.h"
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
@@ -106,18 +107,24 @@ void CountKeywords(vStrCollection* keywords, const vOneStrCollectionItem* row) {
 // finished on several threads: its paths while its visits close; its visits'
 // countries, their clients and the phrases, then hosts and countries, then
 // the sorting of its collections, side by side.
+// The options may choose another number.
 constexpr int kSideBySideVisits = 16384;
-int sideBySideVisits = kSideBySideVisits;
-// Whether a thread follows the closing walk: -1 with three processors or more.
-int followedWalk = -1;
-// In how many pieces at once a large interval's stored visits are read after
-// the closing walk: -1 by the processors there are.
-int finishingPieces = -1;
 
-// Half the processors, at most four: the days still open and the sorting
-// beside take others meanwhile.
-int FinishingPieces() {
-  return finishingPieces > 0 ? finishingPieces : std::clamp(UsableProcessors() / 2, 1, 4);
+int SideBySideVisits(const RunOptions& options) {
+  return options.sideBySideFinishVisits > 0 ? options.sideBySideFinishVisits : kSideBySideVisits;
+}
+
+// Whether a thread follows the closing walk: with three processors or more,
+// unless the options choose.
+bool FollowedWalk(const RunOptions& options) {
+  return options.followedClosingWalk < 0 ? UsableProcessors() >= 3 : options.followedClosingWalk > 0;
+}
+
+// In how many pieces at once a large interval's stored visits are read after
+// the closing walk: half the processors, at most four (the days still open
+// and the sorting beside take others meanwhile), unless the options choose.
+int FinishingPieces(const RunOptions& options) {
+  return options.finishingPieces > 0 ? options.finishingPieces : std::clamp(UsableProcessors() / 2, 1, 4);
 }
 
 // What the closing walk of a large interval hands on: each visit's address
@@ -203,7 +210,7 @@ void CloseAll(vVisitCollection* visits, ClosedClients* handOn) {
   auto* info = dynamic_cast<vAInfo*>(visits->spendCollector);
   std::optional<PathsCountedAside> aside;
   if (info && visits->foldSpentVisits && info->wholeRange.visitPaths && !info->pathsAside &&
-      visits->GetCount() >= sideBySideVisits && UsableProcessors() >= 3)
+      visits->GetCount() >= SideBySideVisits(RunOptionsOf(visits->module)) && UsableProcessors() >= 3)
     aside.emplace(info->wholeRange.visitPaths);
   struct Unset {
     vAInfo* info;
@@ -724,12 +731,6 @@ void ReleaseKeyIndexes(vOneTimeIntervalInterest* interval) {
 
 }  // namespace
 
-void SetSideBySideFinishVisits(int visits) { sideBySideVisits = visits > 0 ? visits : kSideBySideVisits; }
-
-void SetFollowedClosingWalk(int followed) { followedWalk = followed < 0 ? -1 : followed > 0 ? 1 : 0; }
-
-void SetFinishingPieces(int pieces) { finishingPieces = pieces > 0 ? pieces : -1; }
-
 void CountVisitCountries(vOneTimeIntervalInterest* interval) {
   CountVisitPlaces(interval, true, false, FiguresOf(interval->visitors));
 }
@@ -765,17 +766,18 @@ void FinishInterval(vOneTimeIntervalInterest* interval) {
   // indexes are scattered over the heap and go back before the finishing
   // and the report need room.
   const bool trim = interval->visitors && interval->visitors->storesSuperseded && !interval->visitors->ofDay;
-  const bool large = interval->visitors && interval->visitors->GetCount() >= sideBySideVisits;
+  const RunOptions& options = RunOptionsOf(interval->module);
+  const bool large = interval->visitors && interval->visitors->GetCount() >= SideBySideVisits(options);
   // With two processors the days still open take the second one during the
   // walk, and what the follower holds meanwhile would raise the run's peak:
   // there the walk goes alone, and its followers' work after it.
-  const bool followed = large && (followedWalk < 0 ? UsableProcessors() >= 3 : followedWalk == 1);
+  const bool followed = large && FollowedWalk(options);
   CountryFinder countries(interval);
   const bool derived = followed && CloseAndDeriveSideBySide(interval, countries);
   if (!followed) CloseAllVisits(interval->visitors);
   if (trim) malloc_trim(0);
   if (large) {
-    FinishLargeInterval(interval, derived, countries, FinishingPieces());
+    FinishLargeInterval(interval, derived, countries, FinishingPieces(options));
   } else {
     VisitFigures visits = FiguresOf(interval->visitors);
     FinishSearchPhrases(interval);
@@ -817,7 +819,7 @@ void FinishStatistics(vAInfo* info) {
   for (int i = 0; i < info->dates.itemPtrs.count; ++i) SortIntervalRobots(info->dates.itemPtrs.data[i]);
 }
 
-void vAModule::FinishDayAside(vOneTimeIntervalInterest* day) {
+void CountingRun::FinishDayAside(vOneTimeIntervalInterest* day) {
   WaitForDayFinish();
   if (!finishDaysAside_) {
     FinishInterval(day);
@@ -841,20 +843,20 @@ void vAModule::FinishDayAside(vOneTimeIntervalInterest* day) {
   });
 }
 
-void vAModule::FinishDayOfRun(vOneTimeIntervalInterest* day) {
+void CountingRun::FinishDayOfRun(vOneTimeIntervalInterest* day) {
   FinishInterval(day);
   // Only its count is read again, by the report.
   if (day && day->visitors) day->visitors->Pack();
   ReleaseKeyIndexes(day);
 }
 
-void vAModule::WaitForDayFinish() {
+void CountingRun::WaitForDayFinish() {
   dayFinisher_.Wait();
   finishingDay_ = nullptr;
   if (std::exception_ptr failure = std::exchange(dayFinishFailure_, nullptr)) std::rethrow_exception(failure);
 }
 
-void vAModule::Finish() {
+void CountingRun::Finish() {
   WaitForDayFinish();
   ReleaseKeyIndexes(&info.wholeRange);
   // The days still open (the last one read, days that overlapping files came

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <new>
 
+#include "app/analysis/CountingRun.h"
 #include "app/analysis/VisitCounting.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vRunMessages.h"
@@ -11,9 +12,6 @@
 const char* const kVisitMemoryMessage = "Not enough memory to process log files, try to apply filters more harder...";
 
 namespace {
-
-// The whole range and the days count visits on threads of their own.
-std::atomic<int> failAllocations{0};
 
 bool IsPageUri(const vOptStr* uri) {
   vParseHelper* helper = GetGlobalParseHelper();
@@ -45,7 +43,13 @@ vOneVisit& DetachedVisit() {
 
 }  // namespace
 
-void FailVisitAllocationsForTest(int n) { failAllocations = n > 0 ? n : 0; }
+bool vAModule::FailsVisitOpening() { return counting_->FailsVisitOpening(); }
+
+bool CountingRun::FailsVisitOpening() {
+  // The whole range and the days count visits on threads of their own.
+  const int failing = module_.runOptions.failVisitOpening;
+  return failing > 0 && visitOpenings_.fetch_add(1, std::memory_order_relaxed) + 1 == failing;
+}
 
 void AccumulateVisit(vOneVisit* visit) {
   if (!visit) return;
@@ -127,10 +131,8 @@ vOneVisit* visit_counting_detail::OpenVisitOfPage(vVisitCollection* visits, uint
                                                   int64_t bytes, const vOptStr* uri, bool isPage, double time) {
   std::unique_ptr<vOneVisit> visit;
   try {
-    int left = failAllocations.load(std::memory_order_relaxed);
-    while (left > 0 && !failAllocations.compare_exchange_weak(left, left - 1)) {
-    }
-    if (left > 0) throw std::bad_alloc();
+    if (visits->module && visits->module->FailsVisitOpening()) [[unlikely]]
+      throw std::bad_alloc();
     // A visit that starts with a page has room for its first pages in its
     // own allocation.
     // Visits lie in memory of their own: the whole run's is given back at

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "QolnLib/speed/LineEnd.h"
+#include "app/analysis/vAModule.h"
 
 namespace {
 
@@ -23,6 +24,12 @@ vFieldProvider::vFieldProvider(vAModule* ownerModule) : owner(ownerModule) {
   for (vOptStr* field : {&uri, &rare.uriLower, &userName, &host, &protocol, &referrer, &rare.referrerLower, &userAgent,
                          &rare.cookie, &statusText, &scratch})
     PrepareTextField(*field);
+}
+
+const RunOptions& vFieldProvider::Options() const {
+  // A module's format reads as its module's options say.
+  if (runOptions) return *runOptions;
+  return RunOptionsOf(owner);
 }
 
 vFieldProvider::vFieldProvider(vAModule* ownerModule, RecordOnly) : owner(ownerModule) {
@@ -204,7 +211,7 @@ bool vFieldProvider::ReadLogLines(vCommonTxtSource* reader, vRecordCatcher* catc
     while (p < end) {
       const char* q = GatherLinePart(p, end, out, length, kMaxLineChars);
       if (q == end) break;
-      if (stopFlag && *stopFlag) return true;
+      if (StopAsked()) return true;
       DeliverLine(length, catcher);
       length = 0;
       p = q + 1;
@@ -213,6 +220,6 @@ bool vFieldProvider::ReadLogLines(vCommonTxtSource* reader, vRecordCatcher* catc
   }
   // A log still being written (or copied while it was) ends without a line end;
   // its last line is a record all the same.
-  if (length > 0 && !(stopFlag && *stopFlag)) DeliverLine(length, catcher);
+  if (length > 0 && !StopAsked()) DeliverLine(length, catcher);
   return true;
 }

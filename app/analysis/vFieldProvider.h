@@ -6,11 +6,13 @@
 // instead, so reading and parsing overlap the counting.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "QolnLib/core/vArray.h"
+#include "app/analysis/RunOptions.h"
 #include "app/analysis/vAddressKeys.h"
 #include "app/analysis/vCommonTxtSource.h"
 #include "app/analysis/HitKeys.h"
@@ -50,19 +52,6 @@ uint32_t WrittenFields(const vArray<vFields>& layout);
 // A record that takes any of these from the record before it is made ready
 // for counting on the catching thread, in line order.
 constexpr uint32_t kPreparedFromFields = 1u << kFieldUriStem | 1u << kFieldUserAgent | 1u << kFieldReferrer;
-
-// How many threads cut and parse records for a catcher that takes record
-// copies, with the catcher's second stage beside them (0: one thread cuts
-// and parses, without that stage); -1 (the default) leaves it to the
-// machine's processors.
-void SetAheadParseThreads(int n);
-// Whether a compressed log is decompressed on a thread of its own beside the
-// one that cuts its lines (1) or by that one (0); -1 (the default) leaves it
-// to the machine's processors.
-void SetAheadDecompressThread(int on);
-// Likewise whether a plain log is read on a thread of its own (1) or by the
-// one that cuts its lines (0).
-void SetAheadReadThread(int on);
 
 class vFieldProvider {
 public:
@@ -177,13 +166,13 @@ public:
   const std::shared_ptr<const vOptStr>* agentText = nullptr;
 
   // What CatchRecord leaves for the catcher's second stage
-  // (vRecordCatcher::CatchRecordTail): set when the record passed the filter
+  // (vRecordCatcher::CatchRecordSecondStage): set when the record passed the filter
   // and its periods and day are still to be counted, with its traffic; the
   // keys the whole range made stay in preparedKeys, which nothing makes again
   // before the second stage is done with the record.
-  bool tailPending = false;
-  bool tailDirect = false;  // counted as a direct request
-  int64_t tailTraffic = 0;
+  bool secondStagePending = false;
+  bool secondStageDirect = false;  // counted as a direct request
+  int64_t secondStageTraffic = 0;
   // The fields a layout leaves out, as bits of CarriedField: a record parsed
   // ahead by such a layout takes them from the record before it.
   uint32_t carryMask = 0;
@@ -203,7 +192,13 @@ public:
   vAModule* owner = nullptr;
 
   // The stop flag polled at every line end (the module's stopRequested).
-  const volatile uint8_t* stopFlag = nullptr;
+  const std::atomic<uint8_t>* stopFlag = nullptr;
+  // How the reading ahead is shaped (its threads); null: as the owner's
+  // options say, or without an owner as the machine chooses.
+  const RunOptions* runOptions = nullptr;
+  const RunOptions& Options() const;
+  // Polled at every line: the order of other memory does not matter here.
+  bool StopAsked() const { return stopFlag && stopFlag->load(std::memory_order_relaxed) != 0; }
 
   // Set by a format whose lines write a double quote inside the request,
   // referrer and agent as \" and a backslash as \\ (Apache); goes with the

@@ -10,8 +10,8 @@
 //             cut a batch in turn and parse it (CuttingStage)
 //   catching  the parsed batches handed in line order to the catcher, on the
 //             calling thread (CatchingStage)
-//   tail      beside parsing threads, a catcher with a second stage gets each
-//             caught batch once more on a thread of its own (TailStage)
+//   second    beside parsing threads, a catcher with a second stage gets each
+//             caught batch once more on a thread of its own (SecondStage)
 //
 // The last stage a batch passes hands it back empty to be filled again. The
 // catcher (and with it the statistics, the progress and the messages) stays
@@ -117,8 +117,8 @@ struct RecordBatch {
 };
 
 // Parsing threads, which then also cut, when the machine has processors
-// for them beside the reading, counting and second-stage threads; set by
-// tests. Two keep up with the counting; a third only adds hand-overs and
+// for them beside the reading, counting and second-stage threads, unless
+// the options choose. Two keep up with the counting; a third only adds hand-overs and
 // takes a processor from the others, on six processors and on eight alike.
 // Without them one thread cuts and parses. The catcher's second stage runs
 // beside the parsing threads only: it pays only where it has a processor of
@@ -129,31 +129,26 @@ struct RecordBatch {
 // which took the whole range's rows and the periods off the catching, made
 // whole runs on seven and eight processors 5-10 % slower than with two: its
 // hand-overs cost more than it took off.
-int parseThreadsWanted = -1;
-
-int ParseThreads() {
-  if (parseThreadsWanted >= 0) return parseThreadsWanted;
+int ParseThreads(const RunOptions& options) {
+  if (options.parseThreads >= 0) return options.parseThreads;
   return UsableProcessors() >= 5 ? 2 : 0;
 }
 
-// Whether a compressed log is decompressed on a thread of its own: set by
-// tests; by default only where a third processor is there for it, since on
+// Whether a compressed log is decompressed on a thread of its own: unless
+// the options choose, only where a third processor is there for it, since on
 // two the thread only takes turns with the parsing and counting ones.
-int decompressThreadWanted = -1;
-
-bool DecompressAside() {
-  return decompressThreadWanted >= 0 ? decompressThreadWanted > 0 : UsableProcessors() >= 3;
+bool DecompressAside(const RunOptions& options) {
+  return options.decompressAside >= 0 ? options.decompressAside > 0 : UsableProcessors() >= 3;
 }
 
 // Whether a plain log is read on a thread of its own, handing its blocks to
 // the cutting thread as the decompressing thread does: the kernel's copy out
-// of the page cache is then off the cutting thread. Set by tests; by default
-// from this many processors, where the thread has one of its own.
-int readThreadWanted = -1;
+// of the page cache is then off the cutting thread. Unless the options
+// choose, from this many processors, where the thread has one of its own.
 constexpr int kReadAsideFromProcessors = 3;
 
-bool ReadAside() {
-  return readThreadWanted >= 0 ? readThreadWanted > 0 : UsableProcessors() >= kReadAsideFromProcessors;
+bool ReadAside(const RunOptions& options) {
+  return options.readAside >= 0 ? options.readAside > 0 : UsableProcessors() >= kReadAsideFromProcessors;
 }
 
 // The room the reading's threads make in their heaps as they start, about
@@ -164,7 +159,7 @@ bool ReadAside() {
 // where the peak lies; a parsing thread's share of the records' fields is
 // small with its short batches. Smaller logs get room by their size.
 constexpr size_t kParsingRoom = size_t(576) << 10;
-constexpr size_t kTailRoom = size_t(1536) << 10;
+constexpr size_t kSecondStageRoom = size_t(1536) << 10;
 constexpr int64_t kLogBytesPerRoomByte = 128;
 
 size_t RoomFor(size_t most, int64_t logBytes) {
@@ -366,10 +361,11 @@ public:
     int n;  // fewer than kByteBlockBytes in the last block
   };
 
-  LogBlocks(vCommonTxtSource* reader, SharedBlocks* shared, BatchQueue& toCatch, vRunMessageQueue& messages)
+  LogBlocks(vCommonTxtSource* reader, SharedBlocks* shared, BatchQueue& toCatch, vRunMessageQueue& messages,
+            const RunOptions& options)
       : reader_(reader), shared_(shared), toCatch_(toCatch) {
     const bool plain = reader->GetSize() != kUnknownLogSize;
-    readAside_ = !shared && (plain ? ReadAside() : DecompressAside());
+    readAside_ = !shared && (plain ? ReadAside(options) : DecompressAside(options));
     if (!readAside_ && !shared) ownBlock_ = std::make_unique_for_overwrite<char[]>(size_t(kByteBlockBytes));
     for (ByteBlock& b : blockStore_) {
       if (!readAside_) break;
@@ -460,7 +456,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
       record = batch->records[size_t(batch->count)].get();
       return true;
     };
-    LogBlocks source(reader, shared, toCatch, messages);
+    LogBlocks source(reader, shared, toCatch, messages, format.Options());
     bool going = true;
     for (;;) {
       const LogBlocks::Bytes block = source.Take();
@@ -518,7 +514,7 @@ class LineCutter {
 public:
   LineCutter(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* shared, BatchQueue& toCatch,
              vRunMessageQueue& messages, const std::atomic<bool>& stop)
-      : format_(format), source_(reader, shared, toCatch, messages), stop_(stop) {}
+      : format_(format), source_(reader, shared, toCatch, messages, format.Options()), stop_(stop) {}
   LineCutter(const LineCutter&) = delete;
   LineCutter& operator=(const LineCutter&) = delete;
 
@@ -636,15 +632,16 @@ void WaitUntilReady(RecordBatch* batch) {
 // catching stage caught, in order, then back to be filled again. After a
 // failure here the batches still pass, uncounted, so no thread is left
 // waiting.
-void CatchTail(vRecordCatcher* catcher, BatchQueue& toTail, BatchQueue& toCatch, vRunMessageQueue& messages,
-               std::atomic<bool>& failed, std::exception_ptr& failure, size_t roomBytes) {
+void CatchSecondStage(vRecordCatcher* catcher, BatchQueue& toSecondStage, BatchQueue& toCatch,
+                      vRunMessageQueue& messages, std::atomic<bool>& failed, std::exception_ptr& failure,
+                      size_t roomBytes) {
   vRunMessageQueue::Capture capture(messages);
   ThreadHeapRoom room(roomBytes);
   for (;;) {
     // Where this thread would wait for lines, the catcher's work put off.
-    while (!toTail.HasFull() && catcher->UseSpareTimeTail()) {
+    while (!toSecondStage.HasFull() && catcher->UseSpareTimeSecondStage()) {
     }
-    RecordBatch* batch = toTail.TakeFull();
+    RecordBatch* batch = toSecondStage.TakeFull();
     if (!batch) break;
     if (!failed.load(std::memory_order_acquire)) {
       try {
@@ -652,7 +649,7 @@ void CatchTail(vRecordCatcher* catcher, BatchQueue& toTail, BatchQueue& toCatch,
         for (int i = 0; i < batch->count; ++i) {
           if (!batch->parsed[size_t(i)]) continue;
           PrefetchLaterRecords(*batch, i);
-          catcher->CatchRecordTail(batch->records[size_t(i)].get());
+          catcher->CatchRecordSecondStage(batch->records[size_t(i)].get());
         }
       } catch (...) {
         failure = std::current_exception();
@@ -665,19 +662,19 @@ void CatchTail(vRecordCatcher* catcher, BatchQueue& toTail, BatchQueue& toCatch,
 
 // The batches of one reading and the hand-overs they go round by: `toCatch`
 // takes them empty to the cutting stage and full, in line order, to the
-// catching stage; `toTail` from there on to the second stage. The last
+// catching stage; `toSecondStage` from there on to the second stage. The last
 // stage a batch passes puts them back into `toCatch` empty.
 struct BatchRound {
-  BatchRound(const vFieldProvider& format, int parseThreads, bool withTail);
+  BatchRound(const vFieldProvider& format, int parseThreads, bool withSecondStage);
   BatchRound(const BatchRound&) = delete;
   BatchRound& operator=(const BatchRound&) = delete;
 
   std::vector<RecordBatch> batches;
   BatchQueue toCatch;
-  BatchQueue toTail;
+  BatchQueue toSecondStage;
 };
 
-BatchRound::BatchRound(const vFieldProvider& format, int parseThreads, bool withTail)
+BatchRound::BatchRound(const vFieldProvider& format, int parseThreads, bool withSecondStage)
     : batches(parseThreads > 0 ? kBatchesWithParsers : kBatches) {
   const int records = parseThreads > 0 ? kBatchRecordsWithParsers : kBatchRecords;
   for (RecordBatch& batch : batches) {
@@ -707,11 +704,11 @@ BatchRound::BatchRound(const vFieldProvider& format, int parseThreads, bool with
   // were there for it left too few in flight, and the counting waited on
   // them. The parsing threads are also woken whenever the counting is about
   // to run out. Without the second stage the counting is the slower side.
-  if (withTail) {
+  if (withSecondStage) {
     toCatch.WakeForFulls(2);
-    toTail.WakeForFulls(2);
+    toSecondStage.WakeForFulls(2);
     toCatch.FeedTakerFirst();
-    toCatch.ReturnedThrough(&toTail);
+    toCatch.ReturnedThrough(&toSecondStage);
   }
 }
 
@@ -723,7 +720,8 @@ public:
   CuttingStage(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher* catcher, int parseThreads,
                BatchQueue& toCatch, vRunMessageQueue& messages, int64_t logBytes)
       : toCatch_(toCatch), threads_{toCatch, {}} {
-    if (logBytes == kUnknownLogSize && !DecompressAside()) shared_ = std::make_unique<SharedBlocks>(reader);
+    if (logBytes == kUnknownLogSize && !DecompressAside(format.Options()))
+      shared_ = std::make_unique<SharedBlocks>(reader);
     const size_t room = RoomFor(kParsingRoom, logBytes);
     if (parseThreads == 0) {
       threads_.all.emplace_back(ParseAhead, std::ref(format), reader, shared_.get(), catcher, std::ref(toCatch),
@@ -774,24 +772,24 @@ private:
 };
 
 // The catcher's second stage on a thread of its own, where it was begun.
-class TailStage {
+class SecondStage {
 public:
-  TailStage(vRecordCatcher* catcher, bool on, BatchQueue& toTail, BatchQueue& toCatch, vRunMessageQueue& messages,
-            int64_t logBytes)
-      : on_(on), toTail_(toTail) {
+  SecondStage(vRecordCatcher* catcher, bool on, BatchQueue& toSecondStage, BatchQueue& toCatch,
+              vRunMessageQueue& messages, int64_t logBytes)
+      : on_(on), toSecondStage_(toSecondStage) {
     if (on)
-      thread_ = std::thread(CatchTail, catcher, std::ref(toTail), std::ref(toCatch), std::ref(messages),
-                            std::ref(failed_), std::ref(failure_), RoomFor(kTailRoom, logBytes));
+      thread_ = std::thread(CatchSecondStage, catcher, std::ref(toSecondStage), std::ref(toCatch), std::ref(messages),
+                            std::ref(failed_), std::ref(failure_), RoomFor(kSecondStageRoom, logBytes));
   }
-  ~TailStage() { End(); }
-  TailStage(const TailStage&) = delete;
-  TailStage& operator=(const TailStage&) = delete;
+  ~SecondStage() { End(); }
+  SecondStage(const SecondStage&) = delete;
+  SecondStage& operator=(const SecondStage&) = delete;
 
   bool On() const { return on_; }
   bool Failed() const { return failed_.load(std::memory_order_relaxed); }
   // Before the catching stage may wait: this stage gets what waits for it.
-  void Kick() { toTail_.Kick(); }
-  void Take(RecordBatch* batch) { toTail_.PutFull(batch); }
+  void Kick() { toSecondStage_.Kick(); }
+  void Take(RecordBatch* batch) { toSecondStage_.PutFull(batch); }
   // Waits until the stage counted what it was given; throws what failed it.
   void Finish() {
     End();
@@ -800,11 +798,11 @@ public:
 
 private:
   void End() {
-    toTail_.Done(nullptr);
+    toSecondStage_.Done(nullptr);
     if (thread_.joinable()) thread_.join();
   }
   const bool on_;
-  BatchQueue& toTail_;
+  BatchQueue& toSecondStage_;
   std::atomic<bool> failed_{false};
   std::exception_ptr failure_;
   std::thread thread_;
@@ -815,8 +813,13 @@ private:
 class CatchingStage {
 public:
   CatchingStage(vFieldProvider& format, vRecordCatcher* catcher, BatchQueue& toCatch, CuttingStage& cutting,
-                TailStage& tail, vRunMessageQueue& messages)
-      : format_(format), catcher_(catcher), toCatch_(toCatch), cutting_(cutting), tail_(tail), messages_(messages) {}
+                SecondStage& secondStage, vRunMessageQueue& messages)
+      : format_(format),
+        catcher_(catcher),
+        toCatch_(toCatch),
+        cutting_(cutting),
+        secondStage_(secondStage),
+        messages_(messages) {}
 
   // Until every batch was caught, or the stop flag or another stage's
   // failure ended the catching.
@@ -827,17 +830,17 @@ private:
   vRecordCatcher* const catcher_;
   BatchQueue& toCatch_;
   CuttingStage& cutting_;
-  TailStage& tail_;
+  SecondStage& secondStage_;
   vRunMessageQueue& messages_;
 };
 
 void CatchingStage::Run() {
-  const bool withTail = tail_.On();
+  const bool withSecondStage = secondStage_.On();
   const bool carries = format_.CarriesFieldsOver();
   bool stopped = false;
   while (!stopped) {
     // Before this thread may wait, the second stage gets what waits for it.
-    if (withTail && !toCatch_.HasFull()) tail_.Kick();
+    if (withSecondStage && !toCatch_.HasFull()) secondStage_.Kick();
     // Rather than wait for the cutting thread, take its decompressing on,
     // then the catcher's work put off.
     cutting_.HelpWhileNothingParsed();
@@ -845,7 +848,7 @@ void CatchingStage::Run() {
     }
     RecordBatch* batch = toCatch_.TakeFull();
     if (!batch) break;
-    if (withTail && !batch->ready.IsSet()) tail_.Kick();
+    if (withSecondStage && !batch->ready.IsSet()) secondStage_.Kick();
     while (!batch->ready.IsSet() && catcher_->UseSpareTime()) {
     }
     WaitUntilReady(batch);
@@ -862,7 +865,7 @@ void CatchingStage::Run() {
       for (; caught < batch->count; ++caught) {
         // The stop flag ends the catching at a line end, as the one-thread
         // reading does; lines parsed ahead of it are dropped.
-        if ((format_.stopFlag && *format_.stopFlag) || tail_.Failed() || cutting_.Failed()) {
+        if (format_.StopAsked() || secondStage_.Failed() || cutting_.Failed()) {
           cutting_.Stop();
           stopped = true;
           break;
@@ -876,16 +879,16 @@ void CatchingStage::Run() {
         previous = record;
       }
     };
-    if (withTail)
+    if (withSecondStage)
       catchBatch(std::true_type{});
     else
       catchBatch(std::false_type{});
     // The next batch's first record, and the next file, may need them.
     if (carries && previous) format_.TakeFieldsFrom(*previous, kCarriedFields);
-    if (withTail) {
+    if (withSecondStage) {
       // Only what was caught here goes on to the second stage.
       batch->count = caught;
-      tail_.Take(batch);
+      secondStage_.Take(batch);
     } else {
       toCatch_.PutEmpty(batch);
     }
@@ -895,33 +898,29 @@ void CatchingStage::Run() {
 
 }  // namespace
 
-void SetAheadParseThreads(int n) { parseThreadsWanted = n < 0 ? -1 : n; }
-void SetAheadDecompressThread(int on) { decompressThreadWanted = on < 0 ? -1 : on > 0; }
-void SetAheadReadThread(int on) { readThreadWanted = on < 0 ? -1 : on > 0; }
-
 bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher) {
   reader->Seek(0);
-  const int parseThreads = ParseThreads();
-  const bool withTail = parseThreads > 0 && catcher->BeginTail();
+  const int parseThreads = ParseThreads(Options());
+  const bool withSecondStage = parseThreads > 0 && catcher->BeginSecondStage();
   // The second stage begun is ended however the reading ends, once its
   // thread is done.
-  struct TailEnder {
+  struct SecondStageEnder {
     vRecordCatcher* catcher;
     bool begun;
-    ~TailEnder() {
-      if (begun) catcher->EndTail();
+    ~SecondStageEnder() {
+      if (begun) catcher->EndSecondStage();
     }
-  } tailEnder{catcher, withTail};
-  BatchRound round(*this, parseThreads, withTail);
+  } secondStageEnder{catcher, withSecondStage};
+  BatchRound round(*this, parseThreads, withSecondStage);
   // What the reader says on the other threads (a damaged file) is shown here.
   vRunMessageQueue messages;
   // Asked here, before the reading's threads start: the reader is theirs then.
   const int64_t logBytes = reader->GetSize();
   {
     CuttingStage cutting(*this, reader, catcher, parseThreads, round.toCatch, messages, logBytes);
-    TailStage tail(catcher, withTail, round.toTail, round.toCatch, messages, logBytes);
-    CatchingStage(*this, catcher, round.toCatch, cutting, tail, messages).Run();
-    tail.Finish();
+    SecondStage secondStage(catcher, withSecondStage, round.toSecondStage, round.toCatch, messages, logBytes);
+    CatchingStage(*this, catcher, round.toCatch, cutting, secondStage, messages).Run();
+    secondStage.Finish();
     cutting.RethrowFailure();
   }
   messages.Flush();

@@ -25,11 +25,10 @@ namespace {
 vParseHelper* registeredHelper = nullptr;
 
 // The identity, size and times of each file (or that it is absent), with the
-// names; empty when a file changed so lately that a change within the file
-// system's time steps could go unseen: such files are always read again.
-int64_t settledNs = 2'000'000'000;
-
-std::string ConfigStamp(std::initializer_list<AnsiString> paths) {
+// names; empty when a file changed so lately (within settledNs) that a change
+// within the file system's time steps could go unseen: such files are always
+// read again.
+std::string ConfigStamp(std::initializer_list<AnsiString> paths, int64_t settledNs) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   const int64_t settledBefore = int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec - settledNs;
@@ -172,7 +171,7 @@ bool LoadParserConfig(vParseHelper& h, const AnsiString& configPathIn) {
   // A start reads the configuration, and the run that follows at once would
   // read the same files again: files that are still the ones read last time
   // are not read and parsed twice.
-  std::string stamp = ConfigStamp({configPath, userPath, archivePath, geoPath, geoPathV6});
+  std::string stamp = ConfigStamp({configPath, userPath, archivePath, geoPath, geoPathV6}, h.configSettleNs);
   const bool plainPresent = FileExists(configPath);
   // A damaged installation or a missing country database is said at every
   // load, so those always read again.
@@ -230,8 +229,6 @@ bool LoadParserConfig(vParseHelper& h, const AnsiString& configPathIn) {
   h.geoData.Open(geoPath, geoPathV6);
   return true;
 }
-
-void SetParserConfigSettleTime(int64_t nanoseconds) { settledNs = nanoseconds; }
 
 void RegisterGlobalParseHelper(vParseHelper* helper) {
   if (!helper || globalParseHelper) return;

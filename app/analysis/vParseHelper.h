@@ -14,6 +14,7 @@
 #include "QolnLib/core/vArray.h"
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/core/zvar.h"
+#include "app/analysis/RunOptions.h"
 #include "app/analysis/vAG.h"
 #include "app/analysis/vCustomSiteSettings.h"
 #include "app/analysis/SearchPhraseKey.h"
@@ -61,6 +62,9 @@ public:
   // What LoadParserConfig last read the helper from (the files' identities and
   // times); empty when a later load must read them again in any case.
   std::string loadedConfigStamp;
+  // Files changed less than this long before a load are read again at the
+  // next one, whatever their times say (the module sets its run options').
+  int64_t configSettleNs = RunOptions().parserConfigSettleNs;
 
   vParseHelper();
   ~vParseHelper() override;
@@ -159,11 +163,9 @@ private:
 // text, a plain config.txt only when there is no archive (its presence means
 // a damaged installation and says so). Always true.
 // A load returns at once when the files are still those of the helper's last
-// load; files changed less than the settle time (2 s) before a load are read
-// again at the next one, whatever their times say.
+// load; files changed less than the helper's settle time (configSettleNs, 2 s)
+// before a load are read again at the next one, whatever their times say.
 bool LoadParserConfig(vParseHelper& helper, const AnsiString& configPath);
-// Tests set a settle time of their own.
-void SetParserConfigSettleTime(int64_t nanoseconds);
 
 // The module's helper becomes globalParseHelper when none is set; Release
 // clears it when it points to this helper.

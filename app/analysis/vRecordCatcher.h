@@ -17,18 +17,18 @@ public:
   // settings that do not change during a run.
   virtual void PrepareRecord(vFieldProvider* /*record*/) {}
   // A catcher may count part of each record on a thread of its own. A
-  // reader that parses ahead asks BeginTail before its first record; when it
-  // answers true, CatchRecordTail is called on one other thread with every
+  // reader that parses ahead asks BeginSecondStage before its first record; when it
+  // answers true, CatchRecordSecondStage is called on one other thread with every
   // record given to CatchRecord, in the same order, after CatchRecord has
-  // returned, and EndTail once the last has been.
-  virtual bool BeginTail() { return false; }
-  virtual void CatchRecordTail(vFieldProvider* /*record*/) {}
-  virtual void EndTail() {}
+  // returned, and EndSecondStage once the last has been.
+  virtual bool BeginSecondStage() { return false; }
+  virtual void CatchRecordSecondStage(vFieldProvider* /*record*/) {}
+  virtual void EndSecondStage() {}
   // Where the thread that calls CatchRecord, or the one that calls
-  // CatchRecordTail, would otherwise wait for records, it gives the catcher
+  // CatchRecordSecondStage, would otherwise wait for records, it gives the catcher
   // the time for a little of the work it put off; true while some is left.
   virtual bool UseSpareTime() { return false; }
-  virtual bool UseSpareTimeTail() { return false; }
+  virtual bool UseSpareTimeSecondStage() { return false; }
   // End of the input.
   virtual void Finish() {}
 };

@@ -94,6 +94,10 @@ public:
   // (files whose times overlap) brings every such visit back into the list
   // first.
   bool storesSuperseded = false;
+  // Superseded visits are first stored once this many visits are open (the
+  // analysis module sets its run options' number on its collections).
+  static constexpr int32_t kFirstStoredVisits = 4096;
+  int32_t firstStoredVisits = kFirstStoredVisits;
   // A date's collection (which stores superseded visits too): its visits go
   // when the day is finished, the whole range's at the end of the run.
   bool ofDay = false;
@@ -450,7 +454,3 @@ private:
   void KeyNewVisits() const;
   void ZeroTotals();
 };
-
-// Tests: superseded visits are stored once this many visits are open; 0 puts
-// back the usual number.
-void SetFirstStoredVisits(int32_t visits);

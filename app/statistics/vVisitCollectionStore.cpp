@@ -318,13 +318,7 @@ void WithoutRemovalHook(vDualList<vOneVisit>& list, F f) {
   f();
 }
 
-// The open visits at which superseded ones are first stored.
-constexpr int32_t kFirstStore = 4096;
-int32_t firstStore = kFirstStore;
-
 }  // namespace
-
-void SetFirstStoredVisits(int32_t visits) { firstStore = visits > 0 ? visits : kFirstStore; }
 
 int vVisitCollection::GetCount() { return visits.count + StoredCount(); }
 
@@ -576,7 +570,7 @@ void vVisitCollection::VisitOpened(const vOneVisit& visit) {
   // the counting has for them.
   if (WaitingCount() > 0 && size_t(visits.count) + WaitingCount() > size_t(aliveAtStore_))
     StoreWaiting(size_t(visits.count) + WaitingCount() - size_t(aliveAtStore_));
-  if (!storesSuperseded || visits.count < storeWhenOpen_ || (!stored_ && visits.count < firstStore)) return;
+  if (!storesSuperseded || visits.count < storeWhenOpen_ || (!stored_ && visits.count < firstStoredVisits)) return;
   // The visit just opened is the caller's to fill in: it is never quiet.
   StoreLeftVisits(std::min(QuietBefore(), visit.lastTime));
   // Next time when the open visits have grown by a quarter again, and by an
@@ -584,7 +578,7 @@ void vVisitCollection::VisitOpened(const vOneVisit& visit) {
   // many there are, the visits waiting to be stored stay a fifth of the open
   // ones at most, or a few hundred, and a store is short enough that the
   // batches in flight keep the other threads of the reading busy meanwhile.
-  storeWhenOpen_ = visits.count + std::max(visits.count / 4, firstStore / 8);
+  storeWhenOpen_ = visits.count + std::max(visits.count / 4, firstStoredVisits / 8);
 }
 
 double vVisitCollection::QuietBefore() const {

@@ -7,7 +7,7 @@
 #include "platform/rtl/StopSignals.h"
 
 namespace {
-const volatile uint8_t* stopFlag = nullptr;
+const std::atomic<uint8_t>* stopFlag = nullptr;
 }
 
 AnsiString AddTimeStampPrefix(const AnsiString& path) {
@@ -24,7 +24,7 @@ AnsiString AddTimeStampPrefix(const AnsiString& path) {
   return AnsiString(text.substr(0, nameStart) + prefix + text.substr(nameStart));
 }
 
-void SetTransferStopFlag(const volatile uint8_t* flag) { stopFlag = flag; }
+void SetTransferStopFlag(const std::atomic<uint8_t>* flag) { stopFlag = flag; }
 
 // A stop signal counts even when the byte was cleared since.
-bool TransferStopRequested() { return (stopFlag && *stopFlag != 0) || StopSignalCaught() != 0; }
+bool TransferStopRequested() { return (stopFlag && stopFlag->load() != 0) || StopSignalCaught() != 0; }

@@ -2,6 +2,7 @@
 // files and the analysis module's stop flag.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/rtl/AnsiString.h"
@@ -14,5 +15,5 @@ AnsiString AddTimeStampPrefix(const AnsiString& path);
 // The stop flag the transfers look at: the application points it at the
 // analysis module's stopRequested; without one only a stop signal (see
 // StopSignals.h) stops them.
-void SetTransferStopFlag(const volatile uint8_t* flag);
+void SetTransferStopFlag(const std::atomic<uint8_t>* flag);
 bool TransferStopRequested();

@@ -17,7 +17,10 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kSignalCount = int(sizeof kSignals / sizeof kSignals[0]);
 
 volatile std::sig_atomic_t caught = 0;
-volatile uint8_t* volatile alsoSet = nullptr;
+// The handler stores through these; only lock-free atomics are safe there.
+static_assert(std::atomic<uint8_t>::is_always_lock_free);
+static_assert(std::atomic<std::atomic<uint8_t>*>::is_always_lock_free);
+std::atomic<std::atomic<uint8_t>*> alsoSet{nullptr};
 struct sigaction previous[kSignalCount] {};
 bool installed[kSignalCount] = {};
 
@@ -43,7 +46,7 @@ std::vector<std::string> marks;
 extern "C" void OnStopSignal(int signal) {
   const int savedErrno = errno;
   if (caught == 0) caught = signal;
-  if (volatile uint8_t* byte = alsoSet) *byte = 1;
+  if (std::atomic<uint8_t>* byte = alsoSet.load()) byte->store(1);
   if (watching.load()) sem_post(&wake);
   errno = savedErrno;
 }
@@ -125,9 +128,9 @@ void Release() {
 
 }  // namespace
 
-TStopSignals::TStopSignals(volatile uint8_t* stopByte) {
+TStopSignals::TStopSignals(std::atomic<uint8_t>* stopByte) {
   caught = 0;
-  alsoSet = stopByte;
+  alsoSet.store(stopByte);
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
@@ -152,7 +155,7 @@ TStopSignals::~TStopSignals() {
     watching = false;
     sem_destroy(&wake);
   }
-  alsoSet = nullptr;
+  alsoSet.store(nullptr);
   caught = 0;
 }
 

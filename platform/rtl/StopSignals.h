@@ -18,6 +18,7 @@
 // its grace time again.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -27,8 +28,8 @@
 class TStopSignals {
 public:
   // Catches the signals from now on; stopByte, when given, is set to 1 by
-  // the handler as well.
-  explicit TStopSignals(volatile uint8_t* stopByte = nullptr);
+  // the handler as well (a lock-free store, which a handler may make).
+  explicit TStopSignals(std::atomic<uint8_t>* stopByte = nullptr);
   // Puts back what the signals did before; a forced end not begun by then
   // never comes.
   ~TStopSignals();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/analysis/RunOptions.h"
 #include "app/analysis/vAModule.h"
 #include "app/statistics/vVisitCollection.h"
 #include "platform/rtl/DateTime.h"
@@ -87,16 +88,17 @@ TEST(WeekdayNumber, SundayIsOneSaturdaySeven) {
 
 // A day's visits that no request can continue any more (a client's but its
 // newest) are packed while the day is counted, as the whole range's are;
-// they still count and read back as before.
+// they still count and read back as before. The days take the number of
+// open visits that starts the storing from their module's options.
 TEST_F(DayIntervals, ADaysSupersededVisitsArePackedAsItIsCounted) {
-  SetFirstStoredVisits(8);
-  struct Reset {
-    ~Reset() { SetFirstStoredVisits(0); }
-  } reset;
+  RunOptions options;
+  options.firstStoredVisits = 8;
+  vAModule module(options);
   const double j1 = Day(2009, 1, 1);
-  CreateDayIntervals(&info, j1, j1);
-  vVisitCollection* visits = info.dates.itemPtrs.data[0]->visitors;
+  CreateDayIntervals(&module.info, j1, j1);
+  vVisitCollection* visits = module.info.dates.itemPtrs.data[0]->visitors;
   ASSERT_NE(visits, nullptr);
+  EXPECT_EQ(visits->firstStoredVisits, 8);
   vOptStr page("/index.html");
   // Four clients, five visits each, an hour apart: beyond the time-out.
   for (int visit = 0; visit < 5; ++visit)

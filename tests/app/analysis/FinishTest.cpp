@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ParseHelperTestSupport.h"
+#include "app/analysis/RunOptions.h"
 #include "app/analysis/vAModule.h"
 #include "app/statistics/StatisticsDump.h"
 #include "app/statistics/vIntCollection.h"
@@ -202,21 +203,14 @@ TEST_F(Finishing, ALargeIntervalFinishedOnSeveralThreadsComesOutTheSame) {
   // The report's sums of the whole range's visits, which the dump leaves out.
   std::string sums[kCases];
   for (int wide = 0; wide < kCases; ++wide) {
-    SetSideBySideFinishVisits(cases[wide].largeFrom);
-    SetFirstStoredVisits(cases[wide].storedFrom);
-    SetFollowedClosingWalk(cases[wide].followed);
-    SetFinishingPieces(cases[wide].pieces);
-    struct Reset {
-      ~Reset() {
-        SetSideBySideFinishVisits(0);
-        SetFirstStoredVisits(0);
-        SetFollowedClosingWalk(-1);
-        SetFinishingPieces(0);
-      }
-    } reset;
+    RunOptions options;
+    options.sideBySideFinishVisits = cases[wide].largeFrom;
+    options.firstStoredVisits = cases[wide].storedFrom;
+    options.followedClosingWalk = cases[wide].followed;
+    options.finishingPieces = cases[wide].pieces;
     // The old module goes first: its parse helper is the global one until then.
     module.reset();
-    module = std::make_unique<vAModule>();
+    module = std::make_unique<vAModule>(options);
     LoadParserConfig(module->parseHelper, "");
     ASSERT_EQ(Run({log}), 0);
     ASSERT_GT(module->info.wholeRange.visitors->GetCount(), 300);
@@ -280,12 +274,10 @@ TEST_F(Finishing, OverlappingLogsComeOutTheSameWhateverVisitsAreStored) {
     const std::string a = dir.Write("one.log", one), b = dir.Write("two.log", two);
     std::string dumps[2];
     for (int stored = 0; stored < 2; ++stored) {
-      SetFirstStoredVisits(stored ? 2 : 1 << 30);
-      struct Reset {
-        ~Reset() { SetFirstStoredVisits(0); }
-      } reset;
+      RunOptions options;
+      options.firstStoredVisits = stored ? 2 : 1 << 30;
       module.reset();
-      module = std::make_unique<vAModule>();
+      module = std::make_unique<vAModule>(options);
       LoadParserConfig(module->parseHelper, "");
       ASSERT_EQ(Run({a, b}), 0);
       DumpStatistics(module->info, dumps[stored]);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -107,7 +108,7 @@ TEST(ReadLogLines, StopFlagEndsAtTheNextLineEnd) {
   ScratchDir dir;
   class StoppingCatcher : public vRecordCatcher {
   public:
-    uint8_t stop = 0;
+    std::atomic<uint8_t> stop{0};
     int seen = 0;
     void CatchRecord(vFieldProvider*) override {
       if (++seen == 2) stop = 1;

@@ -1,12 +1,14 @@
 // How the analysis module is put together and taken apart.
 #include <gtest/gtest.h>
 
+#include "app/analysis/RunOptions.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vApAnalyzer.h"
 #include "app/analysis/vGzReader.h"
 #include "app/analysis/vTextReader.h"
 #include "app/analysis/vWAnalyzer.h"
 #include "app/statistics/AddressText.h"
+#include "app/statistics/vVisitCollection.h"
 #include "app/transfer/vTransferShared.h"
 #include "tests/app/analysis/LogTestSupport.h"
 
@@ -33,8 +35,33 @@ TEST(Module, OwnsItsReadersFormatsAndNamedParts) {
   EXPECT_EQ(module.info.module, &module);
   EXPECT_TRUE(module.projectFileName.IsEmpty());
   EXPECT_EQ(module.filteredOutput, nullptr);
-  EXPECT_EQ(module.stopRequested, 0);
+  EXPECT_EQ(module.stopRequested.load(), 0);
   EXPECT_EQ(module.parseHelper.GetMaxSessionTime(&module), module.siteSettings.maxSessionTime);
+}
+
+// The options a module is built with reach what it owns: its formats read
+// by them, its parse helper settles its configuration by them, its whole
+// range stores visits by them. Without options the machine chooses.
+TEST(Module, ItsRunOptionsReachItsFormatsHelperAndVisits) {
+  RunOptions options;
+  options.parseThreads = 3;
+  options.firstStoredVisits = 64;
+  options.parserConfigSettleNs = 0;
+  vAModule module(options);
+  for (int i = 0; i < module.lineFormats.count; ++i)
+    EXPECT_EQ(&module.lineFormats.itemPtrs.data[i]->Options(), &module.runOptions);
+  EXPECT_EQ(module.runOptions.parseThreads, 3);
+  EXPECT_EQ(module.parseHelper.configSettleNs, 0);
+  EXPECT_EQ(module.info.wholeRange.visitors->firstStoredVisits, 64);
+  const vApAnalyzer formatOfModule(&module);
+  EXPECT_EQ(&formatOfModule.Options(), &module.runOptions);
+
+  const vAModule plain;
+  EXPECT_EQ(plain.runOptions.parseThreads, RunOptions::kMachine);
+  EXPECT_EQ(plain.parseHelper.configSettleNs, RunOptions().parserConfigSettleNs);
+  EXPECT_EQ(plain.info.wholeRange.visitors->firstStoredVisits, vVisitCollection::kFirstStoredVisits);
+  const vApAnalyzer alone;
+  EXPECT_EQ(&alone.Options(), &MachineRunOptions());
 }
 
 TEST(Module, ParseHelperIsGlobalWhileTheFirstModuleLives) {

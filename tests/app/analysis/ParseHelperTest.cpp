@@ -156,16 +156,12 @@ TEST(ParseHelper, NothingToReadKeepsTheListsAndAWrongPasswordLeavesTheUserText) 
 // files that are still the ones read last time are not read twice. A list
 // emptied by hand shows whether a load read the files.
 TEST(ParseHelper, OnlyChangedOrFreshFilesAreReadAgain) {
-  struct SettleTime {
-    explicit SettleTime(int64_t ns) { SetParserConfigSettleTime(ns); }
-    ~SettleTime() { SetParserConfigSettleTime(2'000'000'000); }
-  };
   ScratchRoot scratch;
   CaughtRunMessages messages;
   PackConfig(scratch.Parser() / "config.set", "pageExts=\".html\";");
   vParseHelper h;
   {
-    SettleTime settled(0);
+    h.configSettleNs = 0;
     LoadParserConfig(h, "");
     EXPECT_EQ(Texts(h.pageExts), (std::vector<std::string>{".html"}));
     h.pageExts.DeleteAll();
@@ -187,7 +183,8 @@ TEST(ParseHelper, OnlyChangedOrFreshFilesAreReadAgain) {
     LoadParserConfig(h, "");
     EXPECT_TRUE(Texts(h.imageExts).empty());
   }
-  // Files changed within the settle time are always read again.
+  // Files changed within the usual settle time are always read again.
+  h.configSettleNs = RunOptions().parserConfigSettleNs;
   h.pageExts.DeleteAll();
   LoadParserConfig(h, "");
   EXPECT_EQ(Texts(h.pageExts), (std::vector<std::string>{".htm"}));
@@ -198,11 +195,10 @@ TEST(ParseHelper, AMissingCountryDatabaseIsSaidAtEveryLoad) {
   ScratchRoot scratch(false);
   CaughtRunMessages messages;
   PackConfig(scratch.Parser() / "config.set", "pageExts=\".html\";");
-  SetParserConfigSettleTime(0);
   vParseHelper h;
+  h.configSettleNs = 0;
   LoadParserConfig(h, "");
   LoadParserConfig(h, "");
-  SetParserConfigSettleTime(2'000'000'000);
   EXPECT_EQ(messages.lines.size(), 2u);
 }
 

@@ -19,6 +19,7 @@
 #include "LogTestSupport.h"
 #include "ParseHelperTestSupport.h"
 #include "app/analysis/SharedTextTable.h"
+#include "app/analysis/RunOptions.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vApAnalyzer.h"
 #include "app/analysis/vGzReader.h"
@@ -73,31 +74,24 @@ std::string GeneratedLog(const ScratchDir& dir, bool gz) {
 // Records parsed by the reading thread alone, then by parsing threads beside it.
 constexpr int kParseThreadCounts[] = {0, 3};
 
-class ParseThreads {
-public:
-  explicit ParseThreads(int n) { SetAheadParseThreads(n); }
-  ~ParseThreads() { SetAheadParseThreads(-1); }
-};
-
 // A compressed log decompressed on a thread of its own, then by the thread
 // that cuts its lines.
 constexpr int kDecompressThreads[] = {1, 0};
-
-class DecompressThread {
-public:
-  explicit DecompressThread(int on) { SetAheadDecompressThread(on); }
-  ~DecompressThread() { SetAheadDecompressThread(-1); }
-};
 
 // A plain log read on a thread of its own, then by the thread that cuts its
 // lines.
 constexpr int kReadThreads[] = {1, 0};
 
-class ReadThread {
-public:
-  explicit ReadThread(int on) { SetAheadReadThread(on); }
-  ~ReadThread() { SetAheadReadThread(-1); }
-};
+// The reading's shape: its parsing threads, and whether a plain log is read
+// and a compressed one decompressed on a thread of its own (kMachine: as the
+// machine chooses).
+RunOptions Shape(int parseThreads, int readAside = RunOptions::kMachine, int decompressAside = RunOptions::kMachine) {
+  RunOptions options;
+  options.parseThreads = parseThreads;
+  options.readAside = readAside;
+  options.decompressAside = decompressAside;
+  return options;
+}
 
 // One file read by a format that hands over itself and by one whose records
 // are parsed ahead; both give the same records in the same order.
@@ -106,7 +100,8 @@ struct BothWays {
   RecordingCatcher own;
   CopyTakingCatcher copies;
   Format first, second;
-  explicit BothWays(vCommonTxtSource& reader) {
+  BothWays(vCommonTxtSource& reader, const RunOptions& shape) {
+    first.runOptions = second.runOptions = &shape;
     first.ReadLogLines(&reader, &own);
     second.ReadLogLines(&reader, &copies);
     ExpectSameRecords(own.records, copies.records);
@@ -118,19 +113,17 @@ struct BothWays {
 TEST(RecordCopies, ParsedAheadTheRecordsEqualTheFormatsOwnInOrder) {
   ScratchDir dir;
   for (int threads : kParseThreadCounts) {
-    ParseThreads parseThreads(threads);
     // Plain or compressed, read on a thread of its own or by the splitting
     // thread.
     for (const auto& [gz, aside] : {std::pair{false, true}, {false, false}, {true, true}, {true, false}}) {
       SCOPED_TRACE(testing::Message() << "gz " << gz << ", aside " << aside << ", parsing threads " << threads);
-      DecompressThread decompress(aside);
-      ReadThread readThread(aside);
+      const RunOptions shape = Shape(threads, aside, aside);
       const std::string path = GeneratedLog(dir, gz > 0);
       vGzReader gzReader;
       vTextReader textReader;
       vCommonTxtSource& reader = gz ? static_cast<vCommonTxtSource&>(gzReader) : textReader;
       ASSERT_TRUE(reader.Open(path.c_str()));
-      BothWays<vApAnalyzer> read(reader);
+      BothWays<vApAnalyzer> read(reader, shape);
       reader.Open(nullptr);
       EXPECT_EQ(read.own.records.size(), 3000u);
     }
@@ -151,16 +144,16 @@ TEST(RecordCopies, BlocksDecompressedByEitherThreadKeepTheirOrder) {
   ASSERT_TRUE(gen.WriteApache(plain));
   ASSERT_TRUE(gen.WriteApacheGz(packed));
   ASSERT_GT(ReadWhole(plain).size(), 6u * 262144u);
-  DecompressThread decompress(0);
   for (int threads : kParseThreadCounts) {
     SCOPED_TRACE(threads);
-    ParseThreads parseThreads(threads);
+    const RunOptions shape = Shape(threads, RunOptions::kMachine, 0);
     vTextReader textReader;
     vGzReader gzReader;
     ASSERT_TRUE(textReader.Open(plain.c_str()));
     ASSERT_TRUE(gzReader.Open(packed.c_str()));
     CopyTakingCatcher fromPlain, fromPacked;
     vApAnalyzer first, second;
+    first.runOptions = second.runOptions = &shape;
     first.ReadLogLines(&textReader, &fromPlain);
     second.ReadLogLines(&gzReader, &fromPacked);
     EXPECT_EQ(fromPacked.records.size(), 12000u);
@@ -182,11 +175,10 @@ TEST(RecordCopies, ALastLineWithoutLineEndAndOverlongLinesReadAsOnOneThread) {
   for (int threads : kParseThreadCounts)
     for (int aside : kReadThreads) {
       SCOPED_TRACE(testing::Message() << "parsing threads " << threads << ", read aside " << aside);
-      ParseThreads parseThreads(threads);
-      ReadThread readThread(aside);
+      const RunOptions shape = Shape(threads, aside);
       vTextReader reader;
       ASSERT_TRUE(reader.Open(path.c_str()));
-      BothWays<vApAnalyzer> read(reader);
+      BothWays<vApAnalyzer> read(reader, shape);
       ASSERT_FALSE(read.copies.records.empty());
       EXPECT_EQ(read.copies.records.back().uri, "/last");
     }
@@ -214,14 +206,12 @@ TEST(RecordCopies, BatchesThatEndWhereABlockEndsKeepEveryLine) {
         for (const bool gz : {false, true}) {
           SCOPED_TRACE(testing::Message() << lines << " lines, parsing threads " << threads << ", aside " << aside
                                           << ", gz " << gz);
-          ParseThreads parseThreads(threads);
-          ReadThread readThread(aside);
-          DecompressThread decompress(aside);
+          const RunOptions shape = Shape(threads, aside, aside);
           vTextReader textReader;
           vGzReader gzReader;
           vCommonTxtSource& reader = gz ? static_cast<vCommonTxtSource&>(gzReader) : textReader;
           ASSERT_TRUE(reader.Open((gz ? packed : plain).c_str()));
-          BothWays<vApAnalyzer> read(reader);
+          BothWays<vApAnalyzer> read(reader, shape);
           reader.Open(nullptr);
           ASSERT_EQ(read.copies.records.size(), size_t(lines));
           EXPECT_EQ(read.copies.records.back().bytesSent, lines - 1);
@@ -283,13 +273,13 @@ TEST(RecordCopies, ADamagedCompressedLogIsToldOnTheCatchingThread) {
   for (int threads : kParseThreadCounts)
     for (int aside : kDecompressThreads) {
       SCOPED_TRACE(testing::Message() << "parsing threads " << threads << ", decompressing aside " << aside);
-      ParseThreads parseThreads(threads);
-      DecompressThread decompress(aside);
+      const RunOptions shape = Shape(threads, RunOptions::kMachine, aside);
       ThreadNotingSink sink;
       vGzReader reader;
       ASSERT_TRUE(reader.Open(path.c_str()));
       CopyTakingCatcher copies;
       vApAnalyzer format;
+      format.runOptions = &shape;
       format.ReadLogLines(&reader, &copies);
       EXPECT_GT(copies.records.size(), 100u);
       ASSERT_EQ(sink.lines.size(), 1u);
@@ -318,8 +308,7 @@ TEST(RecordCopies, AFailingReadOfAPlainLogReachesTheCaller) {
       for (int aside : kReadThreads) {
         SCOPED_TRACE(testing::Message() << "fail after " << c.failAfter << ", throws " << c.throws
                                         << ", parsing threads " << threads << ", read aside " << aside);
-        ParseThreads parseThreads(threads);
-        ReadThread readThread(aside);
+        const RunOptions shape = Shape(threads, aside);
         ThreadNotingSink sink;
         FailingReader reader;
         reader.failAfter = c.failAfter;
@@ -327,6 +316,7 @@ TEST(RecordCopies, AFailingReadOfAPlainLogReachesTheCaller) {
         ASSERT_TRUE(reader.Open(path.c_str()));
         CopyTakingCatcher copies;
         vApAnalyzer format;
+        format.runOptions = &shape;
         if (c.throws) {
           EXPECT_THROW(format.ReadLogLines(&reader, &copies), std::runtime_error);
           continue;
@@ -344,7 +334,7 @@ TEST(RecordCopies, TheStopFlagEndsTheCatchingAtTheNextRecord) {
   const std::string path = GeneratedLog(dir, false);
   class StoppingCatcher : public vRecordCatcher {
   public:
-    uint8_t stop = 0;
+    std::atomic<uint8_t> stop{0};
     int seen = 0;
     bool TakesRecordCopies() const override { return true; }
     void CatchRecord(vFieldProvider*) override {
@@ -353,9 +343,10 @@ TEST(RecordCopies, TheStopFlagEndsTheCatchingAtTheNextRecord) {
   };
   for (int threads : kParseThreadCounts) {
     SCOPED_TRACE(threads);
-    ParseThreads parseThreads(threads);
+    const RunOptions shape = Shape(threads);
     StoppingCatcher catcher;
     vApAnalyzer format;
+    format.runOptions = &shape;
     format.stopFlag = &catcher.stop;
     vTextReader reader;
     ASSERT_TRUE(reader.Open(path.c_str()));
@@ -380,22 +371,22 @@ public:
       lines.emplace_back(r->line.data);
     }
   };
-  Stage first, tail;
+  Stage first, second;
   int failAt = -1;
   std::atomic<int> firstDone{0};
-  bool firstBeforeTail = true, tailEnded = false;
+  bool firstBeforeSecond = true, secondEnded = false;
   bool TakesRecordCopies() const override { return true; }
-  bool BeginTail() override { return true; }
+  bool BeginSecondStage() override { return true; }
   void CatchRecord(vFieldProvider* r) override {
     first.Note(r);
     firstDone.fetch_add(1, std::memory_order_release);
   }
-  void CatchRecordTail(vFieldProvider* r) override {
-    if (int(tail.lines.size()) == failAt) throw std::runtime_error("second stage failed");
-    firstBeforeTail = firstBeforeTail && firstDone.load(std::memory_order_acquire) > int(tail.lines.size());
-    tail.Note(r);
+  void CatchRecordSecondStage(vFieldProvider* r) override {
+    if (int(second.lines.size()) == failAt) throw std::runtime_error("second stage failed");
+    firstBeforeSecond = firstBeforeSecond && firstDone.load(std::memory_order_acquire) > int(second.lines.size());
+    second.Note(r);
   }
-  void EndTail() override { tailEnded = true; }
+  void EndSecondStage() override { secondEnded = true; }
 };
 
 }  // namespace
@@ -409,10 +400,11 @@ TEST(RecordCopies, TheSecondCatchingStageTakesEveryRecordInLineOrder) {
   const std::string path = GeneratedLog(dir, false);
   for (int threads : {0, 1, 3}) {
     SCOPED_TRACE(threads);
-    ParseThreads parseThreads(threads);
+    const RunOptions shape = Shape(threads);
     {
       StagedCatcher catcher;
       vApAnalyzer format;
+      format.runOptions = &shape;
       vTextReader reader;
       ASSERT_TRUE(reader.Open(path.c_str()));
       EXPECT_TRUE(format.ReadLogLines(&reader, &catcher));
@@ -420,26 +412,27 @@ TEST(RecordCopies, TheSecondCatchingStageTakesEveryRecordInLineOrder) {
       EXPECT_TRUE(catcher.first.oneThread);
       EXPECT_EQ(catcher.first.thread, std::this_thread::get_id());
       if (threads == 0) {
-        EXPECT_TRUE(catcher.tail.lines.empty());
-        EXPECT_FALSE(catcher.tailEnded);
+        EXPECT_TRUE(catcher.second.lines.empty());
+        EXPECT_FALSE(catcher.secondEnded);
         continue;
       }
-      EXPECT_TRUE(catcher.tail.lines == catcher.first.lines);
-      EXPECT_TRUE(catcher.firstBeforeTail);
-      EXPECT_TRUE(catcher.tailEnded);
-      EXPECT_TRUE(catcher.tail.oneThread);
-      EXPECT_NE(catcher.tail.thread, catcher.first.thread);
+      EXPECT_TRUE(catcher.second.lines == catcher.first.lines);
+      EXPECT_TRUE(catcher.firstBeforeSecond);
+      EXPECT_TRUE(catcher.secondEnded);
+      EXPECT_TRUE(catcher.second.oneThread);
+      EXPECT_NE(catcher.second.thread, catcher.first.thread);
     }
     {
       StagedCatcher catcher;
       catcher.failAt = 700;
       vApAnalyzer format;
+      format.runOptions = &shape;
       vTextReader reader;
       ASSERT_TRUE(reader.Open(path.c_str()));
       EXPECT_THROW(format.ReadLogLines(&reader, &catcher), std::runtime_error);
-      EXPECT_EQ(catcher.tail.lines.size(), 700u);
-      EXPECT_TRUE(catcher.firstBeforeTail);
-      EXPECT_TRUE(catcher.tailEnded);
+      EXPECT_EQ(catcher.second.lines.size(), 700u);
+      EXPECT_TRUE(catcher.firstBeforeSecond);
+      EXPECT_TRUE(catcher.secondEnded);
     }
   }
 }
@@ -464,14 +457,14 @@ public:
       return done < putOff;
     }
   };
-  Stage first, tail;
-  int caught = 0, caughtTail = 0;
+  Stage first, second;
+  int caught = 0, caughtSecond = 0;
   bool TakesRecordCopies() const override { return true; }
-  bool BeginTail() override { return true; }
+  bool BeginSecondStage() override { return true; }
   void CatchRecord(vFieldProvider*) override { first.Caught(caught++); }
-  void CatchRecordTail(vFieldProvider*) override { tail.Caught(caughtTail++); }
+  void CatchRecordSecondStage(vFieldProvider*) override { second.Caught(caughtSecond++); }
   bool UseSpareTime() override { return first.Spare(); }
-  bool UseSpareTimeTail() override { return tail.Spare(); }
+  bool UseSpareTimeSecondStage() override { return second.Spare(); }
 };
 
 }  // namespace
@@ -484,9 +477,10 @@ TEST(RecordCopies, EachStageGivesItsSpareTimeToTheWorkItsCatcherPutOff) {
   const std::string path = GeneratedLog(dir, false);
   for (int threads : {0, 1, 3}) {
     SCOPED_TRACE(threads);
-    ParseThreads parseThreads(threads);
+    const RunOptions shape = Shape(threads);
     PuttingOffCatcher catcher;
     vApAnalyzer format;
+    format.runOptions = &shape;
     vTextReader reader;
     ASSERT_TRUE(reader.Open(path.c_str()));
     EXPECT_TRUE(format.ReadLogLines(&reader, &catcher));
@@ -497,15 +491,15 @@ TEST(RecordCopies, EachStageGivesItsSpareTimeToTheWorkItsCatcherPutOff) {
     EXPECT_EQ(catcher.first.catching, calling);
     EXPECT_EQ(catcher.first.spare, calling);
     if (threads == 0) {
-      EXPECT_EQ(catcher.caughtTail, 0);
-      EXPECT_TRUE(catcher.tail.spare.empty());
+      EXPECT_EQ(catcher.caughtSecond, 0);
+      EXPECT_TRUE(catcher.second.spare.empty());
       continue;
     }
-    ASSERT_EQ(catcher.caughtTail, 3000);
-    EXPECT_EQ(catcher.tail.done, catcher.tail.putOff);
-    ASSERT_EQ(catcher.tail.catching.size(), 1u);
-    EXPECT_NE(catcher.tail.catching, calling);
-    EXPECT_EQ(catcher.tail.spare, catcher.tail.catching);
+    ASSERT_EQ(catcher.caughtSecond, 3000);
+    EXPECT_EQ(catcher.second.done, catcher.second.putOff);
+    ASSERT_EQ(catcher.second.catching.size(), 1u);
+    EXPECT_NE(catcher.second.catching, calling);
+    EXPECT_EQ(catcher.second.spare, catcher.second.catching);
   }
 }
 
@@ -582,13 +576,14 @@ std::string CountThrough(vAModule& module, vFieldProvider& format, const std::st
 // the next; lines are cut and parsed by one thread, or by parsing threads
 // with the periods and the days counted on a thread of their own beside
 // them. Each run's statistics must be `expected`; `check` looks at the module
-// after each.
+// after each. The modules take `options` but for their parsing threads.
 template <class Check>
-void ExpectRunsCountAsExpected(const std::string& path, bool cutQueries, const std::string& expected, Check check) {
+void ExpectRunsCountAsExpected(const std::string& path, bool cutQueries, const std::string& expected, Check check,
+                               RunOptions options = RunOptions()) {
   for (int parseThreads : {0, 1, 3}) {
     SCOPED_TRACE(testing::Message() << "parsing threads " << parseThreads);
-    ParseThreads threads(parseThreads);
-    vAModule module;
+    options.parseThreads = parseThreads;
+    vAModule module(options);
     PrepareModule(module, cutQueries);
     testsupport::ListLister lister;
     lister.names.push_back(path);
@@ -639,15 +634,16 @@ TEST(RecordCopies, AModuleCountsTheSameFromRecordsParsedAhead) {
     EXPECT_TRUE(dumps[0] == dumps[1]);
     // Client keys are taken in line order all the same; the whole range's
     // superseded visits are stored packed from the first few hundred on.
-    SetFirstStoredVisits(100);
-    struct Reset {
-      ~Reset() { SetFirstStoredVisits(0); }
-    } reset;
-    ExpectRunsCountAsExpected(path, cutQueries, dumps[0], [&](vAModule& module) {
-      AnsiString text;
-      ASSERT_TRUE(module.addressKeys.GetAddressText(vAddressKeys::kFirstKey, text));
-      EXPECT_EQ(text, firstOtherClient);
-    });
+    RunOptions storing;
+    storing.firstStoredVisits = 100;
+    ExpectRunsCountAsExpected(
+        path, cutQueries, dumps[0],
+        [&](vAModule& module) {
+          AnsiString text;
+          ASSERT_TRUE(module.addressKeys.GetAddressText(vAddressKeys::kFirstKey, text));
+          EXPECT_EQ(text, firstOtherClient);
+        },
+        storing);
   }
 }
 
@@ -776,10 +772,10 @@ TEST(RecordCopies, W3CRecordsParsedAheadFollowTheirDirectivesInLineOrder) {
   const std::string path = dir.Write("changing.log", ChangingW3CLog());
   for (int threads : kParseThreadCounts) {
     SCOPED_TRACE(threads);
-    ParseThreads parseThreads(threads);
+    const RunOptions shape = Shape(threads);
     vTextReader reader;
     ASSERT_TRUE(reader.Open(path.c_str()));
-    BothWays<vWAnalyzer> read(reader);
+    BothWays<vWAnalyzer> read(reader, shape);
     EXPECT_EQ(read.own.records.size(), 2667u);
     const vWAnalyzer &first = read.first, &second = read.second;
     EXPECT_EQ(first.uri.View(), second.uri.View());
@@ -1120,8 +1116,7 @@ TEST(RecordCopies, AFilteredLogCountsTheSamePreparedAhead) {
       EXPECT_NE(caught.find(caseSensitive ? "\xC3\x84PFEL" : "\xC3\xA4pfel"), std::string::npos);
       for (int threads : kParseThreadCounts) {
         SCOPED_TRACE(threads);
-        ParseThreads parseThreads(threads);
-        vAModule module;
+        vAModule module(Shape(threads));
         setUp(module);
         vApAnalyzer format(&module);
         format.SetAddressKeys(&module.addressKeys);

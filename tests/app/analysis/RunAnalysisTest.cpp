@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/analysis/RunOptions.h"
 #include "app/analysis/vAModule.h"
 #include "app/statistics/StatisticsDump.h"
 #include "app/transfer/vDiskProp.h"
@@ -51,12 +52,13 @@ std::string ApacheLines(double first, int count, int stepMinutes = 1) {
 
 double Day(int y, int m, int d) { return double(EncodeDate(uint16_t(y), uint16_t(m), uint16_t(d))); }
 
-// Compressed logs read to their ends side by side by this many threads
-// (0: one after the other) while it lives.
-struct SideBySideDetection {
-  explicit SideBySideDetection(int threads) { SetSideBySideDetection(threads); }
-  ~SideBySideDetection() { SetSideBySideDetection(-1); }
-};
+// A module that reads compressed logs to their ends side by side by this
+// many threads (0: one after the other).
+RunOptions SideBySideDetection(int threads) {
+  RunOptions options;
+  options.detectionThreads = threads;
+  return options;
+}
 
 struct RunFixture : ::testing::Test {
   logtest::ScratchDir dir;
@@ -157,8 +159,7 @@ TEST_F(RunFixture, CompressedLogsDetectedSideBySideAsOneAfterTheOther) {
   std::vector<std::string> parsed[2];
   std::string dumps[2];
   for (int sideBySide = 0; sideBySide < 2; ++sideBySide) {
-    SideBySideDetection threads(sideBySide ? 4 : 0);
-    vAModule runModule;
+    vAModule runModule(SideBySideDetection(sideBySide ? 4 : 0));
     CaptureLink runLink;
     ListLister lister(names);
     ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
@@ -184,8 +185,7 @@ TEST_F(RunFixture, ADamagedCompressedLogIsToldOncePerRun) {
   const std::string cut = CutGz("cut.log.gz", Day(2009, 1, 7));
   const std::string fine = dir.WriteGz("fine.log.gz", ApacheLines(Day(2009, 1, 1), 50));
   for (int sideBySide = 0; sideBySide < 2; ++sideBySide) {
-    SideBySideDetection threads(sideBySide ? 4 : 0);
-    vAModule runModule;
+    vAModule runModule(SideBySideDetection(sideBySide ? 4 : 0));
     for (int run = 0; run < 2; ++run) {
       SCOPED_TRACE("side by side " + std::to_string(sideBySide) + ", run " + std::to_string(run));
       CaptureLink runLink;

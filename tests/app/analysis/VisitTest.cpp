@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/analysis/VisitCounting.h"
+#include "app/analysis/RunOptions.h"
 #include "app/analysis/vAModule.h"
 #include "app/statistics/vIntCollection.h"
 #include "app/statistics/vPathCollection.h"
@@ -193,18 +194,23 @@ TEST_F(Visits, DayVisitsFileUnderTheirOwnDayWithTheirAddresses) {
 
 TEST_F(Visits, RunningOutOfMemoryDropsTheListAndCountingGoesOn) {
   testsupport::CaptureLink link;
-  Request(whole, 1, 1, "/a.html", 10, 10.0);
-  Request(whole, 2, 1, "/a.html", 10, 10.0);
-  FailVisitAllocationsForTest(1);
-  vOneVisit* v = Request(whole, 3, 1, "/b.html", 10, 10.0);
+  // The third visit the module opens fails.
+  RunOptions options;
+  options.failVisitOpening = 3;
+  vAModule module(options);
+  vVisitCollection* range = module.info.wholeRange.visitors;
+  Request(range, 1, 1, "/a.html", 10, 10.0);
+  Request(range, 2, 1, "/a.html", 10, 10.0);
+  EXPECT_EQ(range->visits.count, 2);
+  vOneVisit* v = Request(range, 3, 1, "/b.html", 10, 10.0);
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->ip, 3u);
   EXPECT_EQ(v->pages.Entry(), "/b.html");
-  EXPECT_EQ(whole->visits.count, 0);
-  EXPECT_EQ(whole->GetCount(), 0);
+  EXPECT_EQ(range->visits.count, 0);
+  EXPECT_EQ(range->GetCount(), 0);
   EXPECT_TRUE(link.HasMessage("Not enough memory to process log files, try to apply filters more harder..."));
-  Request(whole, 4, 1, "/a.html", 10, 10.1);
-  EXPECT_EQ(whole->visits.count, 1);
+  Request(range, 4, 1, "/a.html", 10, 10.1);
+  EXPECT_EQ(range->visits.count, 1);
 }
 
 }  // namespace

@@ -324,7 +324,7 @@ TEST_F(BusyTest, LeavingBusyFinishesAndClearsTheStopFlag) {
   w->SetBusy(true);
   w->AddLogMessage("work");
   w->sbStopAnalyzeClick(w->sbStopAnalyze);
-  EXPECT_EQ(w->aModule->stopRequested, 1);
+  EXPECT_EQ(w->aModule->stopRequested.load(), 1);
   w->pcBot->SetActivePage(w->tsLogList);
   w->SetBusy(false);
   EXPECT_FALSE(w->IsBusy());
@@ -334,19 +334,19 @@ TEST_F(BusyTest, LeavingBusyFinishesAndClearsTheStopFlag) {
   EXPECT_EQ(w->lbMess->Caption(), "Finished.");
   EXPECT_EQ(w->pbbar->Position(), 100);
   EXPECT_EQ(w->pcBot->ActivePage(), w->tsLogList);
-  EXPECT_EQ(w->aModule->stopRequested, 0);
+  EXPECT_EQ(w->aModule->stopRequested.load(), 0);
   EXPECT_EQ(w->memoLog->Lines()->Strings(0), "work");
 }
 
 TEST_F(BusyTest, StopSetsTheFlagUntilTheBusyStateEnds) {
   w->SetBusy(true);
   w->sbStopAnalyze->Click();
-  EXPECT_EQ(w->aModule->stopRequested, 1);
+  EXPECT_EQ(w->aModule->stopRequested.load(), 1);
   // Work started within the same busy state still sees it.
   w->SetProgress("Rendering", 10);
-  EXPECT_EQ(w->aModule->stopRequested, 1);
+  EXPECT_EQ(w->aModule->stopRequested.load(), 1);
   w->SetBusy(false);
-  EXPECT_EQ(w->aModule->stopRequested, 0);
+  EXPECT_EQ(w->aModule->stopRequested.load(), 0);
 }
 
 TEST_F(BusyTest, NestedBusyCallsKeepTheWindowBusyUntilTheOuterOneEnds) {

@@ -413,7 +413,7 @@ TEST_F(WindowEvents, CloseWhileBusyStopsTheRunAndClosesWhenItHasEnded) {
   w->SetBusy(true);
   w->Close();
   EXPECT_TRUE(w->Visible());
-  EXPECT_EQ(w->aModule->stopRequested, 1);
+  EXPECT_EQ(w->aModule->stopRequested.load(), 1);
   EXPECT_TRUE(ui.Calls.empty());
   // Still busy: idle time changes nothing.
   Application->Idle();

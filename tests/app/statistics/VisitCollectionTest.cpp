@@ -1214,12 +1214,9 @@ testing::AssertionResult CountedAlike(vVisitCollection& a, vVisitCollection& b, 
 // all the same (times going back, as overlapping files bring) finds it as a
 // collection that stores nothing does, and every visit comes out the same.
 TEST(VisitCollectionTest, QuietVisitsAreStoredAndComeBackWhenTimesGoBack) {
-  SetFirstStoredVisits(8);
-  struct Reset {
-    ~Reset() { SetFirstStoredVisits(0); }
-  } reset;
   vVisitCollection quiet(kModule), plain(kModule);
   quiet.storesSuperseded = true;
+  quiet.firstStoredVisits = 8;
   const double start = 45418.0, minute = 1.0 / 1440;
   int n = 0;
   auto request = [&](int client, double time) { ASSERT_TRUE(CountedAlike(quiet, plain, client, time, 100 + n++ * 7)); };
@@ -1256,10 +1253,6 @@ TEST(VisitCollectionTest, QuietVisitsAreStoredAndComeBackWhenTimesGoBack) {
 // included), walk and come back as written ones do, and once written the
 // collection is the one that wrote them at once.
 TEST(VisitCollectionTest, VisitsWaitingToBeWrittenAreStoredVisitsAllTheSame) {
-  SetFirstStoredVisits(8);
-  struct Reset {
-    ~Reset() { SetFirstStoredVisits(0); }
-  } reset;
   const double start = 45418.0, minute = 1.0 / 1440;
   // As the quiet visits' test: groups of clients that come and go, and a
   // client that comes back to the first hour among them.
@@ -1277,6 +1270,7 @@ TEST(VisitCollectionTest, VisitsWaitingToBeWrittenAreStoredVisitsAllTheSame) {
     SCOPED_TRACE(k.name);
     vVisitCollection waiting(kModule), plain(kModule);
     waiting.storesSuperseded = true;
+    waiting.firstStoredVisits = 8;
     bool someWaited = false, quietWaited = false, waitedAcross = false;
     int n = 0;
     for (const auto& [client, time] : requests) {
@@ -1313,10 +1307,6 @@ TEST(VisitCollectionTest, VisitsWaitingToBeWrittenAreStoredVisitsAllTheSame) {
 // time-out ends still goes on with the stored visit; one a minute after it
 // opens a new one.
 TEST(VisitCollectionTest, AStoredQuietVisitGoesOnToTheEndOfItsTimeOut) {
-  SetFirstStoredVisits(8);
-  struct Reset {
-    ~Reset() { SetFirstStoredVisits(0); }
-  } reset;
   const double minute = 1.0 / 1440, timeout = 30 * minute;  // no engine: half an hour
   // A latest request that a float rounds down by nearly three minutes.
   const double last = 45418.5 + 2.75 * minute;
@@ -1329,6 +1319,7 @@ TEST(VisitCollectionTest, AStoredQuietVisitGoesOnToTheEndOfItsTimeOut) {
     SCOPED_TRACE(k.at / minute);
     vVisitCollection c(kModule);
     c.storesSuperseded = true;
+    c.firstStoredVisits = 8;
     const uint32_t client = Ip(10, 9, 0, 1);
     vOneVisit* const first = CountRequest(c, client, 1, last, 100);
     const double openedFirst = first->firstTime;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -375,7 +376,7 @@ TEST_F(DiskCopy, AStopDuringTheCopiesLeavesTheOldReportAndNoCopy) {
       if (percent == -1 && ++pumps == 2) stop();
     }
   };
-  volatile uint8_t stopByte = 0;
+  std::atomic<uint8_t> stopByte{0};
   struct Case {
     const char* what;
     std::function<void()> stop;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -48,14 +49,14 @@ Progress Steady(const Progress& all, const std::set<std::string>& statusTexts) {
 // A link that presses Stop when the progress line names a file being fetched.
 class StoppingLink : public CaughtShellLink {
 public:
-  explicit StoppingLink(volatile uint8_t* stop) : stop_(stop) {}
+  explicit StoppingLink(std::atomic<uint8_t>* stop) : stop_(stop) {}
   void SetProgress(const AnsiString& text, int percent) override {
     CaughtShellLink::SetProgress(text, percent);
     if (text.str().find(" : ") != std::string::npos) *stop_ = 1;
   }
 
 private:
-  volatile uint8_t* stop_;
+  std::atomic<uint8_t>* stop_;
 };
 
 const std::string kTitle = "Downloading files from FTP";
@@ -222,7 +223,7 @@ TEST_F(FtpDownloadTest, NamesWithQuotesAreListedOneALine) {
 
 TEST_F(FtpDownloadTest, StopDuringAFileAbortsItWithUserBreak) {
   ASSERT_TRUE(StartServer());
-  volatile uint8_t stop = 0;
+  std::atomic<uint8_t> stop{0};
   SetTransferStopFlag(&stop);
   StoppingLink link(&stop);
   item.remotePath = "/big/huge_log;/logs/*";

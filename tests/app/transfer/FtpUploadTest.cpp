@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -62,7 +63,7 @@ Progress Steady(const Progress& all) {
 // first file's unless told).
 class StoppingLink : public CaughtShellLink {
 public:
-  explicit StoppingLink(volatile uint8_t* stop, std::string status = "Uploading 0) - ")
+  explicit StoppingLink(std::atomic<uint8_t>* stop, std::string status = "Uploading 0) - ")
       : stop_(stop), status_(std::move(status)) {}
   void SetProgress(const AnsiString& text, int percent) override {
     CaughtShellLink::SetProgress(text, percent);
@@ -70,7 +71,7 @@ public:
   }
 
 private:
-  volatile uint8_t* stop_;
+  std::atomic<uint8_t>* stop_;
   std::string status_;
 };
 
@@ -202,7 +203,7 @@ TEST_F(FtpUploadTest, StopDuringAFileAbortsTheUploadWithUserBreak) {
   ASSERT_TRUE(StartServer());
   WriteAll(report / "Index.HTML", std::string(4 << 20, 'x'));
   targets.ListFiles();
-  volatile uint8_t stop = 0;
+  std::atomic<uint8_t> stop{0};
   SetTransferStopFlag(&stop);
   StoppingLink link(&stop);
   EXPECT_FALSE(item.DeliverReport());
@@ -283,7 +284,7 @@ TEST_F(FtpUploadTest, TheReportChangesOnTheServerAllAtOnceOrNotAtAll) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(StartServer(c.options));
     const auto old = PutOldReport();
-    volatile uint8_t stop = 0;
+    std::atomic<uint8_t> stop{0};
     SetTransferStopFlag(&stop);
     StoppingLink link(&stop, c.stopAt.empty() ? "never" : c.stopAt);
     EXPECT_EQ(item.DeliverReport(), c.delivered);

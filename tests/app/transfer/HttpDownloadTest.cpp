@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -98,7 +99,7 @@ TEST_F(HttpDownloadTest, A404FailsItsOwnAddressOnlyAndNamesIt) {
 
 TEST_F(HttpDownloadTest, AStoppedRunThatFailedEndsWithUserBreak) {
   CaughtShellLink link;
-  volatile uint8_t stop = 1;
+  std::atomic<uint8_t> stop{1};
   SetTransferStopFlag(&stop);
   item.url = AnsiString(site + "/logs/missing");
   EXPECT_FALSE(item.FetchLogs());

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -53,13 +54,13 @@ TEST(StopSignals, ASignalIsMarkedAndTheEarlierHandlingComesBack) {
     sigaction(SIGTERM, &earlier, &savedTerm);
     sigaction(SIGHUP, &earlier, &savedHup);
     earlierHandlerSaw = 0;
-    volatile uint8_t stop = 0;
+    std::atomic<uint8_t> stop{0};
     {
       TStopSignals signals(&stop);
       EXPECT_EQ(StopSignalCaught(), 0);
       for (const int s : c.sent) raise(s);
       EXPECT_EQ(StopSignalCaught(), c.caught);
-      EXPECT_EQ(stop, c.caught ? 1 : 0);
+      EXPECT_EQ(stop.load(), c.caught ? 1 : 0);
       EXPECT_EQ(StopSignalExitStatus(SIGHUP), 129);
       EXPECT_EQ(StopSignalExitStatus(SIGINT), 130);
       EXPECT_EQ(StopSignalExitStatus(SIGTERM), 143);
@@ -85,12 +86,12 @@ TEST(StopSignals, AnIgnoredSighupStaysIgnored) {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGHUP, &ignore, &saved);
-  volatile uint8_t stop = 0;
+  std::atomic<uint8_t> stop{0};
   {
     TStopSignals signals(&stop);
     raise(SIGHUP);
     EXPECT_EQ(StopSignalCaught(), 0);
-    EXPECT_EQ(stop, 0);
+    EXPECT_EQ(stop.load(), 0);
   }
   struct sigaction now {};
   sigaction(SIGHUP, nullptr, &now);

@@ -1,0 +1,43 @@
+#include "app/analysis/CountingRun.h"
+
+#include <utility>
+
+#include "app/analysis/vAModule.h"
+#include "app/statistics/vVisitCollection.h"
+
+CountingRun::CountingRun(vAModule& module)
+    : module_(module), info(module.info), filter(module.filter), siteSettings(module.siteSettings) {}
+
+CountingRun::~CountingRun() { dayFinisher_.Wait(); }
+
+void CountingRun::Clear() {
+  periodAddresses_.Clear();
+  agents_.Clear();
+  agentTexts_.Clear();
+  urlKinds_.Clear();
+  urlKindTail_.store(0, std::memory_order_relaxed);
+  referrerEngines_.Clear();
+}
+
+void CountingRun::BeginParsing(bool endOpen, double bound, std::function<void()> resolve) {
+  finishDaysAside_ = true;
+  vVisitCollection* const rangeVisits = info.wholeRange.visitors;
+  runVisitTimeoutKnown_ = rangeVisits && rangeVisits->module == &module_;
+  if (runVisitTimeoutKnown_) runVisitTimeout_ = rangeVisits->MaxSessionTime();
+  watchTimes_ = endOpen;
+  latestInRange_ = 0;
+  openDays_ = OpenDays{};
+  if (endOpen) {
+    openDays_.open = true;
+    openDays_.bound = bound;
+    openDays_.resolve = std::move(resolve);
+  }
+}
+
+void CountingRun::EndParsing() {
+  runVisitTimeoutKnown_ = false;
+  finishDaysAside_ = false;
+  watchTimes_ = false;
+  openDays_ = OpenDays{};
+  dayFinisher_.Wait();
+}

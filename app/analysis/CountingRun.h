@@ -1,0 +1,158 @@
+// CountingRun: the machinery behind a module's counting. The module owns one
+// and hands it the records its formats give (vAModule::CatchRecord and the
+// other catcher operations come here). It keeps what the counting of a run
+// shares between its lines and its threads: the tables of agent texts, URL
+// kinds and referrer engines, the periods' address sets, the whole range's
+// rows by text number, the day finished on a thread of its own while the
+// counting goes on into the next, the second counting stage, and the days
+// made as the counting reaches them while the range's end is open.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "QolnLib/speed/KeptThread.h"
+#include "app/analysis/HitKeys.h"
+#include "app/analysis/PeriodAddressSets.h"
+#include "app/analysis/SharedTextTable.h"
+#include "app/analysis/vFieldProvider.h"
+#include "app/statistics/SharedTextPool.h"
+#include "app/statistics/vAInfo.h"
+#include "app/statistics/vOptStr.h"
+
+class vAModule;
+class vCustomSiteSettings;
+class vLogFilter;
+
+class CountingRun {
+public:
+  explicit CountingRun(vAModule& module);
+  // A day still being finished is waited for; its failure has nobody left
+  // to tell.
+  ~CountingRun();
+  CountingRun(const CountingRun&) = delete;
+  CountingRun& operator=(const CountingRun&) = delete;
+
+  // At the start of every run: what the run before looked up goes.
+  void Clear();
+
+  // While a run parses its files (BeginParsing .. EndParsing): a day that the
+  // counting leaves is finished on a thread of its own, and the visit
+  // time-out is asked once. With `endOpen` (the file read last has no known
+  // end: its span comes from its reading), the days are made as the
+  // counting reaches them, up to `bound`, and the latest record time within
+  // the filter's range is noted; a look-up that needs to know which day is
+  // the last calls `resolve`, which reads the span at once and makes the
+  // days up to its end.
+  void BeginParsing(bool endOpen, double bound, std::function<void()> resolve);
+  void EndParsing();
+  double LatestInRange() const { return latestInRange_; }
+
+  // The module's record catching (vRecordCatcher).
+  void CatchRecord(vFieldProvider* record);
+  void PrepareRecord(vFieldProvider* record);
+  bool BeginSecondStage();
+  void CatchRecordSecondStage(vFieldProvider* record);
+  void EndSecondStage();
+  bool UseSpareTime();
+  bool UseSpareTimeSecondStage();
+  void Finish();
+
+  // Waits for the day being finished aside; throws what failed it.
+  void WaitForDayFinish();
+  // Whether the visit being opened fails as if memory ran out
+  // (RunOptions::failVisitOpening); any thread.
+  bool FailsVisitOpening();
+
+private:
+  vAModule& module_;
+  vAInfo& info;
+  vLogFilter& filter;
+  vCustomSiteSettings& siteSettings;
+
+  // While the file read last has no known end, the days are made as the
+  // counting reaches them (see BeginParsing). Only the thread that counts
+  // the days reads them meanwhile.
+  struct OpenDays {
+    bool open = false;
+    double bound = 0;
+    std::function<void()> resolve;
+    // The day thread's: the span was read, and the latest day a record went to.
+    bool resolved = false;
+    int latestDay = -1;
+  };
+  OpenDays openDays_;
+  // While set, the latest record time within [loDate, hiDate] the filter met.
+  bool watchTimes_ = false;
+  double latestInRange_ = 0;
+  // DayOfRecord's look-up while the days are open at their end.
+  int OpenDayIndexOf(double time);
+  // Each agent text of the run: one copy shared by the records and visits
+  // that name it, and its robot id once the robot test asked for it.
+  struct AgentFacts {
+    static constexpr int kNotAsked = -2;
+    std::shared_ptr<const vOptStr> text;
+    mutable std::atomic<int> robotId{kNotAsked};
+  };
+  SharedTextTable<AgentFacts> agents_;
+  // Agent copies for visits when the table above is full (a log of endless
+  // distinct agents).
+  SharedTextPool agentTexts_;
+  // The five URL kinds of a URI (one bit each) by its last bytes: as many as
+  // the longest configured suffix has, and at least four, which decide alone.
+  SharedTextTable<int> urlKinds_;
+  std::atomic<size_t> urlKindTail_{0};
+  // The search engine of each referrer host (-1: none).
+  SharedTextTable<int> referrerEngines_;
+  // The agent facts of the record (null when the table is full) and its robot
+  // id when the filter leaves robots out; any thread.
+  void LookUpAgent(vFieldProvider* record);
+  // A day that the counting has left is finished on a thread of its own while
+  // the counting goes on into the next: a day's finishing touches only that
+  // day. At most one is in flight; it is waited for before its day is counted
+  // again, before the final pass and whenever a run ends.
+  // Only a run finishes days aside; a caller that counts records itself sees
+  // each day finished as soon as the counting leaves it.
+  bool finishDaysAside_ = false;
+  // Kept from day to day and for the days still open at the end.
+  KeptThread dayFinisher_;
+  vOneTimeIntervalInterest* finishingDay_ = nullptr;
+  std::exception_ptr dayFinishFailure_;
+  // Set while the days are counted on the second stage
+  // (BeginSecondStage..EndSecondStage): from then the periods and the day
+  // state below (info.curDate, the day finishing) are that thread's.
+  bool secondStageActive_ = false;
+  // The visit time-out of the module's visits, asked of the settings once
+  // for a run's counting instead of for every record; only while set.
+  bool runVisitTimeoutKnown_ = false;
+  double runVisitTimeout_ = 0;
+  // Visits opened, counted only while an opening is to fail.
+  std::atomic<int> visitOpenings_{0};
+  // The address sets of the periods, kept as bits of run-wide address numbers.
+  // Written for every line by the stage that counts the periods, while the
+  // others read the flags above: on cache lines of its own.
+  alignas(vAInfo::kCountingLine) PeriodAddressSets periodAddresses_;
+  // The whole range's rows by the numbers of the texts counted in them, for
+  // the stage that counts those rows (RangeRows::anchors).
+  std::unique_ptr<RowAnchors> rangeAnchors_;
+  void AnchorRows(const HitKeys& keys, RangeRows& found);
+  // The counting goes on in `day` (null: in none): the day it leaves is
+  // finished aside, a finished one opened again. False without a day.
+  bool EnterDay(vOneTimeIntervalInterest* day);
+  // `found`: the whole range's rows of the record, when this thread counted them.
+  void CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,
+                RangeRows* found);
+  // The day of a time (null outside every day), found from the last one's;
+  // the thread that counts the days asks it.
+  vOneTimeIntervalInterest* DayOf(double time);
+  // DayOf the record's time, from the day its preparing found when it did.
+  vOneTimeIntervalInterest* DayOfRecord(const vFieldProvider* record);
+  // The hour, weekday, month and day of month of a record.
+  void CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t address, int64_t traffic, bool direct);
+  void FinishDayAside(vOneTimeIntervalInterest* day);
+  // A day of a run finished, its visits packed.
+  void FinishDayOfRun(vOneTimeIntervalInterest* day);
+};
