@@ -368,6 +368,9 @@ private:
   // Every stored quiet visit back into the list, in opening order.
   void WakeQuiet() const;
   void ForgetQuiet() const;
+  // The quiet visits and the index of each client's newest visit forgotten,
+  // their room given back: for when every visit leaves the list at once.
+  void ForgetClients() const;
   // Appends the visit to the store as it is now, or to other entries that
   // share the store's pieces and client texts.
   void Store(const vOneVisit& v);
@@ -403,6 +406,10 @@ private:
   // The stored entries' positions in opening order; empty when that is the
   // order they are held in.
   std::vector<uint32_t> StoredInOpeningOrder() const;
+  // The stored entries' places and numbers put in opening order, so a walk
+  // needs no list of that order beside them. Only while no quiet visit
+  // names an entry by its place.
+  void PutStoredInOpeningOrder();
   // onSlot(the list's pointer to the visit) or onStored(entry) for every
   // visit, in opening order; onSlot may take the visit out of the list.
   template <class OnSlot, class OnStored>

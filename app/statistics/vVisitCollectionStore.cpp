@@ -503,6 +503,32 @@ std::vector<uint32_t> vVisitCollection::StoredInOpeningOrder() const {
   return order;
 }
 
+void vVisitCollection::PutStoredInOpeningOrder() {
+  std::vector<uint32_t> order = StoredInOpeningOrder();
+  if (order.empty()) return;
+  // Entry i takes the place and number of entry order[i], each cycle of the
+  // order followed once; a place done is marked as its own in `order`.
+  std::vector<uint32_t>& at = stored_->at;
+  std::vector<uint32_t>& opened = stored_->Opened();
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == i) continue;
+    const uint32_t firstAt = at[i], firstOpened = opened[i];
+    size_t j = i;
+    for (;;) {
+      const size_t k = order[j];
+      order[j] = uint32_t(j);
+      if (k == i) {
+        at[j] = firstAt;
+        opened[j] = firstOpened;
+        break;
+      }
+      at[j] = at[k];
+      opened[j] = opened[k];
+      j = k;
+    }
+  }
+}
+
 void vVisitCollection::Pack() {
   StoreAllWaiting();
   if (visits.count == 0 && !stored_) return;
@@ -522,13 +548,10 @@ void vVisitCollection::Pack() {
   }
   for (auto* node = visits.first; node; node = node->next) Store(*node->item);
   s.holdsAll = true;
-  ForgetQuiet();
   s.bytes.shrink_to_fit();
   // Every visit goes, so none needs handing to the stale marker one by one.
   WithoutRemovalHook(visits, [&] { visits.DeleteAll(); });
-  newestStale = true;
-  newestOfClient = FlatIndex<vOneVisit*>();
-  std::vector<vOneVisit*>().swap(notKeyedYet);
+  ForgetClients();
 }
 
 void vVisitCollection::Unpack() const {
@@ -872,6 +895,11 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   // A walk that writes the store anew moves its entries: the quiet visits
   // come back first, unless every visit ends packed.
   if (writeBack && !packAll && quietCount_) WakeQuiet();
+  // A walk that packs every visit leaves no client a newest visit in the
+  // list: the indexes of clients go before it, not after, so they do not
+  // stand beside the store's new index at the walk's peak.
+  if (packAll) ForgetClients();
+  if (writeBack && quietCount_ == 0) PutStoredInOpeningOrder();
   // Stored entries keep their place: the walk writes their figures anew
   // over the old ones, and only the index of entries is made again, in
   // opening order; the open visits go at the store's end. The entries need
@@ -965,14 +993,21 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   }
   if (packAll) {
     stored_->holdsAll = true;
-    ForgetQuiet();
-    // Every visit has left the list now: the index goes, and none needs
-    // handing to the stale marker.
+    // Every visit has left the list now: none needs handing to the stale
+    // marker.
     WithoutRemovalHook(visits, [&] { visits.DeleteAll(); });
-    newestStale = true;
-    newestOfClient = FlatIndex<vOneVisit*>();
-    std::vector<vOneVisit*>().swap(notKeyedYet);
   }
+}
+
+void vVisitCollection::ForgetClients() const {
+  ForgetQuiet();
+  newestStale = true;
+  newestOfClient = FlatIndex<vOneVisit*>();
+  std::vector<vOneVisit*>().swap(notKeyedYet);
+  std::vector<uint64_t>().swap(supersededBits_);
+  supersededCount_ = 0;
+  filedSum_ = 0;
+  lastClient_ = kNoClient;
 }
 
 bool vVisitCollection::StoredAloneInOrder() const {
