@@ -18,6 +18,7 @@
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/speed/FlatIndex.h"
 #include "QolnLib/speed/StoreBytes.h"
+#include "QolnLib/speed/StoreRun.h"
 #include "app/statistics/PathPieces.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vOneVisit.h"
@@ -303,7 +304,7 @@ private:
     PathPieces pieces;
     std::vector<std::shared_ptr<const vOptStr>> clients;
     FlatIndex<uint32_t> clientNumbers;
-    std::vector<uint32_t> indexOrder;  // opening numbers in index order; empty: opening order
+    StoreRun<uint32_t> indexOrder;  // opening numbers in index order; empty: opening order
     bool holdsAll = false;
     // The first time stored, as bits and in whole seconds (when it has
     // them), from which the entries' times are told.
@@ -396,6 +397,9 @@ private:
 
   // Sort and CalcTotals over stored visits, in the same order as over the list.
   void SortStored(int pieces = 1);
+  // SortStored with each key and opening number in 64 bits; false, and
+  // nothing changed, when some visit's figures do not fit.
+  bool SortStoredNarrow(int pieces);
   void CalcStoredTotals();
   // Whether every visit is stored, in opening order.
   bool StoredAloneInOrder() const;
