@@ -36,11 +36,6 @@ public:
   // Holds n records, those past the old size unwritten: the caller writes
   // each in its place.
   void resize_for_overwrite(size_t n) { bytes_.resize_for_overwrite(n * sizeof(T)); }
-  // Drops the records from n on, and the room past them.
-  void shrink_to(size_t n) {
-    if (n < size()) bytes_.cut(n * sizeof(T));
-    bytes_.shrink_to_fit();
-  }
   void push_back(const T& record) { bytes_.append(reinterpret_cast<const char*>(&record), sizeof(T)); }
   // Removes the records first..last-1; those after them move up.
   void erase(size_t first, size_t last) {
