@@ -360,6 +360,21 @@ public:
     return *this;
   }
 
+  // Takes src's elements with their buffer, its own buffer given up first:
+  // a table filled elsewhere becomes this one without a second copy of it
+  // standing, and its growth step with them. src is left empty; the
+  // behaviour flags stay each array's own.
+  void TakeElements(vSimpleArray& src) {
+    if (&src == this) return;
+    ReleaseBuffer();
+    growStep = src.growStep;
+    data = std::exchange(src.data, nullptr);
+    count = std::exchange(src.count, 0);
+    capacity = std::exchange(src.capacity, 0);
+    src.Changed();
+    Changed();
+  }
+
   int IndexOf(const T& value) const {
     for (int32_t i = 0; i < count; ++i)
       if (data[i] == value) return i;

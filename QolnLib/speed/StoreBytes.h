@@ -62,6 +62,13 @@ public:
   void reserve(size_t n) {
     if (n > capacity_) Resize(n);
   }
+  // Holds n bytes, those past the old size left unwritten for the caller to
+  // write in place: their pages are asked for at once.
+  void resize_for_overwrite(size_t n) {
+    if (n > capacity_) Resize(n);
+    if (n > ready_) Ready(n);
+    size_ = n;
+  }
   // Drops the bytes from n on; the room stays.
   void cut(size_t n) { size_ = std::min(size_, n); }
   void shrink_to_fit() {

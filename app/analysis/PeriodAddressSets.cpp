@@ -46,7 +46,7 @@ void PeriodAddressSets::AddAfresh(vIntCollection* set, int slot, uint32_t addres
 }
 
 void PeriodAddressSets::Clear() {
-  numbers_.Clear();
+  numbers_ = FlatPositions();
   next_ = 0;
   lastKnown_ = false;
   for (Seen& seen : seen_) seen = Seen();

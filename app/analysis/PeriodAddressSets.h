@@ -43,7 +43,9 @@ public:
     }
     AddAfresh(set, slot, address, number);
   }
-  // Forgets every number and record (a new run).
+  // Forgets every number and record, their room given back: a new run, or
+  // the end of the counting (lines counted after it number their addresses
+  // afresh, and each set is read again).
   void Clear();
 
 private:

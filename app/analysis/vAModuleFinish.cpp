@@ -394,6 +394,13 @@ public:
   }
   // The country of an address looked up.
   int Of(uint32_t address) const { return countries_[size_t(*numberOf_.Find(address))]; }
+  // The addresses looked up, each numbered in the order it was first met;
+  // -1 for one never looked up.
+  size_t Count() const { return countries_.size(); }
+  int32_t NumberOf(uint32_t address) const {
+    const int32_t* number = numberOf_.Find(address);
+    return number ? *number : -1;
+  }
   // What was looked up goes, once nothing asks any more: a large interval's
   // table would stand through its sorting, the finishing's peak. The whole
   // range's addresses are every client's, so the run's table goes with it.
@@ -569,6 +576,9 @@ inline void AddWrapping(int32_t& to, int32_t value) { to = int32_t(uint32_t(to) 
 
 // Rows of an integer collection summed apart, each key's record at the place
 // its first addition gave it, then put into the collection made afresh.
+// The tables grow in place, where the heap can (a large one has pages of its
+// own, which growing moves rather than copies), and become the collection's
+// own: no second copy of a table stands beside it.
 class StatSums {
 public:
   vIntMultiStat& At(int32_t key) {
@@ -576,12 +586,18 @@ public:
     if (const int32_t* known = positions_.Find(uint32_t(key))) {
       at = *known;
     } else {
-      at = int32_t(keys_.size());
+      at = keys_.count;
       positions_.Set(uint32_t(key), at);
-      keys_.push_back(key);
-      sums_.emplace_back();
+      if (at == keys_.capacity) {
+        // By half again: the arrays' own step stops growing past 16 bits.
+        const int32_t room = at + at / 2 + 16;
+        keys_.SetCapacity(room);
+        sums_.SetCapacity(room);
+      }
+      keys_.Add(key);
+      sums_.Add(vIntMultiStat{});
     }
-    return sums_[size_t(at)];
+    return sums_.data[at];
   }
   void Add(int32_t key, int32_t visitors, int32_t hits, int64_t outBytes, int64_t inBytes) {
     vIntMultiStat& s = At(key);
@@ -590,30 +606,52 @@ public:
     s.outBytes += outBytes;
     s.inBytes += inBytes;
   }
-  const std::vector<int32_t>& Keys() const { return keys_; }
-  std::vector<vIntMultiStat>& Sums() { return sums_; }
-  // The collection's rows, its records made once at their final number.
-  // The sums are emptied as they go: what is copied goes at once, so the
-  // rows stand twice over only one table at a time.
+  // Keys numbered already, from 0 in the order of their first addition, as
+  // a country finder numbers the addresses it met: the records are made at
+  // their number, `keys` of them at most, and no positions are kept. False,
+  // and the sums to be made afresh, for a key out of that order.
+  void Numbered(size_t keys) {
+    keys_.SetCapacity(int32_t(keys));
+    sums_.SetCapacity(int32_t(keys));
+  }
+  bool AddNumbered(int32_t number, int32_t key, int32_t hits, int64_t outBytes, int64_t inBytes) {
+    if (number == keys_.count && number < keys_.capacity) {
+      keys_.Add(key);
+      sums_.Add(vIntMultiStat{});
+    } else if (number < 0 || number >= keys_.count || keys_.data[number] != key) {
+      return false;
+    }
+    vIntMultiStat& s = sums_.data[number];
+    AddWrapping(s.visitors, 1);
+    AddWrapping(s.hits, hits);
+    s.outBytes += outBytes;
+    s.inBytes += inBytes;
+    return true;
+  }
+  size_t Count() const { return size_t(keys_.count); }
+  int32_t Key(size_t i) const { return keys_.data[i]; }
+  vIntMultiStat& Sum(size_t i) { return sums_.data[i]; }
+  // The collection's rows: the tables cut to their size and handed over.
   void Fill(vIntCollection3* target) {
     positions_ = FlatPositions();
     if (target) {
       target->Clear();
-      target->keys.SetCapacity(int32_t(keys_.size()));
-      for (const int32_t key : keys_) target->keys.Add(key);
+      Hand(keys_, target->keys);
+      Hand(sums_, target->stats);
     }
-    std::vector<int32_t>().swap(keys_);
-    if (target) {
-      target->stats.SetCapacity(int32_t(sums_.size()));
-      for (const vIntMultiStat& sum : sums_) target->stats.Add(sum);
-    }
-    std::vector<vIntMultiStat>().swap(sums_);
+    keys_.SetCapacity(0);
+    sums_.SetCapacity(0);
   }
 
 private:
+  template <class T>
+  static void Hand(vSimpleArray<T>& from, vSimpleArray<T>& to) {
+    if (from.count > 0) from.SetCapacity(from.count);
+    to.TakeElements(from);
+  }
   FlatPositions positions_;
-  std::vector<int32_t> keys_;
-  std::vector<vIntMultiStat> sums_;
+  vSimpleArray<int32_t> keys_;
+  vSimpleArray<vIntMultiStat> sums_;
 };
 
 // The hosts and countries of an interval with many visits. Its hosts are
@@ -626,26 +664,44 @@ private:
 void CountLargeIntervalPlaces(vOneTimeIntervalInterest* interval, bool derived, CountryFinder& countries,
                               int pieces) {
   StatSums hosts;
-  SideBySide(
-      [&] {
-        if (!derived) FinishSearchPhrases(interval);
-      },
-      [&] {
-        std::optional<ClientCounter> clients;
-        if (!derived) clients.emplace(interval, true, true);
-        interval->visitors->FiguresInStretches(pieces, [&](const VisitFigures& stretch) {
-          for (const vVisitCollection::Figures& v : stretch)
-            hosts.Add(int32_t(v.ip), 1, v.hitsTotal, v.outBytesTotal, v.inBytesTotal);
-          if (clients) clients->Count(stretch);
+  bool summed = false;
+  // A thread that followed the closing walk numbered the visits' addresses
+  // in the order the hosts first meet them: the hosts are summed at those
+  // numbers, without a look-up table of their own.
+  if (derived) {
+    hosts.Numbered(countries.Count());
+    bool numbered = true;
+    interval->visitors->FiguresInStretches(pieces, [&](const VisitFigures& stretch) {
+      for (size_t i = 0; i < stretch.size() && numbered; ++i) {
+        const vVisitCollection::Figures& v = stretch[i];
+        numbered = hosts.AddNumbered(countries.NumberOf(v.ip), int32_t(v.ip), v.hitsTotal, v.outBytesTotal,
+                                     v.inBytesTotal);
+      }
+    });
+    if (!numbered) hosts = StatSums();
+    summed = numbered;
+  }
+  if (!summed) {
+    SideBySide(
+        [&] {
+          if (!derived) FinishSearchPhrases(interval);
+        },
+        [&] {
+          std::optional<ClientCounter> clients;
+          if (!derived) clients.emplace(interval, true, true);
+          interval->visitors->FiguresInStretches(pieces, [&](const VisitFigures& stretch) {
+            for (const vVisitCollection::Figures& v : stretch)
+              hosts.Add(int32_t(v.ip), 1, v.hitsTotal, v.outBytesTotal, v.inBytesTotal);
+            if (clients) clients->Count(stretch);
+          });
         });
-      });
-  const std::vector<int32_t>& addresses = hosts.Keys();
-  const auto addressAt = [&addresses](size_t i) { return uint32_t(addresses[i]); };
-  if (!derived) countries.Look(addressAt, 0, addresses.size());
+  }
+  const auto addressAt = [&hosts](size_t i) { return uint32_t(hosts.Key(i)); };
+  if (!derived) countries.Look(addressAt, 0, hosts.Count());
   StatSums byCountry;
-  for (size_t i = 0; i < addresses.size(); ++i) {
+  for (size_t i = 0; i < hosts.Count(); ++i) {
     const int country = countries.Of(addressAt(i));
-    vIntMultiStat& host = hosts.Sums()[i];
+    vIntMultiStat& host = hosts.Sum(i);
     host.countryId = country;
     byCountry.Add(int32_t(country), host.visitors, host.hits, host.outBytes, host.inBytes);
     byCountry.At(int32_t(country)).countryId = country;
@@ -858,6 +914,9 @@ void CountingRun::WaitForDayFinish() {
 
 void CountingRun::Finish() {
   WaitForDayFinish();
+  // The numbers of the periods' addresses serve only the counting of lines:
+  // their tables would stand through the finishing's peak.
+  periodAddresses_.Clear();
   ReleaseKeyIndexes(&info.wholeRange);
   // The days still open (the last one read, days that overlapping files came
   // back to) are finished on the side while the whole range is finished here:

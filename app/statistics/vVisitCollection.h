@@ -18,6 +18,7 @@
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/speed/FlatIndex.h"
 #include "QolnLib/speed/StoreBytes.h"
+#include "QolnLib/speed/StoreRun.h"
 #include "app/statistics/PathPieces.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vOneVisit.h"
@@ -303,7 +304,7 @@ private:
     PathPieces pieces;
     std::vector<std::shared_ptr<const vOptStr>> clients;
     FlatIndex<uint32_t> clientNumbers;
-    std::vector<uint32_t> indexOrder;  // opening numbers in index order; empty: opening order
+    StoreRun<uint32_t> indexOrder;  // opening numbers in index order; empty: opening order
     bool holdsAll = false;
     // The first time stored, as bits and in whole seconds (when it has
     // them), from which the entries' times are told.
@@ -368,6 +369,9 @@ private:
   // Every stored quiet visit back into the list, in opening order.
   void WakeQuiet() const;
   void ForgetQuiet() const;
+  // The quiet visits and the index of each client's newest visit forgotten,
+  // their room given back: for when every visit leaves the list at once.
+  void ForgetClients() const;
   // Appends the visit to the store as it is now, or to other entries that
   // share the store's pieces and client texts.
   void Store(const vOneVisit& v);
@@ -393,6 +397,9 @@ private:
 
   // Sort and CalcTotals over stored visits, in the same order as over the list.
   void SortStored(int pieces = 1);
+  // SortStored with each key and opening number in 64 bits; false, and
+  // nothing changed, when some visit's figures do not fit.
+  bool SortStoredNarrow(int pieces);
   void CalcStoredTotals();
   // Whether every visit is stored, in opening order.
   bool StoredAloneInOrder() const;
@@ -403,6 +410,10 @@ private:
   // The stored entries' positions in opening order; empty when that is the
   // order they are held in.
   std::vector<uint32_t> StoredInOpeningOrder() const;
+  // The stored entries' places and numbers put in opening order, so a walk
+  // needs no list of that order beside them. Only while no quiet visit
+  // names an entry by its place.
+  void PutStoredInOpeningOrder();
   // onSlot(the list's pointer to the visit) or onStored(entry) for every
   // visit, in opening order; onSlot may take the visit out of the list.
   template <class OnSlot, class OnStored>

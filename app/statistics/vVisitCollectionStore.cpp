@@ -19,6 +19,7 @@
 #include "QolnLib/speed/FlatIndex.h"
 #include "QolnLib/speed/InPieces.h"
 #include "QolnLib/speed/PrefetchLine.h"
+#include "QolnLib/speed/StoreRun.h"
 #include "QolnLib/speed/VarUint.h"
 #include "app/statistics/PathPieces.h"
 #include "app/statistics/vVisitCollection.h"
@@ -503,6 +504,32 @@ std::vector<uint32_t> vVisitCollection::StoredInOpeningOrder() const {
   return order;
 }
 
+void vVisitCollection::PutStoredInOpeningOrder() {
+  std::vector<uint32_t> order = StoredInOpeningOrder();
+  if (order.empty()) return;
+  // Entry i takes the place and number of entry order[i], each cycle of the
+  // order followed once; a place done is marked as its own in `order`.
+  std::vector<uint32_t>& at = stored_->at;
+  std::vector<uint32_t>& opened = stored_->Opened();
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == i) continue;
+    const uint32_t firstAt = at[i], firstOpened = opened[i];
+    size_t j = i;
+    for (;;) {
+      const size_t k = order[j];
+      order[j] = uint32_t(j);
+      if (k == i) {
+        at[j] = firstAt;
+        opened[j] = firstOpened;
+        break;
+      }
+      at[j] = at[k];
+      opened[j] = opened[k];
+      j = k;
+    }
+  }
+}
+
 void vVisitCollection::Pack() {
   StoreAllWaiting();
   if (visits.count == 0 && !stored_) return;
@@ -517,18 +544,15 @@ void vVisitCollection::Pack() {
   for (int32_t i = 1; i < visits.itemPtrs.count && inOpeningOrder; ++i)
     inOpeningOrder = visits.itemPtrs.data[i - 1]->opened < visits.itemPtrs.data[i]->opened;
   if (listed && !inOpeningOrder) {
-    s.indexOrder.resize(size_t(visits.itemPtrs.count));
+    s.indexOrder.resize_for_overwrite(size_t(visits.itemPtrs.count));
     for (int32_t i = 0; i < visits.itemPtrs.count; ++i) s.indexOrder[size_t(i)] = visits.itemPtrs.data[i]->opened;
   }
   for (auto* node = visits.first; node; node = node->next) Store(*node->item);
   s.holdsAll = true;
-  ForgetQuiet();
   s.bytes.shrink_to_fit();
   // Every visit goes, so none needs handing to the stale marker one by one.
   WithoutRemovalHook(visits, [&] { visits.DeleteAll(); });
-  newestStale = true;
-  newestOfClient = FlatIndex<vOneVisit*>();
-  std::vector<vOneVisit*>().swap(notKeyedYet);
+  ForgetClients();
 }
 
 void vVisitCollection::Unpack() const {
@@ -550,7 +574,7 @@ void vVisitCollection::Unpack() const {
   }
   std::stable_sort(all.begin(), all.end(), [](const vOneVisit* a, const vOneVisit* b) { return a->opened < b->opened; });
   FlatIndex<vOneVisit*> byOpened;
-  const std::vector<uint32_t> indexOrder = std::move(stored_->indexOrder);
+  const StoreRun<uint32_t> indexOrder = std::move(stored_->indexOrder);
   if (!indexOrder.empty())
     for (vOneVisit* v : all) byOpened.Set(v->opened, v);
   stored_.reset();
@@ -872,6 +896,11 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   // A walk that writes the store anew moves its entries: the quiet visits
   // come back first, unless every visit ends packed.
   if (writeBack && !packAll && quietCount_) WakeQuiet();
+  // A walk that packs every visit leaves no client a newest visit in the
+  // list: the indexes of clients go before it, not after, so they do not
+  // stand beside the store's new index at the walk's peak.
+  if (packAll) ForgetClients();
+  if (writeBack && quietCount_ == 0) PutStoredInOpeningOrder();
   // Stored entries keep their place: the walk writes their figures anew
   // over the old ones, and only the index of entries is made again, in
   // opening order; the open visits go at the store's end. The entries need
@@ -965,14 +994,21 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   }
   if (packAll) {
     stored_->holdsAll = true;
-    ForgetQuiet();
-    // Every visit has left the list now: the index goes, and none needs
-    // handing to the stale marker.
+    // Every visit has left the list now: none needs handing to the stale
+    // marker.
     WithoutRemovalHook(visits, [&] { visits.DeleteAll(); });
-    newestStale = true;
-    newestOfClient = FlatIndex<vOneVisit*>();
-    std::vector<vOneVisit*>().swap(notKeyedYet);
   }
+}
+
+void vVisitCollection::ForgetClients() const {
+  ForgetQuiet();
+  newestStale = true;
+  newestOfClient = FlatIndex<vOneVisit*>();
+  std::vector<vOneVisit*>().swap(notKeyedYet);
+  std::vector<uint64_t>().swap(supersededBits_);
+  supersededCount_ = 0;
+  filedSum_ = 0;
+  lastClient_ = kNoClient;
 }
 
 bool vVisitCollection::StoredAloneInOrder() const {
@@ -1017,6 +1053,7 @@ void vVisitCollection::FiguresInStretches(int pieces, const std::function<void(c
 
 void vVisitCollection::SortStored(int pieces) {
   StoreAllWaiting();
+  if (SortStoredNarrow(pieces)) return;
   // The keys of Sort, in the order Sort meets them on a list never sorted
   // before (the opening order), sorted the same way: the same order results.
   // The key whole, in the 12 bytes the two figures took.
@@ -1045,9 +1082,76 @@ void vVisitCollection::SortStored(int pieces) {
                    [&](size_t k) { keyed.push_back(storedKey(k)); });
   }
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-  ReserveNow(stored_->indexOrder, keyed.size());
-  stored_->indexOrder.resize(keyed.size());
+  stored_->indexOrder.resize_for_overwrite(keyed.size());
   for (size_t i = 0; i < keyed.size(); ++i) stored_->indexOrder[i] = keyed[i].opened;
+}
+
+bool vVisitCollection::SortStoredNarrow(int pieces) {
+  // std::sort's order follows from its comparisons alone: keys that compare
+  // as Sort's do give Sort's order whatever else they hold. Mostly the hits,
+  // the pages and the opening number fit in 64 bits together; the keys
+  // sorted are then narrowed in place to the opening numbers, the index
+  // order, and no second table stands beside them.
+  const uint32_t openedEnd = std::max(nextOpened_, stored_->openedEnd);
+  const int openedBits = std::max(1, int(std::bit_width(openedEnd)));
+  if (openedBits > 40) return false;
+  const int pagesBits = (64 - openedBits) / 2, hitsBits = 64 - openedBits - pagesBits;
+  const uint64_t pagesTop = (uint64_t(1) << pagesBits) - 1;
+  // Fewer hits first; of equal hits, more pages first; then the number.
+  constexpr uint64_t kMisfit = ~uint64_t(0);
+  const auto narrow = [=](int32_t hits, int32_t pages, uint32_t opened) {
+    if (hits < 0 || pages < 0 || uint64_t(hits) >> hitsBits != 0 || uint64_t(pages) > pagesTop || opened >= openedEnd)
+      return kMisfit;
+    return (uint64_t(hits) << pagesBits | (pagesTop - uint64_t(pages))) << openedBits | opened;
+  };
+  const size_t n = size_t(visits.count + StoredCount());
+  StoreRun<uint64_t> keyed;
+  keyed.resize_for_overwrite(n);
+  std::atomic<bool> misfit{false};
+  if (pieces > 1 && StoredAloneInOrder()) {
+    // Each entry's key goes to its own place, as in FiguresInOpeningOrder.
+    InPieces(n, pieces, [&](size_t from, size_t to) {
+      bool fits = true;
+      for (size_t k = from; k < to; ++k) {
+        const Sums sums = LoadSums(k, false);
+        keyed[k] = narrow(sums.hits, sums.pages, stored_->OpenedOf(k));
+        fits = fits && keyed[k] != kMisfit;
+      }
+      if (!fits) misfit.store(true, std::memory_order_relaxed);
+    });
+  } else {
+    size_t i = 0;
+    const auto put = [&](uint64_t key) {
+      if (i < n && key != kMisfit)
+        keyed[i++] = key;
+      else
+        misfit.store(true, std::memory_order_relaxed);
+    };
+    InOpeningOrder([&](const vOneVisit& v) { put(narrow(v.hitsTotal, v.pagesTotal, v.opened)); },
+                   [&](size_t k) {
+                     const Sums sums = LoadSums(k, false);
+                     put(narrow(sums.hits, sums.pages, stored_->OpenedOf(k)));
+                   });
+    if (i != n) misfit.store(true, std::memory_order_relaxed);
+  }
+  if (misfit.load(std::memory_order_relaxed)) return false;
+  std::sort(keyed.begin(), keyed.end(),
+            [openedBits](uint64_t a, uint64_t b) { return a >> openedBits < b >> openedBits; });
+  // Each number goes to the first half of the place its key held: never
+  // past a key not read yet.
+  const uint64_t openedMask = (uint64_t(1) << openedBits) - 1;
+  StoreBytes bytes = keyed.Release();
+  char* const at = bytes.data();
+  for (size_t i = 0; i < n; ++i) {
+    uint64_t key;
+    std::memcpy(&key, at + i * sizeof key, sizeof key);
+    const uint32_t opened = uint32_t(key & openedMask);
+    std::memcpy(at + i * sizeof opened, &opened, sizeof opened);
+  }
+  bytes.cut(n * sizeof(uint32_t));
+  bytes.shrink_to_fit();
+  stored_->indexOrder = StoreRun<uint32_t>(std::move(bytes));
+  return true;
 }
 
 void vVisitCollection::CalcStoredTotals() {
@@ -1114,7 +1218,7 @@ void vVisitCollection::SumTotals(const TotalsWalk& w) {
   ZeroTotals();
   totals.outBytesTotal = w.outBytes;
   totals.inBytesTotal = w.inBytes;
-  const std::vector<uint32_t>& indexOrder = stored_->indexOrder;
+  const StoreRun<uint32_t>& indexOrder = stored_->indexOrder;
   if (w.byNumber) {
     for (size_t i = 0; i < w.walked && i < indexOrder.size(); ++i) {
       const uint32_t opened = indexOrder[i];

@@ -124,3 +124,32 @@ TEST(vArrayChanged, SimpleArrayCountsTheSame) {
   a.InsertSpace(0, 1);
   EXPECT_EQ(a.changes, 4);
 }
+
+// Taking another array's elements takes its very buffer and step: nothing is
+// copied, the source is left empty, and both report the change.
+TEST(vArrayChanged, TakeElementsTakesTheBufferAndReportsBothChanges) {
+  for (const int taken : {0, 3, 200000}) {
+    SCOPED_TRACE(taken);
+    Counting into;
+    Prepare(into);
+    CountingSimple from;
+    from.SetCapacity(taken > 0 ? taken + 1 : 1);
+    for (int i = 0; i < taken; ++i) from.Add(i * 3);
+    const int* buffer = from.data;
+    const uint16_t step = from.growStep;
+    into.changes = from.changes = 0;
+    into.TakeElements(from);
+    EXPECT_EQ(into.data, buffer);
+    EXPECT_EQ(into.count, taken);
+    EXPECT_EQ(into.capacity, taken + 1);
+    EXPECT_EQ(into.growStep, step);
+    for (int i = 0; i < taken; ++i) ASSERT_EQ(into.data[i], i * 3) << i;
+    EXPECT_EQ(from.data, nullptr);
+    EXPECT_EQ(from.count, 0);
+    EXPECT_EQ(from.capacity, 0);
+    EXPECT_EQ(into.changes, 1);
+    EXPECT_EQ(from.changes, 1);
+    into.Add(7);
+    EXPECT_EQ(into.data[taken], 7);
+  }
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "QolnLib/speed/StoreRun.h"
@@ -75,5 +76,30 @@ TEST(StoreRun, HoldsWhatAVectorFedTheSameHolds) {
     run.push_back(Record{4, 5, 6});
     const std::vector<Record> one{Record{4, 5, 6}};
     EXPECT_EQ(Held(run), one);
+  }
+}
+
+// Records written in place after a resize, narrowed in place to half
+// their width, and the bytes cut to those taken over by a run of the
+// narrow records: it holds what was written, small or with pages of its own.
+TEST(StoreRun, RecordsWrittenInPlaceAndBytesTakenOver) {
+  for (const size_t records : {size_t(0), size_t(3), size_t(70000)}) {
+    SCOPED_TRACE(records);
+    StoreRun<uint64_t> wide;
+    wide.resize_for_overwrite(records);
+    ASSERT_EQ(wide.size(), records);
+    for (size_t i = 0; i < records; ++i) wide[i] = uint64_t(i) << 32 | uint32_t(i * 7);
+    // Each record's low half goes to the first half of its own place.
+    uint32_t* narrow = reinterpret_cast<uint32_t*>(wide.begin());
+    for (size_t i = 0; i < records; ++i) narrow[i] = uint32_t(wide[i]);
+    StoreBytes bytes = wide.Release();
+    EXPECT_TRUE(wide.empty());
+    bytes.cut(records * sizeof(uint32_t));
+    bytes.shrink_to_fit();
+    StoreRun<uint32_t> taken(std::move(bytes));
+    ASSERT_EQ(taken.size(), records);
+    for (size_t i = 0; i < records; ++i) ASSERT_EQ(taken[i], uint32_t(i * 7)) << i;
+    taken.push_back(9);
+    EXPECT_EQ(taken[records], 9u);
   }
 }

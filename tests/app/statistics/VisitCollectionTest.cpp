@@ -340,6 +340,42 @@ TEST(VisitCollectionTest, SortOrdersExtremeFiguresAsHitsThenMorePagesFirst) {
   }
 }
 
+// Stored visits are sorted as the list is, equal keys in the same order
+// too: however the keys are held for the sorting (narrowed with the opening
+// number where the figures fit, whole where one visit's do not), they
+// compare as the list's do.
+TEST(VisitCollectionTest, StoredVisitsSortAsTheListDoesEqualKeysIncluded) {
+  struct Case {
+    const char* name;
+    std::function<std::pair<int32_t, int32_t>(int)> figures;  // hits, pages of visit i
+  };
+  const Case cases[] = {
+      {"small figures, many equal", [](int i) { return std::pair{i % 4, i % 3}; }},
+      {"large figures that fit", [](int i) { return std::pair{(i % 5) << 20, (i % 3) << 20}; }},
+      {"one hit count too large", [](int i) { return std::pair{i == 700 ? INT32_MAX : i % 4, i % 3}; }},
+      {"one negative page count", [](int i) { return std::pair{i % 4, i == 5 ? -1 : i % 3}; }},
+  };
+  constexpr int kVisits = 3000;
+  for (const Case& c : cases) {
+    for (const int pieces : {1, 3}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces " + std::to_string(pieces));
+      vVisitCollection stored(kModule), plain(kModule);
+      for (vVisitCollection* each : {&stored, &plain}) {
+        for (int i = 0; i < kVisits; ++i) {
+          const auto [hits, pages] = c.figures(i);
+          // Bytes tell the visits apart.
+          AddVisit(*each, Ip(10, 9, i / 256, i % 256), 1, hits, pages, 45418.0)->outBytesTotal = i;
+        }
+      }
+      stored.Pack();
+      ASSERT_TRUE(stored.IsPacked());
+      stored.SortInPieces(pieces);
+      plain.Sort();
+      for (int i = 0; i < kVisits; ++i) ASSERT_EQ(stored.GetItemOutBytes(i), plain.GetItemOutBytes(i)) << i;
+    }
+  }
+}
+
 TEST(VisitCollectionTest, CalcTotalsHoldsHugeCountsAtTheLimit) {
   vVisitCollection c(nullptr);
   AddVisit(c, Ip(1, 0, 0, 1), 1, INT32_MAX, INT32_MAX);
