@@ -222,18 +222,27 @@ AnsiString vFtpProp::ExtractRemoteFolder(const AnsiString& remotePath) {
   return AnsiString(cut == std::string::npos ? std::string() : path.substr(0, cut + 1));
 }
 
-bool vFtpProp::RemoteFolderExists(const AnsiString& folder, TFtpClient* client) {
+AnsiString vFtpProp::RequestFailure(const TFtpClient& client) {
+  if (client.LastError == ftpErrAborted && TransferStopRequested()) return AnsiString();
+  return client.FailureReason();
+}
+
+bool vFtpProp::RemoteFolderExists(const AnsiString& folder, TFtpClient* client, AnsiString* reason) {
   client->LocalFileName = AnsiString();
   client->HostFileName = AnsiString();
   client->HostDirName = folder;
-  client->Cwd();
+  AnsiString why;
+  if (!client->Cwd()) why = RequestFailure(*client);
   // A PWD that fails must not answer with an older folder.
   client->DirResult = AnsiString();
-  client->Pwd();
-  return client->DirResult.str() == folder.str();
+  if (!client->Pwd() && why.IsEmpty()) why = RequestFailure(*client);
+  const bool exists = client->DirResult.str() == folder.str();
+  if (!exists && reason) *reason = why;
+  return exists;
 }
 
-bool vFtpProp::CreateRemoteFolders(const AnsiString& remoteRoot, const AnsiString& subFolder, TFtpClient* client) {
+bool vFtpProp::CreateRemoteFolders(const AnsiString& remoteRoot, const AnsiString& subFolder, TFtpClient* client,
+                                   AnsiString* reason) {
   std::string sub = subFolder.str();
   for (char& c : sub)
     if (c == '\\') c = '/';
@@ -245,19 +254,16 @@ bool vFtpProp::CreateRemoteFolders(const AnsiString& remoteRoot, const AnsiStrin
     if (end > start) levels.push_back(sub.substr(start, end - start));
     start = end + 1;
   }
-  client->LocalFileName = AnsiString();
-  client->HostFileName = AnsiString();
-  client->HostDirName = remoteRoot;
-  client->Cwd();
-  client->DirResult = AnsiString();
-  client->Pwd();
-  if (requestOk == 0 || client->DirResult.str() != remoteRoot.str()) return false;
+  if (!RemoteFolderExists(remoteRoot, client, reason) || requestOk == 0) return false;
   std::string grown;
   for (const std::string& level : levels) {
     grown = grown.empty() ? level : grown + "/" + level;
     client->HostFileName = AnsiString(grown);
     client->Mkd();
-    if (requestOk == 0) return false;
+    if (requestOk == 0) {
+      if (reason) *reason = RequestFailure(*client);
+      return false;
+    }
   }
   return true;
 }
@@ -289,7 +295,9 @@ bool vFtpProp::DeliverReport() {
   if (requestOk == 0) failed = true;
   if (!loginFailure.IsEmpty()) ShellMessage(Tr("Reason: ") + loginFailure);
 
-  if (!failed && !RemoteFolderExists(AnsiString(remoteRoot), client.get())) {
+  // A refused folder says why, as a refused login does.
+  AnsiString folderFailure;
+  if (!failed && !RemoteFolderExists(AnsiString(remoteRoot), client.get(), &folderFailure)) {
     ShellMessage(Tr("Error: destination directory not exists on the ftp server:"));
     ShellMessage(AnsiString(remoteRoot));
     failed = true;
@@ -319,7 +327,7 @@ bool vFtpProp::DeliverReport() {
 
     ShellProgress(Tr("Creating folders..."), -2);
     for (const std::string& sub : subFolders) {
-      if (!CreateRemoteFolders(AnsiString(remoteRoot), AnsiString(sub), client.get())) {
+      if (!CreateRemoteFolders(AnsiString(remoteRoot), AnsiString(sub), client.get(), &folderFailure)) {
         failed = true;
         break;
       }
@@ -327,6 +335,7 @@ bool vFtpProp::DeliverReport() {
 
     if (!failed) failed = !vFtpStagedUpload(*this, *client, remoteRoot).Run(uploads);
   }
+  if (!folderFailure.IsEmpty()) ShellMessage(Tr("Reason: ") + folderFailure);
 
   client->Quit();
   AnsiString closing;

@@ -58,10 +58,15 @@ public:
 
   // The folder part of a remote path with its trailing delimiter.
   static AnsiString ExtractRemoteFolder(const AnsiString& remotePath);
-  // True when the server reports exactly folder after entering it.
-  bool RemoteFolderExists(const AnsiString& folder, TFtpClient* client);
+  // True when the server reports exactly folder after entering it; reason,
+  // when given, gets the server's reply or the connection error of a refusal.
+  bool RemoteFolderExists(const AnsiString& folder, TFtpClient* client, AnsiString* reason = nullptr);
   // Creates every level of subFolder below remoteRoot; existing ones pass.
-  bool CreateRemoteFolders(const AnsiString& remoteRoot, const AnsiString& subFolder, TFtpClient* client);
+  bool CreateRemoteFolders(const AnsiString& remoteRoot, const AnsiString& subFolder, TFtpClient* client,
+                           AnsiString* reason = nullptr);
+  // Why the client's last request failed, for a person; empty after a
+  // success, or when a Stop ended it ("User break." says why).
+  static AnsiString RequestFailure(const TFtpClient& client);
 
 private:
   // The upload's steps reach the item's texts and transfer state.

@@ -210,9 +210,7 @@ void vFtpStagedUpload::Remove(const std::string& name, bool mayBeMissing) {
 
 AnsiString vFtpStagedUpload::Reason() const {
   if (!putError_.IsEmpty()) return putError_;
-  // "User break." follows and says why.
-  if (client_.LastError == ftpErrAborted && TransferStopRequested()) return AnsiString();
-  return client_.FailureReason();
+  return vFtpProp::RequestFailure(client_);
 }
 
 void vFtpStagedUpload::Failed(const vFtpUpload& u, const AnsiString& reason) const {

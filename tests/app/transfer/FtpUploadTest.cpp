@@ -159,20 +159,24 @@ TEST_F(FtpUploadTest, DerivedRemoteNamesAndFolders) {
 TEST_F(FtpUploadTest, AMissingRemoteFolderIsReportedWithItsName) {
   ASSERT_TRUE(StartServer());
   targets.ListFiles();
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"/www/Missing/", "/www/Missing"},
-      // Relative to the login folder: the server reports the absolute one.
-      {"www/Stats", "www/Stats"},
-      // The server's case is not the setting's.
-      {"/www/stats", "/www/stats"}};
-  for (const auto& [setting, shown] : cases) {
+  // The server's refusal follows the folder, as a refused login's does;
+  // a folder entered under another name was not refused.
+  const struct {
+    std::string setting, shown, reason;
+  } cases[] = {{"/www/Missing/", "/www/Missing", "Reason: 550 No such file or directory."},
+               // Relative to the login folder: the server reports the absolute one.
+               {"www/Stats", "www/Stats", ""},
+               // The server's case is not the setting's.
+               {"/www/stats", "/www/stats", "Reason: 550 No such file or directory."}};
+  for (const auto& c : cases) {
     CaughtShellLink link;
-    item.remotePath = AnsiString(setting);
-    EXPECT_FALSE(item.DeliverReport()) << setting;
-    EXPECT_EQ(link.lines, (std::vector<std::string>{"Uploading files to FTP 127.0.0.1 ...",
-                                                    "Error: destination directory not exists on the ftp server:",
-                                                    shown, "Uploading to FTP failed."}))
-        << setting;
+    item.remotePath = AnsiString(c.setting);
+    EXPECT_FALSE(item.DeliverReport()) << c.setting;
+    std::vector<std::string> expected{"Uploading files to FTP 127.0.0.1 ...",
+                                      "Error: destination directory not exists on the ftp server:", c.shown};
+    if (!c.reason.empty()) expected.push_back(c.reason);
+    expected.push_back("Uploading to FTP failed.");
+    EXPECT_EQ(link.lines, expected) << c.setting;
   }
   EXPECT_TRUE(Tree(root).empty());
 }
