@@ -23,6 +23,7 @@
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/FolderLock.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/StopSignals.h"
 #include "platform/ui/UiService.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/Input.h"
@@ -237,8 +238,9 @@ void TfrmMain::TellDeliveredBeforeStop() {
   deliveredBeforeStopTold = true;
   // The stop ends the run with its own status, though these targets hold
   // the whole new report: the renames had begun when it came, or were done.
+  ForgetForcedEndLines();
   for (const AnsiString& place : aModule->repTargeter.deliveredTo)
-    AddLogMessage(Tr("The new report was delivered whole before the stop: ") + place);
+    AddLogMessage(vRepTargeter::DeliveredBeforeStopLine(place));
 }
 
 void TfrmMain::PreviewDeliveredReport() {

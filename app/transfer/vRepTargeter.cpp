@@ -9,10 +9,12 @@
 #include "QolnLib/services/DirListing.h"
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/StructTXTReader.h"
+#include "QolnLib/services/vChanFilt.h"
 #include "app/common/vShellLink.h"
 #include "app/transfer/vDiskProp.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/StopSignals.h"
 
 vRepTargeter::vRepTargeter() {
   name = "repTrg";
@@ -88,12 +90,23 @@ AnsiString vRepTargeter::GetFileName(int index) {
   return fileList.itemPtrs.data[index]->AsAnsiString();
 }
 
+AnsiString vRepTargeter::DeliveredBeforeStopLine(const AnsiString& place) {
+  const char* text = "The new report was delivered whole before the stop: ";
+  return (globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text)) + place;
+}
+
 bool vRepTargeter::DeliverAll() {
   deliveredTo.clear();
+  ForgetForcedEndLines();
   ListFiles();
   return TryEveryItem([this](vOneLogSource& item) {
     const bool delivered = item.DeliverReport();
-    if (delivered) deliveredTo.push_back(DeliveryPlace(item));
+    if (delivered) {
+      deliveredTo.push_back(DeliveryPlace(item));
+      // A stop that a later target does not honour ends the run by force,
+      // and the run never gets to say that this one is whole.
+      AddForcedEndLine(DeliveredBeforeStopLine(deliveredTo.back()).str());
+    }
     return delivered;
   });
 }

@@ -26,6 +26,8 @@ public:
   // Where the last DeliverAll put the whole report: one text per target that
   // succeeded (a disk target's folder, else the item's main value).
   std::vector<AnsiString> deliveredTo;
+  // The line that says a target got the whole report though a stop came.
+  static AnsiString DeliveredBeforeStopLine(const AnsiString& place);
 
   // As the application creates it: "repTrg", "RT", "%REP_FOLDER%", "default".
   vRepTargeter();

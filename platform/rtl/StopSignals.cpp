@@ -42,6 +42,8 @@ std::atomic<int> phase{kIdle};
 thread_local int holdDepth = 0;
 // Paths by mark number; an empty one is a free place.
 std::vector<std::string> marks;
+// Lines written before endLine, each with its line end.
+std::vector<std::string> earlierLines;
 
 extern "C" void OnStopSignal(int signal) {
   const int savedErrno = errno;
@@ -87,6 +89,7 @@ void WriteLine(const std::string& line) {
 [[noreturn]] void EndNow() {
   for (const std::string& path : marks)
     if (!path.empty()) unlink(path.c_str());
+  for (const std::string& line : earlierLines) WriteLine(line);
   WriteLine(endLine);
   _exit(StopSignalExitStatus(caught != 0 ? int(caught) : SIGTERM));
 }
@@ -190,6 +193,16 @@ int RemoveOnForcedEnd(const std::string& path) {
   }
   marks.push_back(path);
   return int(marks.size() - 1);
+}
+
+void AddForcedEndLine(const std::string& line) {
+  THoldForcedEnd hold;
+  earlierLines.push_back(line + '\n');
+}
+
+void ForgetForcedEndLines() {
+  THoldForcedEnd hold;
+  earlierLines.clear();
 }
 
 void ForgetForcedEndMark(int mark) {

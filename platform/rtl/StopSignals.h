@@ -10,7 +10,7 @@
 // independent of that: a thread of its own ends the process when the run has
 // not ended within the grace time after the signal. It then removes the files
 // marked with RemoveOnForcedEnd (the copies a delivery staged beside its
-// targets), writes one line to stdout and exits with the signal's status;
+// targets), writes its lines to stdout and exits with the signal's status;
 // the system lets go of the run's locks with the process. On that road it
 // makes only calls that are safe whatever the blocked run holds (the
 // async-signal-safe ones). A THoldForcedEnd keeps it waiting: the renames
@@ -48,6 +48,12 @@ int StopSignalCaught();
 
 // The exit status of a run that such a signal stopped: 128 and its number.
 inline int StopSignalExitStatus(int signal) { return 128 + signal; }
+
+// A line a forced end writes before its own (a target that got the whole
+// report before the stop, say, which the run would have said itself).
+void AddForcedEndLine(const std::string& line);
+// Drops those lines: the run said them, or they no longer hold.
+void ForgetForcedEndLines();
 
 // Marks a file that a forced end removes; the mark's number (-1 for an
 // empty path, which marks nothing).

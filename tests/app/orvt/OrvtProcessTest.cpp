@@ -604,6 +604,43 @@ TEST_F(OrvtProcess, ARunBlockedOnASilentServerEndsSoonAfterSigterm) {
   EXPECT_EQ(next.TryLock(AnsiString((root / "rep_files").string())), TFolderLock::Outcome::Locked);
 }
 
+// A stop that comes once one target holds the whole new report, while the run
+// is blocked on the next (a mail server that never greets): the forced end
+// still says which target was delivered whole.
+TEST_F(OrvtProcess, AForcedEndSaysWhichTargetsGotTheWholeReport) {
+  TestServer silent;
+  ASSERT_TRUE(StartSilentServer(silent, (dir / "requests.txt").string()));
+  WriteLog(root / "logs" / "access.log");
+  WriteProject("site", {(root / "logs" / "*.log").string()}, "", [&](vAModule& m) {
+    auto* mail = dynamic_cast<vMailProp*>(CreateSourceProperties("Mail", &m.repTargeter));
+    mail->serverName = "127.0.0.1";
+    mail->port = AnsiString(std::to_string(silent.Port()));
+    mail->userName = "";
+    mail->from = "Reports <reports@example.org>";
+    mail->addresses = "admin@example.org";
+    mail->archiveType = "";
+    mail->name = "m0";
+    m.repTargeter.items.Add(mail);
+  });
+  fs::create_directories(dir / "out");
+  WriteAll(dir / "out" / "report.html", "the good report");
+
+  const Running run = Start({"site", "upload"});
+  bool delivered = false;
+  for (int i = 0; i < 6000 && !delivered && kill(run.pid, 0) == 0; ++i) {
+    delivered = HitsFigure(dir / "out" / "report.html") == std::to_string(truth.hits);
+    if (!delivered) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(delivered) << ReadAll(run.out);
+  kill(run.pid, SIGTERM);
+  const RunResult r = Finish(run);
+  EXPECT_EQ(r.exitCode, 143) << r.out << r.err;
+  EXPECT_TRUE(HasLine(r.out, kForcedEnd)) << r.out;
+  const std::string whole = "The new report was delivered whole before the stop: " + (dir / "out").string();
+  EXPECT_TRUE(HasLine(r.out, whole)) << r.out;
+  EXPECT_LT(r.out.find(whole), r.out.find(kForcedEnd)) << r.out;
+}
+
 TEST_F(OrvtProcess, AWordBeginningWithADashIsRefusedWithExitTwo) {
   const RunResult r = Run({"--help"});
   EXPECT_EQ(r.exitCode, 2) << r.out << r.err;

@@ -162,6 +162,11 @@ TEST(StopSignals, AnUnhonouredStopEndsTheRunAndRemovesTheMarkedFiles) {
       if (lock.TryLock(AnsiString(dir / "rep_files")) != TFolderLock::Outcome::Locked) _exit(97);
       RemoveOnForcedEnd(dir / "staged");
       ForgetForcedEndMark(RemoveOnForcedEnd(dir / "forgotten"));
+      // Lines the run would have said itself come first; dropped ones never.
+      AddForcedEndLine("Dropped.");
+      ForgetForcedEndLines();
+      AddForcedEndLine("Delivered to A.");
+      AddForcedEndLine("Delivered to B.");
       TStopSignals signals;
       signals.EndUnhonouredStop(std::chrono::milliseconds(100), "Ended.");
       raise(signal);
@@ -171,7 +176,7 @@ TEST(StopSignals, AnUnhonouredStopEndsTheRunAndRemovesTheMarkedFiles) {
     EXPECT_FALSE(std::filesystem::exists(dir / "staged"));
     EXPECT_EQ(dir.Read("forgotten"), "put in place");
     EXPECT_EQ(dir.Read("own"), "not ours to remove");
-    EXPECT_EQ(dir.Read("out"), "Ended.\n");
+    EXPECT_EQ(dir.Read("out"), "Delivered to A.\nDelivered to B.\nEnded.\n");
     TFolderLock next;
     EXPECT_EQ(next.TryLock(AnsiString(dir / "rep_files")), TFolderLock::Outcome::Locked);
   }
