@@ -55,11 +55,12 @@ public:
   // add callback stay current).
   virtual void ListFiles(vDualList<zvar>& list);
 
+  // A text of the transfers (a caption, a message line), translated.
+  static AnsiString Tr(const char* text);
+
 protected:
   // "<type> {" LF, the key lines, ";} <name>;" LF.
   AnsiString MakeBlock(const AnsiString& keyLines);
-  // The text for the item's grid caption, translated.
-  static AnsiString Tr(const char* text);
 };
 
 // A new item of the kind named exactly "FTP", "Disk", "HTTP" or "Mail" with

@@ -9,7 +9,6 @@
 #include "QolnLib/services/DirListing.h"
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/StructTXTReader.h"
-#include "QolnLib/services/vChanFilt.h"
 #include "app/common/vShellLink.h"
 #include "app/transfer/vDiskProp.h"
 #include "platform/rtl/FileSystem.h"
@@ -91,8 +90,7 @@ AnsiString vRepTargeter::GetFileName(int index) {
 }
 
 AnsiString vRepTargeter::DeliveredBeforeStopLine(const AnsiString& place) {
-  const char* text = "The new report was delivered whole before the stop: ";
-  return (globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text)) + place;
+  return vOneLogSource::Tr("The new report was delivered whole before the stop: ") + place;
 }
 
 bool vRepTargeter::DeliverAll() {

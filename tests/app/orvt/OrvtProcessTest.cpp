@@ -105,6 +105,19 @@ protected:
     list.items.Add(f);
   }
 
+  // A mail target at the local server on port, every file attached.
+  static void AddMail(vCustomPropCollection& list, int port) {
+    auto* mail = dynamic_cast<vMailProp*>(CreateSourceProperties("Mail", &list));
+    mail->serverName = "127.0.0.1";
+    mail->port = AnsiString(std::to_string(port));
+    mail->userName = "";
+    mail->from = "Reports <reports@example.org>";
+    mail->addresses = "admin@example.org";
+    mail->archiveType = "";
+    mail->name = "m0";
+    list.items.Add(mail);
+  }
+
   static void AddDisk(vCustomPropCollection& list, const std::string& path) {
     auto* disk = dynamic_cast<vDiskProp*>(CreateSourceProperties("Disk", &list));
     disk->pathOrMasks = AnsiString(path);
@@ -328,15 +341,7 @@ TEST_F(OrvtProcess, ARunWithoutAReportDeliversToNoTargetOfAnyKind) {
   ASSERT_TRUE(StartSmtpServer(smtp, (dir / "mail").string()));
   const auto targets = [&](vAModule& m, bool outOfRange) {
     AddFtp(m.repTargeter, ftp.Port());
-    auto* mail = dynamic_cast<vMailProp*>(CreateSourceProperties("Mail", &m.repTargeter));
-    mail->serverName = "127.0.0.1";
-    mail->port = AnsiString(std::to_string(smtp.Port()));
-    mail->userName = "";
-    mail->from = "Reports <reports@example.org>";
-    mail->addresses = "admin@example.org";
-    mail->archiveType = "";
-    mail->name = "m0";
-    m.repTargeter.items.Add(mail);
+    AddMail(m.repTargeter, smtp.Port());
     if (outOfRange) {
       // Years before the log.
       m.filter.customLoDate = 40000;
@@ -611,17 +616,8 @@ TEST_F(OrvtProcess, AForcedEndSaysWhichTargetsGotTheWholeReport) {
   TestServer silent;
   ASSERT_TRUE(StartSilentServer(silent, (dir / "requests.txt").string()));
   WriteLog(root / "logs" / "access.log");
-  WriteProject("site", {(root / "logs" / "*.log").string()}, "", [&](vAModule& m) {
-    auto* mail = dynamic_cast<vMailProp*>(CreateSourceProperties("Mail", &m.repTargeter));
-    mail->serverName = "127.0.0.1";
-    mail->port = AnsiString(std::to_string(silent.Port()));
-    mail->userName = "";
-    mail->from = "Reports <reports@example.org>";
-    mail->addresses = "admin@example.org";
-    mail->archiveType = "";
-    mail->name = "m0";
-    m.repTargeter.items.Add(mail);
-  });
+  WriteProject("site", {(root / "logs" / "*.log").string()}, "",
+               [&](vAModule& m) { AddMail(m.repTargeter, silent.Port()); });
   fs::create_directories(dir / "out");
   WriteAll(dir / "out" / "report.html", "the good report");
 
