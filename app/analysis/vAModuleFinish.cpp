@@ -614,6 +614,14 @@ public:
     keys_.SetCapacity(int32_t(keys));
     sums_.SetCapacity(int32_t(keys));
   }
+  // Room for `keys` numbered keys, grown by half again when short: numbers
+  // met a stretch at a time.
+  void NumberedUpTo(size_t keys) {
+    if (int64_t(keys) <= keys_.capacity) return;
+    const int64_t room = std::max<int64_t>(int64_t(keys), keys_.capacity + keys_.capacity / 2 + 16);
+    keys_.SetCapacity(int32_t(room));
+    sums_.SetCapacity(int32_t(room));
+  }
   bool AddNumbered(int32_t number, int32_t key, int32_t hits, int64_t outBytes, int64_t inBytes) {
     if (number == keys_.count && number < keys_.capacity) {
       keys_.Add(key);
@@ -681,23 +689,38 @@ void CountLargeIntervalPlaces(vOneTimeIntervalInterest* interval, bool derived, 
     if (!numbered) hosts = StatSums();
     summed = numbered;
   }
+  // Without a follower the addresses are numbered here, a stretch at a
+  // time, in the order the hosts first meet them: no table of positions
+  // stands beside the hosts' sums while they grow.
+  if (!derived) {
+    bool numbered = true;
+    SideBySide([&] { FinishSearchPhrases(interval); },
+               [&] {
+                 ClientCounter clients(interval, true, true);
+                 interval->visitors->FiguresInStretches(pieces, [&](const VisitFigures& stretch) {
+                   countries.Look(AddressesOf(stretch), 0, stretch.size());
+                   hosts.NumberedUpTo(countries.Count());
+                   for (size_t i = 0; i < stretch.size() && numbered; ++i) {
+                     const vVisitCollection::Figures& v = stretch[i];
+                     numbered = hosts.AddNumbered(countries.NumberOf(v.ip), int32_t(v.ip), v.hitsTotal,
+                                                  v.outBytesTotal, v.inBytesTotal);
+                   }
+                   clients.Count(stretch);
+                 });
+               });
+    if (!numbered) hosts = StatSums();
+    summed = numbered;
+  }
+  // Numbers out of the hosts' order: summed by key.
   if (!summed) {
-    SideBySide(
-        [&] {
-          if (!derived) FinishSearchPhrases(interval);
-        },
-        [&] {
-          std::optional<ClientCounter> clients;
-          if (!derived) clients.emplace(interval, true, true);
-          interval->visitors->FiguresInStretches(pieces, [&](const VisitFigures& stretch) {
-            for (const vVisitCollection::Figures& v : stretch)
-              hosts.Add(int32_t(v.ip), 1, v.hitsTotal, v.outBytesTotal, v.inBytesTotal);
-            if (clients) clients->Count(stretch);
-          });
-        });
+    interval->visitors->FiguresInStretches(pieces, [&](const VisitFigures& stretch) {
+      for (const vVisitCollection::Figures& v : stretch)
+        hosts.Add(int32_t(v.ip), 1, v.hitsTotal, v.outBytesTotal, v.inBytesTotal);
+    });
   }
   const auto addressAt = [&hosts](size_t i) { return uint32_t(hosts.Key(i)); };
-  if (!derived) countries.Look(addressAt, 0, hosts.Count());
+  // Every address is looked up already, unless the sums were made by key.
+  if (!summed) countries.Look(addressAt, 0, hosts.Count());
   StatSums byCountry;
   for (size_t i = 0; i < hosts.Count(); ++i) {
     const int country = countries.Of(addressAt(i));
