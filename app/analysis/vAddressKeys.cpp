@@ -104,23 +104,35 @@ uint32_t vAddressKeys::KeyFor(std::string_view text) {
   bool seen = false;
   {
     std::shared_lock lookUp(mutex_);
-    if (auto spelling = spelled_.find(text); spelling != spelled_.end()) {
-      key = spelling->second;
-      seen = true;
-    }
+    seen = Known(text, key);
   }
   if (seen) {
     Remember(text, key);
     return key;
   }
   std::lock_guard lock(mutex_);
-  if (auto seen = spelled_.find(text); seen != spelled_.end()) return seen->second;
+  if (Known(text, key)) return key;
   key = KeyOfNewSpelling(text);
-  if (spelled_.size() < kMaxKeys) {
+  // A text written as the table holds it needs no entry of its own.
+  if (keys_.find(text) != keys_.end()) {
+    Remember(text, key);
+  } else if (spelled_.size() < kMaxKeys) {
     spelled_.emplace(std::string(text), key);
     Remember(text, key);
   }
   return key;
+}
+
+bool vAddressKeys::Known(std::string_view text, uint32_t& key) const {
+  if (const auto canonical = keys_.find(text); canonical != keys_.end()) {
+    key = canonical->second;
+    return true;
+  }
+  if (const auto spelling = spelled_.find(text); spelling != spelled_.end()) {
+    key = spelling->second;
+    return true;
+  }
+  return false;
 }
 
 bool vAddressKeys::KnownKey(std::string_view text, uint32_t& key) {
@@ -134,9 +146,7 @@ bool vAddressKeys::KnownKey(std::string_view text, uint32_t& key) {
   // in line order anyway.
   std::shared_lock lock(mutex_, std::try_to_lock);
   if (!lock.owns_lock()) return false;
-  const auto seen = spelled_.find(text);
-  if (seen == spelled_.end()) return false;
-  key = seen->second;
+  if (!Known(text, key)) return false;
   Remember(text, key);
   return true;
 }
@@ -175,8 +185,8 @@ uint32_t vAddressKeys::KeyOfNewSpelling(std::string_view text) {
   if (found != keys_.end()) return found->second;
   if (texts_.size() >= kMaxKeys) return 0;
   const uint32_t key = kFirstKey + uint32_t(texts_.size());
-  texts_.push_back(canonical);
-  keys_.emplace(std::move(canonical), key);
+  texts_.push_back(std::move(canonical));
+  keys_.emplace(texts_.back(), key);
   return key;
 }
 
@@ -191,6 +201,7 @@ bool vAddressKeys::GetAddressText(uint32_t key, AnsiString& text) {
 
 void vAddressKeys::Clear() {
   std::lock_guard lock(mutex_);
+  // The keys view the texts: they go first.
   keys_.clear();
   texts_.clear();
   spelled_.clear();

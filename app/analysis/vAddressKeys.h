@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <shared_mutex>
@@ -35,7 +36,8 @@ public:
   // ASCII case. An empty text or "-" answers 0 (no address); so does a full
   // table.
   uint32_t KeyFor(std::string_view text);
-  // The key KeyFor gave this text as written, if it gave one; never a new
+  // The key KeyFor gives this text, once KeyFor has made that key (for this
+  // spelling, or for another when this one is the text held); never a new
   // key, so threads that parse side by side can ask it in any order. False
   // too, rather than a wait, while KeyFor makes a key on the counting thread.
   bool KnownKey(std::string_view text, uint32_t& key);
@@ -70,8 +72,14 @@ private:
   std::atomic<uint64_t> epoch_{NextEpoch()};
   bool Recall(std::string_view text, uint32_t& key) const;
   void Remember(std::string_view text, uint32_t key) const;
-  std::unordered_map<std::string, uint32_t> keys_;
-  // Keys by the text as the log wrote it.
+  // With the lock held: the key given to the text as written, if any.
+  bool Known(std::string_view text, uint32_t& key) const;
+  // Each client text is held once: the texts by key, in a deque so that
+  // they never move, and the keys by their texts, which view them. A run
+  // with many IPv6 clients holds one text for each.
+  std::unordered_map<std::string_view, uint32_t> keys_;
+  // Keys by the text as the log wrote it, where it is not the text held
+  // (another case, another spelling of an IPv6 address, an IPv4-mapped one).
   std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> spelled_;
-  std::vector<std::string> texts_;
+  std::deque<std::string> texts_;
 };

@@ -164,12 +164,18 @@ TEST(AddressKeys, AKnownKeyIsOnlyAnsweredNeverMade) {
   EXPECT_EQ(keys.KeyFor("2001:DB8::1"), a);
   ASSERT_TRUE(keys.KnownKey("2001:DB8::1", key));
   EXPECT_EQ(key, a);
+  // The text the table holds for a key is known as soon as any spelling
+  // made it.
+  const uint32_t b = keys.KeyFor("2001:DB8:0::5");
+  ASSERT_TRUE(keys.KnownKey("2001:db8::5", key));
+  EXPECT_EQ(key, b);
+  EXPECT_EQ(keys.KeyFor("2001:db8::5"), b);
   // No address is known as no key.
   ASSERT_TRUE(keys.KnownKey("-", key));
   EXPECT_EQ(key, 0u);
   ASSERT_TRUE(keys.KnownKey("", key));
   EXPECT_EQ(key, 0u);
-  EXPECT_EQ(keys.Count(), 1);
+  EXPECT_EQ(keys.Count(), 2);
 }
 
 // A thread remembers the keys of texts it met last: what it remembers never
