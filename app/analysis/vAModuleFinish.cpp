@@ -608,12 +608,8 @@ public:
   }
   // Keys numbered already, from 0 in the order of their first addition, as
   // a country finder numbers the addresses it met: the records are made at
-  // their number, `keys` of them at most, and no positions are kept. False,
-  // and the sums to be made afresh, for a key out of that order.
-  void Numbered(size_t keys) {
-    keys_.SetCapacity(int32_t(keys));
-    sums_.SetCapacity(int32_t(keys));
-  }
+  // their number, and no positions are kept. AddNumbered is false, and the
+  // sums are to be made afresh, for a key out of that order.
   // Room for `keys` numbered keys, grown by half again when short: numbers
   // met a stretch at a time.
   void NumberedUpTo(size_t keys) {
@@ -672,47 +668,37 @@ private:
 void CountLargeIntervalPlaces(vOneTimeIntervalInterest* interval, bool derived, CountryFinder& countries,
                               int pieces) {
   StatSums hosts;
-  bool summed = false;
-  // A thread that followed the closing walk numbered the visits' addresses
-  // in the order the hosts first meet them: the hosts are summed at those
-  // numbers, without a look-up table of their own.
+  // The hosts are summed at the numbers the country finder gave their
+  // addresses, in the order they first meet them: no table of positions
+  // stands beside the sums while they grow.
+  bool numbered = true;
+  const auto addNumbered = [&](const VisitFigures& stretch) {
+    for (size_t i = 0; i < stretch.size() && numbered; ++i) {
+      const vVisitCollection::Figures& v = stretch[i];
+      numbered = hosts.AddNumbered(countries.NumberOf(v.ip), int32_t(v.ip), v.hitsTotal, v.outBytesTotal,
+                                   v.inBytesTotal);
+    }
+  };
   if (derived) {
-    hosts.Numbered(countries.Count());
-    bool numbered = true;
-    interval->visitors->FiguresInStretches(pieces, [&](const VisitFigures& stretch) {
-      for (size_t i = 0; i < stretch.size() && numbered; ++i) {
-        const vVisitCollection::Figures& v = stretch[i];
-        numbered = hosts.AddNumbered(countries.NumberOf(v.ip), int32_t(v.ip), v.hitsTotal, v.outBytesTotal,
-                                     v.inBytesTotal);
-      }
-    });
-    if (!numbered) hosts = StatSums();
-    summed = numbered;
-  }
-  // Without a follower the addresses are numbered here, a stretch at a
-  // time, in the order the hosts first meet them: no table of positions
-  // stands beside the hosts' sums while they grow.
-  if (!derived) {
-    bool numbered = true;
+    // A thread that followed the closing walk numbered every visit's address.
+    hosts.NumberedUpTo(countries.Count());
+    interval->visitors->FiguresInStretches(pieces, addNumbered);
+  } else {
+    // Without a follower the addresses are numbered here, a stretch at a time.
     SideBySide([&] { FinishSearchPhrases(interval); },
                [&] {
                  ClientCounter clients(interval, true, true);
                  interval->visitors->FiguresInStretches(pieces, [&](const VisitFigures& stretch) {
                    countries.Look(AddressesOf(stretch), 0, stretch.size());
                    hosts.NumberedUpTo(countries.Count());
-                   for (size_t i = 0; i < stretch.size() && numbered; ++i) {
-                     const vVisitCollection::Figures& v = stretch[i];
-                     numbered = hosts.AddNumbered(countries.NumberOf(v.ip), int32_t(v.ip), v.hitsTotal,
-                                                  v.outBytesTotal, v.inBytesTotal);
-                   }
+                   addNumbered(stretch);
                    clients.Count(stretch);
                  });
                });
-    if (!numbered) hosts = StatSums();
-    summed = numbered;
   }
   // Numbers out of the hosts' order: summed by key.
-  if (!summed) {
+  if (!numbered) {
+    hosts = StatSums();
     interval->visitors->FiguresInStretches(pieces, [&](const VisitFigures& stretch) {
       for (const vVisitCollection::Figures& v : stretch)
         hosts.Add(int32_t(v.ip), 1, v.hitsTotal, v.outBytesTotal, v.inBytesTotal);
@@ -720,7 +706,7 @@ void CountLargeIntervalPlaces(vOneTimeIntervalInterest* interval, bool derived, 
   }
   const auto addressAt = [&hosts](size_t i) { return uint32_t(hosts.Key(i)); };
   // Every address is looked up already, unless the sums were made by key.
-  if (!summed) countries.Look(addressAt, 0, hosts.Count());
+  if (!numbered) countries.Look(addressAt, 0, hosts.Count());
   StatSums byCountry;
   for (size_t i = 0; i < hosts.Count(); ++i) {
     const int country = countries.Of(addressAt(i));
