@@ -162,9 +162,10 @@ void vVisitCollection::File(vOneVisit* v) const {
   const uint64_t client = ClientOf(v->ip, v->clientKey);
   filedSum_ ^= FiledMix(client, v);
   uint32_t opened;
-  if (quietCount_ && v->opened < stored_->openedEnd) {
+  if (MayHaveQuiet() && v->opened < stored_->openedEnd) {
     // v may be older than a stored quiet visit of its client (the list
     // filed again): then that one is the client's newest.
+    if (quietUnindexed_) IndexQuiet();
     QuietVisit* const quiet = quietOfClient_.Find(client);
     if (quiet && quiet->entry && OpenedOfEntry(quiet->entry - 1) > v->opened) {
       opened = v->opened;

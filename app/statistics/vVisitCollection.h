@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -106,8 +107,9 @@ public:
   void VisitOpened(const vOneVisit& visit);
   // Stores the superseded visits there are, written at once.
   void StoreSuperseded();
-  // Clients whose newest visit is stored quiet.
-  size_t QuietCount() const { return quietCount_; }
+  // Clients whose newest visit is stored quiet (found from the store while
+  // no index of them is kept).
+  size_t QuietCount() const;
   // The stored visits, those still waiting to be written included.
   int32_t StoredCount() const { return stored_ ? int32_t(stored_->at.size() + WaitingCount()) : 0; }
   // The visits that storing took out of the list wait to be written into
@@ -215,7 +217,7 @@ public:
     vOneVisit* v = lastVisit_;
     if (client != lastClient_) {
       vOneVisit* const* at = newestOfClient.Find(client);
-      if (!at) return quietCount_ ? FindQuiet(address, clientKey, nullptr, time, timeout) : nullptr;
+      if (!at) return MayHaveQuiet() ? FindQuiet(address, clientKey, nullptr, time, timeout) : nullptr;
       v = *at;
       lastClient_ = client;
       lastVisit_ = v;
@@ -343,6 +345,23 @@ private:
   };
   mutable FlatIndex<QuietVisit> quietOfClient_;
   mutable size_t quietCount_ = 0;
+  // The index is made only once a request may continue a quiet visit: one
+  // older than the latest opening by the time-out and more, as overlapping
+  // files bring. A log read in time order has none, and the index would
+  // hold a slot for every client ever seen. Until then the stores only note
+  // that they stored some visits quiet, and the latest request of those.
+  mutable bool quietIndexed_ = false;
+  mutable bool quietUnindexed_ = false;
+  mutable double quietLatest_ = -std::numeric_limits<double>::infinity();
+  bool MayHaveQuiet() const { return quietCount_ || quietUnindexed_; }
+  // The index made from the store and the list, and kept from then on.
+  void IndexQuiet() const;
+  // The index as the store and the list tell it: each client's newest
+  // stored visit, unless one in the list is newer; `count` of them.
+  FlatIndex<QuietVisit> QuietOfStore(size_t& count) const;
+  // The client and latest request of stored entry k, written or waiting.
+  uint64_t ClientOfEntry(size_t k) const;
+  double LastTimeOfEntry(size_t k) const;
   // A later visit of the client was filed: its stored quiet one, if any, is
   // superseded (the store keeps it).
   void SupersedeQuiet(QuietVisit* quiet) const {

@@ -252,6 +252,14 @@ void ReadTimes(Reader& in, uint8_t form, const TimeBase& base, double& first, do
   }
 }
 
+// A float no earlier than a quiet visit's latest request: most requests that
+// come for its client later are told from it alone not to continue it.
+float LatestBound(double lastTime) {
+  float bound = float(lastTime);
+  if (double(bound) < lastTime) bound = std::nextafter(bound, std::numeric_limits<float>::infinity());
+  return bound;
+}
+
 void SkipTimes(Reader& in, uint8_t form) { in.SkipNumbers(form & kTimesInSeconds ? 4 : 2); }
 
 float LengthOf(const FigureHead& h, double first, double last) {
@@ -731,7 +739,7 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
     PrefetchLine(v);
     if (quiet[i]) {
       PrefetchLine(&v->lastTime);
-      quietOfClient_.Prefetch(clientOf[i]);
+      if (quietIndexed_) quietOfClient_.Prefetch(clientOf[i]);
       newestOfClient.Prefetch(clientOf[i]);
     }
   };
@@ -743,13 +751,14 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
     if (quiet[i]) {
       const vOneVisit& v = *superseded[i];
       const uint64_t client = clientOf[i];
-      const QuietVisit* known = quietOfClient_.Find(client);
-      if (!known || known->entry == 0) ++quietCount_;
-      // A float no earlier than the latest request: most requests that come
-      // for the client later are told from it alone not to continue it.
-      float bound = float(v.lastTime);
-      if (double(bound) < v.lastTime) bound = std::nextafter(bound, std::numeric_limits<float>::infinity());
-      quietOfClient_.Set(client, QuietVisit{uint32_t(s.at.size() + waiting_.size()) + 1, bound});
+      quietLatest_ = std::max(quietLatest_, v.lastTime);
+      if (quietIndexed_) {
+        const QuietVisit* known = quietOfClient_.Find(client);
+        if (!known || known->entry == 0) ++quietCount_;
+        quietOfClient_.Set(client, QuietVisit{uint32_t(s.at.size() + waiting_.size()) + 1, LatestBound(v.lastTime)});
+      } else {
+        quietUnindexed_ = true;
+      }
       newestOfClient.Erase(client);
     }
     // Its entry is written later: the list lets go of it as it deletes its node.
@@ -895,12 +904,12 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   packAll = packAll && writeBack && stored_ && stored_->indexOrder.empty() && inOpeningOrder;
   // A walk that writes the store anew moves its entries: the quiet visits
   // come back first, unless every visit ends packed.
-  if (writeBack && !packAll && quietCount_) WakeQuiet();
+  if (writeBack && !packAll && MayHaveQuiet()) WakeQuiet();
   // A walk that packs every visit leaves no client a newest visit in the
   // list: the indexes of clients go before it, not after, so they do not
   // stand beside the store's new index at the walk's peak.
   if (packAll) ForgetClients();
-  if (writeBack && quietCount_ == 0) PutStoredInOpeningOrder();
+  if (writeBack && !MayHaveQuiet()) PutStoredInOpeningOrder();
   // Stored entries keep their place: the walk writes their figures anew
   // over the old ones, and only the index of entries is made again, in
   // opening order; the open visits go at the store's end. The entries need
@@ -1250,35 +1259,93 @@ void vVisitCollection::DropVisits() {
 }
 
 void vVisitCollection::ForgetQuiet() const {
+  quietIndexed_ = quietUnindexed_ = false;
+  quietLatest_ = -std::numeric_limits<double>::infinity();
   if (quietCount_ == 0 && quietOfClient_.Size() == 0) return;
   quietOfClient_ = FlatIndex<QuietVisit>();
   quietCount_ = 0;
 }
 
+uint64_t vVisitCollection::ClientOfEntry(size_t k) const {
+  if (k >= stored_->at.size()) return ClientOf(WaitingEntry(k).ip, WaitingEntry(k).clientKey);
+  Reader in(stored_->bytes.data() + stored_->at[k]);
+  const FigureHead head = ReadHead(in);
+  return ClientOf(head.ip, head.form & kKeyOfClient ? stored_->clients[head.client - 1]->hash : head.key);
+}
+
+double vVisitCollection::LastTimeOfEntry(size_t k) const {
+  if (k >= stored_->at.size()) return WaitingEntry(k).lastTime;
+  // Near the figures' start.
+  Reader in(stored_->bytes.data() + stored_->at[k]);
+  const uint8_t form = ReadHead(in).form;
+  in.SkipNumbers(1);  // the robot
+  double firstTime, lastTime;
+  ReadTimes(in, form, BaseOf(*stored_), firstTime, lastTime);
+  return lastTime;
+}
+
+FlatIndex<vVisitCollection::QuietVisit> vVisitCollection::QuietOfStore(size_t& count) const {
+  FlatIndex<QuietVisit> quiet;
+  count = 0;
+  if (!stored_) return quiet;
+  // A visit was stored quiet only while it was its client's newest, and a
+  // later one of the client, stored or in the list, supersedes it: so the
+  // quiet ones are each client's newest stored visit, unless the list has
+  // a newer one.
+  const size_t entries = stored_->at.size() + WaitingCount();
+  for (size_t k = 0; k < entries; ++k) {
+    const uint64_t client = ClientOfEntry(k);
+    const QuietVisit* known = quiet.Find(client);
+    if (!known || OpenedOfEntry(known->entry - 1) < OpenedOfEntry(k)) quiet.Set(client, QuietVisit{uint32_t(k) + 1, 0});
+  }
+  for (auto* node = visits.first; node; node = node->next) {
+    const vOneVisit& v = *node->item;
+    QuietVisit* known = quiet.Find(ClientOf(v.ip, v.clientKey));
+    if (known && known->entry && OpenedOfEntry(known->entry - 1) < v.opened) known->entry = 0;
+  }
+  for (size_t k = 0; k < entries; ++k) {
+    QuietVisit* known = quiet.Find(ClientOfEntry(k));
+    if (known->entry != k + 1) continue;
+    known->latestBound = LatestBound(LastTimeOfEntry(k));
+    ++count;
+  }
+  return quiet;
+}
+
+void vVisitCollection::IndexQuiet() const {
+  if (quietIndexed_) return;
+  quietOfClient_ = QuietOfStore(quietCount_);
+  quietIndexed_ = true;
+  quietUnindexed_ = false;
+}
+
+size_t vVisitCollection::QuietCount() const {
+  // The visits opened since the last search supersede theirs already.
+  if (newestStale)
+    RebuildNewestOfClient();
+  else
+    KeyNewVisits();
+  if (!quietUnindexed_) return quietCount_;
+  size_t count = 0;
+  QuietOfStore(count);
+  return count;
+}
+
 vOneVisit* vVisitCollection::FindQuiet(uint32_t address, int16_t clientKey, int* outPosition, double time,
                                        double timeout) const {
+  // A request later than every quiet visit's time-out continues none.
+  if (time - timeout > quietLatest_) return nullptr;
+  if (quietUnindexed_) IndexQuiet();
   if (quietCount_ == 0) return nullptr;
   const QuietVisit* quiet = quietOfClient_.Find(ClientOf(address, clientKey));
   if (!quiet || quiet->entry == 0 || time - timeout > double(quiet->latestBound)) return nullptr;
-  // The latest request of the stored visit, near the figures' start, or of
-  // the visit itself while it waits to be written.
-  const size_t k = quiet->entry - 1;
-  double lastTime;
-  if (k < stored_->at.size()) {
-    Reader in(stored_->bytes.data() + stored_->at[k]);
-    const uint8_t form = ReadHead(in).form;
-    in.SkipNumbers(1);  // the robot
-    double firstTime;
-    ReadTimes(in, form, BaseOf(*stored_), firstTime, lastTime);
-  } else {
-    lastTime = WaitingEntry(k).lastTime;
-  }
-  if (time - timeout > lastTime) return nullptr;
+  if (time - timeout > LastTimeOfEntry(quiet->entry - 1)) return nullptr;
   WakeQuiet();
   return FindActiveVisitFully(address, clientKey, outPosition, time, timeout);
 }
 
 void vVisitCollection::WakeQuiet() const {
+  if (quietUnindexed_) IndexQuiet();
   if (quietCount_ == 0) return;
   StoreAllWaiting();
   // A store that keeps an index order is only unpacked whole.
@@ -1291,10 +1358,7 @@ void vVisitCollection::WakeQuiet() const {
   std::vector<std::unique_ptr<vOneVisit>> back;
   back.reserve(quietCount_);
   for (size_t k = 0; k < s.at.size(); ++k) {
-    Reader in(s.bytes.data() + s.at[k]);
-    const FigureHead head = ReadHead(in);
-    const int16_t key = head.form & kKeyOfClient ? s.clients[head.client - 1]->hash : head.key;
-    const QuietVisit* quiet = quietOfClient_.Find(ClientOf(head.ip, key));
+    const QuietVisit* quiet = quietOfClient_.Find(ClientOfEntry(k));
     if (!quiet || quiet->entry != k + 1) continue;
     back.push_back(vOneVisit::Pooled(pool));
     Load(k, *back.back());

@@ -1283,6 +1283,48 @@ TEST(VisitCollectionTest, QuietVisitsAreStoredAndComeBackWhenTimesGoBack) {
     EXPECT_EQ(got[i].substr(0, got[i].rfind('|')), want[i].substr(0, want[i].rfind('|'))) << i;
 }
 
+// Counted in time order, the quiet visits are found from the store only when
+// a line comes from far back. Whatever that line is (a new client, a quiet
+// client past its time-out, one it goes on with, a client of the list), and
+// whatever follows it, every visit comes out as where nothing is stored.
+TEST(VisitCollectionTest, ALineFromFarBackFindsTheQuietVisitsAsTheyWere) {
+  const double start = 45418.0, minute = 1.0 / 1440;
+  auto minuteOf = [](int i) { return (i % 20) + 20 * ((i / 120) % 3); };
+  struct Case {
+    const char* name;
+    int client;
+    double at;  // minutes from the start
+    size_t quietAfter;
+  };
+  // At minute 600 the third group (40..59) is stored quiet, its last
+  // requests at minutes 340..359; the others are in the list.
+  for (const Case k : {Case{"a new client", 77, 100, 20}, Case{"past the time-out", 40, 380, 19},
+                       Case{"going on", 45, 350, 0}, Case{"of the list", 3, 590, 20}}) {
+    SCOPED_TRACE(k.name);
+    vVisitCollection quiet(kModule), plain(kModule);
+    quiet.storesSuperseded = true;
+    quiet.firstStoredVisits = 8;
+    int n = 0;
+    auto request = [&](int client, double time) {
+      ASSERT_TRUE(CountedAlike(quiet, plain, client, time, 100 + n++ * 7));
+    };
+    for (int i = 0; i < 600; ++i) request(minuteOf(i), start + i * minute);
+    request(k.client, start + k.at * minute);
+    EXPECT_EQ(quiet.QuietCount(), k.quietAfter);
+    // On in time, stored quiet again, then far back once more.
+    for (int i = 600; i < 900; ++i) request(minuteOf(i), start + i * minute);
+    request(41, start + 700 * minute);
+    for (int i = 900; i < 960; ++i) request(minuteOf(i), start + i * minute);
+    EXPECT_EQ(quiet.GetCount(), plain.GetCount());
+    std::vector<std::string> got, want;
+    quiet.ForEachInOpeningOrder([&](vOneVisit& v) { got.push_back(Fields(v)); }, false);
+    plain.ForEachInOpeningOrder([&](vOneVisit& v) { want.push_back(Fields(v)); }, false);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i)
+      EXPECT_EQ(got[i].substr(0, got[i].rfind('|')), want[i].substr(0, want[i].rfind('|'))) << i;
+  }
+}
+
 // The visits a store takes out of the list wait to be written, as many at a
 // time as the counting finds time for, or none until something reads them:
 // meanwhile they count, are found (a quiet one that a request continues
