@@ -200,7 +200,7 @@ vIntCollection3::vIntCollection3(vAModule* owner) : vIntCollection(owner) {}
 vIntCollection3::~vIntCollection3() = default;
 
 vIntMultiStat* vIntCollection3::RowStat(int position) {
-  if (sortedStats.count > 0) return InRows(position, sortedStats.count) ? sortedStats.data[position] : nullptr;
+  if (sortedStats.count > 0) return InRows(position, sortedStats.count) ? &stats.data[sortedStats.data[position]] : nullptr;
   return InRows(position, stats.count) ? &stats.data[position] : nullptr;
 }
 
@@ -221,11 +221,13 @@ void vIntCollection3::Sort() {
   sortedStats.SetSize(stats.count);
   for (int i = 0; i < stats.count; ++i) {
     stats.data[i].keyIndex = i;
-    sortedStats.data[i] = &stats.data[i];
+    sortedStats.data[i] = i;
   }
+  const vIntMultiStat* const records = stats.data;
   if (sortedStats.count > 1)
-    std::sort(sortedStats.data, sortedStats.data + sortedStats.count,
-              [](const vIntMultiStat* a, const vIntMultiStat* b) { return CompareIntMultiStat(a, b) < 0; });
+    std::sort(sortedStats.data, sortedStats.data + sortedStats.count, [records](int32_t a, int32_t b) {
+      return CompareIntMultiStat(&records[a], &records[b]) < 0;
+    });
 }
 
 void vIntCollection3::Clear() {
@@ -255,7 +257,7 @@ void vIntCollection3::DeleteItems(int first, int last) {
   if (last >= sortedStats.count) last = sortedStats.count - 1;
   if (last < first) return;
   std::vector<int32_t> doomed;
-  for (int i = first; i <= last; ++i) doomed.push_back(sortedStats.data[i]->keyIndex);
+  for (int i = first; i <= last; ++i) doomed.push_back(stats.data[sortedStats.data[i]].keyIndex);
   std::sort(doomed.begin(), doomed.end());
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
     keys.Delete(*it, 1);
@@ -299,8 +301,8 @@ AnsiString vIntCollection3::GetItemInfo(int position) {
 void* vIntCollection3::AddKey(int32_t key) {
   const int i = FindKey(key);
   if (i >= 0) return &stats.data[i];
-  // A new record may move the records; the view would point into freed
-  // memory, so it goes and the rows are in record order until the next Sort.
+  // The view has no row for a new record: it goes, and the rows are in
+  // record order until the next Sort.
   sortedStats.SetSize(0);
   keys.Add(key);
   stats.Add(vIntMultiStat{});

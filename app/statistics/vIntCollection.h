@@ -96,7 +96,9 @@ public:
 
 class vIntCollection3 : public vIntCollection {
 public:
-  vArray<vIntMultiStat*> sortedStats;  // the sorted view; empty until Sort; owns nothing
+  // The sorted view: each row's record by its position in stats, half the
+  // room of a pointer for every host of every day. Empty until Sort.
+  vArray<int32_t> sortedStats;
   vArray<vIntMultiStat> stats;         // parallel to keys
 
   explicit vIntCollection3(vAModule* owner);
