@@ -165,7 +165,7 @@ void vVisitCollection::File(vOneVisit* v) const {
   if (MayHaveQuiet() && v->opened < stored_->openedEnd) {
     // v may be older than a stored quiet visit of its client (the list
     // filed again): then that one is the client's newest.
-    if (quietUnindexed_) IndexQuiet();
+    IndexQuiet();
     QuietVisit* const quiet = quietOfClient_.Find(client);
     if (quiet && quiet->entry && OpenedOfEntry(quiet->entry - 1) > v->opened) {
       opened = v->opened;

@@ -354,7 +354,8 @@ private:
   mutable bool quietUnindexed_ = false;
   mutable double quietLatest_ = -std::numeric_limits<double>::infinity();
   bool MayHaveQuiet() const { return quietCount_ || quietUnindexed_; }
-  // The index made from the store and the list, and kept from then on.
+  // The index made from the store and the list, and kept from then on,
+  // unless it is kept already or no visit is stored quiet.
   void IndexQuiet() const;
   // The index as the store and the list tell it: each client's newest
   // stored visit, unless one in the list is newer; `count` of them.

@@ -1313,7 +1313,7 @@ FlatIndex<vVisitCollection::QuietVisit> vVisitCollection::QuietOfStore(size_t& c
 }
 
 void vVisitCollection::IndexQuiet() const {
-  if (quietIndexed_) return;
+  if (!quietUnindexed_) return;
   quietOfClient_ = QuietOfStore(quietCount_);
   quietIndexed_ = true;
   quietUnindexed_ = false;
@@ -1335,7 +1335,7 @@ vOneVisit* vVisitCollection::FindQuiet(uint32_t address, int16_t clientKey, int*
                                        double timeout) const {
   // A request later than every quiet visit's time-out continues none.
   if (time - timeout > quietLatest_) return nullptr;
-  if (quietUnindexed_) IndexQuiet();
+  IndexQuiet();
   if (quietCount_ == 0) return nullptr;
   const QuietVisit* quiet = quietOfClient_.Find(ClientOf(address, clientKey));
   if (!quiet || quiet->entry == 0 || time - timeout > double(quiet->latestBound)) return nullptr;
@@ -1345,7 +1345,7 @@ vOneVisit* vVisitCollection::FindQuiet(uint32_t address, int16_t clientKey, int*
 }
 
 void vVisitCollection::WakeQuiet() const {
-  if (quietUnindexed_) IndexQuiet();
+  IndexQuiet();
   if (quietCount_ == 0) return;
   StoreAllWaiting();
   // A store that keeps an index order is only unpacked whole.
