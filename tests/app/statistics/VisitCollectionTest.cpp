@@ -1243,6 +1243,17 @@ testing::AssertionResult CountedAlike(vVisitCollection& a, vVisitCollection& b, 
   return testing::AssertionFailure() << client << " at " << time << ": " << x << " against " << y;
 }
 
+// Every visit of both collections, walked in opening order: alike but for
+// whose collection numbered it.
+void ExpectTheVisitsOfThePlainOne(vVisitCollection& stored, vVisitCollection& plain) {
+  std::vector<std::string> got, want;
+  stored.ForEachInOpeningOrder([&](vOneVisit& v) { got.push_back(Fields(v)); }, false);
+  plain.ForEachInOpeningOrder([&](vOneVisit& v) { want.push_back(Fields(v)); }, false);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(got[i].substr(0, got[i].rfind('|')), want[i].substr(0, want[i].rfind('|'))) << i;
+}
+
 }  // namespace
 
 // The newest visits of clients quiet for long are stored while the counting
@@ -1275,12 +1286,7 @@ TEST(VisitCollectionTest, QuietVisitsAreStoredAndComeBackWhenTimesGoBack) {
   EXPECT_GT(quiet.QuietCount(), 0u);
   for (int i = 300; i < 420; ++i) request(minuteOf(i + 1), start + i * minute);
   EXPECT_EQ(quiet.GetCount(), plain.GetCount());
-  std::vector<std::string> got, want;
-  quiet.ForEachInOpeningOrder([&](vOneVisit& v) { got.push_back(Fields(v)); }, false);
-  plain.ForEachInOpeningOrder([&](vOneVisit& v) { want.push_back(Fields(v)); }, false);
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < got.size(); ++i)
-    EXPECT_EQ(got[i].substr(0, got[i].rfind('|')), want[i].substr(0, want[i].rfind('|'))) << i;
+  ExpectTheVisitsOfThePlainOne(quiet, plain);
 }
 
 // Counted in time order, the quiet visits are found from the store only when
@@ -1316,12 +1322,7 @@ TEST(VisitCollectionTest, ALineFromFarBackFindsTheQuietVisitsAsTheyWere) {
     request(41, start + 700 * minute);
     for (int i = 900; i < 960; ++i) request(minuteOf(i), start + i * minute);
     EXPECT_EQ(quiet.GetCount(), plain.GetCount());
-    std::vector<std::string> got, want;
-    quiet.ForEachInOpeningOrder([&](vOneVisit& v) { got.push_back(Fields(v)); }, false);
-    plain.ForEachInOpeningOrder([&](vOneVisit& v) { want.push_back(Fields(v)); }, false);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i)
-      EXPECT_EQ(got[i].substr(0, got[i].rfind('|')), want[i].substr(0, want[i].rfind('|'))) << i;
+    ExpectTheVisitsOfThePlainOne(quiet, plain);
   }
 }
 
@@ -1368,13 +1369,8 @@ TEST(VisitCollectionTest, VisitsWaitingToBeWrittenAreStoredVisitsAllTheSame) {
     if (k.written == 0 || k.written == 100000) {
       EXPECT_EQ(waitedAcross, k.written == 0);
     }
-    std::vector<std::string> got, want;
-    waiting.ForEachInOpeningOrder([&](vOneVisit& v) { got.push_back(Fields(v)); }, false);
+    ExpectTheVisitsOfThePlainOne(waiting, plain);
     EXPECT_EQ(waiting.WaitingCount(), 0u);
-    plain.ForEachInOpeningOrder([&](vOneVisit& v) { want.push_back(Fields(v)); }, false);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i)
-      EXPECT_EQ(got[i].substr(0, got[i].rfind('|')), want[i].substr(0, want[i].rfind('|'))) << i;
     ExpectTheTotalsOfThePlainOne(waiting, plain);
   }
 }
