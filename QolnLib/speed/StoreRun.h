@@ -46,6 +46,7 @@ public:
   }
   // Empties the run and gives its room back.
   void clear() { bytes_ = StoreBytes(); }
+  void shrink_to_fit() { bytes_.shrink_to_fit(); }
 
 private:
   StoreBytes bytes_;

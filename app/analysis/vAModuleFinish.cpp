@@ -247,9 +247,12 @@ void CloseAll(vVisitCollection* visits, ClosedClients* handOn) {
   if (info && info->wholeRange.visitors == visits) info->ForgetWalkedPages();
   if (aside) aside->Finish();
   // The whole range's paths are all counted once its visits are closed: their
-  // look-up table would only stand through the finishing's peak.
-  if (info && info->wholeRange.visitors == visits && info->wholeRange.visitPaths)
+  // look-up table, and the room their rows grew into, would only stand
+  // through the finishing's peak.
+  if (info && info->wholeRange.visitors == visits && info->wholeRange.visitPaths) {
     info->wholeRange.visitPaths->ReleaseLookup();
+    info->wholeRange.visitPaths->ShrinkToFit();
+  }
 }
 
 }  // namespace
@@ -572,7 +575,7 @@ bool CloseAndDeriveSideBySide(vOneTimeIntervalInterest* interval, CountryFinder&
 
 // Adds without overflow's undefined behaviour: a sum too large for the
 // figure wraps round, as a plain addition does in the machine.
-inline void AddWrapping(int32_t& to, int32_t value) { to = int32_t(uint32_t(to) + uint32_t(value)); }
+inline int32_t AddWrapping(int32_t to, int32_t value) { return int32_t(uint32_t(to) + uint32_t(value)); }
 
 // Rows of an integer collection summed apart, each key's record at the place
 // its first addition gave it, then put into the collection made afresh.
@@ -601,8 +604,8 @@ public:
   }
   void Add(int32_t key, int32_t visitors, int32_t hits, int64_t outBytes, int64_t inBytes) {
     vIntMultiStat& s = At(key);
-    AddWrapping(s.visitors, visitors);
-    AddWrapping(s.hits, hits);
+    s.visitors = AddWrapping(s.visitors, visitors);
+    s.hits = AddWrapping(s.hits, hits);
     s.outBytes += outBytes;
     s.inBytes += inBytes;
   }
@@ -626,8 +629,8 @@ public:
       return false;
     }
     vIntMultiStat& s = sums_.data[number];
-    AddWrapping(s.visitors, 1);
-    AddWrapping(s.hits, hits);
+    s.visitors = AddWrapping(s.visitors, 1);
+    s.hits = AddWrapping(s.hits, hits);
     s.outBytes += outBytes;
     s.inBytes += inBytes;
     return true;
@@ -777,19 +780,24 @@ void FinishLargeInterval(vOneTimeIntervalInterest* interval, bool derived, Count
   if (summed) summed->CalcTotalsFrom(totalsWalk);
 }
 
-// An interval counted to its end looks keys up rarely if ever: its integer
-// collections, and the address sets of its page rows, give their position
-// indexes' room back (a look-up makes one afresh).
-void ReleaseKeyIndexes(vOneTimeIntervalInterest* interval) {
+// An interval counted to its end looks keys up, and adds them, rarely if
+// ever: its integer collections, and the address sets of its page rows,
+// give back their position indexes' room (a look-up makes one afresh) and
+// the room their arrays hold past their rows.
+void ReleaseSpareRoom(vOneTimeIntervalInterest* interval) {
   if (!interval) return;
-  if (interval->visitorKeys) interval->visitorKeys->ReleaseKeyIndex();
+  const auto release = [](vIntCollection* ints) {
+    ints->ReleaseKeyIndex();
+    ints->ShrinkToFit();
+  };
+  if (interval->visitorKeys) release(interval->visitorKeys);
   for (int k = 0; k < interval->catalogue.count; ++k) {
     vCustomCollection* c = interval->catalogue.data[k];
     if (auto* ints = dynamic_cast<vIntCollection*>(c)) {
-      ints->ReleaseKeyIndex();
+      release(ints);
     } else if (auto* texts = dynamic_cast<vStrCollection*>(c)) {
       for (int i = 0; i < texts->rows.itemPtrs.count; ++i)
-        if (const vIntCollection2* sub = texts->rows.itemPtrs.data[i]->subCollection.get()) sub->ReleaseKeyIndex();
+        if (vIntCollection2* sub = texts->rows.itemPtrs.data[i]->subCollection.get()) release(sub);
     }
   }
 }
@@ -912,7 +920,7 @@ void CountingRun::FinishDayOfRun(vOneTimeIntervalInterest* day) {
   FinishInterval(day);
   // Only its count is read again, by the report.
   if (day && day->visitors) day->visitors->Pack();
-  ReleaseKeyIndexes(day);
+  ReleaseSpareRoom(day);
 }
 
 void CountingRun::WaitForDayFinish() {
@@ -926,7 +934,10 @@ void CountingRun::Finish() {
   // The numbers of the periods' addresses serve only the counting of lines:
   // their tables would stand through the finishing's peak.
   periodAddresses_.Clear();
-  ReleaseKeyIndexes(&info.wholeRange);
+  // Their address sets are whole now.
+  for (vIntervalSeries* periods : {&info.hours, &info.daysOfWeek, &info.months, &info.daysOfMonth})
+    for (int i = 0; i < periods->itemPtrs.count; ++i) ReleaseSpareRoom(periods->itemPtrs.data[i]);
+  ReleaseSpareRoom(&info.wholeRange);
   // The days still open (the last one read, days that overlapping files came
   // back to) are finished on the side while the whole range is finished here:
   // as during counting, a day and the whole range share no figures.

@@ -48,6 +48,15 @@ int CompareIntMultiStat(const vIntMultiStat* a, const vIntMultiStat* b) {
   return 0;
 }
 
+namespace {
+
+template <class T>
+void ShrinkArray(vSimpleArray<T>& a) {
+  if (a.capacity > a.count) a.SetCapacity(a.count);
+}
+
+}  // namespace
+
 // ---- vIntCollection
 
 vIntCollection::vIntCollection(vAModule* owner) : vCustomCollection(owner) { summaryChart = 1; }
@@ -57,6 +66,8 @@ vIntCollection::~vIntCollection() = default;
 long double vIntCollection::GetSummaryValue() { return static_cast<long double>(keys.count); }
 
 int vIntCollection::GetCount() { return keys.count; }
+
+void vIntCollection::ShrinkToFit() { ShrinkArray(keys); }
 
 AnsiString vIntCollection::GetItemText(int position) {
   if (!InRows(position, keys.count)) return AnsiString();
@@ -193,6 +204,11 @@ void* vIntCollection2::AddKey(int32_t key) {
   return &counts.data[counts.count - 1];
 }
 
+void vIntCollection2::ShrinkToFit() {
+  vIntCollection::ShrinkToFit();
+  ShrinkArray(counts);
+}
+
 // ---- vIntCollection3
 
 vIntCollection3::vIntCollection3(vAModule* owner) : vIntCollection(owner) {}
@@ -206,8 +222,9 @@ vIntMultiStat* vIntCollection3::RowStat(int position) {
 
 int32_t vIntCollection3::RowKey(int position) {
   if (sortedStats.count > 0) {
-    const vIntMultiStat* s = RowStat(position);
-    return s && InRows(s->keyIndex, keys.count) ? keys.data[s->keyIndex] : 0;
+    if (!InRows(position, sortedStats.count)) return 0;
+    const int32_t record = sortedStats.data[position];
+    return InRows(record, keys.count) ? keys.data[record] : 0;
   }
   return InRows(position, keys.count) ? keys.data[position] : 0;
 }
@@ -219,10 +236,7 @@ AnsiString vIntCollection3::GetItemText(int position) {
 
 void vIntCollection3::Sort() {
   sortedStats.SetSize(stats.count);
-  for (int i = 0; i < stats.count; ++i) {
-    stats.data[i].keyIndex = i;
-    sortedStats.data[i] = i;
-  }
+  for (int i = 0; i < stats.count; ++i) sortedStats.data[i] = i;
   const vIntMultiStat* const records = stats.data;
   if (sortedStats.count > 1)
     std::sort(sortedStats.data, sortedStats.data + sortedStats.count, [records](int32_t a, int32_t b) {
@@ -257,7 +271,7 @@ void vIntCollection3::DeleteItems(int first, int last) {
   if (last >= sortedStats.count) last = sortedStats.count - 1;
   if (last < first) return;
   std::vector<int32_t> doomed;
-  for (int i = first; i <= last; ++i) doomed.push_back(stats.data[sortedStats.data[i]].keyIndex);
+  for (int i = first; i <= last; ++i) doomed.push_back(sortedStats.data[i]);
   std::sort(doomed.begin(), doomed.end());
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
     keys.Delete(*it, 1);
@@ -307,4 +321,10 @@ void* vIntCollection3::AddKey(int32_t key) {
   keys.Add(key);
   stats.Add(vIntMultiStat{});
   return &stats.data[stats.count - 1];
+}
+
+void vIntCollection3::ShrinkToFit() {
+  vIntCollection::ShrinkToFit();
+  ShrinkArray(stats);
+  ShrinkArray(sortedStats);
 }

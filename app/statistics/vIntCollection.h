@@ -12,14 +12,16 @@
 #include "app/statistics/vCustomCollection.h"
 
 // The figures of one key of a vIntCollection3. A new record is all zeros.
-struct vIntMultiStat {
+// There is one for every host of every day: held to four-byte alignment, it
+// takes 28 bytes rather than 32.
+struct __attribute__((packed, aligned(4))) vIntMultiStat {
   int32_t hits = 0;       // first counter
   int32_t visitors = 0;   // second counter; the sort key
   int64_t outBytes = 0;
   int64_t inBytes = 0;
   int32_t countryId = 0;  // its name is the row's info
-  int32_t keyIndex = 0;   // the record's position in stats (and its key's in keys), set by Sort
 };
+static_assert(sizeof(vIntMultiStat) == 28);
 
 class vIntCollection : public vCustomCollection {
 public:
@@ -59,6 +61,9 @@ public:
     keyIndex_ = FlatPositions();
     indexedCount_ = 0;
   }
+  // Gives back the room the arrays hold past their rows: they grow by half
+  // again, and an interval counted to its end adds keys rarely if ever.
+  virtual void ShrinkToFit();
   // Goes up whenever keys are removed or reordered (appending leaves it), so
   // that whoever keeps a record of the keys beside them knows it is stale.
   uint32_t Changes() const { return changes_; }
@@ -91,6 +96,8 @@ public:
   // Counts one occurrence (a new key starts at 1); returns an int32_t* to its count.
   void* AddKey(int32_t key) override;
 
+  void ShrinkToFit() override;
+
   int32_t* AddKeyCount(int32_t key) { return static_cast<int32_t*>(AddKey(key)); }
 };
 
@@ -117,6 +124,7 @@ public:
   AnsiString GetItemInfo(int position) override;
   // Returns a vIntMultiStat* to the key's record, a zero record for a new key.
   void* AddKey(int32_t key) override;
+  void ShrinkToFit() override;
 
   vIntMultiStat* AddKeyStat(int32_t key) { return static_cast<vIntMultiStat*>(AddKey(key)); }
   // The record of a row: through the sorted view when it holds entries.

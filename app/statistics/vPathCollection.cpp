@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "QolnLib/speed/VarUint.h"
 #include "app/statistics/vStrCollection.h"
@@ -10,7 +11,8 @@
 namespace {
 
 // Below the size the command-line run maps pages for, so blocks come from
-// the heap and a block's unused tail is at most one text long.
+// the heap and a block's unused tail is at most one text long. Every offset
+// in a block is below it (a longer text has a block of its own, from 0).
 constexpr uint32_t kBlockSize = 64 * 1024;
 
 void AppendNumber(std::string& out, uint32_t v) {
@@ -130,7 +132,7 @@ int vPathCollection::Find(size_t textLength, uint32_t code, std::string_view cod
     if (at < 0) return -1;
     const Row& r = rows_[size_t(at)];
     // One numbering of the pages: equal texts, equal numbers.
-    if (r.code == code && r.length == textLength && Coded(r) == coded) return at;
+    if (r.length == textLength && Coded(r) == coded) return at;
   }
 }
 
@@ -170,29 +172,32 @@ void vPathCollection::CountCoded(size_t textLength, int32_t by) {
     rows_[size_t(found)].count += by;
     return;
   }
-  const auto [block, offset] = Keep(coded_);
-  rows_.push_back(Row{block, offset, uint32_t(coded_.size()), uint32_t(textLength), code, by});
-  Index(int32_t(rows_.size() - 1));
+  const uint32_t place = Keep(coded_);
+  rows_.push_back(Row{place, uint32_t(coded_.size()), uint32_t(textLength), by});
+  Index(int32_t(rows_.size() - 1), code);
 }
 
-std::pair<uint32_t, uint32_t> vPathCollection::Keep(std::string_view bytes) {
+uint32_t vPathCollection::Keep(std::string_view bytes) {
   const uint32_t length = uint32_t(bytes.size());
+  if (length == 0) return 0;
   if (blocks_.empty() || length > blockFree_) {
+    // 4 GiB of page numbers, hundreds of millions of paths, before this.
+    if (blocks_.size() >> (32 - kOffsetBits) != 0) throw std::length_error("too many paths through the site");
     blockSize_ = std::max(kBlockSize, length);
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
     blockFree_ = blockSize_;
   }
   const uint32_t offset = blockSize_ - blockFree_;
-  if (length) std::memcpy(blocks_.back().get() + offset, bytes.data(), length);
+  std::memcpy(blocks_.back().get() + offset, bytes.data(), length);
   blockFree_ -= length;
-  return {uint32_t(blocks_.size() - 1), offset};
+  return uint32_t(blocks_.size() - 1) << kOffsetBits | offset;
 }
 
-void vPathCollection::Index(int32_t position) {
+void vPathCollection::Index(int32_t position, uint32_t code) {
   if (lookup_.empty() || (rows_.size() * 2 > lookup_.size()))
     RebuildLookup();
   else
-    Place(position);
+    Place(position, code);
 }
 
 void vPathCollection::RebuildLookup() const {
@@ -203,12 +208,12 @@ void vPathCollection::RebuildLookup() const {
     ReserveNow(lookup_, size);
   }
   lookup_.assign(size, -1);
-  for (size_t at = 0; at < rows_.size(); ++at) Place(int32_t(at));
+  for (size_t at = 0; at < rows_.size(); ++at) Place(int32_t(at), vStrCollection::TextCode(Coded(rows_[at])));
 }
 
-void vPathCollection::Place(int32_t position) const {
+void vPathCollection::Place(int32_t position, uint32_t code) const {
   const size_t mask = lookup_.size() - 1;
-  size_t s = rows_[size_t(position)].code & mask;
+  size_t s = code & mask;
   while (lookup_[s] >= 0) s = (s + 1) & mask;
   lookup_[s] = position;
 }

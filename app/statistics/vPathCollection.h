@@ -60,19 +60,22 @@ public:
                  std::vector<uint32_t>& pages, int32_t by = 1);
   // Gives the look-up table's room back; the next look-up makes it afresh.
   void ReleaseLookup() { std::vector<int32_t>().swap(lookup_); }
+  // Gives back the room the rows grew into and did not fill.
+  void ShrinkToFit() { rows_.shrink_to_fit(); }
   // The position of the row of text, -1 when there is none.
   int FindItem(std::string_view text) const;
   std::string Text(int position) const;
 
 private:
+  // A row is a few bytes of page numbers: its own record is held to 16
+  // bytes. The hash of its numbers is made again when the look-up table is.
   struct Row {
-    uint32_t block;
-    uint32_t offset;
+    uint32_t place;        // block << kOffsetBits | offset in the block
     uint32_t codedLength;  // bytes of its page numbers
     uint32_t length;       // of the text
-    uint32_t code;         // hash of the page numbers, for the look-up table
     int32_t count;
   };
+  static constexpr int kOffsetBits = 16;
   // Grown in place: the whole range's rows are megabytes at the finishing's
   // peak, when they are counted.
   StoreRun<Row> rows_;
@@ -85,18 +88,22 @@ private:
   std::string coded_;  // scratch for CountItem
 
   bool InRows(int position) const { return position >= 0 && size_t(position) < rows_.size(); }
-  std::string_view Coded(const Row& r) const { return std::string_view(blocks_[r.block].get() + r.offset, r.codedLength); }
+  std::string_view Coded(const Row& r) const {
+    if (r.codedLength == 0) return {};
+    const uint32_t offsetMask = (uint32_t(1) << kOffsetBits) - 1;
+    return std::string_view(blocks_[r.place >> kOffsetBits].get() + (r.place & offsetMask), r.codedLength);
+  }
   // The page numbers of text into out, new pages numbered as they come.
   void EncodeAdding(std::string_view text, std::string& out);
   // Counts the row of text, whose page numbers are in coded_.
   void CountCoded(size_t textLength, int32_t by);
   // The same for known pages only; false (out incomplete) at an unknown one.
   bool Encode(std::string_view text, std::string& out) const;
-  // Copies bytes into the blocks; block and offset of the copy.
-  std::pair<uint32_t, uint32_t> Keep(std::string_view bytes);
+  // Copies bytes into the blocks; the place of the copy.
+  uint32_t Keep(std::string_view bytes);
   int Find(size_t textLength, uint32_t code, std::string_view coded) const;
-  void Index(int32_t position);
+  void Index(int32_t position, uint32_t code);
   void RebuildLookup() const;
   // Puts the row's position into the first free slot from its hash's.
-  void Place(int32_t position) const;
+  void Place(int32_t position, uint32_t code) const;
 };

@@ -130,7 +130,6 @@ TEST(IntCollectionTest, RecordsStartAtZeroAndAreReturnedAgainUnchanged) {
   EXPECT_EQ(s->outBytes, 0);
   EXPECT_EQ(s->inBytes, 0);
   EXPECT_EQ(s->countryId, 0);
-  EXPECT_EQ(s->keyIndex, 0);
   s->visitors = 4;
   EXPECT_EQ(c.AddKeyStat(10), s);
   EXPECT_EQ(s->visitors, 4);
@@ -156,6 +155,7 @@ TEST(IntCollectionTest, SortedViewOrdersRowsByVisitorsAndLeavesRecordsInPlace) {
   ASSERT_EQ(c.sortedStats.count, 3);
   const char* texts[] = {"os20", "os30", "os10"};
   const char* infos[] = {"country21", "country31", "country11"};
+  const int sortedKeys[] = {20, 30, 10};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(c.GetItemText(i), texts[i]);
     EXPECT_EQ(c.GetItemCount2(i), i + 1);
@@ -163,7 +163,7 @@ TEST(IntCollectionTest, SortedViewOrdersRowsByVisitorsAndLeavesRecordsInPlace) {
     EXPECT_EQ(c.GetItemOutBytes(i), (i + 1) * 100);
     EXPECT_EQ(c.GetItemInBytes(i), (i + 1) * 1000);
     EXPECT_EQ(c.GetItemInfo(i), infos[i]);
-    EXPECT_EQ(c.stats.data[i].keyIndex, i);
+    EXPECT_EQ(c.RowKey(i), sortedKeys[i]);
   }
   EXPECT_EQ(Keys(c), (std::vector<int>{10, 20, 30}));
   EXPECT_EQ(c.stats.data[0].visitors, 3);
@@ -208,6 +208,39 @@ TEST(IntCollectionTest, DeleteItemsOfASortedViewKeepsRowsAndViewInStep) {
   plain.DeleteItems(1, 2);
   EXPECT_EQ(Keys(plain), (std::vector<int>{0, 3}));
   EXPECT_EQ(plain.GetItemCount(1), 3);
+}
+
+// Every class gives back its arrays' spare room and keeps its rows, sorted
+// view included; keys added afterwards are found as before.
+TEST(IntCollectionTest, ShrinkToFitKeepsEveryRow) {
+  vIntCollection keysOnly(nullptr);
+  vIntCollection2 counted(nullptr);
+  vIntCollection3 recorded(nullptr);
+  for (int i = 0; i < 1000; ++i) {
+    keysOnly.AddKey(i * 7);
+    counted.AddKeyCount(i % 300);
+    recorded.AddKeyStat(i % 400)->visitors += i;
+  }
+  recorded.Sort();
+  const std::vector<int> counts = Counts(counted);
+  std::vector<int> sortedKeys;
+  for (int i = 0; i < recorded.GetCount(); ++i) sortedKeys.push_back(recorded.RowKey(i));
+  vIntCollection* const all[] = {&keysOnly, &counted, &recorded};
+  for (vIntCollection* c : all) {
+    c->ReleaseKeyIndex();
+    c->ShrinkToFit();
+    EXPECT_EQ(c->keys.capacity, c->keys.count);
+  }
+  EXPECT_EQ(counted.counts.capacity, counted.counts.count);
+  EXPECT_EQ(recorded.stats.capacity, recorded.stats.count);
+  EXPECT_EQ(recorded.sortedStats.capacity, recorded.sortedStats.count);
+  EXPECT_EQ(keysOnly.GetCount(), 1000);
+  EXPECT_EQ(keysOnly.FindKey(7 * 999), 999);
+  EXPECT_EQ(Counts(counted), counts);
+  for (int i = 0; i < recorded.GetCount(); ++i) EXPECT_EQ(recorded.RowKey(i), sortedKeys[size_t(i)]) << i;
+  EXPECT_EQ(*counted.AddKeyCount(299), counts[299] + 1);
+  keysOnly.AddKey(1);
+  EXPECT_EQ(keysOnly.FindKey(1), 1000);
 }
 
 TEST(IntCollectionTest, RecordMergeAddsTheKeyWithoutFigures) {

@@ -45,6 +45,38 @@ TEST(PathCollectionTest, TextsComeBackWhateverTheirPieces) {
   EXPECT_EQ(paths.GetItemText(paths.GetCount()).str(), "");
 }
 
+// Rows whose page numbers fill several blocks, one of them longer than a
+// block, come back and are found again: as they come, after the look-up is
+// made afresh from the rows alone, and once the rows' spare room is gone.
+TEST(PathCollectionTest, RowsAcrossManyBlocksAreFoundAgain) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 30000; ++i) texts.push_back("/p" + std::to_string(i % 700) + "*/q" + std::to_string(i));
+  std::string longest;
+  for (int i = 0; i < 40000; ++i) longest += (i ? "*/p" : "/p") + std::to_string(i % 500);
+  texts.insert(texts.begin() + 15000, longest);
+  vPathCollection paths(nullptr);
+  for (const std::string& t : texts) paths.CountItem(t);
+  const auto expectAll = [&](const char* when) {
+    ASSERT_EQ(paths.GetCount(), int(texts.size())) << when;
+    for (size_t i = 0; i < texts.size(); i += 97) {
+      EXPECT_EQ(paths.Text(int(i)), texts[i]) << when << ' ' << i;
+      EXPECT_EQ(paths.FindItem(texts[i]), int(i)) << when << ' ' << i;
+    }
+    EXPECT_EQ(paths.Text(15000), longest) << when;
+    EXPECT_EQ(paths.FindItem(longest), 15000) << when;
+    EXPECT_EQ(paths.Text(int(texts.size()) - 1), texts.back()) << when;
+  };
+  expectAll("counted");
+  paths.ReleaseLookup();
+  paths.ShrinkToFit();
+  expectAll("looked up afresh");
+  paths.CountItem(longest, 2);
+  paths.CountItem(texts.back());
+  EXPECT_EQ(paths.GetCount(), int(texts.size()));
+  EXPECT_EQ(paths.GetItemCount(15000), 3);
+  EXPECT_EQ(paths.GetItemCount(int(texts.size()) - 1), 2);
+}
+
 TEST(PathCollectionTest, EqualTextsMakeOneRowAndAnEmptyTextNone) {
   vPathCollection paths(nullptr);
   paths.CountItem("/a*/b");
