@@ -138,7 +138,11 @@ constexpr uint8_t kLengthOfTimes = 2;
 constexpr uint8_t kLengthWritten = 4;
 constexpr uint8_t kTimesInSeconds = 8;
 // The numbers after the robot and times: hits, pages, open hits and pages,
-// bytes out and open, bytes in and open.
+// bytes out and open, bytes in and open. A closed visit has no open figures
+// and a log without bytes in none of those: the numbers that would all be
+// 0 are left out, each kind under a form of its own.
+constexpr uint8_t kNoOpenFigures = 16;
+constexpr uint8_t kNoBytesIn = 32;
 constexpr size_t kCountNumbers = 8;
 constexpr size_t kMostNumbers = 1 + 4 + kCountNumbers;
 constexpr size_t kMostFigureBytes = sizeof(uint32_t) + 1 + 10 + sizeof(int16_t) + sizeof(float) + kMostNumbers * 10;
@@ -207,10 +211,43 @@ FigureCodes CodesOf(const vOneVisit& v, uint32_t client, const TimeBase& base) {
     c.numbers[c.count++] = bitsFirst;
     c.numbers[c.count++] = bitsLast;
   }
-  const int64_t counts[kCountNumbers] = {int64_t(v.hitsTotal), int64_t(v.pagesTotal),   int64_t(v.openHits),
-                                         int64_t(v.openPages), v.outBytesTotal,          v.openOutBytes,
-                                         v.inBytesTotal,       v.openInBytes};
-  for (int64_t n : counts) c.numbers[c.count++] = DistanceCode(n);
+  if (v.openHits == 0 && v.openPages == 0 && v.openOutBytes == 0 && v.openInBytes == 0) c.form |= kNoOpenFigures;
+  if (v.inBytesTotal == 0 && v.openInBytes == 0) c.form |= kNoBytesIn;
+  const bool open = !(c.form & kNoOpenFigures), in = !(c.form & kNoBytesIn);
+  const auto put = [&c](int64_t n) { c.numbers[c.count++] = DistanceCode(n); };
+  put(v.hitsTotal);
+  put(v.pagesTotal);
+  if (open) {
+    put(v.openHits);
+    put(v.openPages);
+  }
+  put(v.outBytesTotal);
+  if (open) put(v.openOutBytes);
+  if (in) put(v.inBytesTotal);
+  if (in && open) put(v.openInBytes);
+  return c;
+}
+
+// The counts and bytes of an entry, after its robot and times, in the form
+// CodesOf wrote them.
+struct EntryCounts {
+  int32_t hits = 0, pages = 0, openHits = 0, openPages = 0;
+  int64_t outBytes = 0, openOutBytes = 0, inBytes = 0, openInBytes = 0;
+};
+
+EntryCounts ReadCounts(Reader& in, uint8_t form) {
+  const bool open = !(form & kNoOpenFigures), withIn = !(form & kNoBytesIn);
+  EntryCounts c;
+  c.hits = int32_t(in.Signed());
+  c.pages = int32_t(in.Signed());
+  if (open) {
+    c.openHits = int32_t(in.Signed());
+    c.openPages = int32_t(in.Signed());
+  }
+  c.outBytes = in.Signed();
+  if (open) c.openOutBytes = in.Signed();
+  if (withIn) c.inBytes = in.Signed();
+  if (withIn && open) c.openInBytes = in.Signed();
   return c;
 }
 
@@ -274,14 +311,15 @@ FigureHead ReadFigures(Reader& in, vOneVisit& v, const TimeBase& base) {
   v.robotId = int16_t(in.Signed());
   ReadTimes(in, h.form, base, v.firstTime, v.lastTime);
   v.lengthTotal = LengthOf(h, v.firstTime, v.lastTime);
-  v.hitsTotal = int32_t(in.Signed());
-  v.pagesTotal = int32_t(in.Signed());
-  v.openHits = int32_t(in.Signed());
-  v.openPages = int32_t(in.Signed());
-  v.outBytesTotal = in.Signed();
-  v.openOutBytes = in.Signed();
-  v.inBytesTotal = in.Signed();
-  v.openInBytes = in.Signed();
+  const EntryCounts c = ReadCounts(in, h.form);
+  v.hitsTotal = c.hits;
+  v.pagesTotal = c.pages;
+  v.openHits = c.openHits;
+  v.openPages = c.openPages;
+  v.outBytesTotal = c.outBytes;
+  v.openOutBytes = c.openOutBytes;
+  v.inBytesTotal = c.inBytes;
+  v.openInBytes = c.openInBytes;
   return h;
 }
 
@@ -853,11 +891,10 @@ void vVisitCollection::LoadFigures(size_t k, Figures& f) const {
   f.client = head.client ? stored_->clients[head.client - 1].get() : nullptr;
   in.SkipNumbers(1);  // the robot
   SkipTimes(in, head.form);
-  f.hitsTotal = int32_t(in.Signed());
-  in.SkipNumbers(3);  // pages, open hits and pages
-  f.outBytesTotal = in.Signed();
-  in.SkipNumbers(1);
-  f.inBytesTotal = in.Signed();
+  const EntryCounts c = ReadCounts(in, head.form);
+  f.hitsTotal = c.hits;
+  f.outBytesTotal = c.outBytes;
+  f.inBytesTotal = c.inBytes;
 }
 
 vVisitCollection::Sums vVisitCollection::LoadSums(size_t k, bool withBytes) const {
@@ -873,14 +910,16 @@ vVisitCollection::Sums vVisitCollection::LoadSums(size_t k, bool withBytes) cons
     sums.length = LengthOf(head, 0, 0);
     SkipTimes(in, head.form);
   }
-  sums.hits = int32_t(in.Signed());
-  sums.pages = int32_t(in.Signed());
-  if (withBytes) {
-    in.SkipNumbers(2);  // open hits and pages
-    sums.outBytes = in.Signed();
-    in.SkipNumbers(1);
-    sums.inBytes = in.Signed();
+  if (!withBytes) {
+    sums.hits = int32_t(in.Signed());
+    sums.pages = int32_t(in.Signed());
+    return sums;
   }
+  const EntryCounts c = ReadCounts(in, head.form);
+  sums.hits = c.hits;
+  sums.pages = c.pages;
+  sums.outBytes = c.outBytes;
+  sums.inBytes = c.inBytes;
   return sums;
 }
 

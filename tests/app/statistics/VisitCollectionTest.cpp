@@ -817,6 +817,15 @@ TEST(VisitCollectionTest, StoredVisitsKeepWhatTheWalkChanged) {
        }},
       {"a page added to the path",
        [](vOneVisit& v) { v.pages.Set(v.pages.Entry(), "/later", std::string(v.pages.Path()) + "*/later"); }},
+      // The first visit was stored without open figures and bytes in.
+      {"open figures and bytes in where there were none",
+       [](vOneVisit& v) {
+         v.openPages = 3;
+         v.openInBytes = 5;
+       }},
+      {"bytes in gone, open figures kept", [](vOneVisit& v) { v.inBytesTotal = v.openInBytes = 0; }},
+      {"open figures gone, bytes in kept",
+       [](vOneVisit& v) { v.openHits = v.openPages = 0, v.openOutBytes = v.openInBytes = 0; }},
   };
   for (const Case& one : cases) {
     SCOPED_TRACE(one.name);
