@@ -108,6 +108,10 @@ private:
 constexpr uint8_t kEntryStartsPath = 1;
 constexpr uint8_t kExitEndsPath = 2;
 constexpr uint8_t kOtherOwner = 4;
+// The entry is the path's first piece whole, the exit its last: mostly so,
+// and their lengths are then the pieces' own, not written.
+constexpr uint8_t kEntryIsFirstPiece = 8;
+constexpr uint8_t kExitIsLastPiece = 16;
 
 // Times are stored in one of two ways. By how far their bits lie from
 // others': the first request's from the store's first time, the latest
@@ -407,12 +411,6 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
   WriteFigures(w, v, client, BaseOf(s));
 
   const std::string_view path = v.pages.Path(), entry = v.pages.Entry(), exit = v.pages.Exit();
-  uint8_t flags = 0;
-  if (path.substr(0, entry.size()) == entry) flags |= kEntryStartsPath;
-  if (path.size() >= exit.size() && path.substr(path.size() - exit.size()) == exit) flags |= kExitEndsPath;
-  if (v.owner != this) flags |= kOtherOwner;
-  w.Raw(&flags, 1);
-  if (flags & kOtherOwner) w.Raw(&v.owner, sizeof v.owner);
   // The pieces between the '*'s: joined again by '*', they give the path
   // back whatever a page holds. Pieces not numbered yet are numbered in one
   // walk over the path, then written after their count.
@@ -420,11 +418,21 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
     NumberPath(path, numbered_);
     pieces = &numbered_;
   }
+  uint8_t flags = 0;
+  if (path.substr(0, entry.size()) == entry) flags |= kEntryStartsPath;
+  if (path.size() >= exit.size() && path.substr(path.size() - exit.size()) == exit) flags |= kExitEndsPath;
+  if (v.owner != this) flags |= kOtherOwner;
+  if (!pieces->empty()) {
+    if ((flags & kEntryStartsPath) && entry.size() == s.pieces.Text(pieces->front()).size()) flags |= kEntryIsFirstPiece;
+    if ((flags & kExitEndsPath) && exit.size() == s.pieces.Text(pieces->back()).size()) flags |= kExitIsLastPiece;
+  }
+  w.Raw(&flags, 1);
+  if (flags & kOtherOwner) w.Raw(&v.owner, sizeof v.owner);
   w.Number(pieces->size());
   for (const uint32_t number : *pieces) w.Number(number);
-  w.Number(entry.size());
+  if (!(flags & kEntryIsFirstPiece)) w.Number(entry.size());
   if (!(flags & kEntryStartsPath)) w.Text(entry);
-  w.Number(exit.size());
+  if (!(flags & kExitIsLastPiece)) w.Number(exit.size());
   if (!(flags & kExitEndsPath)) w.Text(exit);
 }
 
@@ -456,12 +464,12 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
       pieces[i] = uint32_t(in.Number());
       length += s.pieces.Text(pieces[i]).size();
     }
-    const size_t entryLength = in.Number();
-    const std::string_view entry = flags & kEntryStartsPath ? std::string_view() : in.Text(entryLength);
-    const size_t exitLength = in.Number();
-    const std::string_view exit = flags & kExitEndsPath ? std::string_view() : in.Text(exitLength);
     const std::string_view first = n > 0 ? s.pieces.Text(pieces.front()) : std::string_view();
     const std::string_view last = n > 0 ? s.pieces.Text(pieces.back()) : std::string_view();
+    const size_t entryLength = flags & kEntryIsFirstPiece ? first.size() : in.Number();
+    const std::string_view entry = flags & kEntryStartsPath ? std::string_view() : in.Text(entryLength);
+    const size_t exitLength = flags & kExitIsLastPiece ? last.size() : in.Number();
+    const std::string_view exit = flags & kExitEndsPath ? std::string_view() : in.Text(exitLength);
     // An entry or exit that is part of a piece or more than one needs the path.
     const bool entryTold = !(flags & kEntryStartsPath) || entryLength == 0 || (n > 0 && entryLength == first.size());
     const bool exitTold = !(flags & kExitEndsPath) || exitLength == 0 || (n > 0 && exitLength == last.size());
@@ -481,16 +489,20 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   thread_local std::string path;
   path.clear();
   if (walked) walked->pieces.clear();
+  size_t firstLength = 0, lastLength = 0;
   for (uint64_t n = in.Number(), i = 0; i < n; ++i) {
     if (i > 0) path += '*';
     const uint32_t number = uint32_t(in.Number());
-    path += s.pieces.Text(number);
+    const std::string_view piece = s.pieces.Text(number);
+    path += piece;
+    if (i == 0) firstLength = piece.size();
+    lastLength = piece.size();
     if (walked) walked->pieces.push_back(number);
   }
-  const size_t entryLength = in.Number();
+  const size_t entryLength = flags & kEntryIsFirstPiece ? firstLength : in.Number();
   const std::string_view entry =
       flags & kEntryStartsPath ? std::string_view(path).substr(0, entryLength) : in.Text(entryLength);
-  const size_t exitLength = in.Number();
+  const size_t exitLength = flags & kExitIsLastPiece ? lastLength : in.Number();
   const std::string_view exit =
       flags & kExitEndsPath ? std::string_view(path).substr(path.size() - exitLength) : in.Text(exitLength);
   v.pages.Set(entry, exit, path);

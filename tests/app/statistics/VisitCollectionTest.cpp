@@ -632,6 +632,7 @@ TEST(VisitCollectionTest, PackedVisitsComeBackAsTheyWereInBothOrders) {
       {int64_t(1) << 40, "/a", "/c*d", "/a*/b*/c*d"},  // a page holding the joining star
       {7, "/elsewhere", "/b", "/a*/b"},                  // an entry set apart from the path
       {INT64_MIN, "/a", "", "/a*"},
+      {11, "/a", "b", "/ab*/ab"},   // an entry and an exit inside a page
       {3, "/p0", "/p31", nullptr},  // paths of 32, 33 and 70 pages
       {4, "/p0", "/p32", nullptr},
       {5, "/p0", "/p69", nullptr},
