@@ -135,8 +135,8 @@ inline double TimeOfSeconds(int64_t seconds) { return double(seconds) / 86400.0;
 // The figures at the start of an entry: the address; a byte of forms; the
 // number of the client text (0: none); the client key, unless it is the
 // client text's own hash; the summed length, unless it is 0 or the length
-// of the visit's times; then as numbers the robot, the times and the
-// counts and bytes. The rest (owner, pages) follows them.
+// of the visit's times; then as numbers the robot (unless unknown), the
+// times and the counts and bytes. The rest (owner, pages) follows them.
 constexpr uint8_t kKeyOfClient = 1;
 constexpr uint8_t kLengthOfTimes = 2;
 constexpr uint8_t kLengthWritten = 4;
@@ -147,6 +147,13 @@ constexpr uint8_t kTimesInSeconds = 8;
 // 0 are left out, each kind under a form of its own.
 constexpr uint8_t kNoOpenFigures = 16;
 constexpr uint8_t kNoBytesIn = 32;
+// A visit's robot is mostly told only when it is counted: unknown (-1) till
+// then, and not written.
+constexpr uint8_t kRobotUnknown = 64;
+// Times in whole seconds whose bits lie at most a few steps from their
+// seconds': the two steps in one number, after the seconds.
+constexpr uint8_t kStepsTogether = 128;
+constexpr uint64_t kStepsTogetherBelow = 8;
 constexpr size_t kCountNumbers = 8;
 constexpr size_t kMostNumbers = 1 + 4 + kCountNumbers;
 constexpr size_t kMostFigureBytes = sizeof(uint32_t) + 1 + 10 + sizeof(int16_t) + sizeof(float) + kMostNumbers * 10;
@@ -198,17 +205,29 @@ FigureCodes CodesOf(const vOneVisit& v, uint32_t client, const TimeBase& base) {
     c.form |= kLengthWritten;
     c.length = v.lengthTotal;
   }
-  c.numbers[c.count++] = DistanceCode(v.robotId);
+  if (v.robotId == -1)
+    c.form |= kRobotUnknown;
+  else
+    c.numbers[c.count++] = DistanceCode(v.robotId);
   const uint64_t bitsFirst = TimeCode(v.firstTime, base.bits), bitsLast = TimeCode(v.lastTime, TimeBits(v.firstTime));
   int64_t first = 0, last = 0;
   if (base.inSeconds && SecondsOf(v.firstTime, first) && SecondsOf(v.lastTime, last)) {
-    const uint64_t codes[] = {DistanceCode(first - base.seconds), TimeCode(v.firstTime, TimeBits(TimeOfSeconds(first))),
-                              DistanceCode(last - first), TimeCode(v.lastTime, TimeBits(TimeOfSeconds(last)))};
+    const uint64_t firstStep = TimeCode(v.firstTime, TimeBits(TimeOfSeconds(first)));
+    const uint64_t lastStep = TimeCode(v.lastTime, TimeBits(TimeOfSeconds(last)));
+    const bool together = firstStep < kStepsTogetherBelow && lastStep < kStepsTogetherBelow;
+    uint64_t codes[4] = {DistanceCode(first - base.seconds), firstStep, DistanceCode(last - first), lastStep};
+    size_t n = 4;
+    if (together) {
+      codes[1] = codes[2];
+      codes[2] = firstStep * kStepsTogetherBelow + lastStep;
+      n = 3;
+    }
     size_t bytes = 0;
-    for (uint64_t code : codes) bytes += VarUintSize(code);
+    for (size_t i = 0; i < n; ++i) bytes += VarUintSize(codes[i]);
     if (bytes <= VarUintSize(bitsFirst) + VarUintSize(bitsLast)) {
       c.form |= kTimesInSeconds;
-      for (uint64_t code : codes) c.numbers[c.count++] = code;
+      if (together) c.form |= kStepsTogether;
+      for (size_t i = 0; i < n; ++i) c.numbers[c.count++] = codes[i];
     }
   }
   if (!(c.form & kTimesInSeconds)) {
@@ -281,8 +300,17 @@ FigureHead ReadHead(Reader& in) {
   return h;
 }
 
+// The number a DistanceCode gave.
+inline int64_t FromDistanceCode(uint64_t u) { return int64_t(u >> 1) ^ -int64_t(u & 1); }
+
 void ReadTimes(Reader& in, uint8_t form, const TimeBase& base, double& first, double& last) {
-  if (form & kTimesInSeconds) {
+  if (form & kStepsTogether) {
+    const int64_t firstSeconds = base.seconds + in.Signed();
+    const int64_t lastSeconds = firstSeconds + in.Signed();
+    const uint64_t steps = in.Number();
+    first = TimeFrom(FromDistanceCode(steps / kStepsTogetherBelow), TimeBits(TimeOfSeconds(firstSeconds)));
+    last = TimeFrom(FromDistanceCode(steps % kStepsTogetherBelow), TimeBits(TimeOfSeconds(lastSeconds)));
+  } else if (form & kTimesInSeconds) {
     const int64_t firstSeconds = base.seconds + in.Signed();
     first = TimeFrom(in.Signed(), TimeBits(TimeOfSeconds(firstSeconds)));
     const int64_t lastSeconds = firstSeconds + in.Signed();
@@ -301,7 +329,14 @@ float LatestBound(double lastTime) {
   return bound;
 }
 
-void SkipTimes(Reader& in, uint8_t form) { in.SkipNumbers(form & kTimesInSeconds ? 4 : 2); }
+void SkipTimes(Reader& in, uint8_t form) {
+  in.SkipNumbers(form & kStepsTogether ? 3 : form & kTimesInSeconds ? 4 : 2);
+}
+
+int16_t ReadRobot(Reader& in, uint8_t form) { return form & kRobotUnknown ? int16_t(-1) : int16_t(in.Signed()); }
+void SkipRobot(Reader& in, uint8_t form) {
+  if (!(form & kRobotUnknown)) in.SkipNumbers(1);
+}
 
 float LengthOf(const FigureHead& h, double first, double last) {
   return h.form & kLengthWritten ? h.length : h.form & kLengthOfTimes ? LengthOfTimes(first, last) : 0.0f;
@@ -312,7 +347,7 @@ float LengthOf(const FigureHead& h, double first, double last) {
 FigureHead ReadFigures(Reader& in, vOneVisit& v, const TimeBase& base) {
   const FigureHead h = ReadHead(in);
   v.ip = h.ip;
-  v.robotId = int16_t(in.Signed());
+  v.robotId = ReadRobot(in, h.form);
   ReadTimes(in, h.form, base, v.firstTime, v.lastTime);
   v.lengthTotal = LengthOf(h, v.firstTime, v.lastTime);
   const EntryCounts c = ReadCounts(in, h.form);
@@ -901,7 +936,7 @@ void vVisitCollection::LoadFigures(size_t k, Figures& f) const {
   const FigureHead head = ReadHead(in);
   f.ip = head.ip;
   f.client = head.client ? stored_->clients[head.client - 1].get() : nullptr;
-  in.SkipNumbers(1);  // the robot
+  SkipRobot(in, head.form);
   SkipTimes(in, head.form);
   const EntryCounts c = ReadCounts(in, head.form);
   f.hitsTotal = c.hits;
@@ -913,7 +948,7 @@ vVisitCollection::Sums vVisitCollection::LoadSums(size_t k, bool withBytes) cons
   Reader in(stored_->bytes.data() + stored_->at[k]);
   Sums sums;
   const FigureHead head = ReadHead(in);
-  in.SkipNumbers(1);  // the robot
+  SkipRobot(in, head.form);
   if (head.form & kLengthOfTimes) {
     double first, last;
     ReadTimes(in, head.form, BaseOf(*stored_), first, last);
@@ -1329,7 +1364,7 @@ double vVisitCollection::LastTimeOfEntry(size_t k) const {
   // Near the figures' start.
   Reader in(stored_->bytes.data() + stored_->at[k]);
   const uint8_t form = ReadHead(in).form;
-  in.SkipNumbers(1);  // the robot
+  SkipRobot(in, form);
   double firstTime, lastTime;
   ReadTimes(in, form, BaseOf(*stored_), firstTime, lastTime);
   return lastTime;
