@@ -112,6 +112,10 @@ constexpr uint8_t kOtherOwner = 4;
 // and their lengths are then the pieces' own, not written.
 constexpr uint8_t kEntryIsFirstPiece = 8;
 constexpr uint8_t kExitIsLastPiece = 16;
+// The flags of nearly every visit: its own, entry and exit the path's ends.
+// The count of pieces tells in its lowest bit whether a byte of flags
+// follows it; without one the flags are these.
+constexpr uint8_t kUsualFlags = kEntryStartsPath | kExitEndsPath | kEntryIsFirstPiece | kExitIsLastPiece;
 
 // Times are stored in one of two ways. By how far their bits lie from
 // others': the first request's from the store's first time, the latest
@@ -461,9 +465,9 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
     if ((flags & kEntryStartsPath) && entry.size() == s.pieces.Text(pieces->front()).size()) flags |= kEntryIsFirstPiece;
     if ((flags & kExitEndsPath) && exit.size() == s.pieces.Text(pieces->back()).size()) flags |= kExitIsLastPiece;
   }
-  w.Raw(&flags, 1);
+  w.Number(uint64_t(pieces->size()) << 1 | (flags != kUsualFlags));
+  if (flags != kUsualFlags) w.Raw(&flags, 1);
   if (flags & kOtherOwner) w.Raw(&v.owner, sizeof v.owner);
-  w.Number(pieces->size());
   for (const uint32_t number : *pieces) w.Number(number);
   if (!(flags & kEntryIsFirstPiece)) w.Number(entry.size());
   if (!(flags & kEntryStartsPath)) w.Text(entry);
@@ -481,7 +485,9 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   v.opened = s.OpenedOf(k);
   v.client = head.client ? s.clients[head.client - 1] : nullptr;
   v.clientKey = head.form & kKeyOfClient ? v.client->hash : head.key;
-  const uint8_t flags = in.Raw<uint8_t>();
+  const uint64_t counted = in.Number();
+  const uint64_t n = counted >> 1;
+  const uint8_t flags = counted & 1 ? in.Raw<uint8_t>() : kUsualFlags;
   v.owner = const_cast<vVisitCollection*>(this);
   if (flags & kOtherOwner) v.owner = in.Raw<vVisitCollection*>();
   if (walked) walked->pagesHere = false;
@@ -492,7 +498,6 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   if (leavePages && walked && !(flags & kOtherOwner)) {
     const Reader start = in;
     std::vector<uint32_t>& pieces = walked->pieces;
-    const uint64_t n = in.Number();
     pieces.resize(n);
     size_t length = n > 0 ? n - 1 : 0;
     for (uint64_t i = 0; i < n; ++i) {
@@ -525,7 +530,7 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   path.clear();
   if (walked) walked->pieces.clear();
   size_t firstLength = 0, lastLength = 0;
-  for (uint64_t n = in.Number(), i = 0; i < n; ++i) {
+  for (uint64_t i = 0; i < n; ++i) {
     if (i > 0) path += '*';
     const uint32_t number = uint32_t(in.Number());
     const std::string_view piece = s.pieces.Text(number);
