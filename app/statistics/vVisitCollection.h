@@ -434,6 +434,10 @@ private:
   // needs no list of that order beside them. Only while no quiet visit
   // names an entry by its place.
   void PutStoredInOpeningOrder();
+  // Writes every stored entry again in its fewest bytes, end to end in the
+  // order they lie: a walk that closed visits left their figures padded to
+  // the room their open counts took, and entries it moved left holes.
+  void CompactStore();
   // onSlot(the list's pointer to the visit) or onStored(entry) for every
   // visit, in opening order; onSlot may take the visit out of the list.
   template <class OnSlot, class OnStored>

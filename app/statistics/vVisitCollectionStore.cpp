@@ -262,6 +262,12 @@ struct EntryCounts {
   int64_t outBytes = 0, openOutBytes = 0, inBytes = 0, openInBytes = 0;
 };
 
+// How many numbers ReadCounts reads.
+int CountNumbersOf(uint8_t form) {
+  const bool open = !(form & kNoOpenFigures), withIn = !(form & kNoBytesIn);
+  return 3 + (open ? 3 : 0) + (withIn ? 1 : 0) + (withIn && open ? 1 : 0);
+}
+
 EntryCounts ReadCounts(Reader& in, uint8_t form) {
   const bool open = !(form & kNoOpenFigures), withIn = !(form & kNoBytesIn);
   EntryCounts c;
@@ -377,7 +383,7 @@ void WriteFigures(Writer& w, const vOneVisit& v, uint32_t client, const TimeBase
 // an entry rewritten keeps its place and length (not always: 38 and 38
 // take a byte each, 76 two; nor when the length closed is no longer that of
 // the times).
-bool RewriteFigures(char* p, size_t room, const vOneVisit& v, const TimeBase& base) {
+bool RewriteFigures(char* p, size_t room, const vOneVisit& v, const TimeBase& base, size_t& padded) {
   Reader old(p);
   const FigureCodes c = CodesOf(v, ReadHead(old).client, base);
   size_t sizes[kMostNumbers];
@@ -392,8 +398,28 @@ bool RewriteFigures(char* p, size_t room, const vOneVisit& v, const TimeBase& ba
     spare -= more;
   }
   if (spare > 0) return false;
+  padded += room - used;
   PutFigures(p, c, sizes);
   return true;
+}
+
+// Where the entry at p ends, as StoreInto wrote it, from the end of its
+// figures at `rest`.
+const char* EntryEnd(const char* rest) {
+  Reader in(rest);
+  const uint64_t counted = in.Number();
+  const uint8_t flags = counted & 1 ? in.Raw<uint8_t>() : kUsualFlags;
+  if (flags & kOtherOwner) in.Skip(sizeof(vVisitCollection*));
+  for (uint64_t n = counted >> 1; n > 0; --n) in.SkipNumbers(1);
+  if (!(flags & kEntryIsFirstPiece)) {
+    const size_t length = in.Number();
+    if (!(flags & kEntryStartsPath)) in.Skip(length);
+  }
+  if (!(flags & kExitIsLastPiece)) {
+    const size_t length = in.Number();
+    if (!(flags & kExitEndsPath)) in.Skip(length);
+  }
+  return in.At();
 }
 
 // Runs f with the list's removal hook set aside, and puts it back whatever
@@ -600,6 +626,54 @@ std::vector<uint32_t> vVisitCollection::StoredInOpeningOrder() const {
     runs.swap(merged);
   }
   return order;
+}
+
+void vVisitCollection::CompactStore() {
+  Stored& s = *stored_;
+  std::vector<uint32_t>& at = s.at;
+  const size_t n = at.size();
+  if (n == 0) return;
+  // The entries in the order they lie: counted into stretches of the bytes
+  // few entries long, then each stretch put in order.
+  constexpr int kStretchBits = 8;
+  std::vector<uint32_t> starts((s.bytes.size() >> kStretchBits) + 2, 0);
+  for (size_t k = 0; k < n; ++k) ++starts[(at[k] >> kStretchBits) + 1];
+  for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+  std::vector<uint32_t> lying(n);
+  {
+    std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+    for (size_t k = 0; k < n; ++k) lying[next[at[k] >> kStretchBits]++] = uint32_t(k);
+  }
+  for (size_t i = 0; i + 1 < starts.size(); ++i)
+    std::sort(lying.begin() + starts[i], lying.begin() + starts[i + 1],
+              [&at](uint32_t a, uint32_t b) { return at[a] < at[b]; });
+  std::vector<uint32_t>().swap(starts);
+  char* const bytes = s.bytes.data();
+  size_t to = 0;
+  for (const uint32_t k : lying) {
+    const char* from = bytes + at[k];
+    char* out = bytes + to;
+    at[k] = uint32_t(to);
+    // Each entry goes no later than it lay, and each part of it no later
+    // than the part it came from: copied forward, nothing is overwritten
+    // before it is read. The figures' numbers are written again in their
+    // fewest bytes, the rest as it stands.
+    Reader in(from);
+    const FigureHead head = ReadHead(in);
+    const size_t fixed = size_t(in.At() - from);
+    std::memmove(out, from, fixed);
+    out += fixed;
+    const int numbers = (head.form & kRobotUnknown ? 0 : 1) +
+                        (head.form & kStepsTogether ? 3 : head.form & kTimesInSeconds ? 4 : 2) +
+                        CountNumbersOf(head.form);
+    const char* p = in.At();
+    for (int i = 0; i < numbers; ++i) out = PutVarUint(out, TakeVarUint(p));
+    const size_t restLength = size_t(EntryEnd(p) - p);
+    std::memmove(out, p, restLength);
+    to = size_t(out + restLength - bytes);
+  }
+  s.bytes.cut(to);
+  s.bytes.shrink_to_fit();
 }
 
 void vVisitCollection::PutStoredInOpeningOrder() {
@@ -1024,6 +1098,8 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     }
   }
   vOneVisit scratch;
+  // Bytes the walk leaves unused: figures padded, entries moved away.
+  size_t slack = 0;
   // A later walk may meet another store, whose numbers stand for other
   // texts: the walk's own number tells them apart.
   static std::atomic<uint64_t> walks{0};
@@ -1050,10 +1126,12 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     // written anew, in place, the rest of its bytes left as they stand.
     StoreBytes& bytes = stored_->bytes;
     if (scratch.client.get() == client && scratch.owner == owner && scratch.pages.Path().size() == pathBytes &&
-        RewriteFigures(bytes.data() + stored_->at[k], restAt, scratch, BaseOf(*stored_))) {
+        RewriteFigures(bytes.data() + stored_->at[k], restAt, scratch, BaseOf(*stored_), slack)) {
       at.push_back(stored_->at[k]);
       if (openedAfter) opened.push_back(scratch.opened);
     } else {
+      const char* const entry = bytes.data() + stored_->at[k];
+      slack += size_t(EntryEnd(entry + restAt) - entry);
       // Stored anew at the end. Pages the walk told in the visit's place
       // are the entry's, which f left as they were: read again, they go
       // with the figures.
@@ -1091,6 +1169,8 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     stored_->at = std::move(at);
     stored_->opened = std::move(opened);
     stored_->openedInOrder = inOrderAfter;
+    // Closing pads nearly every entry by the bytes of its open counts.
+    if (slack > stored_->bytes.size() / 32) CompactStore();
   }
   if (packAll) {
     stored_->holdsAll = true;
