@@ -613,11 +613,12 @@ public:
   // a country finder numbers the addresses it met: the records are made at
   // their number, and no positions are kept. AddNumbered is false, and the
   // sums are to be made afresh, for a key out of that order.
-  // Room for `keys` numbered keys, grown by half again when short: numbers
-  // met a stretch at a time.
+  // Room for `keys` numbered keys, grown by an eighth again when short:
+  // numbers met a stretch at a time, a few thousand more each time, and the
+  // room beyond them stands through the finishing's peak.
   void NumberedUpTo(size_t keys) {
     if (int64_t(keys) <= keys_.capacity) return;
-    const int64_t room = std::max<int64_t>(int64_t(keys), keys_.capacity + keys_.capacity / 2 + 16);
+    const int64_t room = std::max<int64_t>(int64_t(keys), keys_.capacity + keys_.capacity / 8 + 16);
     keys_.SetCapacity(int32_t(room));
     sums_.SetCapacity(int32_t(room));
   }
