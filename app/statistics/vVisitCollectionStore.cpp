@@ -339,14 +339,14 @@ float LatestBound(double lastTime) {
   return bound;
 }
 
-void SkipTimes(Reader& in, uint8_t form) {
-  in.SkipNumbers(form & kStepsTogether ? 3 : form & kTimesInSeconds ? 4 : 2);
-}
+// How many numbers an entry's robot and its times take.
+int RobotNumbersOf(uint8_t form) { return form & kRobotUnknown ? 0 : 1; }
+int TimeNumbersOf(uint8_t form) { return form & kStepsTogether ? 3 : form & kTimesInSeconds ? 4 : 2; }
+
+void SkipTimes(Reader& in, uint8_t form) { in.SkipNumbers(TimeNumbersOf(form)); }
 
 int16_t ReadRobot(Reader& in, uint8_t form) { return form & kRobotUnknown ? int16_t(-1) : int16_t(in.Signed()); }
-void SkipRobot(Reader& in, uint8_t form) {
-  if (!(form & kRobotUnknown)) in.SkipNumbers(1);
-}
+void SkipRobot(Reader& in, uint8_t form) { in.SkipNumbers(RobotNumbersOf(form)); }
 
 float LengthOf(const FigureHead& h, double first, double last) {
   return h.form & kLengthWritten ? h.length : h.form & kLengthOfTimes ? LengthOfTimes(first, last) : 0.0f;
@@ -403,8 +403,8 @@ bool RewriteFigures(char* p, size_t room, const vOneVisit& v, const TimeBase& ba
   return true;
 }
 
-// Where the entry at p ends, as StoreInto wrote it, from the end of its
-// figures at `rest`.
+// Where an entry ends, as StoreInto wrote it, read from `rest`, the end of
+// its figures.
 const char* EntryEnd(const char* rest) {
   Reader in(rest);
   const uint64_t counted = in.Number();
@@ -663,9 +663,7 @@ void vVisitCollection::CompactStore() {
     const size_t fixed = size_t(in.At() - from);
     std::memmove(out, from, fixed);
     out += fixed;
-    const int numbers = (head.form & kRobotUnknown ? 0 : 1) +
-                        (head.form & kStepsTogether ? 3 : head.form & kTimesInSeconds ? 4 : 2) +
-                        CountNumbersOf(head.form);
+    const int numbers = RobotNumbersOf(head.form) + TimeNumbersOf(head.form) + CountNumbersOf(head.form);
     const char* p = in.At();
     for (int i = 0; i < numbers; ++i) out = PutVarUint(out, TakeVarUint(p));
     const size_t restLength = size_t(EntryEnd(p) - p);
