@@ -79,6 +79,12 @@ AnsiString Printable(std::string_view name) {
   return AnsiString(std::move(out));
 }
 
+// Why a transfer failed, as a line of its own; nothing when there is no
+// reason to give (a Stop, which "User break." tells).
+void TellReason(const AnsiString& reason) {
+  if (!reason.IsEmpty()) ShellMessage(vFtpProp::Tr("Reason: ") + reason);
+}
+
 // The number the port text begins with, as the classic conversion reads it:
 // leading blanks and a sign allowed, 0 without digits.
 AnsiString PortText(const AnsiString& port) { return AnsiString(std::to_string(ClampedLeadingInt32(port.view()))); }
@@ -154,13 +160,18 @@ bool vFtpProp::FetchLogs() {
       if (requestOk == 0) {
         failed = true;
         ShellMessage(Tr("FTP file list failed."));
+        TellReason(RequestFailure(*client));
         break;
       }
 
       ShellProgress("Ok.", -2);
-      client->Connect();
-      client->TypeBinary();
-      if (requestOk == 0) failed = true;
+      AnsiString loginFailure;
+      if (!client->Connect()) loginFailure = RequestFailure(*client);
+      if (!client->TypeBinary() && loginFailure.IsEmpty()) loginFailure = RequestFailure(*client);
+      if (requestOk == 0) {
+        failed = true;
+        TellReason(loginFailure);
+      }
       ShellProgress(title, 5);
 
       const std::string localFolder = WithoutTrailingDelimiter(ExpandPathMacros(this->localFolder).str());
@@ -186,12 +197,20 @@ bool vFtpProp::FetchLogs() {
         client->LocalFileName = AddTimeStampPrefix(localPath);
         try {
           client->Get();
+        } catch (const Exception& e) {
+          ShellMessage(Tr("Failed downloading: ") + remoteFile + Tr(" to ") + localPath);
+          TellReason(e.Message);
+          failed = true;
+          break;
         } catch (...) {
           ShellMessage(Tr("Failed downloading: ") + remoteFile + Tr(" to ") + localPath);
           failed = true;
           break;
         }
-        if (requestOk == 0) failed = true;
+        if (requestOk == 0) {
+          failed = true;
+          TellReason(RequestFailure(*client));
+        }
       }
       if (refused) failed = true;
       client->Quit();
@@ -293,7 +312,7 @@ bool vFtpProp::DeliverReport() {
   if (!client->Connect()) loginFailure = client->FailureReason();
   if (!client->TypeBinary() && loginFailure.IsEmpty()) loginFailure = client->FailureReason();
   if (requestOk == 0) failed = true;
-  if (!loginFailure.IsEmpty()) ShellMessage(Tr("Reason: ") + loginFailure);
+  TellReason(loginFailure);
 
   // A refused folder says why, as a refused login does.
   AnsiString folderFailure;
@@ -335,7 +354,7 @@ bool vFtpProp::DeliverReport() {
 
     if (!failed) failed = !vFtpStagedUpload(*this, *client, remoteRoot).Run(uploads);
   }
-  if (!folderFailure.IsEmpty()) ShellMessage(Tr("Reason: ") + folderFailure);
+  TellReason(folderFailure);
 
   client->Quit();
   AnsiString closing;

@@ -46,13 +46,12 @@ bool FileIdentity(const AnsiString& path, std::pair<uint64_t, uint64_t>& id) {
   return true;
 }
 
-// Where a target that succeeded holds the report, for a message line.
-AnsiString DeliveryPlace(vOneLogSource& item) {
+}  // namespace
+
+AnsiString vRepTargeter::DeliveryPlace(vOneLogSource& item) {
   if (auto* disk = dynamic_cast<vDiskProp*>(&item)) return disk->TargetFolder();
   return item.GetDescription(true, nullptr, 0);
 }
-
-}  // namespace
 
 void vRepTargeter::AddReportFile(const AnsiString& path) {
   if (ExtractFileName(path).view().starts_with('#')) return;

@@ -28,6 +28,9 @@ public:
   std::vector<AnsiString> deliveredTo;
   // The line that says a target got the whole report though a stop came.
   static AnsiString DeliveredBeforeStopLine(const AnsiString& place);
+  // Where a target that succeeded holds the report, for that line: a disk
+  // target's folder, else the item's main value.
+  static AnsiString DeliveryPlace(vOneLogSource& item);
 
   // As the application creates it: "repTrg", "RT", "%REP_FOLDER%", "default".
   vRepTargeter();

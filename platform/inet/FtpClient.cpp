@@ -2,8 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/inet/CurlGlobal.h"
@@ -47,6 +50,41 @@ std::string ParsePwdReply(const std::string& line) {
   return folder;
 }
 
+// A reply that opens a data transfer: the server began sending or taking the data.
+bool OpensTransfer(std::string_view line) {
+  return line.size() >= 4 && (line.starts_with("125") || line.starts_with("150")) && (line[3] == ' ' || line[3] == '-');
+}
+
+// Why a request failed where the server gave no reply. libcurl's own text
+// may be only a number ("response reading failed (errno: 115)", the number
+// stale at that), so the common cases are said in words.
+std::string ConnectionFailure(CURL* h, CURLcode rc, const char* errorBuffer) {
+  const std::string told = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(rc));
+  long osErrno = 0;
+  curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &osErrno);
+  const bool onlyANumber = told.find("(errno: ") != std::string::npos;
+  switch (rc) {
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+      return "the server did not answer";
+    case CURLE_COULDNT_CONNECT:
+      if (osErrno == ECONNREFUSED) return "connection refused";
+      if (osErrno == ETIMEDOUT) return "the server did not answer";
+      if (onlyANumber) return "the server could not be reached";
+      break;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+      if (rc == CURLE_GOT_NOTHING || onlyANumber || osErrno == ECONNRESET || osErrno == EPIPE ||
+          osErrno == ECONNABORTED)
+        return "the server closed the connection";
+      break;
+    default:
+      break;
+  }
+  return told;
+}
+
 }  // namespace
 
 struct TFtpClient::Impl {
@@ -60,6 +98,12 @@ struct TFtpClient::Impl {
   bool refusedByServer = false;  // the last failure was a reply of the server
   int64_t lastBytes = -1;
   bool uploading = false;
+  bool transferring = false;  // a Get or Put runs: its transfer command and replies are watched
+  // The commands of a request of commands only, how many of them went out,
+  // and the reply to the last one.
+  std::vector<std::string> ownCommands;
+  size_t ownSent = 0;
+  int lastOwnReply = 0;
 
   explicit Impl(TFtpClient* o) : owner(o) { EnsureCurlGlobal(); }
   ~Impl() { CloseConnection(); }
@@ -107,8 +151,36 @@ struct TFtpClient::Impl {
     auto* self = static_cast<Impl*>(user);
     std::string line(data, size * count);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (self->transferring && OpensTransfer(line)) self->owner->TransferBegan = true;
+    const bool finalReply = line.size() >= 4 && line[3] == ' ';
+    if (finalReply && self->lastOwnReply == 0 && !self->ownCommands.empty() &&
+        self->ownSent == self->ownCommands.size())
+      self->lastOwnReply = std::atoi(line.c_str());
     self->replies.push_back(line);
     return size * count;
+  }
+
+  // Only the commands that go out are looked at: whether a transfer's own
+  // went out before it failed, and how far a request's commands got.
+  static int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    auto* self = static_cast<Impl*>(user);
+    if (type != CURLINFO_HEADER_OUT) return 0;
+    std::string_view command(data, size);
+    while (!command.empty() && (command.back() == '\n' || command.back() == '\r')) command.remove_suffix(1);
+    if (self->transferring && (command.starts_with("STOR ") || command.starts_with("RETR ")))
+      self->owner->TransferCommandSent = true;
+    // A login on a new connection comes before the commands.
+    if (command.starts_with("USER ")) self->ownSent = 0;
+    if (self->ownSent < self->ownCommands.size() && command == self->ownCommands[self->ownSent]) ++self->ownSent;
+    return 0;
+  }
+
+  // Watches the transfer command and its replies of the Get or Put that h is
+  // prepared for.
+  void WatchTransfer() {
+    owner->TransferCommandSent = false;
+    owner->TransferBegan = false;
+    transferring = true;
   }
 
   static int OnXfer(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
@@ -151,6 +223,13 @@ struct TFtpClient::Impl {
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Impl::OnXfer);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+    // The commands that go out are handed to OnDebug, and nothing is printed.
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &Impl::OnDebug);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    ownCommands.clear();
+    ownSent = 0;
+    lastOwnReply = 0;
   }
 
   // Runs one prepared request and turns its outcome into an error code.
@@ -170,8 +249,7 @@ struct TFtpClient::Impl {
       c->ErrorMessage = AnsiString();
       return 0;
     }
-    c->ErrorMessage = AnsiString(errorBuffer[0] ? std::string(errorBuffer)
-                                                : std::string(curl_easy_strerror(rc)));
+    c->ErrorMessage = AnsiString(ConnectionFailure(h, rc, errorBuffer));
     if (aborted || rc == CURLE_ABORTED_BY_CALLBACK) return ftpErrAborted;
     if (rc == CURLE_OPERATION_TIMEDOUT) return ftpErrTimeout;
     if (code >= 400) {
@@ -196,12 +274,22 @@ struct TFtpClient::Impl {
     }
     Prepare(conn);
     CurlList quote;
-    if (!workDir.empty()) quote.Add("CWD " + workDir);
-    for (const std::string& cmd : commands) quote.Add(cmd);
+    if (!workDir.empty()) ownCommands.push_back("CWD " + workDir);
+    ownCommands.insert(ownCommands.end(), commands.begin(), commands.end());
+    for (const std::string& cmd : ownCommands) quote.Add(cmd);
     curl_easy_setopt(conn, CURLOPT_URL, BaseUrl().c_str());
     curl_easy_setopt(conn, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(conn, CURLOPT_QUOTE, quote.list);
-    return Perform(conn);
+    const int error = Perform(conn);
+    // libcurl ends the request with a CWD of its own. A server that stops
+    // answering just then has still done every command: each one that it
+    // refused would have ended the request before the last.
+    if (error != 0 && !refusedByServer && lastOwnReply >= 200 && lastOwnReply < 400) {
+      owner->StatusCode = lastOwnReply;
+      owner->ErrorMessage = AnsiString();
+      return 0;
+    }
+    return error;
   }
 
   int NotConnected() {
@@ -271,6 +359,12 @@ TFtpClient::~TFtpClient() = default;
 
 bool TFtpClient::Connected() const { return impl_->loggedIn; }
 
+bool TFtpClient::StoreMayHaveBegun() const {
+  if (!TransferCommandSent) return false;
+  const bool refusedAtOnce = LastError != 0 && impl_->refusedByServer && !TransferBegan;
+  return !refusedAtOnce;
+}
+
 AnsiString TFtpClient::FailureReason() const {
   if (LastError == 0) return AnsiString();
   if (impl_->refusedByServer && !LastResponse.IsEmpty()) return LastResponse;
@@ -314,6 +408,7 @@ bool TFtpClient::List() { return impl_->Done(TFtpRequest::ftpList, impl_->Listin
 
 bool TFtpClient::Get() {
   Impl& m = *impl_;
+  TransferCommandSent = TransferBegan = false;
   if (!m.conn || !m.loggedIn) return m.Done(TFtpRequest::ftpGet, m.NotConnected());
   int error = 0;
   {
@@ -321,9 +416,11 @@ bool TFtpClient::Get() {
     if (!out) throw EFtpException("Cannot create file: " + LocalFileName);
     m.Prepare(m.conn);
     m.uploading = false;
+    m.WatchTransfer();
     curl_easy_setopt(m.conn, CURLOPT_URL, m.UrlFor(m.Resolve(HostFileName.str()), false).c_str());
     curl_easy_setopt(m.conn, CURLOPT_WRITEDATA, out.get());
     error = m.Perform(m.conn);
+    m.transferring = false;
   }
   // A file that did not arrive whole is not left behind as if it had.
   if (error != 0) remove(LocalFileName.c_str());
@@ -332,6 +429,7 @@ bool TFtpClient::Get() {
 
 bool TFtpClient::Put() {
   Impl& m = *impl_;
+  TransferCommandSent = TransferBegan = false;
   if (!m.conn || !m.loggedIn) return m.Done(TFtpRequest::ftpPut, m.NotConnected());
   FilePtr in(fopen(LocalFileName.c_str(), "rb"));
   if (!in) throw EFtpException("Cannot open file: " + LocalFileName);
@@ -340,12 +438,14 @@ bool TFtpClient::Put() {
   fseek(in.get(), 0, SEEK_SET);
   m.Prepare(m.conn);
   m.uploading = true;
+  m.WatchTransfer();
   curl_easy_setopt(m.conn, CURLOPT_URL, m.UrlFor(m.Resolve(HostFileName.str()), false).c_str());
   curl_easy_setopt(m.conn, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(m.conn, CURLOPT_READDATA, in.get());
   if (size >= 0) curl_easy_setopt(m.conn, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
   const int error = m.Perform(m.conn);
   m.uploading = false;
+  m.transferring = false;
   return m.Done(TFtpRequest::ftpPut, error);
 }
 

@@ -90,10 +90,20 @@ public:
   AnsiString ErrorMessage;     // why the last request failed; empty on success
   AnsiString DirResult;        // the folder the server reported for PWD
   int LastError = 0;           // the error code of the last request (0 on success)
+  // Of the last Get or Put: its RETR or STOR went out, and the server
+  // answered it 125 or 150 (the data transfer began) before its last reply.
+  bool TransferCommandSent = false;
+  bool TransferBegan = false;
   bool Connected() const;
+  // True when the last Put may have written the remote file: its STOR went
+  // out and the server did not refuse it with its first reply. A transfer
+  // cut short by an abort, a time-out or a closed connection counts, as the
+  // server may have begun the file anew.
+  bool StoreMayHaveBegun() const;
   // Why the last request failed, in words for a person: the server's reply
-  // line when the server refused it, else the connection's error (host not
-  // found, refused, timed out...); empty after a success.
+  // line when the server refused it, else the connection's error ("connection
+  // refused", "the server did not answer", "the server closed the
+  // connection", host not found...); empty after a success.
   AnsiString FailureReason() const;
 
   // Requests; each raises EFtpException only when a local file cannot be

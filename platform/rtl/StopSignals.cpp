@@ -42,7 +42,8 @@ std::atomic<int> phase{kIdle};
 thread_local int holdDepth = 0;
 // Paths by mark number; an empty one is a free place.
 std::vector<std::string> marks;
-// Lines written before endLine, each with its line end.
+// Lines written before endLine, each with its line end; a forgotten one is
+// empty.
 std::vector<std::string> earlierLines;
 
 extern "C" void OnStopSignal(int signal) {
@@ -195,9 +196,23 @@ int RemoveOnForcedEnd(const std::string& path) {
   return int(marks.size() - 1);
 }
 
-void AddForcedEndLine(const std::string& line) {
+int AddForcedEndLine(const std::string& line) {
   THoldForcedEnd hold;
-  earlierLines.push_back(line + '\n');
+  const std::string ended = line + '\n';
+  for (size_t i = 0; i < earlierLines.size(); ++i)
+    if (earlierLines[i] == ended) return int(i);
+  earlierLines.push_back(ended);
+  return int(earlierLines.size() - 1);
+}
+
+void ReplaceForcedEndLine(int number, const std::string& line) {
+  THoldForcedEnd hold;
+  if (number >= 0 && size_t(number) < earlierLines.size()) earlierLines[size_t(number)] = line + '\n';
+}
+
+void ForgetForcedEndLine(int number) {
+  THoldForcedEnd hold;
+  if (number >= 0 && size_t(number) < earlierLines.size()) earlierLines[size_t(number)].clear();
 }
 
 void ForgetForcedEndLines() {

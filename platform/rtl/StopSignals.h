@@ -50,9 +50,14 @@ int StopSignalCaught();
 inline int StopSignalExitStatus(int signal) { return 128 + signal; }
 
 // A line a forced end writes before its own (a target that got the whole
-// report before the stop, say, which the run would have said itself).
-void AddForcedEndLine(const std::string& line);
-// Drops those lines: the run said them, or they no longer hold.
+// report before the stop, say, which the run would have said itself); a line
+// given twice is written once. Returns the line's number.
+int AddForcedEndLine(const std::string& line);
+// Puts another text in the numbered line's place: what it says changed.
+void ReplaceForcedEndLine(int number, const std::string& line);
+// Drops the numbered line, or all of them: the run said them, or they no
+// longer hold.
+void ForgetForcedEndLine(int number);
 void ForgetForcedEndLines();
 
 // Marks a file that a forced end removes; the mark's number (-1 for an

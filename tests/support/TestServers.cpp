@@ -169,6 +169,11 @@ bool StartFtpServer(TestServer& server, const std::string& root, const std::stri
   if (options.firstRename450) argv.push_back("--first-rename-450");
   if (!options.storeExtensions.empty()) argv.push_back("--store-extensions=" + options.storeExtensions);
   if (options.noDelete) argv.push_back("--no-delete");
+  if (!options.replyAfterData.empty()) argv.push_back("--reply-after-data=" + options.replyAfterData);
+  if (options.silentAfterRenames >= 0)
+    argv.push_back("--silent-after-renames=" + std::to_string(options.silentAfterRenames));
+  if (!options.refuseStoreExactly.empty()) argv.push_back("--refuse-store-exactly=" + options.refuseStoreExactly);
+  if (!options.refuseRenameInAfter.empty()) argv.push_back("--refuse-rename-in-after=" + options.refuseRenameInAfter);
   for (const std::string& a : {std::to_string(port), root, user, password}) argv.push_back(a);
   if (options.tls) {
     argv.push_back(options.tls->cert);

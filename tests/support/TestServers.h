@@ -67,6 +67,15 @@ struct FtpServerOptions {
   // CODE (553 unless given), as by a server with a naming rule.
   std::string storeExtensions;
   bool noDelete = false;     // every DELE is answered 550
+  // "CODE[:TEXT]": every STOR of a name holding TEXT (every STOR without
+  // TEXT) takes the data, keeps its first 100 bytes and is answered CODE, as
+  // by a server whose disk filled up during the transfer.
+  std::string replyAfterData;
+  int silentAfterRenames = -1;      // after this many renames the server answers nothing more
+  std::string refuseStoreExactly;   // a STOR of this one name is answered 550; its temporaries are stored
+  // "N[:CODE]": after N files that came by STOR were renamed onto their own
+  // names, each further such RNTO is answered CODE (550 unless given).
+  std::string refuseRenameInAfter;
 };
 bool StartFtpServer(TestServer& server, const std::string& root, const std::string& user,
                     const std::string& password, const FtpServerOptions& options);

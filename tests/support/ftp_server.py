@@ -15,12 +15,27 @@
 #                          answers CODE (553 unless given) to the others, as a
 #                          server with a naming rule does
 #   --no-delete            answers 550 to every DELE
+#   --reply-after-data=CODE[:TEXT]
+#                          takes the data of every STOR of a file whose name
+#                          holds TEXT (of every STOR without TEXT), keeps its
+#                          first 100 bytes and answers CODE, as a server whose
+#                          disk filled up during the transfer does
+#   --silent-after-renames=N
+#                          after its Nth RNTO answers nothing more, on any
+#                          connection, and greets no new one
+#   --refuse-store-exactly=NAME
+#                          answers 550 to a STOR of the file NAME, and only of
+#                          it (its temporaries are stored)
+#   --refuse-rename-in-after=N[:CODE]
+#                          renames N files that came by STOR onto their own
+#                          names (the name before the ".tmp" mark), then
+#                          answers CODE (550 unless given) to each further one
 import logging
 import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -36,6 +51,15 @@ rename_limit = None if option("--rename-limit") is None else int(option("--renam
 onto_free_only = "--rename-onto-free-only" in options
 first_rename_450 = "--first-rename-450" in options
 no_delete = "--no-delete" in options
+reply_after_data, reply_after_data_for = None, ""
+if option("--reply-after-data") is not None:
+    reply_after_data, _, reply_after_data_for = option("--reply-after-data").partition(":")
+silent_after = None if option("--silent-after-renames") is None else int(option("--silent-after-renames"))
+refuse_exactly = option("--refuse-store-exactly")
+rename_in_limit, rename_in_refusal = None, "550"
+if option("--refuse-rename-in-after") is not None:
+    limit, _, code = option("--refuse-rename-in-after").partition(":")
+    rename_in_limit, rename_in_refusal = int(limit), code or rename_in_refusal
 store_extensions, name_refusal = None, "553"
 if option("--store-extensions") is not None:
     listed, _, code = option("--store-extensions").partition(":")
@@ -43,8 +67,12 @@ if option("--store-extensions") is not None:
     name_refusal = code or name_refusal
 # Refusals that are no naming rule: a full server.
 refusal_texts = {"552": "Exceeded storage allocation.", "452": "Insufficient storage space."}
+# What a server says when the disk filled up as the data came.
+write_failure_texts = {"550": "There is not enough space on the disk.", "552": "Exceeded storage allocation.",
+                       "452": "Insufficient storage space."}
 # One server process serves one test: the counts hold across its connections.
-state = {"renames": 0, "rename_asked": False}
+# "stored": the paths of the files that came by STOR, followed through renames.
+state = {"renames": 0, "rename_asked": False, "renames_in": 0, "silent": False, "stored": set()}
 
 port, root, user, password = int(args[0]), args[1], args[2], args[3]
 authorizer = DummyAuthorizer()
@@ -52,42 +80,83 @@ authorizer.add_user(user, password, root, perm="elradmwMT" if no_rename else "el
 if len(args) > 5:
     from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
 
-    class DataHandler(TLS_DTPHandler):
+    class TlsDataHandler(TLS_DTPHandler):
         # libcurl starts the TLS handshake of a passive data connection as
         # soon as it connects, before it sends the transfer command; this
         # handler would take that early data for a dropped connection.
         def readable(self):
             return True if self._ssl_accepting else super().readable()
 
-    base = TLS_FTPHandler
-    base.dtp_handler = DataHandler
+    base, data_base = TLS_FTPHandler, TlsDataHandler
     base.certfile = args[4]
     base.keyfile = args[5]
     base.tls_control_required = True
     base.tls_data_required = True
 else:
-    base = FTPHandler
+    base, data_base = FTPHandler, DTPHandler
+
+
+class DataHandler(data_base):
+    def close(self):
+        # A received file's end: cut and answered as the STOR asked.
+        reply = getattr(self.cmd_channel, "reply_after_data", None)
+        if reply and not self._closed and self.receive and self.transfer_finished and self.file_obj is not None:
+            self.cmd_channel.reply_after_data = None
+            self.file_obj.flush()
+            self.file_obj.truncate(min(100, self.file_obj.tell()))
+            self._resp = (reply, logging.debug)
+        return super().close()
+
+
+base.dtp_handler = DataHandler
+
+
+def renames_in(source, target):
+    # A file that came by STOR, renamed onto its own name.
+    return (source in state["stored"] and os.path.dirname(source) == os.path.dirname(target)
+            and os.path.basename(source).startswith(os.path.basename(target) + ".tmp"))
 
 
 class Handler(base):
+    reply_after_data = None
+
+    def handle(self):
+        if not state["silent"]:
+            return super().handle()
+        self.on_connect()
+
+    def pre_process_command(self, line, cmd, arg):
+        if not state["silent"]:
+            return super().pre_process_command(line, cmd, arg)
+
     def ftp_STOR(self, file, mode="w"):
         name = os.path.basename(file)
-        if refuse_store and refuse_store in name:
+        if (refuse_store and refuse_store in name) or name == refuse_exactly:
             self.respond("550 Refused by the test server.")
             return
         if store_extensions is not None and os.path.splitext(name)[1].lower() not in store_extensions:
             self.respond(name_refusal + " " + refusal_texts.get(name_refusal, "File name not allowed."))
             return
+        self.reply_after_data = None
+        if reply_after_data and reply_after_data_for in name:
+            self.reply_after_data = reply_after_data + " " + write_failure_texts.get(reply_after_data, "Write failed.")
         return super().ftp_STOR(file, mode)
+
+    def on_file_received(self, file):
+        state["stored"].add(file)
 
     def ftp_RNTO(self, path):
         first = not state["rename_asked"]
         state["rename_asked"] = True
+        source = self._rnfr
+        rename_in = source is not None and renames_in(source, path)
         refusal = None
         if first and first_rename_450:
             refusal = "450 Rename not possible now, try again later."
         elif rename_limit is not None and state["renames"] >= rename_limit:
             refusal = "550 Rename refused."
+        elif rename_in and rename_in_limit is not None and state["renames_in"] >= rename_in_limit:
+            refusal = rename_in_refusal + " Rename refused."
         elif onto_free_only and os.path.lexists(path):
             refusal = "550 File exists."
         if refusal and self._rnfr:
@@ -97,6 +166,13 @@ class Handler(base):
         done = super().ftp_RNTO(path)
         if done:
             state["renames"] += 1
+            if rename_in:
+                state["renames_in"] += 1
+            if source in state["stored"]:
+                state["stored"].discard(source)
+                state["stored"].add(path)
+            if silent_after is not None and state["renames"] >= silent_after:
+                state["silent"] = True
         return done
 
     def ftp_DELE(self, path):

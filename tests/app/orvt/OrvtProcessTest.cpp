@@ -424,7 +424,7 @@ TEST_F(OrvtProcess, AnFtpServerThatStopsRenamingHalfWayEndsTheRunWith4) {
 
   const RunResult r = Run({"site", "upload"});
   EXPECT_EQ(r.exitCode, 4) << r.out << r.err;
-  EXPECT_TRUE(HasLine(r.out, "The report on the FTP server is part new, part old: 1 files new, 1 files old."))
+  EXPECT_TRUE(HasLine(r.out, "The report on the FTP server is part new, part old: 1 file new, 1 file old."))
       << r.out;
   EXPECT_TRUE(HasLine(r.out, "Uploading to FTP failed.")) << r.out;
   std::vector<std::string> names;
@@ -635,6 +635,83 @@ TEST_F(OrvtProcess, AForcedEndSaysWhichTargetsGotTheWholeReport) {
   const std::string whole = "The new report was delivered whole before the stop: " + (dir / "out").string();
   EXPECT_TRUE(HasLine(r.out, whole)) << r.out;
   EXPECT_LT(r.out.find(whole), r.out.find(kForcedEnd)) << r.out;
+}
+
+// An FTP server that stops answering half-way through the renaming, and a
+// SIGTERM a second after the first page went in: the rename the server
+// leaves unanswered is the last, and the run ends soon after it fails, not
+// after one wait per temporary file, saying how many stay on the server.
+TEST_F(OrvtProcess, AnFtpServerThatFallsSilentWhileRenamingHoldsAStopNoLongerThanItsTimeOut) {
+  TestServer ftp;
+  const fs::path www = dir / "ftp" / "www";
+  fs::create_directories(www);
+  FtpServerOptions options;
+  options.silentAfterRenames = 3;  // the trial rename and two report files
+  ASSERT_TRUE(StartFtpServer(ftp, (dir / "ftp").string(), "bob", "secret", options));
+  const std::vector<std::string> pages = {"p1.css", "p2.css", "p3.css", "p4.css"};
+  for (const std::string& page : pages) WriteAll(root / "templates" / "tiny" / page, "new " + page + "\n");
+  WriteLog(root / "logs" / "access.log");
+  WriteProject("site", {(root / "logs" / "*.log").string()}, "",
+               [&](vAModule& m) { AddFtp(m.repTargeter, ftp.Port()); });
+  std::map<std::string, std::string> old = {{"report.html", "the old report"}, {"style.css", "the old style"}};
+  for (const std::string& page : pages) old[page] = "old " + page;
+  for (const auto& [name, bytes] : old) WriteAll(www / name, bytes);
+
+  const auto changed = [&] {
+    for (const auto& [name, bytes] : old)
+      if (ReadAll(www / name) != bytes) return true;
+    return false;
+  };
+  const Running run = Start({"site", "upload"});
+  bool renamedIn = false;
+  for (int i = 0; i < 6000 && !renamedIn && kill(run.pid, 0) == 0; ++i) {
+    renamedIn = changed();
+    if (!renamedIn) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(renamedIn) << ReadAll(run.out);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const auto signalled = std::chrono::steady_clock::now();
+  kill(run.pid, SIGTERM);
+  // The run's line for the rename the server left unanswered.
+  auto failedAt = std::chrono::steady_clock::time_point::max();
+  int status = 0;
+  while (waitpid(run.pid, &status, WNOHANG) == 0) {
+    if (failedAt == std::chrono::steady_clock::time_point::max() &&
+        ReadAll(run.out).find("Failed uploading: ") != std::string::npos)
+      failedAt = std::chrono::steady_clock::now();
+    if (std::chrono::steady_clock::now() - signalled > std::chrono::seconds(120)) kill(run.pid, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const auto ended = std::chrono::steady_clock::now();
+  const std::string out = ReadAll(run.out);
+  ASSERT_TRUE(WIFEXITED(status)) << out;
+  EXPECT_EQ(WEXITSTATUS(status), 143) << out << ReadAll(run.err);
+  ASSERT_NE(failedAt, std::chrono::steady_clock::time_point::max()) << out;
+  EXPECT_LT(ended - failedAt, std::chrono::seconds(5)) << out;
+  EXPECT_LT(ended - signalled, std::chrono::seconds(25)) << out;
+
+  // Two files new, the others old, and the temporaries of the others beside
+  // them, as many as the line says.
+  std::map<std::string, std::string> found;
+  size_t temporaries = 0;
+  for (const auto& entry : fs::directory_iterator(www)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".tmp") != std::string::npos)
+      ++temporaries;
+    else
+      found[name] = ReadAll(entry.path());
+  }
+  size_t fresh = 0;
+  for (const auto& [name, bytes] : old) {
+    ASSERT_TRUE(found.count(name)) << name;
+    if (found[name] != bytes) ++fresh;
+  }
+  EXPECT_EQ(fresh, 2u);
+  EXPECT_EQ(temporaries, old.size() - 2);
+  EXPECT_TRUE(HasLine(out, "The report on the FTP server is part new, part old: 2 files new, 4 files old.")) << out;
+  EXPECT_TRUE(HasLine(out, "Temporary files left on the FTP server: " + std::to_string(temporaries) + " in /www"))
+      << out;
+  EXPECT_TRUE(HasLine(out, kForcedEnd)) << out;
 }
 
 TEST_F(OrvtProcess, AWordBeginningWithADashIsRefusedWithExitTwo) {

@@ -179,8 +179,9 @@ TEST_F(FtpDownloadTest, AMissingFolderFailsTheListingAndLaterPathsAreNotListed) 
   CaughtShellLink link;
   item.remotePath = "/nowhere/*;/logs/*";
   EXPECT_FALSE(item.FetchLogs());
-  EXPECT_EQ(link.lines, (std::vector<std::string>{"Downloading files from FTP 127.0.0.1 ...",
-                                                  "FTP file list failed.", "Downloading from FTP failed."}));
+  EXPECT_EQ(link.lines, (std::vector<std::string>{"Downloading files from FTP 127.0.0.1 ...", "FTP file list failed.",
+                                                  "Reason: 550 No such file or directory.",
+                                                  "Downloading from FTP failed."}));
   EXPECT_EQ(link.progress.back(), std::make_pair(std::string("Downloading from FTP failed."), 100));
   EXPECT_FALSE(fs::exists(base / "local"));
 }
@@ -206,7 +207,8 @@ TEST_F(FtpDownloadTest, AFailedSecondFileKeepsTheFirstAndEndsTheItem) {
   item.remotePath = "/logs/access_log*;/top_*";
   EXPECT_FALSE(item.FetchLogs());
   EXPECT_EQ(link.lines, (std::vector<std::string>{"Downloading files from FTP 127.0.0.1 ...", "/logs/access_log.1",
-                                                  "/logs/access_log.1b", "Downloading from FTP failed."}));
+                                                  "/logs/access_log.1b", "Reason: 550 /logs/access_log.1b is not retrievable.",
+                                                  "Downloading from FTP failed."}));
   EXPECT_EQ(Names(base / "local" / "a" / "b"), std::vector<std::string>{"03-03-2008_09-05_access_log.1"});
 }
 
@@ -244,8 +246,8 @@ TEST_F(FtpDownloadTest, AnUnreachableServerFailsTheListing) {
   item.port = AnsiString(std::to_string(FreeLocalPort()));
   item.remotePath = "/logs/*";
   EXPECT_FALSE(item.FetchLogs());
-  EXPECT_EQ(link.lines, (std::vector<std::string>{"Downloading files from FTP 127.0.0.1 ...",
-                                                  "FTP file list failed.", "Downloading from FTP failed."}));
+  EXPECT_EQ(link.lines, (std::vector<std::string>{"Downloading files from FTP 127.0.0.1 ...", "FTP file list failed.",
+                                                  "Reason: connection refused", "Downloading from FTP failed."}));
 }
 
 TEST(FtpSetupClient, PortIsTheNumberTheSettingBeginsWith) {

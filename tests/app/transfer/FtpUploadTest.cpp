@@ -8,7 +8,10 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "app/transfer/vFtpProp.h"
+#include "app/transfer/vFtpStagedUpload.h"
 #include "app/transfer/vRepTargeter.h"
 #include "app/transfer/vTransferShared.h"
 #include "platform/inet/FtpClient.h"
@@ -60,19 +63,20 @@ Progress Steady(const Progress& all) {
 }
 
 // A link that presses Stop as soon as a file's upload reports progress (the
-// first file's unless told).
+// first file's unless told), or at its count-th progress.
 class StoppingLink : public CaughtShellLink {
 public:
-  explicit StoppingLink(std::atomic<uint8_t>* stop, std::string status = "Uploading 0) - ")
-      : stop_(stop), status_(std::move(status)) {}
+  explicit StoppingLink(std::atomic<uint8_t>* stop, std::string status = "Uploading 0) - ", int count = 1)
+      : stop_(stop), status_(std::move(status)), left_(count) {}
   void SetProgress(const AnsiString& text, int percent) override {
     CaughtShellLink::SetProgress(text, percent);
-    if (text.str().starts_with(status_)) *stop_ = 1;
+    if (text.str().starts_with(status_) && --left_ <= 0) *stop_ = 1;
   }
 
 private:
   std::atomic<uint8_t>* stop_;
   std::string status_;
+  int left_;
 };
 
 class FtpUploadTest : public ::testing::Test {
@@ -211,9 +215,8 @@ TEST_F(FtpUploadTest, StopDuringAFileAbortsTheUploadWithUserBreak) {
   SetTransferStopFlag(&stop);
   StoppingLink link(&stop);
   EXPECT_FALSE(item.DeliverReport());
-  const std::string local = (report / "Index.HTML").string();
+  // "User break." says why the file did not go up: no failure line before it.
   EXPECT_EQ(link.lines, (std::vector<std::string>{"Uploading files to FTP 127.0.0.1 ...",
-                                                  "Failed uploading: " + local + " to /www/Stats/index.html",
                                                   "The old report stays on the FTP server.", "User break."}));
   EXPECT_EQ(link.progress.back(), std::make_pair(std::string("User break."), 100));
   EXPECT_FALSE(fs::exists(root / "www" / "Stats" / "pages" / "day.html"));
@@ -251,11 +254,20 @@ TEST_F(FtpUploadTest, TheReportChangesOnTheServerAllAtOnceOrNotAtAll) {
   ASSERT_LT(dayAt, listed.size());
   const std::string day = "Failed uploading: " + listed[dayAt].local + " to /www/Stats/pages/day.html";
   const std::string failed = "Uploading to FTP failed.", finished = "Uploading to FTP finished.";
-  FtpServerOptions refuseDay, first450, ontoFree, ontoFreeNoDelete, refuseDayNoDelete;
+  const std::string index = "Failed uploading: " + listed[0].local + " to /www/Stats/index.html";
+  FtpServerOptions refuseDay, first450, ontoFree, ontoFreeNoDelete, refuseDayNoDelete, refuseAll;
   refuseDay.refuseStore = refuseDayNoDelete.refuseStore = "day.html";
   first450.firstRename450 = true;
   ontoFree.renameOntoFreeOnly = ontoFreeNoDelete.renameOntoFreeOnly = true;
   ontoFreeNoDelete.noDelete = refuseDayNoDelete.noDelete = true;
+  refuseAll.refuseStore = ".";
+  // A full disk found as the data came: the server answers 550, as some
+  // servers do, and keeps the cut file.
+  FtpServerOptions fullAtIndex, fullAtDay, fullAtDayNoDelete;
+  fullAtIndex.replyAfterData = "550:index.html";
+  fullAtDay.replyAfterData = fullAtDayNoDelete.replyAfterData = "550:day.html";
+  fullAtDayNoDelete.noDelete = true;
+  const std::string full = ": 550 There is not enough space on the disk.";
   struct Case {
     const char* what;
     FtpServerOptions options;
@@ -268,8 +280,7 @@ TEST_F(FtpUploadTest, TheReportChangesOnTheServerAllAtOnceOrNotAtAll) {
       {"every file arrives", {}, "", true, 0, {finished}},
       {"a file is refused after the first went up", refuseDay, "", false, 0,
        {day + ": 550 Refused by the test server.", kOldStays, failed}},
-      {"Stop during the second file", {}, "Uploading 1) - ", false, 0,
-       {"Failed uploading: " + listed[1].local + " to /www/Stats/" + listed[1].remote, kOldStays, "User break."}},
+      {"Stop during the second file", {}, "Uploading 1) - ", false, 0, {kOldStays, "User break."}},
       {"Stop as the last file has gone up", {}, "Putting the new report in place...", false, 0,
        {kOldStays, "User break."}},
       {"the first rename is answered 450", first450, "", false, 0,
@@ -283,6 +294,15 @@ TEST_F(FtpUploadTest, TheReportChangesOnTheServerAllAtOnceOrNotAtAll) {
       {"a file is refused and the server deletes nothing", refuseDayNoDelete, "", false, dayAt,
        {day + ": 550 Refused by the test server.", kOldStays,
         "Temporary files left on the FTP server: " + std::to_string(dayAt) + " in /www/Stats", failed}},
+      // A 550 after the data is no refusal of the temporary name.
+      {"the first file's data is answered 550", fullAtIndex, "", false, 0, {index + full, kOldStays, failed}},
+      {"a later file's data is answered 550", fullAtDay, "", false, 0, {day + full, kOldStays, failed}},
+      // The cut temporary stays too, and is counted.
+      {"a later file's data is answered 550 and the server deletes nothing", fullAtDayNoDelete, "", false, dayAt + 1,
+       {day + full, kOldStays,
+        "Temporary files left on the FTP server: " + std::to_string(dayAt + 1) + " in /www/Stats", failed}},
+      {"every file is refused", refuseAll, "", false, 0,
+       {index + ": 550 Refused by the test server.", kOldStays, failed}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -315,34 +335,47 @@ TEST_F(FtpUploadTest, ARenameRefusedHalfWayLeavesEachPageOldOrNewAndNoneMissing)
     const char* what;
     int renameLimit;  // renames the server allows, the first file's trial rename included
     bool ontoFreeOnly;
+    std::string refuseRenameIn;  // new copies renamed onto their own names before the server refuses that
     size_t failedAt;  // the file whose new copy cannot take its name
+    std::string reason;
     size_t fresh;     // files new on the server afterwards
+    std::string state;
   };
+  const std::string refused = "550 Rename refused.";
   const Case cases[] = {
-      {"no rename after the trial one", 1, false, 0, 0},
-      {"no rename after two files", 3, false, 2, 2},
+      {"no rename after the trial one", 1, false, "", 0, refused, 0, kOldStays},
+      {"no rename after two files", 3, false, "", 2, refused, 2,
+       "The report on the FTP server is part new, part old: 2 files new, 2 files old."},
       // Each old copy is first renamed aside.
-      {"onto free names only, stopping before an old copy goes aside", 3, true, 1, 1},
+      {"onto free names only, stopping before an old copy goes aside", 3, true, "", 1, refused, 1,
+       "The report on the FTP server is part new, part old: 1 file new, 3 files old."},
       // The old copy cannot come back: the new one goes in under its own name.
-      {"onto free names only, stopping once an old copy is aside", 4, true, 1, 2},
+      {"onto free names only, stopping once an old copy is aside", 4, true, "", 1, refused, 2,
+       "The report on the FTP server is part new, part old: 2 files new, 2 files old."},
+      // The new copy cannot take the freed name: the old one is renamed back.
+      {"onto free names only, the first new copy refused its name", -1, true, "0", 0, refused, 0, kOldStays},
+      {"onto free names only, the second new copy refused its name", -1, true, "1", 1, refused, 1,
+       "The report on the FTP server is part new, part old: 1 file new, 3 files old."},
+      // A failure of the moment is no rule about free names: nothing goes
+      // aside (the rename limit would keep an old copy there and put the new
+      // one in its place).
+      {"onto free names only, the first new copy answered 450", 2, true, "0:450", 0, "450 Rename refused.", 0,
+       kOldStays},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FtpServerOptions options;
     options.renameLimit = c.renameLimit;
     options.renameOntoFreeOnly = c.ontoFreeOnly;
+    options.refuseRenameInAfter = c.refuseRenameIn;
     ASSERT_TRUE(StartServer(options));
     const auto old = PutOldReport();
     CaughtShellLink link;
     EXPECT_FALSE(item.DeliverReport());
-    const std::string state =
-        c.fresh == 0 ? kOldStays
-                     : "The report on the FTP server is part new, part old: " + std::to_string(c.fresh) +
-                           " files new, " + std::to_string(listed.size() - c.fresh) + " files old.";
     EXPECT_EQ(link.lines, (std::vector<std::string>{"Uploading files to FTP 127.0.0.1 ...",
                                                     "Failed uploading: " + listed[c.failedAt].local + " to /www/Stats/" +
-                                                        listed[c.failedAt].remote + ": 550 Rename refused.",
-                                                    state, "Uploading to FTP failed."}));
+                                                        listed[c.failedAt].remote + ": " + c.reason,
+                                                    c.state, "Uploading to FTP failed."}));
     std::map<std::string, std::string> expected;
     for (size_t i = 0; i < listed.size(); ++i)
       expected[listed[i].remote] = i < c.fresh ? kFresh.at(listed[i].remote) : old.at(listed[i].remote);
@@ -405,6 +438,154 @@ TEST_F(FtpUploadTest, AServerThatCannotRenameGetsTheReportInPlaceAndSaysSo) {
   EXPECT_EQ(ReadAll(root / "www" / "Stats" / "index.html"), "<html>index</html>");
 }
 
+// A server that takes the report only in place and fails part-way holds a
+// report part new, part old: a line counts the files, and names the one whose
+// transfer failed once its data had begun (it may be cut short), which is
+// neither new nor old. The in-place line comes first.
+TEST_F(FtpUploadTest, AnInPlaceUploadThatFailsPartWaySaysWhatTheServerHolds) {
+  targets.ListFiles();
+  const std::vector<Listed> listed = ListedFiles(targets, report);
+  ASSERT_EQ(listed.size(), 4u);
+  const std::string second = listed[1].remote, secondName = fs::path(second).filename().string();
+  // Long enough to be cut, and to be stopped part-way.
+  const std::string big(4 << 20, 'b');
+  WriteAll(listed[1].local, big);
+  std::map<std::string, std::string> fresh = kFresh;
+  fresh[second] = big;
+  const std::string failedSecond = "Failed uploading: " + listed[1].local + " to /www/Stats/" + second;
+  const std::string cut = "This file may be incomplete on the FTP server: /www/Stats/" + second;
+  const std::string temporaryNames = "The FTP server refuses temporary names: the report is uploaded in place.";
+  const std::string noRenames = "The FTP server refuses to rename files: the report is uploaded in place.";
+  struct Case {
+    const char* what;
+    FtpServerOptions options;
+    bool stopInSecond;  // Stop is pressed once the second file's data moves
+    std::string secondHolds;
+    std::vector<std::string> lines;
+  };
+  FtpServerOptions secondFull, secondRefused, stopped, stoppedNoRename;
+  secondFull.storeExtensions = secondRefused.storeExtensions = stopped.storeExtensions = "html,gif,png";
+  secondFull.replyAfterData = "550:" + secondName;
+  secondRefused.refuseStoreExactly = secondName;
+  stoppedNoRename.noRename = true;
+  const Case cases[] = {
+      {"the second file's data answered 550", secondFull, false, big.substr(0, 100),
+       {temporaryNames, failedSecond + ": 550 There is not enough space on the disk.", cut,
+        "The report on the FTP server is part new, part old: 1 file new, 2 files old.", "Uploading to FTP failed."}},
+      // Refused before its data: its old copy stays whole.
+      {"the second file refused", secondRefused, false, "old " + second,
+       {temporaryNames, failedSecond + ": 550 Refused by the test server.",
+        "The report on the FTP server is part new, part old: 1 file new, 3 files old.", "Uploading to FTP failed."}},
+      {"a stop during the second file", stopped, true, "",
+       {temporaryNames, cut, "The report on the FTP server is part new, part old: 1 file new, 2 files old.",
+        "User break."}},
+      {"a stop during the second file on a server that cannot rename", stoppedNoRename, true, "",
+       {noRenames, cut, "The report on the FTP server is part new, part old: 1 file new, 2 files old.",
+        "User break."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(StartServer(c.options));
+    const auto old = PutOldReport();
+    std::atomic<uint8_t> stop{0};
+    SetTransferStopFlag(&stop);
+    // The first progress of a file may come before its STOR: the second comes
+    // with data. The status line of the last upload stays until the next.
+    item.statusText = AnsiString();
+    StoppingLink link(&stop, c.stopInSecond ? "Uploading 1) - " : "never", 2);
+    EXPECT_FALSE(item.DeliverReport());
+    std::vector<std::string> lines = {"Uploading files to FTP 127.0.0.1 ..."};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(link.lines, lines);
+    auto found = Contents(stats());
+    EXPECT_EQ(found[listed[0].remote], fresh.at(listed[0].remote));
+    if (c.stopInSecond) {
+      EXPECT_LT(found[second].size(), big.size());
+    } else {
+      EXPECT_EQ(found[second], c.secondHolds);
+    }
+    for (size_t i = 2; i < listed.size(); ++i) EXPECT_EQ(found[listed[i].remote], old.at(listed[i].remote));
+    EXPECT_EQ(TakeTemporaries(found), 0u);
+    SetTransferStopFlag(nullptr);
+    server.Stop();
+  }
+}
+
+// A server that renames only onto free names, whose limit stops the renaming
+// once an old copy is aside, and that will not store the file under its own
+// name either: the page is missing, and a line says where its old copy is.
+TEST_F(FtpUploadTest, APageThatCannotComeBackIsNamedWithItsOldCopy) {
+  targets.ListFiles();
+  const std::vector<Listed> listed = ListedFiles(targets, report);
+  FtpServerOptions options;
+  options.renameOntoFreeOnly = true;
+  options.renameLimit = 2;  // the trial rename and the old index going aside
+  options.refuseStoreExactly = "index.html";
+  ASSERT_TRUE(StartServer(options));
+  const auto old = PutOldReport();
+  CaughtShellLink link;
+  EXPECT_FALSE(item.DeliverReport());
+  const std::string aside = "/www/Stats/index.html.tmp" + std::to_string(getpid()) + "_2";
+  EXPECT_EQ(link.lines,
+            (std::vector<std::string>{
+                "Uploading files to FTP 127.0.0.1 ...",
+                "Failed uploading: " + listed[0].local + " to /www/Stats/index.html: 550 Rename refused.",
+                "Missing on the FTP server: /www/Stats/index.html; its old copy is " + aside,
+                "The report on the FTP server is part new, part old: 0 files new, 3 files old.",
+                "Uploading to FTP failed."}));
+  auto expected = old;
+  expected.erase("index.html");
+  expected[fs::path(aside).filename().string()] = old.at("index.html");
+  EXPECT_EQ(Contents(stats()), expected);
+}
+
+// A server that stops answering half-way through the renaming: the renaming
+// stops at the rename the server leaves unanswered, and so does the removal
+// of the temporaries, at its first one; the lines say what the server holds.
+TEST_F(FtpUploadTest, ASilentServerStopsTheRenamingAndTheCleanUpAtItsFirstTimeOut) {
+  FtpServerOptions options;
+  options.silentAfterRenames = 2;  // the trial rename and the first file
+  ASSERT_TRUE(StartServer(options));
+  const auto old = PutOldReport();
+  std::vector<vFtpUpload> uploads;
+  for (const char* name : {"a.html", "b.html", "c.html", "d.html"}) {
+    WriteAll(base / "flat" / name, std::string("new ") + name);
+    WriteAll(stats() / name, std::string("old ") + name);
+    uploads.push_back({AnsiString((base / "flat" / name).string()), std::string("/www/Stats/") + name, ""});
+  }
+  TFtpClient client;
+  item.SetupClient(&client);
+  client.Timeout = 2;  // the usual 15 seconds, shortened for the test
+  ASSERT_TRUE(client.Connect());
+  ASSERT_TRUE(client.TypeBinary());
+  CaughtShellLink link;
+  EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
+  EXPECT_EQ(link.lines,
+            (std::vector<std::string>{
+                "Failed uploading: " + uploads[1].local.str() + " to /www/Stats/b.html: the server did not answer",
+                "The report on the FTP server is part new, part old: 1 file new, 3 files old.",
+                "Temporary files left on the FTP server: 3 in /www/Stats"}));
+  server.Stop();
+  auto found = Contents(stats());
+  EXPECT_EQ(TakeTemporaries(found), 3u);
+  EXPECT_EQ(found["a.html"], "new a.html");
+  for (const char* name : {"b.html", "c.html", "d.html"}) EXPECT_EQ(found[name], std::string("old ") + name);
+}
+
+// A folder test whose PWD fails answers no, and never with the folder an
+// earlier PWD reported.
+TEST_F(FtpUploadTest, AFailedPwdDoesNotAnswerWithThePreviousFolder) {
+  ASSERT_TRUE(StartServer());
+  TFtpClient client;
+  item.SetupClient(&client);
+  ASSERT_TRUE(client.Connect());
+  AnsiString reason;
+  EXPECT_TRUE(item.RemoteFolderExists("/www/Stats", &client, &reason));
+  server.Stop();
+  EXPECT_FALSE(item.RemoteFolderExists("/www/Stats", &client, &reason));
+  EXPECT_TRUE(reason == "connection refused" || reason == "the server closed the connection") << reason.str();
+}
+
 // A login that fails says why: the connection's error, or the server's
 // reply to the password.
 TEST_F(FtpUploadTest, AnUnreachableServerFails) {
@@ -416,7 +597,7 @@ TEST_F(FtpUploadTest, AnUnreachableServerFails) {
     const char* password;
     std::string reason;  // a part of the reason line
   };
-  const Case cases[] = {{"nothing listens", FreeLocalPort(), "secret", "onnect"},
+  const Case cases[] = {{"nothing listens", FreeLocalPort(), "secret", "Reason: connection refused"},
                         {"a wrong password", server.Port(), "wrong", "Reason: 530 Authentication failed."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -162,11 +162,16 @@ TEST(StopSignals, AnUnhonouredStopEndsTheRunAndRemovesTheMarkedFiles) {
       if (lock.TryLock(AnsiString(dir / "rep_files")) != TFolderLock::Outcome::Locked) _exit(97);
       RemoveOnForcedEnd(dir / "staged");
       ForgetForcedEndMark(RemoveOnForcedEnd(dir / "forgotten"));
-      // Lines the run would have said itself come first; dropped ones never.
+      // Lines the run would have said itself come first, each once, as they
+      // stand last; dropped ones never.
       AddForcedEndLine("Dropped.");
       ForgetForcedEndLines();
       AddForcedEndLine("Delivered to A.");
+      const int left = AddForcedEndLine("Left: 3.");
+      ForgetForcedEndLine(AddForcedEndLine("Said by the run."));
       AddForcedEndLine("Delivered to B.");
+      AddForcedEndLine("Delivered to A.");
+      ReplaceForcedEndLine(left, "Left: 2.");
       TStopSignals signals;
       signals.EndUnhonouredStop(std::chrono::milliseconds(100), "Ended.");
       raise(signal);
@@ -176,7 +181,7 @@ TEST(StopSignals, AnUnhonouredStopEndsTheRunAndRemovesTheMarkedFiles) {
     EXPECT_FALSE(std::filesystem::exists(dir / "staged"));
     EXPECT_EQ(dir.Read("forgotten"), "put in place");
     EXPECT_EQ(dir.Read("own"), "not ours to remove");
-    EXPECT_EQ(dir.Read("out"), "Delivered to A.\nDelivered to B.\nEnded.\n");
+    EXPECT_EQ(dir.Read("out"), "Delivered to A.\nLeft: 2.\nDelivered to B.\nEnded.\n");
     TFolderLock next;
     EXPECT_EQ(next.TryLock(AnsiString(dir / "rep_files")), TFolderLock::Outcome::Locked);
   }
@@ -184,28 +189,36 @@ TEST(StopSignals, AnUnhonouredStopEndsTheRunAndRemovesTheMarkedFiles) {
 
 // Once the renames of a delivery have begun they run to their end: the
 // forced end waits for the hold to go, and the run then has its grace time
-// again before it is ended.
+// again, counted from the hold's end: a run that ends within it ends as it
+// would have, one that is blocked still is ended.
 TEST(StopSignals, AHoldRunsToItsEndBeforeAForcedEnd) {
-  TempFolder dir;
-  dir.Write("target", "old");
-  dir.Write("target.tmp", "new");
-  const ChildEnd end = RunChild(dir / "out", [&] {
-    const int mark = RemoveOnForcedEnd(dir / "target.tmp");
-    TStopSignals signals;
-    signals.EndUnhonouredStop(std::chrono::milliseconds(100), "Ended.");
-    {
-      THoldForcedEnd renaming;
-      raise(SIGTERM);
-      // Far beyond the grace time: a forced end now would take the copy.
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
-      if (rename((dir / "target.tmp").c_str(), (dir / "target").c_str()) != 0) _exit(96);
-      ForgetForcedEndMark(mark);
-    }
-    BlockForEver();
-  });
-  EXPECT_EQ(end.status, 143);
-  EXPECT_EQ(dir.Read("target"), "new");
-  EXPECT_FALSE(std::filesystem::exists(dir / "target.tmp"));
+  for (const bool endsInTime : {false, true}) {
+    SCOPED_TRACE(endsInTime ? "the run ends right after the hold" : "the run is blocked after the hold");
+    TempFolder dir;
+    dir.Write("target", "old");
+    dir.Write("target.tmp", "new");
+    const ChildEnd end = RunChild(dir / "out", [&] {
+      const int mark = RemoveOnForcedEnd(dir / "target.tmp");
+      {
+        TStopSignals signals;
+        signals.EndUnhonouredStop(std::chrono::milliseconds(1000), "Ended.");
+        {
+          THoldForcedEnd renaming;
+          raise(SIGTERM);
+          // Well beyond the grace time: a forced end now would take the copy.
+          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+          if (rename((dir / "target.tmp").c_str(), (dir / "target").c_str()) != 0) _exit(96);
+          ForgetForcedEndMark(mark);
+        }
+        if (!endsInTime) BlockForEver();
+      }
+      _exit(7);
+    });
+    EXPECT_EQ(end.status, endsInTime ? 7 : 143);
+    EXPECT_EQ(dir.Read("out"), endsInTime ? "" : "Ended.\n");
+    EXPECT_EQ(dir.Read("target"), "new");
+    EXPECT_FALSE(std::filesystem::exists(dir / "target.tmp"));
+  }
 }
 
 // A run that honours the stop in time (the object goes) is never ended by
