@@ -172,6 +172,8 @@ bool StartFtpServer(TestServer& server, const std::string& root, const std::stri
   if (!options.replyAfterData.empty()) argv.push_back("--reply-after-data=" + options.replyAfterData);
   if (options.silentAfterRenames >= 0)
     argv.push_back("--silent-after-renames=" + std::to_string(options.silentAfterRenames));
+  if (options.closeAfterRenames >= 0)
+    argv.push_back("--close-after-renames=" + std::to_string(options.closeAfterRenames));
   if (!options.refuseStoreExactly.empty()) argv.push_back("--refuse-store-exactly=" + options.refuseStoreExactly);
   if (!options.refuseRenameInAfter.empty()) argv.push_back("--refuse-rename-in-after=" + options.refuseRenameInAfter);
   for (const std::string& a : {std::to_string(port), root, user, password}) argv.push_back(a);

@@ -72,6 +72,7 @@ struct FtpServerOptions {
   // by a server whose disk filled up during the transfer.
   std::string replyAfterData;
   int silentAfterRenames = -1;      // after this many renames the server answers nothing more
+  int closeAfterRenames = -1;       // after this many renames the server closes every connection
   std::string refuseStoreExactly;   // a STOR of this one name is answered 550; its temporaries are stored
   // "N[:CODE]": after N files that came by STOR were renamed onto their own
   // names, each further such RNTO is answered CODE (550 unless given).

@@ -23,6 +23,9 @@
 #   --silent-after-renames=N
 #                          after its Nth RNTO answers nothing more, on any
 #                          connection, and greets no new one
+#   --close-after-renames=N
+#                          after its Nth RNTO closes each connection at its
+#                          next command, and each new one at once
 #   --refuse-store-exactly=NAME
 #                          answers 550 to a STOR of the file NAME, and only of
 #                          it (its temporaries are stored)
@@ -55,6 +58,7 @@ reply_after_data, reply_after_data_for = None, ""
 if option("--reply-after-data") is not None:
     reply_after_data, _, reply_after_data_for = option("--reply-after-data").partition(":")
 silent_after = None if option("--silent-after-renames") is None else int(option("--silent-after-renames"))
+close_after = None if option("--close-after-renames") is None else int(option("--close-after-renames"))
 refuse_exactly = option("--refuse-store-exactly")
 rename_in_limit, rename_in_refusal = None, "550"
 if option("--refuse-rename-in-after") is not None:
@@ -72,7 +76,8 @@ write_failure_texts = {"550": "There is not enough space on the disk.", "552": "
                        "452": "Insufficient storage space."}
 # One server process serves one test: the counts hold across its connections.
 # "stored": the paths of the files that came by STOR, followed through renames.
-state = {"renames": 0, "rename_asked": False, "renames_in": 0, "silent": False, "stored": set()}
+# "gone": None while the server works, else "silent" or "closing".
+state = {"renames": 0, "rename_asked": False, "renames_in": 0, "gone": None, "stored": set()}
 
 port, root, user, password = int(args[0]), args[1], args[2], args[3]
 authorizer = DummyAuthorizer()
@@ -121,13 +126,17 @@ class Handler(base):
     reply_after_data = None
 
     def handle(self):
-        if not state["silent"]:
+        if state["gone"] is None:
             return super().handle()
         self.on_connect()
+        if state["gone"] == "closing":
+            self.close()
 
     def pre_process_command(self, line, cmd, arg):
-        if not state["silent"]:
+        if state["gone"] is None:
             return super().pre_process_command(line, cmd, arg)
+        if state["gone"] == "closing":
+            self.close()
 
     def ftp_STOR(self, file, mode="w"):
         name = os.path.basename(file)
@@ -172,7 +181,9 @@ class Handler(base):
                 state["stored"].discard(source)
                 state["stored"].add(path)
             if silent_after is not None and state["renames"] >= silent_after:
-                state["silent"] = True
+                state["gone"] = "silent"
+            if close_after is not None and state["renames"] >= close_after:
+                state["gone"] = "closing"
         return done
 
     def ftp_DELE(self, path):

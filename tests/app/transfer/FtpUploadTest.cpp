@@ -539,37 +539,50 @@ TEST_F(FtpUploadTest, APageThatCannotComeBackIsNamedWithItsOldCopy) {
   EXPECT_EQ(Contents(stats()), expected);
 }
 
-// A server that stops answering half-way through the renaming: the renaming
-// stops at the rename the server leaves unanswered, and so does the removal
-// of the temporaries, at its first one; the lines say what the server holds.
-TEST_F(FtpUploadTest, ASilentServerStopsTheRenamingAndTheCleanUpAtItsFirstTimeOut) {
-  FtpServerOptions options;
-  options.silentAfterRenames = 2;  // the trial rename and the first file
-  ASSERT_TRUE(StartServer(options));
-  const auto old = PutOldReport();
-  std::vector<vFtpUpload> uploads;
-  for (const char* name : {"a.html", "b.html", "c.html", "d.html"}) {
-    WriteAll(base / "flat" / name, std::string("new ") + name);
-    WriteAll(stats() / name, std::string("old ") + name);
-    uploads.push_back({AnsiString((base / "flat" / name).string()), std::string("/www/Stats/") + name, ""});
+// A server that stops answering, or closes every connection, half-way
+// through the renaming (just after answering a rename): the renaming stops at
+// the next rename, and the lines say why in words and what the server holds.
+// The removal of the temporaries stops at the first one left unanswered.
+TEST_F(FtpUploadTest, AServerGoneHalfWayThroughTheRenamingLeavesLinesThatSayWhatItHolds) {
+  struct Case {
+    const char* what;
+    bool silent;
+    std::string reason;
+  };
+  const Case cases[] = {{"silent", true, "the server did not answer"},
+                        {"closing every connection", false, "the server closed the connection"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FtpServerOptions options;
+    // The trial rename and the first file.
+    (c.silent ? options.silentAfterRenames : options.closeAfterRenames) = 2;
+    ASSERT_TRUE(StartServer(options));
+    std::vector<vFtpUpload> uploads;
+    for (const char* name : {"a.html", "b.html", "c.html", "d.html"}) {
+      WriteAll(base / "flat" / name, std::string("new ") + name);
+      WriteAll(stats() / name, std::string("old ") + name);
+      uploads.push_back({AnsiString((base / "flat" / name).string()), std::string("/www/Stats/") + name, ""});
+    }
+    {
+      TFtpClient client;
+      item.SetupClient(&client);
+      client.Timeout = 2;  // the usual 15 seconds, shortened for the test
+      ASSERT_TRUE(client.Connect());
+      ASSERT_TRUE(client.TypeBinary());
+      CaughtShellLink link;
+      EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
+      EXPECT_EQ(link.lines, (std::vector<std::string>{
+                                "Failed uploading: " + uploads[1].local.str() + " to /www/Stats/b.html: " + c.reason,
+                                "The report on the FTP server is part new, part old: 1 file new, 3 files old.",
+                                "Temporary files left on the FTP server: 3 in /www/Stats"}));
+      server.Stop();
+    }
+    auto found = Contents(stats());
+    EXPECT_EQ(TakeTemporaries(found), 3u);
+    EXPECT_EQ(found["a.html"], "new a.html");
+    for (const char* name : {"b.html", "c.html", "d.html"}) EXPECT_EQ(found[name], std::string("old ") + name);
+    fs::remove_all(stats());
   }
-  TFtpClient client;
-  item.SetupClient(&client);
-  client.Timeout = 2;  // the usual 15 seconds, shortened for the test
-  ASSERT_TRUE(client.Connect());
-  ASSERT_TRUE(client.TypeBinary());
-  CaughtShellLink link;
-  EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
-  EXPECT_EQ(link.lines,
-            (std::vector<std::string>{
-                "Failed uploading: " + uploads[1].local.str() + " to /www/Stats/b.html: the server did not answer",
-                "The report on the FTP server is part new, part old: 1 file new, 3 files old.",
-                "Temporary files left on the FTP server: 3 in /www/Stats"}));
-  server.Stop();
-  auto found = Contents(stats());
-  EXPECT_EQ(TakeTemporaries(found), 3u);
-  EXPECT_EQ(found["a.html"], "new a.html");
-  for (const char* name : {"b.html", "c.html", "d.html"}) EXPECT_EQ(found[name], std::string("old ") + name);
 }
 
 // A folder test whose PWD fails answers no, and never with the folder an
