@@ -195,15 +195,19 @@ bool vFtpProp::FetchLogs() {
         requestOk = 0;
         client->HostFileName = remoteFile;
         client->LocalFileName = AddTimeStampPrefix(localPath);
+        bool raised = false;
+        AnsiString why;
         try {
           client->Get();
         } catch (const Exception& e) {
-          ShellMessage(Tr("Failed downloading: ") + remoteFile + Tr(" to ") + localPath);
-          TellReason(e.Message);
-          failed = true;
-          break;
+          raised = true;
+          why = e.Message;
         } catch (...) {
+          raised = true;
+        }
+        if (raised) {
           ShellMessage(Tr("Failed downloading: ") + remoteFile + Tr(" to ") + localPath);
+          TellReason(why);
           failed = true;
           break;
         }

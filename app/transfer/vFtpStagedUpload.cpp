@@ -266,12 +266,8 @@ void vFtpStagedUpload::CleanUp() {
     if (!unanswered) {
       client_.HostFileName = AnsiString(l.name);
       if (client_.Dele()) {
-        if (!l.mayBeMissing && --counted >= 0) {
-          if (counted == 0)
-            ForgetForcedEndLine(leftLine_);
-          else
-            ReplaceForcedEndLine(leftLine_, LeftLine(counted).str());
-        }
+        if (!l.mayBeMissing && --counted > 0) ReplaceForcedEndLine(leftLine_, LeftLine(counted).str());
+        if (counted == 0) ForgetForcedEndLine(leftLine_);
         continue;
       }
       // Each further removal would wait as long for a server that has

@@ -120,6 +120,22 @@ protected:
   }
   fs::path stats() const { return root / "www" / "Stats"; }
 
+  // Delivers with Stop pressed at the count-th progress that begins with
+  // status ("never": no Stop); the message lines after the opening one.
+  std::vector<std::string> DeliverStoppingAt(const std::string& status, int count, bool& delivered) {
+    std::atomic<uint8_t> stop{0};
+    SetTransferStopFlag(&stop);
+    // The status line of the last upload stays until the next.
+    item.statusText = AnsiString();
+    StoppingLink link(&stop, status, count);
+    delivered = item.DeliverReport();
+    SetTransferStopFlag(nullptr);
+    EXPECT_FALSE(link.lines.empty());
+    if (link.lines.empty()) return {};
+    EXPECT_EQ(link.lines[0], "Uploading files to FTP 127.0.0.1 ...");
+    return std::vector<std::string>(link.lines.begin() + 1, link.lines.end());
+  }
+
   // The report's files as they arrive, by their names below the folder.
   inline static const std::map<std::string, std::string> kFresh = {{"index.html", "<html>index</html>"},
                                                                    {"img/bar.gif", "GIF89a bar"},
@@ -308,17 +324,12 @@ TEST_F(FtpUploadTest, TheReportChangesOnTheServerAllAtOnceOrNotAtAll) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(StartServer(c.options));
     const auto old = PutOldReport();
-    std::atomic<uint8_t> stop{0};
-    SetTransferStopFlag(&stop);
-    StoppingLink link(&stop, c.stopAt.empty() ? "never" : c.stopAt);
-    EXPECT_EQ(item.DeliverReport(), c.delivered);
-    std::vector<std::string> lines = {"Uploading files to FTP 127.0.0.1 ..."};
-    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
-    EXPECT_EQ(link.lines, lines);
+    bool delivered = false;
+    EXPECT_EQ(DeliverStoppingAt(c.stopAt.empty() ? "never" : c.stopAt, 1, delivered), c.lines);
+    EXPECT_EQ(delivered, c.delivered);
     auto found = Contents(stats());
     EXPECT_EQ(TakeTemporaries(found), c.left);
     EXPECT_EQ(found, c.delivered ? kFresh : old);
-    SetTransferStopFlag(nullptr);
     server.Stop();
   }
 }
@@ -487,16 +498,11 @@ TEST_F(FtpUploadTest, AnInPlaceUploadThatFailsPartWaySaysWhatTheServerHolds) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(StartServer(c.options));
     const auto old = PutOldReport();
-    std::atomic<uint8_t> stop{0};
-    SetTransferStopFlag(&stop);
     // The first progress of a file may come before its STOR: the second comes
-    // with data. The status line of the last upload stays until the next.
-    item.statusText = AnsiString();
-    StoppingLink link(&stop, c.stopInSecond ? "Uploading 1) - " : "never", 2);
-    EXPECT_FALSE(item.DeliverReport());
-    std::vector<std::string> lines = {"Uploading files to FTP 127.0.0.1 ..."};
-    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
-    EXPECT_EQ(link.lines, lines);
+    // with data.
+    bool delivered = true;
+    EXPECT_EQ(DeliverStoppingAt(c.stopInSecond ? "Uploading 1) - " : "never", 2, delivered), c.lines);
+    EXPECT_FALSE(delivered);
     auto found = Contents(stats());
     EXPECT_EQ(found[listed[0].remote], fresh.at(listed[0].remote));
     if (c.stopInSecond) {
@@ -506,7 +512,6 @@ TEST_F(FtpUploadTest, AnInPlaceUploadThatFailsPartWaySaysWhatTheServerHolds) {
     }
     for (size_t i = 2; i < listed.size(); ++i) EXPECT_EQ(found[listed[i].remote], old.at(listed[i].remote));
     EXPECT_EQ(TakeTemporaries(found), 0u);
-    SetTransferStopFlag(nullptr);
     server.Stop();
   }
 }
