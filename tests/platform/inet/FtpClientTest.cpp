@@ -156,6 +156,40 @@ TEST_F(FtpClientTest, PutStoresAFileRelativeToTheWorkingFolder) {
   EXPECT_EQ(ReadAll(root / "top.html"), "<html>report</html>");
 }
 
+// Whether a failed STOR went out, and whether the server began taking its
+// data: a refusal as its first reply leaves the remote file alone, one after
+// the data (a disk that filled up) does not.
+TEST_F(FtpClientTest, APutTellsWhetherTheServerBeganTakingTheData) {
+  WriteAll(local / "page.html", std::string(300, 'p'));
+  struct Case {
+    const char* what;
+    FtpServerOptions options;
+    int error;
+    bool began, mayHaveBegun;
+  };
+  FtpServerOptions refused, full;
+  refused.refuseStoreExactly = "page.html";
+  full.replyAfterData = "550";
+  const Case cases[] = {{"stored", {}, 0, true, true},
+                        {"refused at once", refused, 550, false, false},
+                        {"refused after the data", full, 550, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.Stop();
+    ASSERT_TRUE(StartFtpServer(server, root.string(), "bob", "secret", c.options));
+    client.Port = AnsiString(std::to_string(server.Port()));
+    ASSERT_TRUE(client.Connect());
+    client.LocalFileName = AnsiString((local / "page.html").string());
+    client.HostFileName = "/page.html";
+    EXPECT_EQ(client.Put(), c.error == 0);
+    EXPECT_EQ(client.LastError, c.error);
+    EXPECT_TRUE(client.TransferCommandSent);
+    EXPECT_EQ(client.TransferBegan, c.began);
+    EXPECT_EQ(client.StoreMayHaveBegun(), c.mayHaveBegun);
+  }
+  EXPECT_EQ(ReadAll(root / "page.html"), std::string(100, 'p'));
+}
+
 TEST_F(FtpClientTest, ActiveModeTransfersToo) {
   client.Passive = false;
   ASSERT_TRUE(client.Connect());
@@ -178,7 +212,8 @@ TEST_F(FtpClientTest, UnreachableServerFailsWithATransportCode) {
   client.Port = AnsiString(std::to_string(FreeLocalPort()));
   EXPECT_FALSE(client.Connect());
   EXPECT_EQ(done.back().second, ftpErrTransport);
-  EXPECT_FALSE(client.ErrorMessage.IsEmpty());
+  EXPECT_EQ(client.ErrorMessage.str(), "connection refused");
+  EXPECT_EQ(client.FailureReason().str(), "connection refused");
 }
 
 }  // namespace
