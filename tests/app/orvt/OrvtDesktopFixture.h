@@ -209,12 +209,21 @@ protected:
     Tool({"xdotool", "mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)});
     Tool({"xdotool", "click", "1"});
   }
-  // Opens the "Project" menu and waits until its popup window is up: a window
+  // A click at a point of a window, wherever the window stands.
+  void ClickIn(const std::string& id, Point at) {
+    Tool({"xdotool", "mousemove", "--window", id, "--sync", std::to_string(at.x), std::to_string(at.y)});
+    Tool({"xdotool", "click", "1"});
+  }
+  // Opens the "Project" menu of the main window (one at the screen's corner
+  // when none is named) and waits until its popup window is up: a window
   // that was not visible before the click (a dialog that is still closing
   // must not pass for it, or the next click would land on the main window).
-  void OpenProjectMenu() {
+  void OpenProjectMenu(const std::string& main = {}) {
     const std::vector<std::string> before = Windows("");
-    Click(kProjectMenu);
+    if (main.empty())
+      Click(kProjectMenu);
+    else
+      ClickIn(main, kProjectMenu);
     EXPECT_TRUE(Poll([&] {
       for (const std::string& id : Windows(""))
         if (std::find(before.begin(), before.end(), id) == before.end() && fs::exists(dumps / (id + ".png")))
@@ -232,8 +241,11 @@ protected:
   // picture the program presented for it: the one presented last before the
   // screenshot, or the one presented while it was taken (a blinking caret
   // presents twice a second, and a loaded machine may take longer than that
-  // to take a screenshot). The screenshot is kept under name.
-  bool ShowsWhatWasPresented(const std::string& id, const std::string& name) {
+  // to take a screenshot). The screenshot is kept under name; shotFits, when
+  // given, must hold for it too (a size the window must have reached).
+  bool ShowsWhatWasPresented(const std::string& id, const std::string& name,
+                             const std::function<bool(const fs::path&)>& shotFits = {},
+                             std::chrono::milliseconds limit = 120s) {
     const fs::path presented = dumps / (id + ".png");
     const fs::path shot = shots / (name + ".png");
     std::string last;
@@ -249,15 +261,26 @@ protected:
       if (!fs::exists(presented)) return false;
       const std::string before = ReadAll(presented);
       if (Tool({"import", "-window", id, shot.string()}) != 0) return false;
+      if (shotFits && !shotFits(shot)) return false;
       const std::string after = ReadAll(presented);
       return equalsShot(before) || (after != before && equalsShot(after));
-    });
+    }, limit);
     if (!same) ADD_FAILURE() << name << ": pixels differing: " << last;
     return same;
   }
 
   bool Shot(const std::string& id, const std::string& name) {
     return Tool({"import", "-window", id, (shots / (name + ".png")).string()}) == 0;
+  }
+
+  // Types a name into the save dialog that holds the keyboard and waits for
+  // the project it writes; empty when none came.
+  fs::path SaveProjectAs(const std::string& name) {
+    Type(name);
+    Keys("Return");
+    fs::path project;
+    Poll([&] { return !(project = FindProject(name + ".prj")).empty(); });
+    return project;
   }
 
   fs::path FindProject(const std::string& file) {

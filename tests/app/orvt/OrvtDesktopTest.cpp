@@ -56,11 +56,8 @@ TEST_F(OrvtDesktop, TheMainWindowShowsItsSurfaceAndTakesClicksKeysAndDialogs) {
   // after the first present on a busy machine: keys typed before that would
   // reach the main window.
   ASSERT_TRUE(WaitForKeyboard(save)) << "the save dialog did not take the keyboard";
-  Type("desktop test");
-  Keys("Return");
-  fs::path project;
-  ASSERT_TRUE(Poll([&] { return !(project = FindProject("desktop test.prj")).empty(); }))
-      << "no project written: " << ReadAll(dir / "orvt.err");
+  const fs::path project = SaveProjectAs("desktop test");
+  ASSERT_FALSE(project.empty()) << "no project written: " << ReadAll(dir / "orvt.err");
   // Site names are kept encoded (base64, filled up with zero bytes).
   EXPECT_NE(ReadAll(project).find("siteStr=\"ZXhhbXBsZS5vcmcA\""), std::string::npos) << ReadAll(project);
 

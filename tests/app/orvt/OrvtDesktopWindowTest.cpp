@@ -109,24 +109,6 @@ protected:
     return main;
   }
 
-  // A click at a point of a window, wherever the window stands.
-  void ClickIn(const std::string& id, Point at) {
-    Tool({"xdotool", "mousemove", "--window", id, "--sync", std::to_string(at.x), std::to_string(at.y)});
-    Tool({"xdotool", "click", "1"});
-  }
-
-  // A window that was not visible before, once the program has presented it.
-  std::string WaitForNewWindow(const std::vector<std::string>& before) {
-    std::string found;
-    Poll([&] {
-      for (const std::string& id : Windows(""))
-        if (std::find(before.begin(), before.end(), id) == before.end() && fs::exists(dumps / (id + ".png")))
-          found = id;
-      return !found.empty();
-    });
-    return found;
-  }
-
   bool ReadPicture(const fs::path& png, Picture* picture) {
     const fs::path ppm = dir / "picture.ppm";
     if (Tool({"convert", png.string(), "-depth", "8", "ppm:" + ppm.string()}) != 0) return false;
@@ -143,27 +125,12 @@ protected:
     return true;
   }
 
-  // A screenshot of the window at the given size that equals, pixel for
-  // pixel, a picture the program presented for it (a caret may blink between
-  // the two: the presented one before and after the screenshot are tried).
+  // A screenshot of the window at the given size that equals a picture the
+  // program presented for it.
   bool ShowsPresentedAtSize(const std::string& id, const std::string& name, int width, int height, Picture* out) {
-    const fs::path presented = dumps / (id + ".png");
-    const fs::path shot = shots / (name + ".png");
-    const auto same = [&](const std::string& picture) {
-      WriteAll(dir / "presented-copy.png", picture);
-      std::string differing;
-      Tool({"compare", "-metric", "AE", shot.string(), (dir / "presented-copy.png").string(), "null:"}, nullptr,
-           &differing);
-      return differing.rfind("0", 0) == 0 && differing.find_first_not_of("0 \n") == std::string::npos;
-    };
-    return Poll(
-        [&] {
-          const std::string before = ReadAll(presented);
-          if (Tool({"import", "-window", id, shot.string()}) != 0) return false;
-          if (!ReadPicture(shot, out) || out->width != width || out->height != height) return false;
-          const std::string after = ReadAll(presented);
-          return same(before) || (after != before && same(after));
-        },
+    return ShowsWhatWasPresented(
+        id, name,
+        [&](const fs::path& shot) { return ReadPicture(shot, out) && out->width == width && out->height == height; },
         60s);
   }
 
@@ -283,9 +250,7 @@ TEST_P(OrvtDesktopWindow, TheAltChordThatAnsweredAMessageBoxLeavesTheMenuBarAlon
   Keys("End");
   Keys("shift+Home");
   Type("example.org");
-  const std::vector<std::string> before = Windows("");
-  ClickIn(main, kProjectMenu);
-  ASSERT_FALSE(WaitForNewWindow(before).empty()) << "the menu did not open";
+  OpenProjectMenu(main);
   ClickIn(main, kNewProjectItem);
   const std::string question = WaitForWindow("^Stop$");
   ASSERT_FALSE(question.empty()) << "no question before the new project";
@@ -294,18 +259,14 @@ TEST_P(OrvtDesktopWindow, TheAltChordThatAnsweredAMessageBoxLeavesTheMenuBarAlon
   ASSERT_TRUE(Poll([&] { return Windows("^Stop$").empty(); })) << "Alt+N did not answer the question";
   ASSERT_TRUE(WaitForKeyboard(main)) << "the keyboard did not come back to the main window";
 
-  const std::vector<std::string> open = Windows("");
   // The edit has the focus back, its text selected: the letters replace it.
   Type("help.org");
   Keys("ctrl+s");  // the new project has no file yet: the save dialog asks for one
-  const std::string save = WaitForNewWindow(open);
+  const std::string save = WaitForWindow("^Save");
   ASSERT_FALSE(save.empty()) << "no save dialog";
   ASSERT_TRUE(WaitForKeyboard(save)) << "the save dialog did not take the keyboard";
-  Type("chord");
-  Keys("Return");
-  fs::path written;
-  ASSERT_TRUE(Poll([&] { return !(written = FindProject("chord.prj")).empty(); }))
-      << "no project written: " << ReadAll(dir / "orvt.err");
+  const fs::path written = SaveProjectAs("chord");
+  ASSERT_FALSE(written.empty()) << "no project written: " << ReadAll(dir / "orvt.err");
   // "help.org", encoded (base64, filled up with a zero byte).
   EXPECT_NE(ReadAll(written).find("siteStr=\"aGVscC5vcmcA\""), std::string::npos) << ReadAll(written);
 }

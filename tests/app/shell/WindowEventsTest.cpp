@@ -428,18 +428,24 @@ TEST_F(WindowEvents, CloseWhileBusyStopsTheRunAndClosesWhenItHasEnded) {
   EXPECT_EQ(ui.Boxes().size(), 1u);
 }
 
-class BusyClose : public RoadsFixture {};
+class BusyClose : public RoadsFixture {
+protected:
+  // A shown window with a log to analyse, and a close queued that the run
+  // meets as soon as it lets window messages through.
+  void QueueACloseForTheRun(bool projectChanged) {
+    WriteLog();
+    // The fixture replaced the lists behind the editors; a shown window paints them.
+    w->srcFrame->RefreshList();
+    w->trgFrame->RefreshList();
+    w->Show();
+    w->SetModified(projectChanged);
+    PostMessage(w->Handle(), WM_CLOSE, 0, 0);
+  }
+};
 
 TEST_F(BusyClose, ACloseArrivingDuringAnAnalysisStopsItAndTheWindowClosesAfterwards) {
-  WriteLog();
   w->previewSuppressed = true;
-  // The fixture replaced the lists behind the editors; a shown window paints them.
-  w->srcFrame->RefreshList();
-  w->trgFrame->RefreshList();
-  w->Show();
-  w->SetModified(false);
-  // The close arrives while the run lets window messages through.
-  PostMessage(w->Handle(), WM_CLOSE, 0, 0);
+  QueueACloseForTheRun(false);
   w->sbAnalyzeClick(w);
   EXPECT_TRUE(w->Visible());
   EXPECT_FALSE(w->IsBusy());
@@ -457,15 +463,10 @@ TEST_F(BusyClose, ACloseArrivingDuringAnAnalysisStopsItAndTheWindowClosesAfterwa
 // comes once the run has ended, without waiting for idle time; Cancel keeps
 // the window and the run stays stopped.
 TEST_F(BusyClose, ACloseDuringAnAnalysisBuildsAndOpensNoReportAndCancelKeepsTheWindow) {
-  WriteLog();
   w->aModule->siteSettings.repViewer = RecordingProgram("viewer.sh", "viewed");
   ui.Display = true;
   w->previewSuppressed = false;
-  w->srcFrame->RefreshList();
-  w->trgFrame->RefreshList();
-  w->Show();
-  w->SetModified(true);
-  PostMessage(w->Handle(), WM_CLOSE, 0, 0);
+  QueueACloseForTheRun(true);
   w->sbAnalyzeClick(w);
   EXPECT_LT(w->aModule->info.linesProcessed, truth.lines);
   EXPECT_TRUE(ui.Boxes().empty());
@@ -487,12 +488,10 @@ TEST_F(BusyClose, ACloseDuringAnAnalysisBuildsAndOpensNoReportAndCancelKeepsTheW
 }
 
 // A close during "Build and send report" stops the run before anything is
-// built or delivered; the targets keep what they had.
-TEST_F(BusyClose, ACloseDuringBuildAndSendDeliversNothing) {
-  WriteLog();
-  w->Show();
-  w->SetModified(false);
-  PostMessage(w->Handle(), WM_CLOSE, 0, 0);
+// built or delivered (the targets keep what they had), and the window closes
+// once the run has ended, with no idle time in between.
+TEST_F(BusyClose, ACloseDuringBuildAndSendDeliversNothingAndTheWindowClosesOnceTheRunHasEnded) {
+  QueueACloseForTheRun(false);
   w->miBuildReportsAndSendClick(w);
   EXPECT_TRUE(w->sendingFailed);
   EXPECT_FALSE(fs::exists(dir / "out" / "report.html"));
