@@ -163,6 +163,8 @@ TEST_P(OrvtDesktopWindow, AResizeOfTheHeightAloneLaysTheBottomPanelOutAgain) {
   const std::string main = StartMainWindow();
   if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "xvfb.log");
   ASSERT_FALSE(main.empty());
+  // The pointer away from the window: nothing under it lights up in one picture only.
+  Tool({"xdotool", "mousemove", "--sync", "1270", "1010"});
   Picture before;
   ASSERT_TRUE(ShowsPresentedAtSize(main, "resize-" + Mode() + "-before", kWidth, kHeight, &before));
 
