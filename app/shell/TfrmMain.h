@@ -342,8 +342,9 @@ public:
   // Connects the handlers above (and the project commands) to the window's
   // events and controls, leaving any handler already set alone.
   void HookWindowEvents();
-  // A close asked for while busy: the run was told to stop, and the window
-  // closes once the run has ended (at the next idle time).
+  // A close asked for while busy: the run was told to stop, builds, delivers
+  // and opens no report, and the close comes again as soon as the run has
+  // ended (the question about an unsaved project may still keep the window).
   bool closeAfterRun = false;
   // The window procedure that was in place before the drop handler.
   TWndMethod formWindowProc;

@@ -88,11 +88,6 @@ void TfrmMain::ApplicationEvents1Idle(TObject*, bool&) {
   // lists; edits wait until it has ended (a dialog opened during the run may
   // give idle time too).
   if (IsBusy() || commandLineRun) return;
-  if (closeAfterRun) {
-    closeAfterRun = false;
-    PostMessage(Handle(), WM_CLOSE, 0, 0);
-    return;
-  }
   if (!droppedWhileBusy.empty()) {
     const std::vector<WideString> names = std::move(droppedWhileBusy);
     droppedWhileBusy.clear();

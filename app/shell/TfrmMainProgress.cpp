@@ -17,6 +17,8 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdLists.h"
 #include "platform/vcl/TrayIcon.h"
+#include "platform/win32/MessageLoop.h"
+#include "platform/win32/Messages.h"
 
 namespace {
 
@@ -110,6 +112,10 @@ void TfrmMain::SetBusy(bool busy) {
                                                              miPreviewReport, miBuildReportsAndSend,
                                                              miCreateandview1})
     item->SetEnabled(enabled);
+  // A close asked for during the run comes back now that the run has ended:
+  // the run may have been started from a message pumped during idle work,
+  // after which no idle time comes until the next input.
+  if (!busy && closeAfterRun && !commandLineRun && HandleAllocated()) PostMessage(Handle(), WM_CLOSE, 0, 0);
 }
 
 void TfrmMain::sbStopAnalyzeClick(TObject*) {

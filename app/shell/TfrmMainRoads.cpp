@@ -111,7 +111,7 @@ void TfrmMain::sbAnalyzeClick(TObject* sender) {
   const auto started = std::chrono::steady_clock::now();
   BusyState busy(*this, true);
   int result = AnalyseSources(false);
-  if (result == 1) {
+  if (result == 1 && !closeAfterRun) {
     if (commandLineRun) {
       // Nobody is there to answer a dialog in an unattended run.
       AddLogMessage(Tr("No log file found."));
@@ -121,7 +121,9 @@ void TfrmMain::sbAnalyzeClick(TObject* sender) {
       result = AnalyseSources(false);
     }
   }
-  if (result == 0 && !previewSuppressed) miPreviewReportClick(nullptr);
+  // A run ended by closing the window was cut short on the way out: its
+  // report would show part of the logs, opened after the window has gone.
+  if (result == 0 && !previewSuppressed && !closeAfterRun) miPreviewReportClick(nullptr);
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   char secondsText[32];
@@ -154,10 +156,12 @@ void TfrmMain::miPreviewReportClick(TObject* sender) {
     sbAnalyzeClick(sender);
     return;
   }
+  if (closeAfterRun) return;
   BusyState busy(*this, sender != nullptr);
   TFolderLock staging;
   if (!LockReportFolder(staging)) return;
-  if (BuildReport(aModule->repTargeter.templateName)) OpenReportViewer();
+  // A build already under way when the window was closed ends, but nothing opens.
+  if (BuildReport(aModule->repTargeter.templateName) && !closeAfterRun) OpenReportViewer();
 }
 
 bool TfrmMain::OpenReportViewer() {

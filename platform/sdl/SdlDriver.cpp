@@ -390,6 +390,10 @@ POINT SdlWindowDriver::ScreenPoint(uint32_t windowId, int x, int y) const {
 
 void SdlWindowDriver::HandleWindowEvent(const SDL_Event& e) {
   const HWND hwnd = FromId(e.window.windowID);
+  // A window closed by the chord that answered it (Alt+N on a message box)
+  // has gone before its focus loss is read; the keyboard left it all the
+  // same, and Alt, still held, is only pressed again on the window below.
+  if (!hwnd && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keyboardMoves_.KeyboardLeft();
   if (!hwnd) return;
   const RECT r = WindowRectOf(hwnd);
   switch (e.window.event) {

@@ -387,7 +387,12 @@ void TDateTimePicker::Dispatch(TMessage& message) {
     return;
   }
   // The focused part is highlighted only while the picker has the focus.
-  if (message.Msg == WM_SETFOCUS) Invalidate();
+  // Reached by Tab or Shift+Tab, the picker starts at its first part, as
+  // desktop pickers do: a whole value typed then lands part by part.
+  if (message.Msg == WM_SETFOCUS) {
+    if (GetKeyState(VK_TAB) < 0) SelectField(0);
+    Invalidate();
+  }
   if (message.Msg == WM_KILLFOCUS) {
     SelectField(field_);
     SetDroppedDown(false);

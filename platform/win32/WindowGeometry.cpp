@@ -196,7 +196,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
   if (!(wp.flags & SWP_NOREDRAW) && (moved || sized || restacked || wasVisible != nowVisible ||
                                      (wp.flags & SWP_FRAMECHANGED))) {
     if (!topLevel && wasVisible && (moved || sized || !nowVisible)) InvalidateWindow(w->parent, &oldRect, true, ChildPaint::Unclipped);
-    if (nowVisible && !wasVisible) {
+    // A child moved inside its parent leaves its pixels behind: it and
+    // everything in it paint afresh at the new place, as a window shown again.
+    if (nowVisible && (!wasVisible || (moved && !topLevel))) {
       RepaintShown(hwnd);
     } else if (nowVisible && (moved || sized || clientChanged || (wp.flags & SWP_FRAMECHANGED))) {
       InvalidateWindow(hwnd, nullptr, true, ChildPaint::Unclipped);

@@ -428,18 +428,24 @@ TEST_F(WindowEvents, CloseWhileBusyStopsTheRunAndClosesWhenItHasEnded) {
   EXPECT_EQ(ui.Boxes().size(), 1u);
 }
 
-class BusyClose : public RoadsFixture {};
+class BusyClose : public RoadsFixture {
+protected:
+  // A shown window with a log to analyse, and a close queued that the run
+  // meets as soon as it lets window messages through.
+  void QueueACloseForTheRun(bool projectChanged) {
+    WriteLog();
+    // The fixture replaced the lists behind the editors; a shown window paints them.
+    w->srcFrame->RefreshList();
+    w->trgFrame->RefreshList();
+    w->Show();
+    w->SetModified(projectChanged);
+    PostMessage(w->Handle(), WM_CLOSE, 0, 0);
+  }
+};
 
 TEST_F(BusyClose, ACloseArrivingDuringAnAnalysisStopsItAndTheWindowClosesAfterwards) {
-  WriteLog();
   w->previewSuppressed = true;
-  // The fixture replaced the lists behind the editors; a shown window paints them.
-  w->srcFrame->RefreshList();
-  w->trgFrame->RefreshList();
-  w->Show();
-  w->SetModified(false);
-  // The close arrives while the run lets window messages through.
-  PostMessage(w->Handle(), WM_CLOSE, 0, 0);
+  QueueACloseForTheRun(false);
   w->sbAnalyzeClick(w);
   EXPECT_TRUE(w->Visible());
   EXPECT_FALSE(w->IsBusy());
@@ -447,6 +453,49 @@ TEST_F(BusyClose, ACloseArrivingDuringAnAnalysisStopsItAndTheWindowClosesAfterwa
   EXPECT_TRUE(ui.Boxes().empty());
 
   Application->Idle();
+  ProcessPendingMessages();
+  EXPECT_FALSE(w->Visible());
+}
+
+// The person asked to leave: the run stops, and no report of part of the
+// logs is built or opened (before, the preview built one and started the
+// viewer after the window had gone). The question about the changed project
+// comes once the run has ended, without waiting for idle time; Cancel keeps
+// the window and the run stays stopped.
+TEST_F(BusyClose, ACloseDuringAnAnalysisBuildsAndOpensNoReportAndCancelKeepsTheWindow) {
+  w->aModule->siteSettings.repViewer = RecordingProgram("viewer.sh", "viewed");
+  ui.Display = true;
+  w->previewSuppressed = false;
+  QueueACloseForTheRun(true);
+  w->sbAnalyzeClick(w);
+  EXPECT_LT(w->aModule->info.linesProcessed, truth.lines);
+  EXPECT_TRUE(ui.Boxes().empty());
+
+  ui.Answer(IDCANCEL);
+  ProcessPendingMessages();
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].Text, "Project was changed, save ?");
+  EXPECT_TRUE(w->Visible());
+  EXPECT_FALSE(w->closeAfterRun);
+  EXPECT_FALSE(fs::exists(dir / "rep_files" / "report.html"));
+  EXPECT_FALSE(fs::exists(dir / "viewed"));
+
+  ui.Answer(IDNO);
+  w->Close();
+  EXPECT_FALSE(w->Visible());
+  WaitForLastStart();
+  EXPECT_FALSE(fs::exists(dir / "viewed")) << ReadBytes(Path("viewed"));
+}
+
+// A close during "Build and send report" stops the run before anything is
+// built or delivered (the targets keep what they had), and the window closes
+// once the run has ended, with no idle time in between.
+TEST_F(BusyClose, ACloseDuringBuildAndSendDeliversNothingAndTheWindowClosesOnceTheRunHasEnded) {
+  QueueACloseForTheRun(false);
+  w->miBuildReportsAndSendClick(w);
+  EXPECT_TRUE(w->sendingFailed);
+  EXPECT_FALSE(fs::exists(dir / "out" / "report.html"));
+  EXPECT_FALSE(fs::exists(dir / "rep_files" / "report.html"));
   ProcessPendingMessages();
   EXPECT_FALSE(w->Visible());
 }

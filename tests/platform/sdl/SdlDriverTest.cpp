@@ -55,6 +55,7 @@ LRESULT HearingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
     case WM_MOUSEWHEEL:
     case WM_CLOSE:
+    case WM_SYSCOMMAND:
       Log().push_back({message, wParam, lParam, GetKeyState(VK_LSHIFT) < 0, GetKeyState(VK_RSHIFT) < 0,
                        GetKeyState(VK_LCONTROL) < 0, GetKeyState(VK_RCONTROL) < 0, {}, hwnd});
       return 0;
@@ -118,14 +119,21 @@ protected:
 public:
   void Pump() { ProcessPendingMessages(); }
   void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-  void Key(SDL_Scancode scancode, SDL_Keycode sym, bool down, uint16_t mod = 0) {
+  void Key(SDL_Scancode scancode, SDL_Keycode sym, bool down, uint16_t mod = 0, uint32_t windowId = 0) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = id;
+    e.key.windowID = windowId ? windowId : id;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.scancode = scancode;
     e.key.keysym.sym = sym;
     e.key.keysym.mod = mod;
+    Push(e);
+  }
+  void WindowEvent(uint32_t windowId, SDL_WindowEventID event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = windowId;
+    e.window.event = event;
     Push(e);
   }
   void Text(const char* utf8) {
@@ -336,6 +344,34 @@ TEST_F(SdlDriverTest, TheCaptureKeepsADragGoingOutsideTheWindow) {
   ReleaseCapture();
   Button(-30, 250, false);
   Pump();
+}
+
+TEST_F(SdlDriverTest, TheAltOfAChordThatClosedADialogIsNoAltAloneOnTheWindowBelow) {
+  // Alt+N answered a dialog and closed it while Alt was held: SDL lets go of
+  // the keys as the dialog's window goes (its focus loss names a window that
+  // is gone by then), presses Alt again on the window below, and there the
+  // user lets go of it. That is no press of Alt alone: the menu bar stays.
+  const uint32_t gone = id + 100;
+  Key(SDL_SCANCODE_LALT, SDLK_LALT, true);
+  Key(SDL_SCANCODE_N, SDLK_n, true);
+  Pump();
+  Key(SDL_SCANCODE_N, SDLK_n, false, 0, gone);
+  Key(SDL_SCANCODE_LALT, SDLK_LALT, false, 0, gone);
+  WindowEvent(gone, SDL_WINDOWEVENT_FOCUS_LOST);
+  WindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED);
+  Key(SDL_SCANCODE_LALT, SDLK_LALT, true, KMOD_LALT);
+  Pump();
+  Key(SDL_SCANCODE_LALT, SDLK_LALT, false);
+  Pump();
+  EXPECT_TRUE(Of(WM_SYSCOMMAND).empty());
+  EXPECT_GE(GetKeyState(VK_MENU), 0);
+  // Alt pressed and let go by itself still enters the menu bar.
+  Key(SDL_SCANCODE_LALT, SDLK_LALT, true);
+  Key(SDL_SCANCODE_LALT, SDLK_LALT, false);
+  Pump();
+  auto commands = Of(WM_SYSCOMMAND);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].wParam & 0xFFF0, WPARAM(SC_KEYMENU));
 }
 
 TEST_F(SdlDriverTest, DroppedFilesReachTheWindowAndACloseRequestAsksIt) {

@@ -216,6 +216,50 @@ TEST_F(HeaderDateTest, PickerStoresADateTypedTheWayItIsShown) {
   }
 }
 
+TEST_F(HeaderDateTest, PickerReachedByTabStartsAtItsFirstPartAndAClickOrSetFocusKeepsThePart) {
+  struct PinnedToday {
+    PinnedToday() { previous = SetClock([]() -> TDateTime { return EncodeDate(2031, 6, 15) + EncodeTime(9, 0, 0, 0); }); }
+    ~PinnedToday() { SetClock(previous); }
+    ClockFunction previous;
+  } today;
+  auto* edit = new TEdit(form.get());
+  edit->SetParent(form.get());
+  edit->SetBounds(8, 100, 120, 21);
+  ProcessPendingMessages();
+  const int yearX = picker->ButtonRect().Left - 12;
+  // The focus comes back by Shift+Tab (the edit follows the picker) and by
+  // Tab (from the edit, round to the first control again).
+  for (const unsigned back : {unsigned(kModShift), unsigned(kModNone)}) {
+    SCOPED_TRACE(back);
+    picker->SetDateTime(EncodeDate(2024, 2, 28) + EncodeTime(23, 59, 0, 0));
+    picker->SetFocus();
+    ProcessPendingMessages();
+    Key(VK_HOME);
+    sim.Type("6.5.2022");  // a first edit that ends in the year
+    ProcessPendingMessages();
+    ASSERT_EQ(picker->FieldIndex(), 2);
+    Key(VK_TAB);
+    ASSERT_TRUE(edit->Focused());
+    Key(VK_TAB, back);
+    ASSERT_TRUE(picker->Focused());
+    EXPECT_EQ(picker->FieldIndex(), 0);
+    sim.Type("12.5.23");
+    ProcessPendingMessages();
+    EXPECT_EQ(Shown(), "12.05.2023 23:59");
+  }
+  // A click picks its own part; focus given back by the program (a dialog
+  // closing) keeps the part it had.
+  edit->SetFocus();
+  ProcessPendingMessages();
+  sim.Click(picker->Handle(), yearX, picker->Height() / 2);
+  ProcessPendingMessages();
+  EXPECT_EQ(picker->FieldIndex(), 2);
+  edit->SetFocus();
+  picker->SetFocus();
+  ProcessPendingMessages();
+  EXPECT_EQ(picker->FieldIndex(), 2);
+}
+
 TEST_F(HeaderDateTest, CalendarTheArrowOpensAMonthCalendarBelowAndAClickedDaySetsTheDate) {
   LogPicker();
   ClickArrow();

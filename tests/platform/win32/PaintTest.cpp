@@ -126,6 +126,36 @@ TEST_F(PaintTest, ChildrenShareTheParentsInvalidationUnlessClipped) {
   EXPECT_LT(at(open), at(openKid));
 }
 
+TEST_F(PaintTest, AChildMovedInItsParentRepaintsAllOfItselfDownThroughItsChildren) {
+  // A panel clipping its children, with a child filling it and a grandchild
+  // in that: a layout moves the panel alone (the parent grew taller). No
+  // pixels travel with it, so all three paint afresh at the new place.
+  HWND top = TopLevel(0, 0, 300, 400, WS_CLIPCHILDREN);
+  HWND panel = Child(top, 0, 190, 300, 110, WS_CLIPCHILDREN);
+  HWND pages = Child(panel, 0, 0, 300, 110, WS_CLIPCHILDREN);
+  HWND memo = Child(pages, 4, 24, 292, 82);
+  HWND still = Child(top, 0, 0, 300, 190, WS_CLIPCHILDREN);
+  HWND stillKid = Child(still, 10, 10, 50, 20);
+  Settle();
+  for (const bool shrink : {false, true}) {
+    SCOPED_TRACE(shrink);
+    painted.clear();
+    SetWindowPos(panel, 0, 0, shrink ? 150 : 290, 300, 110, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ProcessPendingMessages();
+    std::map<HWND, RECT> byWindow;
+    for (const Painted& p : painted) byWindow[p.hwnd] = p.area;
+    for (HWND h : {panel, pages, memo}) {
+      ASSERT_TRUE(byWindow.count(h)) << h;
+      RECT client{};
+      GetClientRect(h, &client);
+      EXPECT_EQ(byWindow[h].bottom, client.bottom) << h;
+      EXPECT_EQ(byWindow[h].right, client.right) << h;
+    }
+    // What did not move keeps its pixels.
+    EXPECT_FALSE(byWindow.count(stillKid));
+  }
+}
+
 TEST_F(PaintTest, UpdateWindowPaintsAtOnce) {
   HWND w = TopLevel(0, 0, 50, 50);
   Settle();
