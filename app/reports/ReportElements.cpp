@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -181,9 +182,14 @@ AnsiString RenderTable(vHTMRenderer* r, Attributes& a, zvar& styles) {
       // ranked table with it: the page fails, and the message names the
       // file once.
       const std::string path = r->templateFolder.str() + "/" + Slashed(r->tableTemplate.str());
-      if (!ReadFileBytes(AnsiString(path), tableText)) {
+      int error = 0;
+      if (!ReadFileBytes(AnsiString(path), tableText, &error)) {
         r->elementFailed = true;
-        if (r->FirstTimeMissing(path)) ShellMessage(Translate("Table template not found: ") + AnsiString(path));
+        // One that is there but cannot be read (its mode, a folder) is not missing.
+        if (r->FirstTimeMissing(path))
+          ShellMessage(error == ENOENT ? Translate("Table template not found: ") + AnsiString(path)
+                                       : Translate("Table template cannot be read (") +
+                                             AnsiString(std::strerror(error)) + "): " + AnsiString(path));
       }
     } else {
       ShellMessage(Translate("Table template outside the template folder refused: ") + r->tableTemplate);
