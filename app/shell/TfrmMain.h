@@ -419,8 +419,13 @@ public:
   void miOpenSrcListClick(TObject* sender);
   void miSaveSrcListClick(TObject* sender);
   void miOpenRepListClick(TObject* sender);
-  // Loads a ".trgs" file into the target list, keeping the project's report folder and template.
-  void LoadTargetList(const AnsiString& path);
+  // Loads a ".trgs" file into the target list, keeping the project's report
+  // folder and template. A file holding a damaged value loads nothing: a
+  // message line says so (the line also goes to refusal, when given) and the
+  // result is false.
+  bool LoadTargetList(const AnsiString& path, AnsiString* refusal = nullptr);
+  // The same for a ".srcs" file into the source list.
+  bool LoadSourceList(const AnsiString& path, AnsiString* refusal = nullptr);
   void miSaveRepListClick(TObject* sender);
   void sbPrepareLogFilesClick(TObject* sender);
   void RefreshFileList();
