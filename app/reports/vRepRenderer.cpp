@@ -140,8 +140,7 @@ void vRepRenderer::FreeChartForm(bool pie) {
     timeForm = FreeForm(*imageWriter, timeForms, timeForm, most);
 }
 
-int vRepRenderer::SetTemplate(const AnsiString& path) {
-  files.DeleteAll();
+AnsiString ListTemplateFiles(const AnsiString& path, FOBJLIST<zvar>& files) {
   std::string p = ExpandPathMacros(path).str();
   std::replace(p.begin(), p.end(), '\\', '/');
   const size_t slash = p.rfind('/');
@@ -149,7 +148,6 @@ int vRepRenderer::SetTemplate(const AnsiString& path) {
   std::string mask = slash == std::string::npos ? p : p.substr(slash + 1);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (mask.find_first_of("*?") == std::string::npos) mask += '*';
-  templateFolder = AnsiString(folder);
   const fs::path root = folder.empty() ? fs::path(".") : fs::path(folder);
   ListFolder(root, folder, mask, true, files, 0);
   for (const auto& e : SortedEntries(root)) {
@@ -157,11 +155,18 @@ int vRepRenderer::SetTemplate(const AnsiString& path) {
     if (e.is_directory(ec))
       ListFolder(e.path(), folder + "/" + e.path().filename().string(), mask, false, files, 1);
   }
+  return AnsiString(folder);
+}
+
+int vRepRenderer::SetTemplate(const AnsiString& path) {
+  files.DeleteAll();
+  templateFolder = ListTemplateFiles(path, files);
   return 1;
 }
 
 bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
   missingTold.clear();
+  logTexts.clear();
   IncludeTexts includes;
   includesRead = &includes;
   struct Forget {

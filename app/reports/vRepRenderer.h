@@ -147,6 +147,12 @@ private:
   std::vector<std::unique_ptr<TfrmGrByH>> timeForms;
 };
 
+// The files of a template that a render takes, in rendering order, appended
+// to files as full paths: path is the template folder, a delimiter and a file
+// mask ("*.*"); names beginning with "#" are never taken. Returns the folder,
+// without a trailing delimiter.
+AnsiString ListTemplateFiles(const AnsiString& path, FOBJLIST<zvar>& files);
+
 // A name from a template that must stay inside the folder it is read from or
 // written to: not empty, relative, and without a ".." step. "\" counts as "/".
 bool IsContainedName(std::string_view name);

@@ -150,6 +150,9 @@ public:
   // The last "Build and send" stopped before delivering (no file, no line,
   // a page not built): nothing went out, and no target failed.
   bool deliverySkipped = false;
+  // The last run was refused before it started: its filtered output would
+  // have been made over a log or a file of the report (a line said so).
+  bool runRefused = false;
   TDateTime dropGuardTime = 0;
   TfrmMenuTune* menuTune = nullptr;                    // owned; deleted at destroy
   MaxCoolMovingControl<TPanel>* movingControl = nullptr;  // owned; deleted at destroy
@@ -255,8 +258,14 @@ public:
   void SaveProgramSettings();
 
   // ---- Roads (TfrmMainRoads.cpp) --------------------------------------------
-  // The run's result: 1 when no log file was found, 0 otherwise.
+  // The run's result: 1 when no log file was found, kRunRefused when the
+  // filtered output was refused (runRefused; the exit status becomes 2), 0
+  // otherwise.
   int AnalyseSources(bool detectOnly);
+  // The line that refuses a filtered output that the report build would
+  // overwrite (a page, a copied file, a chart picture); empty when there is
+  // none.
+  AnsiString FilteredOutputOverReport();
   // False when the template is missing or a file of it failed to render or
   // copy; each failure has its message line.
   bool BuildReport(const AnsiString& templateName);

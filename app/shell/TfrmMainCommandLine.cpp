@@ -174,8 +174,9 @@ bool TfrmMain::ProcessCommandLine() {
       } busyEnd{this};
       miBuildReportsAndSendClick(nullptr);
       // With a display the preview builds the report once more; pointless
-      // when the delivery road already found no log file or could not build it.
-      if (!previewSuppressed && commandLineExitCode != 5) PreviewDeliveredReport();
+      // when the delivery road already found no log file or could not build
+      // it, and wrong where the run was refused.
+      if (!previewSuppressed && commandLineExitCode != 5 && !runRefused) PreviewDeliveredReport();
       // A run that stopped before delivering did not fail at any target.
       if (sendingFailed && !request.silent)
         WarnMessage(deliverySkipped ? Tr("No report was sent: the run stopped before delivering it.")
