@@ -114,3 +114,8 @@ AnsiString DecodeMIMEStr(const AnsiString& text, bool* ok) {
   if (zero != std::string::npos) bytes.resize(zero);
   return AnsiString(std::move(bytes));
 }
+
+bool IsSoundSixBitText(const AnsiString& text) {
+  std::string bytes;
+  return DecodeBytes(text.view(), bytes);
+}

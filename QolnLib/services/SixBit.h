@@ -34,6 +34,10 @@ AnsiString EncodeMIMEStr(const AnsiString& text);
 // The decoded bytes up to the first zero byte, so the fill bytes of
 // EncodeMIMEStr disappear. ok (when given) tells whether the text was sound.
 AnsiString DecodeMIMEStr(const AnsiString& text, bool* ok = nullptr);
+// Whether the text could come from the encoder: whole groups of four symbols
+// of the alphabet, CR and LF aside. A value cut short or holding a foreign
+// character is damaged.
+bool IsSoundSixBitText(const AnsiString& text);
 
 // An array of trivially copyable elements (vArray<int> in practice), each
 // stored as its bytes in little-endian order.

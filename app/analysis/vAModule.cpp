@@ -8,9 +8,9 @@
 
 #include "QolnLib/core/Optimum.h"
 #include "QolnLib/services/DirUtils.h"
-#include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/CountingRun.h"
+#include "app/analysis/FilteredOutput.h"
 #include "app/analysis/vApAnalyzer.h"
 #include "app/analysis/vDetectedFile.h"
 #include "app/analysis/vGzReader.h"
@@ -96,10 +96,7 @@ vFieldProvider* vAModule::ChooseLineFormat(vCommonTxtSource* reader) {
 }
 
 void vAModule::OpenFilteredOutput() {
-  const zvar path = MakeAppPathAbsolute(zvar(ExpandPathMacros(siteSettings.filteredOutputPath)));
-  // A path written on Windows ("rep_files\filtered.log") names the file
-  // with "/" here, in the message line too.
-  const AnsiString name(NormalizeSeparators(path.View()));
+  const AnsiString name = FilteredOutputFile(siteSettings);
   bool ok = name.Length() > 0;
   if (ok) {
     std::remove(name.c_str());
@@ -143,6 +140,14 @@ void SortFileSpans(vArray<vOneTempFileSrc*>& files) {
 }
 
 int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
+  // Making the output anew would empty that log before it is read.
+  if (siteSettings.generateFilteredOutput && !detectOnly) {
+    const AnsiString clash = FilteredOutputLogClash(FilteredOutputFile(siteSettings), *lister);
+    if (!clash.IsEmpty()) {
+      ShellMessage(clash);
+      return kRunRefused;
+    }
+  }
   filteredOutput = nullptr;
   noLogReadable = false;
   repTargeter.notReportFiles.clear();

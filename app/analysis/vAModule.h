@@ -83,7 +83,9 @@ public:
   vAModule& operator=(const vAModule&) = delete;
 
   // One run over the lister's files. 1 when the lister named no file at all,
-  // 0 for every other ending (analysed, none usable, detect-only, stopped).
+  // kRunRefused when the settings would have the run destroy one of its logs
+  // (a message line says which; nothing was done), 0 for every other ending
+  // (analysed, none usable, detect-only, stopped).
   int RunAnalysis(vSourceFilesLister* lister, bool detectOnly);
   // The first reader (in list order) that takes the name; null when none does.
   vCommonTxtSource* ChooseReader(const char* name);
@@ -159,6 +161,9 @@ public:
       : name(fileName), firstTime(first), lastTime(last), reader(fileReader), lineFormat(format) {}
   ~vOneTempFileSrc() = default;
 };
+
+// What RunAnalysis answers when it refused to start.
+constexpr int kRunRefused = 2;
 
 // The longest range, in days, a run takes from the log files themselves.
 constexpr double kMaxAutoRangeDays = 365.0;

@@ -188,6 +188,12 @@ void vCustomSiteSettings::LoadCfg(StructTXTReader* cfg) {
   }
 }
 
+AnsiString vCustomSiteSettings::DamagedValueKey(StructTXTReader& cfg) {
+  for (const char* key : {"siteStr", "title", "repViewer", "filteredOutputPath", "mainTitle"})
+    if (!IsSoundSixBitText(cfg.holder.GetValue(key))) return AnsiString(key);
+  return AnsiString();
+}
+
 bool vCustomSiteSettings::LoadCfgText(const AnsiString& text) {
   StructTXTReader root;
   root.ParseText(text, true, false, true);

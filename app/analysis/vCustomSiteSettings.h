@@ -73,6 +73,10 @@ public:
   // Parses a text holding the "CFG" object and loads it; false (settings
   // unchanged) when the text holds no "CFG" object.
   bool LoadCfgText(const AnsiString& text);
+  // The key of the first encoded value of a parsed "CFG" object that no
+  // writer could have made (cut short, or holding a foreign character); empty
+  // when every one is sound. LoadCfg itself takes such a value as absent.
+  static AnsiString DamagedValueKey(StructTXTReader& cfg);
 };
 
 // A charset name that can go into a report page as it is: letters, digits and

@@ -117,10 +117,15 @@ bool PassesFilter(vLogFilter& filter, vFieldProvider& record);
 
 // Applies a FILTER object: a file's first object (an empty name: the built-in
 // default text). False when nothing was applied (a missing file, a text
-// without any object), in which case the filter is unchanged.
-bool LoadFilterFromFile(vLogFilter& filter, const AnsiString& fileName);
-bool LoadFilterTextString(vLogFilter& filter, const AnsiString& text);
+// without any object, an object holding a damaged value, whose key then goes
+// to damagedKey when given), in which case the filter is unchanged.
+bool LoadFilterFromFile(vLogFilter& filter, const AnsiString& fileName, AnsiString* damagedKey = nullptr);
+bool LoadFilterTextString(vLogFilter& filter, const AnsiString& text, AnsiString* damagedKey = nullptr);
 void LoadFilterText(vLogFilter& filter, StructTXTReader& object);
+// The key of the first encoded value of a FILTER object's items that no
+// writer could have made (cut short, or holding a foreign character); empty
+// when every one is sound.
+AnsiString DamagedFilterValueKey(StructTXTReader& object);
 
 // The FILTER object as projects and filter sets store it, named by the
 // filter's name ("filter" when it has none).

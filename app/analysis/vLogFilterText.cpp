@@ -140,21 +140,43 @@ void LoadFilterText(vLogFilter& filter, StructTXTReader& object) {
   SettleCountryValues(country.neg, country.negVal);
 }
 
-bool LoadFilterTextString(vLogFilter& filter, const AnsiString& text) {
+AnsiString DamagedFilterValueKey(StructTXTReader& object) {
+  for (auto* node = object.children.first; node; node = node->next) {
+    StructTXTReader& of = *node->item;
+    if (of.typeName != "OF") continue;
+    for (const char* key : {"pos", "neg", "posVal", "negVal"})
+      if (!IsSoundSixBitText(of.holder.GetValue(key))) return AnsiString(key);
+    // Each text of these is encoded on its own.
+    for (const char* key : {"posTexts", "negTexts"}) {
+      vDualList<zvar> pieces;
+      AppendSplit(pieces, of.holder.GetValue(key).view());
+      for (int32_t i = 0; i < pieces.itemPtrs.count; ++i)
+        if (!IsSoundSixBitText(pieces.itemPtrs.data[i]->AsAnsiString())) return AnsiString(key);
+    }
+  }
+  return AnsiString();
+}
+
+bool LoadFilterTextString(vLogFilter& filter, const AnsiString& text, AnsiString* damagedKey) {
   StructTXTReader reader;
   reader.ParseText(text, true, false, true);
   StructTXTReader* first = reader.children.first ? reader.children.first->item : nullptr;
   if (!first) return false;  // an empty or foreign file leaves the filter as it was
+  // A text cut short would filter by what no one typed.
+  if (const AnsiString key = DamagedFilterValueKey(*first); !key.IsEmpty()) {
+    if (damagedKey) *damagedKey = key;
+    return false;
+  }
   LoadFilterText(filter, *first);
   return true;
 }
 
-bool LoadFilterFromFile(vLogFilter& filter, const AnsiString& fileName) {
+bool LoadFilterFromFile(vLogFilter& filter, const AnsiString& fileName, AnsiString* damagedKey) {
   if (fileName.IsEmpty()) return LoadFilterTextString(filter, kDefaultFilterText);
   const AnsiString path = SafeFileToRead(fileName);
   std::string text;
   if (!ReadFileBytes(path, text)) return false;
-  return LoadFilterTextString(filter, AnsiString(std::move(text)));
+  return LoadFilterTextString(filter, AnsiString(std::move(text)), damagedKey);
 }
 
 AnsiString GetFilterAsText(const vLogFilter& filter) {

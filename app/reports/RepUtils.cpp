@@ -55,9 +55,25 @@ AnsiString GetIntervalLabel(const vOneTimeIntervalInterest* interval) {
   }
 }
 
+namespace {
+
+// A scheme: a letter, then letters, digits, "+", "-" or ".", then "://".
+bool BeginsWithScheme(std::string_view link) {
+  size_t at = 0;
+  if (at >= link.size() || !std::isalpha(static_cast<unsigned char>(link[at]))) return false;
+  while (at < link.size() && (std::isalnum(static_cast<unsigned char>(link[at])) || link[at] == '+' ||
+                              link[at] == '-' || link[at] == '.'))
+    ++at;
+  return link.substr(at, 3) == "://";
+}
+
+}  // namespace
+
 AnsiString MakeLinkAbsolute(const vCustomSiteSettings* settings, const AnsiString& link) {
   const std::string_view v = View(link);
-  if (v.find("://") != std::string_view::npos) return link;
+  // Only a scheme at the start counts: a referrer kept without its own may
+  // hold another address further on (an archive's or a translator's).
+  if (BeginsWithScheme(v)) return link;
   if (!v.empty() && v[0] == '/') {
     // A site address is usually typed with its closing "/"; the path brings its own.
     std::string site = settings ? settings->GetSiteURL().str() : std::string();

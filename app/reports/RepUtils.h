@@ -15,6 +15,8 @@ AnsiString GetShortDayName(int index);
 // skipYear.
 AnsiString FormatDayLabel(double day, int skipYear);
 
+// A link with a scheme stays as it is; one that begins with "/" gets the site
+// address before it, any other "http://".
 AnsiString MakeLinkAbsolute(const vCustomSiteSettings* settings, const AnsiString& link);
 bool LooksLikeAddress(const AnsiString& text);
 AnsiString UpperFirstChar(const AnsiString& text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -73,11 +74,16 @@ vCustomCollection* WholeRangeCollection(vHTMRenderer* r, int kind) {
   return r->module ? r->module->info.wholeRange.CollectionOfKind(kind) : nullptr;
 }
 
-AnsiString RenderImage(vHTMRenderer* r, Attributes& a, const AnsiString& outDir) {
-  const std::string file = a.Get("file").str();
+// The picture kind the extension of an image element's file names.
+int ChartImageKind(const std::string& file) {
   const size_t extStart = ExtensionStart(file);
   const std::string ext = extStart == std::string::npos ? std::string() : file.substr(extStart);
-  const int kind = ext == ".jpg" ? chartImageJpeg : ext == ".bmp" ? chartImageBmp : chartImageGif;
+  return ext == ".jpg" ? chartImageJpeg : ext == ".bmp" ? chartImageBmp : chartImageGif;
+}
+
+AnsiString RenderImage(vHTMRenderer* r, Attributes& a, const AnsiString& outDir) {
+  const std::string file = a.Get("file").str();
+  const int kind = ChartImageKind(file);
   vTableRendConfig& s = r->settings;
   a.LoadText("chartType", s.chartType);
   a.LoadInt("colType", s.colType);
@@ -115,17 +121,15 @@ AnsiString RenderImage(vHTMRenderer* r, Attributes& a, const AnsiString& outDir)
     return AnsiString();
   }
 
+  // The form IsChartName knows.
   const std::string chartName = std::string(1, s.chartType.str()[0]) + std::to_string(s.colType) + "_" +
                                 std::to_string(s.timeType) + "_" + std::to_string(r->imageHeight) + "x" +
                                 std::to_string(r->imageWidth);
-  std::string address = Str(zvar(AnsiString(file)).Replace("%eqText", zvar(AnsiString(chartName)), true));
-  const size_t addrExt = ExtensionStart(address);
-  if (addrExt != std::string::npos) address.erase(addrExt);
-  if (!IsContainedName(address)) {
+  const std::string address = ChartPictureAddress(file, chartName);
+  if (address.empty()) {
     ShellMessage(Translate("Picture outside the report folder refused: ") + AnsiString(file));
     return AnsiString();
   }
-  address = GetChartImageFileName(r, AnsiString(address), kind).str();
 
   const std::string dir = outDir.str().substr(0, outDir.Length() > 0 ? outDir.Length() - 1 : 0);
   std::string target = dir + "/" + Slashed(address);
@@ -181,9 +185,14 @@ AnsiString RenderTable(vHTMRenderer* r, Attributes& a, zvar& styles) {
       // ranked table with it: the page fails, and the message names the
       // file once.
       const std::string path = r->templateFolder.str() + "/" + Slashed(r->tableTemplate.str());
-      if (!ReadFileBytes(AnsiString(path), tableText)) {
+      int error = 0;
+      if (!ReadFileBytes(AnsiString(path), tableText, &error)) {
         r->elementFailed = true;
-        if (r->FirstTimeMissing(path)) ShellMessage(Translate("Table template not found: ") + AnsiString(path));
+        // One that is there but cannot be read (its mode, a folder) is not missing.
+        if (r->FirstTimeMissing(path))
+          ShellMessage(error == ENOENT ? Translate("Table template not found: ") + AnsiString(path)
+                                       : Translate("Table template cannot be read (") +
+                                             AnsiString(std::strerror(error)) + "): " + AnsiString(path));
       }
     } else {
       ShellMessage(Translate("Table template outside the template folder refused: ") + r->tableTemplate);
@@ -257,6 +266,32 @@ AnsiString RenderTimeLine(vHTMRenderer* r, Attributes& a) {
 }
 
 }  // namespace
+
+std::string ChartPictureAddress(const std::string& file, const std::string& chartName) {
+  std::string address = Str(zvar(AnsiString(file)).Replace("%eqText", zvar(AnsiString(chartName)), true));
+  const size_t addrExt = ExtensionStart(address);
+  if (addrExt != std::string::npos) address.erase(addrExt);
+  if (!IsContainedName(address)) return std::string();
+  return GetChartImageFileName(nullptr, AnsiString(address), ChartImageKind(file)).str();
+}
+
+bool IsChartName(std::string_view text) {
+  size_t at = 0;
+  const auto take = [&](char c) { return at < text.size() && text[at] == c ? (++at, true) : false; };
+  const auto number = [&](bool signed_) {
+    if (signed_) take('-');
+    const size_t digits = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at > digits;
+  };
+  return (take('p') || take('t')) && number(true) && take('_') && number(true) && take('_') && number(false) &&
+         take('x') && number(false) && at == text.size();
+}
+
+std::string ImageElementFile(const zvar& attributes) {
+  Attributes a(attributes);
+  return a.Get("type") == "img" ? a.Get("file").str() : std::string();
+}
 
 vReportElementHooks& ReportElementHooks() {
   static vReportElementHooks hooks;

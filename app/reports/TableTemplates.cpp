@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "QolnLib/core/zvar.h"
@@ -104,24 +105,34 @@ struct RowContext {
   const string& linkDefinition;
   const vTableRendConfig& config;
   const vCustomSiteSettings* site;
+  std::unordered_set<string>* logTexts;
 };
 
 string RowValue(const RowContext& c, const string& line, const string& cell, int n) {
   string value = Escaped(cell);
+  // Whatever a cell puts into the page comes from the log, not the template.
+  const auto fromLog = [&c](const string& text) {
+    if (c.logTexts) c.logTexts->insert(text);
+  };
+  fromLog(value);
   if (line.find("#l") != string::npos && !c.linkDefinition.empty() && LooksLikeAddress(AnsiString(cell))) {
     if (cell.find('*') != string::npos) {
       string path = Decoded(cell);
       path = ReplaceAll(path, "*", " ");
       value = Escaped(path);
+      fromLog(value);
     } else {
       bool cut = false;
       string shown = CutCharacters(Decoded(cell), 100, cut);
       if (cut) shown += "..";
       const AnsiString address = MakeLinkAbsolute(c.site, AnsiString(cell));
       if (IsSafeLinkAddress(address)) {
+        const string shownText = Escaped(shown), linked = Escaped(Str(LinkAddress(address)));
+        fromLog(shownText);
+        fromLog(linked);
         value = c.linkDefinition;
-        value = ReplaceAll(value, "#v", Escaped(shown));
-        value = ReplaceAll(value, "#fullPath", Escaped(Str(LinkAddress(address))));
+        value = ReplaceAll(value, "#v", shownText);
+        value = ReplaceAll(value, "#fullPath", linked);
       } else {
         value = Escaped(shown);  // an address of another scheme is shown, never linked
       }
@@ -186,7 +197,7 @@ AnsiString MakePercentBar(const AnsiString& prefix, int percent) {
 }
 
 AnsiString RenderTableTemplate(vAModule* module, vTableRendConfig& config, const AnsiString& templateText,
-                               AnsiString& styles) {
+                               AnsiString& styles, std::unordered_set<std::string>* logTexts) {
   if (!module) return AnsiString();
   vCustomCollection* collection = module->info.wholeRange.CollectionOfKind(config.colType);
   if (!collection) return AnsiString();
@@ -224,7 +235,7 @@ AnsiString RenderTableTemplate(vAModule* module, vTableRendConfig& config, const
     if (!line.empty()) lines.emplace_back(line);
 
   string linkDefinition;
-  const RowContext context{timeTable, linkDefinition, config, &module->siteSettings};
+  const RowContext context{timeTable, linkDefinition, config, &module->siteSettings, logTexts};
   const auto columnExists = [&](int n) { return n >= 0 && size_t(n) < header.size(); };
   std::vector<string> out;
   bool inBody = false;
@@ -286,8 +297,9 @@ AnsiString RenderTableTemplate(vAModule* module, vTableRendConfig& config, const
 AnsiString RenderTableTemplate(vHTMRenderer* renderer, vTableRendConfig& config, const zvar& templateText,
                                zvar& styles) {
   AnsiString collected = styles.AsAnsiString();
-  const AnsiString result =
-      RenderTableTemplate(renderer ? renderer->module : nullptr, config, templateText.AsAnsiString(), collected);
+  const AnsiString result = RenderTableTemplate(renderer ? renderer->module : nullptr, config,
+                                                templateText.AsAnsiString(), collected,
+                                                renderer ? renderer->pageLogTexts : nullptr);
   styles = zvar(collected);
   return result;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "QolnLib/services/DirUtils.h"
 #include "QolnLib/services/vChanFilt.h"
@@ -214,6 +215,13 @@ int vHTMRenderer::RenderFile(const AnsiString& templateFile, const AnsiString& o
   if (!ReadTemplateFile(templateFile.str(), text, &gone) && !gone) return 0;
 
   zvar styles;
+  // What the rows of this page's tables take from the log.
+  struct PageLogTexts {
+    std::unordered_set<std::string>*& page;
+    ~PageLogTexts() { page = nullptr; }
+  } pageTexts{pageLogTexts};
+  pageLogTexts = &logTexts[templateFile.str()];
+  pageLogTexts->clear();
   const AnsiString outDir(outFolder + "/");
   const AnsiString pageFolder(FolderOf(templateFile.str()));
   text = ExpandIncludes(text, pageFolder, 0, &missingTold, includesRead);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <system_error>
 #include <unordered_set>
@@ -139,8 +140,7 @@ void vRepRenderer::FreeChartForm(bool pie) {
     timeForm = FreeForm(*imageWriter, timeForms, timeForm, most);
 }
 
-int vRepRenderer::SetTemplate(const AnsiString& path) {
-  files.DeleteAll();
+AnsiString ListTemplateFiles(const AnsiString& path, FOBJLIST<zvar>& files) {
   std::string p = ExpandPathMacros(path).str();
   std::replace(p.begin(), p.end(), '\\', '/');
   const size_t slash = p.rfind('/');
@@ -148,7 +148,6 @@ int vRepRenderer::SetTemplate(const AnsiString& path) {
   std::string mask = slash == std::string::npos ? p : p.substr(slash + 1);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (mask.find_first_of("*?") == std::string::npos) mask += '*';
-  templateFolder = AnsiString(folder);
   const fs::path root = folder.empty() ? fs::path(".") : fs::path(folder);
   ListFolder(root, folder, mask, true, files, 0);
   for (const auto& e : SortedEntries(root)) {
@@ -156,11 +155,18 @@ int vRepRenderer::SetTemplate(const AnsiString& path) {
     if (e.is_directory(ec))
       ListFolder(e.path(), folder + "/" + e.path().filename().string(), mask, false, files, 1);
   }
+  return AnsiString(folder);
+}
+
+int vRepRenderer::SetTemplate(const AnsiString& path) {
+  files.DeleteAll();
+  templateFolder = ListTemplateFiles(path, files);
   return 1;
 }
 
 bool vRepRenderer::RenderAll(const AnsiString& outputFolder, bool clean) {
   missingTold.clear();
+  logTexts.clear();
   IncludeTexts includes;
   includesRead = &includes;
   struct Forget {
@@ -247,25 +253,34 @@ std::vector<vRepRenderer::MissingLink> vRepRenderer::FindMissingLinkedFiles(cons
   std::vector<MissingLink> missing;
   const std::string& folder = templateFolder.str();
   const fs::path root = fs::path(outputFolder).lexically_normal();
+  const auto outputOf = [&](const std::string& file) {
+    const std::string tail = file.compare(0, folder.size(), folder) == 0 ? file.substr(folder.size()) : "/" + file;
+    return fs::path(outputFolder + tail).lexically_normal();
+  };
   // Pages link to the same style sheet and bars again and again: each file
-  // found is looked for once.
+  // found is looked for once. The template's own files count as found: one
+  // that did not render or copy has said so, and the template has it.
   std::unordered_set<std::string> found;
+  for (int i = 0; i < files.count; ++i) found.insert(outputOf(files.GetItem(i)->c_str()).native());
   // A link already followed from the same folder leads where it did then:
   // found, or told once as missing.
   std::unordered_set<std::string> followed;
+  static const std::unordered_set<std::string> kNoLogTexts;
   for (int i = 0; i < files.count; ++i) {
     const std::string file = files.GetItem(i)->c_str();
     if (!IsPageName(file)) continue;
-    const std::string tail = file.compare(0, folder.size(), folder) == 0 ? file.substr(folder.size()) : "/" + file;
-    const fs::path page = fs::path(outputFolder + tail).lexically_normal();
+    const fs::path page = outputOf(file);
     std::string html;
     // A page that could not be written may have left a folder or nothing in its place.
     if (!ReadFileBytes(AnsiString(page.native()), html)) continue;
+    const auto logged = logTexts.find(file);
+    const std::unordered_set<std::string>& fromLog = logged == logTexts.end() ? kNoLogTexts : logged->second;
     const fs::path pageFolder = page.parent_path();
     std::string from = pageFolder.native();
     from += '\0';
     const size_t fromLength = from.size();
     for (const std::string& address : PageAddresses(html)) {
+      if (fromLog.count(address)) continue;
       const std::string linked = LinkedFile(address);
       if (linked.empty()) continue;
       from.resize(fromLength);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "QolnLib/core/FOBJLIST.h"
@@ -49,6 +50,12 @@ public:
   // Files in the output folder that a cleaning RenderAll leaves there (the
   // filtered output of the analysis, when it is written into the folder).
   std::vector<AnsiString> sparedFiles;
+  // The texts the pages of a RenderAll got from the log (table rows' cells and
+  // links), by template page: the template did not write them, so the check
+  // of linked files passes over addresses among them.
+  std::map<std::string, std::unordered_set<std::string>> logTexts;
+  // The set of the page being rendered; null between pages.
+  std::unordered_set<std::string>* pageLogTexts = nullptr;
 
   vRepRenderer();
   virtual ~vRepRenderer();
@@ -81,7 +88,10 @@ protected:
   virtual bool CopyAsIs(const std::string& templateFile, const std::string& outputFile,
                         std::string* folderNotMade) const;
   // After a render: a message line for each file that a rendered page links
-  // to within the report folder and that is not there.
+  // to within the report folder and that is not there. Addresses the pages
+  // got from the log (logTexts) are not the template's and are passed over,
+  // and so are the template's own files that did not render or copy (each
+  // has its line already).
   void TellMissingLinkedFiles(const std::string& outputFolder);
   // A linked file not found: its path, and as shown (relative to the report
   // folder) with the page that links to it.
@@ -136,6 +146,12 @@ private:
   std::vector<std::unique_ptr<TfrmCirc>> pieForms;
   std::vector<std::unique_ptr<TfrmGrByH>> timeForms;
 };
+
+// The files of a template that a render takes, in rendering order, appended
+// to files as full paths: path is the template folder, a delimiter and a file
+// mask ("*.*"); names beginning with "#" are never taken. Returns the folder,
+// without a trailing delimiter.
+AnsiString ListTemplateFiles(const AnsiString& path, FOBJLIST<zvar>& files);
 
 // A name from a template that must stay inside the folder it is read from or
 // written to: not empty, relative, and without a ".." step. "\" counts as "/".

@@ -58,6 +58,12 @@ bool ReadSavedText(const AnsiString& fileName, AnsiString& text, int* errorCode)
   return true;
 }
 
+AnsiString DamagedValueText(const AnsiString& key) { return Tr("the value of ") + key + Tr(" is damaged"); }
+
+AnsiString DamagedFileLine(const char* refusal, const AnsiString& key, const AnsiString& fileName) {
+  return Tr(refusal) + " (" + DamagedValueText(key) + "): " + fileName;
+}
+
 bool ApplyProjectText(vAModule& module, const AnsiString& text, AnsiString& message) {
   message = AnsiString();
   StructTXTReader root;
@@ -78,6 +84,16 @@ bool ApplyProjectText(vAModule& module, const AnsiString& text, AnsiString& mess
     message = blank || (root.children.count == 0 && root.holder.count == 0)
                   ? Tr("The project file is empty, nothing was loaded")
                   : Tr("The file is not a project, nothing was loaded");
+    return false;
+  }
+  // A folder, mask or filter text cut short would take the run where no one
+  // sent it; no writer makes such a value, so the project is damaged.
+  AnsiString damaged = sources ? module.logSourcer.DamagedValueKey(sources) : AnsiString();
+  if (damaged.IsEmpty() && targets) damaged = module.repTargeter.DamagedValueKey(targets);
+  if (damaged.IsEmpty() && filter) damaged = DamagedFilterValueKey(*filter);
+  if (damaged.IsEmpty() && cfg) damaged = vCustomSiteSettings::DamagedValueKey(*cfg);
+  if (!damaged.IsEmpty()) {
+    message = Tr("The project file is damaged, nothing was loaded") + " (" + DamagedValueText(damaged) + ")";
     return false;
   }
   if (sources) module.logSourcer.LoadItems(sources);
@@ -129,7 +145,7 @@ bool LoadSiteSettingsFile(vCustomSiteSettings& settings, const AnsiString& fileN
   StructTXTReader root;
   root.ParseText(text, true, false, true);
   StructTXTReader* cfg = root.FindObjectStruct(settings.name);
-  if (!cfg) return false;
+  if (!cfg || !vCustomSiteSettings::DamagedValueKey(*cfg).IsEmpty()) return false;
   settings.LoadCfg(cfg);
   return true;
 }

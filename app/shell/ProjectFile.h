@@ -27,9 +27,20 @@ bool ReadSavedText(const AnsiString& fileName, AnsiString& text, int* errorCode 
 
 // Applies a project text to the module: each of the four objects found by
 // name replaces its part, an absent one leaves its part as it was. A text the
-// reader cannot take in whole, or a non-empty text without any of the four
-// objects, changes nothing: the result is false and message says why.
+// reader cannot take in whole, one holding an encoded value that no writer
+// could have made (cut short, or with a foreign character), or a non-empty
+// text without any of the four objects, changes nothing: the result is false
+// and message says why.
 bool ApplyProjectText(vAModule& module, const AnsiString& text, AnsiString& message);
+// What the refusal of a file says of its damaged value: "the value of " the
+// key " is damaged".
+AnsiString DamagedValueText(const AnsiString& key);
+// The line that refuses another file holding such a value (a list file, a
+// filter set): the refusal, translated, the damaged key in brackets, ": " and
+// the file, as a project's refusal reads.
+AnsiString DamagedFileLine(const char* refusal, const AnsiString& key, const AnsiString& fileName);
+inline constexpr const char* kListFileRefusal = "The list file is damaged, nothing was loaded";
+inline constexpr const char* kFilterSetRefusal = "The filter set is damaged, nothing was loaded";
 
 // Opens a project file. A missing file loads nothing but still becomes the
 // project's file name (a new project that will be saved there). A damaged,
@@ -47,5 +58,6 @@ bool SaveProjectFile(vAModule& module, const AnsiString& fileName);
 // previous settings.
 bool SaveEasyModeFiles(vAModule& module, const AnsiString& folder);
 // Reads the site settings from a file holding an object named "cfg"; false,
-// and the settings unchanged, when there is no such file or object.
+// and the settings unchanged, when there is no such file or object, or the
+// object holds a damaged value.
 bool LoadSiteSettingsFile(vCustomSiteSettings& settings, const AnsiString& fileName);

@@ -181,10 +181,11 @@ void TfrmLogLoc::UpdateAddMenu() {
   miHTTP->SetVisible(!hideHttp);
 }
 
-void TfrmLogLoc::LoadFromFile(const AnsiString& name) {
+bool TfrmLogLoc::LoadFromFile(const AnsiString& name, AnsiString* damagedKey) {
   ForgetShownItem();
-  if (collection) collection->LoadFromFile(name);
+  const bool loaded = !collection || collection->LoadFromFile(name, damagedKey);
   RefreshList();
+  return loaded;
 }
 
 bool TfrmLogLoc::SaveToFile(const AnsiString& name) {

@@ -113,7 +113,9 @@ public:
   bool SetEasyMode(bool easy);
   void UpdateAddMenu();
   // An empty name loads the collection's default items text.
-  void LoadFromFile(const AnsiString& name);
+  // False when the file holds a damaged value (its key in damagedKey): the
+  // list stays as it was.
+  bool LoadFromFile(const AnsiString& name, AnsiString* damagedKey = nullptr);
   // Applies a pending page edit, then the collection writes the list file
   // (".srcs" / ".trgs") through its safe-save step. True when saved.
   bool SaveToFile(const AnsiString& name);

@@ -150,6 +150,9 @@ public:
   // The last "Build and send" stopped before delivering (no file, no line,
   // a page not built): nothing went out, and no target failed.
   bool deliverySkipped = false;
+  // The last run was refused before it started: its filtered output would
+  // have been made over a log or a file of the report (a line said so).
+  bool runRefused = false;
   TDateTime dropGuardTime = 0;
   TfrmMenuTune* menuTune = nullptr;                    // owned; deleted at destroy
   MaxCoolMovingControl<TPanel>* movingControl = nullptr;  // owned; deleted at destroy
@@ -255,8 +258,14 @@ public:
   void SaveProgramSettings();
 
   // ---- Roads (TfrmMainRoads.cpp) --------------------------------------------
-  // The run's result: 1 when no log file was found, 0 otherwise.
+  // The run's result: 1 when no log file was found, kRunRefused when the
+  // filtered output was refused (runRefused; the exit status becomes 2), 0
+  // otherwise.
   int AnalyseSources(bool detectOnly);
+  // The line that refuses a filtered output that the report build would
+  // overwrite (a page, a copied file, a chart picture); empty when there is
+  // none.
+  AnsiString FilteredOutputOverReport();
   // False when the template is missing or a file of it failed to render or
   // copy; each failure has its message line.
   bool BuildReport(const AnsiString& templateName);
@@ -420,8 +429,13 @@ public:
   void miOpenSrcListClick(TObject* sender);
   void miSaveSrcListClick(TObject* sender);
   void miOpenRepListClick(TObject* sender);
-  // Loads a ".trgs" file into the target list, keeping the project's report folder and template.
-  void LoadTargetList(const AnsiString& path);
+  // Loads a ".trgs" file into the target list, keeping the project's report
+  // folder and template. A file holding a damaged value loads nothing: a
+  // message line says so (the line also goes to refusal, when given) and the
+  // result is false.
+  bool LoadTargetList(const AnsiString& path, AnsiString* refusal = nullptr);
+  // The same for a ".srcs" file into the source list.
+  bool LoadSourceList(const AnsiString& path, AnsiString* refusal = nullptr);
   void miSaveRepListClick(TObject* sender);
   void sbPrepareLogFilesClick(TObject* sender);
   void RefreshFileList();

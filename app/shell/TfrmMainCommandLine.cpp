@@ -18,6 +18,7 @@
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vLogFilter.h"
 #include "app/shell/CommandLineArgs.h"
+#include "app/shell/ProjectFile.h"
 #include "app/shell/TfrmLogLoc.h"
 #include "app/shell/TfrmMain.h"
 #include "platform/rtl/FileSystem.h"
@@ -127,25 +128,30 @@ bool TfrmMain::ProcessCommandLine() {
   } else {
     AppendLine(errors, missing + request.projectPath);
   }
+  // A file holding a value cut short stops the run as a missing one does:
+  // its sources, targets or filter would be what no one chose.
+  AnsiString refusal;
   if (!request.sourcesPath.IsEmpty()) {
     if (!FileExists(request.sourcesPath))
       AppendLine(errors, missing + request.sourcesPath);
-    else if (srcFrame)
-      srcFrame->LoadFromFile(request.sourcesPath);
-    else
-      aModule->logSourcer.LoadFromFile(request.sourcesPath);
+    else if (!LoadSourceList(request.sourcesPath, &refusal))
+      AppendLine(errors, refusal);
   }
   if (!request.targetsPath.IsEmpty()) {
     if (!FileExists(request.targetsPath))
       AppendLine(errors, missing + request.targetsPath);
-    else
-      LoadTargetList(request.targetsPath);
+    else if (!LoadTargetList(request.targetsPath, &refusal))
+      AppendLine(errors, refusal);
   }
   if (!request.filterPath.IsEmpty()) {
-    if (FileExists(request.filterPath))
-      LoadFilterFromFile(aModule->filter, request.filterPath);
-    else
+    AnsiString damaged;
+    if (!FileExists(request.filterPath)) {
       AppendLine(errors, missing + request.filterPath);
+    } else if (!LoadFilterFromFile(aModule->filter, request.filterPath, &damaged) && !damaged.IsEmpty()) {
+      refusal = DamagedFileLine(kFilterSetRefusal, damaged, request.filterPath);
+      AddLogMessage(refusal);
+      AppendLine(errors, refusal);
+    }
   }
 
   if (!errors.IsEmpty()) {
@@ -168,8 +174,9 @@ bool TfrmMain::ProcessCommandLine() {
       } busyEnd{this};
       miBuildReportsAndSendClick(nullptr);
       // With a display the preview builds the report once more; pointless
-      // when the delivery road already found no log file or could not build it.
-      if (!previewSuppressed && commandLineExitCode != 5) PreviewDeliveredReport();
+      // when the delivery road already found no log file or could not build
+      // it, and wrong where the run was refused.
+      if (!previewSuppressed && commandLineExitCode != 5 && !runRefused) PreviewDeliveredReport();
       // A run that stopped before delivering did not fail at any target.
       if (sendingFailed && !request.silent)
         WarnMessage(deliverySkipped ? Tr("No report was sent: the run stopped before delivering it.")

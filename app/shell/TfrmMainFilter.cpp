@@ -208,9 +208,11 @@ void TfrmMain::miOpenFListClick(TObject*) {
   dlgOpenFSrcs->InitialDir = ExpandPathMacros("%FILTERS%");
   if (!dlgOpenFSrcs->Execute()) return;
   const AnsiString name = dlgOpenFSrcs->FileName;
-  if (!LoadFilterFromFile(aModule->filter, name)) {
-    // A missing file or one without any object leaves the filter as it was.
-    AddLogMessage(Tr("No filter set was found in the file, the filter is unchanged: ") + name);
+  AnsiString damaged;
+  if (!LoadFilterFromFile(aModule->filter, name, &damaged)) {
+    // A missing file, one without any object or a damaged one leaves the filter as it was.
+    AddLogMessage(damaged.IsEmpty() ? Tr("No filter set was found in the file, the filter is unchanged: ") + name
+                                    : DamagedFileLine(kFilterSetRefusal, damaged, name));
     return;
   }
   ExchangeFilterPage(true);

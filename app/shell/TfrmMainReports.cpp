@@ -10,6 +10,7 @@
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/vAModule.h"
 #include "app/shell/ControlPlacing.h"
+#include "app/shell/ProjectFile.h"
 #include "app/shell/ReportTemplates.h"
 #include "app/shell/TfrmLogLoc.h"
 #include "app/shell/TfrmMain.h"
@@ -33,6 +34,13 @@ std::string Capitalised(std::string_view title) {
   if (title.empty()) return std::string();
   const size_t first = DecodeUtf8At(title, 0).len;
   return UpperCaseText(title.substr(0, first)) + std::string(title.substr(first));
+}
+
+// A list file that loads nothing says so in the message lines, and to the
+// caller that shows it elsewhere too.
+void TellRefusedList(TfrmMain& window, const AnsiString& line, AnsiString* refusal) {
+  window.AddLogMessage(line);
+  if (refusal) *refusal = line;
 }
 
 bool ChooseFile(TOpenDialog* dialog, const char* folderMacro) {
@@ -117,7 +125,15 @@ void TfrmMain::ShowActiveTemplate() {
 
 void TfrmMain::miOpenSrcListClick(TObject*) {
   if (IsBusy() || !srcFrame || !ChooseFile(dlgOpenSrcs, "%SRCS%")) return;
-  srcFrame->LoadFromFile(dlgOpenSrcs->FileName);
+  LoadSourceList(dlgOpenSrcs->FileName);
+}
+
+bool TfrmMain::LoadSourceList(const AnsiString& path, AnsiString* refusal) {
+  AnsiString damaged;
+  const bool loaded =
+      srcFrame ? srcFrame->LoadFromFile(path, &damaged) : aModule->logSourcer.LoadFromFile(path, &damaged);
+  if (!loaded) TellRefusedList(*this, DamagedFileLine(kListFileRefusal, damaged, path), refusal);
+  return loaded;
 }
 
 void TfrmMain::miSaveSrcListClick(TObject*) {
@@ -130,18 +146,18 @@ void TfrmMain::miOpenRepListClick(TObject*) {
   LoadTargetList(dlgOpenTargs->FileName);
 }
 
-void TfrmMain::LoadTargetList(const AnsiString& path) {
+bool TfrmMain::LoadTargetList(const AnsiString& path, AnsiString* refusal) {
   // A list file holds the targets alone: the project's report folder and
   // template stay as they are instead of going back to their defaults.
   vRepTargeter& targets = aModule->repTargeter;
   const AnsiString reportPath = targets.reportPath;
   const AnsiString templateName = targets.templateName;
-  if (trgFrame)
-    trgFrame->LoadFromFile(path);
-  else
-    targets.LoadFromFile(path);
+  AnsiString damaged;
+  const bool loaded = trgFrame ? trgFrame->LoadFromFile(path, &damaged) : targets.LoadFromFile(path, &damaged);
   targets.reportPath = reportPath;
   targets.templateName = templateName;
+  if (!loaded) TellRefusedList(*this, DamagedFileLine(kListFileRefusal, damaged, path), refusal);
+  return loaded;
 }
 
 void TfrmMain::miSaveRepListClick(TObject*) {

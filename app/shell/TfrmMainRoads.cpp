@@ -1,6 +1,5 @@
 // The commands that do the program's work: analyse, preview, build and send,
 // fetch the logs, the filtered output.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -13,8 +12,10 @@
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/Processes.h"
 #include "QolnLib/services/vChanFilt.h"
+#include "app/analysis/FilteredOutput.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vParseHelper.h"
+#include "app/reports/ReportFiles.h"
 #include "app/reports/vHTMRenderer.h"
 #include "app/shell/ReportTemplates.h"
 #include "app/shell/TfrmLogLoc.h"
@@ -35,16 +36,42 @@ AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render
 // Files larger than this are not handed to a text editor.
 constexpr int64_t kMaxViewedOutputBytes = 15728640;
 
+AnsiString TemplateFolder(const AnsiString& templateName) {
+  return ExpandPathMacros("%REP_TEMPLATES%") + "/" + templateName;
+}
+
 }  // namespace
 
 void TfrmMain::NoteRunFailure(int exitCode) {
   if (commandLineRun && commandLineExitCode == 0) commandLineExitCode = exitCode;
 }
 
+AnsiString TfrmMain::FilteredOutputOverReport() {
+  const AnsiString templateName = aModule->repTargeter.templateName;
+  if (!aModule->siteSettings.generateFilteredOutput || !IsPlainTemplateName(templateName)) return AnsiString();
+  const AnsiString output = FilteredOutputFile(aModule->siteSettings);
+  if (!ReportWritesFile(TemplateFolder(templateName), ExpandPathMacros("%REP_FOLDER%"), output)) return AnsiString();
+  return Tr("The filtered output file would be overwritten by the report: ") + output;
+}
+
 int TfrmMain::AnalyseSources(bool detectOnly) {
+  runRefused = false;
+  // A filtered output in the report's place would be overwritten by a page,
+  // and kept from the targets, which would keep their old page instead.
+  if (const AnsiString clash = detectOnly ? AnsiString() : FilteredOutputOverReport(); !clash.IsEmpty()) {
+    AddLogMessage(clash);
+    runRefused = true;
+    NoteRunFailure(2);
+    return kRunRefused;
+  }
   // Read again before every run, so edits of the user configuration count.
   LoadParserConfig(aModule->parseHelper, AnsiString());
   const int result = aModule->RunAnalysis(&aModule->logSourcer, detectOnly);
+  if (result == kRunRefused) {
+    runRefused = true;
+    NoteRunFailure(2);
+    return result;
+  }
   // "Found 0" alone leaves the user guessing which folders were looked in.
   if (result == 1) {
     const AnsiString searched = aModule->logSourcer.DescribeSearch();
@@ -82,7 +109,7 @@ bool TfrmMain::BuildReport(const AnsiString& templateName) {
   auto renderer = std::make_unique<vHTMRenderer>();
   renderer->module = aModule;
   renderer->sparedFiles = aModule->repTargeter.notReportFiles;
-  const AnsiString folder = ExpandPathMacros("%REP_TEMPLATES%") + "/" + templateName;
+  const AnsiString folder = TemplateFolder(templateName);
   AddLogMessage(Tr("Creating report using template: ") + templateName);
   bool built = false;
   if (!IsPlainTemplateName(templateName)) {
@@ -111,6 +138,9 @@ void TfrmMain::sbAnalyzeClick(TObject* sender) {
   const auto started = std::chrono::steady_clock::now();
   BusyState busy(*this, true);
   int result = AnalyseSources(false);
+  // Refused before anything was done: its line says why, and the statistics
+  // are still the last run's.
+  if (result == kRunRefused) return;
   if (result == 1 && !closeAfterRun) {
     if (commandLineRun) {
       // Nobody is there to answer a dialog in an unattended run.
@@ -193,7 +223,13 @@ void TfrmMain::miBuildReportsAndSendClick(TObject* sender) {
     deliverySkipped = true;
     NoteRunFailure(5);
   };
-  if (AnalyseSources(false) == 1) {
+  const int analysed = AnalyseSources(false);
+  if (analysed == kRunRefused) {
+    AddLogMessage(Tr("No report was built and nothing was delivered."));
+    skipDelivery();
+    return;
+  }
+  if (analysed == 1) {
     AddLogMessage(Tr("No log file found: no report was built and nothing was delivered."));
     skipDelivery();
     return;
@@ -291,7 +327,8 @@ void TfrmMain::miCreateandview1Click(TObject* sender) {
   previewSuppressed = true;
   try {
     sbAnalyzeClick(sender);
-    miViewlastoutputClick(sender);
+    // The file named as the output is a log or a page of the report.
+    if (!runRefused) miViewlastoutputClick(sender);
   } catch (const char* e) {
     AddLogMessage(Tr("Error: ") + AnsiString(e));
   } catch (const std::exception& e) {
@@ -303,10 +340,7 @@ void TfrmMain::miCreateandview1Click(TObject* sender) {
 }
 
 void TfrmMain::miViewlastoutputClick(TObject* sender) {
-  // A path stored on Windows names its folders with "\"; other programs get "/".
-  std::string path = MakeAppPathAbsolute(zvar(ExpandPathMacros(aModule->siteSettings.filteredOutputPath))).c_str();
-  std::replace(path.begin(), path.end(), '\\', '/');
-  const AnsiString file(path);
+  const AnsiString file = FilteredOutputFile(aModule->siteSettings);
   if (!FileExists(file)) {
     AddLogMessage(Tr("File not exists."));
     return;

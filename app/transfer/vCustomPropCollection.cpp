@@ -1,6 +1,7 @@
 #include "app/transfer/vCustomPropCollection.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "QolnLib/services/SafeSave.h"
@@ -73,14 +74,32 @@ AnsiString vCustomPropCollection::GetAsText() {
   return typeTag + " {\n" + GetItemsText() + GetOwnSettingsText() + ";} " + name + ";\n";
 }
 
-void vCustomPropCollection::LoadFromFile(const AnsiString& fileName) {
+AnsiString vCustomPropCollection::DamagedValueKey(StructTXTReader* object) {
+  if (!object) return AnsiString();
+  for (auto* n = object->children.first; n; n = n->next) {
+    if (!n->item) continue;
+    const std::unique_ptr<vOneLogSource> item(CreateSourceProperties(n->item->typeName, this));
+    if (!item) continue;
+    if (const char* key = DamagedStoredField(item->StoredFields(), *n->item)) return AnsiString(key);
+  }
+  return AnsiString();
+}
+
+bool vCustomPropCollection::LoadFromFile(const AnsiString& fileName, AnsiString* damagedKey) {
   AnsiString text;
   if (fileName.IsEmpty()) text = defaultText;
   else ReadFileBytes(SafeFileToRead(fileName), text.str());  // a file that does not read whole reads as empty
   StructTXTReader reader;
   reader.ParseText(text, true, false, true);
   if (reader.children.count == 0) reader.ParseText(defaultText, true, false, true);
+  // A folder or mask cut short would send the report, or look for the logs,
+  // somewhere no one chose.
+  if (const AnsiString key = DamagedValueKey(&reader); !key.IsEmpty()) {
+    if (damagedKey) *damagedKey = key;
+    return false;
+  }
   LoadItems(&reader);
+  return true;
 }
 
 bool vCustomPropCollection::SaveToFile(const AnsiString& fileName) {

@@ -35,8 +35,14 @@ public:
   virtual vStoredFields OwnStoredFields() { return {}; }
   virtual AnsiString GetOwnSettingsText() { return StoredFieldStatements(OwnStoredFields()); }
   virtual void ReadOwnSettings(StructTXTReader* object);
-  // An empty name reads the default text.
-  virtual void LoadFromFile(const AnsiString& fileName);
+  // The key of the first encoded value in the object's items that no writer
+  // could have made (cut short, or holding a foreign character); empty when
+  // every value is sound. Items of an unknown kind are not looked at.
+  AnsiString DamagedValueKey(StructTXTReader* object);
+  // An empty name reads the default text. A file holding a damaged value
+  // (DamagedValueKey) loads nothing: the list stays as it was, damagedKey
+  // (when given) names the key and the result is false.
+  virtual bool LoadFromFile(const AnsiString& fileName, AnsiString* damagedKey = nullptr);
   // Written safely (the old file stays as ".bak" until the new one reads back
   // equal); private to the user when an item holds a password. A failure gets
   // a message line; the result says whether the file holds the list.

@@ -4,9 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "QolnLib/services/Dfile.h"
 #include "QolnLib/services/DirListing.h"
@@ -114,15 +112,6 @@ void vDiskProp::ListFiles(vDualList<zvar>& list) {
   }
 }
 
-namespace {
-
-bool SameFile(const AnsiString& a, const AnsiString& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(OsPath(a), OsPath(b), ec) && !ec;
-}
-
-}  // namespace
-
 bool vDiskProp::DeliverReport() {
   auto* targets = dynamic_cast<vRepTargeter*>(owner);
   if (!targets) return true;  // a source list has no report to deliver
@@ -180,7 +169,7 @@ bool vDiskProp::DeliverReport() {
     }
     if (!FileExists(file)) continue;
     // Copying a file onto itself would empty it first.
-    if (SameFile(file, dest)) continue;
+    if (IsSameFile(file, dest)) continue;
     std::string reason;
     if (!copies.Add(file, dest, reason)) {
       failed(file, dest, reason);

@@ -7,6 +7,7 @@
 #include "QolnLib/services/StructTXTReader.h"
 #include "app/common/vShellLink.h"
 #include "app/transfer/vDiskProp.h"
+#include "platform/rtl/Paths.h"
 
 vLogSourcer::vLogSourcer() {
   name = "logSrc";
@@ -42,6 +43,15 @@ bool vLogSourcer::ListFiles() {
   }
   fileList.RemoveDuplicates();
   return true;
+}
+
+std::vector<AnsiString> vLogSourcer::NamedFiles() {
+  std::vector<AnsiString> named;
+  for (auto* n = items.first; n; n = n->next)
+    if (auto* disk = dynamic_cast<vDiskProp*>(n->item))
+      for (const AnsiString& path : disk->SearchedPaths())
+        if (!HasWildcards(ExtractFileName(path).view())) named.push_back(path);
+  return named;
 }
 
 AnsiString vLogSourcer::GetFileName(int index) {

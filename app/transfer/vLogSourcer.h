@@ -29,6 +29,8 @@ public:
   AnsiString GetFileName(int index) override;
   // The disk items' named files not found, each name once.
   std::vector<vNamedFileNotFound> NamedFilesNotFound() override { return namedNotFound_; }
+  // The disk items' pieces that name one file each.
+  std::vector<AnsiString> NamedFiles() override;
 
   // Every item fetches, whatever the others did; true when all succeeded.
   bool FetchAll();

@@ -22,6 +22,9 @@ public:
   virtual AnsiString GetFileName(int /*index*/) { return AnsiString(); }
   // The named files the last ListFiles did not find, in listing order.
   virtual std::vector<vNamedFileNotFound> NamedFilesNotFound() { return {}; }
+  // The files the lister names whole (no "*" or "?"), as the listing would
+  // look for them; known before any listing. None by default.
+  virtual std::vector<AnsiString> NamedFiles() { return {}; }
 
 protected:
   ~vSourceFilesLister() = default;

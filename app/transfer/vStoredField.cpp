@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "QolnLib/services/SixBit.h"
 #include "QolnLib/services/StructTXTReader.h"
 #include "app/transfer/vOneLogSource.h"
 
@@ -73,4 +74,13 @@ void ReadStoredFields(const vStoredFields& fields, StructTXTReader& object) {
         break;
     }
   }
+}
+
+const char* DamagedStoredField(const vStoredFields& fields, StructTXTReader& object) {
+  for (const vStoredField& f : fields) {
+    const bool encoded =
+        f.form == vStoredForm::Encoded || f.form == vStoredForm::Path || f.form == vStoredForm::Password;
+    if (encoded && !IsSoundSixBitText(object.holder.GetValue(f.key))) return f.key;
+  }
+  return nullptr;
 }

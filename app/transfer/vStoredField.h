@@ -44,3 +44,7 @@ AnsiString StoredFieldStatements(const vStoredFields& fields);
 // Sets every field from the object's keys; an absent key reads as an empty
 // text (a Flag: its default).
 void ReadStoredFields(const vStoredFields& fields, StructTXTReader& object);
+// The key of the first encoded field (Encoded, Path, Password) whose value in
+// the object no writer could have made (IsSoundSixBitText); null when every
+// one is sound.
+const char* DamagedStoredField(const vStoredFields& fields, StructTXTReader& object);

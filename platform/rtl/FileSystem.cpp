@@ -31,6 +31,11 @@ bool DirectoryExists(const AnsiString& name) {
   return StatOf(name, st) && S_ISDIR(st.st_mode);
 }
 
+bool IsSameFile(const AnsiString& a, const AnsiString& b) {
+  struct stat sa, sb;
+  return StatOf(a, sa) && StatOf(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool CreateDir(const AnsiString& dir) {
   if (dir.IsEmpty() || IsWindowsOnlyPath(dir.view())) return false;
   return mkdir(OsPath(dir).c_str(), 0777) == 0;

@@ -27,6 +27,9 @@ std::string OsPath(const AnsiString& name);
 
 bool FileExists(const AnsiString& name);       // exists and is not a folder
 bool DirectoryExists(const AnsiString& name);  // exists and is a folder
+// Whether both names lead to one file or folder (device and inode), however
+// they are spelt; false when either is not there.
+bool IsSameFile(const AnsiString& a, const AnsiString& b);
 // Creates the folder and any missing parents; true when it exists afterwards.
 bool ForceDirectories(const AnsiString& dir);
 bool CreateDir(const AnsiString& dir);

@@ -127,6 +127,7 @@ TEST(SixBit, DamagedTextsAreReported) {
     bool ok = true;
     const AnsiString decoded = DecodeMIMEStr(c.text, &ok);
     EXPECT_FALSE(ok) << c.text;
+    EXPECT_FALSE(IsSoundSixBitText(c.text)) << c.text;
     EXPECT_EQ(decoded.str().substr(0, std::strlen(c.decoded)), c.decoded) << c.text;
     TMemoryStream stream;
     EXPECT_FALSE(DecodeMIME(c.text, &stream)) << c.text;
@@ -135,6 +136,9 @@ TEST(SixBit, DamagedTextsAreReported) {
   EXPECT_EQ(DecodeMIMEStr("", &ok), "");
   EXPECT_TRUE(ok);
   EXPECT_EQ(DecodeMIMEStr("TWFu"), "Man");
+  // CR and LF are skipped, never counted: they neither make nor break a group.
+  for (const char* sound : {"", "TWFu", "TW\r\nFu", "TWFu\n", "\rTWFuYQAA"}) EXPECT_TRUE(IsSoundSixBitText(sound)) << sound;
+  EXPECT_FALSE(IsSoundSixBitText("TWF\r\n"));
 }
 
 TEST(SixBit, ArraysRoundTrip) {

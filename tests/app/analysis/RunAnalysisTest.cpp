@@ -478,6 +478,62 @@ TEST_F(RunFixture, FilteredOutputThatCannotBeMadeIsNamedAndTheRunGoesOn) {
   EXPECT_TRUE(module.repTargeter.notReportFiles.empty());
 }
 
+// A filtered output that is one of the logs the sources name whole would be
+// made anew over it before the listing: the run is refused before anything
+// is made, deleted or read, whatever spelling names the log or the output.
+TEST_F(RunFixture, AFilteredOutputThatIsALogNamedWholeIsRefused) {
+  const std::string log = Log("a.log", Day(2009, 1, 1), 10);
+  const std::string bytes = logtest::ReadWhole(log);
+  std::filesystem::create_directory_symlink(dir.Path(""), dir.Path("alias"));
+  struct Case {
+    const char* what;
+    std::string source, output;
+  } cases[] = {
+      {"its own path", log, log},
+      {"the output spelt through a link", log, dir.Path("alias/a.log")},
+      {"the source spelt through a link, with a step back", dir.Path("alias/x/../a.log"), log},
+      {"among other pieces of the source", dir.Path("*.gz") + ";" + log, dir.Path("alias/./a.log")},
+      {"a log not there yet", dir.Path("later.log"), dir.Path("sub/../later.log")},
+  };
+  module.siteSettings.generateFilteredOutput = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vLogSourcer sources;
+    auto* disk = static_cast<vDiskProp*>(CreateSourceProperties("Disk", &sources));
+    disk->pathOrMasks = AnsiString(c.source);
+    sources.items.Add(disk);
+    module.siteSettings.filteredOutputPath = AnsiString(c.output);
+    link.messages.clear();
+    link.progress.clear();
+    EXPECT_EQ(module.RunAnalysis(&sources, false), kRunRefused);
+    EXPECT_EQ(link.messages,
+              std::vector<std::string>{"The filtered output file is one of the logs to analyse: " + c.output});
+    EXPECT_TRUE(link.progress.empty());
+    EXPECT_EQ(logtest::ReadWhole(log), bytes);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("later.log")));
+    // Finding the files' spans writes no filtered output: it goes on.
+    EXPECT_NE(module.RunAnalysis(&sources, true), kRunRefused);
+  }
+}
+
+// A filtered output that only a mask of the sources lists is made empty
+// before the listing and skipped as empty, as last run's output is.
+TEST_F(RunFixture, AFilteredOutputListedOnlyThroughAMaskIsSkippedAsEmpty) {
+  Log("a.log", Day(2009, 1, 1), 10);
+  const std::string output = dir.Write("filtered.log", "last run's output\n");
+  vLogSourcer sources;
+  auto* disk = static_cast<vDiskProp*>(CreateSourceProperties("Disk", &sources));
+  disk->pathOrMasks = AnsiString(dir.Path("*.log"));
+  sources.items.Add(disk);
+  module.siteSettings.generateFilteredOutput = true;
+  module.siteSettings.filteredOutputPath = AnsiString(output);
+  EXPECT_EQ(module.RunAnalysis(&sources, false), 0);
+  EXPECT_TRUE(link.HasMessage("Log file skipped: " + output + " (the file is empty)"));
+  EXPECT_EQ(module.info.linesProcessed, 10);
+  const std::string written = logtest::ReadWhole(output);
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 10);
+}
+
 // A sort must never see overlapping files as equal: that relation is not
 // transitive. Files that do not overlap keep the comparison's order.
 TEST(FileSpans, CompareAndSortAgree) {

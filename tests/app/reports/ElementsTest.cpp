@@ -1,8 +1,12 @@
 #include "tests/app/reports/RendererTestSupport.h"
 
+#include <sys/stat.h>
+
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vStrCollection.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/app/reports/TableSourcerFixture.h"
+#include "tests/support/Unprivileged.h"
 
 using namespace rendertest;
 
@@ -141,12 +145,69 @@ TEST_F(ElementsTest, ATableTemplateThatCannotBeReadFailsItsPages) {
   std::vector<std::string> told;
   for (const std::string& l : link.lines)
     if (l.find("Table template") != std::string::npos) told.push_back(l);
-  EXPECT_EQ(told, (std::vector<std::string>{"Table template not found: " + (tpl / "#gone.htm").string(),
-                                            "Table template not found: " + (tpl / "#folder.htm").string()}));
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      "Table template not found: " + (tpl / "#gone.htm").string(),
+                      "Table template cannot be read (Is a directory): " + (tpl / "#folder.htm").string()}));
   // A new render names it again.
   link.lines.clear();
   EXPECT_FALSE(Render());
   EXPECT_TRUE(link.HasLine("Table template not found: " + (tpl / "#gone.htm").string()));
+}
+
+// One line says why a table template cannot be read: missing, or there but
+// unreadable (its mode, a folder) with the system's reason. The pages that
+// use it are not rendered, and they are no file the template lacks though
+// the pages that rendered link to them.
+TEST_F(ElementsTest, ATableTemplateThatCannotBeReadIsNamedOnceWithItsReason) {
+  const fs::path table = tpl / "#t.htm";
+  Write("a.htm", "<REP type=tbl; tTemplate=#t.htm>");
+  Write("b.htm", "<REP type=tbl; tTemplate=#t.htm><a href=\"a.htm\">a</a>");
+  Write("c.htm", "<a href=\"a.htm\">a</a> <a href=\"b.htm\">b</a>");
+  // Pages alone, no charts: all is done on this thread, and the check may
+  // run in a child process, which has none of the threads kept before it.
+  renderer.chartThreads = 0;
+  const auto check = [&](const std::string& line) {
+    link.lines.clear();
+    EXPECT_FALSE(Render());
+    std::vector<std::string> told;
+    for (const std::string& l : link.lines)
+      if (l.find("Table template") != std::string::npos || l.find("lacks") != std::string::npos) told.push_back(l);
+    EXPECT_EQ(told, std::vector<std::string>{line + table.string()});
+    EXPECT_TRUE(link.HasLine("Report file not rendered: " + (tpl / "b.htm").string()));
+    EXPECT_TRUE(fs::exists(out / "c.htm"));
+  };
+  check("Table template not found: ");
+  fs::create_directory(table);
+  check("Table template cannot be read (Is a directory): ");
+  fs::remove(table);
+  Write("#t.htm", "<!-- #TABLE BODY# -->\n");
+  testsupport::HandToUnprivileged(root);
+  ASSERT_EQ(::chmod(table.c_str(), 0), 0);
+  // The mode binds an ordinary user only.
+  testsupport::RunUnprivileged([&] { check("Table template cannot be read (Permission denied): "); });
+}
+
+// Links a table row makes from the log are the log's, whatever they lead to:
+// the template is not blamed for them. Its own links still are.
+TEST_F(ElementsTest, LinksMadeFromTheLogAreNotTheTemplates) {
+  ReportElementHooks().renderTable = nullptr;
+  reporttest::AnalysedModule m({{"/a.html", "http://web.archive.org/web/2023/http://example.org/page"},
+                                {"/gone.html", "-", 11, 5, 0, 2, 404}});
+  // Typed without a scheme, the site address makes the site's links relative.
+  m.module.siteSettings.SetSiteURL("www.example.com");
+  renderer.module = &m.module;
+  Write("#t.htm", "<!-- #TABLE BODY# -->\n<!-- #LINKDEF=<a href=\"#fullPath\">#v</a>-->\n<!-- #ROW# -->\n"
+                  "<td>#l1#</td><td><img src=\"dot.gif\"></td>\n<!-- #ROW END# -->\n");
+  Write("a.htm", "<REP type=tbl; colType=22; tTemplate=#t.htm>|<REP type=tbl; colType=6>");
+  EXPECT_TRUE(Render());
+  const std::string page = Read("a.htm");
+  EXPECT_NE(page.find("<a href=\"www.example.com/gone.html\">"), std::string::npos) << page;
+  EXPECT_NE(page.find("<a href=\"http://web.archive.org/web/2023/http://example.org/page\">"), std::string::npos)
+      << page;
+  std::vector<std::string> lacks;
+  for (const std::string& l : link.lines)
+    if (l.find("lacks") != std::string::npos) lacks.push_back(l);
+  EXPECT_EQ(lacks, std::vector<std::string>{"The template lacks a file its pages link to: dot.gif (linked from a.htm)"});
 }
 
 TEST_F(ElementsTest, HeadingLineSetsTheChartForLaterElements) {

@@ -32,6 +32,13 @@ TEST(RepUtils, MakeLinkAbsolute) {
   EXPECT_EQ(S(MakeLinkAbsolute(&module.siteSettings, "https://other.org/x")), "https://other.org/x");
   EXPECT_EQ(S(MakeLinkAbsolute(&module.siteSettings, "/index.html")), "http://www.example.com/index.html");
   EXPECT_EQ(S(MakeLinkAbsolute(&module.siteSettings, "www.example.org")), "http://www.example.org");
+  // A scheme counts only at the start: a referrer kept without its own may
+  // hold another address further on (an archive's, a translator's).
+  EXPECT_EQ(S(MakeLinkAbsolute(&module.siteSettings, "web.archive.org/web/2023/http://example.org/page")),
+            "http://web.archive.org/web/2023/http://example.org/page");
+  EXPECT_EQ(S(MakeLinkAbsolute(&module.siteSettings, "translate.example/t/https://example.org/x")),
+            "http://translate.example/t/https://example.org/x");
+  EXPECT_EQ(S(MakeLinkAbsolute(&module.siteSettings, "svn+ssh.v-2://host/x")), "svn+ssh.v-2://host/x");
   // The closing "/" of a site address does not double the path's first one.
   module.siteSettings.SetSiteURL("https://www.example.com/");
   EXPECT_EQ(S(MakeLinkAbsolute(&module.siteSettings, "/index.html")), "https://www.example.com/index.html");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "app/reports/TableTemplates.h"
 #include "app/reports/vTableRendConfig.h"
@@ -147,6 +148,29 @@ TEST(TableTemplate, LogTextsAreEscapedAndLinksKeepWebSchemes) {
   const std::string phrases = Render(m, config, "<!-- #ROW# -->\n<td>#v1#</td>\n<!-- #ROW END# -->\n");
   EXPECT_NE(phrases.find("<td>münchen straße</td>"), std::string::npos) << phrases;
   EXPECT_NE(phrases.find("<td>東京</td>"), std::string::npos) << phrases;
+}
+
+// Archives and translators are common referrers, and the address they
+// serve stands in their path: the referrer's link keeps a scheme at its start.
+// What the rows put into the page from the log is told apart from the
+// template's own text.
+TEST(TableTemplate, AReferrerHoldingAnotherAddressIsLinkedWithItsScheme) {
+  AnalysedModule m({{"/a.html", "http://web.archive.org/web/2023/http://example.org/page"},
+                    {"/a.html", "https://translate.example/t/https://example.org/x", 11, 5, 1000, 2}});
+  vTableRendConfig config;
+  config.colType = 6;  // referring urls
+  const std::string tmpl = "<!-- #TABLE BODY# -->\n<!-- #LINKDEF=<a href=\"#fullPath\">#v</a>-->\n<!-- #ROW# -->\n"
+                           "<td>#l1#</td><td><img src=\"dot.gif\"></td>\n<!-- #ROW END# -->\n";
+  AnsiString styles;
+  std::unordered_set<std::string> logTexts;
+  const std::string referrers = S(RenderTableTemplate(&m.module, config, AnsiString(tmpl), styles, &logTexts));
+  for (const char* address :
+       {"http://web.archive.org/web/2023/http://example.org/page", "http://translate.example/t/https://example.org/x"}) {
+    EXPECT_NE(referrers.find("<a href=\"" + std::string(address) + "\">"), std::string::npos) << referrers;
+    EXPECT_EQ(logTexts.count(address), 1u) << address;
+  }
+  EXPECT_EQ(logTexts.count("web.archive.org/web/2023/http://example.org/page"), 1u);  // the shown text
+  EXPECT_EQ(logTexts.count("dot.gif"), 0u);
 }
 
 // Missing files: /gone.html twice, first from a page of the site, and

@@ -197,6 +197,72 @@ TEST_F(CommandLineRun, ATargetListFromTheCommandLineReplacesTheProjects) {
   EXPECT_EQ(w->aModule->repTargeter.reportPath, "%APP_ROOT%/rep_files");
 }
 
+// A filtered output where the report writes, or named like a log to read:
+// refused with exit 2 before anything is made, deleted or delivered.
+TEST_F(CommandLineRun, AFilteredOutputOverTheReportOrALogEndsWithTwo) {
+  WriteLog();
+  const std::string log = ReadBytes(Path("logs/access.log"));
+  w->aModule->siteSettings.generateFilteredOutput = true;
+  struct Case {
+    const char* output;
+    const char* line;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"%APP_ROOT%/rep_files/report.html", "The filtered output file would be overwritten by the report: ",
+       {"site", "upload"}},
+      {"%APP_ROOT%/logs/access.log", "The filtered output file is one of the logs to analyse: ", {"site"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    UseSources(c.words.size() > 1 ? Path("logs") + "/*.log" : Path("logs/access.log"));
+    w->aModule->siteSettings.filteredOutputPath = c.output;
+    SaveSiteProject();
+    w->memoLog->Clear();
+    EXPECT_TRUE(Run(c.words));
+    EXPECT_EQ(w->commandLineExitCode, 2);
+    const std::string named = dir.string() + (std::string(c.output).substr(10));
+    EXPECT_TRUE(MemoHas(c.line + named));
+    EXPECT_FALSE(MemoHasPrefix("Found "));
+    EXPECT_FALSE(fs::exists(dir / "rep_files" / "report.html"));
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    EXPECT_EQ(ReadBytes(Path("logs/access.log")), log);
+  }
+}
+
+// A list file or filter set named on the command line whose value was cut
+// short stops the run as a missing one does, saying which key.
+TEST_F(CommandLineRun, AListOrFilterFileWithAValueCutShortEndsWithTwo) {
+  WriteLog();
+  SaveSiteProject();
+  fs::create_directories(dir / "sources");
+  fs::create_directories(dir / "filters");
+  vRepTargeter other;
+  UseDisk(other, Path("listed"));
+  std::string list = other.GetItemsText().str();
+  list.erase(list.find("';//") - 7, 7);
+  WriteBytes(Path("sources/cut.trgs"), list);
+  WriteBytes(Path("filters/cut.filt"), "FILTER {\nOF {pos='L2luZGV4L';\n;} f2;\n} filter;\n");
+  struct Case {
+    const char* file;
+    std::string line;
+  } cases[] = {
+      {"cut.trgs", "The list file is damaged, nothing was loaded (the value of diskFilePathOrMask is damaged): " +
+                       Path("sources/cut.trgs").str()},
+      {"cut.filt", "The filter set is damaged, nothing was loaded (the value of pos is damaged): " +
+                       Path("filters/cut.filt").str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ui.Calls.clear();
+    EXPECT_TRUE(Run({"site", c.file, "upload"}));
+    EXPECT_EQ(w->commandLineExitCode, 2);
+    EXPECT_TRUE(MemoHas(c.line));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Warning: " + c.line});
+    EXPECT_FALSE(fs::exists(dir / "listed"));
+    EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+}
+
 TEST_F(CommandLineRun, NoLogFilesWithoutUploadOpensNoDialogAndFails) {
   SaveSiteProject();
   EXPECT_TRUE(Run({"site"}));

@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <string>
+
 #include "app/analysis/vAModule.h"
 #include "app/shell/ProjectFile.h"
 #include "app/transfer/vDiskProp.h"
@@ -252,6 +255,75 @@ TEST_F(ProjectFile, DamagedOrForeignFileChangesNothingAndSaysWhy) {
     EXPECT_EQ(m.projectFileName, AnsiString("/p/current.prj"));
     EXPECT_EQ(ReadBytes(Path("bad.prj")), text);
   }
+}
+
+// The text with the quoted value of the first key after `from` changed.
+std::string WithValue(std::string text, const std::string& from, const std::string& key,
+                      const std::function<void(std::string&)>& change) {
+  const size_t at = text.find(key + "=", text.find(from));
+  const size_t open = at + key.size() + 1;
+  const size_t close = text.find(text[open], open + 1);
+  std::string value = text.substr(open + 1, close - open - 1);
+  change(value);
+  return text.replace(open + 1, close - open - 1, value);
+}
+
+// No writer makes an encoded value that is cut short or holds a foreign
+// symbol: a target folder that lost its end would be made and delivered to.
+// Such a project is damaged, loads nothing, and the message names the key.
+// The line ends a decoder skips are neither counted nor refused.
+TEST_F(ProjectFile, AValueCutShortOrHoldingAForeignSymbolLoadsNothing) {
+  vAModule a;
+  FillProject(a);
+  auto* target = dynamic_cast<vDiskProp*>(CreateSourceProperties("Disk", &a.repTargeter));
+  ASSERT_NE(target, nullptr);
+  target->pathOrMasks = "/srv/www/reports/truncated-target-folder";
+  a.repTargeter.items.Add(target);
+  a.siteSettings.filteredOutputPath = "%APP_ROOT%/rep_files/filtered.log";
+  const std::string good = GetProjectText(&a).str();
+  const auto cut = [](std::string& v) { v.erase(v.size() - 7); };
+  const auto foreign = [](std::string& v) { v[v.size() / 2] = '#'; };
+  struct Case {
+    const char* what;
+    const char* object;
+    const char* key;
+    std::function<void(std::string&)> change;
+  };
+  const Case cases[] = {
+      {"a source mask cut short", "LS {", "diskFilePathOrMask", cut},
+      {"a target folder cut short", "RT {", "diskFilePathOrMask", cut},
+      {"a filter text cut short", "FILTER {", "pos", cut},
+      {"a filter's texts holding \";\" cut short", "FILTER {", "posTexts", cut},
+      {"the filtered output's path cut short", "CFG {", "filteredOutputPath", cut},
+      {"a target folder with a foreign symbol", "RT {", "diskFilePathOrMask", foreign},
+      {"the site address with a foreign symbol", "CFG {", "siteStr", foreign},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = WithValue(good, c.object, c.key, c.change);
+    ASSERT_NE(text, good);
+    WriteBytes(Path("cut.prj"), text);
+    vAModule m;
+    m.projectFileName = "/p/current.prj";
+    const AnsiString before = GetProjectText(&m);
+    AnsiString message;
+    EXPECT_FALSE(LoadProjectFile(m, Path("cut.prj"), message));
+    EXPECT_EQ(message.str(), "The project file is damaged, nothing was loaded (the value of " + std::string(c.key) +
+                                 " is damaged): " + Path("cut.prj").str());
+    EXPECT_EQ(GetProjectText(&m), before);
+    EXPECT_EQ(m.projectFileName, AnsiString("/p/current.prj"));
+  }
+
+  WriteBytes(Path("lines.prj"), WithValue(good, "RT {", "diskFilePathOrMask", [](std::string& v) {
+               v.insert(v.size() / 2, "\r\n");
+               v += "\n";
+             }));
+  vAModule m;
+  AnsiString message;
+  ASSERT_TRUE(LoadProjectFile(m, Path("lines.prj"), message)) << message.c_str();
+  ASSERT_EQ(m.repTargeter.items.count, 1);
+  EXPECT_EQ(dynamic_cast<vDiskProp*>(m.repTargeter.items.first->item)->pathOrMasks,
+            AnsiString("/srv/www/reports/truncated-target-folder"));
 }
 
 TEST_F(ProjectFile, MissingFileLoadsNothingButBecomesTheProjectName) {

@@ -311,5 +311,74 @@ TEST_F(FilteredOutput, CreateAndViewKeepsThePreviewSuppressionAsItWas) {
   EXPECT_TRUE(fs::exists(dir / "edited"));
 }
 
+// A filtered output where the report writes one of its files would be
+// overwritten by that file and kept from the targets, which would keep their
+// old copy: "Build and send" is refused before anything is made, deleted or
+// delivered. The filter tab's own offer stays allowed.
+TEST_F(FilteredOutput, WhereTheReportWritesAFileItIsRefusedBeforeAnything) {
+  WriteLog();
+  w->aModule->siteSettings.generateFilteredOutput = true;
+  struct Case {
+    const char* templateName;
+    const char* output;
+    const char* named;  // as the line names it, below the program folder
+  } cases[] = {
+      {"tiny", "%APP_ROOT%/rep_files/report.html", "/rep_files/report.html"},
+      {"tiny", "rep_files\\.\\style.css", "/rep_files/./style.css"},
+      {"default", "rep_files/charts/t18_4_320x760.gif", "/rep_files/charts/t18_4_320x760.gif"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    w->memoLog->Clear();
+    w->aModule->repTargeter.templateName = c.templateName;
+    w->aModule->siteSettings.filteredOutputPath = c.output;
+    fs::create_directories(dir / "out");
+    WriteBytes(Path("out/report.html"), "the good report");
+    WriteBytes(Path("rep_files/report.html"), "last report");
+    w->miBuildReportsAndSendClick(w);
+    EXPECT_TRUE(MemoHas("The filtered output file would be overwritten by the report: " + dir.string() + c.named));
+    EXPECT_TRUE(w->runRefused);
+    EXPECT_TRUE(w->sendingFailed);
+    EXPECT_FALSE(MemoHasPrefix("Found "));
+    EXPECT_FALSE(MemoHasPrefix("Creating report using template:"));
+    EXPECT_EQ(ReadBytes(Path("out/report.html")), "the good report");
+    EXPECT_EQ(ReadBytes(Path("rep_files/report.html")), "last report");
+    EXPECT_FALSE(fs::exists(dir / "rep_files" / "charts"));
+    EXPECT_FALSE(fs::exists(dir / "rep_files" / "style.css"));
+    EXPECT_FALSE(w->IsBusy());
+  }
+
+  w->memoLog->Clear();
+  w->aModule->repTargeter.templateName = "tiny";
+  w->aModule->siteSettings.filteredOutputPath = "rep_files/filtered.log";
+  w->miBuildReportsAndSendClick(w);
+  EXPECT_FALSE(w->runRefused);
+  EXPECT_FALSE(w->sendingFailed);
+  EXPECT_TRUE(MemoHas("Filtered output file:" + std::string(Path("rep_files/filtered.log").c_str())));
+  EXPECT_NE(ReadBytes(Path("out/report.html")), "the good report");
+}
+
+// "Analyse" in the window with the filtered output named like the log it
+// reads: the run does not start, the line says why, the log stays whole, and
+// the filtered output is not shown in its place.
+TEST_F(FilteredOutput, NamedLikeALogTheRunDoesNotStart) {
+  WriteLog();
+  const std::string bytes = ReadBytes(Path("logs/access.log"));
+  UseSources(Path("logs/access.log"));
+  w->aModule->siteSettings.generateFilteredOutput = true;
+  w->aModule->siteSettings.filteredOutputPath = "logs/../logs/access.log";
+  w->miCreateandview1Click(w);
+  WaitForLastStart();
+  EXPECT_TRUE(MemoHas("The filtered output file is one of the logs to analyse: " + dir.string() +
+                      "/logs/../logs/access.log"));
+  EXPECT_FALSE(MemoHasPrefix("Found "));
+  EXPECT_FALSE(MemoHasPrefix("No lines processed"));
+  EXPECT_FALSE(MemoHasPrefix("Total log lines processed:"));
+  EXPECT_EQ(ReadBytes(Path("logs/access.log")), bytes);
+  EXPECT_FALSE(fs::exists(dir / "edited"));
+  EXPECT_FALSE(w->IsBusy());
+  EXPECT_EQ(w->commandLineExitCode, 0);  // a window's run has no exit status
+}
+
 }  // namespace
 }  // namespace shelltest

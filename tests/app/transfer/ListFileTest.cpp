@@ -106,6 +106,63 @@ TEST(ListFile, UnknownKindIsSkippedWithAMessageAndTheRestLoads) {
   EXPECT_TRUE(shell.HasPart("odd"));
 }
 
+// A list file whose folder, mask or password no writer could have made (cut
+// short, a foreign symbol) loads nothing and names the key; the lists keep
+// what they held. Line ends inside a value are skipped, never counted.
+TEST(ListFile, AValueCutShortOrHoldingAForeignSymbolLoadsNothing) {
+  TempFolder dir;
+  vLogSourcer written;
+  AddDisk(written, "logs", "/var/log/apache2/access.log");
+  auto* ftp = static_cast<vFtpProp*>(CreateSourceProperties("FTP", &written));
+  ftp->name = "ftp";
+  ftp->password = "secret";
+  ftp->localFolder = "/var/cache/orvanta/ftp";
+  written.items.Add(ftp);
+  const std::string good = written.GetItemsText().str();
+  struct Case {
+    const char* key;
+    std::string text;
+  };
+  const auto changed = [&good](const std::string& key, const std::string& change) {
+    std::string text = good;
+    const size_t open = text.find(key + "='") + key.size() + 2;
+    const size_t close = text.find('\'', open);
+    if (change.empty()) text.erase(close - 7, 7);  // cut short
+    else text.replace(open + 2, 1, change);        // a foreign symbol
+    return text;
+  };
+  const Case cases[] = {
+      {"diskFilePathOrMask", changed("diskFilePathOrMask", "")},
+      {"ftpDiskFold", changed("ftpDiskFold", "")},
+      {"ftpPassword", changed("ftpPassword", "!")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    dir.Write("cut.srcs", c.text);
+    vLogSourcer sources;
+    AddDisk(sources, "kept", "/kept/*.log");
+    AnsiString damaged;
+    EXPECT_FALSE(sources.LoadFromFile(AnsiString(dir / "cut.srcs"), &damaged));
+    EXPECT_EQ(damaged, AnsiString(c.key));
+    ASSERT_EQ(sources.items.count, 1);
+    EXPECT_EQ(sources.items.GetItem(0)->name, "kept");
+    vRepTargeter targets;
+    AddDisk(targets, "kept", "/kept/report");
+    EXPECT_FALSE(targets.LoadFromFile(AnsiString(dir / "cut.srcs")));
+    ASSERT_EQ(targets.items.count, 1);
+    EXPECT_EQ(targets.items.GetItem(0)->name, "kept");
+  }
+
+  std::string lines = good;
+  lines.insert(lines.find("diskFilePathOrMask='") + 24, "\r\n");
+  dir.Write("lines.srcs", lines);
+  vLogSourcer sources;
+  EXPECT_TRUE(sources.LoadFromFile(AnsiString(dir / "lines.srcs")));
+  ASSERT_EQ(sources.items.count, 2);
+  EXPECT_EQ(static_cast<vDiskProp*>(sources.items.GetItem(0))->pathOrMasks, "/var/log/apache2/access.log");
+  EXPECT_EQ(static_cast<vFtpProp*>(sources.items.GetItem(1))->password, "secret");
+}
+
 TEST(ListFile, SavedFileHoldsTheBlocksAloneAndLeavesNoBackup) {
   TempFolder dir;
   const std::string file = dir / "sources.srcs";
