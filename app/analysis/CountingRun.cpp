@@ -1,5 +1,6 @@
 #include "app/analysis/CountingRun.h"
 
+#include <limits>
 #include <utility>
 
 #include "app/analysis/vAModule.h"
@@ -26,6 +27,14 @@ void CountingRun::BeginParsing(bool endOpen, double bound, std::function<void()>
   if (runVisitTimeoutKnown_) runVisitTimeout_ = rangeVisits->MaxSessionTime();
   watchTimes_ = endOpen;
   latestInRange_ = 0;
+  // A span that takes every time in until WatchRecordTimes tells it.
+  watchLo_ = -std::numeric_limits<double>::infinity();
+  watchHi_ = std::numeric_limits<double>::infinity();
+  stopCountingOutside_ = false;
+  fileTimes_ = RecordTimes{};
+  outsideRange_ = 0;
+  outsideSpan_ = false;
+  recordsPassedOver_ = 0;
   openDays_ = OpenDays{};
   if (endOpen) {
     openDays_.open = true;
@@ -34,10 +43,18 @@ void CountingRun::BeginParsing(bool endOpen, double bound, std::function<void()>
   }
 }
 
+void CountingRun::WatchRecordTimes(double spanLo, double spanHi, bool stopCountingOutside) {
+  watchTimes_ = true;
+  watchLo_ = spanLo;
+  watchHi_ = spanHi;
+  stopCountingOutside_ = stopCountingOutside;
+}
+
 void CountingRun::EndParsing() {
   runVisitTimeoutKnown_ = false;
   finishDaysAside_ = false;
   watchTimes_ = false;
+  stopCountingOutside_ = false;
   openDays_ = OpenDays{};
   dayFinisher_.Wait();
 }

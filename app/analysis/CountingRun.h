@@ -51,6 +51,26 @@ public:
   void EndParsing();
   double LatestInRange() const { return latestInRange_; }
 
+  // While a run whose range comes from its files parses them (after
+  // BeginParsing, until EndParsing): the records' times are watched against
+  // the range and against [spanLo, spanHi], the span the files' ends told.
+  // With `stopCountingOutside`, a record outside that span ends the counting
+  // (the parsing is to be made again), while the reading goes on to tell the
+  // span of the records read.
+  void WatchRecordTimes(double spanLo, double spanHi, bool stopCountingOutside);
+  struct RecordTimes {
+    // The earliest and latest record time of the file being read; 0 for none.
+    double first = 0;
+    double last = 0;
+  };
+  // A file's reading begins: its records' times are watched from here.
+  void BeginFileTimes() { fileTimes_ = RecordTimes{}; }
+  const RecordTimes& FileTimes() const { return fileTimes_; }
+  // The records of the parsing whose time lies outside the range.
+  int64_t RecordsOutsideRange() const { return outsideRange_; }
+  // Whether a record of the parsing lay outside the span the files told.
+  bool RecordOutsideSpan() const { return outsideSpan_; }
+
   // The module's record catching (vRecordCatcher).
   void CatchRecord(vFieldProvider* record);
   void PrepareRecord(vFieldProvider* record);
@@ -85,9 +105,16 @@ private:
     int latestDay = -1;
   };
   OpenDays openDays_;
-  // While set, the latest record time within [loDate, hiDate] the filter met.
+  // While set, the latest record time within [loDate, hiDate] the filter met,
+  // and what WatchRecordTimes watches.
   bool watchTimes_ = false;
   double latestInRange_ = 0;
+  double watchLo_ = 0, watchHi_ = 0;
+  bool stopCountingOutside_ = false;
+  RecordTimes fileTimes_;
+  int64_t outsideRange_ = 0;
+  bool outsideSpan_ = false;
+  int64_t recordsPassedOver_ = 0;
   // DayOfRecord's look-up while the days are open at their end.
   int OpenDayIndexOf(double time);
   // Each agent text of the run: one copy shared by the records and visits

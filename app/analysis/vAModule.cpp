@@ -226,17 +226,23 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   // parsing made again starts from the years the run started with.
   std::vector<int32_t> monthYears;
   for (auto* node = info.months.first; node; node = node->next) monthYears.push_back(node->item->year);
-  if (!ParseFiles(files, waiting, std::move(head))) {
-    // The span found differs from what the parsing took: everything again,
-    // with it, as the run would have parsed knowing it.
+  if (!ParseFiles(files, waiting, std::move(head), true)) {
+    // The span found, or the records read, differ from what the parsing
+    // took: everything again, with them, as the run would have parsed
+    // knowing them.
     counting_->WaitForDayFinish();
     clearStatistics();
     size_t month = 0;
     for (auto* node = info.months.first; node && month < monthYears.size(); node = node->next)
       node->item->year = monthYears[month++];
+    // The filtered output is written anew.
+    if (filteredOutput && filteredOutput->ChSize(0) != 0) {
+      ShellMessage(Tr("Can not create filtered output file:") + filteredOutput->fileName);
+      CloseFilteredOutput();
+    }
     vOneTempFileSrc* found = std::exchange(waiting, nullptr);
     files.UpdateIndex(files.itemPtrs);
-    if (found->lastTime == 0) {
+    if (found && found->lastTime == 0) {
       ShellMessage(Tr("No line with a time found, file skipped: ") + found->name);
       for (int i = 0; i < files.count; ++i)
         if (files.itemPtrs.data[i] == found) files.DeleteRange(i, i);
@@ -244,7 +250,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
     if (files.count == 0) {
       CreateDayIntervals(&info, 0, 0);
     } else {
-      ParseFiles(files, nullptr, std::string());
+      ParseFiles(files, nullptr, std::string(), false);
     }
   }
   for (int i = 0; i < readers.count; ++i) readers.itemPtrs.data[i]->KeepRemembered();

@@ -131,10 +131,11 @@ private:
   // The run's parsing once the files and their spans are known, in the order
   // and range they give (FileParsing, vAModuleParse.cpp): false when the span
   // of the file read last, found from its reading (`waiting`, started from
-  // its first bytes `head`), does not give what the parsing assumed, and the
-  // run must be made again with it.
+  // its first bytes `head`), does not give what the parsing assumed, or (with
+  // `mayGoAgain`, when the range comes from the files) records lay outside
+  // the files' spans, and the run must be made again with what was found.
   class FileParsing;
-  bool ParseFiles(vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head);
+  bool ParseFiles(vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head, bool mayGoAgain);
   void OpenFilteredOutput();
   void CloseFilteredOutput();
 };
@@ -152,6 +153,9 @@ public:
   uint8_t skip = 0;  // 1: not parsed (same start time as the file before it)
   double firstTime = 0;
   double lastTime = 0;
+  // The earliest and latest time of its records a parsing read; 0 when none.
+  double readFirst = 0;
+  double readLast = 0;
   vCommonTxtSource* reader = nullptr;     // not owned
   vFieldProvider* lineFormat = nullptr;   // not owned
 

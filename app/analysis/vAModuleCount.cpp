@@ -824,9 +824,23 @@ void CountingRun::CatchRecord(vFieldProvider* record) {
     LookUpAgent(record);
   }
 
-  if (watchTimes_) [[unlikely]] {
+  if (watchTimes_) {
     const double t = record->recordTime;
-    if (t > latestInRange_ && IsBetween(t, filter.loDate, filter.hiDate)) latestInRange_ = t;
+    if (t != 0) {
+      if (fileTimes_.first == 0 || t < fileTimes_.first) fileTimes_.first = t;
+      if (t > fileTimes_.last) fileTimes_.last = t;
+      if (!IsBetween(t, filter.loDate, filter.hiDate))
+        ++outsideRange_;
+      else if (t > latestInRange_)
+        latestInRange_ = t;
+      if (t < watchLo_ || t > watchHi_) outsideSpan_ = true;
+    }
+    // What is counted from here would be counted again; window messages
+    // still run as often as the counting lets them.
+    if (outsideSpan_ && stopCountingOutside_) {
+      if (++recordsPassedOver_ % 1000 == 0) ShellProgress(AnsiString(), -1);
+      return;
+    }
   }
   if (record->prepared && record->preparedFilter >= 0 ? !record->preparedFilter : !PassesFilter(filter, *record))
     return;

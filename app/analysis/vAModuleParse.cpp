@@ -3,7 +3,10 @@
 // finished. The compressed log read last may have no known end yet (its span
 // comes from its reading): until that reading ends the range's end stays
 // open, and when the span found does not give what the parsing took, the
-// run is made again with it (vAModule::RunAnalysis).
+// run is made again with it (vAModule::RunAnalysis). The spans the files'
+// ends tell only order the files and pick them: when the range comes from
+// the files and records lie outside those spans (lines written late, files
+// joined), the run is made again over the span of the records read.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -82,14 +85,18 @@ void ReadSpanNow(vOneTempFileSrc& file) {
 class vAModule::FileParsing {
 public:
   // `waiting`: the file (one of `files`) whose span comes from its reading,
-  // started from `head`; null when every span is known.
-  FileParsing(vAModule& module, vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head)
+  // started from `head`; null when every span is known. `mayGoAgain`: the
+  // parsing may be made again when records lie outside the files' spans.
+  FileParsing(vAModule& module, vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head,
+              bool mayGoAgain)
       : module_(module),
         files_(files.itemPtrs),
         waiting_(waiting),
         head_(std::move(head)),
         endOpen_(waiting != nullptr),
-        held_(waiting != nullptr) {}
+        rangeFromFiles_(module.filter.autoDetectTimeRange),
+        mayGoAgain_(mayGoAgain && rangeFromFiles_),
+        held_(waiting != nullptr || mayGoAgain_) {}
   // However the parsing ends, the counting's run settings go.
   ~FileParsing() {
     countingHeap_.reset();
@@ -99,24 +106,31 @@ public:
   FileParsing& operator=(const FileParsing&) = delete;
 
   // The statistics of the files, or false when the waiting file's span does
-  // not give what the parsing took: the run is to be made again with it.
+  // not give what the parsing took, or records lay outside the files' spans
+  // where that may send the parsing again: the run is to be made again with
+  // what was found.
   bool Run() {
     OrderFiles();
     SettleRange();
     BeginCounting();
     ParseEach();
-    if (endOpen_ && !module_.stopRequested) {
-      if (!WaitingSpanStands()) {
-        countingHeap_.reset();
-        held_.Release(false);
-        return false;
-      }
-    } else if (endOpen_) {
+    if (!module_.stopRequested && ((endOpen_ && !WaitingSpanStands()) ||
+                                   (mayGoAgain_ && module_.counting_->RecordOutsideSpan()))) {
+      countingHeap_.reset();
+      held_.Release(false);
+      return false;
+    }
+    if (endOpen_ && module_.stopRequested) {
       // Stopped: the range ends where the counting got to.
       const double latest = module_.counting_->LatestInRange();
       module_.filter.hiDate = module_.filter.detectedHiDate = latest != 0 ? latest : module_.filter.loDate;
     }
     held_.Release(true);
+    // Records of the files read that the range still leaves out (older than
+    // its last year), told in one line.
+    if (rangeFromFiles_ && !module_.stopRequested && module_.counting_->RecordsOutsideRange() > 0)
+      ShellMessage(Tr("Lines outside the analysed time range, not counted: ") +
+                   IntToStr(module_.counting_->RecordsOutsideRange()));
     countingHeap_.reset();
     FinishStatistics();
     return true;
@@ -132,15 +146,23 @@ private:
       if (files_.data[k]->firstTime == files_.data[k - 1]->firstTime) files_.data[k]->skip = 1;
   }
 
-  // The range the files give when it is found from them, cut to its last
+  // The range the files give when it is found from them, widened to take in
+  // the records an earlier parsing read outside their spans, cut to its last
   // year, and its days. The waiting file starts after every other, so it is
   // the last: until it is read, the range ends as late as it can without
   // being cut, and its days are made as the counting reaches them.
   void SettleRange() {
     vLogFilter& filter = module_.filter;
-    if (filter.autoDetectTimeRange) {
+    if (rangeFromFiles_) {
       double start = files_.data[0]->firstTime;
-      const double end = endOpen_ ? start + kMaxAutoRangeDays : files_.data[files_.count - 1]->lastTime;
+      double end = endOpen_ ? start + kMaxAutoRangeDays : files_.data[files_.count - 1]->lastTime;
+      for (int k = 0; k < files_.count; ++k) {
+        const vOneTempFileSrc* file = files_.data[k];
+        if (file->readFirst != 0 && file->readFirst < start) start = file->readFirst;
+        if (file->readLast > end) end = file->readLast;
+      }
+      spanLo_ = start;
+      spanHi_ = end;
       if (end - start > kMaxAutoRangeDays) {
         start = end - kMaxAutoRangeDays;
         ShellMessage(Tr("Too much data to analyze"));
@@ -165,6 +187,7 @@ private:
     parsed_.assign(size_t(files_.count), 0);
     openBound_ = module_.filter.hiDate;
     module_.counting_->BeginParsing(endOpen_, openBound_, [this] { ResolveWaitingSpan(); });
+    if (rangeFromFiles_) module_.counting_->WatchRecordTimes(spanLo_, spanHi_, mayGoAgain_);
     counting_ = true;
     countingHeap_.emplace();
   }
@@ -187,8 +210,12 @@ private:
     const int count = files_.count;
     for (int k = 0; k < count && !module_.stopRequested; ++k) {
       vOneTempFileSrc* file = files_.data[k];
-      const double last = file == waiting_ ? file->firstTime : file->lastTime;
-      if (SpanOverlaps(file->firstTime, last, filter.loDate, filter.hiDate)) {
+      double first = file->firstTime;
+      double last = file == waiting_ ? file->firstTime : file->lastTime;
+      // What an earlier parsing read of the file counts too.
+      if (file->readFirst != 0 && file->readFirst < first) first = file->readFirst;
+      if (file->readLast > last) last = file->readLast;
+      if (SpanOverlaps(first, last, filter.loDate, filter.hiDate)) {
         parsed_[size_t(k)] = 1;
         ParseFile(*file);
       }
@@ -202,7 +229,11 @@ private:
       ShellMessage(Tr("Skipped (starts at the same time as another file): ") + file.name);
     } else if (file.reader->Open(file.name.c_str())) {
       ShellMessage(Tr("Parsing ") + file.name);
+      module_.counting_->BeginFileTimes();
       file.lineFormat->ReadLogLines(file.reader, &module_);
+      // Kept for a parsing made again; this one picked the files already.
+      file.readFirst = module_.counting_->FileTimes().first;
+      file.readLast = module_.counting_->FileTimes().last;
       if (&file == waiting_) {
         // The tail is the content's whatever its span turns out to be: kept
         // for later runs as a reading to the end for the span keeps it.
@@ -273,6 +304,11 @@ private:
   // The waiting file's first bytes, as its span was started from.
   const std::string head_;
   const bool endOpen_;
+  // The range is found from the files (and the records read).
+  const bool rangeFromFiles_;
+  const bool mayGoAgain_;
+  // The range before its cut to the last year.
+  double spanLo_ = 0, spanHi_ = 0;
   // The range's end while it is open.
   double openBound_ = 0;
   HeldMessages held_;
@@ -291,6 +327,7 @@ private:
   std::optional<CountingHeap> countingHeap_;
 };
 
-bool vAModule::ParseFiles(vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head) {
-  return FileParsing(*this, files, waiting, std::move(head)).Run();
+bool vAModule::ParseFiles(vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head,
+                          bool mayGoAgain) {
+  return FileParsing(*this, files, waiting, std::move(head), mayGoAgain).Run();
 }

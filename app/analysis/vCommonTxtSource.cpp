@@ -1,5 +1,6 @@
 #include "app/analysis/vCommonTxtSource.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -36,3 +37,24 @@ bool IsW3CSample(const char* buffer, int n) {
 }
 
 bool IsLogSample(const char* buffer, int n) { return IsApacheSample(buffer, n) || IsW3CSample(buffer, n); }
+
+namespace {
+
+inline bool EndsSampleLine(char c) { return c == '\n' || c == '\r' || c == 0; }
+
+}  // namespace
+
+bool StretchLogSample(std::string& sample, bool full, const std::function<int(char*, int)>& readMore) {
+  if (!full || std::any_of(sample.begin(), sample.end(), EndsSampleLine)) return false;
+  const size_t before = sample.size();
+  char chunk[4096];
+  while (sample.size() < size_t(kMaxLogSampleBytes)) {
+    const int want = int(std::min(sizeof chunk, size_t(kMaxLogSampleBytes) - sample.size()));
+    const int got = readMore(chunk, want);
+    if (got <= 0) break;
+    const char* end = std::find_if(chunk, chunk + got, EndsSampleLine);
+    sample.append(chunk, size_t(end - chunk));
+    if (end != chunk + got || got < want) break;
+  }
+  return sample.size() > before;
+}

@@ -4,12 +4,17 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 // GetSize's answer when the size of the content is not known in advance.
 constexpr int64_t kUnknownLogSize = INT_MAX;
 // How much of a file a reader looks at to recognise a log.
 constexpr int kLogSampleBytes = 512;
+// A sample whose first line goes on past it is read on to that line's end,
+// so that a long first request still shows its protocol; never beyond this.
+constexpr int kMaxLogSampleBytes = 1 << 20;
 
 class vCommonTxtSource {
 public:
@@ -53,3 +58,11 @@ public:
 bool IsApacheSample(const char* buffer, int n);
 bool IsW3CSample(const char* buffer, int n);
 bool IsLogSample(const char* buffer, int n);
+
+// The `count` bytes of `sample` are the first of a content, as many as were
+// asked when `full`. When no line ends within them and more may follow, the
+// rest of the first line is appended from `readMore` (which reads on from
+// there like vCommonTxtSource::Read) up to its line end, the content's end
+// or kMaxLogSampleBytes. False when nothing was appended: the sample is to be
+// tested as it was.
+bool StretchLogSample(std::string& sample, bool full, const std::function<int(char*, int)>& readMore);

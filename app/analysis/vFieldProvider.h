@@ -64,8 +64,11 @@ public:
   // the catcher (which may be null). A last line without a line end counts.
   // Ends early, true, at a line end when the stop flag is set. Always true.
   virtual bool ReadLogLines(vCommonTxtSource* reader, vRecordCatcher* catcher);
-  // The times of the content's first and last lines; with both pointers null
-  // only whether the content is in this format (sniff mode).
+  // The times of the content's first and last lines that have one, however
+  // long the lines before or after them; false when no line has one. With
+  // both pointers null only whether the content is in this format (sniff
+  // mode), from its first kTimeSpanHeadBytes bytes, or to the end of its
+  // first line when that is longer.
   virtual bool ReadFileTimeSpan(vCommonTxtSource* reader, double* first, double* last);
   // For content whose size is not known before it is read whole (compressed):
   // whether its span may be found from its ends once ReadLogLines has read
@@ -275,6 +278,22 @@ private:
   // The time of the last line of the zero-terminated tail; every whole line
   // of the tail widens lo and it, and then the head's lines when it is not 0.
   double WidenByEnds(char* head, int headCount, char* tail, int tailLength, bool tailFromStart, double& lo);
+  // The time of the line of `length` bytes at `bytes` (no line end in them),
+  // as its record gets it: from its first kMaxLineChars characters.
+  double TimeOfLine(const char* bytes, int64_t length);
+  // The times of the content's first line that has one and, with `toEnd`,
+  // of its last line that has one (fragments of fewer than 20 bytes left
+  // out), read from its start; without `toEnd` the reading stops at the
+  // first. 0 for none.
+  struct LineTimes {
+    double first = 0;
+    double last = 0;
+  };
+  LineTimes ScanLineTimes(vCommonTxtSource* reader, bool toEnd);
+  // The time of the last line that has one (fragments of fewer than 20
+  // bytes left out) of content of a known size, read back from its end,
+  // past long lines and zero bytes, to its start if need be; 0 for none.
+  double LastTimeReadingBack(vCommonTxtSource* reader, int64_t size);
   // Hands the line gathered so far to ParseLine and the catcher.
   void DeliverLine(int length, vRecordCatcher* catcher);
   // ReadLogLines with the reading and parsing on a second thread.

@@ -2,21 +2,24 @@
 // from a head and a tail of the content, widened by every whole line read on
 // the way. Apache writes a line when its request ends and stamps it with the
 // request's start, so a file's last line may be older than the lines before
-// it, and a line moved in from elsewhere may be newer than the first.
+// it, and a line moved in from elsewhere may be newer than the first. A head
+// or a tail without a time sends the search on, past long lines and zero
+// bytes: forward for the first line that has one, back for the last.
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/analysis/vFieldProvider.h"
 
 namespace {
 
-// How far back from the end the search for a last line with a time goes
-// when the tail holds none (a very long last line, junk at the end).
+// How much is read at a time when the search for a last line with a time
+// goes back from the end (a very long last line, junk or zero bytes at the
+// end): a little at first, more as it goes on, to the start if need be.
 constexpr int64_t kFirstTailSearchBytes = 16384;
-constexpr int64_t kMaxTailSearchBytes = int64_t(16) << 20;
+constexpr int64_t kMaxTailSearchStep = int64_t(1) << 20;
 constexpr int kTailSearchGrowth = 8;
 
 // A line shorter than this is a fragment, never a record's line: the same
@@ -51,33 +54,108 @@ inline void Widen(double t, double& lo, double& hi) {
   if (hi == 0 || t > hi) hi = t;
 }
 
-// The last up to `window` bytes of content that must be read whole to reach
-// its end, read again from its start.
-std::string ReadLastBytes(vCommonTxtSource* reader, int64_t window) {
-  std::deque<std::string> chunks;
-  int64_t kept = 0;
+}  // namespace
+
+// The time of a line as its record gets it: from its first kMaxLineChars
+// characters, as ReadLogLines keeps them.
+double vFieldProvider::TimeOfLine(const char* bytes, int64_t length) {
+  char text[kLineBufferBytes];
+  const auto n = size_t(std::min<int64_t>(length, kMaxLineChars));
+  std::memcpy(text, bytes, n);
+  text[n] = 0;
+  return GetLineTime(text);
+}
+
+vFieldProvider::LineTimes vFieldProvider::ScanLineTimes(vCommonTxtSource* reader, bool toEnd) {
+  LineTimes found;
+  // The line being read: its first characters, and how long it is so far.
+  std::string open;
+  int64_t openLength = 0;
+  const auto take = [&](const char* bytes, int64_t n) {
+    const int64_t room = kMaxLineChars - int64_t(open.size());
+    if (room > 0) open.append(bytes, size_t(std::min(n, room)));
+    openLength += n;
+  };
+  auto chunk = std::make_unique_for_overwrite<char[]>(kGzTailChunkBytes);
   reader->Seek(0);
   for (;;) {
-    std::string chunk(size_t(kGzTailChunkBytes), '\0');
-    int got = reader->Read(chunk.data(), kGzTailChunkBytes);
+    int got = reader->Read(chunk.get(), kGzTailChunkBytes);
     if (got < 0) got = 0;
-    chunk.resize(size_t(got));
-    kept += got;
-    chunks.push_back(std::move(chunk));
-    while (!chunks.empty() && kept - int64_t(chunks.front().size()) >= window) {
-      kept -= int64_t(chunks.front().size());
-      chunks.pop_front();
+    const char* const bytes = chunk.get();
+    int firstEnd = 0;
+    while (firstEnd < got && !EndsLine(bytes[firstEnd])) ++firstEnd;
+    if (firstEnd == got) {
+      take(bytes, got);
+    } else {
+      int lastEnd = got - 1;
+      while (!EndsLine(bytes[lastEnd])) --lastEnd;
+      // The line that the chunk's first line end closes.
+      take(bytes, firstEnd);
+      const std::string closed = std::move(open);
+      const int64_t closedLength = openLength;
+      open.clear();
+      openLength = 0;
+      if (found.first == 0) {
+        // Every line in turn, the closed one first, until one has a time.
+        if (closedLength > 0) found.first = TimeOfLine(closed.data(), int64_t(closed.size()));
+        for (int start = firstEnd + 1, i = start; found.first == 0 && i <= lastEnd; ++i) {
+          if (!EndsLine(bytes[i])) continue;
+          if (i > start) found.first = TimeOfLine(bytes + start, i - start);
+          start = i + 1;
+        }
+        if (found.first != 0 && !toEnd) return found;
+      }
+      if (toEnd) {
+        // The chunk's last line with a time, from its end back.
+        double last = 0;
+        for (int end = lastEnd, i = lastEnd - 1; last == 0 && i >= firstEnd; --i) {
+          if (!EndsLine(bytes[i])) continue;
+          if (end - i - 1 >= kShortestWholeLine) last = TimeOfLine(bytes + i + 1, end - i - 1);
+          end = i;
+        }
+        if (last == 0 && closedLength >= kShortestWholeLine) last = TimeOfLine(closed.data(), int64_t(closed.size()));
+        if (last != 0) found.last = last;
+      }
+      take(bytes + lastEnd + 1, got - lastEnd - 1);
     }
     if (got < kGzTailChunkBytes) break;
   }
-  std::string all;
-  all.reserve(size_t(kept));
-  for (const std::string& c : chunks) all += c;
-  if (int64_t(all.size()) > window) all.erase(0, all.size() - size_t(window));
-  return all;
+  // A last line without a line end counts as well.
+  if (openLength > 0) {
+    const double t = TimeOfLine(open.data(), int64_t(open.size()));
+    if (found.first == 0) found.first = t;
+    if (openLength >= kShortestWholeLine && t != 0) found.last = t;
+  }
+  return found;
 }
 
-}  // namespace
+double vFieldProvider::LastTimeReadingBack(vCommonTxtSource* reader, int64_t size) {
+  std::vector<char> bytes;
+  // The line after the bytes still to search ends here.
+  int64_t lineEnd = size;
+  int64_t step = kFirstTailSearchBytes;
+  for (int64_t pos = size; pos > 0; step = std::min(step * kTailSearchGrowth, kMaxTailSearchStep)) {
+    const int64_t from = std::max<int64_t>(0, pos - step);
+    // On past pos as far as a line starting right before it is read.
+    const int64_t to = std::min<int64_t>(size, pos + kMaxLineChars);
+    bytes.assign(size_t(to - from), 0);
+    reader->Seek(from);
+    const int got = reader->Read(bytes.data(), int(to - from));
+    if (got < int(to - from)) std::fill(bytes.begin() + std::max(got, 0), bytes.end(), 0);
+    // Lines start after a line end, the first one at the content's start.
+    for (int64_t i = pos - 1; i >= from - (from == 0 ? 1 : 0); --i) {
+      if (i >= from && !EndsLine(bytes[size_t(i - from)])) continue;
+      const int64_t start = i + 1;
+      if (lineEnd - start >= kShortestWholeLine) {
+        const double t = TimeOfLine(bytes.data() + (start - from), lineEnd - start);
+        if (t != 0) return t;
+      }
+      lineEnd = i;
+    }
+    pos = from;
+  }
+  return 0;
+}
 
 double vFieldProvider::HeadFirstTime(char* head, int headCount) {
   double lo = GetLineTime(head), hi = 0;
@@ -130,16 +208,39 @@ bool vFieldProvider::ReadFileTimeSpan(vCommonTxtSource* reader, double* first, d
   int headCount = reader->Read(head, kTimeSpanHeadBytes);
   if (headCount < 0) headCount = 0;
   head[headCount] = 0;
-  if (!first) return IsOwnFormat(head, kTimeSpanHeadBytes);
+  if (!first) {
+    std::string sample(head, size_t(headCount));
+    if (StretchLogSample(sample, headCount == kTimeSpanHeadBytes,
+                         [reader](char* more, int n) { return reader->Read(more, n); }))
+      return IsOwnFormat(sample.c_str(), int(sample.size()) + 1);
+    return IsOwnFormat(head, kTimeSpanHeadBytes);
+  }
+  const int64_t size = reader->GetSize();
+  const bool sized = size != kUnknownLogSize;
   double lo = GetLineTime(head);
+  if (lo == 0) {
+    // The first line with a time lies past the head, behind long lines or
+    // lines without one. Compressed content is read on to its end at once,
+    // which tells its last line too.
+    const LineTimes found = ScanLineTimes(reader, !sized);
+    *first = found.first;
+    if (found.first == 0) return false;
+    if (!sized) {
+      double hi = 0;
+      lo = 0;
+      Widen(found.first, lo, hi);
+      Widen(found.last, lo, hi);
+      *first = lo;
+      if (last) *last = hi;
+      return true;
+    }
+    lo = found.first;
+  }
   *first = lo;
-  if (lo == 0) return false;
 
   // The tail: the last (at most) 2048 bytes of the content, zero-terminated.
   char tail[kTimeSpanHeadBytes + 1] = {};
   int tailLength = 0;
-  const int64_t size = reader->GetSize();
-  const bool sized = size != kUnknownLogSize;
   if (!sized) {
     // The size of compressed content is not known: read on to its end and keep
     // a window of its last bytes, unless an earlier run did so.
@@ -177,33 +278,16 @@ bool vFieldProvider::ReadFileTimeSpan(vCommonTxtSource* reader, double* first, d
   const bool tailFromStart = sized ? size <= kTimeSpanHeadBytes : tailLength < kTimeSpanHeadBytes;
   double hi = WidenByEnds(head, headCount, tail, tailLength, tailFromStart, lo);
 
-  // A tail without a time (its last line longer than the tail, junk at the
-  // end): further back until a line with a time is found, the last line
-  // counting whole. Compressed content is read once more, keeping the most
-  // this search looks at.
+  // A tail without a time (its last line longer than the tail, junk or zero
+  // bytes at the end; a remembered tail so made): the last line that has
+  // one, read back to the start if need be. Compressed content is read once
+  // more from its start.
   if (hi == 0) {
-    const auto widen = [&](const char* line) { Widen(GetLineTime(line), lo, hi); };
-    for (int64_t window = sized ? kFirstTailSearchBytes : kMaxTailSearchBytes;; window *= kTailSearchGrowth) {
-      std::string bytes;
-      bool fromStart = false;
-      if (sized) {
-        const int64_t want = std::min({window, std::max<int64_t>(size, 0), kMaxTailSearchBytes});
-        bytes.resize(size_t(want));
-        reader->Seek(size - want);
-        const int got = want > 0 ? reader->Read(bytes.data(), int(want)) : 0;
-        bytes.resize(size_t(got > 0 ? got : 0));
-        fromStart = want >= size;
-      } else {
-        bytes = ReadLastBytes(reader, window);
-        fromStart = int64_t(bytes.size()) < window;
-      }
-      const int64_t n = int64_t(bytes.size());
-      bytes.push_back(0);
-      ForEachWholeLine(bytes.data(), n, fromStart, true, widen);
-      if (hi != 0 || fromStart || window >= kMaxTailSearchBytes) break;
-    }
+    Widen(sized ? LastTimeReadingBack(reader, size) : ScanLineTimes(reader, true).last, lo, hi);
     // The head's lines count as well once the content is known to end in a time.
-    if (hi != 0) ForEachWholeLine(head, headCount, true, false, widen);
+    if (hi != 0) ForEachWholeLine(head, headCount, true, false, [&](const char* line) { Widen(GetLineTime(line), lo, hi); });
+    // Only fragments after the first line with a time: that line ends the span.
+    if (hi == 0) hi = lo;
   }
   *first = lo;
   if (last) *last = hi;

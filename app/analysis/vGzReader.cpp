@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <string>
 #include <string_view>
 
 #include "QolnLib/services/Leftovers.h"
@@ -82,10 +83,18 @@ bool vGzReader::IsValidFile(const char* name) {
     close(fd);
     return false;
   }
-  char sample[kLogSampleBytes];
-  const int got = gzread(probe, sample, sizeof sample);
+  std::string sample(size_t(kLogSampleBytes), '\0');
+  const int got = gzread(probe, sample.data(), unsigned(kLogSampleBytes));
+  if (got <= 0) {
+    gzclose(probe);
+    return false;
+  }
+  sample.resize(size_t(got));
+  const bool stretched = StretchLogSample(sample, got == kLogSampleBytes, [&](char* more, int count) {
+    return gzread(probe, more, unsigned(count));
+  });
   gzclose(probe);
-  return got > 0 && IsLogSample(sample, got);
+  return stretched ? IsLogSample(sample.c_str(), int(sample.size()) + 1) : IsLogSample(sample.data(), got);
 }
 
 bool vGzReader::Open(const char* name) {

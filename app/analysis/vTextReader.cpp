@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/analysis/vRunMessages.h"
 #include "platform/rtl/FileSystem.h"
@@ -33,10 +34,13 @@ bool vTextReader::IsValidFile(const char* name) {
   const int64_t size = probe.GetSize();
   if (size < 2) return false;
   const int n = size < kLogSampleBytes ? int(size) : kLogSampleBytes;
-  char sample[kLogSampleBytes];
-  const int got = probe.Read2(sample, n);
+  std::string sample(size_t(n), '\0');
+  const int got = probe.Read2(sample.data(), n);
   if (got <= 0) return false;
-  return IsLogSample(sample, got);
+  sample.resize(size_t(got));
+  if (StretchLogSample(sample, got == kLogSampleBytes, [&](char* more, int count) { return probe.Read2(more, count); }))
+    return IsLogSample(sample.c_str(), int(sample.size()) + 1);
+  return IsLogSample(sample.data(), got);
 }
 
 bool vTextReader::Open(const char* name) {

@@ -250,6 +250,23 @@ void LogGenerator::Generate() {
   std::stable_sort(events_.begin(), events_.end(),
                    [](const Event& a, const Event& b) { return a.second < b.second; });
   WriteLinesLate();
+  WriteLinesLateAtEnd();
+}
+
+void LogGenerator::WriteLinesLateAtEnd() {
+  if (settings_.endLateLines <= 0 || events_.empty()) return;
+  const uint32_t last = events_.back().second;
+  if (last < 4u * 86400u) return;
+  std::vector<size_t> candidates;
+  for (size_t i = 0; i < events_.size(); ++i)
+    if (events_[i].second >= last - 4u * 86400u && events_[i].second <= last - 86400u) candidates.push_back(i);
+  const size_t n = std::min(candidates.size(), size_t(settings_.endLateLines));
+  std::vector<bool> late(events_.size(), false);
+  for (size_t k = 0; k < n; ++k) late[candidates[k * candidates.size() / n]] = true;
+  std::vector<Event> kept, moved;
+  for (size_t i = 0; i < events_.size(); ++i) (late[i] ? moved : kept).push_back(events_[i]);
+  kept.insert(kept.end(), moved.begin(), moved.end());
+  events_ = std::move(kept);
 }
 
 void LogGenerator::WriteLinesLate() {
@@ -453,7 +470,7 @@ std::string LogGenerator::ReferrerText(int32_t referrer) const {
   return b;
 }
 
-void LogGenerator::FormatApache(const Event& e, std::string& out) const {
+void LogGenerator::FormatApache(const Event& e, std::string& out, int query) const {
   // Written in the server's zone, two hours ahead of UTC.
   const uint32_t local = e.second + 7200;
   int y, m, d;
@@ -468,6 +485,10 @@ void LogGenerator::FormatApache(const Event& e, std::string& out) const {
                 kMethods[e.method]);
   out += head;
   out += Site().paths[e.path];
+  if (query > 0) {
+    out += Site().paths[e.path].find('?') == std::string::npos ? "?x=" : "&x=";
+    out.append(size_t(query), 'x');
+  }
   out += " HTTP/1.1\" ";
   out += std::to_string(e.status);
   out += ' ';
@@ -529,7 +550,7 @@ void LogGenerator::WriteAll(Sink& sink, bool w3c) const {
     if (w3c)
       FormatW3C(e, chunk);
     else
-      FormatApache(e, chunk);
+      FormatApache(e, chunk, &e == &events_.front() ? settings_.firstLineQuery : 0);
     if (chunk.size() > (1u << 20)) {
       sink.Put(chunk);
       chunk.clear();

@@ -34,6 +34,14 @@ struct LogGenSettings {
   // next day's first ones. 0: every line in time order.
   int lateLines = 0;
   int lateBy = 12;
+  // A batch of lines written late appended at the log's end (logs joined,
+  // delayed lines sent on): `endLateLines` lines of 1 to 4 days before the
+  // last line's time, taken from where they were, in time order. Needs a
+  // log of 5 days or more.
+  int endLateLines = 0;
+  // A query of this many characters on the first line's request (Apache
+  // lines), so that its protocol lies far into the line.
+  int firstLineQuery = 0;
 };
 
 // Settings of a log of the given size, the rest as the defaults.
@@ -119,8 +127,9 @@ private:
   void Generate();
   void AddSession(uint64_t& state, int64_t budget);
   void WriteLinesLate();
+  void WriteLinesLateAtEnd();
   void ComputeTruth();
-  void FormatApache(const Event& e, std::string& out) const;
+  void FormatApache(const Event& e, std::string& out, int query = 0) const;
   void FormatW3C(const Event& e, std::string& out) const;
   std::string ReferrerText(int32_t referrer) const;
   template <class Sink>

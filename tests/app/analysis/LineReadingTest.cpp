@@ -197,8 +197,12 @@ TEST(ReadFileTimeSpan, FirstAndLastLineTimes) {
     // Without a final line end the last line still gives the last time.
     EXPECT_TRUE(span("100" + pad + "\n200" + pad + "\n300" + pad, gz, first, last));
     EXPECT_EQ(last, 300);
-    // No time on the first line.
-    EXPECT_FALSE(span("x\n200" + pad + "\n", gz, first, last));
+    // No time on the first line: the first line that has one starts the span.
+    EXPECT_TRUE(span("x\n200" + pad + "\n", gz, first, last));
+    EXPECT_EQ(first, 200);
+    EXPECT_EQ(last, 200);
+    // No time on any line.
+    EXPECT_FALSE(span("x\ny" + pad + "\n", gz, first, last));
     EXPECT_EQ(last, -1);
     // Long content: the last 2048 bytes count.
     std::string big;
@@ -236,6 +240,12 @@ TEST(ReadFileTimeSpan, OutOfOrderLinesAndLongLastLines) {
       {"junk at the end", line(100) + middle + junk + junk, 100, 259},
       {"junk at the end, no line end", line(100) + middle + "301" + std::string(2500, ' ') + junk + "x" + std::string(3000, 'y'), 100, 301},
       {"only the first line has a time", line(100) + junk + junk, 100, 100},
+      {"a first line of 5000 bytes without a time", "x" + std::string(5000, 'y') + "\n" + middle, 200, 259},
+      {"a first line of 600 KB without a time, longer than a chunk read",
+       "x" + std::string(600000, 'y') + "\n" + middle, 200, 259},
+      {"a last line of 17 MiB", line(100) + middle + "300" + std::string(17u << 20, ' ') + "\n", 100, 300},
+      {"20 MB of zero bytes at the end", line(100) + middle + std::string(20000000, '\0'), 100, 259},
+      {"zero bytes and a fragment at the end", line(100) + middle + std::string(3000000, '\0') + "301", 100, 259},
   };
   for (bool gz : {false, true}) {
     for (const Case& c : cases) {
@@ -276,8 +286,11 @@ TEST(ReadFileTimeSpan, ACompressedLogsTailIsRememberedUntilTheFileChanges) {
     std::string content;
     double first, last;
   };
+  // A remembered tail without a time (zero bytes at the end) sends the
+  // search to the file itself, as the first reading did.
   const Case cases[] = {{"small.gz", "100" + pad + "\n200" + pad + "\n300 short line\r\n", 100, 200},
-                        {"big.gz", big, 1, bigLast}};
+                        {"big.gz", big, 1, bigLast},
+                        {"zeros.gz", "100" + pad + "\n200" + pad + "\n" + std::string(100000, '\0'), 100, 200}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.WriteGz(c.name, c.content);

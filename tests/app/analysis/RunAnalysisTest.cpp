@@ -234,6 +234,134 @@ TEST_F(RunFixture, LinesOutOfTimeOrderAreAllCounted) {
   }
 }
 
+// The span read from a file's head and tail only orders the files and picks
+// them: records beyond it (a batch of lines written late at the end, lines
+// older than the first past the head) are counted all the same, the range
+// taking them in, and the file is read and named as once.
+TEST_F(RunFixture, RecordsOutsideTheSpanOfAFilesEndsAreCounted) {
+  const double oct2 = Day(2024, 10, 2), oct3 = Day(2024, 10, 3);
+  const double tenTen = (10 * 60 + 10) / 1440.0, twelveTen = (12 * 60 + 10) / 1440.0;
+  // 30 lines of 2 October, 30 of the 3rd, then 25 of the 2nd again: about 3 kB.
+  const std::string lateAtEnd =
+      ApacheLines(oct2 + tenTen, 30) + ApacheLines(oct3 + tenTen, 30) + ApacheLines(oct2 + twelveTen, 25);
+  const std::string olderInside =
+      ApacheLines(oct3 + tenTen, 30) + ApacheLines(oct2 + tenTen, 30) + ApacheLines(oct3 + twelveTen, 30);
+  struct Case {
+    const char* name;
+    std::string content;
+    bool gz;
+    int records;
+    double lo, hi;
+  };
+  const Case cases[] = {
+      {"late lines filling the end", lateAtEnd, false, 85, oct2 + tenTen, oct3 + tenTen + 29 / 1440.0},
+      {"late lines filling the end, gzip", lateAtEnd, true, 85, oct2 + tenTen, oct3 + tenTen + 29 / 1440.0},
+      {"lines older than the first", olderInside, false, 90, oct2 + tenTen, oct3 + twelveTen + 29 / 1440.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vAModule runModule;
+    CaptureLink runLink;
+    const std::string path = c.gz ? dir.WriteGz("access.log.gz", c.content) : dir.Write("access.log", c.content);
+    ListLister lister({path});
+    ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+    EXPECT_EQ(runModule.info.linesProcessed, c.records);
+    EXPECT_NEAR(runModule.filter.loDate, c.lo, 1e-6);
+    EXPECT_NEAR(runModule.filter.hiDate, c.hi, 1e-6);
+    EXPECT_EQ(runModule.filter.detectedHiDate, runModule.filter.hiDate);
+    EXPECT_EQ(runModule.info.dates.count, 3);  // 2 and 3 October, and the day after
+    EXPECT_EQ(runLink.MessagesStartingWith("Parsing "), std::vector<std::string>{"Parsing " + path});
+    EXPECT_TRUE(runLink.MessagesStartingWith("Lines outside").empty());
+    EXPECT_TRUE(runModule.info.wholeRange.finished);
+  }
+  // The filtered output holds each line once.
+  const std::string out = dir.Path("filtered.log");
+  module.siteSettings.generateFilteredOutput = true;
+  module.siteSettings.filteredOutputPath = AnsiString(out);
+  ListLister lister({dir.Write("late.log", lateAtEnd)});
+  ASSERT_EQ(module.RunAnalysis(&lister, false), 0);
+  EXPECT_EQ(module.info.linesProcessed, 85);
+  const std::string filtered = logtest::ReadWhole(out);
+  EXPECT_EQ(std::count(filtered.begin(), filtered.end(), '\n'), 85);
+}
+
+// What the range still leaves out of the records read, once it takes in
+// every record (the cut to its last year), is counted in one message line;
+// a range the user set leaves records out in silence.
+TEST_F(RunFixture, RecordsTheRangeLeavesOutAreCountedInOneLine) {
+  const std::string year = ApacheLines(Day(2008, 1, 1), 10) + ApacheLines(Day(2008, 6, 1), 10);
+  const std::string march = ApacheLines(Day(2009, 3, 1), 10);
+  // Enough lines that the tail holds none of March.
+  const std::string june = ApacheLines(Day(2008, 6, 2), 30);
+  struct Case {
+    const char* name;
+    std::string content;
+    bool userRange;
+    int records;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"over a year", year + march, false, 20, "Lines outside the analysed time range, not counted: 10"},
+      {"over a year, the end written early", year + march + june, false, 50,
+       "Lines outside the analysed time range, not counted: 10"},
+      {"a range the user set", year + march + june, true, 40, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vAModule runModule;
+    CaptureLink runLink;
+    if (c.userRange) {
+      runModule.filter.autoDetectTimeRange = false;
+      runModule.filter.loDate = Day(2008, 5, 1);
+      runModule.filter.hiDate = Day(2008, 7, 1);
+    }
+    ListLister lister({dir.Write("access.log", c.content)});
+    ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+    EXPECT_EQ(runModule.info.linesProcessed, c.records);
+    const std::vector<std::string> said = runLink.MessagesStartingWith("Lines outside");
+    EXPECT_EQ(said, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
+    if (!c.userRange) {
+      EXPECT_NEAR(runModule.filter.hiDate, Day(2009, 3, 1) + 9 / 1440.0, 1e-6);
+      EXPECT_EQ(runLink.MessagesStartingWith("Too much data").size(), 1u);
+    }
+  }
+}
+
+// A first request whose protocol lies past the first 2048 bytes, a last line
+// of more than 16 MiB, zero bytes filling a file's end (what a crash can
+// leave): the log is recognised and read all the same, plain or compressed.
+TEST_F(RunFixture, LongLinesAndZeroBytesAtTheEndsKeepALogReadable) {
+  const double ten = Day(2024, 10, 2) + 10 / 24.0;
+  const auto request = [](const char* time, size_t queryLength) {
+    return "10.1.1.1 - - [02/Oct/2024:" + std::string(time) + " +0000] \"GET /q?" + std::string(queryLength, 'x') +
+           " HTTP/1.1\" 200 10 \"-\" \"agent\"\n";
+  };
+  struct Case {
+    const char* name;
+    std::string content;
+    int records;
+  };
+  const Case cases[] = {
+      {"a query of 8000 characters on the first line", request("09:00:00", 8000) + ApacheLines(ten, 10), 11},
+      {"a last line of 17 MiB", ApacheLines(ten, 20) + request("11:00:00", 17u << 20), 21},
+      {"20 MB of zero bytes at the end", ApacheLines(ten, 20) + std::string(20000000, '\0'), 20},
+  };
+  for (const Case& c : cases) {
+    for (bool gz : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (gz ? ", gzip" : ""));
+      vAModule runModule;
+      CaptureLink runLink;
+      const std::string path = gz ? dir.WriteGz("access.log.gz", c.content) : dir.Write("access.log", c.content);
+      ListLister lister({path});
+      ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+      EXPECT_EQ(runModule.info.linesProcessed, c.records);
+      EXPECT_EQ(runLink.MessagesStartingWith("Parsing "), std::vector<std::string>{"Parsing " + path});
+      EXPECT_TRUE(runLink.MessagesStartingWith("Log file skipped").empty());
+      EXPECT_TRUE(runLink.MessagesStartingWith("No line with a time").empty());
+    }
+  }
+}
+
 TEST_F(RunFixture, AFileWithoutATimedLineIsSkippedWithAMessage) {
   const std::string timed = Log("timed.log", Day(2009, 1, 1), 10);
   const std::string untimed = dir.Write("untimed.log", "10.0.0.1 - - \"GET /a.html HTTP/1.1\" 200 5 \"-\" \"agent\"\n");

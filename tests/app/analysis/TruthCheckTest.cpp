@@ -47,6 +47,16 @@ std::map<std::string, int64_t> RowsOf(const vStrCollection* rows) {
   return out;
 }
 
+// Hits per day, day number -> hits, of the days that have any.
+std::map<int32_t, int64_t> HitsPerDay(vAInfo& info) {
+  std::map<int32_t, int64_t> hits;
+  for (int i = 0; i < info.dates.count; ++i) {
+    vOneTimeIntervalInterest& d = *info.dates.itemPtrs.data[i];
+    if (Total(d, 18)) hits[int32_t(d.startTime)] = int64_t(Total(d, 18));
+  }
+  return hits;
+}
+
 // The days' visits, and their entry and exit pages, against the truth.
 void ExpectDayVisitsAsTheTruth(vAInfo& info, const LogTruth& truth) {
   std::map<int32_t, int64_t> visits;
@@ -72,6 +82,17 @@ protected:
     module->siteSettings.SetSiteURL("https://www.example.com/");
   }
   void TearDown() override { module.reset(); }
+
+  // A run over one log by a module made anew.
+  void RunAnew(const std::string& path) {
+    // The old module goes first: its parse helper is the global one until then.
+    module.reset();
+    module = std::make_unique<vAModule>();
+    LoadParserConfig(module->parseHelper, "");
+    module->siteSettings.SetSiteURL("https://www.example.com/");
+    testsupport::ListLister lister({path});
+    ASSERT_EQ(module->RunAnalysis(&lister, false), 0);
+  }
 
   static LogGenSettings Small() {
     LogGenSettings s;
@@ -136,12 +157,7 @@ TEST_P(TruthCheck, StatisticsMatchWhatTheGeneratorWrote) {
     if (uint32_t(a) >= 0xF0000000u) ++ipv6;
   EXPECT_EQ(ipv6, truth.ipv6Clients);
 
-  std::map<int32_t, int64_t> perDay;
-  for (int i = 0; i < info.dates.count; ++i) {
-    vOneTimeIntervalInterest& d = *info.dates.itemPtrs.data[i];
-    if (Total(d, 18)) perDay[int32_t(d.startTime)] = int64_t(Total(d, 18));
-  }
-  EXPECT_EQ(perDay, truth.hitsPerDay);
+  EXPECT_EQ(HitsPerDay(info), truth.hitsPerDay);
 
   std::map<std::string, int64_t> phrases;
   for (int i = 0; i < whole.searchPhrases->rows.count; ++i) {
@@ -179,22 +195,55 @@ TEST_F(TruthCheck, LinesWrittenLateAroundMidnightCountInTheirOwnDays) {
     ASSERT_EQ(truth.visitsPerDay.size(), 3u);
     const std::string path = dir.Path(std::string("late.") + c.format);
     ASSERT_TRUE(std::string(c.format) == "w3c" ? gen.WriteW3C(path) : gen.WriteApache(path));
-    // The old module goes first: its parse helper is the global one until then.
-    module.reset();
-    module = std::make_unique<vAModule>();
-    LoadParserConfig(module->parseHelper, "");
-    module->siteSettings.SetSiteURL("https://www.example.com/");
-    testsupport::ListLister lister({path});
-    ASSERT_EQ(module->RunAnalysis(&lister, false), 0);
+    ASSERT_NO_FATAL_FAILURE(RunAnew(path));
 
     vAInfo& info = module->info;
     EXPECT_EQ(info.wholeRange.visitors->visits.count, truth.visits);
-    std::map<int32_t, int64_t> hits;
-    for (int i = 0; i < info.dates.count; ++i) {
-      vOneTimeIntervalInterest& d = *info.dates.itemPtrs.data[i];
-      if (Total(d, 18)) hits[int32_t(d.startTime)] = int64_t(Total(d, 18));
-    }
-    EXPECT_EQ(hits, truth.hitsPerDay);
+    EXPECT_EQ(HitsPerDay(info), truth.hitsPerDay);
+    ExpectDayVisitsAsTheTruth(info, truth);
+  }
+}
+
+// A log whose last lines were written days late (logs joined, a batch of
+// delayed lines sent on), so that its tail tells an end a day early, and one
+// whose first request runs far into its line: every line counts, each in
+// its own day.
+TEST_F(TruthCheck, LateLinesFillingTheEndAndALongFirstLineLoseNoLine) {
+  struct Case {
+    const char* name;
+    int endLateLines, firstLineQuery;
+    const char* format;
+  };
+  const Case cases[] = {
+      {"late lines at the end", 40, 0, "apache"},
+      {"late lines at the end, gzip", 40, 0, "gzip"},
+      {"late lines at the end, w3c", 40, 0, "w3c"},
+      // "HTTP" past the first 2048 bytes, the request within what a field holds.
+      {"a long first line", 0, 2000, "apache"},
+      {"a long first line, gzip", 0, 2000, "gzip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogGenSettings settings = Small();
+    settings.days = 6;
+    settings.endLateLines = c.endLateLines;
+    settings.firstLineQuery = c.firstLineQuery;
+    const LogGenerator gen(settings);
+    const LogTruth& truth = gen.Truth();
+    ASSERT_EQ(truth.hitsPerDay.size(), 6u);
+    const std::string path = dir.Path(std::string("case.") + (std::string(c.format) == "gzip" ? "log.gz" : c.format));
+    const std::string format = c.format;
+    ASSERT_TRUE(format == "w3c"    ? gen.WriteW3C(path)
+                : format == "gzip" ? gen.WriteApacheGz(path)
+                                   : gen.WriteApache(path));
+    ASSERT_NO_FATAL_FAILURE(RunAnew(path));
+
+    vAInfo& info = module->info;
+    EXPECT_EQ(info.linesProcessed, truth.hits);
+    EXPECT_EQ(Total(info.wholeRange, 18), uint64_t(truth.hits));
+    EXPECT_EQ(Total(info.wholeRange, 20), uint64_t(truth.outgoingBytes));
+    EXPECT_EQ(HitsPerDay(info), truth.hitsPerDay);
+    EXPECT_EQ(info.wholeRange.visitors->visits.count, truth.visits);
     ExpectDayVisitsAsTheTruth(info, truth);
   }
 }
