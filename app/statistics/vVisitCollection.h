@@ -436,6 +436,9 @@ private:
   vOneVisit* FindQuiet(uint32_t address, int16_t clientKey, int* outPosition, double time, double timeout) const;
   // Every stored quiet visit back into the list, in opening order.
   void WakeQuiet() const;
+  // Visits taken out of the list (or loaded from the store) into it again,
+  // in the order given, each with the opening number it had.
+  void ListAgain(const std::vector<vOneVisit*>& all) const;
   void ForgetQuiet() const;
   // The quiet visits and the index of each client's newest visit forgotten,
   // their room given back: for when every visit leaves the list at once.

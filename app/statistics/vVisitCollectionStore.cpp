@@ -751,7 +751,14 @@ void vVisitCollection::Unpack() const {
   ForgetQuiet();
   // The index of each client's newest visit is made afresh at the next search.
   newestStale = true;
-  // Each visit keeps its opening number, by which a late one is known.
+  ListAgain(all);
+  for (size_t i = 0; i < indexOrder.size() && i < size_t(self.visits.itemPtrs.count); ++i)
+    self.visits.itemPtrs.data[i] = *byOpened.Find(indexOrder[i]);
+}
+
+void vVisitCollection::ListAgain(const std::vector<vOneVisit*>& all) const {
+  auto& self = const_cast<vVisitCollection&>(*this);
+  // Each keeps its opening number, by which a late one is known.
   const uint32_t next = nextOpened_;
   for (vOneVisit* v : all) {
     const uint32_t opened = v->opened;
@@ -759,8 +766,6 @@ void vVisitCollection::Unpack() const {
     v->opened = opened;
   }
   self.nextOpened_ = next;
-  for (size_t i = 0; i < indexOrder.size() && i < size_t(self.visits.itemPtrs.count); ++i)
-    self.visits.itemPtrs.data[i] = *byOpened.Find(indexOrder[i]);
 }
 
 void vVisitCollection::VisitOpened(const vOneVisit& visit) {
@@ -1595,13 +1600,7 @@ void vVisitCollection::WakeQuiet() const {
   WithoutRemovalHook(self.visits, [&] { self.visits.DeleteAll(); });
   newestStale = true;
   notKeyedYet.clear();
-  const uint32_t next = nextOpened_;
-  for (vOneVisit* v : all) {
-    const uint32_t opened = v->opened;
-    self.visits.Add(v);
-    v->opened = opened;
-  }
-  self.nextOpened_ = next;
+  ListAgain(all);
   ForgetQuiet();
   // Times from here on may lie before those the latest opening tells.
   latestOpened_ = 0;

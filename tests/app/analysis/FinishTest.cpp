@@ -2,12 +2,10 @@
 // overlapping files come back to included, and nothing counted twice.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,29 +27,6 @@ namespace {
 std::string Line(const char* client, const char* when, const char* uri, const char* referrer = "-") {
   return std::string(client) + " - - [" + when + " +0000] \"GET " + uri + " HTTP/1.1\" 200 100 \"" + referrer +
          "\" \"Mozilla/5.0 (X11; Linux x86_64; rv:125.0) Gecko/20100101 Firefox/125.0\"\n";
-}
-
-// A dump with each collection's rows in text order, their places left out.
-std::string RowsInTextOrder(const std::string& dump) {
-  std::istringstream in(dump);
-  std::string out;
-  std::vector<std::string> rows;
-  const auto putRows = [&] {
-    std::sort(rows.begin(), rows.end());
-    for (const std::string& row : rows) out += row + "\n";
-    rows.clear();
-  };
-  for (std::string line; std::getline(in, line);) {
-    const size_t at = line.find_first_not_of(' ');
-    if (at != std::string::npos && line[at] == '#') {
-      rows.push_back(line.substr(std::min(line.find(' ', at), line.size())));
-      continue;
-    }
-    putRows();
-    out += line + "\n";
-  }
-  putRows();
-  return out;
 }
 
 class Finishing : public ::testing::Test {
@@ -256,7 +231,7 @@ TEST_F(Finishing, DaysComeOutTheSameHoweverLongTheCountingStaysAwayBeforeFinishi
     for (int d = 0; d < module->info.dates.count; ++d) EXPECT_TRUE(Date(d).finished) << d;
     std::string dump;
     DumpStatistics(module->info, dump);
-    dumps[k] = RowsInTextOrder(dump);
+    dumps[k] = logtest::RowsInTextOrder(dump);
   }
   // Not EXPECT_EQ: a difference would print both dumps whole.
   EXPECT_TRUE(dumps[0] == dumps[1]);
