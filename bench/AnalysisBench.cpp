@@ -8,6 +8,11 @@
 //                                    (one run in this process, for a profiler;
 //                                    OUT gets the statistics, to compare builds;
 //                                    --robots counts robots as well)
+//   AnalysisBench --alternating [--lines N] [--dir FOLDER]
+//                                    (N lines, 20,000 by default, each a new
+//                                    client, their times switching between
+//                                    two days at every line, against the same
+//                                    lines in time order; FOLDER keeps both)
 //   AnalysisBench --whole-run [--sizes N,N...] [--cpus N|all,...] [--repeat R]
 //                 [--kinds plain,gzip,w3c,robots,growing] [--program ORVT] [--before ORVT]
 //                 [--dir FOLDER] [--keep]
@@ -42,6 +47,7 @@ namespace {
 
 struct Options {
   int64_t lines = 1000000;
+  bool linesGiven = false;
   int clients = 30000;
   int days = 7;
   std::string dir;
@@ -50,6 +56,8 @@ struct Options {
   std::vector<std::string> analyse;
   std::string dump;
   bool robotsCounted = false;
+  // Lines that switch between two days, against the same lines sorted.
+  bool alternating = false;
   // The program's whole run instead of the analysis alone.
   bool wholeRun = false;
   wholerun::Settings whole;
@@ -57,6 +65,7 @@ struct Options {
 
 struct RunResult {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system, every thread
   int64_t linesProcessed = 0;
   uint64_t hits = 0;
 };
@@ -97,9 +106,16 @@ RunResult Analyse(const std::vector<std::string>& files, const std::string& dump
   testsupport::ListLister lister;
   lister.names = files;
   RunResult r;
+  const auto cpuNow = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  };
+  const double cpuStart = cpuNow();
   const auto start = std::chrono::steady_clock::now();
   if (!files.empty()) module.RunAnalysis(&lister, false);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.cpuSeconds = cpuNow() - cpuStart;
   r.linesProcessed = module.info.linesProcessed;
   if (vCustomCollection* hits = module.info.wholeRange.CollectionOfKind(18)) r.hits = hits->total;
   if (!dumpTo.empty()) {
@@ -111,6 +127,75 @@ RunResult Analyse(const std::vector<std::string>& files, const std::string& dump
     }
   }
   return r;
+}
+
+// Lines whose times switch between two days at every line, each from a new
+// client, as two servers' logs joined unsorted around midnight give them:
+// 2 Oct 2023 from 23:00 and 3 Oct from 00:30, three lines a second each.
+// Sorted, the same lines in time order.
+bool WriteAlternating(const std::string& path, int64_t lines, bool sorted) {
+  std::string text;
+  text.reserve(size_t(lines) * 160);
+  const auto write = [&text](int64_t i) {
+    const bool second = i % 2 != 0;
+    const int64_t seconds = 23 * 3600 + (second ? 5400 : 0) + (i / 2) / 3;
+    const int64_t day = 2 + seconds / 86400, of = seconds % 86400;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "10.%d.%d.%d - - [%02d/Oct/2023:%02d:%02d:%02d +0000] \"GET /p%d.html HTTP/1.1\" 200 %d \"-\" "
+                  "\"Mozilla/5.0 (X11; Linux x86_64; rv:125.0) Gecko/20100101 Firefox/125.0\"\n",
+                  int(i >> 16 & 255), int(i >> 8 & 255), int(i & 255), int(day), int(of / 3600), int(of / 60 % 60),
+                  int(of % 60), int(i % 50), int(1000 + i % 500));
+    text += line;
+  };
+  if (sorted) {
+    for (int64_t i = 0; i < lines; i += 2) write(i);
+    for (int64_t i = 1; i < lines; i += 2) write(i);
+  } else {
+    for (int64_t i = 0; i < lines; ++i) write(i);
+  }
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return std::fclose(out) == 0 && ok;
+}
+
+// The counting of lines that switch days should cost about what the same
+// lines cost in time order: both analysed, each in a process of its own.
+int RunAlternating(const Options& o) {
+  namespace fs = std::filesystem;
+  const int64_t lines = o.linesGiven ? o.lines : 20000;
+  const bool ownDir = o.dir.empty();
+  const fs::path dir = ownDir ? fs::temp_directory_path() / ("orv_alternating_" + std::to_string(getpid())) : fs::path(o.dir);
+  fs::create_directories(dir);
+  const std::string switching = (dir / "alternating.log").string(), sorted = (dir / "sorted.log").string();
+  if (!WriteAlternating(switching, lines, false) || !WriteAlternating(sorted, lines, true)) {
+    std::fprintf(stderr, "writing the logs into %s failed\n", dir.c_str());
+    return 1;
+  }
+  std::printf("%lld lines, each a new client, 2 Oct 23:00 on and 3 Oct 00:30 on (%s)\n", (long long)lines,
+              dir.c_str());
+  std::printf("%-15s %10s %10s %10s %10s\n", "lines", "seconds", "CPU s", "peak MiB", "records");
+  RunResult results[2];
+  const char* names[2] = {"alternating", "in time order"};
+  const std::string paths[2] = {switching, sorted};
+  int failures = 0;
+  for (int k = 0; k < 2; ++k) {
+    const long peak = RunInChild([&] { return Analyse({paths[k]}); }, &results[k]);
+    if (peak < 0) {
+      std::printf("%-15s failed\n", names[k]);
+      ++failures;
+      continue;
+    }
+    std::printf("%-15s %10.2f %10.2f %10.1f %10lld\n", names[k], results[k].seconds, results[k].cpuSeconds,
+                peak / 1024.0, (long long)results[k].linesProcessed);
+    std::fflush(stdout);
+  }
+  if (!failures && results[1].seconds > 0 && results[1].cpuSeconds > 0)
+    std::printf("alternating / in time order: %.2f (seconds), %.2f (CPU)\n", results[0].seconds / results[1].seconds,
+                results[0].cpuSeconds / results[1].cpuSeconds);
+  if (ownDir) fs::remove_all(dir);
+  return failures ? 1 : 0;
 }
 
 // "a,b,c" into its pieces.
@@ -129,8 +214,11 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (a == "--lines" && hasValue)
+    if (a == "--lines" && hasValue) {
       o.lines = std::atoll(argv[++i]);
+      o.linesGiven = true;
+    } else if (a == "--alternating")
+      o.alternating = true;
     else if (a == "--clients" && hasValue)
       o.clients = std::atoi(argv[++i]);
     else if (a == "--days" && hasValue)
@@ -179,10 +267,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: %s [--lines N] [--clients N] [--days N] [--dir FOLDER] [--keep]\n"
                  "       %s --analyse FILE... [--dump OUT] [--robots]\n"
+                 "       %s --alternating [--lines N] [--dir FOLDER]\n"
                  "       %s --whole-run [--sizes N,N] [--cpus N|all,...] [--kinds plain,gzip,w3c,robots,growing]\n"
                  "                      [--repeat R] [--program ORVT] [--before ORVT] [--clients N] [--days N]\n"
                  "                      [--dir FOLDER] [--keep]\n",
-                 argv[0], argv[0], argv[0]);
+                 argv[0], argv[0], argv[0], argv[0]);
     return 2;
   }
 #ifdef ORVANTA_RUNTIME_DIR
@@ -193,6 +282,7 @@ int main(int argc, char** argv) {
     std::printf("%lld records in %.2f s\n", (long long)r.linesProcessed, r.seconds);
     return 0;
   }
+  if (o.alternating) return RunAlternating(o);
   if (o.wholeRun) {
     o.whole.clients = o.clients;
     o.whole.days = o.days;

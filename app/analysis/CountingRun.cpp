@@ -12,6 +12,7 @@ CountingRun::CountingRun(vAModule& module)
 CountingRun::~CountingRun() { dayFinisher_.Wait(); }
 
 void CountingRun::Clear() {
+  ForgetDaysLeft();
   periodAddresses_.Clear();
   agents_.Clear();
   agentTexts_.Clear();
@@ -22,6 +23,8 @@ void CountingRun::Clear() {
 
 void CountingRun::BeginParsing(bool endOpen, double bound, std::function<void()> resolve) {
   finishDaysAside_ = true;
+  const int away = module_.runOptions.linesAwayToFinishDay;
+  linesAwayToFinish_ = away > 0 ? uint64_t(away) : kLinesAwayToFinish;
   vVisitCollection* const rangeVisits = info.wholeRange.visitors;
   runVisitTimeoutKnown_ = rangeVisits && rangeVisits->module == &module_;
   if (runVisitTimeoutKnown_) runVisitTimeout_ = rangeVisits->MaxSessionTime();
@@ -56,5 +59,7 @@ void CountingRun::EndParsing() {
   watchTimes_ = false;
   stopCountingOutside_ = false;
   openDays_ = OpenDays{};
+  // Finished by the final pass, or by the stop; a run made again starts afresh.
+  ForgetDaysLeft();
   dayFinisher_.Wait();
 }

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "QolnLib/speed/KeptThread.h"
 #include "app/analysis/HitKeys.h"
@@ -81,7 +83,9 @@ public:
   bool UseSpareTimeSecondStage();
   void Finish();
 
-  // Waits for the day being finished aside; throws what failed it.
+  // Waits for the day being finished aside; throws what failed it. Once the
+  // run is stopped, the days the counting left are finished here too: a
+  // stopped run keeps the days it moved past finished.
   void WaitForDayFinish();
   // Whether the visit being opened fails as if memory ran out
   // (RunOptions::failVisitOpening); any thread.
@@ -138,12 +142,37 @@ private:
   // id when the filter leaves robots out; any thread.
   void LookUpAgent(vFieldProvider* record);
   // A day that the counting has left is finished on a thread of its own while
-  // the counting goes on into the next: a day's finishing touches only that
-  // day. At most one is in flight; it is waited for before its day is counted
-  // again, before the final pass and whenever a run ends.
+  // the counting goes on: a day's finishing touches only that day. At most
+  // one is in flight; it is waited for before its day is counted again,
+  // before the final pass and whenever a run ends.
   // Only a run finishes days aside; a caller that counts records itself sees
   // each day finished as soon as the counting leaves it.
   bool finishDaysAside_ = false;
+  // A run finishes a day it left only once the counting has stayed away
+  // from it for some lines (linesAwayToFinish_): lines that go back and
+  // forth between days (logs joined unsorted, lines written late around
+  // midnight) would otherwise finish the day and open it again in full at
+  // every switch. The days left and not finished yet, in the order they
+  // were left, each with the count of days entered (a line each) before
+  // the line that left it.
+  static constexpr uint64_t kLinesAwayToFinish = 4096;
+  uint64_t linesAwayToFinish_ = kLinesAwayToFinish;
+  struct LeftDay {
+    vOneTimeIntervalInterest* day;
+    uint64_t leftAt;
+  };
+  std::vector<LeftDay> leftDays_;
+  uint64_t daysEntered_ = 0;
+  // When the first of them is due; never while there are none.
+  static constexpr uint64_t kNoneDue = std::numeric_limits<uint64_t>::max();
+  uint64_t nextLeftDue_ = kNoneDue;
+  // The counting goes on in another day (or in none).
+  void SwitchDay(vOneTimeIntervalInterest* day);
+  // The days left that are due, or all of them, finished aside.
+  void FinishDaysLeft(bool all);
+  void ForgetDaysLeft();
+  // WaitForDayFinish without finishing what a stop leaves.
+  void WaitForFinisher();
   // Kept from day to day and for the days still open at the end.
   KeptThread dayFinisher_;
   vOneTimeIntervalInterest* finishingDay_ = nullptr;

@@ -42,6 +42,9 @@ struct RunOptions {
   // The visit this many openings into the module's life (1: the first) fails
   // as if memory ran out; 0: none does.
   int failVisitOpening = 0;
+  // A day the counting left is finished once this many lines went to other
+  // days (or to none) meanwhile; 0: the usual number.
+  int linesAwayToFinishDay = 0;
 
   // The parse helper: configuration files changed less than this long before
   // a load are read again at the next one.

@@ -968,15 +968,40 @@ void CountingRun::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_
 
 // Put in place: it runs for every line.
 [[gnu::always_inline]] inline bool CountingRun::EnterDay(vOneTimeIntervalInterest* day) {
-  // The day the counting leaves is finished on the side.
-  if (info.curDate && day != info.curDate) FinishDayAside(info.curDate);
-  info.curDate = day;
+  ++daysEntered_;
+  if (day != info.curDate) [[unlikely]]
+    SwitchDay(day);
+  else if (daysEntered_ >= nextLeftDue_) [[unlikely]]
+    FinishDaysLeft(false);
   if (!day) return false;
-  if (day == finishingDay_) WaitForDayFinish();
+  if (day == finishingDay_) WaitForFinisher();
   // Lines written late and files whose spans overlap come back to a day
   // already finished: it opens again as it was and is finished once more.
   if (day->finished) ReopenInterval(day);
   return true;
+}
+
+void CountingRun::SwitchDay(vOneTimeIntervalInterest* day) {
+  if (vOneTimeIntervalInterest* const left = info.curDate) {
+    if (!finishDaysAside_) {
+      FinishDayAside(left);
+    } else {
+      // The line that leaves it is the first away from it.
+      const uint64_t leftAt = daysEntered_ - 1;
+      if (leftDays_.empty()) nextLeftDue_ = leftAt + linesAwayToFinish_;
+      leftDays_.push_back(LeftDay{left, leftAt});
+    }
+  }
+  info.curDate = day;
+  // A day the counting comes back to before it was finished goes on as it is.
+  if (day && !leftDays_.empty()) {
+    const auto back = std::find_if(leftDays_.begin(), leftDays_.end(), [day](const LeftDay& d) { return d.day == day; });
+    if (back != leftDays_.end()) {
+      leftDays_.erase(back);
+      nextLeftDue_ = leftDays_.empty() ? kNoneDue : leftDays_.front().leftAt + linesAwayToFinish_;
+    }
+  }
+  if (daysEntered_ >= nextLeftDue_) FinishDaysLeft(false);
 }
 
 void CountingRun::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,

@@ -894,7 +894,7 @@ void FinishStatistics(vAInfo* info) {
 }
 
 void CountingRun::FinishDayAside(vOneTimeIntervalInterest* day) {
-  WaitForDayFinish();
+  WaitForFinisher();
   if (!finishDaysAside_) {
     FinishInterval(day);
     return;
@@ -924,14 +924,41 @@ void CountingRun::FinishDayOfRun(vOneTimeIntervalInterest* day) {
   ReleaseSpareRoom(day);
 }
 
-void CountingRun::WaitForDayFinish() {
+void CountingRun::WaitForFinisher() {
   dayFinisher_.Wait();
   finishingDay_ = nullptr;
   if (std::exception_ptr failure = std::exchange(dayFinishFailure_, nullptr)) std::rethrow_exception(failure);
 }
 
+void CountingRun::WaitForDayFinish() {
+  WaitForFinisher();
+  if (module_.stopRequested && !leftDays_.empty()) {
+    FinishDaysLeft(true);
+    WaitForFinisher();
+  }
+}
+
+void CountingRun::FinishDaysLeft(bool all) {
+  // Left in order, so the days due come first; each is taken off the list
+  // before its finishing starts, which may throw.
+  while (!leftDays_.empty() && (all || daysEntered_ - leftDays_.front().leftAt >= linesAwayToFinish_)) {
+    vOneTimeIntervalInterest* const day = leftDays_.front().day;
+    leftDays_.erase(leftDays_.begin());
+    nextLeftDue_ = leftDays_.empty() ? kNoneDue : leftDays_.front().leftAt + linesAwayToFinish_;
+    FinishDayAside(day);
+  }
+}
+
+void CountingRun::ForgetDaysLeft() {
+  std::vector<LeftDay>().swap(leftDays_);
+  nextLeftDue_ = kNoneDue;
+  daysEntered_ = 0;
+}
+
 void CountingRun::Finish() {
   WaitForDayFinish();
+  // Every day still open is finished below, those left behind included.
+  ForgetDaysLeft();
   // The numbers of the periods' addresses serve only the counting of lines:
   // their tables would stand through the finishing's peak.
   periodAddresses_.Clear();

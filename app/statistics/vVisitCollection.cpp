@@ -72,6 +72,9 @@ void vVisitCollection::ZeroTotals() {
 
 void vVisitCollection::Clear() {
   ForgetQuiet();
+  lateOfClient_ = FlatIndex<vOneVisit*>();
+  std::vector<uint64_t>().swap(lateBits_);
+  lateAsked_ = kNoClient;
   stored_.reset();
   waiting_.clear();
   waitingFrom_ = 0;
@@ -158,9 +161,24 @@ double vVisitCollection::MaxSessionTime() const {
   return globalParseHelper ? globalParseHelper->GetMaxSessionTime(module) : kDefaultMaxSessionTime;
 }
 
+void vVisitCollection::MarkSuperseded(uint32_t opened) const {
+  const size_t word = opened >> 6;
+  if (word >= supersededBits_.size()) supersededBits_.resize(word + 1 + supersededBits_.size() / 2);
+  const uint64_t bit = uint64_t(1) << (opened & 63);
+  if (supersededBits_[word] & bit) return;
+  supersededBits_[word] |= bit;
+  ++supersededCount_;
+}
+
 void vVisitCollection::File(vOneVisit* v) const {
   const uint64_t client = ClientOf(v->ip, v->clientKey);
   filedSum_ ^= FiledMix(client, v);
+  if (IsLateNumber(v->opened)) [[unlikely]] {
+    // The late visit it follows is no client's any more; the newest stays.
+    vOneVisit* const before = lateOfClient_.Exchange(client, v);
+    if (before && before != v) MarkSuperseded(before->opened);
+    return;
+  }
   uint32_t opened;
   if (MayHaveQuiet() && v->opened < stored_->openedEnd) {
     // v may be older than a stored quiet visit of its client (the list
@@ -186,16 +204,12 @@ void vVisitCollection::File(vOneVisit* v) const {
     // It stays filed under the same key: the sum holds it still.
     opened = before->opened;
   }
-  const size_t word = opened >> 6;
-  if (word >= supersededBits_.size()) supersededBits_.resize(word + 1 + supersededBits_.size() / 2);
-  const uint64_t bit = uint64_t(1) << (opened & 63);
-  if (supersededBits_[word] & bit) return;
-  supersededBits_[word] |= bit;
-  ++supersededCount_;
+  MarkSuperseded(opened);
 }
 
 void vVisitCollection::RebuildNewestOfClient() const {
   newestOfClient.Clear();
+  lateOfClient_.Clear();
   notKeyedYet.clear();
   supersededBits_.clear();
   supersededCount_ = 0;
@@ -210,11 +224,11 @@ void vVisitCollection::KeyNewVisits() const {
   // In the order they were added, so the newest of a client wins.
   for (vOneVisit* v : notKeyedYet) File(v);
   // The last one filed is its client's answer now (unless a quiet visit of
-  // its client is later still).
+  // its client is later still, or it is late).
   vOneVisit* const last = notKeyedYet.back();
   lastClient_ = ClientOf(last->ip, last->clientKey);
   lastVisit_ = last;
-  if (quietCount_) {
+  if (quietCount_ || !lateBits_.empty()) {
     vOneVisit* const* at = newestOfClient.Find(lastClient_);
     if (!at || *at != last) lastClient_ = kNoClient;
   }
@@ -241,15 +255,35 @@ vOneVisit* vVisitCollection::FindActiveVisitFully(uint32_t address, int16_t clie
   if (!at) return FindQuiet(address, clientKey, outPosition, time, timeout);
   vOneVisit* v = *at;
   if (time - timeout > v->lastTime) return nullptr;
-  if (outPosition) {
-    const vArray<vOneVisit*>& index = visits.itemPtrs;
-    for (int i = index.count - 1; i >= 0; --i)
-      if (index.data[i] == v) {
-        *outPosition = i;
-        break;
-      }
-  }
+  if (Predates(*v, time, timeout)) return FindLate(client, outPosition, time, timeout);
+  if (outPosition) *outPosition = PositionOf(v);
   return v;
+}
+
+int vVisitCollection::PositionOf(const vOneVisit* v) const {
+  const vArray<vOneVisit*>& index = visits.itemPtrs;
+  for (int i = index.count - 1; i >= 0; --i)
+    if (index.data[i] == v) return i;
+  return -1;
+}
+
+vOneVisit* vVisitCollection::FindLate(uint64_t client, int* outPosition, double time, double timeout) const {
+  if (outPosition) *outPosition = -1;
+  vOneVisit* const* at = lateOfClient_.Find(client);
+  // As for the newest: a visit given another client after it was filed is
+  // looked for again from the list.
+  if (at && ClientOf((*at)->ip, (*at)->clientKey) != client) {
+    RebuildNewestOfClient();
+    at = lateOfClient_.Find(client);
+  }
+  vOneVisit* const v = at ? *at : nullptr;
+  if (v && !(time - timeout > v->lastTime) && !Predates(*v, time, timeout)) {
+    if (outPosition) *outPosition = PositionOf(v);
+    return v;
+  }
+  lateAsked_ = client;
+  lateAskedAt_ = time;
+  return nullptr;
 }
 
 void vVisitCollection::CalcTotals() {

@@ -103,7 +103,9 @@ public:
   // A date's collection (which stores superseded visits too): its visits go
   // when the day is finished, the whole range's at the end of the run.
   bool ofDay = false;
-  // After the counting linked `visit`, newly opened here.
+  // After the counting linked `visit`, newly opened here. A visit opened
+  // because the search just made found the request too early for its
+  // client's visits is the client's late visit.
   void VisitOpened(const vOneVisit& visit);
   // Stores the superseded visits there are, written at once.
   void StoreSuperseded();
@@ -200,6 +202,14 @@ public:
   // continues: the client's newest visit, while its last request lies within
   // the visit time-out. Visits stay in opening order, not in order of their
   // last request, so a client's open visit may lie behind long-quiet ones.
+  //
+  // A request that comes before the newest visit's first time by more than
+  // the time-out (a line written late, logs joined out of order) does not
+  // stretch that visit back over the pause: it goes on with the client's
+  // late visit, the one such requests used last, when it lies within the
+  // time-out of that one, and finds none otherwise. The visit then opened
+  // for it (VisitOpened) is the client's late visit from then on, never its
+  // newest, so the client's later requests still go on with their own.
   vOneVisit* FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time) const {
     return FindActiveVisit(address, clientKey, outPosition, time, MaxSessionTime());
   }
@@ -224,7 +234,10 @@ public:
     }
     if (ClientOf(v->ip, v->clientKey) != client)
       return FindActiveVisitFully(address, clientKey, outPosition, time, timeout);
-    return time - timeout > v->lastTime ? nullptr : v;
+    if (time - timeout > v->lastTime) return nullptr;
+    if (Predates(*v, time, timeout)) [[unlikely]]
+      return FindLate(client, nullptr, time, timeout);
+    return v;
   }
   vOneVisit* FindActiveVisitFully(uint32_t address, int16_t clientKey, int* outPosition, double time,
                                   double timeout) const;
@@ -277,6 +290,40 @@ private:
   mutable std::vector<uint64_t> supersededBits_;
   mutable uint64_t supersededCount_ = 0;
   mutable uint64_t filedSum_ = 0;
+
+  // Each client's late visit: the one its requests too early for its newest
+  // visit used last. Late visits are marked by opening number, which they
+  // keep while stored, so the index is made again from the list like the
+  // other; a log read in time order has none, and neither holds any room.
+  // The late visits are never stored quiet: the index holds a client's
+  // only while it is in the list, and the one it replaces is superseded.
+  mutable FlatIndex<vOneVisit*> lateOfClient_;
+  std::vector<uint64_t> lateBits_;
+  // The client whose search last found the request at lateAskedAt_ too
+  // early for its visits: the visit opened next for it is late.
+  mutable uint64_t lateAsked_ = kNoClient;
+  mutable double lateAskedAt_ = 0;
+  bool IsLateNumber(uint32_t opened) const {
+    const size_t word = opened >> 6;
+    return word < lateBits_.size() && (lateBits_[word] >> (opened & 63) & 1) != 0;
+  }
+  // Whether a request at `time` comes before v's first time (and its latest,
+  // which a late request that joined it may have set back) by more than the
+  // time-out. In a log read in time order the first comparison settles it.
+  static bool Predates(const vOneVisit& v, double time, double timeout) {
+    const double reach = time + timeout;
+    return reach < v.lastTime && reach < v.firstTime;
+  }
+  static bool Predates(double firstTime, double lastTime, double time, double timeout) {
+    const double reach = time + timeout;
+    return reach < lastTime && reach < firstTime;
+  }
+  // The client's late visit that a request too early for its newest one
+  // continues, or null; its position to outPosition when given.
+  vOneVisit* FindLate(uint64_t client, int* outPosition, double time, double timeout) const;
+  // The position of v in the list's index, or -1.
+  int PositionOf(const vOneVisit* v) const;
+  void MarkSuperseded(uint32_t opened) const;
 
   // The stored visits: their bytes, each entry's start and opening number
   // (in the order they were stored, or in opening order once a walk has
@@ -363,6 +410,7 @@ private:
   // The client and latest request of stored entry k, written or waiting.
   uint64_t ClientOfEntry(size_t k) const;
   double LastTimeOfEntry(size_t k) const;
+  void TimesOfEntry(size_t k, double& first, double& last) const;
   // A later visit of the client was filed: its stored quiet one, if any, is
   // superseded (the store keeps it).
   void SupersedeQuiet(QuietVisit* quiet) const {
@@ -388,6 +436,9 @@ private:
   vOneVisit* FindQuiet(uint32_t address, int16_t clientKey, int* outPosition, double time, double timeout) const;
   // Every stored quiet visit back into the list, in opening order.
   void WakeQuiet() const;
+  // Visits taken out of the list (or loaded from the store) into it again,
+  // in the order given, each with the opening number it had.
+  void ListAgain(const std::vector<vOneVisit*>& all) const;
   void ForgetQuiet() const;
   // The quiet visits and the index of each client's newest visit forgotten,
   // their room given back: for when every visit leaves the list at once.

@@ -751,12 +751,35 @@ void vVisitCollection::Unpack() const {
   ForgetQuiet();
   // The index of each client's newest visit is made afresh at the next search.
   newestStale = true;
-  for (vOneVisit* v : all) self.visits.Add(v);
+  ListAgain(all);
   for (size_t i = 0; i < indexOrder.size() && i < size_t(self.visits.itemPtrs.count); ++i)
     self.visits.itemPtrs.data[i] = *byOpened.Find(indexOrder[i]);
 }
 
+void vVisitCollection::ListAgain(const std::vector<vOneVisit*>& all) const {
+  auto& self = const_cast<vVisitCollection&>(*this);
+  // Each keeps its opening number, by which a late one is known.
+  const uint32_t next = nextOpened_;
+  for (vOneVisit* v : all) {
+    const uint32_t opened = v->opened;
+    self.visits.Add(v);
+    v->opened = opened;
+  }
+  self.nextOpened_ = next;
+}
+
 void vVisitCollection::VisitOpened(const vOneVisit& visit) {
+  // Marked before anything files it.
+  bool late = false;
+  if (lateAsked_ != kNoClient) [[unlikely]] {
+    late = ClientOf(visit.ip, visit.clientKey) == lateAsked_ && visit.firstTime == lateAskedAt_;
+    lateAsked_ = kNoClient;
+    if (late) {
+      const size_t word = visit.opened >> 6;
+      if (word >= lateBits_.size()) lateBits_.resize(word + 1 + lateBits_.size() / 2);
+      lateBits_[word] |= uint64_t(1) << (visit.opened & 63);
+    }
+  }
   if (visit.firstTime > latestOpened_) latestOpened_ = visit.firstTime;
   // Visits that still wait when the open ones have grown back to what they
   // were before the store are written one for each visit opened: the visits
@@ -765,8 +788,9 @@ void vVisitCollection::VisitOpened(const vOneVisit& visit) {
   if (WaitingCount() > 0 && size_t(visits.count) + WaitingCount() > size_t(aliveAtStore_))
     StoreWaiting(size_t(visits.count) + WaitingCount() - size_t(aliveAtStore_));
   if (!storesSuperseded || visits.count < storeWhenOpen_ || (!stored_ && visits.count < firstStoredVisits)) return;
-  // The visit just opened is the caller's to fill in: it is never quiet.
-  StoreLeftVisits(std::min(QuietBefore(), visit.lastTime));
+  // The visit just opened is the caller's to fill in: it is never quiet (a
+  // late one, which no store takes, need not hold the others back).
+  StoreLeftVisits(late ? QuietBefore() : std::min(QuietBefore(), visit.lastTime));
   // Next time when the open visits have grown by a quarter again, and by an
   // eighth of the first step at least: storing costs little per visit however
   // many there are, the visits waiting to be stored stay a fifth of the open
@@ -823,7 +847,8 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
       const uint64_t mix = FiledMix(client, v);
       sum ^= mix;
       const bool isQuiet = !IsSuperseded(v->opened);
-      if (isQuiet && !(v->lastTime < quietBefore)) return;
+      // A client's late visit stays, quiet or not.
+      if (isQuiet && (!(v->lastTime < quietBefore) || IsLateNumber(v->opened))) return;
       goneSum ^= mix;
       superseded.push_back(v);
       quiet.push_back(isQuiet);
@@ -865,7 +890,7 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
       for (auto* node = visits.first; node; node = node->next, ++position) take(node->item, position);
     }
     const bool holds = sum == filedSum_ && superseded.size() - quietOnes == supersededCount_ &&
-                       newestOfClient.Size() + supersededCount_ == uint64_t(visits.count);
+                       newestOfClient.Size() + lateOfClient_.Size() + supersededCount_ == uint64_t(visits.count);
     if (holds || rebuilt) break;
     RebuildNewestOfClient();
     rebuilt = true;
@@ -1182,6 +1207,7 @@ void vVisitCollection::ForgetClients() const {
   ForgetQuiet();
   newestStale = true;
   newestOfClient = FlatIndex<vOneVisit*>();
+  lateOfClient_ = FlatIndex<vOneVisit*>();
   std::vector<vOneVisit*>().swap(notKeyedYet);
   std::vector<uint64_t>().swap(supersededBits_);
   supersededCount_ = 0;
@@ -1421,6 +1447,8 @@ void vVisitCollection::SumTotals(const TotalsWalk& w) {
 
 void vVisitCollection::DropVisits() {
   ForgetQuiet();
+  lateOfClient_ = FlatIndex<vOneVisit*>();
+  std::vector<uint64_t>().swap(lateBits_);
   stored_.reset();
   waiting_.clear();
   waitingFrom_ = 0;
@@ -1442,15 +1470,23 @@ uint64_t vVisitCollection::ClientOfEntry(size_t k) const {
   return ClientOf(head.ip, head.form & kKeyOfClient ? stored_->clients[head.client - 1]->hash : head.key);
 }
 
-double vVisitCollection::LastTimeOfEntry(size_t k) const {
-  if (k >= stored_->at.size()) return WaitingEntry(k).lastTime;
+void vVisitCollection::TimesOfEntry(size_t k, double& first, double& last) const {
+  if (k >= stored_->at.size()) {
+    first = WaitingEntry(k).firstTime;
+    last = WaitingEntry(k).lastTime;
+    return;
+  }
   // Near the figures' start.
   Reader in(stored_->bytes.data() + stored_->at[k]);
   const uint8_t form = ReadHead(in).form;
   SkipRobot(in, form);
-  double firstTime, lastTime;
-  ReadTimes(in, form, BaseOf(*stored_), firstTime, lastTime);
-  return lastTime;
+  ReadTimes(in, form, BaseOf(*stored_), first, last);
+}
+
+double vVisitCollection::LastTimeOfEntry(size_t k) const {
+  double first, last;
+  TimesOfEntry(k, first, last);
+  return last;
 }
 
 FlatIndex<vVisitCollection::QuietVisit> vVisitCollection::QuietOfStore(size_t& count) const {
@@ -1461,20 +1497,23 @@ FlatIndex<vVisitCollection::QuietVisit> vVisitCollection::QuietOfStore(size_t& c
   // later one of the client, stored or in the list, supersedes it: so the
   // quiet ones are each client's newest stored visit, unless the list has
   // a newer one.
+  // Late visits are no client's newest.
   const size_t entries = stored_->at.size() + WaitingCount();
   for (size_t k = 0; k < entries; ++k) {
+    if (IsLateNumber(OpenedOfEntry(k))) continue;
     const uint64_t client = ClientOfEntry(k);
     const QuietVisit* known = quiet.Find(client);
     if (!known || OpenedOfEntry(known->entry - 1) < OpenedOfEntry(k)) quiet.Set(client, QuietVisit{uint32_t(k) + 1, 0});
   }
   for (auto* node = visits.first; node; node = node->next) {
     const vOneVisit& v = *node->item;
+    if (IsLateNumber(v.opened)) continue;
     QuietVisit* known = quiet.Find(ClientOf(v.ip, v.clientKey));
     if (known && known->entry && OpenedOfEntry(known->entry - 1) < v.opened) known->entry = 0;
   }
   for (size_t k = 0; k < entries; ++k) {
     QuietVisit* known = quiet.Find(ClientOfEntry(k));
-    if (known->entry != k + 1) continue;
+    if (!known || known->entry != k + 1) continue;
     known->latestBound = LatestBound(LastTimeOfEntry(k));
     ++count;
   }
@@ -1506,9 +1545,14 @@ vOneVisit* vVisitCollection::FindQuiet(uint32_t address, int16_t clientKey, int*
   if (time - timeout > quietLatest_) return nullptr;
   IndexQuiet();
   if (quietCount_ == 0) return nullptr;
-  const QuietVisit* quiet = quietOfClient_.Find(ClientOf(address, clientKey));
+  const uint64_t client = ClientOf(address, clientKey);
+  const QuietVisit* quiet = quietOfClient_.Find(client);
   if (!quiet || quiet->entry == 0 || time - timeout > double(quiet->latestBound)) return nullptr;
-  if (time - timeout > LastTimeOfEntry(quiet->entry - 1)) return nullptr;
+  double firstTime, lastTime;
+  TimesOfEntry(quiet->entry - 1, firstTime, lastTime);
+  if (time - timeout > lastTime) return nullptr;
+  // Too early for the quiet visit, which stays stored.
+  if (Predates(firstTime, lastTime, time, timeout)) return FindLate(client, outPosition, time, timeout);
   WakeQuiet();
   return FindActiveVisitFully(address, clientKey, outPosition, time, timeout);
 }
@@ -1556,13 +1600,7 @@ void vVisitCollection::WakeQuiet() const {
   WithoutRemovalHook(self.visits, [&] { self.visits.DeleteAll(); });
   newestStale = true;
   notKeyedYet.clear();
-  const uint32_t next = nextOpened_;
-  for (vOneVisit* v : all) {
-    const uint32_t opened = v->opened;
-    self.visits.Add(v);
-    v->opened = opened;
-  }
-  self.nextOpened_ = next;
+  ListAgain(all);
   ForgetQuiet();
   // Times from here on may lie before those the latest opening tells.
   latestOpened_ = 0;

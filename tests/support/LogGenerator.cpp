@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -372,20 +373,28 @@ void LogGenerator::ComputeTruth() {
   tr = LogTruth();
   tr.lines = int64_t(events_.size());
   std::set<uint32_t> browsers;
-  std::unordered_map<uint32_t, uint32_t> lastSeen;  // client -> second of its last visit request
   struct OpenVisit {
     uint32_t client, last;
   };
   std::vector<OpenVisit> scanned;  // in the order they were opened
-  // The open visit of each client within each day: its last request, its
-  // entry page and its latest page.
-  struct DayVisit {
-    uint32_t last;
+  // A visit: its first request, its latest one (a request written late that
+  // goes on with it sets that back), its entry page and its latest page.
+  struct Visit {
+    int64_t first, last;
     std::string entry, exit;
   };
-  std::map<std::pair<int32_t, uint32_t>, DayVisit> dayVisits;
+  // A client's visits that requests may go on with: its newest, and its late
+  // one, opened for a request that came before the newest's first by more
+  // than the time-out and gone on with by such requests after it.
+  struct ClientVisits {
+    Visit newest;
+    bool hasLate = false;
+    Visit late;
+  };
+  std::unordered_map<uint32_t, ClientVisits> rangeVisits;
+  std::map<std::pair<int32_t, uint32_t>, ClientVisits> dayVisits;
   const SiteMap& site = Site();
-  const auto closeDayVisit = [&tr](int32_t day, const DayVisit& v) {
+  const auto closeDayVisit = [&tr](int32_t day, const Visit& v) {
     if (v.entry == v.exit) return;
     if (!v.entry.empty()) ++tr.entryPagesPerDay[day][v.entry];
     if (!v.exit.empty()) ++tr.exitPagesPerDay[day][v.exit];
@@ -393,6 +402,41 @@ void LogGenerator::ComputeTruth() {
   // Lines written late come before lines of earlier times: a pause is a
   // signed difference, as the analysis takes it.
   const auto pause = [](uint32_t now, uint32_t last) { return int64_t(now) - int64_t(last); };
+  const int64_t timeout = settings_.timeoutSeconds;
+  // Whether a request at t goes on with v: no longer than the time-out after
+  // its latest request, and not before its first (nor its latest) by more.
+  const auto goesOn = [timeout](const Visit& v, int64_t t) {
+    return t - v.last <= timeout && !(t + timeout < v.last && t + timeout < v.first);
+  };
+  // The request at t of a client with visits: true when it opens a visit
+  // (`close` gets the one it takes the place of), false when it goes on
+  // with one.
+  const auto opens = [&](ClientVisits& known, int64_t t, const std::string& pageText, bool page,
+                         const std::function<void(const Visit&)>& close) {
+    const Visit fresh{t, t, pageText, pageText};
+    Visit* on = nullptr;
+    if (t - known.newest.last > timeout) {
+      close(known.newest);
+      known.newest = fresh;
+      return true;
+    }
+    if (goesOn(known.newest, t)) {
+      on = &known.newest;
+    } else if (known.hasLate && goesOn(known.late, t)) {
+      on = &known.late;
+    } else {
+      if (known.hasLate) close(known.late);
+      known.late = fresh;
+      known.hasLate = true;
+      return true;
+    }
+    on->last = t;
+    if (page) {
+      if (on->entry.empty()) on->entry = pageText;
+      on->exit = pageText;
+    }
+    return false;
+  };
   for (const Event& e : events_) {
     const Client& c = clients_[e.client];
     if (c.robot) {
@@ -410,29 +454,25 @@ void LogGenerator::ComputeTruth() {
       ++tr.notFound;
       continue;
     }
-    const auto seen = lastSeen.find(e.client);
-    if (seen == lastSeen.end() || pause(e.second, seen->second) > settings_.timeoutSeconds) ++tr.visits;
-    lastSeen[e.client] = e.second;
     {
       const int32_t day = settings_.startDay + int32_t(e.second / 86400);
       const std::string& path = site.paths[e.path];
       const bool page = site.kinds[e.path] == kPage || site.kinds[e.path] == kForm;
       const std::string pageText = page ? path.substr(0, path.find('?')) : std::string();
-      auto [at, opened] = dayVisits.try_emplace({day, e.client}, DayVisit{e.second, pageText, pageText});
-      DayVisit& v = at->second;
-      if (!opened && pause(e.second, v.last) > settings_.timeoutSeconds) {
-        closeDayVisit(day, v);
-        v = DayVisit{e.second, pageText, pageText};
-        opened = true;
+      const Visit fresh{e.second, e.second, pageText, pageText};
+      const auto inRange = rangeVisits.find(e.client);
+      if (inRange == rangeVisits.end()) {
+        rangeVisits.emplace(e.client, ClientVisits{fresh, false, {}});
+        ++tr.visits;
+      } else if (opens(inRange->second, e.second, pageText, page, [](const Visit&) {})) {
+        ++tr.visits;
       }
-      if (opened) {
+      const auto inDay = dayVisits.find({day, e.client});
+      if (inDay == dayVisits.end()) {
+        dayVisits.emplace(std::make_pair(day, e.client), ClientVisits{fresh, false, {}});
         ++tr.visitsPerDay[day];
-      } else {
-        v.last = e.second;
-        if (page) {
-          if (v.entry.empty()) v.entry = pageText;
-          v.exit = pageText;
-        }
+      } else if (opens(inDay->second, e.second, pageText, page, [&](const Visit& v) { closeDayVisit(day, v); })) {
+        ++tr.visitsPerDay[day];
       }
     }
     OpenVisit* found = nullptr;
@@ -454,7 +494,10 @@ void LogGenerator::ComputeTruth() {
     else if (e.referrer < kOwnReferrerBase)
       ++tr.searchPhrases[LowerPhrase(kPhrases[e.referrer / kEngineCount])];
   }
-  for (const auto& [dayAndClient, v] : dayVisits) closeDayVisit(dayAndClient.first, v);
+  for (const auto& [dayAndClient, v] : dayVisits) {
+    closeDayVisit(dayAndClient.first, v.newest);
+    if (v.hasLate) closeDayVisit(dayAndClient.first, v.late);
+  }
   tr.visitsNewestFirstScan = int64_t(scanned.size());
   tr.distinctClients = int(browsers.size());
   for (uint32_t b : browsers)

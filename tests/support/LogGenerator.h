@@ -68,13 +68,16 @@ struct LogTruth {
   int distinctClients = 0;    // browser addresses
   int ipv6Clients = 0;
   // Visits of browsers: requests of one address and agent with no pause longer
-  // than the time-out; 404 requests are not part of a visit.
+  // than the time-out; 404 requests are not part of a visit. A line written
+  // so late that it comes before its client's newest visit by more than the
+  // time-out goes on with the client's late visit (the one such lines opened
+  // last) when within the time-out of it, and opens one otherwise.
   int64_t visits = 0;
   // Per day, the visits of browsers within that day alone (each day's visits
   // of the requests in the order written: a line written late goes on its
-  // client's visit of its own day), and their entry and exit pages: the
-  // first and last page (without its query) of each visit of two different
-  // ones.
+  // client's visit of its own day, as above), and their entry and exit pages:
+  // the first and last page (without its query) of each visit of two
+  // different ones.
   std::map<int32_t, int64_t> visitsPerDay;
   std::map<int32_t, std::map<std::string, int64_t>> entryPagesPerDay;
   std::map<int32_t, std::map<std::string, int64_t>> exitPagesPerDay;

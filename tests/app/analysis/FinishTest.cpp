@@ -15,6 +15,7 @@
 #include "app/analysis/vAModule.h"
 #include "app/statistics/StatisticsDump.h"
 #include "app/statistics/vIntCollection.h"
+#include "app/statistics/vPathCollection.h"
 #include "app/statistics/vStrCollection.h"
 #include "app/statistics/vVisitCollection.h"
 #include "tests/app/analysis/LogTestSupport.h"
@@ -153,6 +154,90 @@ TEST_F(Finishing, ALineWrittenLateGoesOnWithItsDaysVisit) {
   EXPECT_EQ(rows(whole.exitPages), (Rows{{"/c.html", 1}, {"/y.html", 1}}));
 }
 
+// A line stamped a day before its client's visit (logs joined out of order,
+// say) opens a visit of its own: the whole range's visit is not stretched
+// back over the day, the client's next line still goes on with its visit,
+// and the whole range's visits are the days' visits. So too when the day
+// the counting leaves for the late line is finished at once and opened
+// again for the next line.
+TEST_F(Finishing, ALineFromTheDayBeforeItsClientsVisitOpensAVisitOfItsOwn) {
+  const std::string log = dir.Write(
+      "late.log", Line("1.1.1.1", "02/Oct/2023:10:00:00", "/a.html") + Line("1.1.1.1", "02/Oct/2023:10:05:00", "/b.html") +
+                      Line("1.1.1.1", "01/Oct/2023:09:00:00", "/c.html") +
+                      Line("1.1.1.1", "02/Oct/2023:10:10:00", "/d.html"));
+  constexpr double kTenMinutes = 10.0 / 1440;
+  for (const int away : {0, 1}) {
+    SCOPED_TRACE(away ? "a day finished as soon as the counting leaves it" : "days finished as a run does");
+    RunOptions options;
+    options.linesAwayToFinishDay = away;
+    module.reset();
+    module = std::make_unique<vAModule>(options);
+    LoadParserConfig(module->parseHelper, "");
+    ASSERT_EQ(Run({log}), 0);
+    ASSERT_GE(module->info.dates.count, 2);
+    vOneTimeIntervalInterest& whole = module->info.wholeRange;
+    EXPECT_EQ(whole.visitors->GetCount(), 2);
+    EXPECT_NEAR(whole.maxVisitLength, kTenMinutes, 1e-9);
+    EXPECT_NEAR(whole.minVisitLength, kTenMinutes, 1e-9);
+    EXPECT_EQ(whole.visitPaths->GetCount(), 1);
+    EXPECT_EQ(whole.visitPaths->GetItemText(0).str(), "/a.html*/b.html*/d.html");
+    int dayVisits = 0;
+    for (int d = 0; d < module->info.dates.count; ++d) dayVisits += Date(d).visitors->GetCount();
+    EXPECT_EQ(dayVisits, whole.visitors->GetCount());
+    EXPECT_NEAR(Date(1).maxVisitLength, kTenMinutes, 1e-9);
+    for (vOneTimeIntervalInterest* interval : {&whole, &Date(1)}) {
+      ASSERT_EQ(interval->entryPages->GetCount(), 1);
+      EXPECT_EQ(interval->entryPages->GetItemText(0).str(), "/a.html");
+      ASSERT_EQ(interval->exitPages->GetCount(), 1);
+      EXPECT_EQ(interval->exitPages->GetItemText(0).str(), "/d.html");
+    }
+    EXPECT_EQ(Date(0).entryPages->GetCount(), 0);  // one page, /c.html
+  }
+}
+
+// A run finishes a day the counting left once the counting has stayed away
+// from it for a while. Lines written late around midnight and logs whose
+// spans overlap go back to days whether finished meanwhile or not: the
+// statistics come out the same however long the counting waits, but for
+// the order of rows of equal figures, which a day finished twice sorts
+// twice.
+TEST_F(Finishing, DaysComeOutTheSameHoweverLongTheCountingStaysAwayBeforeFinishingThem) {
+  testsupport::LogGenSettings settings = testsupport::SizedLog(4000, 300, 3, 13);
+  settings.lateLines = 20;
+  settings.lateBy = 40;
+  const testsupport::LogGenerator gen(settings);
+  const std::string whole = dir.Path("whole.log");
+  ASSERT_TRUE(gen.WriteApache(whole));
+  std::string first, second;
+  {
+    std::ifstream in(whole, std::ios::binary);
+    size_t i = 0;
+    for (std::string line; std::getline(in, line); ++i) {
+      if (i < 2600) first += line + "\n";
+      if (i >= 1400) second += line + "\n";
+    }
+  }
+  const std::string a = dir.Write("one.log", first), b = dir.Write("two.log", second);
+  std::string dumps[3];
+  const int aways[3] = {1, 30, 0};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(aways[k]);
+    RunOptions options;
+    options.linesAwayToFinishDay = aways[k];
+    module.reset();
+    module = std::make_unique<vAModule>(options);
+    LoadParserConfig(module->parseHelper, "");
+    ASSERT_EQ(Run({a, b}), 0);
+    for (int d = 0; d < module->info.dates.count; ++d) EXPECT_TRUE(Date(d).finished) << d;
+    std::string dump;
+    DumpStatistics(module->info, dump);
+    dumps[k] = logtest::RowsInTextOrder(dump);
+  }
+  // Not EXPECT_EQ: a difference would print both dumps whole.
+  EXPECT_TRUE(dumps[0] == dumps[1]);
+  EXPECT_TRUE(dumps[0] == dumps[2]);
+}
+
 TEST_F(Finishing, FinishingTwiceChangesNothing) {
   const std::string log = dir.Write("one.log", Line("10.0.0.1", "10/Mar/2024:10:00:00", "/a.html") +
                                                    Line("10.0.0.1", "10/Mar/2024:10:01:00", "/b.html"));
@@ -238,8 +323,10 @@ TEST_F(Finishing, ALargeIntervalFinishedOnSeveralThreadsComesOutTheSame) {
 // visits no request can continue (and the quiet ones, which the second log
 // brings back) or keeps them all open. In the first pair the second log
 // brings back a client whose visit the first finishing of its day closed
-// (both logs go on into the next day): the visit opens again, goes on with
-// 40 more requests and is stored when the day is finished once more.
+// (both logs go on into the next day, and a day is finished as soon as the
+// counting leaves it): 40 requests from two hours before that visit make a
+// late visit of their own, then the visit opens again, goes on with one
+// more request and is stored when the day is finished once more.
 TEST_F(Finishing, OverlappingLogsComeOutTheSameWhateverVisitsAreStored) {
   std::string early, late;
   auto at = [](int hour, int minute) {
@@ -252,6 +339,7 @@ TEST_F(Finishing, OverlappingLogsComeOutTheSameWhateverVisitsAreStored) {
   for (int c = 0; c < 20; ++c) early += Line(("10.0.1." + std::to_string(c)).c_str(), at(13, c).c_str(), "/c.html");
   early += Line("10.0.0.9", "11/Mar/2024:09:00:00", "/next.html") + Line("10.0.0.9", "11/Mar/2024:09:01:00", "/on.html");
   for (int i = 0; i < 40; ++i) late += Line("10.0.0.1", at(10, i).c_str(), i % 3 ? "/d.html" : "/e.html");
+  late += Line("10.0.0.1", at(12, 45).c_str(), "/h.html");
   late += Line("10.0.0.1", at(15, 0).c_str(), "/f.html");
   for (int c = 0; c < 20; ++c) late += Line(("10.0.2." + std::to_string(c)).c_str(), at(16, c).c_str(), "/g.html");
   late += Line("10.0.0.8", "11/Mar/2024:10:00:00", "/z.html");
@@ -276,6 +364,7 @@ TEST_F(Finishing, OverlappingLogsComeOutTheSameWhateverVisitsAreStored) {
     for (int stored = 0; stored < 2; ++stored) {
       RunOptions options;
       options.firstStoredVisits = stored ? 2 : 1 << 30;
+      options.linesAwayToFinishDay = 1;
       module.reset();
       module = std::make_unique<vAModule>(options);
       LoadParserConfig(module->parseHelper, "");

@@ -5,8 +5,10 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,51 @@ namespace logtest {
 inline std::string Fixture(const std::string& name) { return std::string(ORVANTA_FIXTURES) + "/logs/" + name; }
 
 inline std::string ReadWhole(const std::string& path) { return testsupport::ReadAll(path); }
+
+// The items of the list in `row` between `open` and the next `close` in
+// text order.
+inline void SortListIn(std::string& row, const std::string& open, char close) {
+  const size_t from = row.find(open);
+  if (from == std::string::npos) return;
+  const size_t begin = from + open.size(), end = row.find(close, begin);
+  if (end == std::string::npos) return;
+  std::vector<std::string> items;
+  std::istringstream list(row.substr(begin, end - begin));
+  for (std::string item; std::getline(list, item, ',');) items.push_back(item);
+  std::sort(items.begin(), items.end());
+  std::string sorted;
+  for (const std::string& item : items) sorted += (sorted.empty() ? "" : ",") + item;
+  row.replace(begin, end - begin, sorted);
+}
+
+// A statistics dump with each collection's rows, and the lists a row holds
+// (its info's items, its sub-collection), in text order, the rows' places
+// left out: rows of equal figures stand in the order a sort left them, and
+// a day finished twice (opened again in between) was sorted twice.
+inline std::string RowsInTextOrder(const std::string& dump) {
+  std::istringstream in(dump);
+  std::string out;
+  std::vector<std::string> rows;
+  const auto putRows = [&] {
+    std::sort(rows.begin(), rows.end());
+    for (const std::string& row : rows) out += row + "\n";
+    rows.clear();
+  };
+  for (std::string line; std::getline(in, line);) {
+    const size_t at = line.find_first_not_of(' ');
+    if (at != std::string::npos && line[at] == '#') {
+      std::string row = line.substr(std::min(line.find(' ', at), line.size()));
+      SortListIn(row, " info=\"", '"');
+      SortListIn(row, " sub=[", ']');
+      rows.push_back(row);
+      continue;
+    }
+    putRows();
+    out += line + "\n";
+  }
+  putRows();
+  return out;
+}
 
 // A folder of its own for one test, removed with it.
 class ScratchDir {

@@ -575,11 +575,13 @@ std::string CountThrough(vAModule& module, vFieldProvider& format, const std::st
 // A whole run also finishes each day on a thread of its own while it counts
 // the next; lines are cut and parsed by one thread, or by parsing threads
 // with the periods and the days counted on a thread of their own beside
-// them. Each run's statistics must be `expected`; `check` looks at the module
-// after each. The modules take `options` but for their parsing threads.
+// them. Each run's statistics, in the shape `shape` gives them, must be
+// `expected`; `check` looks at the module after each. The modules take
+// `options` but for their parsing threads.
 template <class Check>
 void ExpectRunsCountAsExpected(const std::string& path, bool cutQueries, const std::string& expected, Check check,
-                               RunOptions options = RunOptions()) {
+                               RunOptions options = RunOptions(),
+                               std::string (*shape)(const std::string&) = nullptr) {
   for (int parseThreads : {0, 1, 3}) {
     SCOPED_TRACE(testing::Message() << "parsing threads " << parseThreads);
     options.parseThreads = parseThreads;
@@ -592,6 +594,7 @@ void ExpectRunsCountAsExpected(const std::string& path, bool cutQueries, const s
     for (int d = 0; d < module.info.dates.count; ++d) EXPECT_TRUE(module.info.dates.itemPtrs.data[d]->finished);
     std::string run;
     DumpStatistics(module.info, run);
+    if (shape) run = shape(run);
     // Not EXPECT_EQ: a difference would print both dumps whole.
     EXPECT_TRUE(run == expected);
     check(module);
@@ -650,7 +653,8 @@ TEST(RecordCopies, AModuleCountsTheSameFromRecordsParsedAhead) {
 // Lines that come back to a day the counting has left: its rows are then
 // counted by the stage that counts the day's visits, and the days counted
 // meanwhile stay as they are. Every way of counting gives the statistics of
-// the lines counted one by one.
+// the lines counted one by one (but for the order of rows of equal figures
+// where the run finishes a day once, not twice).
 TEST(RecordCopies, ALogThatComesBackToADayCountsTheSameOnEveryStage) {
   ShippedRoot scratch;
   testsupport::CaptureLink link;
@@ -696,7 +700,16 @@ TEST(RecordCopies, ALogThatComesBackToADayCountsTheSameOnEveryStage) {
   vApAnalyzer format(&module);
   format.SetAddressKeys(&module.addressKeys);
   const std::string expected = CountThrough(module, format, path, false);
-  ExpectRunsCountAsExpected(path, true, expected, [](vAModule&) {});
+  // Counted one by one, a day is finished as soon as the counting leaves it,
+  // and opened again when lines come back: so too in a run told to do so.
+  RunOptions finishingAtOnce;
+  finishingAtOnce.linesAwayToFinishDay = 1;
+  ExpectRunsCountAsExpected(path, true, expected, [](vAModule&) {}, finishingAtOnce);
+  // A run as the program makes it finishes the first day only once the
+  // counting has stayed away from it: the same rows, those of equal figures
+  // sorted once.
+  ExpectRunsCountAsExpected(path, true, logtest::RowsInTextOrder(expected), [](vAModule&) {}, RunOptions(),
+                            logtest::RowsInTextOrder);
 }
 
 namespace {

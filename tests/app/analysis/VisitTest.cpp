@@ -133,6 +133,64 @@ TEST_F(Visits, AVisitsLengthIsPositiveWhenItsSecondLineIsStampedFirst) {
   }
 }
 
+// A request from long before its client's visit (a line written late, logs
+// joined out of order) does not stretch that visit back over the pause: it
+// opens a late visit of the client, which the client's next such requests
+// go on with, while its later requests still go on with their own visit.
+// The same when the client's visit is stored quiet meanwhile: the late
+// requests leave it stored, and only the request that continues it brings
+// it back.
+TEST_F(Visits, ARequestFromLongBeforeItsClientsVisitOpensALateVisit) {
+  const double oct2 = 45201.0, oct1 = oct2 - 1.0;
+  vAInfo stored(nullptr);
+  for (vAInfo* into : {&info, &stored}) {
+    SCOPED_TRACE(into == &stored ? "visits stored" : "visits listed");
+    vVisitCollection* visits = into->wholeRange.visitors;
+    if (into == &stored) visits->firstStoredVisits = 2;
+    vOneVisit* own = Request(visits, kClientA, 1, "/a.html", 10, oct2 + 600 * kMinute);
+    ASSERT_EQ(Request(visits, kClientA, 1, "/b.html", 10, oct2 + 605 * kMinute), own);
+    // Other clients three hours on leave the first one quiet.
+    for (uint32_t other = 2; other < 6; ++other) Request(visits, other, 1, "/x.html", 10, oct2 + 780 * kMinute);
+    if (into == &stored) {
+      ASSERT_EQ(visits->QuietCount(), 1u);
+    }
+    const int32_t storedBefore = visits->StoredCount();
+    vOneVisit* late = Request(visits, kClientA, 1, "/c.html", 10, oct1 + 540 * kMinute);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(Request(visits, kClientA, 1, "/d.html", 10, oct1 + 550 * kMinute), late);
+    EXPECT_EQ(visits->StoredCount(), storedBefore);
+    if (into == &stored) {
+      EXPECT_EQ(visits->QuietCount(), 1u);
+    }
+    vOneVisit* again = Request(visits, kClientA, 1, "/e.html", 10, oct2 + 610 * kMinute);
+    EXPECT_NE(again, late);
+    EXPECT_EQ(again->pages.Path(), "/a.html*/b.html*/e.html");
+    EXPECT_EQ(again->firstTime, oct2 + 600 * kMinute);
+    EXPECT_EQ(visits->GetCount(), 6);
+    CloseAllVisits(visits);
+    EXPECT_NEAR(into->wholeRange.maxVisitLength, 10 * kMinute, 1e-9);
+    EXPECT_EQ(Count(into->wholeRange.visitPaths, "/a.html*/b.html*/e.html"), 1);
+    EXPECT_EQ(Count(into->wholeRange.visitPaths, "/c.html*/d.html"), 1);
+    EXPECT_EQ(Count(into->wholeRange.entryPages, "/c.html"), 1);
+    EXPECT_EQ(Count(into->wholeRange.exitPages, "/e.html"), 1);
+  }
+}
+
+// Where a request stops going on with the visit after it: within the time-out
+// of its first request it joins, beyond it a visit of its own opens.
+TEST_F(Visits, ARequestWithinTheTimeOutBeforeAVisitStillJoinsIt) {
+  const double t0 = 45201.5;
+  for (const int minutesBefore : {29, 31, 600}) {
+    SCOPED_TRACE(minutesBefore);
+    vAInfo run(nullptr);
+    vVisitCollection* visits = run.wholeRange.visitors;
+    vOneVisit* v = Request(visits, kClientA, 1, "/a.html", 10, t0);
+    vOneVisit* early = Request(visits, kClientA, 1, "/b.html", 10, t0 - minutesBefore * kMinute);
+    EXPECT_EQ(early == v, minutesBefore <= 30);
+    EXPECT_EQ(visits->GetCount(), minutesBefore <= 30 ? 1 : 2);
+  }
+}
+
 // The closing walk finds the pages of stored visits, and of the open ones it
 // stores, by the store's numbers of their pieces: they count into the same
 // rows in the same order as closing every visit from the list does, pages

@@ -1286,10 +1286,15 @@ TEST(VisitCollectionTest, QuietVisitsAreStoredAndComeBackWhenTimesGoBack) {
   EXPECT_EQ(quiet.visits.count, 40);
   EXPECT_EQ(plain.visits.count, 100);
   EXPECT_EQ(quiet.GetCount(), plain.GetCount());
-  // A client of the third group back at the first hour, within the time-out
-  // of its newest visit (it goes on from there): every quiet visit comes
-  // back, and the request continues that one.
+  // A client of the third group back at the first hour, long before its
+  // newest visit began: a late visit of its own, and the quiet visits stay
+  // stored.
   request(43, start + 40 * minute);
+  EXPECT_EQ(quiet.QuietCount(), 20u);
+  // Back just before that visit began, within the time-out of it (it goes on
+  // from there): every quiet visit comes back, and the request continues
+  // that one.
+  request(43, start + 230 * minute);
   EXPECT_EQ(quiet.QuietCount(), 0u);
   // On in time again, then back to where the counting was before.
   for (int i = 600; i < 900; ++i) request(minuteOf(i), start + i * minute);
