@@ -234,7 +234,9 @@ inline uint16_t EndStripHash16(const char* p, size_t n) {
   char* d = field.chars.data;
   CopyFieldBytes(d, p, size_t(n));
   d[n] = 0;
-  cursor = p + n;
+  // A field cut at its limit is still read to its end: what is left of it
+  // is no part of the fields that follow.
+  cursor = p + span;
   field.length = int16_t(n);
   // Hashed from the line, not the copy: reading back bytes just stored in
   // wide overlapping moves stalls on store forwarding.
@@ -271,7 +273,7 @@ inline __m128i ReplacedBytes(__m128i v, __m128i hit, __m128i to) {
     // The last sixteen bytes of the field, overlapping those moved.
     if (i < n) move(n - 16);
     d[n] = 0;
-    cursor = p + n;
+    cursor = p + span;
     field.length = int16_t(n);
     if (!noHash) field.hash = int16_t(LineTextHash16(p, size_t(n), lineBegin));
     return;
@@ -383,6 +385,9 @@ template <bool plusAsBlank, class SpanOf, class Escaped>
     d[n++] = c;
     ++p;
   }
+  // The rest of a field cut at its limit is passed over, escapes and all.
+  for (char c = *p; c != 0 && c != '"' && !(stopAtBlank && c == ' '); c = *p)
+    p += c == '\\' && (p[1] == '"' || p[1] == '\\') ? 2 : 1;
   d[n] = 0;
   cursor = p;
   field.length = int16_t(n);
@@ -1142,7 +1147,7 @@ template <vFields code, bool scratchLater = false>
 [[gnu::always_inline]] inline void ReadLayoutField(vFieldProvider& r, const char*& c, const LineBounds& bounds) {
   if constexpr ((code == kFieldSkip || code == kFieldUriQuery) && scratchLater) {
     const size_t span = FieldSpan(c, bounds, true);
-    c += span < size_t(kMaxFieldText) ? span : size_t(kMaxFieldText);
+    c += span;
   } else if constexpr (code == kFieldSkip || code == kFieldUriQuery) {
     ReadLineField(r.scratch, c, bounds, true, true);
   } else if constexpr (code == kFieldDate) {

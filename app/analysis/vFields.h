@@ -64,11 +64,12 @@ bool ParseFields(vFieldProvider& record, const char* line);
 void SkipSpaces(const char*& cursor);
 // Copies one field into a record text field (grown as its texts need, up to
 // kFieldCapacity): up to a double quote, the end, or with stopAtBlank a
-// blank, and at most kMaxFieldText bytes; the stopping byte is not consumed.
+// blank, and at most kMaxFieldText bytes; the cursor moves to that stopping
+// byte, past any rest of a longer field, and does not consume it.
 // Unless noHash the field's hash becomes that of its text.
 void ReadTextField(vOptStr& field, const char*& cursor, bool stopAtBlank, bool noHash);
 // Stores the span bytes at the cursor (at most kMaxFieldText) as ReadTextField
-// does, and moves the cursor past what it stored.
+// does, and moves the cursor past the span.
 void StoreField(vOptStr& field, const char*& cursor, size_t span, bool noHash);
 void ReplaceChar(vOptStr& field, char from, char to);
 // Sizes a text field to its capacity, empty, hash 0.

@@ -301,7 +301,7 @@ TEST(TextFields, CutAtTheLimitAndHashed) {
   const char* cursor = line.c_str();
   ReadTextField(field, cursor, true, false);
   EXPECT_EQ(field.length, kMaxFieldText);
-  EXPECT_EQ(cursor, line.c_str() + kMaxFieldText);  // the next field starts at the 2047th character
+  EXPECT_EQ(cursor, line.c_str() + longText.size());  // the rest of the field is no part of the next
   EXPECT_EQ(field.hash, int16_t(StatTextHash(field.View())));
 
   const char* quoted = "with blanks\" tail";
@@ -316,6 +316,42 @@ TEST(TextFields, CutAtTheLimitAndHashed) {
   EXPECT_EQ(field.hash, kept);  // no hash asked: the old one stays
   ReadTextField(field, empty, true, false);
   EXPECT_EQ(field.hash, 0);
+}
+
+TEST(ParseFields, AFieldLongerThanItsRoomLeavesTheFieldsAfterItInStep) {
+  // A long query, referrer or agent keeps its first characters and the line's
+  // other fields read as they are written, whichever way the field is read.
+  const std::string tail = "a" + std::string(2999, 'x');
+  const struct Case {
+    const char* name;
+    vFields code;
+    bool escaped;
+    std::string written;
+  } cases[] = {
+      {"a token", kFieldUriStem, false, tail},
+      {"a quoted text", kFieldReferrer, false, "\"" + tail + "\""},
+      {"a quoted text with escapes", kFieldReferrer, true, "\"\\\"" + tail + "\\\"\""},
+      {"a token with pluses", kFieldUserAgent, false, "+" + tail},
+      {"a field passed over", kFieldSkip, false, tail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vFieldProvider record(nullptr, vFieldProvider::RecordOnly{});
+    record.quotesEscaped = c.escaped;
+    record.layout.Add(c.code);
+    record.layout.Add(kFieldStatus);
+    record.layout.Add(kFieldBytesSent);
+    ParseFields(record, (c.written + " 200 512").c_str());
+    EXPECT_EQ(record.status, 200);
+    EXPECT_EQ(record.bytesSent, 512);
+    const vOptStr* field = c.code == kFieldUriStem     ? &record.uri
+                           : c.code == kFieldReferrer  ? &record.referrer
+                           : c.code == kFieldUserAgent ? &record.userAgent
+                                                       : nullptr;
+    if (field) {
+      EXPECT_EQ(field->length, kMaxFieldText);
+    }
+  }
 }
 
 TEST(TextFields, SpacesAndNumbers) {
