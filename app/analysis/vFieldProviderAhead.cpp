@@ -688,7 +688,10 @@ BatchRound::BatchRound(const vFieldProvider& format, int parseThreads, bool with
           ::new (at) vFieldProvider(format.owner, vFieldProvider::RecordOnly{}));
       record->addressKeys = format.addressKeys;
       record->deferClientKeys = parseThreads > 0;
-      format.GiveLayoutTo(*record);
+      // A format whose lines may leave fields out works out what a record
+      // takes from the line before when it gives the record a layout: a
+      // layout handed over here, without that, would carry nothing over.
+      if (!format.CarriesFieldsOver()) format.GiveLayoutTo(*record);
       batch.records.push_back(std::move(record));
     }
     toCatch.Seed(&batch);

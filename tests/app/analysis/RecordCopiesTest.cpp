@@ -801,6 +801,40 @@ TEST(RecordCopies, W3CRecordsParsedAheadFollowTheirDirectivesInLineOrder) {
   }
 }
 
+// A W3C log read after one that ended with a layout that leaves the client
+// out: the lines of that layout still take it from the line before them,
+// on records parsed ahead as on the format's own.
+TEST(RecordCopies, ALayoutTheLastFileEndedWithStillTakesTheFieldsItLeavesOut) {
+  ScratchDir dir;
+  const std::string withoutClient = "#Fields: time date cs-uri-stem cs(User-Agent) sc-status sc-bytes\n";
+  const std::string paths[] = {
+      dir.Write("first.log", "#Fields: date time c-ip cs-uri-stem sc-status\n"
+                             "2024-05-06 00:00:01 10.0.0.1 /a.html 200\n" +
+                                 withoutClient + "00:00:02 2024-05-06 /b.html Mozilla/5.0 200 100\n"),
+      dir.Write("second.log", "#Fields: date time c-ip cs-method sc-status sc-bytes\n"
+                              "2024-05-06 00:01:00 10.0.0.2 POST 200 512\n" +
+                                  withoutClient + "00:01:01 2024-05-06 /c.html Mozilla/5.0 200 100\n"
+                                                  "00:01:02 2024-05-06 /d.html Mozilla/5.0 200 100\n"),
+  };
+  for (int threads : kParseThreadCounts) {
+    SCOPED_TRACE(threads);
+    const RunOptions shape = Shape(threads);
+    RecordingCatcher own;
+    CopyTakingCatcher copies;
+    vWAnalyzer first, second;
+    first.runOptions = second.runOptions = &shape;
+    for (const std::string& path : paths) {
+      vTextReader reader;
+      ASSERT_TRUE(reader.Open(path.c_str()));
+      first.ReadLogLines(&reader, &own);
+      second.ReadLogLines(&reader, &copies);
+    }
+    ExpectSameRecords(own.records, copies.records);
+    ASSERT_EQ(copies.records.size(), 5u);
+    for (size_t i : {3u, 4u}) EXPECT_EQ(copies.records[i].clientText, "10.0.0.2") << i;
+  }
+}
+
 // A module counts a W3C log whose layout changes the same whether the format
 // hands over itself line by line or records parsed ahead, on any number of
 // parsing threads, with queries cut or kept.
