@@ -109,7 +109,7 @@ RunResult Analyse(const std::vector<std::string>& files, const std::string& dump
   const auto cpuNow = [] {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return wholerun::CpuSecondsOf(u);
   };
   const double cpuStart = cpuNow();
   const auto start = std::chrono::steady_clock::now();

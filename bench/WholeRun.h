@@ -58,6 +58,12 @@ struct Sample {
   std::string why;  // of a failure
 };
 
+// The user and system time a getrusage answer holds, in seconds.
+inline double CpuSecondsOf(const rusage& usage) {
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // The usable processors, in order.
 inline std::vector<int> UsableCpuList() {
   std::vector<int> list;
@@ -120,8 +126,7 @@ inline Sample RunBound(const std::vector<std::string>& argv, int cpus, const std
     return s;
   }
   s.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  s.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  s.cpu = CpuSecondsOf(usage);
   s.peakMiB = double(usage.ru_maxrss) / 1024.0;
   s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   if (!s.ok) {

@@ -168,6 +168,10 @@ private:
   uint64_t nextLeftDue_ = kNoneDue;
   // The counting goes on in another day (or in none).
   void SwitchDay(vOneTimeIntervalInterest* day);
+  // nextLeftDue_ for the days left now.
+  void SettleNextLeftDue() {
+    nextLeftDue_ = leftDays_.empty() ? kNoneDue : leftDays_.front().leftAt + linesAwayToFinish_;
+  }
   // The days left that are due, or all of them, finished aside.
   void FinishDaysLeft(bool all);
   void ForgetDaysLeft();

@@ -987,9 +987,8 @@ void CountingRun::SwitchDay(vOneTimeIntervalInterest* day) {
       FinishDayAside(left);
     } else {
       // The line that leaves it is the first away from it.
-      const uint64_t leftAt = daysEntered_ - 1;
-      if (leftDays_.empty()) nextLeftDue_ = leftAt + linesAwayToFinish_;
-      leftDays_.push_back(LeftDay{left, leftAt});
+      leftDays_.push_back(LeftDay{left, daysEntered_ - 1});
+      if (leftDays_.size() == 1) SettleNextLeftDue();
     }
   }
   info.curDate = day;
@@ -998,7 +997,7 @@ void CountingRun::SwitchDay(vOneTimeIntervalInterest* day) {
     const auto back = std::find_if(leftDays_.begin(), leftDays_.end(), [day](const LeftDay& d) { return d.day == day; });
     if (back != leftDays_.end()) {
       leftDays_.erase(back);
-      nextLeftDue_ = leftDays_.empty() ? kNoneDue : leftDays_.front().leftAt + linesAwayToFinish_;
+      SettleNextLeftDue();
     }
   }
   if (daysEntered_ >= nextLeftDue_) FinishDaysLeft(false);

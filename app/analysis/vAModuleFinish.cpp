@@ -944,14 +944,14 @@ void CountingRun::FinishDaysLeft(bool all) {
   while (!leftDays_.empty() && (all || daysEntered_ - leftDays_.front().leftAt >= linesAwayToFinish_)) {
     vOneTimeIntervalInterest* const day = leftDays_.front().day;
     leftDays_.erase(leftDays_.begin());
-    nextLeftDue_ = leftDays_.empty() ? kNoneDue : leftDays_.front().leftAt + linesAwayToFinish_;
+    SettleNextLeftDue();
     FinishDayAside(day);
   }
 }
 
 void CountingRun::ForgetDaysLeft() {
   std::vector<LeftDay>().swap(leftDays_);
-  nextLeftDue_ = kNoneDue;
+  SettleNextLeftDue();
   daysEntered_ = 0;
 }
 

@@ -1,7 +1,5 @@
 #include "app/reports/ReportFiles.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,12 +18,6 @@ namespace {
 
 // Stands for a chart's name in the picture an image element names.
 constexpr char kChartNameMark = '\x01';
-
-bool IsPageName(const fs::path& file) {
-  std::string ext = file.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return ext == ".htm" || ext == ".html";
-}
 
 // Whether the name is the pattern with a chart's name for each mark.
 bool MatchesPicture(std::string_view pattern, std::string_view name) {
@@ -94,7 +86,7 @@ bool ReportWritesFile(const AnsiString& templateFolder, const AnsiString& report
   const fs::path root(OsPath(templateFolder));
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code kind;
-    if (!it->is_regular_file(kind) || !IsPageName(it->path())) continue;
+    if (!it->is_regular_file(kind) || !IsPageName(it->path().native())) continue;
     const fs::path from = it->path().lexically_relative(root);
     for (const std::string& picture : PicturesNamedIn(it->path()))
       if (NamesPictureAt(from, picture, target)) return true;

@@ -156,12 +156,6 @@ std::string ApplySubstitutions(std::string_view text, const std::vector<vRepSUBS
 
 namespace {
 
-bool IsPage(const std::string& templateFile) {
-  std::string ext = fs::path(templateFile).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
-  return ext == ".htm" || ext == ".html";
-}
-
 // The output file's folder, made when missing; false (with *madeNot set to
 // the folder) when it cannot be made.
 bool OutputFolderThere(const std::string& out, std::string* madeNot) {
@@ -190,7 +184,7 @@ bool CopyTemplateFile(const std::string& templateFile, const std::string& output
 
 }  // namespace
 
-bool vHTMRenderer::CopiedAsIs(const std::string& templateFile) const { return !IsPage(templateFile); }
+bool vHTMRenderer::CopiedAsIs(const std::string& templateFile) const { return !IsPageName(templateFile); }
 
 bool vHTMRenderer::CopyAsIs(const std::string& templateFile, const std::string& outputFile,
                             std::string* folderNotMade) const {
@@ -207,7 +201,7 @@ int vHTMRenderer::RenderFile(const AnsiString& templateFile, const AnsiString& o
     return 0;
   }
 
-  if (!IsPage(templateFile.str())) return CopyTemplateFile(templateFile.str(), out) ? 1 : 0;
+  if (!IsPageName(templateFile.str())) return CopyTemplateFile(templateFile.str(), out) ? 1 : 0;
   const std::string outFolder = FolderOf(out);
   std::string text;
   bool gone = false;

@@ -54,11 +54,6 @@ std::vector<fs::directory_entry> SortedEntries(const fs::path& folder) {
   return entries;
 }
 
-bool IsPageName(const std::string& name) {
-  const std::string ext = Lowered(fs::path(name).extension().string());
-  return ext == ".htm" || ext == ".html";
-}
-
 bool Taken(const std::string& name, const std::string& mask) {
   return !name.empty() && name[0] != '#' && MatchWildcard(mask, Lowered(name));
 }
@@ -78,6 +73,11 @@ void ListFolder(const fs::path& folder, const std::string& shown, const std::str
 }
 
 }  // namespace
+
+bool IsPageName(std::string_view name) {
+  const std::string ext = Lowered(fs::path(name).extension().string());
+  return ext == ".htm" || ext == ".html";
+}
 
 bool IsContainedName(std::string_view name) {
   if (name.empty() || name.find('\0') != std::string_view::npos) return false;

@@ -153,6 +153,10 @@ private:
 // without a trailing delimiter.
 AnsiString ListTemplateFiles(const AnsiString& path, FOBJLIST<zvar>& files);
 
+// Whether a template file is a page, rendered (".htm" or ".html", in any
+// case), rather than copied as it is.
+bool IsPageName(std::string_view name);
+
 // A name from a template that must stay inside the folder it is read from or
 // written to: not empty, relative, and without a ".." step. "\" counts as "/".
 bool IsContainedName(std::string_view name);

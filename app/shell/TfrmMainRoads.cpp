@@ -56,22 +56,21 @@ AnsiString TfrmMain::FilteredOutputOverReport() {
 
 int TfrmMain::AnalyseSources(bool detectOnly) {
   runRefused = false;
+  const auto refused = [this] {
+    runRefused = true;
+    NoteRunFailure(2);
+    return kRunRefused;
+  };
   // A filtered output in the report's place would be overwritten by a page,
   // and kept from the targets, which would keep their old page instead.
   if (const AnsiString clash = detectOnly ? AnsiString() : FilteredOutputOverReport(); !clash.IsEmpty()) {
     AddLogMessage(clash);
-    runRefused = true;
-    NoteRunFailure(2);
-    return kRunRefused;
+    return refused();
   }
   // Read again before every run, so edits of the user configuration count.
   LoadParserConfig(aModule->parseHelper, AnsiString());
   const int result = aModule->RunAnalysis(&aModule->logSourcer, detectOnly);
-  if (result == kRunRefused) {
-    runRefused = true;
-    NoteRunFailure(2);
-    return result;
-  }
+  if (result == kRunRefused) return refused();
   // "Found 0" alone leaves the user guessing which folders were looked in.
   if (result == 1) {
     const AnsiString searched = aModule->logSourcer.DescribeSearch();

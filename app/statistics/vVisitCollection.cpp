@@ -72,8 +72,7 @@ void vVisitCollection::ZeroTotals() {
 
 void vVisitCollection::Clear() {
   ForgetQuiet();
-  lateOfClient_ = FlatIndex<vOneVisit*>();
-  std::vector<uint64_t>().swap(lateBits_);
+  ForgetLate();
   lateAsked_ = kNoClient;
   stored_.reset();
   waiting_.clear();
@@ -162,12 +161,12 @@ double vVisitCollection::MaxSessionTime() const {
 }
 
 void vVisitCollection::MarkSuperseded(uint32_t opened) const {
-  const size_t word = opened >> 6;
-  if (word >= supersededBits_.size()) supersededBits_.resize(word + 1 + supersededBits_.size() / 2);
-  const uint64_t bit = uint64_t(1) << (opened & 63);
-  if (supersededBits_[word] & bit) return;
-  supersededBits_[word] |= bit;
-  ++supersededCount_;
+  if (SetOpenedBit(supersededBits_, opened)) ++supersededCount_;
+}
+
+void vVisitCollection::ForgetLate() {
+  lateOfClient_ = FlatIndex<vOneVisit*>();
+  std::vector<uint64_t>().swap(lateBits_);
 }
 
 void vVisitCollection::File(vOneVisit* v) const {

@@ -303,20 +303,16 @@ private:
   // early for its visits: the visit opened next for it is late.
   mutable uint64_t lateAsked_ = kNoClient;
   mutable double lateAskedAt_ = 0;
-  bool IsLateNumber(uint32_t opened) const {
-    const size_t word = opened >> 6;
-    return word < lateBits_.size() && (lateBits_[word] >> (opened & 63) & 1) != 0;
-  }
+  bool IsLateNumber(uint32_t opened) const { return HasOpenedBit(lateBits_, opened); }
   // Whether a request at `time` comes before v's first time (and its latest,
   // which a late request that joined it may have set back) by more than the
   // time-out. In a log read in time order the first comparison settles it.
-  static bool Predates(const vOneVisit& v, double time, double timeout) {
-    const double reach = time + timeout;
-    return reach < v.lastTime && reach < v.firstTime;
-  }
   static bool Predates(double firstTime, double lastTime, double time, double timeout) {
     const double reach = time + timeout;
     return reach < lastTime && reach < firstTime;
+  }
+  static bool Predates(const vOneVisit& v, double time, double timeout) {
+    return Predates(v.firstTime, v.lastTime, time, timeout);
   }
   // The client's late visit that a request too early for its newest one
   // continues, or null; its position to outPosition when given.
@@ -324,6 +320,8 @@ private:
   // The position of v in the list's index, or -1.
   int PositionOf(const vOneVisit* v) const;
   void MarkSuperseded(uint32_t opened) const;
+  // No visit is late any more, and the room of both goes.
+  void ForgetLate();
 
   // The stored visits: their bytes, each entry's start and opening number
   // (in the order they were stored, or in opening order once a walk has
@@ -529,10 +527,21 @@ private:
     h ^= h >> 33;
     return h;
   }
-  bool IsSuperseded(uint32_t opened) const {
+  // Sets of visits by opening number, one bit each, grown as numbers come.
+  static bool HasOpenedBit(const std::vector<uint64_t>& bits, uint32_t opened) {
     const size_t word = opened >> 6;
-    return word < supersededBits_.size() && (supersededBits_[word] >> (opened & 63) & 1) != 0;
+    return word < bits.size() && (bits[word] >> (opened & 63) & 1) != 0;
   }
+  // False when the bit was set already.
+  static bool SetOpenedBit(std::vector<uint64_t>& bits, uint32_t opened) {
+    const size_t word = opened >> 6;
+    if (word >= bits.size()) bits.resize(word + 1 + bits.size() / 2);
+    const uint64_t bit = uint64_t(1) << (opened & 63);
+    if (bits[word] & bit) return false;
+    bits[word] |= bit;
+    return true;
+  }
+  bool IsSuperseded(uint32_t opened) const { return HasOpenedBit(supersededBits_, opened); }
   // Files v under the key it holds now; a visit it takes the place of is
   // marked superseded.
   void File(vOneVisit* v) const;

@@ -774,11 +774,7 @@ void vVisitCollection::VisitOpened(const vOneVisit& visit) {
   if (lateAsked_ != kNoClient) [[unlikely]] {
     late = ClientOf(visit.ip, visit.clientKey) == lateAsked_ && visit.firstTime == lateAskedAt_;
     lateAsked_ = kNoClient;
-    if (late) {
-      const size_t word = visit.opened >> 6;
-      if (word >= lateBits_.size()) lateBits_.resize(word + 1 + lateBits_.size() / 2);
-      lateBits_[word] |= uint64_t(1) << (visit.opened & 63);
-    }
+    if (late) SetOpenedBit(lateBits_, visit.opened);
   }
   if (visit.firstTime > latestOpened_) latestOpened_ = visit.firstTime;
   // Visits that still wait when the open ones have grown back to what they
@@ -1447,8 +1443,7 @@ void vVisitCollection::SumTotals(const TotalsWalk& w) {
 
 void vVisitCollection::DropVisits() {
   ForgetQuiet();
-  lateOfClient_ = FlatIndex<vOneVisit*>();
-  std::vector<uint64_t>().swap(lateBits_);
+  ForgetLate();
   stored_.reset();
   waiting_.clear();
   waitingFrom_ = 0;
