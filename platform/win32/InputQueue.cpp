@@ -148,6 +148,11 @@ void ForgetRouterWindow(HWND hwnd) {
 
 void ResetRouter() { R() = Router{}; }
 
+HWND KeyboardTarget() {
+  const HWND focus = GetFocus();
+  return focus ? focus : GetActiveWindow();
+}
+
 }  // namespace windowsys
 
 void FeedMouseMove(POINT screen, HWND delivered) {
@@ -248,8 +253,6 @@ void FeedKey(BYTE vk, bool down, bool desktopSendsText) {
   } else {
     menuTapped = std::exchange(R().menuTap, false);
   }
-  HWND target = GetFocus();
-  if (!target) target = GetActiveWindow();
   const bool alt = AsyncKeyDown(VK_MENU) || (!down && GenericKey(vk) == VK_MENU);
   const bool sys = (alt && !AsyncKeyDown(VK_CONTROL)) || vk == VK_F10;
   UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
@@ -261,14 +264,13 @@ void FeedKey(BYTE vk, bool down, bool desktopSendsText) {
   if (desktopSendsText) lp |= kKeyTextFromDesktop;
   if (menuTapped) lp |= kKeyMenuTapped;
   // Without a focus window the key still moves the state GetKeyState reports.
-  PostInput(Make(target, message, GenericKey(vk), LPARAM(lp)), vk, down);
+  PostKeyboardInput(Make(KeyboardTarget(), message, GenericKey(vk), LPARAM(lp)), vk, down);
 }
 
 void FeedChar(uint32_t codepoint) {
-  HWND target = GetFocus();
-  if (!target) target = GetActiveWindow();
+  const HWND target = KeyboardTarget();
   if (!target || codepoint == 0 || codepoint > 0x10FFFF) return;
-  PostInput(Make(target, WM_CHAR, codepoint, 1), 0, false);
+  PostKeyboardInput(Make(target, WM_CHAR, codepoint, 1), 0, false);
 }
 
 bool FeedDropFiles(POINT screen, const std::vector<std::string>& files, HWND delivered) {

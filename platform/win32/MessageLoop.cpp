@@ -23,6 +23,7 @@ struct Entry {
   bool input = false;
   BYTE vk = 0;  // the key or button whose state this input changes (0: none)
   bool down = false;
+  bool toKeyboard = false;  // goes to the window that has the keyboard when taken
 };
 
 struct Queue {
@@ -78,6 +79,10 @@ bool PeekQueued(MSG* msg, HWND filter, UINT first, UINT last, UINT remove) {
       *msg = e.msg;
       return true;
     }
+    // Keyboard input goes where the keyboard is now: a key taken before
+    // may have moved it.
+    for (Entry& queued : Q().input)
+      if (queued.toKeyboard) queued.msg.hwnd = KeyboardTarget();
     if (!TakeFrom(Q().input, filter, first, last, take, &e)) {
       if (!Q().quit) return false;
       *msg = MSG{0, WM_QUIT, WPARAM(Q().quitCode), 0, GetTickCount(), {}};
@@ -98,20 +103,29 @@ bool PeekQueued(MSG* msg, HWND filter, UINT first, UINT last, UINT remove) {
 
 namespace windowsys {
 
-void PostInput(const MSG& msg, BYTE vk, bool down) {
+namespace {
+
+void QueueInput(const Entry& entry) {
   {
     std::lock_guard lock(Q().mutex);
-    Q().input.push_back(Entry{msg, true, vk, down});
+    Q().input.push_back(entry);
   }
   GetWindowDriver().Wake();
 }
+
+}  // namespace
+
+void PostInput(const MSG& msg, BYTE vk, bool down) { QueueInput(Entry{msg, true, vk, down}); }
+
+void PostKeyboardInput(const MSG& msg, BYTE vk, bool down) { QueueInput(Entry{msg, true, vk, down, true}); }
 
 void ForgetWindowMessages(HWND hwnd) {
   std::lock_guard lock(Q().mutex);
   auto dead = [hwnd](const Entry& e) {
     // A drop nobody will read would never be freed.
     if (e.msg.hwnd == hwnd && e.msg.message == WM_DROPFILES) DragFinish(HDROP(e.msg.wParam));
-    return e.msg.hwnd == hwnd;
+    // Keyboard input finds its window when it is taken.
+    return e.msg.hwnd == hwnd && !e.toKeyboard;
   };
   std::erase_if(Q().posted, dead);
   std::erase_if(Q().input, dead);

@@ -138,6 +138,13 @@ void ShowCaretAfterPaint(HWND hwnd);
 // Input a back end feeds: queued after posted messages; when taken from the
 // queue, vk (if any) moves the key state GetKeyState reports.
 void PostInput(const MSG& msg, BYTE vk, bool down);
+// Keyboard input, queued as PostInput queues it: its window is the one that
+// has the keyboard (KeyboardTarget) when it is taken from the queue, so keys
+// typed ahead of a focus change (a Tab, then letters) reach the window the
+// change gave the keyboard.
+void PostKeyboardInput(const MSG& msg, BYTE vk, bool down);
+// The focus window, else the active one; 0 when there is neither.
+HWND KeyboardTarget();
 void ApplyRetrievedKey(BYTE vk, bool down);
 // Sends WM_SETCURSOR for a mouse message just taken from the queue.
 void OnMouseMessageRetrieved(const MSG& msg);

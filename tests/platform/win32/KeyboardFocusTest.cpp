@@ -86,6 +86,27 @@ TEST_F(KeyboardFocusTest, KeysGoToTheFocusWindowAndTranslateToCharacters) {
   EXPECT_EQ(uint32_t(got[3].lParam) >> 30, 3u);
 }
 
+// Keys typed ahead of a focus change that an earlier key makes (a Tab, then
+// letters, all in the queue before the Tab is taken) go to the window that
+// has the keyboard when each is taken.
+TEST_F(KeyboardFocusTest, KeysTypedAheadOfAFocusChangeReachTheWindowThatGotTheKeyboard) {
+  SetFocus(a);
+  Settle();
+  log.handlers[WM_KEYDOWN] = [&](HWND hwnd, WPARAM key, LPARAM) {
+    if (hwnd == a && key == VK_TAB) SetFocus(b);
+    return LRESULT(0);
+  };
+  sim.KeyPress(VK_TAB);
+  sim.KeyPress('X');
+  sim.Type("y");
+  ProcessPendingMessages();
+  EXPECT_EQ(log.Numbers(a, kKeys), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
+  std::vector<std::pair<UINT, WPARAM>> seen;
+  for (const Logged& e : log.Of(b, kKeys)) seen.emplace_back(e.message, e.wParam);
+  EXPECT_EQ(seen, (std::vector<std::pair<UINT, WPARAM>>{
+                      {WM_KEYUP, VK_TAB}, {WM_KEYDOWN, 'X'}, {WM_CHAR, 'x'}, {WM_KEYUP, 'X'}, {WM_CHAR, 'y'}}));
+}
+
 TEST_F(KeyboardFocusTest, CharactersFollowModifiersAndCapsLock) {
   struct Case {
     BYTE vk;
