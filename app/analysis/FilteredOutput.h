@@ -1,6 +1,11 @@
-// Where a run writes its filtered output, and the setting of it that would
-// have the run destroy one of the logs it reads.
+// Where a run writes its filtered output, the settings of it that would have
+// the run destroy one of the logs it reads, and what the runs remember of the
+// outputs they wrote.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/rtl/AnsiString.h"
 
@@ -12,9 +17,42 @@ class vSourceFilesLister;
 // names (a path written on Windows, "rep_files\filtered.log", too).
 AnsiString FilteredOutputFile(const vCustomSiteSettings& settings);
 
+// Whether both names lead to one file (device and inode) however either is
+// spelt, or, while neither is there, are the same path.
+bool NamesOneFile(const AnsiString& a, const AnsiString& b);
+
+// What the runs remember of the filtered outputs they wrote: each file's
+// device, inode, size and change time once its run has closed it. An output
+// kept beside the logs, where a source mask lists it, is then known for a
+// run's own while it is unchanged, and may be made anew; any other file there
+// is a log.
+class vFilteredOutputMemory {
+public:
+  // The file that keeps the memory from one run of the program to the next,
+  // read again at every use so that runs side by side see each other's
+  // outputs. Empty, as it starts, keeps it for the life of the process.
+  void SetStore(const AnsiString& path);
+  // After a run has written and closed its output.
+  void Remember(const AnsiString& file);
+  // Whether the file is still as a run left it.
+  bool Recognises(const AnsiString& file);
+
+private:
+  struct Entry {
+    std::string path;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t changed = 0;  // nanoseconds
+  };
+  std::vector<Entry> entries_;
+  AnsiString store_;
+  void TakeInStore();
+};
+
 // The line that refuses a filtered output that is one of the logs the lister
-// names whole: the same file by device and inode however either is spelt, or,
-// while neither is there, the same path. Empty when it is none of them. A log
-// that only a mask would list is not looked at: the output is made empty
-// before the listing and skipped as empty, and last run's output is that file.
-AnsiString FilteredOutputLogClash(const AnsiString& file, vSourceFilesLister& lister);
+// lists: one it names whole (NamesOneFile), or an existing, non-empty file
+// its masks list that memory does not know for a run's own output (making
+// that anew would empty a log). Empty when it is none of them. The lister's
+// files are listed only when the output is there to lose.
+AnsiString FilteredOutputLogClash(const AnsiString& file, vSourceFilesLister& lister, vFilteredOutputMemory& memory);

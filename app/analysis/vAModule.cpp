@@ -118,7 +118,10 @@ void vAModule::OpenFilteredOutput() {
 }
 
 void vAModule::CloseFilteredOutput() {
-  if (filteredOutput) filteredOutput->Close();
+  if (!filteredOutput) return;
+  filteredOutput->Close();
+  // Known as a run's own, it may be made anew where a source mask lists it.
+  outputMemory.Remember(filteredOutput->fileName);
   filteredOutput = nullptr;
 }
 
@@ -142,7 +145,7 @@ void SortFileSpans(vArray<vOneTempFileSrc*>& files) {
 int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   // Making the output anew would empty that log before it is read.
   if (siteSettings.generateFilteredOutput && !detectOnly) {
-    const AnsiString clash = FilteredOutputLogClash(FilteredOutputFile(siteSettings), *lister);
+    const AnsiString clash = FilteredOutputLogClash(FilteredOutputFile(siteSettings), *lister, outputMemory);
     if (!clash.IsEmpty()) {
       ShellMessage(clash);
       return kRunRefused;

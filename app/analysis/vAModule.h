@@ -21,6 +21,7 @@
 
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/services/Dfile.h"
+#include "app/analysis/FilteredOutput.h"
 #include "app/analysis/RunCountries.h"
 #include "app/analysis/RunOptions.h"
 #include "app/analysis/vAddressKeys.h"
@@ -66,6 +67,10 @@ public:
   bool noLogReadable = false;
   // The filtered-output file while a run writes one; null at every other time.
   dFile* filteredOutput = nullptr;
+  // The filtered outputs the runs wrote, each remembered when its run closes
+  // it: an output that a source mask lists may be made anew only while it is
+  // one of them.
+  vFilteredOutputMemory outputMemory;
   // Keys of client addresses that are not IPv4, shared by every format so a
   // client keeps its key across files; installed from a run's start until the
   // next run, since the report is built after the run.
@@ -83,8 +88,9 @@ public:
   vAModule& operator=(const vAModule&) = delete;
 
   // One run over the lister's files. 1 when the lister named no file at all,
-  // kRunRefused when the settings would have the run destroy one of its logs
-  // (a message line says which; nothing was done), 0 for every other ending
+  // kRunRefused when the settings would have the run destroy one of its logs,
+  // named whole or listed through a mask and not a run's own output (a
+  // message line says which; nothing was done), 0 for every other ending
   // (analysed, none usable, detect-only, stopped).
   int RunAnalysis(vSourceFilesLister* lister, bool detectOnly);
   // The first reader (in list order) that takes the name; null when none does.

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <ctime>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -28,7 +28,7 @@ vParseHelper* registeredHelper = nullptr;
 // names; empty when a file changed so lately (within settledNs) that a change
 // within the file system's time steps could go unseen: such files are always
 // read again.
-std::string ConfigStamp(std::initializer_list<AnsiString> paths, int64_t settledNs) {
+std::string ConfigStamp(const std::vector<AnsiString>& paths, int64_t settledNs) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   const int64_t settledBefore = int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec - settledNs;
@@ -158,20 +158,25 @@ AnsiString vParseHelper::GetResCodeName(int code) const {
   return AnsiString();
 }
 
-bool LoadParserConfig(vParseHelper& h, const AnsiString& configPathIn) {
+std::vector<AnsiString> ParserConfigFiles(const AnsiString& configPathIn) {
   const AnsiString root = GetAppRootFolder();
-  AnsiString configPath = configPathIn;
-  if (configPath.IsEmpty()) configPath = root + "/data/parser/config.txt";
+  const AnsiString configPath = configPathIn.IsEmpty() ? root + "/data/parser/config.txt" : configPathIn;
+  return {configPath, ChangeFileExt(configPath, "") + "_user.txt", ChangeFileExt(configPath, ".set"),
+          root + "/data/geoip.dat", root + "/data/geoipv6.dat"};
+}
 
-  const AnsiString userPath = ChangeFileExt(configPath, "") + "_user.txt";
-  const AnsiString archivePath = ChangeFileExt(configPath, ".set");
-  const AnsiString geoPath = root + "/data/geoip.dat";
-  const AnsiString geoPathV6 = root + "/data/geoipv6.dat";
+bool LoadParserConfig(vParseHelper& h, const AnsiString& configPathIn) {
+  const std::vector<AnsiString> files = ParserConfigFiles(configPathIn);
+  const AnsiString& configPath = files[0];
+  const AnsiString& userPath = files[1];
+  const AnsiString& archivePath = files[2];
+  const AnsiString& geoPath = files[3];
+  const AnsiString& geoPathV6 = files[4];
 
   // A start reads the configuration, and the run that follows at once would
   // read the same files again: files that are still the ones read last time
   // are not read and parsed twice.
-  std::string stamp = ConfigStamp({configPath, userPath, archivePath, geoPath, geoPathV6}, h.configSettleNs);
+  std::string stamp = ConfigStamp(files, h.configSettleNs);
   const bool plainPresent = FileExists(configPath);
   // A damaged installation or a missing country database is said at every
   // load, so those always read again.

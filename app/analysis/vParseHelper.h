@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "QolnLib/core/vArray.h"
 #include "QolnLib/core/vDualList.h"
@@ -166,6 +167,10 @@ private:
 // load; files changed less than the helper's settle time (configSettleNs, 2 s)
 // before a load are read again at the next one, whatever their times say.
 bool LoadParserConfig(vParseHelper& helper, const AnsiString& configPath);
+// The files LoadParserConfig reads for configPath (empty: the installed
+// configuration): the plain configuration, the user's, the archive, and the
+// two country databases.
+std::vector<AnsiString> ParserConfigFiles(const AnsiString& configPath);
 
 // The module's helper becomes globalParseHelper when none is set; Release
 // clears it when it points to this helper.

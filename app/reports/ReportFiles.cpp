@@ -1,5 +1,6 @@
 #include "app/reports/ReportFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "QolnLib/core/zvar.h"
 #include "app/reports/ReportElements.h"
 #include "app/reports/vRepRenderer.h"
+#include "app/transfer/vMailProp.h"
 #include "platform/rtl/FileSystem.h"
 
 namespace fs = std::filesystem;
@@ -51,45 +53,113 @@ std::vector<std::string> PicturesNamedIn(const fs::path& file) {
   return pictures;
 }
 
-// Whether a picture named in the template file at `from` (relative to the
-// template folder) is written at `target` (relative to the report folder).
-// The element is rendered in the page's folder, or, when it lies in an
-// included part, in the folder of the page including it: the part's own or
-// one above it.
-bool NamesPictureAt(const fs::path& from, const std::string& picture, const std::string& target) {
-  for (fs::path folder = from.parent_path();; folder = folder.parent_path()) {
-    if (MatchesPicture((folder / picture).lexically_normal().generic_string(), target)) return true;
-    if (folder.empty()) return false;
+// The name as a disk target's copy gets it, with lowerCase.
+std::string Lower(std::string name, bool lowerCase) {
+  return lowerCase ? AnsiString(name).LowerCase().str() : name;
+}
+
+// The names a build of the template writes below the folder it renders into
+// ("/" between names; with lowerCase, as a disk target names its copies): its
+// pages and copied files, and the pictures its image elements name, a mark
+// where the chart's name goes.
+struct TemplateOutput {
+  std::vector<std::string> files;
+  std::vector<std::string> pictures;
+
+  TemplateOutput(const AnsiString& templateFolder, bool lowerCase) {
+    FOBJLIST<zvar> listed;
+    const std::string folder = ListTemplateFiles(templateFolder + "/*.*", listed).str();
+    for (int i = 0; i < listed.count; ++i) {
+      const std::string name = listed.GetItem(i)->c_str();
+      if (name.compare(0, folder.size() + 1, folder + "/") == 0)
+        files.push_back(Lower(fs::path(name.substr(folder.size() + 1)).lexically_normal().generic_string(), lowerCase));
+    }
+    // Image elements may also lie in parts, whose names begin with "#". An
+    // element is rendered in the page's folder, or, when it lies in an
+    // included part, in the folder of the page including it: the part's own
+    // or one above it.
+    std::error_code ec;
+    const fs::path root(OsPath(templateFolder));
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code kind;
+      if (!it->is_regular_file(kind) || !IsPageName(it->path().native())) continue;
+      const fs::path from = it->path().lexically_relative(root);
+      for (const std::string& picture : PicturesNamedIn(it->path()))
+        for (fs::path at = from.parent_path();; at = at.parent_path()) {
+          pictures.push_back(Lower((at / picture).lexically_normal().generic_string(), lowerCase));
+          if (at.empty()) break;
+        }
+    }
   }
+
+  bool Writes(const std::string& name) const {
+    return std::find(files.begin(), files.end(), name) != files.end() ||
+           std::any_of(pictures.begin(), pictures.end(),
+                       [&](const std::string& picture) { return MatchesPicture(picture, name); });
+  }
+
+  // Whether a name it writes below base is there now and leads to file: a
+  // link to it or another name of it, which the output would be written
+  // through.
+  bool WritesThrough(const fs::path& base, const AnsiString& file) const {
+    for (const std::string& name : files)
+      if (IsSameFile(AnsiString((base / name).string()), file)) return true;
+    for (const std::string& picture : pictures) {
+      // The chart pictures of one element lie in one folder.
+      const fs::path folder = fs::path(picture).parent_path();
+      if (folder.string().find(kChartNameMark) != std::string::npos) continue;
+      std::error_code ec;
+      for (fs::directory_iterator it(base / folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = (folder / it->path().filename()).generic_string();
+        if (MatchesPicture(picture, name) && IsSameFile(AnsiString(it->path().string()), file)) return true;
+      }
+    }
+    return false;
+  }
+};
+
+// The name below folder where file leads, "/" between names; empty when it
+// lies elsewhere or is the folder itself.
+std::string NameBelow(const fs::path& base, const AnsiString& file) {
+  const std::string resolved = ResolvedName(file);
+  if (base.empty() || resolved.empty()) return std::string();
+  const fs::path relative = fs::path(resolved).lexically_relative(base);
+  if (relative.empty() || *relative.begin() == ".." || relative == ".") return std::string();
+  return relative.generic_string();
+}
+
+fs::path ResolvedFolder(const AnsiString& folder) {
+  std::error_code ec;
+  const fs::path base = fs::weakly_canonical(OsPath(folder), ec);
+  return ec ? fs::path() : base;
 }
 
 }  // namespace
 
 bool ReportWritesFile(const AnsiString& templateFolder, const AnsiString& reportFolder, const AnsiString& file) {
-  std::error_code ec;
-  const fs::path report = fs::weakly_canonical(OsPath(reportFolder), ec);
-  if (ec) return false;
-  const fs::path written = fs::weakly_canonical(OsPath(file), ec);
-  if (ec) return false;
-  const fs::path relative = written.lexically_relative(report);
-  if (relative.empty() || *relative.begin() == "..") return false;
-  const std::string target = relative.generic_string();
+  // The build empties the report folder first: a link there is removed, not
+  // written through.
+  const std::string target = NameBelow(ResolvedFolder(reportFolder), file);
+  if (target.empty()) return false;
+  return target == kReportArchiveName || TemplateOutput(templateFolder, false).Writes(target);
+}
 
-  FOBJLIST<zvar> files;
-  const std::string folder = ListTemplateFiles(templateFolder + "/*.*", files).str();
-  for (int i = 0; i < files.count; ++i) {
-    const std::string listed = files.GetItem(i)->c_str();
-    if (listed.compare(0, folder.size() + 1, folder + "/") != 0) continue;
-    if (fs::path(listed.substr(folder.size() + 1)).lexically_normal().generic_string() == target) return true;
-  }
-  // Image elements may also lie in parts, whose names begin with "#".
-  const fs::path root(OsPath(templateFolder));
-  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code kind;
-    if (!it->is_regular_file(kind) || !IsPageName(it->path().native())) continue;
-    const fs::path from = it->path().lexically_relative(root);
-    for (const std::string& picture : PicturesNamedIn(it->path()))
-      if (NamesPictureAt(from, picture, target)) return true;
-  }
+bool TargetReceivesFile(const AnsiString& templateFolder, const AnsiString& targetFolder, const AnsiString& file) {
+  const fs::path base = ResolvedFolder(targetFolder);
+  if (base.empty()) return false;
+  const TemplateOutput output(templateFolder, true);
+  const std::string target = NameBelow(base, file);
+  return (!target.empty() && output.Writes(target)) || (FileExists(file) && output.WritesThrough(base, file));
+}
+
+bool TemplateHoldsFile(const AnsiString& templateFolder, const AnsiString& file) {
+  const fs::path base = ResolvedFolder(templateFolder);
+  if (base.empty()) return false;
+  if (!NameBelow(base, file).empty()) return true;
+  if (!FileExists(file)) return false;
+  // A file of the template may be a link to the output, or another name of it.
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec))
+    if (IsSameFile(AnsiString(it->path().string()), file)) return true;
   return false;
 }

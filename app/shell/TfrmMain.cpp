@@ -402,6 +402,7 @@ int TfrmMain::StartUp() {
   aModule = ModuleKeeper().back().get();
   // A compressed log's last line is found once, not again by every run.
   aModule->SetTailStore(TailStorePath());
+  aModule->outputMemory.SetStore(OutputMemoryPath());
   step("CreateModule");
   // 4.
   LoadParserConfig(aModule->parseHelper, "");

@@ -151,8 +151,11 @@ public:
   // a page not built): nothing went out, and no target failed.
   bool deliverySkipped = false;
   // The last run was refused before it started: its filtered output would
-  // have been made over a log or a file of the report (a line said so).
+  // have been made over a file the run reads or writes (a line said so).
   bool runRefused = false;
+  // The list files and filter sets loaded since the program started: a run
+  // never writes its filtered output over one of them.
+  std::vector<AnsiString> loadedListFiles;
   TDateTime dropGuardTime = 0;
   TfrmMenuTune* menuTune = nullptr;                    // owned; deleted at destroy
   MaxCoolMovingControl<TPanel>* movingControl = nullptr;  // owned; deleted at destroy
@@ -262,10 +265,15 @@ public:
   // filtered output was refused (runRefused; the exit status becomes 2), 0
   // otherwise.
   int AnalyseSources(bool detectOnly);
-  // The line that refuses a filtered output that the report build would
-  // overwrite (a page, a copied file, a chart picture); empty when there is
-  // none.
-  AnsiString FilteredOutputOverReport();
+  // The line that refuses a filtered output that would be made over a file
+  // the run reads or writes: one the report build writes (a page, a copied
+  // file, a chart picture, the mail archive), one a disk target receives, a
+  // file of the template, the project, a loaded list file or filter set, or
+  // a settings or data file of the program, and, withLogs, one of the logs
+  // (which the analysis checks itself); empty when there is none.
+  AnsiString FilteredOutputRefusal(bool withLogs);
+  // A run refused before it started: runRefused, and the exit status 2.
+  void NoteRunRefused();
   // False when the template is missing or a file of it failed to render or
   // copy; each failure has its message line.
   bool BuildReport(const AnsiString& templateName);

@@ -147,7 +147,9 @@ bool TfrmMain::ProcessCommandLine() {
     AnsiString damaged;
     if (!FileExists(request.filterPath)) {
       AppendLine(errors, missing + request.filterPath);
-    } else if (!LoadFilterFromFile(aModule->filter, request.filterPath, &damaged) && !damaged.IsEmpty()) {
+    } else if (LoadFilterFromFile(aModule->filter, request.filterPath, &damaged)) {
+      loadedListFiles.push_back(request.filterPath);
+    } else if (!damaged.IsEmpty()) {
       refusal = DamagedFileLine(kFilterSetRefusal, damaged, request.filterPath);
       AddLogMessage(refusal);
       AppendLine(errors, refusal);
@@ -162,6 +164,13 @@ bool TfrmMain::ProcessCommandLine() {
 
   downloadFailed = false;
   sendingFailed = false;
+  runRefused = false;
+  // A run that would be refused fetches nothing either.
+  if (const AnsiString line = request.download ? FilteredOutputRefusal(true) : AnsiString(); !line.IsEmpty()) {
+    AddLogMessage(line);
+    NoteRunRefused();
+    return true;
+  }
   try {
     if (request.download) miGetLogsFromSourcesClick(nullptr);
     if (downloadFailed) {

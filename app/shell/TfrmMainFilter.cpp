@@ -215,6 +215,7 @@ void TfrmMain::miOpenFListClick(TObject*) {
                                     : DamagedFileLine(kFilterSetRefusal, damaged, name));
     return;
   }
+  loadedListFiles.push_back(name);
   ExchangeFilterPage(true);
   FillFilterKinds();
 }

@@ -133,6 +133,7 @@ bool TfrmMain::LoadSourceList(const AnsiString& path, AnsiString* refusal) {
   const bool loaded =
       srcFrame ? srcFrame->LoadFromFile(path, &damaged) : aModule->logSourcer.LoadFromFile(path, &damaged);
   if (!loaded) TellRefusedList(*this, DamagedFileLine(kListFileRefusal, damaged, path), refusal);
+  if (loaded) loadedListFiles.push_back(path);
   return loaded;
 }
 
@@ -157,6 +158,7 @@ bool TfrmMain::LoadTargetList(const AnsiString& path, AnsiString* refusal) {
   targets.reportPath = reportPath;
   targets.templateName = templateName;
   if (!loaded) TellRefusedList(*this, DamagedFileLine(kListFileRefusal, damaged, path), refusal);
+  if (loaded) loadedListFiles.push_back(path);
   return loaded;
 }
 

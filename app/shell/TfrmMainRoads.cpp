@@ -1,5 +1,6 @@
 // The commands that do the program's work: analyse, preview, build and send,
 // fetch the logs, the filtered output.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -20,6 +21,7 @@
 #include "app/shell/ReportTemplates.h"
 #include "app/shell/TfrmLogLoc.h"
 #include "app/shell/TfrmMain.h"
+#include "app/shell/vCustomProgSettings.h"
 #include "app/transfer/vDiskProp.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/FolderLock.h"
@@ -46,31 +48,65 @@ void TfrmMain::NoteRunFailure(int exitCode) {
   if (commandLineRun && commandLineExitCode == 0) commandLineExitCode = exitCode;
 }
 
-AnsiString TfrmMain::FilteredOutputOverReport() {
-  const AnsiString templateName = aModule->repTargeter.templateName;
-  if (!aModule->siteSettings.generateFilteredOutput || !IsPlainTemplateName(templateName)) return AnsiString();
+AnsiString TfrmMain::FilteredOutputRefusal(bool withLogs) {
+  if (!aModule->siteSettings.generateFilteredOutput) return AnsiString();
   const AnsiString output = FilteredOutputFile(aModule->siteSettings);
-  if (!ReportWritesFile(TemplateFolder(templateName), ExpandPathMacros("%REP_FOLDER%"), output)) return AnsiString();
-  return Tr("The filtered output file would be overwritten by the report: ") + output;
+  const AnsiString templateName = aModule->repTargeter.templateName;
+  // A template that is no plain name builds nothing and is read nowhere.
+  if (IsPlainTemplateName(templateName)) {
+    const AnsiString folder = TemplateFolder(templateName);
+    // In the report's place the output would be overwritten by a page, and
+    // kept from the targets, which would keep their old page instead.
+    if (ReportWritesFile(folder, ExpandPathMacros("%REP_FOLDER%"), output))
+      return Tr("The filtered output file would be overwritten by the report: ") + output;
+    // A target's page would show the raw log until the report's page
+    // replaced it, and the output would be lost then.
+    for (auto* n = aModule->repTargeter.items.first; n; n = n->next) {
+      auto* disk = dynamic_cast<vDiskProp*>(n->item);
+      const AnsiString target = disk ? disk->TargetFolder() : AnsiString();
+      if (!target.IsEmpty() && TargetReceivesFile(folder, target, output))
+        return Tr("The filtered output file is a file a report target receives: ") + output;
+    }
+    // The next report would publish the raw log as one of its pages.
+    if (TemplateHoldsFile(folder, output))
+      return Tr("The filtered output file lies in the report template's folder: ") + output;
+  }
+  const auto namesOneOf = [&output](const std::vector<AnsiString>& files) {
+    return std::any_of(files.begin(), files.end(),
+                       [&](const AnsiString& file) { return !file.IsEmpty() && NamesOneFile(output, file); });
+  };
+  if (namesOneOf({aModule->projectFileName}))
+    return Tr("The filtered output file is the project file: ") + output;
+  if (namesOneOf(loadedListFiles))
+    return Tr("The filtered output file is a list file or filter set the program loaded: ") + output;
+  std::vector<AnsiString> programFiles = ParserConfigFiles(AnsiString());
+  programFiles.insert(programFiles.end(), {ProgramSettingsPath(), TailStorePath(), OutputMemoryPath(),
+                                           JoinPath(EasyModeFolder(), "emode.cfg"),
+                                           JoinPath(EasyModeFolder(), "emode.filt")});
+  if (namesOneOf(programFiles))
+    return Tr("The filtered output file is a settings or data file of the program: ") + output;
+  return withLogs ? FilteredOutputLogClash(output, aModule->logSourcer, aModule->outputMemory) : AnsiString();
+}
+
+void TfrmMain::NoteRunRefused() {
+  runRefused = true;
+  NoteRunFailure(2);
 }
 
 int TfrmMain::AnalyseSources(bool detectOnly) {
   runRefused = false;
-  const auto refused = [this] {
-    runRefused = true;
-    NoteRunFailure(2);
+  if (const AnsiString line = detectOnly ? AnsiString() : FilteredOutputRefusal(false); !line.IsEmpty()) {
+    AddLogMessage(line);
+    NoteRunRefused();
     return kRunRefused;
-  };
-  // A filtered output in the report's place would be overwritten by a page,
-  // and kept from the targets, which would keep their old page instead.
-  if (const AnsiString clash = detectOnly ? AnsiString() : FilteredOutputOverReport(); !clash.IsEmpty()) {
-    AddLogMessage(clash);
-    return refused();
   }
   // Read again before every run, so edits of the user configuration count.
   LoadParserConfig(aModule->parseHelper, AnsiString());
   const int result = aModule->RunAnalysis(&aModule->logSourcer, detectOnly);
-  if (result == kRunRefused) return refused();
+  if (result == kRunRefused) {
+    NoteRunRefused();
+    return result;
+  }
   // "Found 0" alone leaves the user guessing which folders were looked in.
   if (result == 1) {
     const AnsiString searched = aModule->logSourcer.DescribeSearch();

@@ -95,3 +95,5 @@ void vCustomProgSettings::ApplyBounds(TControl& window) const {
 AnsiString ProgramSettingsPath() { return ExpandPathMacros("%APP_ROOT%") + "/settings.t"; }
 
 AnsiString TailStorePath() { return ExpandPathMacros("%APP_ROOT%") + "/logtails.dat"; }
+
+AnsiString OutputMemoryPath() { return ExpandPathMacros("%APP_ROOT%") + "/outputs.dat"; }

@@ -52,6 +52,8 @@ public:
 AnsiString ProgramSettingsPath();
 // Beside it, what the readers remember of settled logs between runs.
 AnsiString TailStorePath();
+// And what the runs remember of the filtered outputs they wrote.
+AnsiString OutputMemoryPath();
 
 // A path as it is stored between double quotes: the reader turns "\x" and two
 // hexadecimal digits into one byte and ends the value at its last quote, so a

@@ -129,8 +129,8 @@ bool vMailProp::DeliverReport() {
   vRepTargeter* targets = dynamic_cast<vRepTargeter*>(owner);
   const int fileCount = targets ? targets->GetFileCount() : 0;
   client->EmailFiles.clear();
+  const AnsiString archivePath = ExpandPathMacros("%REP_FOLDER%") + "/" + kReportArchiveName;
   if (archiveType == "zip") {
-    const AnsiString archivePath = ExpandPathMacros("%REP_FOLDER%") + "/report.zip";
     const std::string folderKey = AnsiLowerCase(targets ? targets->GetReportFolder() : AnsiString()).str();
     vZip zip;
     archiveBroken = !zip.Open(archivePath, true, AnsiString());
@@ -165,7 +165,7 @@ bool vMailProp::DeliverReport() {
   if (!unreadFile.IsEmpty())
     failureReason = Tr("a report file could not be read: ") + unreadFile;
   else if (archiveBroken)
-    failureReason = Tr("the report archive could not be written: ") + ExpandPathMacros("%REP_FOLDER%") + "/report.zip";
+    failureReason = Tr("the report archive could not be written: ") + archivePath;
   if (!archiveBroken) {
     try {
       client->SignOn = userName;

@@ -6,6 +6,9 @@
 #include "app/transfer/vOneLogSource.h"
 #include "platform/inet/SmtpCli.h"
 
+// The archive a mail target packs the report into, made in the report folder.
+inline constexpr const char* kReportArchiveName = "report.zip";
+
 class vMailProp : public vOneLogSource {
 public:
   // Request state of the delivery, never stored.
@@ -32,7 +35,7 @@ public:
   AnsiString GetTypeName() override { return "Mail"; }
   void ExchangeWithPage(TfrmLogLoc* form, bool toPage) override;
   // Mails the report files of the owning target list, one by one or packed
-  // into one "report.zip"; true when the server took the mail.
+  // into one archive (kReportArchiveName); true when the server took the mail.
   bool DeliverReport() override;
 
   // The mail client's completion handler for this item.

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,6 +36,20 @@ bool DirectoryExists(const AnsiString& name) {
 bool IsSameFile(const AnsiString& a, const AnsiString& b) {
   struct stat sa, sb;
   return StatOf(a, sa) && StatOf(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string ResolvedName(const AnsiString& name) {
+  namespace fs = std::filesystem;
+  if (name.IsEmpty() || IsWindowsOnlyPath(name.view())) return std::string();
+  std::error_code ec;
+  const fs::path whole = fs::absolute(OsPath(name), ec);
+  if (ec) return std::string();
+  const fs::path last = whole.filename();
+  // A name that ends in "/", "." or ".." is a folder's, resolved whole.
+  const bool folderName = last.empty() || last == "." || last == "..";
+  const fs::path resolved = fs::weakly_canonical(folderName ? whole : whole.parent_path(), ec);
+  if (ec) return std::string();
+  return (folderName ? resolved : resolved / last).string();
 }
 
 bool CreateDir(const AnsiString& dir) {

@@ -30,6 +30,11 @@ bool DirectoryExists(const AnsiString& name);  // exists and is a folder
 // Whether both names lead to one file or folder (device and inode), however
 // they are spelt; false when either is not there.
 bool IsSameFile(const AnsiString& a, const AnsiString& b);
+// Where creating or deleting the file of that name acts: absolute, the links,
+// "." and ".." of its folders resolved, its last name as written (deleting a
+// link deletes the link, not what it leads to). Empty when the folders cannot
+// be resolved.
+std::string ResolvedName(const AnsiString& name);
 // Creates the folder and any missing parents; true when it exists afterwards.
 bool ForceDirectories(const AnsiString& dir);
 bool CreateDir(const AnsiString& dir);

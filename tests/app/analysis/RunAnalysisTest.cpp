@@ -11,9 +11,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/analysis/FilteredOutput.h"
 #include "app/analysis/RunOptions.h"
 #include "app/analysis/vAModule.h"
 #include "app/statistics/StatisticsDump.h"
@@ -644,22 +647,114 @@ TEST_F(RunFixture, AFilteredOutputThatIsALogNamedWholeIsRefused) {
   }
 }
 
-// A filtered output that only a mask of the sources lists is made empty
-// before the listing and skipped as empty, as last run's output is.
+// A filtered output kept beside the logs, where a mask of the sources lists
+// it, is made anew (and skipped as empty) while it is what a run wrote there,
+// however it is spelt. Any other non-empty file there is a log: one that holds
+// text nothing remembers, last run's output changed by hand since, or one a
+// module that remembers nothing finds (the first run after an update); the run
+// is refused before anything is made, and runs again once it is removed.
 TEST_F(RunFixture, AFilteredOutputListedOnlyThroughAMaskIsSkippedAsEmpty) {
-  Log("a.log", Day(2009, 1, 1), 10);
-  const std::string output = dir.Write("filtered.log", "last run's output\n");
+  const std::string log = Log("a.log", Day(2009, 1, 1), 10);
+  const std::string logBytes = logtest::ReadWhole(log);
+  const std::string output = dir.Path("filtered.log");
   vLogSourcer sources;
   auto* disk = static_cast<vDiskProp*>(CreateSourceProperties("Disk", &sources));
   disk->pathOrMasks = AnsiString(dir.Path("*.log"));
   sources.items.Add(disk);
   module.siteSettings.generateFilteredOutput = true;
   module.siteSettings.filteredOutputPath = AnsiString(output);
-  EXPECT_EQ(module.RunAnalysis(&sources, false), 0);
-  EXPECT_TRUE(link.HasMessage("Log file skipped: " + output + " (the file is empty)"));
-  EXPECT_EQ(module.info.linesProcessed, 10);
-  const std::string written = logtest::ReadWhole(output);
-  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 10);
+  const auto run = [&](vAModule& m) {
+    link.messages.clear();
+    link.progress.clear();
+    return m.RunAnalysis(&sources, false);
+  };
+  const auto lines = [&] {
+    const std::string written = logtest::ReadWhole(output);
+    return std::count(written.begin(), written.end(), '\n');
+  };
+
+  EXPECT_EQ(run(module), 0);  // none there yet
+  EXPECT_EQ(lines(), 10);
+  for (const std::string& spelling : {output, dir.Path("./filtered.log"), output}) {
+    SCOPED_TRACE(spelling);
+    module.siteSettings.filteredOutputPath = AnsiString(spelling);
+    EXPECT_EQ(run(module), 0);
+    EXPECT_TRUE(link.HasMessage("Log file skipped: " + output + " (the file is empty)"));
+    EXPECT_EQ(module.info.linesProcessed, 10);
+    EXPECT_EQ(lines(), 10);
+  }
+
+  const std::string refusal =
+      "The filtered output file is one of the logs the sources list, and not what the last run wrote there (remove "
+      "it once, or name another output file): " +
+      output;
+  vAModule forgetful;
+  forgetful.siteSettings.generateFilteredOutput = true;
+  forgetful.siteSettings.filteredOutputPath = AnsiString(output);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    vAModule& runner;
+  } cases[] = {
+      {"a module that remembers nothing", [] {}, forgetful},
+      {"a line added by hand", [&] { std::ofstream(output, std::ios::app) << "added by hand\n"; }, module},
+      {"text nothing remembers", [&] { dir.Write("filtered.log", "another log\n"); }, module},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    const std::string bytes = logtest::ReadWhole(output);
+    EXPECT_EQ(run(c.runner), kRunRefused);
+    EXPECT_EQ(link.messages, std::vector<std::string>{refusal});
+    EXPECT_TRUE(link.progress.empty());
+    EXPECT_EQ(logtest::ReadWhole(output), bytes);
+    EXPECT_EQ(logtest::ReadWhole(log), logBytes);
+  }
+  // An empty file there loses nothing.
+  dir.Write("filtered.log", "");
+  EXPECT_EQ(run(module), 0);
+  EXPECT_EQ(lines(), 10);
+}
+
+// The memory of the outputs is kept in a store of its own between runs of the
+// program, and runs side by side see each other's outputs through it. A store
+// that is missing, foreign or damaged is read as remembering nothing, and is
+// written anew by the next run.
+TEST_F(RunFixture, TheOutputsAreRememberedFromOneProgramRunToTheNext) {
+  const std::string output = dir.Write("filtered.log", "a run's output\n");
+  const std::string store = dir.Path("outputs.dat");
+  vFilteredOutputMemory first;
+  first.SetStore(AnsiString(store));
+  first.Remember(AnsiString(output));
+  vFilteredOutputMemory next;
+  next.SetStore(AnsiString(store));
+  EXPECT_TRUE(next.Recognises(AnsiString(output)));
+  EXPECT_FALSE(next.Recognises(AnsiString(dir.Path("other.log"))));
+  vFilteredOutputMemory noStore;
+  EXPECT_FALSE(noStore.Recognises(AnsiString(output)));
+
+  const std::string kept = logtest::ReadWhole(store);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"foreign", "PRGCFG {easyMode=false;} prgCfg;\n"},
+      {"a line cut short", kept.substr(0, kept.size() - 3)},
+      {"a length past the end", "orvanta filtered outputs 1\n1 2 3 4 999 /x\n"},
+      {"not numbers", "orvanta filtered outputs 1\na b c d 2 /x\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("outputs.dat", c.bytes);
+    vFilteredOutputMemory memory;
+    memory.SetStore(AnsiString(store));
+    EXPECT_FALSE(memory.Recognises(AnsiString(output)));
+    memory.Remember(AnsiString(output));
+    vFilteredOutputMemory after;
+    after.SetStore(AnsiString(store));
+    EXPECT_TRUE(after.Recognises(AnsiString(output)));
+  }
 }
 
 // A sort must never see overlapping files as equal: that relation is not

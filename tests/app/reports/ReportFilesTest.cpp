@@ -66,8 +66,100 @@ TEST_F(ReportFiles, PagesCopiedFilesAndChartPicturesAreTheReports) {
       {out + "/notes", false},  // "*.*" wants a dot
       {(root / "tpl" / "report.html").string(), false},
       {out, false},
+      {out + "/report.zip", true},  // the mail road's archive of the report
+      {out + "/sub/report.zip", false},
+      {(root / "out-alias" / "style.css").string(), true},  // the folder through a link
+      {out + "/link.html", false},  // a link to a page: making the output replaces the link alone
   };
+  fs::create_directory_symlink(root / "out", root / "out-alias");
+  fs::create_symlink(root / "out" / "report.html", root / "out" / "link.html");
   for (const Case& c : cases) EXPECT_EQ(Writes(root / "tpl", c.file), c.written) << c.file;
+}
+
+// A disk target gets the report's files under lower-case names, and nothing
+// else: not the mail road's archive, not the filtered output.
+TEST_F(ReportFiles, ADiskTargetReceivesThePagesUnderLowerCaseNames) {
+  Write("Report.HTML", "<REP type=img; file='Charts/%eqText.GIF'; chartType=pie; colType=12>");
+  Write("Style.css", "body{}");
+  Write("Sub/B.htm", "");
+  Write("#Top.htm", "<REP type=img; file=\"%eqText-Top.bmp\">");
+  fs::create_directories(root / "site");
+  fs::create_directory_symlink(root / "site", root / "site-alias");
+  const std::string site = (root / "site").string();
+  const AnsiString tpl((root / "tpl").string());
+  struct Case {
+    std::string file;
+    bool received;
+  } cases[] = {
+      {site + "/report.html", true},
+      {site + "/Report.HTML", false},
+      {site + "/style.css", true},
+      {site + "/sub/b.htm", true},
+      {site + "/charts/p12_5_360x640.gif", true},
+      {site + "/Charts/p12_5_360x640.GIF", false},
+      {site + "/p12_5_20x10-top.bmp", true},
+      {site + "/./sub/../report.html", true},
+      {(root / "site-alias" / "style.css").string(), true},
+      {site + "/report.zip", false},
+      {site + "/filtered.log", false},
+      {site + "/#top.htm", false},
+      {(root / "out" / "report.html").string(), false},
+      {site, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TargetReceivesFile(tpl, AnsiString(site), AnsiString(c.file)), c.received) << c.file;
+  // Names at the target that lead elsewhere: the output would show through
+  // them, until the delivery replaced them.
+  const auto outside = [&](const char* name) {
+    std::ofstream(root / name) << "outside";
+    return AnsiString((root / name).string());
+  };
+  fs::create_symlink(root / "shared.log", root / "site" / "report.html");
+  fs::create_directories(root / "site" / "charts");
+  const AnsiString shared = outside("shared.log"), chart = outside("chart.gif"), alone = outside("alone.log");
+  fs::create_hard_link(root / "chart.gif", root / "site" / "charts" / "p12_5_360x640.gif");
+  fs::create_hard_link(root / "alone.log", root / "site" / "notes.log");
+  EXPECT_TRUE(TargetReceivesFile(tpl, AnsiString(site), shared));
+  EXPECT_TRUE(TargetReceivesFile(tpl, AnsiString(site), chart));
+  EXPECT_FALSE(TargetReceivesFile(tpl, AnsiString(site), alone));  // a name the report does not write
+  // The report folder itself keeps the template's names.
+  EXPECT_TRUE(Writes(root / "tpl", (root / "out" / "Report.HTML").string()));
+  EXPECT_FALSE(Writes(root / "tpl", (root / "out" / "report.html").string()));
+}
+
+// Every name in the template's folder or below it is the template's, there
+// or not, however the folder is reached.
+TEST_F(ReportFiles, TheTemplateFolderHoldsEveryNameBelowIt) {
+  Write("browsers.html", "");
+  Write("#top.htm", "");
+  fs::create_directory_symlink(root / "tpl", root / "tpl-alias");
+  fs::create_directories(root / "tplx");
+  const std::string tpl = (root / "tpl").string();
+  struct Case {
+    std::string file;
+    bool held;
+  } cases[] = {
+      {tpl + "/browsers.html", true},
+      {tpl + "/#top.htm", true},
+      {tpl + "/new.html", true},
+      {tpl + "/sub/deeper/x.log", true},
+      {tpl + "/sub/../browsers.html", true},
+      {(root / "tpl-alias" / "#top.htm").string(), true},
+      {(root / "out" / ".." / "tpl" / "x").string(), true},
+      {tpl + "/../out/browsers.html", false},
+      {(root / "tplx" / "browsers.html").string(), false},
+      {tpl, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TemplateHoldsFile(AnsiString(tpl), AnsiString(c.file)), c.held) << c.file;
+  // A file outside that a file of the template leads to, or is another name of.
+  std::ofstream(root / "shared.html") << "outside";
+  std::ofstream(root / "linked.css") << "outside";
+  std::ofstream(root / "alone.html") << "outside";
+  fs::create_symlink(root / "shared.html", root / "tpl" / "sites.html");
+  fs::create_hard_link(root / "linked.css", root / "tpl" / "sub" / "style.css");
+  EXPECT_TRUE(TemplateHoldsFile(AnsiString(tpl), AnsiString((root / "shared.html").string())));
+  EXPECT_TRUE(TemplateHoldsFile(AnsiString(tpl), AnsiString((root / "linked.css").string())));
+  EXPECT_FALSE(TemplateHoldsFile(AnsiString(tpl), AnsiString((root / "alone.html").string())));
 }
 
 TEST_F(ReportFiles, TheShippedTemplatesPagesAndCharts) {
@@ -76,6 +168,7 @@ TEST_F(ReportFiles, TheShippedTemplatesPagesAndCharts) {
   EXPECT_TRUE(Writes(shipped, out + "/report.html"));
   EXPECT_TRUE(Writes(shipped, out + "/style.css"));
   EXPECT_TRUE(Writes(shipped, out + "/charts/t18_4_320x760.gif"));
+  EXPECT_TRUE(Writes(shipped, out + "/report.zip"));
   EXPECT_FALSE(Writes(shipped, out + "/filtered.log"));
 }
 

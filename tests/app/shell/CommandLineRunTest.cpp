@@ -2,8 +2,13 @@
 // roads it takes, the boxes it shows, its exit code, and the tray icon.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "app/analysis/FilteredOutput.h"
+#include "app/analysis/vLogFilter.h"
 #include "app/shell/CommandLineArgs.h"
 #include "app/shell/ProjectFile.h"
+#include "app/shell/vCustomProgSettings.h"
 #include "platform/vcl/TrayIcon.h"
 #include "tests/app/shell/RoadsTestSupport.h"
 
@@ -197,36 +202,136 @@ TEST_F(CommandLineRun, ATargetListFromTheCommandLineReplacesTheProjects) {
   EXPECT_EQ(w->aModule->repTargeter.reportPath, "%APP_ROOT%/rep_files");
 }
 
-// A filtered output where the report writes, or named like a log to read:
-// refused with exit 2 before anything is made, deleted or delivered.
+// Every file and folder below the run-time tree, with its bytes (links not
+// followed): a refused run leaves each as it was.
+std::map<std::string, std::string> TreeBytes(const fs::path& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().string();
+    if (entry.is_symlink())
+      tree[name] = "link to " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_directory())
+      tree[name] = "folder";
+    else
+      tree[name] = ReadBytes(AnsiString(name));
+  }
+  return tree;
+}
+
+// A filtered output over a file the run reads or writes, or one a target
+// shows: refused with exit 2 before anything is made, emptied or delivered,
+// and every log, the template, the project and the target are byte for byte
+// as they were.
 TEST_F(CommandLineRun, AFilteredOutputOverTheReportOrALogEndsWithTwo) {
   WriteLog();
-  const std::string log = ReadBytes(Path("logs/access.log"));
+  WriteBytes(Path("logs/old.log"), "an older log that no run wrote\n");
+  WriteBytes(Path("templates/tiny/browsers.html"), "<html><body>browsers</body></html>\n");
+  WriteBytes(Path("templates/tiny/#top.htm"), "<h1>top</h1>\n");
+  fs::create_directories(dir / "out" / "charts");
+  WriteBytes(Path("out/report.html"), "the good report");
+  WriteBytes(Path("out/charts/t18_4_320x760.gif"), "the good chart");
+  fs::create_directories(dir / "filters");
+  ASSERT_TRUE(SaveFilterToFile(w->aModule->filter, Path("filters/f.filt")));
   w->aModule->siteSettings.generateFilteredOutput = true;
+  const char* const report = "The filtered output file would be overwritten by the report: ";
+  const char* const target = "The filtered output file is a file a report target receives: ";
+  const char* const inTemplate = "The filtered output file lies in the report template's folder: ";
   struct Case {
     const char* output;
     const char* line;
     std::vector<std::string> words;
+    const char* sources = "logs/*.log";
+    const char* templateName = "tiny";
   } cases[] = {
-      {"%APP_ROOT%/rep_files/report.html", "The filtered output file would be overwritten by the report: ",
+      {"%APP_ROOT%/rep_files/report.html", report, {"site", "upload"}},
+      {"%APP_ROOT%/logs/access.log", "The filtered output file is one of the logs to analyse: ", {"site"},
+       "logs/access.log"},
+      {"%APP_ROOT%/logs/old.log",
+       "The filtered output file is one of the logs the sources list, and not what the last run wrote there "
+       "(remove it once, or name another output file): ",
        {"site", "upload"}},
-      {"%APP_ROOT%/logs/access.log", "The filtered output file is one of the logs to analyse: ", {"site"}},
+      {"%APP_ROOT%/templates/tiny/browsers.html", inTemplate, {"site", "upload"}},
+      {"%APP_ROOT%/templates/tiny/#top.htm", inTemplate, {"site"}},
+      {"%APP_ROOT%/projects/site.prj", "The filtered output file is the project file: ", {"site", "upload"}},
+      {"%APP_ROOT%/filters/f.filt", "The filtered output file is a list file or filter set the program loaded: ",
+       {"site", "f.filt", "upload"}},
+      {"%APP_ROOT%/out/report.html", target, {"site", "upload"}},
+      {"%APP_ROOT%/out/charts/t18_4_320x760.gif", target, {"site", "upload"}, "logs/*.log", "default"},
+      {"%APP_ROOT%/settings.t", "The filtered output file is a settings or data file of the program: ", {"site"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
-    UseSources(c.words.size() > 1 ? Path("logs") + "/*.log" : Path("logs/access.log"));
+    UseSources(Path(c.sources));
+    w->aModule->repTargeter.templateName = c.templateName;
     w->aModule->siteSettings.filteredOutputPath = c.output;
     SaveSiteProject();
+    const auto before = TreeBytes(dir);
     w->memoLog->Clear();
     EXPECT_TRUE(Run(c.words));
     EXPECT_EQ(w->commandLineExitCode, 2);
     const std::string named = dir.string() + (std::string(c.output).substr(10));
     EXPECT_TRUE(MemoHas(c.line + named));
     EXPECT_FALSE(MemoHasPrefix("Found "));
-    EXPECT_FALSE(fs::exists(dir / "rep_files" / "report.html"));
-    EXPECT_FALSE(fs::exists(dir / "out"));
-    EXPECT_EQ(ReadBytes(Path("logs/access.log")), log);
+    EXPECT_TRUE(TreeBytes(dir) == before);
   }
+}
+
+// The filtered output kept beside the logs, where the sources' mask lists it,
+// is made anew by every run while it is what the last run wrote there, by the
+// next program run too (the memory is kept beside the program). Changed by
+// hand it is a log: the run is refused, and runs again once it is removed.
+TEST_F(CommandLineRun, AFilteredOutputKeptBesideTheLogsIsMadeAnewWhileItIsTheLastRunsOwn) {
+  WriteLog();
+  const AnsiString output = Path("logs/filtered.log");
+  w->aModule->siteSettings.generateFilteredOutput = true;
+  w->aModule->siteSettings.filteredOutputPath = "%APP_ROOT%/logs/filtered.log";
+  SaveSiteProject();
+  EXPECT_TRUE(Run({"site"}));
+  EXPECT_EQ(w->commandLineExitCode, 0);
+  const std::string written = ReadBytes(output);
+  EXPECT_FALSE(written.empty());
+
+  // What a program started afresh knows: only the memory beside it.
+  w->aModule->outputMemory = vFilteredOutputMemory();
+  w->aModule->outputMemory.SetStore(OutputMemoryPath());
+  w->memoLog->Clear();
+  EXPECT_TRUE(Run({"site"}));
+  EXPECT_EQ(w->commandLineExitCode, 0);
+  EXPECT_TRUE(MemoHas("Log file skipped: " + output.str() + " (the file is empty)"));
+  EXPECT_EQ(ReadBytes(output), written);
+
+  WriteBytes(output, written + "a line added by hand\n");
+  w->memoLog->Clear();
+  EXPECT_TRUE(Run({"site"}));
+  EXPECT_EQ(w->commandLineExitCode, 2);
+  EXPECT_TRUE(MemoHas("The filtered output file is one of the logs the sources list, and not what the last run "
+                      "wrote there (remove it once, or name another output file): " +
+                      output.str()));
+  EXPECT_EQ(ReadBytes(output), written + "a line added by hand\n");
+
+  fs::remove(output.c_str());
+  EXPECT_TRUE(Run({"site"}));
+  EXPECT_EQ(w->commandLineExitCode, 0);
+  EXPECT_EQ(ReadBytes(output), written);
+}
+
+// A run that would be refused fetches nothing either.
+TEST_F(CommandLineRun, ARefusedFilteredOutputDownloadsNothing) {
+  WriteLog();
+  auto& list = w->aModule->logSourcer;
+  list.items.DeleteAll();
+  list.items.Add(CreateSourceProperties("HTTP", &list));  // no address: its download would fail
+  w->aModule->siteSettings.generateFilteredOutput = true;
+  w->aModule->siteSettings.filteredOutputPath = "%APP_ROOT%/templates/tiny/report.html";
+  SaveSiteProject();
+  EXPECT_TRUE(Run({"site", "download", "upload"}));
+  EXPECT_EQ(w->commandLineExitCode, 2);
+  EXPECT_FALSE(w->downloadFailed);
+  EXPECT_TRUE(w->runRefused);
+  EXPECT_TRUE(MemoHas("The filtered output file lies in the report template's folder: " +
+                      Path("templates/tiny/report.html").str()));
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(ReadBytes(Path("templates/tiny/report.html")), kTinyReport);
 }
 
 // A list file or filter set named on the command line whose value was cut

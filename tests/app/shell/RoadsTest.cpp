@@ -313,19 +313,26 @@ TEST_F(FilteredOutput, CreateAndViewKeepsThePreviewSuppressionAsItWas) {
 
 // A filtered output where the report writes one of its files would be
 // overwritten by that file and kept from the targets, which would keep their
-// old copy: "Build and send" is refused before anything is made, deleted or
-// delivered. The filter tab's own offer stays allowed.
+// old copy; at a target's page or in the template it would be shown as a page
+// of the site: "Build and send" is refused before anything is made, deleted
+// or delivered. The filter tab's own offer stays allowed.
 TEST_F(FilteredOutput, WhereTheReportWritesAFileItIsRefusedBeforeAnything) {
   WriteLog();
   w->aModule->siteSettings.generateFilteredOutput = true;
+  const char* const report = "The filtered output file would be overwritten by the report: ";
   struct Case {
     const char* templateName;
     const char* output;
     const char* named;  // as the line names it, below the program folder
+    const char* line;
   } cases[] = {
-      {"tiny", "%APP_ROOT%/rep_files/report.html", "/rep_files/report.html"},
-      {"tiny", "rep_files\\.\\style.css", "/rep_files/./style.css"},
-      {"default", "rep_files/charts/t18_4_320x760.gif", "/rep_files/charts/t18_4_320x760.gif"},
+      {"tiny", "%APP_ROOT%/rep_files/report.html", "/rep_files/report.html", report},
+      {"tiny", "rep_files\\.\\style.css", "/rep_files/./style.css", report},
+      {"default", "rep_files/charts/t18_4_320x760.gif", "/rep_files/charts/t18_4_320x760.gif", report},
+      {"tiny", "out/../out/report.html", "/out/../out/report.html",
+       "The filtered output file is a file a report target receives: "},
+      {"tiny", "templates/tiny/style.css", "/templates/tiny/style.css",
+       "The filtered output file lies in the report template's folder: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
@@ -336,13 +343,14 @@ TEST_F(FilteredOutput, WhereTheReportWritesAFileItIsRefusedBeforeAnything) {
     WriteBytes(Path("out/report.html"), "the good report");
     WriteBytes(Path("rep_files/report.html"), "last report");
     w->miBuildReportsAndSendClick(w);
-    EXPECT_TRUE(MemoHas("The filtered output file would be overwritten by the report: " + dir.string() + c.named));
+    EXPECT_TRUE(MemoHas(c.line + dir.string() + c.named));
     EXPECT_TRUE(w->runRefused);
     EXPECT_TRUE(w->sendingFailed);
     EXPECT_FALSE(MemoHasPrefix("Found "));
     EXPECT_FALSE(MemoHasPrefix("Creating report using template:"));
     EXPECT_EQ(ReadBytes(Path("out/report.html")), "the good report");
     EXPECT_EQ(ReadBytes(Path("rep_files/report.html")), "last report");
+    EXPECT_EQ(ReadBytes(Path("templates/tiny/style.css")), "body{}\n");
     EXPECT_FALSE(fs::exists(dir / "rep_files" / "charts"));
     EXPECT_FALSE(fs::exists(dir / "rep_files" / "style.css"));
     EXPECT_FALSE(w->IsBusy());
