@@ -85,6 +85,19 @@ void TellReason(const AnsiString& reason) {
   if (!reason.IsEmpty()) ShellMessage(vFtpProp::Tr("Reason: ") + reason);
 }
 
+// Connect, then TYPE I (also after a failed Connect, which leaves requestOk
+// clear); why the login failed, for a reason line: nothing when it did not,
+// or when a Stop cut it short. The TYPE I after a failed Connect adds no
+// reason of its own ("Not connected").
+AnsiString LogIn(TFtpClient& client) {
+  if (!client.Connect()) {
+    const AnsiString why = vFtpProp::RequestFailure(client);
+    client.TypeBinary();
+    return why;
+  }
+  return client.TypeBinary() ? AnsiString() : vFtpProp::RequestFailure(client);
+}
+
 // The number the port text begins with, as the classic conversion reads it:
 // leading blanks and a sign allowed, 0 without digits.
 AnsiString PortText(const AnsiString& port) { return AnsiString(std::to_string(ClampedLeadingInt32(port.view()))); }
@@ -167,9 +180,7 @@ bool vFtpProp::FetchLogs() {
       }
 
       ShellProgress("Ok.", -2);
-      AnsiString loginFailure;
-      if (!client->Connect()) loginFailure = RequestFailure(*client);
-      if (!client->TypeBinary() && loginFailure.IsEmpty()) loginFailure = RequestFailure(*client);
+      const AnsiString loginFailure = LogIn(*client);
       if (requestOk == 0) {
         failed = true;
         TellReason(loginFailure);
@@ -345,9 +356,7 @@ bool vFtpProp::DeliverReport() {
 
   // Why a login failed is worth a line: an unreachable server or a refused
   // password gets no other. A Stop needs none: "User break." says it.
-  AnsiString loginFailure;
-  if (!client->Connect()) loginFailure = RequestFailure(*client);
-  if (!client->TypeBinary() && loginFailure.IsEmpty()) loginFailure = RequestFailure(*client);
+  const AnsiString loginFailure = LogIn(*client);
   if (requestOk == 0) failed = true;
   TellReason(loginFailure);
 

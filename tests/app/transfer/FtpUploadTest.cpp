@@ -692,6 +692,67 @@ TEST_F(FtpUploadTest, AnUnansweredCommandIsLookedAtAndTheLinesSayWhatTheServerHo
   }
 }
 
+// A link that presses Stop once the renaming is under way: at the first
+// progress call after the renaming's own line.
+class StopWhileRenamingLink : public CaughtShellLink {
+public:
+  explicit StopWhileRenamingLink(std::atomic<uint8_t>* stop) : stop_(stop) {}
+  void SetProgress(const AnsiString& text, int percent) override {
+    CaughtShellLink::SetProgress(text, percent);
+    if (armed_) *stop_ = 1;
+    if (text.str() == "Putting the new report in place...") armed_ = true;
+  }
+
+private:
+  std::atomic<uint8_t>* stop_;
+  bool armed_ = false;
+};
+
+// The window's Stop during the renaming of a slow server (each rename
+// answered after a second): the renaming goes on for the client's time-out
+// and 2 seconds, then stops between two renames, and the lines say what the
+// server holds: each file whole, new or old, none missing.
+TEST_F(FtpUploadTest, StopDuringASlowRenamingEndsItAfterTheTimeOut) {
+  FtpServerOptions options;
+  options.lateReply = "RNTO:0:1";
+  ASSERT_TRUE(StartServer(options));
+  std::vector<vFtpUpload> uploads;
+  std::vector<std::string> names;
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".html";
+    names.push_back(name);
+    WriteAll(base / "flat" / name, "new " + name);
+    WriteAll(stats() / name, "old " + name);
+    uploads.push_back({AnsiString((base / "flat" / name).string()), "/www/Stats/" + name, ""});
+  }
+  std::atomic<uint8_t> stop{0};
+  SetTransferStopFlag(&stop);
+  TFtpClient client;
+  item.SetupClient(&client);
+  client.Timeout = 3;  // the usual 15 seconds, shortened for the test
+  ASSERT_TRUE(client.Connect());
+  ASSERT_TRUE(client.TypeBinary());
+  StopWhileRenamingLink link(&stop);
+  EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
+  SetTransferStopFlag(nullptr);
+  EXPECT_EQ(stop.load(), 1);
+  size_t fresh = 0;
+  auto found = Contents(stats());
+  EXPECT_EQ(TakeTemporaries(found), 0u);
+  for (const std::string& name : names) {
+    if (found[name] == "new " + name)
+      ++fresh;
+    else
+      EXPECT_EQ(found[name], "old " + name);
+  }
+  EXPECT_GT(fresh, 0u);
+  EXPECT_LT(fresh, names.size());
+  const size_t old = names.size() - fresh;
+  EXPECT_EQ(link.lines, (std::vector<std::string>{"The report on the FTP server is part new, part old: " +
+                                                  std::to_string(fresh) + (fresh == 1 ? " file new, " : " files new, ") +
+                                                  std::to_string(old) + (old == 1 ? " file old." : " files old.")}));
+}
+
 // A folder test whose PWD fails answers no, and never with the folder an
 // earlier PWD reported.
 TEST_F(FtpUploadTest, AFailedPwdDoesNotAnswerWithThePreviousFolder) {
