@@ -253,31 +253,32 @@ vFtpStagedUpload::Placing vFtpStagedUpload::PutInPlace(const vFtpUpload& u, size
   bool asideTried = false;
   // Once a rename of this file goes unanswered, no copy of it is removed:
   // the server may still do it, and move the old copy aside or the new one in.
+  const auto rename = [&](const std::string& from, const std::string& to) {
+    const Renamed renamed = TryRename(from, to);
+    if (renameUnanswered_) {
+      kept_.insert(temporary);
+      kept_.insert(aside);
+    }
+    return renamed;
+  };
+  // Where a rename's outcome stays unknown, the file is neither new nor old.
   const auto unsure = [&](const AnsiString& line) {
     reason = renameReason_;
-    kept_.insert(temporary);
-    kept_.insert(aside);
     Remove(temporary);
     if (asideTried) Remove(aside);
     neither_ = 1;
     fileLine_ = line;
     return Placing::unsure;
   };
-  const auto keepIfUnanswered = [&] {
-    if (!renameUnanswered_) return;
-    kept_.insert(temporary);
-    kept_.insert(aside);
-  };
 
   InFlight(NewOrOld(u), 1);
-  switch (TryRename(temporary, u.remote)) {
+  switch (rename(temporary, u.remote)) {
     case Renamed::done:
       return Placing::renamed;
     case Renamed::unknown:
       return unsure(NewOrOld(u));
     case Renamed::failed:
       reason = renameReason_;
-      keepIfUnanswered();
       Remove(temporary);
       return Placing::keptOld;
     case Renamed::refused:
@@ -286,44 +287,27 @@ vFtpStagedUpload::Placing vFtpStagedUpload::PutInPlace(const vFtpUpload& u, size
   reason = renameReason_;
   // Some servers rename only onto a free name: the old copy goes aside first
   // and stays there only until the new one has taken its place.
-  InFlight(MaybeMissing(u, aside), 2);
+  const AnsiString maybeMissing = MaybeMissing(u, aside);
+  InFlight(maybeMissing, 2);
   asideTried = true;
-  switch (TryRename(u.remote, aside)) {
-    case Renamed::done:
-      keepIfUnanswered();
-      break;
-    case Renamed::unknown:
-      return unsure(MaybeMissing(u, aside));
-    case Renamed::failed:
-    case Renamed::refused:
-      keepIfUnanswered();
-      Remove(temporary);
-      return Placing::keptOld;
+  Renamed step = rename(u.remote, aside);
+  if (step == Renamed::unknown) return unsure(maybeMissing);
+  if (step != Renamed::done) {
+    Remove(temporary);
+    return Placing::keptOld;
   }
-  switch (TryRename(temporary, u.remote)) {
-    case Renamed::done:
-      keepIfUnanswered();
-      Remove(aside);
-      return Placing::renamed;
-    case Renamed::unknown:
-      return unsure(MaybeMissing(u, aside));
-    case Renamed::failed:
-    case Renamed::refused:
-      keepIfUnanswered();
-      break;
+  step = rename(temporary, u.remote);
+  if (step == Renamed::unknown) return unsure(maybeMissing);
+  if (step == Renamed::done) {
+    Remove(aside);
+    return Placing::renamed;
   }
   reason = renameReason_;
-  switch (TryRename(aside, u.remote)) {
-    case Renamed::done:
-      keepIfUnanswered();
-      Remove(temporary);
-      return Placing::keptOld;
-    case Renamed::unknown:
-      return unsure(MaybeMissing(u, aside));
-    case Renamed::failed:
-    case Renamed::refused:
-      keepIfUnanswered();
-      break;
+  step = rename(aside, u.remote);
+  if (step == Renamed::unknown) return unsure(maybeMissing);
+  if (step == Renamed::done) {
+    Remove(temporary);
+    return Placing::keptOld;
   }
   // The old copy cannot go back: the new one goes in under its own name, so
   // that the page is there, whole.

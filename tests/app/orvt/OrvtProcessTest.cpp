@@ -107,6 +107,24 @@ protected:
     list.items.Add(f);
   }
 
+  // projects/site.prj: the log, the tiny template with pages p1.css and on,
+  // the disk target and the FTP server's /www as targets; the old report
+  // (the template's files) on the server. Returns the old report's files.
+  std::map<std::string, std::string> WriteFtpTargetProject(const TestServer& ftp, const fs::path& www, int pages) {
+    std::map<std::string, std::string> old = {{"report.html", "the old report"}, {"style.css", "the old style"}};
+    for (int i = 1; i <= pages; ++i) {
+      const std::string page = "p" + std::to_string(i) + ".css";
+      WriteAll(root / "templates" / "tiny" / page, "new " + page + "\n");
+      old[page] = "old " + page;
+    }
+    WriteLog(root / "logs" / "access.log");
+    WriteProject("site", {(root / "logs" / "*.log").string()}, "",
+                 [&](vAModule& m) { AddFtp(m.repTargeter, ftp.Port()); });
+    fs::create_directories(www);
+    for (const auto& [name, bytes] : old) WriteAll(www / name, bytes);
+    return old;
+  }
+
   // A mail target at the local server on port, every file attached.
   static void AddMail(vCustomPropCollection& list, int port) {
     auto* mail = dynamic_cast<vMailProp*>(CreateSourceProperties("Mail", &list));
@@ -680,14 +698,7 @@ TEST_F(OrvtProcess, AnFtpServerThatFallsSilentWhileRenamingHoldsAStopNoLongerTha
   FtpServerOptions options;
   options.silentAfterRenames = 3;  // the trial rename and two report files
   ASSERT_TRUE(StartFtpServer(ftp, (dir / "ftp").string(), "bob", "secret", options));
-  const std::vector<std::string> pages = {"p1.css", "p2.css", "p3.css", "p4.css"};
-  for (const std::string& page : pages) WriteAll(root / "templates" / "tiny" / page, "new " + page + "\n");
-  WriteLog(root / "logs" / "access.log");
-  WriteProject("site", {(root / "logs" / "*.log").string()}, "",
-               [&](vAModule& m) { AddFtp(m.repTargeter, ftp.Port()); });
-  std::map<std::string, std::string> old = {{"report.html", "the old report"}, {"style.css", "the old style"}};
-  for (const std::string& page : pages) old[page] = "old " + page;
-  for (const auto& [name, bytes] : old) WriteAll(www / name, bytes);
+  const std::map<std::string, std::string> old = WriteFtpTargetProject(ftp, www, 4);
 
   const auto changed = [&] {
     for (const auto& [name, bytes] : old)
@@ -798,16 +809,7 @@ TEST_F(OrvtProcess, AStopDuringASlowFtpRenamingEndsWithinTheTimeOutAndSaysWhatTh
   FtpServerOptions options;
   options.lateReply = "RNTO:0:3";
   ASSERT_TRUE(StartFtpServer(ftp, (dir / "ftp").string(), "bob", "secret", options));
-  std::map<std::string, std::string> old = {{"report.html", "the old report"}, {"style.css", "the old style"}};
-  for (int i = 1; i <= 8; ++i) {
-    const std::string page = "p" + std::to_string(i) + ".css";
-    WriteAll(root / "templates" / "tiny" / page, "new " + page + "\n");
-    old[page] = "old " + page;
-  }
-  WriteLog(root / "logs" / "access.log");
-  WriteProject("site", {(root / "logs" / "*.log").string()}, "",
-               [&](vAModule& m) { AddFtp(m.repTargeter, ftp.Port()); });
-  for (const auto& [name, bytes] : old) WriteAll(www / name, bytes);
+  const std::map<std::string, std::string> old = WriteFtpTargetProject(ftp, www, 8);
 
   const Running run = Start({"site", "upload"});
   bool renamedIn = false;
@@ -871,16 +873,7 @@ TEST_F(OrvtProcess, AStopWhileAnFtpServerIsSilentDuringTheUploadsSaysWhatItHolds
     options.silentAfterStores = c.inPlace ? 2 : 3;
     if (c.inPlace) options.storeExtensions = "html,css";  // no temporary names
     ASSERT_TRUE(StartFtpServer(ftp, (dir / "ftp").string(), "bob", "secret", options));
-    std::map<std::string, std::string> old = {{"report.html", "the old report"}, {"style.css", "the old style"}};
-    for (int i = 1; i <= 4; ++i) {
-      const std::string page = "p" + std::to_string(i) + ".css";
-      WriteAll(root / "templates" / "tiny" / page, "new " + page + "\n");
-      old[page] = "old " + page;
-    }
-    WriteLog(root / "logs" / "access.log");
-    WriteProject("site", {(root / "logs" / "*.log").string()}, "",
-                 [&](vAModule& m) { AddFtp(m.repTargeter, ftp.Port()); });
-    for (const auto& [name, bytes] : old) WriteAll(www / name, bytes);
+    const std::map<std::string, std::string> old = WriteFtpTargetProject(ftp, www, 4);
 
     const Running run = Start({"site", "upload"});
     bool silent = false;

@@ -120,6 +120,25 @@ protected:
   }
   fs::path stats() const { return root / "www" / "Stats"; }
 
+  // Report files flat in one folder, each with an old copy on the server,
+  // as the staged upload takes them.
+  std::vector<vFtpUpload> FlatUploads(const std::vector<std::string>& names) {
+    std::vector<vFtpUpload> uploads;
+    for (const std::string& name : names) {
+      WriteAll(base / "flat" / name, "new " + name);
+      WriteAll(stats() / name, "old " + name);
+      uploads.push_back({AnsiString((base / "flat" / name).string()), "/www/Stats/" + name, ""});
+    }
+    return uploads;
+  }
+  // The item's client, logged in, with the time-out shortened for the test
+  // (the usual one is 15 seconds).
+  bool Connect(TFtpClient& client, int timeout) {
+    item.SetupClient(&client);
+    client.Timeout = timeout;
+    return client.Connect() && client.TypeBinary();
+  }
+
   // Delivers with Stop pressed at the count-th progress that begins with
   // status ("never": no Stop); the message lines after the opening one.
   std::vector<std::string> DeliverStoppingAt(const std::string& status, int count, bool& delivered) {
@@ -585,18 +604,10 @@ TEST_F(FtpUploadTest, AServerGoneHalfWayThroughTheRenamingLeavesLinesThatSayWhat
     // The trial rename and the first file.
     (c.silent ? options.silentAfterRenames : options.closeAfterRenames) = 2;
     ASSERT_TRUE(StartServer(options));
-    std::vector<vFtpUpload> uploads;
-    for (const char* name : {"a.html", "b.html", "c.html", "d.html"}) {
-      WriteAll(base / "flat" / name, std::string("new ") + name);
-      WriteAll(stats() / name, std::string("old ") + name);
-      uploads.push_back({AnsiString((base / "flat" / name).string()), std::string("/www/Stats/") + name, ""});
-    }
+    const std::vector<vFtpUpload> uploads = FlatUploads({"a.html", "b.html", "c.html", "d.html"});
     {
       TFtpClient client;
-      item.SetupClient(&client);
-      client.Timeout = 2;  // the usual 15 seconds, shortened for the test
-      ASSERT_TRUE(client.Connect());
-      ASSERT_TRUE(client.TypeBinary());
+      ASSERT_TRUE(Connect(client, 2));
       CaughtShellLink link;
       EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
       EXPECT_EQ(link.lines, (std::vector<std::string>{
@@ -661,18 +672,10 @@ TEST_F(FtpUploadTest, AnUnansweredCommandIsLookedAtAndTheLinesSayWhatTheServerHo
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(StartServer(c.options));
-    std::vector<vFtpUpload> uploads;
-    for (const std::string& name : all) {
-      WriteAll(base / "flat" / name, "new " + name);
-      WriteAll(stats() / name, "old " + name);
-      uploads.push_back({AnsiString((base / "flat" / name).string()), "/www/Stats/" + name, ""});
-    }
+    const std::vector<vFtpUpload> uploads = FlatUploads({all, all + 4});
     {
       TFtpClient client;
-      item.SetupClient(&client);
-      client.Timeout = 2;  // the usual 15 seconds, shortened for the test
-      ASSERT_TRUE(client.Connect());
-      ASSERT_TRUE(client.TypeBinary());
+      ASSERT_TRUE(Connect(client, 2));
       CaughtShellLink link;
       EXPECT_EQ(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads), c.delivered);
       EXPECT_EQ(link.lines, c.lines);
@@ -716,22 +719,13 @@ TEST_F(FtpUploadTest, StopDuringASlowRenamingEndsItAfterTheTimeOut) {
   FtpServerOptions options;
   options.lateReply = "RNTO:0:1";
   ASSERT_TRUE(StartServer(options));
-  std::vector<vFtpUpload> uploads;
   std::vector<std::string> names;
-  for (int i = 0; i < 10; ++i) {
-    const std::string name = "p" + std::to_string(i) + ".html";
-    names.push_back(name);
-    WriteAll(base / "flat" / name, "new " + name);
-    WriteAll(stats() / name, "old " + name);
-    uploads.push_back({AnsiString((base / "flat" / name).string()), "/www/Stats/" + name, ""});
-  }
+  for (int i = 0; i < 10; ++i) names.push_back("p" + std::to_string(i) + ".html");
+  const std::vector<vFtpUpload> uploads = FlatUploads(names);
   std::atomic<uint8_t> stop{0};
   SetTransferStopFlag(&stop);
   TFtpClient client;
-  item.SetupClient(&client);
-  client.Timeout = 3;  // the usual 15 seconds, shortened for the test
-  ASSERT_TRUE(client.Connect());
-  ASSERT_TRUE(client.TypeBinary());
+  ASSERT_TRUE(Connect(client, 3));
   StopWhileRenamingLink link(&stop);
   EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
   SetTransferStopFlag(nullptr);
