@@ -76,10 +76,14 @@ bool TfrmMain::ProcessCommandLine() {
       window->commandLineExitCode = StopSignalExitStatus(signal);
     }
   } stopOnSignal{this, TStopSignals(&aModule->stopRequested)};
+  // The line says only what the forced end did: copies staged beside disk
+  // targets are removed where there were any.
   stopOnSignal.signals.EndUnhonouredStop(
-      kStopGrace, Tr("The run did not come to a stop within 2 seconds of the signal, so it was ended; the copies it "
-                     "had staged beside its targets were removed.")
-                    .str());
+      kStopGrace, {Tr("The run did not come to a stop within ").str(),
+                   Tr(" seconds of the signal, so it was ended.").str(),
+                   Tr(" seconds of the signal, so it was ended; the copies it had staged beside its targets were "
+                      "removed.")
+                       .str()});
 #if defined(__GLIBC__)
   // Large arrays get pages of their own, given back when freed. Left to
   // itself the allocator raises this bound after freeing the first one, and

@@ -85,6 +85,19 @@ void TellReason(const AnsiString& reason) {
   if (!reason.IsEmpty()) ShellMessage(vFtpProp::Tr("Reason: ") + reason);
 }
 
+// Connect, then TYPE I (also after a failed Connect, which leaves requestOk
+// clear); why the login failed, for a reason line: nothing when it did not,
+// or when a Stop cut it short. The TYPE I after a failed Connect adds no
+// reason of its own ("Not connected").
+AnsiString LogIn(TFtpClient& client) {
+  if (!client.Connect()) {
+    const AnsiString why = vFtpProp::RequestFailure(client);
+    client.TypeBinary();
+    return why;
+  }
+  return client.TypeBinary() ? AnsiString() : vFtpProp::RequestFailure(client);
+}
+
 // The number the port text begins with, as the classic conversion reads it:
 // leading blanks and a sign allowed, 0 without digits.
 AnsiString PortText(const AnsiString& port) { return AnsiString(std::to_string(ClampedLeadingInt32(port.view()))); }
@@ -127,6 +140,8 @@ void vFtpProp::FtpProgress(TFtpClient*, int64_t, bool& abort) {
 
 bool vFtpProp::FetchLogs() {
   bool failed = false;
+  fetched_ = true;
+  namedNotFound.clear();
   auto client = std::make_unique<TFtpClient>();
   SetupClient(client.get());
   try {
@@ -165,14 +180,20 @@ bool vFtpProp::FetchLogs() {
       }
 
       ShellProgress("Ok.", -2);
-      AnsiString loginFailure;
-      if (!client->Connect()) loginFailure = RequestFailure(*client);
-      if (!client->TypeBinary() && loginFailure.IsEmpty()) loginFailure = RequestFailure(*client);
+      const AnsiString loginFailure = LogIn(*client);
       if (requestOk == 0) {
         failed = true;
         TellReason(loginFailure);
       }
       ShellProgress(title, 5);
+
+      // A log named whole that the server does not have would leave its
+      // hits out of the report without a word, as a missing disk log would.
+      if (!mask.empty() && !HasWildcards(mask)) {
+        bool listed = false;
+        for (int32_t i = 0; !listed && i < listing.count; ++i) listed = listing.GetItem(i)->AsAnsiString().str() == mask;
+        if (!listed) namedNotFound.push_back({Address(folder + "/" + mask), Tr("not on the FTP server")});
+      }
 
       const std::string localFolder = WithoutTrailingDelimiter(ExpandPathMacros(this->localFolder).str());
       bool refused = false;
@@ -245,6 +266,29 @@ AnsiString vFtpProp::ExtractRemoteFolder(const AnsiString& remotePath) {
   return AnsiString(cut == std::string::npos ? std::string() : path.substr(0, cut + 1));
 }
 
+AnsiString vFtpProp::Address(const std::string& remotePath) const {
+  std::string path = remotePath;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (!path.starts_with('/')) path.insert(0, 1, '/');
+  const AnsiString portText = PortText(port);
+  return AnsiString("ftp://") + server + (portText == "21" ? AnsiString() : ":" + portText) + AnsiString(path);
+}
+
+AnsiString vFtpProp::DescribeSearch() const {
+  AnsiString text;
+  if (!fetched_) return text;
+  FOBJLIST<zvar> paths;
+  zvar(remotePath).SplitByCharQuoted(paths, ';');
+  for (int32_t p = 0; p < paths.count; ++p) {
+    const std::string path = paths.GetItem(p)->AsAnsiString().str();
+    if (path.empty()) continue;
+    if (!text.IsEmpty()) text += "; ";
+    text += Address(path);
+  }
+  return text;
+}
+
 AnsiString vFtpProp::RequestFailure(const TFtpClient& client) {
   if (client.LastError == ftpErrAborted && TransferStopRequested()) return AnsiString();
   return client.FailureReason();
@@ -311,10 +355,8 @@ bool vFtpProp::DeliverReport() {
   const std::string folderKey = targets ? WithoutTrailingDelimiter(Lower(targets->GetReportFolder().str())) + "/" : std::string();
 
   // Why a login failed is worth a line: an unreachable server or a refused
-  // password gets no other.
-  AnsiString loginFailure;
-  if (!client->Connect()) loginFailure = client->FailureReason();
-  if (!client->TypeBinary() && loginFailure.IsEmpty()) loginFailure = client->FailureReason();
+  // password gets no other. A Stop needs none: "User break." says it.
+  const AnsiString loginFailure = LogIn(*client);
   if (requestOk == 0) failed = true;
   TellReason(loginFailure);
 

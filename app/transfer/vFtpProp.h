@@ -8,6 +8,7 @@
 
 #include "QolnLib/core/FOBJLIST.h"
 #include "app/transfer/vOneLogSource.h"
+#include "app/transfer/vSourceFilesLister.h"
 
 class TFtpClient;
 enum class TFtpRequest : uint8_t;
@@ -35,6 +36,9 @@ public:
   AnsiString password;    // plain in memory; stored scrambled and encoded
   AnsiString localFolder; // where downloads go; folder macros allowed
   bool passive = false;
+  // Of the last download: the remote files named whole (no "*" or "?") that
+  // the server's listing did not hold, as addresses, each with the reason.
+  std::vector<vNamedFileNotFound> namedNotFound;
 
   vFtpProp();
   ~vFtpProp() override = default;
@@ -68,7 +72,15 @@ public:
   // success, or when a Stop ended it ("User break." says why).
   static AnsiString RequestFailure(const TFtpClient& client);
 
+  // The remote paths a download searched, as addresses ("ftp://server/path"),
+  // "; " between them; empty before the item's first download.
+  AnsiString DescribeSearch() const;
+  // A remote path as an address that names the server.
+  AnsiString Address(const std::string& remotePath) const;
+
 private:
   // The upload's steps reach the item's texts and transfer state.
   friend class vFtpStagedUpload;
+
+  bool fetched_ = false;  // a download ran
 };

@@ -1,6 +1,8 @@
 #include "app/transfer/vFtpStagedUpload.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <utility>
 
 #include "QolnLib/services/Leftovers.h"
@@ -33,6 +35,26 @@ constexpr int kStaged = 0;
 constexpr int kRenameTest = 1;
 constexpr int kAside = 2;
 
+// How long the renaming goes on after a stop: as long as a forced end waits
+// for it after a stop signal (the client's time-out, past the signal's grace
+// of 2 seconds), so the window's Stop ends it no later.
+std::chrono::seconds RenamingAfterStop(const TFtpClient& client) { return std::chrono::seconds(client.Timeout + 2); }
+
+// Progress events are off while the work they would cut short must go on.
+class ProgressOff {
+public:
+  explicit ProgressOff(TFtpClient& client) : client_(client), saved_(std::move(client.OnProgress)) {
+    client_.OnProgress = nullptr;
+  }
+  ~ProgressOff() { client_.OnProgress = std::move(saved_); }
+  ProgressOff(const ProgressOff&) = delete;
+  ProgressOff& operator=(const ProgressOff&) = delete;
+
+private:
+  TFtpClient& client_;
+  TFtpClient::ProgressEvent saved_;
+};
+
 }  // namespace
 
 AnsiString vFtpStagedUpload::Tr(const char* text) { return vFtpProp::Tr(text); }
@@ -40,76 +62,120 @@ AnsiString vFtpStagedUpload::Tr(const char* text) { return vFtpProp::Tr(text); }
 vFtpStagedUpload::vFtpStagedUpload(vFtpProp& item, TFtpClient& client, std::string remoteRoot)
     : item_(item), client_(client), remoteRoot_(std::move(remoteRoot)) {}
 
+vFtpStagedUpload::~vFtpStagedUpload() {
+  for (const int place : {filePlace_, statePlace_, leftPlace_, maybePlace_}) ReplaceForcedEndLine(place, "");
+}
+
 bool vFtpStagedUpload::Run(const std::vector<vFtpUpload>& uploads) {
+  if (uploads.empty()) return true;
+  total_ = uploads.size();
+  {
+    THoldForcedEnd placing;
+    filePlace_ = AddForcedEndPlace();
+    statePlace_ = AddForcedEndPlace();
+    leftPlace_ = AddForcedEndPlace();
+    maybePlace_ = AddForcedEndPlace();
+    Publish();
+  }
   const bool delivered = Stage(uploads);
   // The run says it itself from here, and a forced end no longer does.
   THoldForcedEnd saying;
-  if (notRemoved_ > 0) ShellMessage(LeftLine(notRemoved_));
-  ForgetForcedEndLine(leftLine_);
+  if (const int left = LeftCount(Presence::present); left > 0) ShellMessage(LeftLine(left, false));
+  if (const int maybe = LeftCount(Presence::unknown); maybe > 0) ShellMessage(LeftLine(maybe, true));
+  leftTold_ = true;
+  Publish();
   return delivered;
 }
 
 bool vFtpStagedUpload::Stage(const std::vector<vFtpUpload>& uploads) {
-  if (uploads.empty()) return true;
   bool failed = false;
   for (size_t i = 0; !failed && i < uploads.size(); ++i) {
     const vFtpUpload& u = uploads[i];
     const std::string temporary = TemporaryName(u.remote, kStaged);
+    InFlight(AnsiString(), 1);
     if (!Put(u, i, temporary)) {
+      InFlight(AnsiString(), 0);
       // Decided on the first file, as whether the server renames is: a
       // server that refuses such names may still take the report's own.
       if (i == 0 && putError_.IsEmpty() && RefusesName(client_))
         return InPlace(uploads, Tr("The FTP server refuses temporary names: the report is uploaded in place."));
       if (!StoppedHere()) Failed(u, Reason());
-      // A transfer cut short may leave a part of the file behind.
-      Remove(temporary, !client_.StoreMayHaveBegun());
+      AfterFailedStore(temporary);
       failed = true;
       continue;
     }
     staged_.push_back(temporary);
+    waiting_ = staged_.size();
+    InFlight(AnsiString(), 0);
     if (i > 0) continue;
     // Whether the server renames at all is tried between two temporary
     // names, before anything counts on it.
     const std::string moved = TemporaryName(u.remote, kRenameTest);
-    if (Rename(temporary, moved)) {
+    const Renamed trial = TryRename(temporary, moved);
+    if (trial == Renamed::done) {
       staged_.back() = moved;
-    } else if (Refused(client_.LastError)) {
+    } else if (trial == Renamed::refused) {
       staged_.clear();
+      waiting_ = 0;
       Remove(temporary);
       const bool delivered =
           InPlace(uploads, Tr("The FTP server refuses to rename files: the report is uploaded in place."));
       CleanUp();
       return delivered;
     } else {
-      Failed(u, Reason());
+      Failed(u, renameReason_);
+      // The copy is under one of the two names, or either.
+      if (kept_.count(moved)) Remove(moved);
       failed = true;
     }
   }
 
   // What follows also runs after Stop, which would otherwise cut each of its
   // requests short.
-  const auto progress = std::move(client_.OnProgress);
-  client_.OnProgress = nullptr;
+  ProgressOff progressOff(client_);
   // The window takes a Stop pressed as the last file went up: this is the
-  // last moment a stop keeps the old report; once the renaming begins it goes
-  // to its end.
+  // last moment a stop keeps the old report; once the renaming begins it
+  // goes on, for a while, after a stop.
   if (!failed) ShellProgress(Tr("Putting the new report in place..."), -2);
-  bool delivered = false;
   if (failed || TransferStopRequested()) {
     for (const std::string& name : staged_) Remove(name);
-    ShellMessage(Tr("The old report stays on the FTP server."));
+    waiting_ = 0;
+    TellState();
     CleanUp();
-  } else {
-    delivered = RenameAll(uploads);
+    return false;
   }
-  client_.OnProgress = progress;
-  return delivered;
+  return RenameAll(uploads);
+}
+
+void vFtpStagedUpload::AfterFailedStore(const std::string& temporary) {
+  // A local file that could not be read never sent its STOR.
+  if (!putError_.IsEmpty()) return;
+  if (client_.Unanswered) {
+    switch (Look({temporary})[0]) {
+      case Presence::present:
+        Remove(temporary);
+        break;
+      case Presence::unknown:
+        leftovers_.push_back({temporary, Presence::unknown});
+        break;
+      case Presence::absent:
+        break;
+    }
+  } else if (client_.StoreMayHaveBegun()) {
+    // A transfer cut short may leave a part of the file behind.
+    Remove(temporary);
+  }
+  Publish();
 }
 
 bool vFtpStagedUpload::InPlace(const std::vector<vFtpUpload>& uploads, const AnsiString& why) {
   for (size_t i = 0; i < uploads.size(); ++i) {
     const vFtpUpload& u = uploads[i];
+    // Under way, the file may be cut short on the server.
+    InFlight(Tr("This file may be incomplete on the FTP server: ") + AnsiString(u.remote), 0);
     if (Put(u, i, u.remote)) {
+      ++fresh_;
+      InFlight(AnsiString(), 0);
       // Said once the server has taken a file under its own name.
       if (i == 0) ShellMessage(why);
       continue;
@@ -119,77 +185,127 @@ bool vFtpStagedUpload::InPlace(const std::vector<vFtpUpload>& uploads, const Ans
     const bool cut = client_.StoreMayHaveBegun();
     if (i == 0 && cut) ShellMessage(why);
     if (!StoppedHere()) Failed(u, Reason());
-    if (cut) ShellMessage(Tr("This file may be incomplete on the FTP server: ") + AnsiString(u.remote));
-    TellWhatStays(i, cut ? 1 : 0, uploads.size());
+    if (!cut) InFlight(AnsiString(), 0);
+    TellState();
     return false;
   }
   return true;
 }
 
 bool vFtpStagedUpload::RenameAll(const std::vector<vFtpUpload>& uploads) {
-  size_t fresh = 0, lost = 0;
   {
     // A stop signal that is not honoured in time ends the process, but not
-    // while the server's report changes: it stays wholly old or wholly new
-    // wherever the server lets it. The client's own time-outs bound the wait.
-    // Once the renaming has stopped the hold goes: the removals that follow
-    // change nothing a reader sees.
-    THoldForcedEnd renaming;
-    for (size_t i = 0; i < uploads.size(); ++i) {
+    // at once while the server's report changes: the renaming goes on, and a
+    // server that is quick gets the whole new report. A slow one gets no
+    // longer than its own time-out, and the lines then say what it holds.
+    THoldForcedEnd renaming{std::chrono::seconds(client_.Timeout)};
+    std::optional<std::chrono::steady_clock::time_point> stopSeen;
+    size_t i = 0;
+    for (; i < uploads.size(); ++i) {
+      if (TransferStopRequested()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!stopSeen) stopSeen = now;
+        if (now - *stopSeen >= RenamingAfterStop(client_)) break;
+      }
       const vFtpUpload& u = uploads[i];
+      waiting_ = uploads.size() - i - 1;
       AnsiString reason;
       const Placing placing = PutInPlace(u, i, staged_[i], reason);
-      if (placing == Placing::renamed) {
-        ++fresh;
-        continue;
+      if (placing == Placing::renamed || placing == Placing::storedInPlace) ++fresh_;
+      // An unsure file keeps the line PutInPlace gave it.
+      if (placing != Placing::unsure) {
+        fileLine_ = AnsiString();
+        neither_ = 0;
       }
+      inFlight_ = 0;
+      Publish();
+      if (placing == Placing::renamed) continue;
       // The first file that cannot take its place stops the renaming: the
       // files before it stay new, the rest old, and no page goes missing.
       Failed(u, reason);
-      if (placing == Placing::storedInPlace) ++fresh;
       if (placing == Placing::lost) {
-        ++lost;
-        const AnsiString state = client_.StoreMayHaveBegun() ? Tr("This file may be incomplete on the FTP server: ")
-                                                             : Tr("Missing on the FTP server: ");
-        ShellMessage(state + AnsiString(u.remote) + Tr("; its old copy is ") +
-                     AnsiString(TemporaryName(u.remote, kAside)));
+        neither_ = 1;
+        fileLine_ = (client_.StoreMayHaveBegun() ? Tr("This file may be incomplete on the FTP server: ")
+                                                 : Tr("Missing on the FTP server: ")) +
+                    AnsiString(u.remote) + Tr("; its old copy is ") + AnsiString(TemporaryName(u.remote, kAside));
       }
-      for (size_t j = i + 1; j < uploads.size(); ++j) Remove(staged_[j]);
+      ++i;
       break;
     }
-    if (fresh == uploads.size()) {
+    // Those not yet placed keep their old copies.
+    for (size_t j = i; j < uploads.size(); ++j) Remove(staged_[j]);
+    waiting_ = 0;
+    if (fresh_ == uploads.size()) {
       // A forced end during the clean-up would otherwise never say so.
       AddForcedEndLine(vRepTargeter::DeliveredBeforeStopLine(vRepTargeter::DeliveryPlace(item_)).str());
     } else {
-      TellWhatStays(fresh, lost, uploads.size());
+      TellState();
     }
-    HandOverLeftovers();
+    Publish();
   }
   CleanUp();
-  return fresh == uploads.size();
+  return fresh_ == uploads.size();
 }
 
 vFtpStagedUpload::Placing vFtpStagedUpload::PutInPlace(const vFtpUpload& u, size_t number,
                                                        const std::string& temporary, AnsiString& reason) {
-  if (Rename(temporary, u.remote)) return Placing::renamed;
-  reason = Reason();
-  if (!Refused(client_.LastError)) {
+  const std::string aside = TemporaryName(u.remote, kAside);
+  bool asideTried = false;
+  // Once a rename of this file goes unanswered, no copy of it is removed:
+  // the server may still do it, and move the old copy aside or the new one in.
+  const auto rename = [&](const std::string& from, const std::string& to) {
+    const Renamed renamed = TryRename(from, to);
+    if (renameUnanswered_) {
+      kept_.insert(temporary);
+      kept_.insert(aside);
+    }
+    return renamed;
+  };
+  // Where a rename's outcome stays unknown, the file is neither new nor old.
+  const auto unsure = [&](const AnsiString& line) {
+    reason = renameReason_;
     Remove(temporary);
-    return Placing::keptOld;
+    if (asideTried) Remove(aside);
+    neither_ = 1;
+    fileLine_ = line;
+    return Placing::unsure;
+  };
+
+  InFlight(NewOrOld(u), 1);
+  switch (rename(temporary, u.remote)) {
+    case Renamed::done:
+      return Placing::renamed;
+    case Renamed::unknown:
+      return unsure(NewOrOld(u));
+    case Renamed::failed:
+      reason = renameReason_;
+      Remove(temporary);
+      return Placing::keptOld;
+    case Renamed::refused:
+      break;
   }
+  reason = renameReason_;
   // Some servers rename only onto a free name: the old copy goes aside first
   // and stays there only until the new one has taken its place.
-  const std::string aside = TemporaryName(u.remote, kAside);
-  if (!Rename(u.remote, aside)) {
+  const AnsiString maybeMissing = MaybeMissing(u, aside);
+  InFlight(maybeMissing, 2);
+  asideTried = true;
+  Renamed step = rename(u.remote, aside);
+  if (step == Renamed::unknown) return unsure(maybeMissing);
+  if (step != Renamed::done) {
     Remove(temporary);
     return Placing::keptOld;
   }
-  if (Rename(temporary, u.remote)) {
+  step = rename(temporary, u.remote);
+  if (step == Renamed::unknown) return unsure(maybeMissing);
+  if (step == Renamed::done) {
     Remove(aside);
     return Placing::renamed;
   }
-  reason = Reason();
-  if (Rename(aside, u.remote)) {
+  reason = renameReason_;
+  step = rename(aside, u.remote);
+  if (step == Renamed::unknown) return unsure(maybeMissing);
+  if (step == Renamed::done) {
     Remove(temporary);
     return Placing::keptOld;
   }
@@ -202,17 +318,6 @@ vFtpStagedUpload::Placing vFtpStagedUpload::PutInPlace(const vFtpUpload& u, size
   }
   Remove(temporary);
   return Placing::lost;
-}
-
-void vFtpStagedUpload::TellWhatStays(size_t fresh, size_t lost, size_t total) const {
-  if (fresh == 0 && lost == 0) {
-    ShellMessage(Tr("The old report stays on the FTP server."));
-    return;
-  }
-  const size_t old = total - fresh - lost;
-  ShellMessage(Tr("The report on the FTP server is part new, part old: ") + IntToStr(int(fresh)) +
-               Tr(fresh == 1 ? " file new, " : " files new, ") + IntToStr(int(old)) +
-               Tr(old == 1 ? " file old." : " files old."));
 }
 
 bool vFtpStagedUpload::Put(const vFtpUpload& u, size_t number, const std::string& remoteName) {
@@ -240,48 +345,138 @@ bool vFtpStagedUpload::Rename(const std::string& from, const std::string& to) {
   return client_.Rename();
 }
 
-void vFtpStagedUpload::Remove(const std::string& name, bool mayBeMissing) {
-  leftovers_.push_back({name, mayBeMissing});
+vFtpStagedUpload::Renamed vFtpStagedUpload::TryRename(const std::string& from, const std::string& to) {
+  renameUnanswered_ = false;
+  if (Rename(from, to)) return Renamed::done;
+  renameReason_ = Reason();
+  if (!client_.Unanswered) return Refused(client_.LastError) ? Renamed::refused : Renamed::failed;
+  renameUnanswered_ = true;
+  kept_.insert(from);
+  kept_.insert(to);
+  // We never remove a name we rename from: gone, it was renamed.
+  const std::vector<Presence> found = Look({from, to});
+  if (found[0] == Presence::absent && found[1] == Presence::present) return Renamed::done;
+  if (found[0] == Presence::present) return Renamed::failed;
+  return Renamed::unknown;
 }
 
-int vFtpStagedUpload::LeftCount() const {
-  return notRemoved_ + int(std::count_if(leftovers_.begin(), leftovers_.end(),
-                                         [](const Leftover& l) { return !l.mayBeMissing; }));
+std::vector<vFtpStagedUpload::Presence> vFtpStagedUpload::Look(const std::vector<std::string>& names) {
+  std::vector<Presence> found(names.size(), Presence::unknown);
+  ProgressOff progressOff(client_);
+  if (client_.Connect()) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      client_.HostFileName = AnsiString(names[i]);
+      if (client_.Size())
+        found[i] = Presence::present;
+      else if (client_.LastError == 550)
+        found[i] = Presence::absent;
+      else if (client_.Unanswered || client_.LastError == ftpErrTimeout)
+        break;  // each further look would wait as long
+    }
+  }
+  for (size_t i = 0; i < names.size(); ++i) seen_[names[i]] = found[i];
+  return found;
 }
 
-void vFtpStagedUpload::HandOverLeftovers() {
-  const int count = LeftCount();
-  if (leftLine_ < 0 && count > 0) leftLine_ = AddForcedEndLine(LeftLine(count).str());
+void vFtpStagedUpload::Remove(const std::string& name) {
+  if (std::any_of(leftovers_.begin(), leftovers_.end(), [&](const Leftover& l) { return l.name == name; })) return;
+  Presence presence = Presence::present;
+  if (kept_.count(name)) {
+    const auto it = seen_.find(name);
+    if (it != seen_.end()) presence = it->second;
+    if (presence == Presence::absent) return;
+  }
+  // Said at the next Publish, once the file it belongs to no longer counts
+  // it as under way.
+  leftovers_.push_back({name, presence});
 }
 
 void vFtpStagedUpload::CleanUp() {
-  HandOverLeftovers();
   // A Stop would cut each removal short: they change nothing a reader sees,
   // and a stop signal not honoured meanwhile ends the run by force.
-  const auto progress = std::move(client_.OnProgress);
-  client_.OnProgress = nullptr;
-  int counted = LeftCount();
-  bool unanswered = false;
-  for (const Leftover& l : leftovers_) {
-    if (!unanswered) {
+  ProgressOff progressOff(client_);
+  // A server that has stopped answering would make each further removal
+  // wait as long: what is left stays, and is counted.
+  bool answering = true;
+  for (Leftover& l : leftovers_) {
+    if (!answering || l.presence == Presence::absent || kept_.count(l.name)) continue;
+    client_.HostFileName = AnsiString(l.name);
+    if (client_.Dele()) {
+      l.presence = Presence::absent;
+    } else if (client_.Unanswered) {
+      l.presence = Presence::unknown;
+      answering = false;
+    } else if (client_.LastError == ftpErrTimeout) {
+      answering = false;
+    } else if (client_.LastError >= 400 && client_.LastError < 600) {
+      // A refusal may mean the name is not there ("no such file"); one that
+      // is there stays counted.
       client_.HostFileName = AnsiString(l.name);
-      if (client_.Dele()) {
-        if (!l.mayBeMissing && --counted > 0) ReplaceForcedEndLine(leftLine_, LeftLine(counted).str());
-        if (counted == 0) ForgetForcedEndLine(leftLine_);
-        continue;
-      }
-      // Each further removal would wait as long for a server that has
-      // stopped answering: what is left stays, and is counted.
-      unanswered = client_.LastError == ftpErrTimeout;
+      if (client_.Size())
+        l.presence = Presence::present;
+      else if (client_.LastError == 550)
+        l.presence = Presence::absent;
+      else if (client_.Unanswered || client_.LastError == ftpErrTimeout)
+        answering = false;
     }
-    if (!l.mayBeMissing) ++notRemoved_;
+    Publish();
   }
-  leftovers_.clear();
-  client_.OnProgress = progress;
 }
 
-AnsiString vFtpStagedUpload::LeftLine(int count) const {
-  return Tr("Temporary files left on the FTP server: ") + IntToStr(count) + Tr(" in ") + AnsiString(remoteRoot_);
+AnsiString vFtpStagedUpload::StateLine() const {
+  if (fresh_ == 0 && neither_ == 0) return Tr("The old report stays on the FTP server.");
+  if (fresh_ == total_) return AnsiString();
+  const size_t old = total_ - fresh_ - neither_;
+  return Tr("The report on the FTP server is part new, part old: ") + IntToStr(int(fresh_)) +
+         Tr(fresh_ == 1 ? " file new, " : " files new, ") + IntToStr(int(old)) +
+         Tr(old == 1 ? " file old." : " files old.");
+}
+
+AnsiString vFtpStagedUpload::LeftLine(int count, bool maybe) const {
+  return Tr(maybe ? "Temporary files that may be left on the FTP server: " : "Temporary files left on the FTP server: ") +
+         IntToStr(count) + Tr(" in ") + AnsiString(remoteRoot_);
+}
+
+int vFtpStagedUpload::LeftCount(Presence presence) const {
+  int count = int(std::count_if(leftovers_.begin(), leftovers_.end(),
+                                [&](const Leftover& l) { return l.presence == presence; }));
+  if (presence == Presence::present) count += int(waiting_);
+  if (presence == Presence::unknown) count += inFlight_;
+  return count;
+}
+
+void vFtpStagedUpload::Publish() {
+  THoldForcedEnd changing;
+  ReplaceForcedEndLine(filePlace_, stateTold_ ? std::string() : fileLine_.str());
+  ReplaceForcedEndLine(statePlace_, stateTold_ ? std::string() : StateLine().str());
+  const int left = leftTold_ ? 0 : LeftCount(Presence::present);
+  const int maybe = leftTold_ ? 0 : LeftCount(Presence::unknown);
+  ReplaceForcedEndLine(leftPlace_, left > 0 ? LeftLine(left, false).str() : std::string());
+  ReplaceForcedEndLine(maybePlace_, maybe > 0 ? LeftLine(maybe, true).str() : std::string());
+}
+
+void vFtpStagedUpload::TellState() {
+  THoldForcedEnd saying;
+  if (!fileLine_.IsEmpty()) ShellMessage(fileLine_);
+  if (const AnsiString state = StateLine(); !state.IsEmpty()) ShellMessage(state);
+  stateTold_ = true;
+  Publish();
+}
+
+void vFtpStagedUpload::InFlight(const AnsiString& line, int names) {
+  fileLine_ = line;
+  neither_ = line.IsEmpty() ? 0 : 1;
+  inFlight_ = names;
+  Publish();
+}
+
+AnsiString vFtpStagedUpload::NewOrOld(const vFtpUpload& u) const {
+  return Tr("This file may be new or old on the FTP server: ") + AnsiString(u.remote);
+}
+
+AnsiString vFtpStagedUpload::MaybeMissing(const vFtpUpload& u, const std::string& aside) const {
+  return Tr("This file may be missing on the FTP server: ") + AnsiString(u.remote) + Tr("; its old copy may be ") +
+         AnsiString(aside);
 }
 
 AnsiString vFtpStagedUpload::Reason() const {

@@ -9,12 +9,21 @@
 // or will not take the temporary names, gets the report under its own names
 // one by one, and a message line says so.
 //
-// Our temporary names are removed once nothing more is renamed. A stop that
-// ends the run by force meanwhile says how many stay; a server that stops
-// answering gets no more removals after the first that it leaves unanswered.
+// A command the server leaves unanswered (its reply late beyond the time-out,
+// or lost with the connection) is neither done nor failed: the server may
+// have done it, or may still do it. What it holds is looked at on a new
+// connection, and the upload goes on from there; no copy of a file whose
+// rename went unanswered is ever removed, and where no look can be had the
+// lines say what may be so rather than count it either way.
+//
+// Our temporary names are removed once nothing more is renamed. The lines
+// that say what the server holds are kept current for a forced end (a stop
+// signal not honoured in time), which then says them as they stand.
 #pragma once
 
 #include <cstddef>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,39 +37,64 @@ class vFtpStagedUpload {
 public:
   // remoteRoot: the server folder the report goes to, named in message lines.
   vFtpStagedUpload(vFtpProp& item, TFtpClient& client, std::string remoteRoot);
+  ~vFtpStagedUpload();
+  vFtpStagedUpload(const vFtpStagedUpload&) = delete;
+  vFtpStagedUpload& operator=(const vFtpStagedUpload&) = delete;
 
   // Uploads every file in order; true when the whole new report is in place.
   // Message lines say what the server holds after a failure.
   bool Run(const std::vector<vFtpUpload>& uploads);
 
 private:
+  // Whether the server holds a name.
+  enum class Presence { present, absent, unknown };
+  // How a rename went: done (also when a look found it done after its reply
+  // went missing), refused (a 5xx reply), failed otherwise (also when a look
+  // found it not done), or unknown (unanswered, and no look could tell).
+  enum class Renamed { done, refused, failed, unknown };
   // What became of one file when its turn to take its own name came.
-  enum class Placing { renamed, keptOld, storedInPlace, lost };
-  // One of our names on the server, removed once nothing more is renamed.
+  enum class Placing { renamed, keptOld, storedInPlace, lost, unsure };
+  // One of our names on the server. Those kept are never removed: a command
+  // on them went unanswered.
   struct Leftover {
     std::string name;
-    bool mayBeMissing;  // its transfer may never have made it
+    Presence presence;
   };
 
   bool Stage(const std::vector<vFtpUpload>& uploads);
   bool InPlace(const std::vector<vFtpUpload>& uploads, const AnsiString& why);
   bool RenameAll(const std::vector<vFtpUpload>& uploads);
   Placing PutInPlace(const vFtpUpload& upload, size_t number, const std::string& temporary, AnsiString& reason);
-  // The line that says what the server holds after a failure: the old
-  // report, or how many files are new and how many old (those cut or missing
-  // are neither).
-  void TellWhatStays(size_t fresh, size_t lost, size_t total) const;
 
   bool Put(const vFtpUpload& upload, size_t number, const std::string& remoteName);
+  // Notes what a failed Put of a temporary name left on the server.
+  void AfterFailedStore(const std::string& temporary);
   bool Rename(const std::string& from, const std::string& to);
-  // Notes one of our names for the clean-up; one that stays is counted,
-  // unless it may never have been made.
-  void Remove(const std::string& name, bool mayBeMissing = false);
-  // From here a forced end says how many of our names stay on the server.
-  void HandOverLeftovers();
+  // A rename whose lost reply is made good by a look; renameReason_ says why
+  // one that was not done (or not known to be done) failed.
+  Renamed TryRename(const std::string& from, const std::string& to);
+  // What the server holds under each name, looked at on a new connection:
+  // the one that went unanswered may still bring its late reply.
+  std::vector<Presence> Look(const std::vector<std::string>& names);
+  // Notes one of our names for the clean-up.
+  void Remove(const std::string& name);
   void CleanUp();
-  int LeftCount() const;
-  AnsiString LeftLine(int count) const;
+
+  // The lines that say what the server holds: kept in the forced end's
+  // places as they change, said by the run once it knows them for good.
+  AnsiString StateLine() const;
+  AnsiString LeftLine(int count, bool maybe) const;
+  int LeftCount(Presence presence) const;
+  void Publish();
+  // The run says the file's and the report's lines (from then on a forced
+  // end no longer does).
+  void TellState();
+  // The file whose placing is under way: its line, and how many of our
+  // names of it may be there.
+  void InFlight(const AnsiString& line, int names);
+  AnsiString NewOrOld(const vFtpUpload& upload) const;
+  AnsiString MaybeMissing(const vFtpUpload& upload, const std::string& aside) const;
+
   static AnsiString Tr(const char* text);
   // Why the last request failed, for a failure line; nothing after Stop.
   AnsiString Reason() const;
@@ -71,9 +105,25 @@ private:
   vFtpProp& item_;
   TFtpClient& client_;
   std::string remoteRoot_;
-  AnsiString putError_;               // why the last Put raised
-  std::vector<std::string> staged_;   // temporaries on the server, one per file so far
-  std::vector<Leftover> leftovers_;   // what the clean-up removes
-  int notRemoved_ = 0;                // our names that stay on the server
-  int leftLine_ = -1;                 // the forced end's line of them
+  AnsiString putError_;              // why the last Put raised
+  AnsiString renameReason_;          // why the last TryRename that was not done failed
+  bool renameUnanswered_ = false;    // the last TryRename's reply never came
+  std::vector<std::string> staged_;  // temporaries on the server, one per file so far
+  std::vector<Leftover> leftovers_;  // what the clean-up removes, and what stays
+  std::set<std::string> kept_;       // names never removed
+  std::map<std::string, Presence> seen_;  // what the last look found
+
+  // What the lines say: files new and files neither new nor old (cut,
+  // missing, or either), the line of the one that is neither, temporaries
+  // up and not yet being placed, and names of the file under way that may
+  // be there.
+  size_t total_ = 0;
+  size_t fresh_ = 0;
+  size_t neither_ = 0;
+  AnsiString fileLine_;
+  size_t waiting_ = 0;
+  int inFlight_ = 0;
+  bool stateTold_ = false;
+  bool leftTold_ = false;
+  int filePlace_ = -1, statePlace_ = -1, leftPlace_ = -1, maybePlace_ = -1;
 };

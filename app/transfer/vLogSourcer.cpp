@@ -7,6 +7,7 @@
 #include "QolnLib/services/StructTXTReader.h"
 #include "app/common/vShellLink.h"
 #include "app/transfer/vDiskProp.h"
+#include "app/transfer/vFtpProp.h"
 #include "platform/rtl/Paths.h"
 
 vLogSourcer::vLogSourcer() {
@@ -33,9 +34,13 @@ bool vLogSourcer::ListFiles() {
   for (auto* n = items.first; n; n = n->next) {
     if (!n->item) continue;
     n->item->ListFiles(fileList);
-    auto* disk = dynamic_cast<vDiskProp*>(n->item);
-    if (!disk) continue;
-    for (const vNamedFileNotFound& missing : disk->namedNotFound) {
+    // A disk log named whole that is not there, or one an FTP server did not
+    // have at the last download.
+    const std::vector<vNamedFileNotFound>* notFound = nullptr;
+    if (auto* disk = dynamic_cast<vDiskProp*>(n->item)) notFound = &disk->namedNotFound;
+    if (auto* ftp = dynamic_cast<vFtpProp*>(n->item)) notFound = &ftp->namedNotFound;
+    if (!notFound) continue;
+    for (const vNamedFileNotFound& missing : *notFound) {
       const bool told = std::any_of(namedNotFound_.begin(), namedNotFound_.end(),
                                     [&](const vNamedFileNotFound& m) { return m.name == missing.name; });
       if (!told) namedNotFound_.push_back(missing);
@@ -66,8 +71,9 @@ bool vLogSourcer::FetchAll() {
 AnsiString vLogSourcer::DescribeSearch() {
   AnsiString text;
   for (auto* n = items.first; n; n = n->next) {
-    auto* disk = dynamic_cast<vDiskProp*>(n->item);
-    const AnsiString searched = disk ? disk->DescribeSearch() : AnsiString();
+    AnsiString searched;
+    if (auto* disk = dynamic_cast<vDiskProp*>(n->item)) searched = disk->DescribeSearch();
+    if (auto* ftp = dynamic_cast<vFtpProp*>(n->item)) searched = ftp->DescribeSearch();
     if (searched.IsEmpty()) continue;
     if (!text.IsEmpty()) text += "; ";
     text += searched;

@@ -27,7 +27,8 @@ public:
   bool ListFiles() override;
   int GetFileCount() override { return fileList.count; }
   AnsiString GetFileName(int index) override;
-  // The disk items' named files not found, each name once.
+  // The named files not found (disk items, and FTP items at their last
+  // download), each name once.
   std::vector<vNamedFileNotFound> NamedFilesNotFound() override { return namedNotFound_; }
   // The disk items' pieces that name one file each.
   std::vector<AnsiString> NamedFiles() override;
@@ -35,8 +36,9 @@ public:
   // Every item fetches, whatever the others did; true when all succeeded.
   bool FetchAll();
 
-  // The paths and masks the disk items search, expanded, "; " between them,
-  // for a run that found nothing; empty when no item names any.
+  // The paths and masks the disk items search, expanded, and the remote
+  // paths the FTP items downloaded from, "; " between them, for a run that
+  // found nothing; empty when no item names any.
   AnsiString DescribeSearch();
 
 private:

@@ -96,6 +96,7 @@ struct TFtpClient::Impl {
   char errorBuffer[CURL_ERROR_SIZE] = {};
   bool aborted = false;
   bool refusedByServer = false;  // the last failure was a reply of the server
+  bool unanswered = false;       // the request's own last command got no reply (see Unanswered)
   int64_t lastBytes = -1;
   bool uploading = false;
   bool transferring = false;  // a Get or Put runs: its transfer command and replies are watched
@@ -251,6 +252,14 @@ struct TFtpClient::Impl {
     }
     c->ErrorMessage = AnsiString(ConnectionFailure(h, rc, errorBuffer));
     if (aborted || rc == CURLE_ABORTED_BY_CALLBACK) return ftpErrAborted;
+    // libcurl reports the server's "421 ... closing control connection" as a
+    // time-out; the server did answer, and its line says why.
+    if (rc == CURLE_OPERATION_TIMEDOUT && !replies.empty() && replies.back().starts_with("421")) {
+      c->StatusCode = 421;
+      c->ErrorMessage = c->LastResponse;
+      refusedByServer = true;
+      return 421;
+    }
     if (rc == CURLE_OPERATION_TIMEDOUT) return ftpErrTimeout;
     if (code >= 400) {
       refusedByServer = true;
@@ -282,13 +291,15 @@ struct TFtpClient::Impl {
     curl_easy_setopt(conn, CURLOPT_QUOTE, quote.list);
     const int error = Perform(conn);
     // libcurl ends the request with a CWD of its own. A server that stops
-    // answering just then has still done every command: each one that it
-    // refused would have ended the request before the last.
-    if (error != 0 && !refusedByServer && lastOwnReply >= 200 && lastOwnReply < 400) {
+    // answering just then, or closes, has still done every command: each one
+    // that it refused would have ended the request before the last.
+    if (error != 0 && lastOwnReply >= 200 && lastOwnReply < 400) {
       owner->StatusCode = lastOwnReply;
       owner->ErrorMessage = AnsiString();
+      refusedByServer = false;
       return 0;
     }
+    unanswered = error != 0 && ownSent == ownCommands.size() && lastOwnReply == 0;
     return error;
   }
 
@@ -346,9 +357,16 @@ struct TFtpClient::Impl {
     return error;
   }
 
+  // A transfer whose STOR or RETR went out and got no reply at all.
+  void NoteTransferUnanswered(int error) {
+    unanswered = error != 0 && owner->TransferCommandSent && !owner->TransferBegan && !refusedByServer;
+  }
+
   bool Done(TFtpRequest request, int error) {
     TFtpClient* c = owner;
     c->LastError = error;
+    c->Unanswered = unanswered;
+    unanswered = false;
     if (c->OnRequestDone) c->OnRequestDone(c, request, error);
     return error == 0;
   }
@@ -421,6 +439,7 @@ bool TFtpClient::Get() {
     curl_easy_setopt(m.conn, CURLOPT_WRITEDATA, out.get());
     error = m.Perform(m.conn);
     m.transferring = false;
+    m.NoteTransferUnanswered(error);
   }
   // A file that did not arrive whole is not left behind as if it had.
   if (error != 0) remove(LocalFileName.c_str());
@@ -446,6 +465,7 @@ bool TFtpClient::Put() {
   const int error = m.Perform(m.conn);
   m.uploading = false;
   m.transferring = false;
+  m.NoteTransferUnanswered(error);
   return m.Done(TFtpRequest::ftpPut, error);
 }
 
@@ -456,6 +476,25 @@ bool TFtpClient::Rename() {
 
 bool TFtpClient::Dele() {
   return impl_->Done(TFtpRequest::ftpDele, impl_->Commands({"DELE " + HostFileName.str()}));
+}
+
+bool TFtpClient::Size() {
+  Impl& m = *impl_;
+  SizeResult = -1;
+  // SIZE is refused in ASCII mode by some servers, with the 550 that means
+  // "no such file" otherwise.
+  const int error = m.Commands({"TYPE I", "SIZE " + HostFileName.str()});
+  if (error == 0) {
+    for (auto it = m.replies.rbegin(); it != m.replies.rend(); ++it) {
+      if (!it->starts_with("213 ")) continue;
+      const char* digits = it->c_str() + 4;
+      char* end = nullptr;
+      const long long size = std::strtoll(digits, &end, 10);
+      if (end != digits && size >= 0) SizeResult = size;
+      break;
+    }
+  }
+  return m.Done(TFtpRequest::ftpSize, error);
 }
 
 bool TFtpClient::Quit() {

@@ -39,6 +39,7 @@ enum class TFtpRequest : uint8_t {
   ftpQuit,        // QUIT
   ftpRename,      // RNFR HostFileName, then RNTO RenameTo
   ftpDele,        // DELE HostFileName
+  ftpSize,        // TYPE I, then SIZE HostFileName; the answer lands in SizeResult
 };
 
 // True for the listing requests (long or names-only, own login or not).
@@ -94,6 +95,12 @@ public:
   // answered it 125 or 150 (the data transfer began) before its last reply.
   bool TransferCommandSent = false;
   bool TransferBegan = false;
+  // Of the last request: the command that does its work (the RNTO of a
+  // Rename, a DELE, the STOR of a Put...) went out, and no reply to it came
+  // before the request failed (a time-out, a closed connection): the server
+  // may have done it, or may still do it.
+  bool Unanswered = false;
+  int64_t SizeResult = -1;     // the size the server gave for SIZE; -1 when none
   bool Connected() const;
   // True when the last Put may have written the remote file: its STOR went
   // out and the server did not refuse it with its first reply. A transfer
@@ -123,6 +130,7 @@ public:
   bool Put();
   bool Rename();
   bool Dele();
+  bool Size();
   bool Quit();
 
 private:

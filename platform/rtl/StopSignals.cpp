@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <string_view>
@@ -31,7 +32,10 @@ sem_t wake;
 std::atomic<bool> watching{false};
 std::atomic<bool> disarmed{false};
 std::chrono::milliseconds graceTime{0};
-std::string endLine;
+TForcedEndWords endWords;
+// The bounded holds alive, and how long past the grace time they may last.
+std::atomic<int> boundedHolds{0};
+std::atomic<int64_t> boundedLongestMs{0};
 
 // Who may touch the marks: nobody (Idle), a thread that changes them or holds
 // the forced end off (Held), or the forced end, for good (Ending). The
@@ -76,8 +80,8 @@ void Nap() {
   nanosleep(&step, nullptr);
 }
 
-void WriteLine(const std::string& line) {
-  std::string_view rest(line);
+// Writes all of text to stdout, without allocating.
+void WriteText(std::string_view rest) {
   while (!rest.empty()) {
     const ssize_t n = write(STDOUT_FILENO, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
@@ -86,12 +90,30 @@ void WriteLine(const std::string& line) {
   }
 }
 
+// The decimal digits of a count, without allocating.
+void WriteCount(long long count) {
+  char digits[24];
+  size_t at = sizeof digits;
+  do {
+    digits[--at] = char('0' + count % 10);
+    count /= 10;
+  } while (count > 0 && at > 0);
+  WriteText(std::string_view(digits + at, sizeof digits - at));
+}
+
 // The process ends here; only async-signal-safe calls follow the Ending.
-[[noreturn]] void EndNow() {
+[[noreturn]] void EndNow(const timespec& signalled) {
+  bool removed = false;
   for (const std::string& path : marks)
-    if (!path.empty()) unlink(path.c_str());
-  for (const std::string& line : earlierLines) WriteLine(line);
-  WriteLine(endLine);
+    if (!path.empty() && unlink(path.c_str()) == 0) removed = true;
+  for (const std::string& line : earlierLines) WriteText(line);
+  if (!endWords.before.empty() || !endWords.after.empty()) {
+    const timespec now = Now();
+    WriteText(endWords.before);
+    WriteCount(std::max<long long>(0, (long long)(now.tv_sec - signalled.tv_sec) - (now.tv_nsec < signalled.tv_nsec)));
+    WriteText(removed ? endWords.afterRemoving : endWords.after);
+    WriteText("\n");
+  }
   _exit(StopSignalExitStatus(caught != 0 ? int(caught) : SIGTERM));
 }
 
@@ -99,15 +121,30 @@ void Watch() {
   while (sem_wait(&wake) != 0 && errno == EINTR) {
   }
   if (disarmed.load()) return;
-  timespec deadline = Later(Now(), graceTime);
+  const timespec signalled = Now();
+  timespec deadline = Later(signalled, graceTime);
+  bool waitedForBounded = false;
   for (;;) {
     if (disarmed.load()) return;
     if (Before(Now(), deadline)) {
       Nap();
       continue;
     }
+    if (boundedHolds.load() > 0) {
+      const std::chrono::milliseconds longest(boundedLongestMs.load());
+      if (Before(Now(), Later(signalled, graceTime + longest))) {
+        waitedForBounded = true;
+        Nap();
+        continue;
+      }
+    } else if (waitedForBounded) {
+      // The bounded hold ended in time: the run has its time again.
+      waitedForBounded = false;
+      deadline = Later(Now(), graceTime);
+      continue;
+    }
     int expected = kIdle;
-    if (phase.compare_exchange_strong(expected, kEnding)) EndNow();
+    if (phase.compare_exchange_strong(expected, kEnding)) EndNow(signalled);
     // Held off: the hold runs to its end, then the run has its time again.
     while (phase.load() == kHeld && !disarmed.load()) Nap();
     deadline = Later(Now(), graceTime);
@@ -163,11 +200,10 @@ TStopSignals::~TStopSignals() {
   caught = 0;
 }
 
-void TStopSignals::EndUnhonouredStop(std::chrono::milliseconds grace, std::string line) {
+void TStopSignals::EndUnhonouredStop(std::chrono::milliseconds grace, TForcedEndWords words) {
   if (watchdog.joinable()) return;
   graceTime = grace;
-  endLine = std::move(line);
-  if (!endLine.empty()) endLine += '\n';
+  endWords = std::move(words);
   disarmed = false;
   if (sem_init(&wake, 0, 0) != 0) return;
   try {
@@ -205,9 +241,16 @@ int AddForcedEndLine(const std::string& line) {
   return int(earlierLines.size() - 1);
 }
 
+int AddForcedEndPlace() {
+  THoldForcedEnd hold;
+  earlierLines.emplace_back();
+  return int(earlierLines.size() - 1);
+}
+
 void ReplaceForcedEndLine(int number, const std::string& line) {
   THoldForcedEnd hold;
-  if (number >= 0 && size_t(number) < earlierLines.size()) earlierLines[size_t(number)] = line + '\n';
+  if (number >= 0 && size_t(number) < earlierLines.size())
+    earlierLines[size_t(number)] = line.empty() ? std::string() : line + '\n';
 }
 
 void ForgetForcedEndLine(int number) {
@@ -217,7 +260,8 @@ void ForgetForcedEndLine(int number) {
 
 void ForgetForcedEndLines() {
   THoldForcedEnd hold;
-  earlierLines.clear();
+  // Emptied, not dropped: a number handed out never comes to mean another line.
+  for (std::string& line : earlierLines) line.clear();
 }
 
 void ForgetForcedEndMark(int mark) {
@@ -226,4 +270,17 @@ void ForgetForcedEndMark(int mark) {
 }
 
 THoldForcedEnd::THoldForcedEnd() { Hold(); }
-THoldForcedEnd::~THoldForcedEnd() { Release(); }
+
+THoldForcedEnd::THoldForcedEnd(std::chrono::milliseconds longest) : bounded_(true) {
+  // Not the lock the marks and lines are changed under: a forced end may
+  // come while this lives, and must find them whole.
+  if (boundedHolds.fetch_add(1) == 0 || longest.count() > boundedLongestMs.load())
+    boundedLongestMs.store(longest.count());
+}
+
+THoldForcedEnd::~THoldForcedEnd() {
+  if (bounded_)
+    boundedHolds.fetch_sub(1);
+  else
+    Release();
+}

@@ -15,7 +15,9 @@
 // makes only calls that are safe whatever the blocked run holds (the
 // async-signal-safe ones). A THoldForcedEnd keeps it waiting: the renames
 // that put a staged delivery in place run to their end, and the run then has
-// its grace time again.
+// its grace time again. A hold given a longest time keeps it waiting no
+// longer than that past the grace time: renames on a server, which a slow
+// server may drag out beyond any wait.
 #pragma once
 
 #include <atomic>
@@ -23,6 +25,15 @@
 #include <csignal>
 #include <cstdint>
 #include <string>
+
+// The line a forced end writes last: before, the whole seconds since the
+// signal, and after (afterRemoving when it removed files marked with
+// RemoveOnForcedEnd). Nothing when before and after are empty.
+struct TForcedEndWords {
+  std::string before;
+  std::string after;
+  std::string afterRemoving;
+};
 
 // One lives at a time.
 class TStopSignals {
@@ -37,9 +48,9 @@ public:
   TStopSignals& operator=(const TStopSignals&) = delete;
 
   // From now on a signal that this object outlives by more than grace ends
-  // the process as the header says, writing line (and a line end; nothing
-  // for an empty line) to stdout. Called once.
-  void EndUnhonouredStop(std::chrono::milliseconds grace, std::string line);
+  // the process as the header says, writing its lines and then words' line
+  // to stdout. Called once.
+  void EndUnhonouredStop(std::chrono::milliseconds grace, TForcedEndWords words);
 };
 
 // The first of the signals that came while the TStopSignals that lives now
@@ -53,7 +64,11 @@ inline int StopSignalExitStatus(int signal) { return 128 + signal; }
 // report before the stop, say, which the run would have said itself); a line
 // given twice is written once. Returns the line's number.
 int AddForcedEndLine(const std::string& line);
-// Puts another text in the numbered line's place: what it says changed.
+// A place for a line that changes as the run goes on (what a server holds),
+// empty until ReplaceForcedEndLine fills it. Returns its number.
+int AddForcedEndPlace();
+// Puts another text in the numbered line's place: what it says changed. An
+// empty text leaves the place empty.
 void ReplaceForcedEndLine(int number, const std::string& line);
 // Drops the numbered line, or all of them: the run said them, or they no
 // longer hold.
@@ -71,7 +86,14 @@ void ForgetForcedEndMark(int mark);
 class THoldForcedEnd {
 public:
   THoldForcedEnd();
+  // Waited for at most longest past the grace time after the signal. The
+  // forced-end lines may change meanwhile (each change holds for a moment),
+  // so a forced end that comes says them as they stand.
+  explicit THoldForcedEnd(std::chrono::milliseconds longest);
   ~THoldForcedEnd();
   THoldForcedEnd(const THoldForcedEnd&) = delete;
   THoldForcedEnd& operator=(const THoldForcedEnd&) = delete;
+
+private:
+  bool bounded_ = false;
 };

@@ -77,6 +77,14 @@ struct FtpServerOptions {
   // "N[:CODE]": after N files that came by STOR were renamed onto their own
   // names, each further such RNTO is answered CODE (550 unless given).
   std::string refuseRenameInAfter;
+  // "CMD:N:SECONDS": the Nth CMD (0: every one) is done and its final reply
+  // given only SECONDS later, as by a slow server.
+  std::string lateReply;
+  int dieAfterRnto = -1;        // the server does its Nth RNTO and ends without a reply
+  int dieOnStor = -1;           // the server ends on its Nth STOR, before making the file
+  int silentAfterStores = -1;   // after this many files came by STOR the server answers nothing more
+  bool stor150And550 = false;   // every STOR is answered 150 and 550 at once, and no file is made
+  std::string closeWith421;     // every such command is answered 421 and its connection closed
 };
 bool StartFtpServer(TestServer& server, const std::string& root, const std::string& user,
                     const std::string& password, const FtpServerOptions& options);

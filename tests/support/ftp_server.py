@@ -33,6 +33,19 @@
 #                          renames N files that came by STOR onto their own
 #                          names (the name before the ".tmp" mark), then
 #                          answers CODE (550 unless given) to each further one
+# Switches that make it late, or gone between a command and its reply:
+#   --late-reply=CMD:N:SECONDS
+#                          does its Nth CMD (counted over every connection; 0:
+#                          every one) and gives the final reply only SECONDS
+#                          later, as a slow server does (replies of 1xx go at once)
+#   --die-after-rnto=N     does its Nth RNTO, then ends without a reply
+#   --die-on-stor=N        ends on its Nth STOR, before making the file
+#   --silent-after-stores=N
+#                          after the Nth file came by STOR answers nothing
+#                          more, on any connection, and greets no new one
+#   --stor-150-550         answers every STOR with 150 and 550 at once and
+#                          makes no file
+#   --close-with-421=CMD   answers every CMD with 421 and closes the connection
 import logging
 import os
 import sys
@@ -64,6 +77,15 @@ rename_in_limit, rename_in_refusal = None, "550"
 if option("--refuse-rename-in-after") is not None:
     limit, _, code = option("--refuse-rename-in-after").partition(":")
     rename_in_limit, rename_in_refusal = int(limit), code or rename_in_refusal
+late_command, late_number, late_seconds = None, 0, 0.0
+if option("--late-reply") is not None:
+    late_command, number, seconds = option("--late-reply").split(":")
+    late_command, late_number, late_seconds = late_command.upper(), int(number), float(seconds)
+die_after_rnto = None if option("--die-after-rnto") is None else int(option("--die-after-rnto"))
+die_on_stor = None if option("--die-on-stor") is None else int(option("--die-on-stor"))
+silent_after_stores = None if option("--silent-after-stores") is None else int(option("--silent-after-stores"))
+stor_150_550 = "--stor-150-550" in options
+close_with_421 = None if option("--close-with-421") is None else option("--close-with-421").upper()
 store_extensions, name_refusal = None, "553"
 if option("--store-extensions") is not None:
     listed, _, code = option("--store-extensions").partition(":")
@@ -77,7 +99,9 @@ write_failure_texts = {"550": "There is not enough space on the disk.", "552": "
 # One server process serves one test: the counts hold across its connections.
 # "stored": the paths of the files that came by STOR, followed through renames.
 # "gone": None while the server works, else "silent" or "closing".
-state = {"renames": 0, "rename_asked": False, "renames_in": 0, "gone": None, "stored": set()}
+# "counted": how many of each command came, for the switches that pick the Nth.
+state = {"renames": 0, "rename_asked": False, "renames_in": 0, "gone": None, "stored": set(), "counted": {},
+         "received": 0}
 
 port, root, user, password = int(args[0]), args[1], args[2], args[3]
 authorizer = DummyAuthorizer()
@@ -122,8 +146,30 @@ def renames_in(source, target):
             and os.path.basename(source).startswith(os.path.basename(target) + ".tmp"))
 
 
+def ended():
+    # Gone without a word: the kernel closes every connection.
+    sys.stdout.flush()
+    os._exit(0)
+
+
 class Handler(base):
     reply_after_data = None
+    late_by = 0.0  # the final reply of the command at hand waits this long
+    dying = False  # the command at hand is done, and its reply never goes
+
+    def respond(self, resp, logfun=logging.debug):
+        if self.dying:
+            ended()
+        if self.late_by and not resp.startswith("1"):
+            late_by, self.late_by = self.late_by, 0.0
+            self.ioloop.call_later(late_by, self.respond_late, resp)
+            return
+        return super().respond(resp, logfun)
+
+    def respond_late(self, resp):
+        # The client may have given up and closed the connection meanwhile.
+        if not self._closed and self.connected:
+            super().respond(resp)
 
     def handle(self):
         if state["gone"] is None:
@@ -134,12 +180,29 @@ class Handler(base):
 
     def pre_process_command(self, line, cmd, arg):
         if state["gone"] is None:
+            upper = cmd.upper()
+            number = state["counted"].get(upper, 0) + 1
+            state["counted"][upper] = number
+            if upper == close_with_421:
+                self.respond("421 Service not available, closing control connection.")
+                self.close_when_done()
+                return
+            if upper == late_command and late_number in (0, number):
+                self.late_by = late_seconds
+            if upper == "RNTO" and die_after_rnto == number:
+                self.dying = True
+            if upper == "STOR" and die_on_stor == number:
+                ended()
             return super().pre_process_command(line, cmd, arg)
         if state["gone"] == "closing":
             self.close()
 
     def ftp_STOR(self, file, mode="w"):
         name = os.path.basename(file)
+        if stor_150_550:
+            self.respond("150 File status okay. About to open data connection.")
+            self.respond("550 Could not create the file.")
+            return
         if (refuse_store and refuse_store in name) or name == refuse_exactly:
             self.respond("550 Refused by the test server.")
             return
@@ -153,6 +216,9 @@ class Handler(base):
 
     def on_file_received(self, file):
         state["stored"].add(file)
+        state["received"] += 1
+        if silent_after_stores is not None and state["received"] >= silent_after_stores:
+            state["gone"] = "silent"
 
     def ftp_RNTO(self, path):
         first = not state["rename_asked"]

@@ -317,7 +317,7 @@ TEST(StagedCopies, AForcedEndRemovesTheStagedCopies) {
     if (!copies.Add(dir / "a.src", dir / "a.html", error) || !copies.Add(dir / "b.src", dir / "b.html", error))
       _exit(97);
     TStopSignals signals;
-    signals.EndUnhonouredStop(std::chrono::milliseconds(100), "");
+    signals.EndUnhonouredStop(std::chrono::milliseconds(100), {});
     raise(SIGTERM);
     int fds[2];
     if (pipe(fds) != 0) _exit(98);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -103,6 +105,24 @@ protected:
     f->remotePath = "/www";
     f->name = AnsiString("f" + std::to_string(list.items.count));
     list.items.Add(f);
+  }
+
+  // projects/site.prj: the log, the tiny template with pages p1.css and on,
+  // the disk target and the FTP server's /www as targets; the old report
+  // (the template's files) on the server. Returns the old report's files.
+  std::map<std::string, std::string> WriteFtpTargetProject(const TestServer& ftp, const fs::path& www, int pages) {
+    std::map<std::string, std::string> old = {{"report.html", "the old report"}, {"style.css", "the old style"}};
+    for (int i = 1; i <= pages; ++i) {
+      const std::string page = "p" + std::to_string(i) + ".css";
+      WriteAll(root / "templates" / "tiny" / page, "new " + page + "\n");
+      old[page] = "old " + page;
+    }
+    WriteLog(root / "logs" / "access.log");
+    WriteProject("site", {(root / "logs" / "*.log").string()}, "",
+                 [&](vAModule& m) { AddFtp(m.repTargeter, ftp.Port()); });
+    fs::create_directories(www);
+    for (const auto& [name, bytes] : old) WriteAll(www / name, bytes);
+    return old;
   }
 
   // A mail target at the local server on port, every file attached.
@@ -506,10 +526,33 @@ TEST_F(OrvtProcess, ASignalStopsTheRunAndTheExitStatusSaysWhichOne) {
   }
 }
 
-// The line of a run that a stop signal did not reach in time.
-const std::string kForcedEnd =
-    "The run did not come to a stop within 2 seconds of the signal, so it was ended; the copies it had staged "
-    "beside its targets were removed.";
+// The line of a run that a stop signal did not reach in time: the whole
+// seconds since the signal, and whether it removed copies staged beside disk
+// targets. at: where the line begins in the output (npos when none).
+struct ForcedEnd {
+  size_t at = std::string::npos;
+  int seconds = -1;
+  bool removedCopies = false;
+};
+ForcedEnd FindForcedEnd(const std::string& out) {
+  static const std::string before = "The run did not come to a stop within ";
+  static const std::string ended = " seconds of the signal, so it was ended.";
+  static const std::string removing =
+      " seconds of the signal, so it was ended; the copies it had staged beside its targets were removed.";
+  for (size_t at = out.find(before); at != std::string::npos; at = out.find(before, at + 1)) {
+    if (at > 0 && out[at - 1] != '\n') continue;
+    const size_t end = out.find('\n', at);
+    if (end == std::string::npos) break;
+    const std::string line = out.substr(at, end - at);
+    size_t digits = before.size();
+    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
+    if (digits == before.size()) continue;
+    const std::string rest = line.substr(digits);
+    if (rest != ended && rest != removing) continue;
+    return {at, std::stoi(line.substr(before.size(), digits - before.size())), rest == removing};
+  }
+  return {};
+}
 
 // SIGINT, or a hang-up (a closed terminal, a dropped ssh session), while a
 // large report is being copied to its folder: the folder keeps the old report
@@ -539,7 +582,7 @@ TEST_F(OrvtProcess, AStopSignalDuringTheDeliveryLeavesTheOldReportOrTheWholeNewO
       found[entry.path().filename().string()] = ReadAll(entry.path());
     const std::string whole = "The new report was delivered whole before the stop: " + (dir / "out").string();
     if (found == old) {
-      EXPECT_TRUE(HasLine(r.out, "User break.") || HasLine(r.out, kForcedEnd)) << r.out;
+      EXPECT_TRUE(HasLine(r.out, "User break.") || FindForcedEnd(r.out).at != std::string::npos) << r.out;
       EXPECT_FALSE(HasLine(r.out, whole)) << r.out;
     } else {
       ASSERT_EQ(found.size(), 3u) << r.out;
@@ -600,7 +643,12 @@ TEST_F(OrvtProcess, ARunBlockedOnASilentServerEndsSoonAfterSigterm) {
   const auto took = std::chrono::steady_clock::now() - signalled;
   EXPECT_EQ(r.exitCode, 143) << r.out << r.err;
   EXPECT_LT(took, std::chrono::seconds(5));
-  EXPECT_TRUE(HasLine(r.out, kForcedEnd)) << r.out;
+  // Nothing had been staged beside the disk target: the line says no copy
+  // was removed.
+  const ForcedEnd forced = FindForcedEnd(r.out);
+  EXPECT_NE(forced.at, std::string::npos) << r.out;
+  EXPECT_GE(forced.seconds, 2) << r.out;
+  EXPECT_FALSE(forced.removedCopies) << r.out;
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir / "out")) left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"report.html"});
@@ -631,10 +679,12 @@ TEST_F(OrvtProcess, AForcedEndSaysWhichTargetsGotTheWholeReport) {
   kill(run.pid, SIGTERM);
   const RunResult r = Finish(run);
   EXPECT_EQ(r.exitCode, 143) << r.out << r.err;
-  EXPECT_TRUE(HasLine(r.out, kForcedEnd)) << r.out;
+  const ForcedEnd forced = FindForcedEnd(r.out);
+  ASSERT_NE(forced.at, std::string::npos) << r.out;
+  EXPECT_FALSE(forced.removedCopies) << r.out;
   const std::string whole = "The new report was delivered whole before the stop: " + (dir / "out").string();
   EXPECT_TRUE(HasLine(r.out, whole)) << r.out;
-  EXPECT_LT(r.out.find(whole), r.out.find(kForcedEnd)) << r.out;
+  EXPECT_LT(r.out.find(whole), forced.at) << r.out;
 }
 
 // An FTP server that stops answering half-way through the renaming, and a
@@ -648,14 +698,7 @@ TEST_F(OrvtProcess, AnFtpServerThatFallsSilentWhileRenamingHoldsAStopNoLongerTha
   FtpServerOptions options;
   options.silentAfterRenames = 3;  // the trial rename and two report files
   ASSERT_TRUE(StartFtpServer(ftp, (dir / "ftp").string(), "bob", "secret", options));
-  const std::vector<std::string> pages = {"p1.css", "p2.css", "p3.css", "p4.css"};
-  for (const std::string& page : pages) WriteAll(root / "templates" / "tiny" / page, "new " + page + "\n");
-  WriteLog(root / "logs" / "access.log");
-  WriteProject("site", {(root / "logs" / "*.log").string()}, "",
-               [&](vAModule& m) { AddFtp(m.repTargeter, ftp.Port()); });
-  std::map<std::string, std::string> old = {{"report.html", "the old report"}, {"style.css", "the old style"}};
-  for (const std::string& page : pages) old[page] = "old " + page;
-  for (const auto& [name, bytes] : old) WriteAll(www / name, bytes);
+  const std::map<std::string, std::string> old = WriteFtpTargetProject(ftp, www, 4);
 
   const auto changed = [&] {
     for (const auto& [name, bytes] : old)
@@ -711,7 +754,198 @@ TEST_F(OrvtProcess, AnFtpServerThatFallsSilentWhileRenamingHoldsAStopNoLongerTha
   EXPECT_TRUE(HasLine(out, "The report on the FTP server is part new, part old: 2 files new, 4 files old.")) << out;
   EXPECT_TRUE(HasLine(out, "Temporary files left on the FTP server: " + std::to_string(temporaries) + " in /www"))
       << out;
-  EXPECT_TRUE(HasLine(out, kForcedEnd)) << out;
+  // The temporaries stay on the server, and the line does not say otherwise.
+  const ForcedEnd forced = FindForcedEnd(out);
+  EXPECT_NE(forced.at, std::string::npos) << out;
+  EXPECT_FALSE(forced.removedCopies) << out;
+}
+
+// What the count line of an FTP target says: files new and old; -1 each when
+// there is none.
+std::pair<int, int> CountLine(const std::string& out) {
+  static const std::regex line(
+      R"((^|\n)The report on the FTP server is part new, part old: (\d+) files? new, (\d+) files? old\.\n)");
+  std::smatch m;
+  if (!std::regex_search(out, m, line)) return {-1, -1};
+  return {std::stoi(m[2]), std::stoi(m[3])};
+}
+
+// The count of a temporaries line ("...: N in /www"), 0 when there is none.
+int LeftCount(const std::string& out, const std::string& words) {
+  const std::regex line("(^|\n)" + words + R"((\d+) in /www\n)");
+  std::smatch m;
+  return std::regex_search(out, m, line) ? std::stoi(m[2]) : 0;
+}
+
+// The FTP folder's files by their state: new (not the old bytes), old, and
+// our temporaries.
+struct ServerHolds {
+  std::vector<std::string> fresh, old;
+  size_t temporaries = 0;
+};
+ServerHolds WhatTheServerHolds(const fs::path& www, const std::map<std::string, std::string>& oldReport) {
+  ServerHolds holds;
+  for (const auto& entry : fs::directory_iterator(www)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".tmp") != std::string::npos) {
+      ++holds.temporaries;
+      continue;
+    }
+    const auto old = oldReport.find(name);
+    (old != oldReport.end() && ReadAll(entry.path()) == old->second ? holds.old : holds.fresh).push_back(name);
+  }
+  return holds;
+}
+
+// A stop signal while a slow FTP server renames (each rename answered after
+// 3 seconds, inside the client's time-out of 15): the renaming goes on, but
+// no longer than the time-out and the signal's grace of 2 seconds, and the
+// lines then say what the server holds: the files new and old, the one whose
+// rename was under way, and the temporaries.
+TEST_F(OrvtProcess, AStopDuringASlowFtpRenamingEndsWithinTheTimeOutAndSaysWhatTheServerHolds) {
+  TestServer ftp;
+  const fs::path www = dir / "ftp" / "www";
+  fs::create_directories(www);
+  FtpServerOptions options;
+  options.lateReply = "RNTO:0:3";
+  ASSERT_TRUE(StartFtpServer(ftp, (dir / "ftp").string(), "bob", "secret", options));
+  const std::map<std::string, std::string> old = WriteFtpTargetProject(ftp, www, 8);
+
+  const Running run = Start({"site", "upload"});
+  bool renamedIn = false;
+  for (int i = 0; i < 12000 && !renamedIn && kill(run.pid, 0) == 0; ++i) {
+    renamedIn = !WhatTheServerHolds(www, old).fresh.empty();
+    if (!renamedIn) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(renamedIn) << ReadAll(run.out);
+  const auto signalled = std::chrono::steady_clock::now();
+  kill(run.pid, SIGTERM);
+  int status = 0;
+  while (waitpid(run.pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() - signalled > std::chrono::seconds(120)) kill(run.pid, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const auto took = std::chrono::steady_clock::now() - signalled;
+  const std::string out = ReadAll(run.out);
+  ASSERT_TRUE(WIFEXITED(status)) << out;
+  EXPECT_EQ(WEXITSTATUS(status), 143) << out << ReadAll(run.err);
+  EXPECT_LT(took, std::chrono::seconds(15 + 5)) << out;
+  const ForcedEnd forced = FindForcedEnd(out);
+  ASSERT_NE(forced.at, std::string::npos) << out;
+  EXPECT_GE(forced.seconds, 15 + 2) << out;
+  EXPECT_FALSE(forced.removedCopies) << out;
+
+  // The rename under way is done by the server at once, and answered late.
+  const ServerHolds holds = WhatTheServerHolds(www, old);
+  const auto [fresh, stale] = CountLine(out);
+  ASSERT_GE(fresh, 1) << out;
+  std::smatch under;
+  ASSERT_TRUE(std::regex_search(out, under, std::regex(R"(\nThis file may be new or old on the FTP server: /www/(\S+)\n)")))
+      << out;
+  EXPECT_EQ(size_t(fresh + stale + 1), old.size()) << out;
+  EXPECT_TRUE(holds.fresh.size() == size_t(fresh) || holds.fresh.size() == size_t(fresh) + 1) << out;
+  EXPECT_EQ(holds.fresh.size() + holds.old.size(), old.size()) << out;
+  const int left = LeftCount(out, "Temporary files left on the FTP server: ");
+  const int maybe = LeftCount(out, "Temporary files that may be left on the FTP server: ");
+  EXPECT_EQ(maybe, 1) << out;
+  EXPECT_GE(holds.temporaries, size_t(left)) << out;
+  EXPECT_LE(holds.temporaries, size_t(left + maybe)) << out;
+  EXPECT_TRUE(HasLine(out, "The new report was delivered whole before the stop: " + (dir / "out").string())) << out;
+}
+
+// A stop signal while an FTP server has fallen silent during the uploads,
+// staged or in place: the run is ended 2 seconds later, and its lines say
+// what the server holds, as the run would have said them: the old report and
+// the temporaries, or the files new and old and the one that may be cut
+// short.
+TEST_F(OrvtProcess, AStopWhileAnFtpServerIsSilentDuringTheUploadsSaysWhatItHolds) {
+  struct Case {
+    const char* what;
+    bool inPlace;
+  };
+  for (const Case c : {Case{"staged", false}, Case{"in place", true}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir / "ftp");
+    const fs::path www = dir / "ftp" / "www";
+    fs::create_directories(www);
+    TestServer ftp;
+    FtpServerOptions options;
+    options.silentAfterStores = c.inPlace ? 2 : 3;
+    if (c.inPlace) options.storeExtensions = "html,css";  // no temporary names
+    ASSERT_TRUE(StartFtpServer(ftp, (dir / "ftp").string(), "bob", "secret", options));
+    const std::map<std::string, std::string> old = WriteFtpTargetProject(ftp, www, 4);
+
+    const Running run = Start({"site", "upload"});
+    bool silent = false;
+    for (int i = 0; i < 12000 && !silent && kill(run.pid, 0) == 0; ++i) {
+      const ServerHolds holds = WhatTheServerHolds(www, old);
+      silent = c.inPlace ? holds.fresh.size() == 2 : holds.temporaries == 3;
+      if (!silent) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(silent) << ReadAll(run.out);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    kill(run.pid, SIGTERM);
+    const RunResult r = Finish(run);
+    EXPECT_EQ(r.exitCode, 143) << r.out << r.err;
+    const ForcedEnd forced = FindForcedEnd(r.out);
+    EXPECT_NE(forced.at, std::string::npos) << r.out;
+    EXPECT_FALSE(forced.removedCopies) << r.out;
+
+    const ServerHolds holds = WhatTheServerHolds(www, old);
+    if (c.inPlace) {
+      EXPECT_TRUE(HasLine(r.out, "The FTP server refuses temporary names: the report is uploaded in place.")) << r.out;
+      const auto [fresh, stale] = CountLine(r.out);
+      EXPECT_EQ(fresh, 2) << r.out;
+      EXPECT_EQ(holds.fresh.size(), 2u) << r.out;
+      // The file under way may be cut short; unless the line says so, it is old.
+      std::smatch cut;
+      const bool mayBeCut =
+          std::regex_search(r.out, cut, std::regex(R"(\nThis file may be incomplete on the FTP server: /www/(\S+)\n)"));
+      EXPECT_EQ(size_t(fresh + stale + (mayBeCut ? 1 : 0)), old.size()) << r.out;
+      if (mayBeCut) {
+        EXPECT_TRUE(old.count(cut[1])) << r.out;
+      }
+      EXPECT_EQ(holds.temporaries, 0u);
+    } else {
+      EXPECT_TRUE(HasLine(r.out, "The old report stays on the FTP server.")) << r.out;
+      EXPECT_TRUE(holds.fresh.empty()) << r.out;
+      const int left = LeftCount(r.out, "Temporary files left on the FTP server: ");
+      const int maybe = LeftCount(r.out, "Temporary files that may be left on the FTP server: ");
+      EXPECT_EQ(left, 3) << r.out;
+      EXPECT_EQ(holds.temporaries, 3u);
+      EXPECT_LE(maybe, 1) << r.out;
+    }
+  }
+}
+
+// An FTP source that names a log the server does not have is named in a
+// skip line with its server, as a missing disk log is, and the search line
+// names the FTP path: alone the run ends 5, beside a good log 0.
+TEST_F(OrvtProcess, AnFtpSourceLogTheServerDoesNotHaveIsNamed) {
+  TestServer ftp;
+  fs::create_directories(dir / "ftp" / "logs");
+  ASSERT_TRUE(StartFtpServer(ftp, (dir / "ftp").string(), "bob", "secret"));
+  const std::string address = "ftp://127.0.0.1:" + std::to_string(ftp.Port()) + "/logs/nosuch.log";
+  const std::string skipped = "Log file skipped: " + address + " (not on the FTP server)";
+  WriteLog(root / "logs" / "access.log");
+  for (const bool besideAGoodLog : {false, true}) {
+    SCOPED_TRACE(besideAGoodLog ? "beside a good log" : "alone");
+    std::vector<std::string> disk;
+    if (besideAGoodLog) disk.push_back((root / "logs" / "*.log").string());
+    WriteProject("site", disk, "", [&](vAModule& m) {
+      AddFtp(m.logSourcer, ftp.Port());
+      auto* source = dynamic_cast<vFtpProp*>(m.logSourcer.items.GetItem(m.logSourcer.items.count - 1));
+      source->remotePath = "/logs/nosuch.log";
+      source->localFolder = AnsiString((root / "downloaded").string());
+    });
+    const RunResult r = Run({"site", "download", "upload"});
+    EXPECT_EQ(r.exitCode, besideAGoodLog ? 0 : 5) << r.out << r.err;
+    EXPECT_TRUE(HasLine(r.out, "Downloading from FTP finished.")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, skipped)) << r.out;
+    if (!besideAGoodLog) {
+      EXPECT_TRUE(HasLine(r.out, "Searched for log files in: " + address)) << r.out;
+    }
+  }
 }
 
 TEST_F(OrvtProcess, AWordBeginningWithADashIsRefusedWithExitTwo) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/transfer/vFtpProp.h"
+#include "app/transfer/vLogSourcer.h"
 #include "app/transfer/vTransferShared.h"
 #include "platform/inet/FtpClient.h"
 #include "platform/rtl/DateTime.h"
@@ -248,6 +249,58 @@ TEST_F(FtpDownloadTest, AnUnreachableServerFailsTheListing) {
   EXPECT_FALSE(item.FetchLogs());
   EXPECT_EQ(link.lines, (std::vector<std::string>{"Downloading files from FTP 127.0.0.1 ...", "FTP file list failed.",
                                                   "Reason: connection refused", "Downloading from FTP failed."}));
+}
+
+// A server that closes with "421" is said in its own words, not as one
+// that did not answer.
+TEST_F(FtpDownloadTest, A421ReplyIsGivenAsTheServersLine) {
+  FtpServerOptions options;
+  options.closeWith421 = "PASS";
+  ASSERT_TRUE(StartFtpServer(server, root.string(), "bob", "secret", options));
+  item.server = "127.0.0.1";
+  item.port = AnsiString(std::to_string(server.Port()));
+  item.remotePath = "/logs/*";
+  CaughtShellLink link;
+  EXPECT_FALSE(item.FetchLogs());
+  EXPECT_EQ(link.lines, (std::vector<std::string>{"Downloading files from FTP 127.0.0.1 ...", "FTP file list failed.",
+                                                  "Reason: 421 Service not available, closing control connection.",
+                                                  "Downloading from FTP failed."}));
+}
+
+// A log named whole that the server does not hold is no failed download,
+// but the listing of the sources names it with its server, as it names a
+// disk log that is missing, and a search that found nothing names the FTP
+// paths looked in. Masks and files that are there are not named.
+TEST_F(FtpDownloadTest, ALogNamedWholeThatTheServerDoesNotHoldIsNamed) {
+  ASSERT_TRUE(StartServer());
+  vLogSourcer sources;
+  sources.items.DeleteAll();
+  auto* ftp = dynamic_cast<vFtpProp*>(CreateSourceProperties("FTP", &sources));
+  ASSERT_NE(ftp, nullptr);
+  sources.items.Add(ftp);
+  ftp->server = item.server;
+  ftp->port = item.port;
+  ftp->userName = "bob";
+  ftp->password = "secret";
+  ftp->localFolder = item.localFolder;
+  ftp->catalogFile = item.catalogFile;
+  ftp->remotePath = "/logs/nosuch.log;/logs/access_log.1;/logs/nothing*;/top_log;/gone.log";
+  const std::string at = "ftp://127.0.0.1:" + std::to_string(server.Port());
+  EXPECT_EQ(sources.DescribeSearch().str(), "");  // nothing was downloaded yet
+  CaughtShellLink link;
+  EXPECT_TRUE(sources.FetchAll());
+  EXPECT_EQ(link.lines.back(), "Downloading from FTP finished.");
+  sources.ListFiles();
+  const std::vector<vNamedFileNotFound> missing = sources.NamedFilesNotFound();
+  ASSERT_EQ(missing.size(), 2u);
+  EXPECT_EQ(missing[0].name.str(), at + "/logs/nosuch.log");
+  EXPECT_EQ(missing[0].reason.str(), "not on the FTP server");
+  EXPECT_EQ(missing[1].name.str(), at + "/gone.log");
+  EXPECT_EQ(sources.DescribeSearch().str(), at + "/logs/nosuch.log; " + at + "/logs/access_log.1; " + at +
+                                                "/logs/nothing*; " + at + "/top_log; " + at + "/gone.log");
+  // On the usual port the address needs none.
+  ftp->port = "21";
+  EXPECT_EQ(ftp->Address("logs/x.log").str(), "ftp://127.0.0.1/logs/x.log");
 }
 
 TEST(FtpSetupClient, PortIsTheNumberTheSettingBeginsWith) {

@@ -120,6 +120,25 @@ protected:
   }
   fs::path stats() const { return root / "www" / "Stats"; }
 
+  // Report files flat in one folder, each with an old copy on the server,
+  // as the staged upload takes them.
+  std::vector<vFtpUpload> FlatUploads(const std::vector<std::string>& names) {
+    std::vector<vFtpUpload> uploads;
+    for (const std::string& name : names) {
+      WriteAll(base / "flat" / name, "new " + name);
+      WriteAll(stats() / name, "old " + name);
+      uploads.push_back({AnsiString((base / "flat" / name).string()), "/www/Stats/" + name, ""});
+    }
+    return uploads;
+  }
+  // The item's client, logged in, with the time-out shortened for the test
+  // (the usual one is 15 seconds).
+  bool Connect(TFtpClient& client, int timeout) {
+    item.SetupClient(&client);
+    client.Timeout = timeout;
+    return client.Connect() && client.TypeBinary();
+  }
+
   // Delivers with Stop pressed at the count-th progress that begins with
   // status ("never": no Stop); the message lines after the opening one.
   std::vector<std::string> DeliverStoppingAt(const std::string& status, int count, bool& delivered) {
@@ -238,6 +257,19 @@ TEST_F(FtpUploadTest, StopDuringAFileAbortsTheUploadWithUserBreak) {
   EXPECT_FALSE(fs::exists(root / "www" / "Stats" / "pages" / "day.html"));
 }
 
+// A Stop that cuts the login short needs no reason line: "User break." says
+// why, as it does for a download.
+TEST_F(FtpUploadTest, AStopDuringTheLoginGivesNoReason) {
+  ASSERT_TRUE(StartServer());
+  targets.ListFiles();
+  std::atomic<uint8_t> stop{1};
+  SetTransferStopFlag(&stop);
+  CaughtShellLink link;
+  EXPECT_FALSE(item.DeliverReport());
+  EXPECT_EQ(link.lines, (std::vector<std::string>{"Uploading files to FTP 127.0.0.1 ...", "User break."}));
+  EXPECT_TRUE(Tree(stats()).empty());
+}
+
 // The local file of each report file, in upload order, and its remote name
 // below the server folder.
 struct Listed {
@@ -284,6 +316,10 @@ TEST_F(FtpUploadTest, TheReportChangesOnTheServerAllAtOnceOrNotAtAll) {
   fullAtDay.replyAfterData = fullAtDayNoDelete.replyAfterData = "550:day.html";
   fullAtDayNoDelete.noDelete = true;
   const std::string full = ": 550 There is not enough space on the disk.";
+  // "150" and "550" at once: no file is made, so none is left over.
+  FtpServerOptions startedAndRefused;
+  startedAndRefused.stor150And550 = true;
+  const std::string notCreated = ": 550 Could not create the file.";
   struct Case {
     const char* what;
     FtpServerOptions options;
@@ -291,6 +327,7 @@ TEST_F(FtpUploadTest, TheReportChangesOnTheServerAllAtOnceOrNotAtAll) {
     bool delivered;
     size_t left;         // temporaries that stay on the server
     std::vector<std::string> lines;
+    bool active = false;  // active data connections
   };
   const Case cases[] = {
       {"every file arrives", {}, "", true, 0, {finished}},
@@ -319,9 +356,14 @@ TEST_F(FtpUploadTest, TheReportChangesOnTheServerAllAtOnceOrNotAtAll) {
         "Temporary files left on the FTP server: " + std::to_string(dayAt + 1) + " in /www/Stats", failed}},
       {"every file is refused", refuseAll, "", false, 0,
        {index + ": 550 Refused by the test server.", kOldStays, failed}},
+      {"every STOR answered 150 and 550 at once", startedAndRefused, "", false, 0,
+       {index + notCreated, kOldStays, failed}},
+      {"every STOR answered 150 and 550 at once, in active mode", startedAndRefused, "", false, 0,
+       {index + notCreated, kOldStays, failed}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    item.passive = !c.active;
     ASSERT_TRUE(StartServer(c.options));
     const auto old = PutOldReport();
     bool delivered = false;
@@ -562,18 +604,10 @@ TEST_F(FtpUploadTest, AServerGoneHalfWayThroughTheRenamingLeavesLinesThatSayWhat
     // The trial rename and the first file.
     (c.silent ? options.silentAfterRenames : options.closeAfterRenames) = 2;
     ASSERT_TRUE(StartServer(options));
-    std::vector<vFtpUpload> uploads;
-    for (const char* name : {"a.html", "b.html", "c.html", "d.html"}) {
-      WriteAll(base / "flat" / name, std::string("new ") + name);
-      WriteAll(stats() / name, std::string("old ") + name);
-      uploads.push_back({AnsiString((base / "flat" / name).string()), std::string("/www/Stats/") + name, ""});
-    }
+    const std::vector<vFtpUpload> uploads = FlatUploads({"a.html", "b.html", "c.html", "d.html"});
     {
       TFtpClient client;
-      item.SetupClient(&client);
-      client.Timeout = 2;  // the usual 15 seconds, shortened for the test
-      ASSERT_TRUE(client.Connect());
-      ASSERT_TRUE(client.TypeBinary());
+      ASSERT_TRUE(Connect(client, 2));
       CaughtShellLink link;
       EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
       EXPECT_EQ(link.lines, (std::vector<std::string>{
@@ -588,6 +622,129 @@ TEST_F(FtpUploadTest, AServerGoneHalfWayThroughTheRenamingLeavesLinesThatSayWhat
     for (const char* name : {"b.html", "c.html", "d.html"}) EXPECT_EQ(found[name], std::string("old ") + name);
     fs::remove_all(stats());
   }
+}
+
+// A command whose reply never comes (late beyond the client's time-out, or
+// lost as the server ends) is neither done nor failed: the upload looks on a
+// new connection and goes on from what the server holds. No page goes
+// missing, no copy named in an unanswered rename is removed, and the lines
+// say what the server holds; where no look can be had they say what may be.
+TEST_F(FtpUploadTest, AnUnansweredCommandIsLookedAtAndTheLinesSayWhatTheServerHolds) {
+  const std::string pid = std::to_string(getpid());
+  struct Case {
+    const char* what;
+    FtpServerOptions options;
+    bool delivered;
+    std::vector<std::string> fresh;  // the pages new on the server afterwards
+    std::vector<std::string> temporaries;
+    std::vector<std::string> lines;
+  };
+  FtpServerOptions lateTrial, lateIn, lateAside, lostAfterRename, lostStore;
+  lateTrial.lateReply = "RNTO:1:4";
+  lateIn.lateReply = "RNTO:3:4";  // the trial rename, a.html, then b.html
+  // The trial rename, a.html refused its own name, then a.html going aside.
+  lateAside.renameOntoFreeOnly = true;
+  lateAside.lateReply = "RNTO:3:4";
+  lostAfterRename.dieAfterRnto = 3;
+  lostStore.dieOnStor = 3;
+  const std::string all[] = {"a.html", "b.html", "c.html", "d.html"};
+  const Case cases[] = {
+      {"the trial rename answered late", lateTrial, true, {all, all + 4}, {}, {}},
+      {"a rename into place answered late", lateIn, true, {all, all + 4}, {}, {}},
+      // The old copy stays aside: it was named in the unanswered rename.
+      {"an old copy moved aside answered late", lateAside, true, {all, all + 4}, {"a.html.tmp" + pid + "_2"},
+       {"Temporary files left on the FTP server: 1 in /www/Stats"}},
+      {"a rename's reply lost as the server ends", lostAfterRename, false, {"a.html", "b.html"},
+       {"c.html.tmp" + pid + "_0", "d.html.tmp" + pid + "_0"},
+       {"Failed uploading: " + (base / "flat" / "b.html").string() +
+            " to /www/Stats/b.html: the server closed the connection",
+        "This file may be new or old on the FTP server: /www/Stats/b.html",
+        "The report on the FTP server is part new, part old: 1 file new, 2 files old.",
+        "Temporary files left on the FTP server: 2 in /www/Stats",
+        "Temporary files that may be left on the FTP server: 1 in /www/Stats"}},
+      {"a store's reply lost as the server ends", lostStore, false, {},
+       {"a.html.tmp" + pid + "_1", "b.html.tmp" + pid + "_0"},
+       {"Failed uploading: " + (base / "flat" / "c.html").string() +
+            " to /www/Stats/c.html: the server closed the connection",
+        kOldStays, "Temporary files left on the FTP server: 2 in /www/Stats",
+        "Temporary files that may be left on the FTP server: 1 in /www/Stats"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(StartServer(c.options));
+    const std::vector<vFtpUpload> uploads = FlatUploads({all, all + 4});
+    {
+      TFtpClient client;
+      ASSERT_TRUE(Connect(client, 2));
+      CaughtShellLink link;
+      EXPECT_EQ(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads), c.delivered);
+      EXPECT_EQ(link.lines, c.lines);
+    }
+    server.Stop();
+    std::map<std::string, std::string> expected;
+    for (const std::string& name : all) {
+      const bool isNew = std::find(c.fresh.begin(), c.fresh.end(), name) != c.fresh.end();
+      expected[name] = (isNew ? "new " : "old ") + name;
+    }
+    for (const std::string& name : c.temporaries) expected[name] = ReadAll(stats() / name);
+    EXPECT_EQ(Contents(stats()), expected);
+    if (c.options.renameOntoFreeOnly) {
+      EXPECT_EQ(ReadAll(stats() / c.temporaries[0]), "old a.html");
+    }
+    fs::remove_all(stats());
+  }
+}
+
+// A link that presses Stop once the renaming is under way: at the first
+// progress call after the renaming's own line.
+class StopWhileRenamingLink : public CaughtShellLink {
+public:
+  explicit StopWhileRenamingLink(std::atomic<uint8_t>* stop) : stop_(stop) {}
+  void SetProgress(const AnsiString& text, int percent) override {
+    CaughtShellLink::SetProgress(text, percent);
+    if (armed_) *stop_ = 1;
+    if (text.str() == "Putting the new report in place...") armed_ = true;
+  }
+
+private:
+  std::atomic<uint8_t>* stop_;
+  bool armed_ = false;
+};
+
+// The window's Stop during the renaming of a slow server (each rename
+// answered after a second): the renaming goes on for the client's time-out
+// and 2 seconds, then stops between two renames, and the lines say what the
+// server holds: each file whole, new or old, none missing.
+TEST_F(FtpUploadTest, StopDuringASlowRenamingEndsItAfterTheTimeOut) {
+  FtpServerOptions options;
+  options.lateReply = "RNTO:0:1";
+  ASSERT_TRUE(StartServer(options));
+  std::vector<std::string> names;
+  for (int i = 0; i < 10; ++i) names.push_back("p" + std::to_string(i) + ".html");
+  const std::vector<vFtpUpload> uploads = FlatUploads(names);
+  std::atomic<uint8_t> stop{0};
+  SetTransferStopFlag(&stop);
+  TFtpClient client;
+  ASSERT_TRUE(Connect(client, 3));
+  StopWhileRenamingLink link(&stop);
+  EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
+  SetTransferStopFlag(nullptr);
+  EXPECT_EQ(stop.load(), 1);
+  size_t fresh = 0;
+  auto found = Contents(stats());
+  EXPECT_EQ(TakeTemporaries(found), 0u);
+  for (const std::string& name : names) {
+    if (found[name] == "new " + name)
+      ++fresh;
+    else
+      EXPECT_EQ(found[name], "old " + name);
+  }
+  EXPECT_GT(fresh, 0u);
+  EXPECT_LT(fresh, names.size());
+  const size_t old = names.size() - fresh;
+  EXPECT_EQ(link.lines, (std::vector<std::string>{"The report on the FTP server is part new, part old: " +
+                                                  std::to_string(fresh) + (fresh == 1 ? " file new, " : " files new, ") +
+                                                  std::to_string(old) + (old == 1 ? " file old." : " files old.")}));
 }
 
 // A folder test whose PWD fails answers no, and never with the folder an
@@ -615,8 +772,15 @@ TEST_F(FtpUploadTest, AnUnreachableServerFails) {
     const char* password;
     std::string reason;  // a part of the reason line
   };
+  // A server that closes with "421" is given in its own words.
+  TestServer closing;
+  FtpServerOptions options;
+  options.closeWith421 = "PASS";
+  ASSERT_TRUE(StartFtpServer(closing, root.string(), "bob", "secret", options));
   const Case cases[] = {{"nothing listens", FreeLocalPort(), "secret", "Reason: connection refused"},
-                        {"a wrong password", server.Port(), "wrong", "Reason: 530 Authentication failed."}};
+                        {"a wrong password", server.Port(), "wrong", "Reason: 530 Authentication failed."},
+                        {"a server closing with 421", closing.Port(), "secret",
+                         "Reason: 421 Service not available, closing control connection."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CaughtShellLink link;

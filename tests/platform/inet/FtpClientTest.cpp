@@ -190,6 +190,97 @@ TEST_F(FtpClientTest, APutTellsWhetherTheServerBeganTakingTheData) {
   EXPECT_EQ(ReadAll(root / "page.html"), std::string(100, 'p'));
 }
 
+// A command the server does but whose reply never comes (late beyond the
+// time-out, or lost as the server ends) is unanswered: the caller cannot take
+// it as failed. One the server refused, or one that never went out (the
+// server fell silent before it), is not.
+TEST_F(FtpClientTest, ACommandWhoseReplyNeverComesIsUnanswered) {
+  WriteAll(local / "page.html", "new page");
+  struct Case {
+    const char* what;
+    FtpServerOptions options;
+    bool rename;  // else a Put of page.html
+    bool unanswered;
+    bool done;    // the server did it
+  };
+  FtpServerOptions late, dies, refused, lateFrom, lateStore, diesOnStore;
+  late.lateReply = "RNTO:1:3";
+  dies.dieAfterRnto = 1;
+  refused.noRename = true;
+  lateFrom.lateReply = "RNFR:1:3";
+  lateStore.lateReply = "STOR:1:3";
+  diesOnStore.dieOnStor = 1;
+  const Case cases[] = {{"a rename answered late", late, true, true, true},
+                        {"a rename whose reply is lost", dies, true, true, true},
+                        {"a rename refused", refused, true, false, false},
+                        {"a rename whose RNFR is answered late: its RNTO never goes", lateFrom, true, false, false},
+                        {"a store answered late", lateStore, false, false, true},
+                        {"a store the server ends on", diesOnStore, false, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.Stop();
+    fs::remove(root / "logs" / "renamed");
+    fs::remove(root / "page.html");
+    ASSERT_TRUE(StartFtpServer(server, root.string(), "bob", "secret", c.options));
+    client.Port = AnsiString(std::to_string(server.Port()));
+    client.Timeout = 1;  // the usual 15 seconds, shortened for the test
+    ASSERT_TRUE(client.Connect());
+    if (c.rename) {
+      client.HostFileName = "/logs/error_log";
+      client.RenameTo = "/logs/renamed";
+      EXPECT_FALSE(client.Rename());
+      EXPECT_EQ(fs::exists(root / "logs" / "renamed"), c.done);
+    } else {
+      client.LocalFileName = AnsiString((local / "page.html").string());
+      client.HostFileName = "/page.html";
+      EXPECT_FALSE(client.Put());
+      EXPECT_EQ(fs::exists(root / "page.html"), c.done);
+    }
+    EXPECT_EQ(client.Unanswered, c.unanswered);
+    if (fs::exists(root / "logs" / "renamed")) fs::rename(root / "logs" / "renamed", root / "logs" / "error_log");
+  }
+}
+
+// SIZE tells whether the server holds a file, also after a listing left the
+// connection in ASCII mode (where some servers refuse SIZE with 550).
+TEST_F(FtpClientTest, SizeTellsWhetherAFileIsThere) {
+  ASSERT_TRUE(client.Connect());
+  client.HostDirName = "/logs";
+  client.LocalFileName = AnsiString((local / "names").string());
+  ASSERT_TRUE(client.Ls());
+  client.HostFileName = "/logs/access_log.1";
+  EXPECT_TRUE(client.Size());
+  EXPECT_EQ(client.SizeResult, 18);
+  client.HostFileName = "/logs/nosuch";
+  EXPECT_FALSE(client.Size());
+  EXPECT_EQ(client.LastError, 550);
+  EXPECT_EQ(client.SizeResult, -1);
+}
+
+// libcurl takes a "421" for a time-out; the server did answer, and its line
+// says why.
+TEST_F(FtpClientTest, A421ReplyIsGivenInTheServersWords) {
+  for (const char* command : {"PASS", "STOR"}) {
+    SCOPED_TRACE(command);
+    FtpServerOptions options;
+    options.closeWith421 = command;
+    server.Stop();
+    ASSERT_TRUE(StartFtpServer(server, root.string(), "bob", "secret", options));
+    client.Port = AnsiString(std::to_string(server.Port()));
+    bool ok = client.Connect();
+    if (ok) {
+      WriteAll(local / "page.html", "new page");
+      client.LocalFileName = AnsiString((local / "page.html").string());
+      client.HostFileName = "/page.html";
+      ok = client.Put();
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(client.LastError, 421);
+    EXPECT_FALSE(client.Unanswered);
+    EXPECT_EQ(client.FailureReason().str(), "421 Service not available, closing control connection.");
+  }
+}
+
 TEST_F(FtpClientTest, ActiveModeTransfersToo) {
   client.Passive = false;
   ASSERT_TRUE(client.Connect());

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,6 +138,22 @@ ChildEnd RunChild(const std::string& out, const std::function<void()>& body) {
   return end;
 }
 
+// The forced end's last line, as the tests give it.
+const TForcedEndWords kWords{"Ended after ", " s.", " s; copies removed."};
+
+// Output with the seconds of the forced end's line written as N.
+std::string WithoutSeconds(const std::string& out) {
+  static const std::regex seconds("Ended after [0-9]+ s");
+  return std::regex_replace(out, seconds, "Ended after N s");
+}
+
+// The seconds a forced end's line gives; -1 without one.
+int SecondsGiven(const std::string& out) {
+  static const std::regex seconds("Ended after ([0-9]+) s");
+  std::smatch m;
+  return std::regex_search(out, m, seconds) ? std::stoi(m[1]) : -1;
+}
+
 // Waits where no stop is ever looked at: a read of a pipe nobody writes to.
 [[noreturn]] void BlockForEver() {
   int fds[2];
@@ -172,8 +189,17 @@ TEST(StopSignals, AnUnhonouredStopEndsTheRunAndRemovesTheMarkedFiles) {
       AddForcedEndLine("Delivered to B.");
       AddForcedEndLine("Delivered to A.");
       ReplaceForcedEndLine(left, "Left: 2.");
+      // A place stays empty until filled, and keeps its number when all the
+      // lines are forgotten.
+      const int place = AddForcedEndPlace();
+      const int emptied = AddForcedEndPlace();
+      ReplaceForcedEndLine(place, "Changing: 1.");
+      ReplaceForcedEndLine(place, "Changing: 2.");
+      ReplaceForcedEndLine(emptied, "Gone.");
+      ReplaceForcedEndLine(emptied, "");
+      AddForcedEndPlace();
       TStopSignals signals;
-      signals.EndUnhonouredStop(std::chrono::milliseconds(100), "Ended.");
+      signals.EndUnhonouredStop(std::chrono::milliseconds(100), kWords);
       raise(signal);
       BlockForEver();
     });
@@ -181,7 +207,8 @@ TEST(StopSignals, AnUnhonouredStopEndsTheRunAndRemovesTheMarkedFiles) {
     EXPECT_FALSE(std::filesystem::exists(dir / "staged"));
     EXPECT_EQ(dir.Read("forgotten"), "put in place");
     EXPECT_EQ(dir.Read("own"), "not ours to remove");
-    EXPECT_EQ(dir.Read("out"), "Delivered to A.\nLeft: 2.\nDelivered to B.\nEnded.\n");
+    EXPECT_EQ(WithoutSeconds(dir.Read("out")),
+              "Delivered to A.\nLeft: 2.\nDelivered to B.\nChanging: 2.\nEnded after N s; copies removed.\n");
     TFolderLock next;
     EXPECT_EQ(next.TryLock(AnsiString(dir / "rep_files")), TFolderLock::Outcome::Locked);
   }
@@ -201,7 +228,7 @@ TEST(StopSignals, AHoldRunsToItsEndBeforeAForcedEnd) {
       const int mark = RemoveOnForcedEnd(dir / "target.tmp");
       {
         TStopSignals signals;
-        signals.EndUnhonouredStop(std::chrono::milliseconds(1000), "Ended.");
+        signals.EndUnhonouredStop(std::chrono::milliseconds(1000), kWords);
         {
           THoldForcedEnd renaming;
           raise(SIGTERM);
@@ -215,7 +242,8 @@ TEST(StopSignals, AHoldRunsToItsEndBeforeAForcedEnd) {
       _exit(7);
     });
     EXPECT_EQ(end.status, endsInTime ? 7 : 143);
-    EXPECT_EQ(dir.Read("out"), endsInTime ? "" : "Ended.\n");
+    // The copy was renamed in place, not removed.
+    EXPECT_EQ(WithoutSeconds(dir.Read("out")), endsInTime ? "" : "Ended after N s.\n");
     EXPECT_EQ(dir.Read("target"), "new");
     EXPECT_FALSE(std::filesystem::exists(dir / "target.tmp"));
   }
@@ -230,7 +258,7 @@ TEST(StopSignals, AStopHonouredInTimeEndsNothing) {
     RemoveOnForcedEnd(dir / "staged");
     {
       TStopSignals signals;
-      signals.EndUnhonouredStop(std::chrono::milliseconds(1000), "Ended.");
+      signals.EndUnhonouredStop(std::chrono::milliseconds(1000), kWords);
       raise(SIGTERM);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -239,4 +267,45 @@ TEST(StopSignals, AStopHonouredInTimeEndsNothing) {
   EXPECT_EQ(end.status, 7);
   EXPECT_EQ(dir.Read("staged"), "a copy");
   EXPECT_EQ(dir.Read("out"), "");
+}
+
+// A hold given a longest time (renames on a slow server) keeps a forced end
+// waiting no longer than that past the grace time after the signal; the lines
+// changed meanwhile are written as they stand then, and the line gives the
+// seconds since the signal. A hold that ends sooner gives the run its grace
+// time again, as any hold does.
+TEST(StopSignals, ABoundedHoldKeepsAForcedEndWaitingNoLongerThanItsTime) {
+  for (const bool endsInTime : {false, true}) {
+    SCOPED_TRACE(endsInTime ? "the hold ends in time" : "the hold outlasts its time");
+    TempFolder dir;
+    const ChildEnd end = RunChild(dir / "out", [&] {
+      TStopSignals signals;
+      signals.EndUnhonouredStop(std::chrono::milliseconds(500), kWords);
+      const int count = AddForcedEndPlace();
+      {
+        THoldForcedEnd renaming{std::chrono::milliseconds(2000)};
+        raise(SIGTERM);
+        ReplaceForcedEndLine(count, "Renamed: 1.");
+        if (!endsInTime) {
+          ReplaceForcedEndLine(count, "Renamed: 2.");
+          BlockForEver();
+        }
+        // Past the grace time, within the hold's.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        ReplaceForcedEndLine(count, "");
+      }
+      // The grace time again: a run that ends within it ends as it would have.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      _exit(7);
+    });
+    EXPECT_EQ(end.status, endsInTime ? 7 : 143);
+    if (endsInTime) {
+      EXPECT_EQ(dir.Read("out"), "");
+    } else {
+      EXPECT_EQ(WithoutSeconds(dir.Read("out")), "Renamed: 2.\nEnded after N s.\n");
+      EXPECT_GE(SecondsGiven(dir.Read("out")), 2);
+      EXPECT_GE(end.took, std::chrono::milliseconds(2500));
+      EXPECT_LT(end.took, std::chrono::seconds(30));
+    }
+  }
 }
