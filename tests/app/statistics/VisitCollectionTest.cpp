@@ -1225,13 +1225,14 @@ namespace {
 // continues, or a new one, opened and announced.
 vOneVisit* CountRequest(vVisitCollection& c, uint32_t ip, int16_t key, double time, int bytes) {
   const std::string page = "/p" + std::to_string(bytes % 5);
-  vOneVisit* v = c.FindActiveVisit(ip, key, nullptr, time);
+  const vVisitCollection::Found found = c.Look(ip, key, time, c.MaxSessionTime());
+  vOneVisit* v = found.visit;
   if (!v) {
     v = AddVisit(c, ip, key, 0, 0, time);
     v->openHits = 1;
     v->openOutBytes = bytes;
     v->pages.Start(page);
-    c.VisitOpened(*v);
+    c.VisitOpened(*v, found.late);
     return v;
   }
   v->lastTime = time;
@@ -1339,6 +1340,41 @@ TEST(VisitCollectionTest, ALineFromFarBackFindsTheQuietVisitsAsTheyWere) {
     EXPECT_EQ(quiet.GetCount(), plain.GetCount());
     ExpectTheVisitsOfThePlainOne(quiet, plain);
   }
+}
+
+// A client's late visit is listed while the quiet visits are found from the
+// store once more (the index of them made again, the quiet ones having come
+// back and been stored again meanwhile): its late requests still go on with
+// it, its requests in time order with its own visit, and every visit comes
+// out as where nothing is stored.
+TEST(VisitCollectionTest, TheQuietIndexMadeAgainWhileALateVisitIsListedLeavesItTheClients) {
+  const double start = 45418.0, minute = 1.0 / 1440;
+  auto minuteOf = [](int i) { return (i % 20) + 20 * ((i / 120) % 3); };
+  vVisitCollection quiet(kModule), plain(kModule);
+  quiet.storesSuperseded = true;
+  quiet.firstStoredVisits = 8;
+  int n = 0;
+  auto request = [&](int client, double at) {
+    ASSERT_TRUE(CountedAlike(quiet, plain, client, start + at * minute, 100 + n++ * 7));
+  };
+  for (int i = 0; i < 600; ++i) request(minuteOf(i), i);
+  // A client of the third group, stored quiet, back at the first hour: a
+  // late visit. Another goes on with its quiet visit: they all come back.
+  request(43, 40);
+  request(45, 350);
+  ASSERT_EQ(quiet.QuietCount(), 0u);
+  // On in time: stored quiet again, with no index of them.
+  for (int i = 600; i < 900; ++i) request(minuteOf(i), i);
+  ASSERT_GT(quiet.QuietCount(), 0u);
+  // The late client again, then a new client from far back, which makes the
+  // index of quiet visits, then the late client once more.
+  request(43, 42);
+  request(77, 100);
+  request(43, 44);
+  request(43, 46);
+  for (int i = 900; i < 960; ++i) request(minuteOf(i), i);
+  EXPECT_EQ(quiet.GetCount(), plain.GetCount());
+  ExpectTheVisitsOfThePlainOne(quiet, plain);
 }
 
 // The visits a store takes out of the list wait to be written, as many at a
