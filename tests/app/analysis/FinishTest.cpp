@@ -41,6 +41,21 @@ protected:
     return module->RunAnalysis(&lister, false);
   }
   vOneTimeIntervalInterest& Date(int i) { return *module->info.dates.itemPtrs.data[i]; }
+  // The module made anew with `options`; the old one goes first, since its
+  // parse helper is the global one until then.
+  void Remake(const RunOptions& options) {
+    module.reset();
+    module = std::make_unique<vAModule>(options);
+    LoadParserConfig(module->parseHelper, "");
+  }
+  // A run of one log by a module made anew that finishes a day once the
+  // counting has stayed away from it for `away` lines (0: as a run does).
+  int RunFinishingAfter(int away, const std::string& log) {
+    RunOptions options;
+    options.linesAwayToFinishDay = away;
+    Remake(options);
+    return Run({log});
+  }
   static int VisitsCounted(vIntCollection3* c) {
     int n = 0;
     for (int i = 0; i < c->stats.count; ++i) n += c->stats.data[i].visitors;
@@ -168,12 +183,7 @@ TEST_F(Finishing, ALineFromTheDayBeforeItsClientsVisitOpensAVisitOfItsOwn) {
   constexpr double kTenMinutes = 10.0 / 1440;
   for (const int away : {0, 1}) {
     SCOPED_TRACE(away ? "a day finished as soon as the counting leaves it" : "days finished as a run does");
-    RunOptions options;
-    options.linesAwayToFinishDay = away;
-    module.reset();
-    module = std::make_unique<vAModule>(options);
-    LoadParserConfig(module->parseHelper, "");
-    ASSERT_EQ(Run({log}), 0);
+    ASSERT_EQ(RunFinishingAfter(away, log), 0);
     ASSERT_GE(module->info.dates.count, 2);
     vOneTimeIntervalInterest& whole = module->info.wholeRange;
     EXPECT_EQ(whole.visitors->GetCount(), 2);
@@ -218,12 +228,7 @@ TEST_F(Finishing, LateLinesAlternatingBetweenTwoEarlierVisitsGoOnWithEach) {
   const std::string log = dir.Write("joined.log", text);
   for (const int away : {0, 1}) {
     SCOPED_TRACE(away ? "a day finished as soon as the counting leaves it" : "days finished as a run does");
-    RunOptions options;
-    options.linesAwayToFinishDay = away;
-    module.reset();
-    module = std::make_unique<vAModule>(options);
-    LoadParserConfig(module->parseHelper, "");
-    ASSERT_EQ(Run({log}), 0);
+    ASSERT_EQ(RunFinishingAfter(away, log), 0);
     vOneTimeIntervalInterest& whole = module->info.wholeRange;
     EXPECT_EQ(whole.visitors->GetCount(), 3);
     int entries = 0;
@@ -250,12 +255,7 @@ TEST_F(Finishing, AFirstLineBackFromBeforeAVisitOfAFinishedDayOpensAVisitOfItsOw
                       Line("2.2.2.2", "03/Oct/2023:10:00:00", "/x.html") +
                       Line("1.1.1.1", "02/Oct/2023:09:00:00", "/c.html") +
                       Line("1.1.1.1", "02/Oct/2023:10:10:00", "/d.html"));
-  RunOptions options;
-  options.linesAwayToFinishDay = 1;
-  module.reset();
-  module = std::make_unique<vAModule>(options);
-  LoadParserConfig(module->parseHelper, "");
-  ASSERT_EQ(Run({log}), 0);
+  ASSERT_EQ(RunFinishingAfter(1, log), 0);
   ASSERT_GE(module->info.dates.count, 2);
   EXPECT_EQ(Date(0).visitors->GetCount(), 2);
   EXPECT_EQ(Date(1).visitors->GetCount(), 1);
@@ -298,9 +298,7 @@ TEST_F(Finishing, DaysComeOutTheSameHoweverLongTheCountingStaysAwayBeforeFinishi
     SCOPED_TRACE(aways[k]);
     RunOptions options;
     options.linesAwayToFinishDay = aways[k];
-    module.reset();
-    module = std::make_unique<vAModule>(options);
-    LoadParserConfig(module->parseHelper, "");
+    Remake(options);
     ASSERT_EQ(Run({a, b}), 0);
     for (int d = 0; d < module->info.dates.count; ++d) EXPECT_TRUE(Date(d).finished) << d;
     std::string dump;
@@ -367,10 +365,7 @@ TEST_F(Finishing, ALargeIntervalFinishedOnSeveralThreadsComesOutTheSame) {
     options.firstStoredVisits = cases[wide].storedFrom;
     options.followedClosingWalk = cases[wide].followed;
     options.finishingPieces = cases[wide].pieces;
-    // The old module goes first: its parse helper is the global one until then.
-    module.reset();
-    module = std::make_unique<vAModule>(options);
-    LoadParserConfig(module->parseHelper, "");
+    Remake(options);
     ASSERT_EQ(Run({log}), 0);
     ASSERT_GT(module->info.wholeRange.visitors->GetCount(), 300);
     // The walk left every visit stored (reading one unpacks them all).
@@ -439,9 +434,7 @@ TEST_F(Finishing, OverlappingLogsComeOutTheSameWhateverVisitsAreStored) {
       RunOptions options;
       options.firstStoredVisits = stored ? 2 : 1 << 30;
       options.linesAwayToFinishDay = 1;
-      module.reset();
-      module = std::make_unique<vAModule>(options);
-      LoadParserConfig(module->parseHelper, "");
+      Remake(options);
       ASSERT_EQ(Run({a, b}), 0);
       DumpStatistics(module->info, dumps[stored]);
     }

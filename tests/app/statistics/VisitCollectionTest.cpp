@@ -1546,3 +1546,55 @@ TEST(VisitCollectionTest, StoredVisitsComeBackBitForBit) {
     EXPECT_EQ(Fields(got), Fields(want[size_t(i)])) << i;
   }
 }
+
+// Requests in time order of groups of clients that come and go, among them
+// requests from far back (new clients, clients of the groups, a few clients
+// whose late requests go on step by step), the quiet visits counted and some
+// waiting visits written now and then: whatever the mix, every request finds
+// the visit a collection that stores nothing finds, and every visit comes out
+// the same.
+TEST(VisitCollectionTest, MixedLateRequestsFindWhatAListThatStoresNothingFinds) {
+  const double start = 45418.0, minute = 1.0 / 1440;
+  auto minuteOf = [](int i) { return (i % 20) + 20 * ((i / 120) % 3); };
+  for (uint64_t seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE(seed);
+    vVisitCollection quiet(kModule), plain(kModule);
+    quiet.storesSuperseded = true;
+    quiet.firstStoredVisits = 8;
+    uint64_t state = seed * 0x9E3779B97F4A7C15ull;
+    const auto below = [&state](int n) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      return int(state % uint64_t(n));
+    };
+    int n = 0;
+    const auto request = [&](int client, int at) {
+      return CountedAlike(quiet, plain, client, start + at * minute, 100 + n++ * 7);
+    };
+    int now = 0;
+    int lateAt[8];
+    for (int& at : lateAt) at = below(200);
+    for (int step = 0; step < 1500; ++step) {
+      const int r = below(100);
+      if (r < 80) {
+        ASSERT_TRUE(request(minuteOf(now), now));
+        ++now;
+      } else if (r < 86) {
+        ASSERT_TRUE(request(below(60), below(std::max(1, now))));
+      } else if (r < 88) {
+        ASSERT_TRUE(request(60 + below(40), below(std::max(1, now))));
+      } else if (r < 96) {
+        const int c = below(8);
+        lateAt[c] += 1 + below(3);
+        ASSERT_TRUE(request(40 + c, lateAt[c]));
+      } else if (r < 98) {
+        quiet.StoreWaiting(size_t(below(5)));
+      } else {
+        quiet.QuietCount();
+      }
+    }
+    EXPECT_EQ(quiet.GetCount(), plain.GetCount());
+    ExpectTheVisitsOfThePlainOne(quiet, plain);
+  }
+}
