@@ -116,6 +116,8 @@ public:
   size_t QuietCount() const { return clients_.QuietCount(); }
   // The stored visits, those still waiting to be written included.
   int32_t StoredCount() const { return stored_ ? int32_t(stored_->at.size() + WaitingCount()) : 0; }
+  // The bytes the store holds, those of entries listed again included.
+  size_t StoredBytes() const { return stored_ ? stored_->bytes.size() : 0; }
   // The visits that storing took out of the list wait to be written into
   // the store, each freed once written: the writing, most of a store's
   // work, then need not hold up the counting. The counting thread writes
@@ -356,6 +358,8 @@ private:
     int64_t timeBaseSeconds = 0;
     bool timeBaseInSeconds = false;
     bool timeBased = false;
+    // Bytes of entries listed again, which no entry uses any more.
+    size_t unused = 0;
   };
   mutable std::unique_ptr<Stored> stored_;
   // The visits waiting to be written, from waitingFrom_ on, in the order of

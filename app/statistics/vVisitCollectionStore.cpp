@@ -625,7 +625,12 @@ void vVisitCollection::CompactStore() {
   Stored& s = *stored_;
   std::vector<uint32_t>& at = s.at;
   const size_t n = at.size();
-  if (n == 0) return;
+  s.unused = 0;
+  if (n == 0) {
+    s.bytes.cut(0);
+    s.bytes.shrink_to_fit();
+    return;
+  }
   // The entries in the order they lie: counted into stretches of the bytes
   // few entries long, then each stretch put in order.
   constexpr int kStretchBits = 8;
@@ -774,7 +779,10 @@ vOneVisit* vVisitCollection::ListStored(size_t k) const {
     return nullptr;
   }
   std::unique_ptr<vOneVisit> v = vOneVisit::Pooled(ofDay ? VisitPool::kRanges : VisitPool::kRun);
-  Load(k, *v);
+  size_t restAt = 0;
+  Load(k, *v, nullptr, &restAt);
+  const char* const entry = s.bytes.data() + s.at[k];
+  s.unused += size_t(EntryEnd(entry + restAt) - entry);
   // The store's last entry takes its place: no other entry moves.
   std::vector<uint32_t>& openedOf = s.Opened();
   const size_t last = s.at.size() - 1;
@@ -943,6 +951,9 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
     gone.SetSize(0);
   }
   ForgetLateUse();
+  // Entries listed again leave their bytes behind: once they are many, the
+  // store is written anew in the bytes its entries take.
+  if (stored_ && stored_->unused > stored_->bytes.size() / 4) CompactStore();
   if (gone.count == 0) return;
   aliveAtStore_ = visits.count;
   if (!stored_) stored_ = std::make_unique<Stored>();
@@ -1158,7 +1169,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   }
   vOneVisit scratch;
   // Bytes the walk leaves unused: figures padded, entries moved away.
-  size_t slack = 0;
+  size_t slack = stored_ ? stored_->unused : 0;
   // A later walk may meet another store, whose numbers stand for other
   // texts: the walk's own number tells them apart.
   static std::atomic<uint64_t> walks{0};
@@ -1230,6 +1241,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     stored_->opened = std::move(opened);
     stored_->openedInOrder = inOrderAfter;
     // Closing pads nearly every entry by the bytes of its open counts.
+    stored_->unused = slack;
     if (slack > stored_->bytes.size() / 32) CompactStore();
   }
   if (packAll) {

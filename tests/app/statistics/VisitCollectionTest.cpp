@@ -1598,3 +1598,43 @@ TEST(VisitCollectionTest, MixedLateRequestsFindWhatAListThatStoresNothingFinds) 
     ExpectTheVisitsOfThePlainOne(quiet, plain);
   }
 }
+
+// Late requests that go on with stored visits list them again, and the store
+// takes them back once it passes them unused; each time, the bytes they lay
+// in are left behind. Lines of many servers' logs joined one after another
+// do that to every visit again and again: the store is written anew once
+// such bytes are many, so it holds about what its entries take however
+// often that happens, and every visit comes out as where nothing is stored.
+TEST(VisitCollectionTest, VisitsListedAgainAndStoredAgainLeaveTheStoreNoLarger) {
+  const double start = 45418.0, minute = 1.0 / 1440;
+  vVisitCollection stored(kModule), plain(kModule);
+  stored.storesSuperseded = true;
+  stored.firstStoredVisits = 8;
+  constexpr int kClients = 40, kVisits = 12, kLogs = 16;
+  int n = 0;
+  // Each client's visits an hour apart; each log a second later than the one
+  // before, so every log's line goes on with the visit of its hour.
+  const auto log = [&](int round) {
+    for (int hour = 0; hour < kVisits; ++hour)
+      for (int client = 0; client < kClients; ++client)
+        ASSERT_TRUE(CountedAlike(stored, plain, client, start + (hour * 60 + client * 0.5) * minute + round / 86400.0,
+                                 100 + n++ * 7));
+  };
+  log(0);
+  stored.StoreSuperseded();
+  ASSERT_EQ(stored.StoredCount(), kClients * (kVisits - 1));
+  const size_t first = stored.StoredBytes();
+  for (int round = 1; round < kLogs; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_NO_FATAL_FAILURE(log(round));
+    // Once the store passed them unused, the visits listed again go back in.
+    stored.StoreSuperseded();
+    stored.StoreSuperseded();
+    EXPECT_EQ(stored.StoredCount(), kClients * (kVisits - 1));
+  }
+  EXPECT_EQ(stored.GetCount(), kClients * kVisits);
+  // Each visit holds a page more for every log; a store that kept every copy
+  // would be many times its first size.
+  EXPECT_LT(stored.StoredBytes(), 3 * first);
+  ExpectTheVisitsOfThePlainOne(stored, plain);
+}
