@@ -19,7 +19,12 @@
 //                                    (the program itself, `orvt NAME.prj upload`:
 //                                    analysis, report and delivery, on 2 and on
 //                                    all processors, a second program beside
-//                                    it with --before; see WholeRun.h)
+//                                    it with --before; see WholeRun.h; the
+//                                    kinds late4100, dayearly and their
+//                                    twins late4100-sorted, dayearly-sorted
+//                                    compare lines written late with the same
+//                                    lines sorted, e.g. --sizes 800000
+//                                    --kinds late4100,late4100-sorted)
 //
 // The generator's true figures are written beside the logs (truth.txt) and
 // each run prints its hits, so a gross counting fault shows here as well.
@@ -27,12 +32,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/analysis/vAModule.h"
@@ -129,6 +136,26 @@ RunResult Analyse(const std::vector<std::string>& files, const std::string& dump
   return r;
 }
 
+// A request of client 10.x.y.z (x, y, z the client number's bytes) on a day
+// of October 2023 at a second of that day, each client with a page and a
+// size of its own.
+void AppendBenchLine(int64_t client, int day, int64_t second, std::string& out) {
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "10.%d.%d.%d - - [%02d/Oct/2023:%02d:%02d:%02d +0000] \"GET /p%d.html HTTP/1.1\" 200 %d \"-\" "
+                "\"Mozilla/5.0 (X11; Linux x86_64; rv:125.0) Gecko/20100101 Firefox/125.0\"\n",
+                int(client >> 16 & 255), int(client >> 8 & 255), int(client & 255), day, int(second / 3600),
+                int(second / 60 % 60), int(second % 60), int(client % 50), int(1000 + client % 500));
+  out += line;
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return std::fclose(out) == 0 && ok;
+}
+
 // Lines whose times switch between two days at every line, each from a new
 // client, as two servers' logs joined unsorted around midnight give them:
 // 2 Oct 2023 from 23:00 and 3 Oct from 00:30, three lines a second each.
@@ -139,14 +166,7 @@ bool WriteAlternating(const std::string& path, int64_t lines, bool sorted) {
   const auto write = [&text](int64_t i) {
     const bool second = i % 2 != 0;
     const int64_t seconds = 23 * 3600 + (second ? 5400 : 0) + (i / 2) / 3;
-    const int64_t day = 2 + seconds / 86400, of = seconds % 86400;
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "10.%d.%d.%d - - [%02d/Oct/2023:%02d:%02d:%02d +0000] \"GET /p%d.html HTTP/1.1\" 200 %d \"-\" "
-                  "\"Mozilla/5.0 (X11; Linux x86_64; rv:125.0) Gecko/20100101 Firefox/125.0\"\n",
-                  int(i >> 16 & 255), int(i >> 8 & 255), int(i & 255), int(day), int(of / 3600), int(of / 60 % 60),
-                  int(of % 60), int(i % 50), int(1000 + i % 500));
-    text += line;
+    AppendBenchLine(i, int(2 + seconds / 86400), seconds % 86400, text);
   };
   if (sorted) {
     for (int64_t i = 0; i < lines; i += 2) write(i);
@@ -154,10 +174,43 @@ bool WriteAlternating(const std::string& path, int64_t lines, bool sorted) {
   } else {
     for (int64_t i = 0; i < lines; ++i) write(i);
   }
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return false;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  return std::fclose(out) == 0 && ok;
+  return WriteText(path, text);
+}
+
+// N new clients on 2 Oct 2023 (N half the lines), then N on 3 Oct among
+// which every 4,100th line is a new client of 2 Oct, stamped a day before
+// the line it stands among: a line that comes back to a day the counting
+// has finished meanwhile. Sorted, the same lines in time order.
+bool WriteLateEvery4100(const std::string& path, int64_t lines, bool sorted) {
+  const int64_t n = std::max<int64_t>(1, lines / 2);
+  // Line i of each day at the same share of its day.
+  const auto secondOf = [n](int64_t i) { return i * 86400 / n; };
+  constexpr int64_t kEvery = 4100;
+  const auto late = [](int64_t i) { return i % kEvery == kEvery - 1; };
+  std::string text;
+  text.reserve(size_t(2 * n) * 160);
+  if (sorted) {
+    // The late lines' times lie among the first day's by their seconds.
+    std::vector<std::pair<int64_t, int64_t>> firstDay;  // second, client
+    firstDay.reserve(size_t(n + n / kEvery + 1));
+    for (int64_t i = 0; i < n; ++i) firstDay.emplace_back(secondOf(i), i);
+    for (int64_t i = 0; i < n; ++i)
+      if (late(i)) firstDay.emplace_back(secondOf(i), n + i);
+    std::stable_sort(firstDay.begin(), firstDay.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [second, client] : firstDay) AppendBenchLine(client, 2, second, text);
+    for (int64_t i = 0; i < n; ++i)
+      if (!late(i)) AppendBenchLine(n + i, 3, secondOf(i), text);
+  } else {
+    for (int64_t i = 0; i < n; ++i) AppendBenchLine(i, 2, secondOf(i), text);
+    for (int64_t i = 0; i < n; ++i) AppendBenchLine(n + i, late(i) ? 2 : 3, secondOf(i), text);
+  }
+  return WriteText(path, text);
+}
+
+// Whether the whole run asks for a kind.
+bool Asks(const wholerun::Settings& s, const std::string& kind) {
+  return std::find(s.kinds.begin(), s.kinds.end(), kind) != s.kinds.end();
 }
 
 // The counting of lines that switch days should cost about what the same
@@ -302,6 +355,19 @@ int main(int argc, char** argv) {
                      const int clients = wholerun::GrowingClients(o.clients, lines);
                      testsupport::LogGenerator grown(testsupport::SizedLog(lines, clients, o.days, 1));
                      ok = grown.WriteApache(folder + "/access_growing.log");
+                   }
+                   for (const bool sorted : {false, true}) {
+                     const std::string kind = sorted ? "late4100-sorted" : "late4100";
+                     if (ok && Asks(o.whole, kind))
+                       ok = WriteLateEvery4100(folder + "/" + wholerun::LogOfKind(kind), lines, sorted);
+                   }
+                   for (const bool sorted : {false, true}) {
+                     const std::string kind = sorted ? "dayearly-sorted" : "dayearly";
+                     if (!ok || !Asks(o.whole, kind)) continue;
+                     testsupport::LogGenSettings early = testsupport::SizedLog(lines, o.clients, o.days, 1);
+                     early.dayEarlyEvery = 5000;
+                     early.timeOrdered = sorted;
+                     ok = testsupport::LogGenerator(early).WriteApache(folder + "/" + wholerun::LogOfKind(kind));
                    }
                    // The truth last: a folder that holds it holds every log.
                    testsupport::LogGenerator gen(testsupport::SizedLog(lines, o.clients, o.days, 1));

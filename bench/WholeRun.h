@@ -11,8 +11,14 @@
 // counted. "growing" counts robots too, over a plain log whose clients grow
 // with its lines (as many for every million lines as the other logs have in
 // all), so the memory a further million lines takes shows as a site that
-// grows would see it. A second program (`before`, an older build say) runs
-// every case right after the first one, in the same rounds.
+// grows would see it. Two kinds come with a twin of the same lines sorted,
+// and their rows are compared with the twin's: "late4100" is N new clients
+// on one day, then N on the next among which every 4,100th line is a new
+// client of the day before (N half the lines), and "dayearly" the plain log
+// with one line in 5,000 stamped a day before its time; "late4100-sorted"
+// and "dayearly-sorted" are their twins. A second program (`before`, an
+// older build say) runs every case right after the first one, in the same
+// rounds.
 //
 // Printed per case: lines per second (lines over wall time), wall seconds,
 // CPU seconds (user and system, every thread) and peak memory (the largest
@@ -148,7 +154,18 @@ inline const char* LogOfKind(const std::string& kind) {
   if (kind == "gzip") return "access.log.gz";
   if (kind == "w3c") return "u_ex.log";
   if (kind == "growing") return "access_growing.log";
+  if (kind == "late4100") return "late_every_4100.log";
+  if (kind == "late4100-sorted") return "late_every_4100_sorted.log";
+  if (kind == "dayearly") return "access_day_early.log";
+  if (kind == "dayearly-sorted") return "access_day_early_sorted.log";
   return "access.log";
+}
+
+// The kind whose lines a kind holds sorted, or empty.
+inline std::string UnsortedTwinOf(const std::string& kind) {
+  const std::string suffix = "-sorted";
+  if (kind.size() <= suffix.size() || kind.compare(kind.size() - suffix.size(), suffix.size(), suffix) != 0) return {};
+  return kind.substr(0, kind.size() - suffix.size());
 }
 
 // Whether a kind of run counts robots; every other leaves them out.
@@ -237,9 +254,32 @@ inline void PrintPeakGrowth(const std::vector<Case>& cases) {
   }
 }
 
+// The wall and CPU time of each kind's run over those of its twin of the same
+// lines sorted, for every size, processor count and program.
+inline void PrintSortedTwins(const std::vector<Case>& cases) {
+  bool header = false;
+  for (const Case& sorted : cases) {
+    const std::string kind = UnsortedTwinOf(sorted.kind);
+    if (kind.empty() || sorted.wall.empty()) continue;
+    for (const Case& c : cases) {
+      if (c.kind != kind || c.lines != sorted.lines || c.cpus != sorted.cpus || c.program != sorted.program ||
+          c.wall.empty())
+        continue;
+      if (!header)
+        std::printf("\nagainst the same lines sorted\n%10s %5s %-16s %-7s %9s %9s\n", "lines", "cpus", "run", "program",
+                    "wall", "CPU");
+      header = true;
+      const std::string cpus = c.cpus == 0 ? "all" : std::to_string(c.cpus);
+      std::printf("%10lld %5s %-16s %-7s %8.2fx %8.2fx\n", (long long)c.lines, cpus.c_str(), c.kind.c_str(),
+                  c.program.c_str(), Median(c.wall) / Median(sorted.wall), Median(c.cpu) / Median(sorted.cpu));
+    }
+  }
+}
+
 // `generate` writes the four logs of a size into a folder (access.log,
 // access.log.gz, u_ex.log, and access_growing.log with clients growing with
-// the lines) and truth.txt; false on failure.
+// the lines), the twins' logs of the kinds asked for, and truth.txt; false
+// on failure.
 template <class Generate>
 int Run(const Settings& o, Generate generate) {
   namespace fs = std::filesystem;
@@ -358,6 +398,7 @@ int Run(const Settings& o, Generate generate) {
   }
   if (webalizer.empty()) std::printf("(webalizer is not installed: no side-by-side figure)\n");
   PrintPeakGrowth(cases);
+  PrintSortedTwins(cases);
   if (ownDir && !o.keep) fs::remove_all(dir);
   return failures ? 1 : 0;
 }

@@ -83,10 +83,11 @@ public:
   bool UseSpareTimeSecondStage();
   void Finish();
 
-  // Waits for the day being finished aside; throws what failed it. Once the
-  // run is stopped, the days the counting left are finished here too: a
-  // stopped run keeps the days it moved past finished.
-  void WaitForDayFinish();
+  // Settles the finishing of days: waits for the day being finished aside
+  // (throwing what failed it), and once the run is stopped finishes the
+  // days the counting left as well, so a stopped run keeps the days it
+  // moved past finished.
+  void SettleDayFinishing();
   // Whether the visit being opened fails as if memory ran out
   // (RunOptions::failVisitOpening); any thread.
   bool FailsVisitOpening();
@@ -152,30 +153,40 @@ private:
   // from it for some lines (linesAwayToFinish_): lines that go back and
   // forth between days (logs joined unsorted, lines written late around
   // midnight) would otherwise finish the day and open it again in full at
-  // every switch. The days left and not finished yet, in the order they
-  // were left, each with the count of days entered (a line each) before
-  // the line that left it.
+  // every switch. A day the counting came back to after finishing it waits
+  // as many lines as it holds, and at least as long (unless the run's
+  // options choose the lines): opening a day again and finishing it once
+  // more cost about what its lines cost, so they are made at most once for
+  // every as many lines counted elsewhere, however often late lines come
+  // back to it. The days left and not finished yet,
+  // in the order they were left, each with the count of lines at which it
+  // is due.
   static constexpr uint64_t kLinesAwayToFinish = 4096;
   uint64_t linesAwayToFinish_ = kLinesAwayToFinish;
+  // Set when the run's options chose the lines: then every day waits as many.
+  bool linesAwayChosen_ = false;
   struct LeftDay {
     vOneTimeIntervalInterest* day;
-    uint64_t leftAt;
+    uint64_t due;
   };
   std::vector<LeftDay> leftDays_;
-  uint64_t daysEntered_ = 0;
-  // When the first of them is due; never while there are none.
+  // The lines the counting of days took, each going to a day or to none.
+  uint64_t linesIntoDays_ = 0;
+  // The days the counting came back to after finishing them, by position.
+  std::vector<bool> reopenedDays_;
+  // How long the counting stays away from the day before finishing it.
+  uint64_t LinesAwayToFinish(const vOneTimeIntervalInterest* day) const;
+  // The earliest due of the days left; never while there are none.
   static constexpr uint64_t kNoneDue = std::numeric_limits<uint64_t>::max();
   uint64_t nextLeftDue_ = kNoneDue;
   // The counting goes on in another day (or in none).
   void SwitchDay(vOneTimeIntervalInterest* day);
   // nextLeftDue_ for the days left now.
-  void SettleNextLeftDue() {
-    nextLeftDue_ = leftDays_.empty() ? kNoneDue : leftDays_.front().leftAt + linesAwayToFinish_;
-  }
+  void SettleNextLeftDue();
   // The days left that are due, or all of them, finished aside.
   void FinishDaysLeft(bool all);
   void ForgetDaysLeft();
-  // WaitForDayFinish without finishing what a stop leaves.
+  // SettleDayFinishing without finishing what a stop leaves.
   void WaitForFinisher();
   // Kept from day to day and for the days still open at the end.
   KeptThread dayFinisher_;
@@ -202,6 +213,8 @@ private:
   // The counting goes on in `day` (null: in none): the day it leaves is
   // finished aside, a finished one opened again. False without a day.
   bool EnterDay(vOneTimeIntervalInterest* day);
+  // A finished day the counting came back to, opened again.
+  void ReopenDay(vOneTimeIntervalInterest* day);
   // `found`: the whole range's rows of the record, when this thread counted them.
   void CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,
                 RangeRows* found);

@@ -43,7 +43,9 @@ struct RunOptions {
   // as if memory ran out; 0: none does.
   int failVisitOpening = 0;
   // A day the counting left is finished once this many lines went to other
-  // days (or to none) meanwhile; 0: the usual number.
+  // days (or to none) meanwhile, whether the counting came back to it after
+  // finishing it or not; 0: the usual rule (a few thousand lines, and for a
+  // day the counting came back to, as many as the day holds).
   int linesAwayToFinishDay = 0;
 
   // The parse helper: configuration files changed less than this long before

@@ -16,9 +16,10 @@ void UpdateVisitOfPage(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_
 
 // The steps of a visit that are not its usual next request.
 namespace visit_counting_detail {
-// A new visit of the client, opened and linked.
+// A new visit of the client, opened and linked; `late` when the request came
+// before the client's newest visit (vVisitCollection::Found::late).
 vOneVisit* OpenVisitOfPage(vVisitCollection* visits, uint32_t address, int16_t clientKey, int64_t bytes,
-                           const vOptStr* uri, bool isPage, double time);
+                           const vOptStr* uri, bool isPage, double time, bool late = false);
 // A request to a visit closed for good or quiet beyond the time-out: the
 // visit closes, and the request starts the client's next one.
 void RenewVisit(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes, double time);
@@ -53,8 +54,10 @@ inline void UpdateVisitWithin(vOneVisit* visit, const vOptStr* uri, bool isPage,
 inline vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int16_t clientKey, int64_t bytes,
                                         const vOptStr* uri, bool isPage, double time, double timeout) {
   if (!visits) return nullptr;
-  vOneVisit* open = visits->FindActiveVisit(address, clientKey, nullptr, time, timeout);
-  if (!open) return visit_counting_detail::OpenVisitOfPage(visits, address, clientKey, bytes, uri, isPage, time);
+  const vVisitCollection::Found found = visits->Look(address, clientKey, time, timeout);
+  vOneVisit* const open = found.visit;
+  if (!open)
+    return visit_counting_detail::OpenVisitOfPage(visits, address, clientKey, bytes, uri, isPage, time, found.late);
   UpdateVisitWithin(open, uri, isPage, bytes, time,
                     open->owner == visits ? timeout : visit_counting_detail::TimeoutOf(open));
   return open;

@@ -158,7 +158,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   filter.UpdateMasks();
   // A stop signal that came before the run still stops it.
   stopRequested = StopSignalCaught() ? 1 : 0;
-  counting_->WaitForDayFinish();
+  counting_->SettleDayFinishing();
   const auto clearStatistics = [this] {
     info.Clear();
     finishCountries.Clear();
@@ -233,7 +233,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
     // The span found, or the records read, differ from what the parsing
     // took: everything again, with them, as the run would have parsed
     // knowing them.
-    counting_->WaitForDayFinish();
+    counting_->SettleDayFinishing();
     clearStatistics();
     size_t month = 0;
     for (auto* node = info.months.first; node && month < monthYears.size(); node = node->next)

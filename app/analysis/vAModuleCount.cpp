@@ -968,17 +968,37 @@ void CountingRun::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_
 
 // Put in place: it runs for every line.
 [[gnu::always_inline]] inline bool CountingRun::EnterDay(vOneTimeIntervalInterest* day) {
-  ++daysEntered_;
+  ++linesIntoDays_;
   if (day != info.curDate) [[unlikely]]
     SwitchDay(day);
-  else if (daysEntered_ >= nextLeftDue_) [[unlikely]]
+  else if (linesIntoDays_ >= nextLeftDue_) [[unlikely]]
     FinishDaysLeft(false);
   if (!day) return false;
   if (day == finishingDay_) WaitForFinisher();
   // Lines written late and files whose spans overlap come back to a day
   // already finished: it opens again as it was and is finished once more.
-  if (day->finished) ReopenInterval(day);
+  if (day->finished) [[unlikely]]
+    ReopenDay(day);
   return true;
+}
+
+void CountingRun::ReopenDay(vOneTimeIntervalInterest* day) {
+  const size_t at = size_t(day->periodIndex);
+  if (at >= reopenedDays_.size()) reopenedDays_.resize(at + 1);
+  reopenedDays_[at] = true;
+  ReopenInterval(day);
+}
+
+uint64_t CountingRun::LinesAwayToFinish(const vOneTimeIntervalInterest* day) const {
+  const size_t at = size_t(day->periodIndex);
+  if (!linesAwayChosen_ && at < reopenedDays_.size() && reopenedDays_[at] && day->hits)
+    return std::max(linesAwayToFinish_, uint64_t(day->hits->total));
+  return linesAwayToFinish_;
+}
+
+void CountingRun::SettleNextLeftDue() {
+  nextLeftDue_ = kNoneDue;
+  for (const LeftDay& left : leftDays_) nextLeftDue_ = std::min(nextLeftDue_, left.due);
 }
 
 void CountingRun::SwitchDay(vOneTimeIntervalInterest* day) {
@@ -987,8 +1007,8 @@ void CountingRun::SwitchDay(vOneTimeIntervalInterest* day) {
       FinishDayAside(left);
     } else {
       // The line that leaves it is the first away from it.
-      leftDays_.push_back(LeftDay{left, daysEntered_ - 1});
-      if (leftDays_.size() == 1) SettleNextLeftDue();
+      leftDays_.push_back(LeftDay{left, linesIntoDays_ - 1 + LinesAwayToFinish(left)});
+      nextLeftDue_ = std::min(nextLeftDue_, leftDays_.back().due);
     }
   }
   info.curDate = day;
@@ -1000,7 +1020,7 @@ void CountingRun::SwitchDay(vOneTimeIntervalInterest* day) {
       SettleNextLeftDue();
     }
   }
-  if (daysEntered_ >= nextLeftDue_) FinishDaysLeft(false);
+  if (linesIntoDays_ >= nextLeftDue_) FinishDaysLeft(false);
 }
 
 void CountingRun::CountDay(vFieldProvider* record, vOneTimeIntervalInterest* day, int64_t traffic, HitKeys& keys,

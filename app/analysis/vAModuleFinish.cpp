@@ -930,7 +930,7 @@ void CountingRun::WaitForFinisher() {
   if (std::exception_ptr failure = std::exchange(dayFinishFailure_, nullptr)) std::rethrow_exception(failure);
 }
 
-void CountingRun::WaitForDayFinish() {
+void CountingRun::SettleDayFinishing() {
   WaitForFinisher();
   if (module_.stopRequested && !leftDays_.empty()) {
     FinishDaysLeft(true);
@@ -939,11 +939,16 @@ void CountingRun::WaitForDayFinish() {
 }
 
 void CountingRun::FinishDaysLeft(bool all) {
-  // Left in order, so the days due come first; each is taken off the list
-  // before its finishing starts, which may throw.
-  while (!leftDays_.empty() && (all || daysEntered_ - leftDays_.front().leftAt >= linesAwayToFinish_)) {
-    vOneTimeIntervalInterest* const day = leftDays_.front().day;
-    leftDays_.erase(leftDays_.begin());
+  // In the order they were left, so of the days due the one left first goes
+  // first; each is taken off the list before its finishing starts, which
+  // may throw.
+  for (size_t i = 0; i < leftDays_.size();) {
+    if (!all && leftDays_[i].due > linesIntoDays_) {
+      ++i;
+      continue;
+    }
+    vOneTimeIntervalInterest* const day = leftDays_[i].day;
+    leftDays_.erase(leftDays_.begin() + std::ptrdiff_t(i));
     SettleNextLeftDue();
     FinishDayAside(day);
   }
@@ -951,12 +956,13 @@ void CountingRun::FinishDaysLeft(bool all) {
 
 void CountingRun::ForgetDaysLeft() {
   std::vector<LeftDay>().swap(leftDays_);
+  std::vector<bool>().swap(reopenedDays_);
   SettleNextLeftDue();
-  daysEntered_ = 0;
+  linesIntoDays_ = 0;
 }
 
 void CountingRun::Finish() {
-  WaitForDayFinish();
+  SettleDayFinishing();
   // Every day still open is finished below, those left behind included.
   ForgetDaysLeft();
   // The numbers of the periods' addresses serve only the counting of lines:
@@ -989,7 +995,7 @@ void CountingRun::Finish() {
       } joiner{dayFinisher_};
       FinishInterval(&info.wholeRange);
     }
-    WaitForDayFinish();
+    SettleDayFinishing();
   }
   // Whatever is finished already is passed over.
   FinishStatistics(&info);

@@ -287,7 +287,7 @@ private:
   // The final pass, unless the run was stopped.
   void FinishStatistics() {
     ShellProgress(Tr("Sorting data..."), 95);
-    module_.counting_->WaitForDayFinish();
+    module_.counting_->SettleDayFinishing();
     if (!module_.stopRequested) module_.Finish();
     ShellProgress(Tr("Finished."), 100);
   }

@@ -128,7 +128,8 @@ vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int
 }
 
 vOneVisit* visit_counting_detail::OpenVisitOfPage(vVisitCollection* visits, uint32_t address, int16_t clientKey,
-                                                  int64_t bytes, const vOptStr* uri, bool isPage, double time) {
+                                                  int64_t bytes, const vOptStr* uri, bool isPage, double time,
+                                                  bool late) {
   std::unique_ptr<vOneVisit> visit;
   try {
     if (visits->module && visits->module->FailsVisitOpening()) [[unlikely]]
@@ -152,7 +153,7 @@ vOneVisit* visit_counting_detail::OpenVisitOfPage(vVisitCollection* visits, uint
     // when the link cannot be made, and emptying the list frees a linked one.
     vOneVisit* linked = visit.release();
     visits->visits.Add(linked);
-    visits->VisitOpened(*linked);
+    visits->VisitOpened(*linked, late);
     return linked;
   } catch (const std::bad_alloc&) {
     visit.reset();

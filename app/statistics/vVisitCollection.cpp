@@ -18,9 +18,9 @@ constexpr double kDefaultMaxSessionTime = 1.0 / 48;
 vVisitCollection::vVisitCollection(vAModule* owner) : vCustomCollection(owner) {
   visits.onAdd = [this](vOneVisit* v) {
     v->opened = nextOpened_++;
-    if (!newestStale) notKeyedYet.push_back(v);
+    clients_.Added(v);
   };
-  visits.onRemove = [this](vOneVisit*) { newestStale = true; };
+  visits.onRemove = [this](vOneVisit*) { clients_.Stale(); };
 }
 
 vVisitCollection::~vVisitCollection() = default;
@@ -71,9 +71,10 @@ void vVisitCollection::ZeroTotals() {
 }
 
 void vVisitCollection::Clear() {
-  ForgetQuiet();
-  ForgetLate();
-  lateAsked_ = kNoClient;
+  clients_.Forget();
+  std::vector<uint64_t>().swap(lateBits_);
+  ForgetLateUse();
+  listUnordered_ = false;
   stored_.reset();
   waiting_.clear();
   waitingFrom_ = 0;
@@ -96,6 +97,7 @@ vCustomCollection* vVisitCollection::CreateInstance() {
 void vVisitCollection::DeleteItems(int first, int last) {
   if (last < first) return;
   Unpack();
+  OrderList();
   visits.DeleteRange(first, last);
 }
 
@@ -145,6 +147,7 @@ AnsiString vVisitCollection::GetItemInfo(int position) {
 
 vOneVisit* vVisitCollection::FindByAddress(uint32_t address, int* outPosition) const {
   Unpack();
+  OrderList();
   const vArray<vOneVisit*>& index = visits.itemPtrs;
   for (int i = index.count - 1; i >= 0; --i) {
     if (index.data[i]->ip == address) {
@@ -160,103 +163,29 @@ double vVisitCollection::MaxSessionTime() const {
   return globalParseHelper ? globalParseHelper->GetMaxSessionTime(module) : kDefaultMaxSessionTime;
 }
 
-void vVisitCollection::MarkSuperseded(uint32_t opened) const {
-  if (SetOpenedBit(supersededBits_, opened)) ++supersededCount_;
-}
-
-void vVisitCollection::ForgetLate() {
-  lateOfClient_ = FlatIndex<vOneVisit*>();
-  std::vector<uint64_t>().swap(lateBits_);
-}
-
-void vVisitCollection::File(vOneVisit* v) const {
-  const uint64_t client = ClientOf(v->ip, v->clientKey);
-  filedSum_ ^= FiledMix(client, v);
-  if (IsLateNumber(v->opened)) [[unlikely]] {
-    // The late visit it follows is no client's any more; the newest stays.
-    vOneVisit* const before = lateOfClient_.Exchange(client, v);
-    if (before && before != v) MarkSuperseded(before->opened);
-    return;
-  }
-  uint32_t opened;
-  if (MayHaveQuiet() && v->opened < stored_->openedEnd) {
-    // v may be older than a stored quiet visit of its client (the list
-    // filed again): then that one is the client's newest.
-    IndexQuiet();
-    QuietVisit* const quiet = quietOfClient_.Find(client);
-    if (quiet && quiet->entry && OpenedOfEntry(quiet->entry - 1) > v->opened) {
-      opened = v->opened;
-    } else {
-      SupersedeQuiet(quiet);
-      vOneVisit* const before = newestOfClient.Exchange(client, v);
-      if (!before || before == v) return;
-      opened = before->opened;
-    }
-  } else {
-    // v is later than every stored visit. A client the index holds has no
-    // stored quiet visit (storing one takes its client out of the index),
-    // so only a client it lacks is looked for among the quiet ones: a visit
-    // of it supersedes the quiet one, which the store keeps.
-    vOneVisit* const before = newestOfClient.Exchange(client, v);
-    if (!before && quietCount_) SupersedeQuiet(quietOfClient_.Find(client));
-    if (!before || before == v) return;
-    // It stays filed under the same key: the sum holds it still.
-    opened = before->opened;
-  }
-  MarkSuperseded(opened);
-}
-
-void vVisitCollection::RebuildNewestOfClient() const {
-  newestOfClient.Clear();
-  lateOfClient_.Clear();
-  notKeyedYet.clear();
-  supersededBits_.clear();
-  supersededCount_ = 0;
-  filedSum_ = 0;
-  lastClient_ = kNoClient;
-  for (auto* node = visits.first; node; node = node->next) File(node->item);
-  newestStale = false;
-}
-
-void vVisitCollection::KeyNewVisits() const {
-  if (notKeyedYet.empty()) return;
-  // In the order they were added, so the newest of a client wins.
-  for (vOneVisit* v : notKeyedYet) File(v);
-  // The last one filed is its client's answer now (unless a quiet visit of
-  // its client is later still, or it is late).
-  vOneVisit* const last = notKeyedYet.back();
-  lastClient_ = ClientOf(last->ip, last->clientKey);
-  lastVisit_ = last;
-  if (quietCount_ || !lateBits_.empty()) {
-    vOneVisit* const* at = newestOfClient.Find(lastClient_);
-    if (!at || *at != last) lastClient_ = kNoClient;
-  }
-  notKeyedYet.clear();
-}
-
-vOneVisit* vVisitCollection::FindActiveVisitFully(uint32_t address, int16_t clientKey, int* outPosition, double time,
-                                                  double timeout) const {
+vVisitCollection::Found vVisitCollection::LookFully(uint32_t address, int16_t clientKey, int* outPosition,
+                                                     double time, double timeout) const {
   if (outPosition) *outPosition = -1;
   // Stored superseded visits are no client's newest.
   if (IsPacked()) Unpack();
-  if (newestStale)
-    RebuildNewestOfClient();
-  else if (!notKeyedYet.empty())
-    KeyNewVisits();
-  const uint64_t client = ClientOf(address, clientKey);
-  vOneVisit* const* at = newestOfClient.Find(client);
+  if (clients_.IsStale())
+    clients_.Rebuild();
+  else
+    clients_.KeyNewVisits();
+  const uint64_t client = VisitClients::ClientOf(address, clientKey);
+  vOneVisit* const* at = clients_.newest_.Find(client);
   // A visit whose address or client was changed after it was added is filed
   // under its old key; the list is the truth, so look again from it.
-  if (at && ClientOf((*at)->ip, (*at)->clientKey) != client) {
-    RebuildNewestOfClient();
-    at = newestOfClient.Find(client);
+  if (at && VisitClients::ClientOf((*at)->ip, (*at)->clientKey) != client) {
+    clients_.Rebuild();
+    at = clients_.newest_.Find(client);
   }
-  if (!at) return FindQuiet(address, clientKey, outPosition, time, timeout);
+  if (!at) return LookQuiet(address, clientKey, outPosition, time, timeout);
   vOneVisit* v = *at;
-  if (time - timeout > v->lastTime) return nullptr;
-  if (Predates(*v, time, timeout)) return FindLate(client, outPosition, time, timeout);
+  if (time - timeout > v->lastTime) return Found{};
+  if (Predates(*v, time, timeout)) return LookEarlier(client, outPosition, time, timeout);
   if (outPosition) *outPosition = PositionOf(v);
-  return v;
+  return Found{v, false};
 }
 
 int vVisitCollection::PositionOf(const vOneVisit* v) const {
@@ -266,23 +195,16 @@ int vVisitCollection::PositionOf(const vOneVisit* v) const {
   return -1;
 }
 
-vOneVisit* vVisitCollection::FindLate(uint64_t client, int* outPosition, double time, double timeout) const {
+vVisitCollection::Found vVisitCollection::LookEarlier(uint64_t client, int* outPosition, double time,
+                                                       double timeout) const {
   if (outPosition) *outPosition = -1;
-  vOneVisit* const* at = lateOfClient_.Find(client);
-  // As for the newest: a visit given another client after it was filed is
-  // looked for again from the list.
-  if (at && ClientOf((*at)->ip, (*at)->clientKey) != client) {
-    RebuildNewestOfClient();
-    at = lateOfClient_.Find(client);
-  }
-  vOneVisit* const v = at ? *at : nullptr;
-  if (v && !(time - timeout > v->lastTime) && !Predates(*v, time, timeout)) {
-    if (outPosition) *outPosition = PositionOf(v);
-    return v;
-  }
-  lateAsked_ = client;
-  lateAskedAt_ = time;
-  return nullptr;
+  uintptr_t where = 0;
+  if (clients_.FindEarlier(client, time, timeout, &where) == VisitClients::kNone) return Found{nullptr, true};
+  vOneVisit* const v = VisitClients::IsStoredPlace(where) ? ListStored(VisitClients::EntryOfPlace(where))
+                                                          : reinterpret_cast<vOneVisit*>(where);
+  UseLate(v->opened);
+  if (outPosition) *outPosition = PositionOf(v);
+  return Found{v, true};
 }
 
 void vVisitCollection::CalcTotals() {

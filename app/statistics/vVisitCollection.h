@@ -21,6 +21,7 @@
 #include "QolnLib/speed/StoreBytes.h"
 #include "QolnLib/speed/StoreRun.h"
 #include "app/statistics/PathPieces.h"
+#include "app/statistics/VisitClients.h"
 #include "app/statistics/vCustomCollection.h"
 #include "app/statistics/vOneVisit.h"
 #include "app/statistics/vSpendCollector.h"
@@ -70,6 +71,7 @@ public:
   // The visit at an index position, or null outside 0..GetCount()-1.
   vOneVisit* Visit(int position) const {
     if (stored_) Unpack();
+    OrderList();
     return position >= 0 && position < visits.itemPtrs.count ? visits.itemPtrs.data[position] : nullptr;
   }
 
@@ -103,17 +105,19 @@ public:
   // A date's collection (which stores superseded visits too): its visits go
   // when the day is finished, the whole range's at the end of the run.
   bool ofDay = false;
-  // After the counting linked `visit`, newly opened here. A visit opened
-  // because the search just made found the request too early for its
-  // client's visits is the client's late visit.
-  void VisitOpened(const vOneVisit& visit);
+  // After the counting linked `visit`, newly opened here; `late` when the
+  // search just made found the request before its client's newest visit
+  // (Found::late): the visit is then never that client's newest.
+  void VisitOpened(const vOneVisit& visit, bool late = false);
   // Stores the superseded visits there are, written at once.
   void StoreSuperseded();
   // Clients whose newest visit is stored quiet (found from the store while
   // no index of them is kept).
-  size_t QuietCount() const;
+  size_t QuietCount() const { return clients_.QuietCount(); }
   // The stored visits, those still waiting to be written included.
   int32_t StoredCount() const { return stored_ ? int32_t(stored_->at.size() + WaitingCount()) : 0; }
+  // The bytes the store holds, those of entries listed again included.
+  size_t StoredBytes() const { return stored_ ? stored_->bytes.size() : 0; }
   // The visits that storing took out of the list wait to be written into
   // the store, each freed once written: the writing, most of a store's
   // work, then need not hold up the counting. The counting thread writes
@@ -205,42 +209,44 @@ public:
   //
   // A request that comes before the newest visit's first time by more than
   // the time-out (a line written late, logs joined out of order) does not
-  // stretch that visit back over the pause: it goes on with the client's
-  // late visit, the one such requests used last, when it lies within the
-  // time-out of that one, and finds none otherwise. The visit then opened
-  // for it (VisitOpened) is the client's late visit from then on, never its
-  // newest, so the client's later requests still go on with their own.
+  // stretch that visit back over the pause: it goes on with the earlier
+  // visit of the client whose time-out it falls within, the one opened last
+  // when two do, whether that visit is listed or stored (a stored one is
+  // listed again), and finds none otherwise. The visit then opened for it
+  // is late (VisitOpened): never its client's newest, so the client's later
+  // requests still go on with their own.
   vOneVisit* FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time) const {
     return FindActiveVisit(address, clientKey, outPosition, time, MaxSessionTime());
   }
-  // The same with the visit time-out (MaxSessionTime) given. Asked for every
-  // line: the usual case (an index that holds every visit's key) is answered
-  // here, the rest by FindActiveVisitFully.
+  // The same with the visit time-out (MaxSessionTime) given.
   vOneVisit* FindActiveVisit(uint32_t address, int16_t clientKey, int* outPosition, double time,
                              double timeout) const {
-    if (outPosition || newestStale || IsPacked())
-      return FindActiveVisitFully(address, clientKey, outPosition, time, timeout);
-    if (!notKeyedYet.empty()) KeyNewVisits();
-    const uint64_t client = ClientOf(address, clientKey);
-    // Many lines come from the client of the line before: its newest visit
-    // is still the index's answer unless something was filed since.
-    vOneVisit* v = lastVisit_;
-    if (client != lastClient_) {
-      vOneVisit* const* at = newestOfClient.Find(client);
-      if (!at) return MayHaveQuiet() ? FindQuiet(address, clientKey, nullptr, time, timeout) : nullptr;
-      v = *at;
-      lastClient_ = client;
-      lastVisit_ = v;
-    }
-    if (ClientOf(v->ip, v->clientKey) != client)
-      return FindActiveVisitFully(address, clientKey, outPosition, time, timeout);
-    if (time - timeout > v->lastTime) return nullptr;
-    if (Predates(*v, time, timeout)) [[unlikely]]
-      return FindLate(client, nullptr, time, timeout);
-    return v;
+    if (outPosition) return LookFully(address, clientKey, outPosition, time, timeout).visit;
+    return Look(address, clientKey, time, timeout).visit;
   }
-  vOneVisit* FindActiveVisitFully(uint32_t address, int16_t clientKey, int* outPosition, double time,
-                                  double timeout) const;
+  // What a search found: the visit the request goes on with, or none; and
+  // whether the request came before its client's newest visit (a visit
+  // opened for it then is late).
+  struct Found {
+    vOneVisit* visit = nullptr;
+    bool late = false;
+  };
+  // FindActiveVisit as the counting asks it, for every line: the usual case
+  // (an index that holds every visit's key) is answered here, the rest by
+  // LookFully.
+  Found Look(uint32_t address, int16_t clientKey, double time, double timeout) const {
+    if (clients_.IsStale() || IsPacked()) return LookFully(address, clientKey, nullptr, time, timeout);
+    const uint64_t client = VisitClients::ClientOf(address, clientKey);
+    vOneVisit* v = clients_.NewestListed(client);
+    if (!v) return clients_.MayHaveQuiet() ? LookQuiet(address, clientKey, nullptr, time, timeout) : Found{};
+    if (VisitClients::ClientOf(v->ip, v->clientKey) != client)
+      return LookFully(address, clientKey, nullptr, time, timeout);
+    if (time - timeout > v->lastTime) return Found{};
+    if (Predates(*v, time, timeout)) [[unlikely]]
+      return LookEarlier(client, nullptr, time, timeout);
+    return Found{v, false};
+  }
+  Found LookFully(uint32_t address, int16_t clientKey, int* outPosition, double time, double timeout) const;
   // Recomputes the sums of `totals` from every visit.
   void CalcTotals();
   // CalcTotals in two steps, for a collection that stores its visits. The
@@ -268,42 +274,26 @@ public:
   double MaxSessionTime() const;
 
 private:
-  // Each client's newest visit, so a request finds its visit without a walk
-  // over the list. A visit added is keyed at the next search, by the address
-  // and client it has then: whoever adds it may fill those in after adding.
-  // Any removal marks the index stale and the next search rebuilds it from
-  // the list.
-  mutable FlatIndex<vOneVisit*> newestOfClient;
-  mutable std::vector<vOneVisit*> notKeyedYet;
-  mutable bool newestStale = false;
-  // The index's answer for the client last asked for or filed; forgotten
-  // (kNoClient, no key's) whenever the index is made again.
-  static constexpr uint64_t kNoClient = ~uint64_t(0);
-  mutable uint64_t lastClient_ = kNoClient;
-  mutable vOneVisit* lastVisit_ = nullptr;
-  // The visits a later visit of their client took the index from, marked
-  // by opening number as it files them, so storing them needs no look-up
-  // per open visit. With them, a sum over every filed visit of its key and
-  // itself: a walk that sums the keys the visits hold now tells whether
-  // any was given another client after it was filed (then the marks do not
-  // answer as the list would, and the index is made again).
-  mutable std::vector<uint64_t> supersededBits_;
-  mutable uint64_t supersededCount_ = 0;
-  mutable uint64_t filedSum_ = 0;
-
-  // Each client's late visit: the one its requests too early for its newest
-  // visit used last. Late visits are marked by opening number, which they
-  // keep while stored, so the index is made again from the list like the
-  // other; a log read in time order has none, and neither holds any room.
-  // The late visits are never stored quiet: the index holds a client's
-  // only while it is in the list, and the one it replaces is superseded.
-  mutable FlatIndex<vOneVisit*> lateOfClient_;
+  friend class VisitClients;
+  // How a request finds its client's visit (see VisitClients): asked while
+  // the collection is read, so it keeps its look-ups in const calls too.
+  mutable VisitClients clients_{*this};
+  // The visits opened because their request came before its client's newest
+  // visit, by opening number, which they keep while stored: such a visit is
+  // never its client's newest. A fact of the visits, kept with them until
+  // they go.
   std::vector<uint64_t> lateBits_;
-  // The client whose search last found the request at lateAskedAt_ too
-  // early for its visits: the visit opened next for it is late.
-  mutable uint64_t lateAsked_ = kNoClient;
-  mutable double lateAskedAt_ = 0;
-  bool IsLateNumber(uint32_t opened) const { return HasOpenedBit(lateBits_, opened); }
+  bool IsLateNumber(uint32_t opened) const { return VisitClients::HasBit(lateBits_, opened); }
+  // The visits late requests used (opened, or went on with) since the last
+  // store: they stay listed for the next ones, which mostly come in runs
+  // (two logs joined), and are stored once a store passes them unused.
+  mutable std::vector<uint64_t> usedLateBits_;
+  mutable std::vector<uint32_t> usedLate_;
+  void UseLate(uint32_t opened) const {
+    if (VisitClients::SetBit(usedLateBits_, opened)) usedLate_.push_back(opened);
+  }
+  bool UsedLate(uint32_t opened) const { return VisitClients::HasBit(usedLateBits_, opened); }
+  void ForgetLateUse() const;
   // Whether a request at `time` comes before v's first time (and its latest,
   // which a late request that joined it may have set back) by more than the
   // time-out. In a log read in time order the first comparison settles it.
@@ -314,14 +304,23 @@ private:
   static bool Predates(const vOneVisit& v, double time, double timeout) {
     return Predates(v.firstTime, v.lastTime, time, timeout);
   }
-  // The client's late visit that a request too early for its newest one
-  // continues, or null; its position to outPosition when given.
-  vOneVisit* FindLate(uint64_t client, int* outPosition, double time, double timeout) const;
+  // Look for a client whose newest visit lies stored quiet: when the request
+  // continues it, every quiet visit comes back into the list first.
+  Found LookQuiet(uint32_t address, int16_t clientKey, int* outPosition, double time, double timeout) const;
+  // Look for a request before its client's newest visit: the earlier visit
+  // it goes on with (listed again when stored), or none.
+  Found LookEarlier(uint64_t client, int* outPosition, double time, double timeout) const;
+  // The stored entry k listed again, taken out of the store, with its
+  // opening number; the list may leave opening order for it.
+  vOneVisit* ListStored(size_t k) const;
+  // The list back in opening order when a visit listed again left it.
+  mutable bool listUnordered_ = false;
+  void OrderList() const {
+    if (listUnordered_) PutListInOpeningOrder();
+  }
+  void PutListInOpeningOrder() const;
   // The position of v in the list's index, or -1.
   int PositionOf(const vOneVisit* v) const;
-  void MarkSuperseded(uint32_t opened) const;
-  // No visit is late any more, and the room of both goes.
-  void ForgetLate();
 
   // The stored visits: their bytes, each entry's start and opening number
   // (in the order they were stored, or in opening order once a walk has
@@ -359,6 +358,8 @@ private:
     int64_t timeBaseSeconds = 0;
     bool timeBaseInSeconds = false;
     bool timeBased = false;
+    // Bytes of entries listed again, which no entry uses any more.
+    size_t unused = 0;
   };
   mutable std::unique_ptr<Stored> stored_;
   // The visits waiting to be written, from waitingFrom_ on, in the order of
@@ -378,44 +379,10 @@ private:
   uint32_t nextOpened_ = 0;
   int32_t storeWhenOpen_ = 0;
 
-  // The stored quiet visits: for each client whose newest visit is one, its
-  // entry in the store plus one (0 once a later visit of the client is
-  // filed) and a time at or after its latest request, and how many clients
-  // have one. Entries keep their place in the store until a walk writes it
-  // anew or every visit is packed; a walk that would move them brings the
-  // quiet visits back first.
-  struct QuietVisit {
-    uint32_t entry = 0;
-    float latestBound = 0;
-  };
-  mutable FlatIndex<QuietVisit> quietOfClient_;
-  mutable size_t quietCount_ = 0;
-  // The index is made only once a request may continue a quiet visit: one
-  // older than the latest opening by the time-out and more, as overlapping
-  // files bring. A log read in time order has none, and the index would
-  // hold a slot for every client ever seen. Until then the stores only note
-  // that they stored some visits quiet, and the latest request of those.
-  mutable bool quietIndexed_ = false;
-  mutable bool quietUnindexed_ = false;
-  mutable double quietLatest_ = -std::numeric_limits<double>::infinity();
-  bool MayHaveQuiet() const { return quietCount_ || quietUnindexed_; }
-  // The index made from the store and the list, and kept from then on,
-  // unless it is kept already or no visit is stored quiet.
-  void IndexQuiet() const;
-  // The index as the store and the list tell it: each client's newest
-  // stored visit, unless one in the list is newer; `count` of them.
-  FlatIndex<QuietVisit> QuietOfStore(size_t& count) const;
   // The client and latest request of stored entry k, written or waiting.
   uint64_t ClientOfEntry(size_t k) const;
   double LastTimeOfEntry(size_t k) const;
   void TimesOfEntry(size_t k, double& first, double& last) const;
-  // A later visit of the client was filed: its stored quiet one, if any, is
-  // superseded (the store keeps it).
-  void SupersedeQuiet(QuietVisit* quiet) const {
-    if (!quiet || quiet->entry == 0) return;
-    quiet->entry = 0;
-    --quietCount_;
-  }
   // The latest first time of a visit opened here (since the quiet ones last
   // came back), and how often they came back: a log whose times keep going
   // back stops having its visits stored quiet.
@@ -428,19 +395,11 @@ private:
   // time-out and an hour before the latest opening; none (-infinity) while
   // visits are not stored quiet.
   double QuietBefore() const;
-  // FindActiveVisit for a client whose newest visit is not in the list: its
-  // stored quiet one, when there is one that the request continues, is
-  // brought back with every other quiet visit.
-  vOneVisit* FindQuiet(uint32_t address, int16_t clientKey, int* outPosition, double time, double timeout) const;
   // Every stored quiet visit back into the list, in opening order.
   void WakeQuiet() const;
   // Visits taken out of the list (or loaded from the store) into it again,
   // in the order given, each with the opening number it had.
   void ListAgain(const std::vector<vOneVisit*>& all) const;
-  void ForgetQuiet() const;
-  // The quiet visits and the index of each client's newest visit forgotten,
-  // their room given back: for when every visit leaves the list at once.
-  void ForgetClients() const;
   // Appends the visit to the store as it is now, or to other entries that
   // share the store's pieces and client texts.
   void Store(const vOneVisit& v);
@@ -515,37 +474,5 @@ private:
     const uint32_t byPagesDown = ~(uint32_t(pages) ^ 0x80000000u);
     return uint64_t(byHits) << 32 | byPagesDown;
   }
-  static uint64_t ClientOf(uint32_t address, int16_t clientKey) {
-    return uint64_t(address) << 16 | uint16_t(clientKey);
-  }
-  // A change of either changes the result, so a sum of these over the
-  // visits changes when any one visit's key does.
-  static uint64_t FiledMix(uint64_t client, const vOneVisit* v) {
-    uint64_t h = client ^ uint64_t(reinterpret_cast<uintptr_t>(v)) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    return h;
-  }
-  // Sets of visits by opening number, one bit each, grown as numbers come.
-  static bool HasOpenedBit(const std::vector<uint64_t>& bits, uint32_t opened) {
-    const size_t word = opened >> 6;
-    return word < bits.size() && (bits[word] >> (opened & 63) & 1) != 0;
-  }
-  // False when the bit was set already.
-  static bool SetOpenedBit(std::vector<uint64_t>& bits, uint32_t opened) {
-    const size_t word = opened >> 6;
-    if (word >= bits.size()) bits.resize(word + 1 + bits.size() / 2);
-    const uint64_t bit = uint64_t(1) << (opened & 63);
-    if (bits[word] & bit) return false;
-    bits[word] |= bit;
-    return true;
-  }
-  bool IsSuperseded(uint32_t opened) const { return HasOpenedBit(supersededBits_, opened); }
-  // Files v under the key it holds now; a visit it takes the place of is
-  // marked superseded.
-  void File(vOneVisit* v) const;
-  void RebuildNewestOfClient() const;
-  void KeyNewVisits() const;
   void ZeroTotals();
 };

@@ -331,14 +331,6 @@ void ReadTimes(Reader& in, uint8_t form, const TimeBase& base, double& first, do
   }
 }
 
-// A float no earlier than a quiet visit's latest request: most requests that
-// come for its client later are told from it alone not to continue it.
-float LatestBound(double lastTime) {
-  float bound = float(lastTime);
-  if (double(bound) < lastTime) bound = std::nextafter(bound, std::numeric_limits<float>::infinity());
-  return bound;
-}
-
 // How many numbers an entry's robot and its times take.
 int RobotNumbersOf(uint8_t form) { return form & kRobotUnknown ? 0 : 1; }
 int TimeNumbersOf(uint8_t form) { return form & kStepsTogether ? 3 : form & kTimesInSeconds ? 4 : 2; }
@@ -454,6 +446,7 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
                                  std::vector<uint32_t>* opened, const std::vector<uint32_t>* pieces) {
   Stored& s = *stored_;
   at.push_back(uint32_t(out.size()));
+  clients_.Placed(v.opened, at.size() - 1);
   if (opened) opened->push_back(v.opened);
   if (v.opened >= s.openedEnd) s.openedEnd = v.opened + 1;
   if (!s.timeBased) {
@@ -632,7 +625,12 @@ void vVisitCollection::CompactStore() {
   Stored& s = *stored_;
   std::vector<uint32_t>& at = s.at;
   const size_t n = at.size();
-  if (n == 0) return;
+  s.unused = 0;
+  if (n == 0) {
+    s.bytes.cut(0);
+    s.bytes.shrink_to_fit();
+    return;
+  }
   // The entries in the order they lie: counted into stretches of the bytes
   // few entries long, then each stretch put in order.
   constexpr int kStretchBits = 8;
@@ -677,6 +675,7 @@ void vVisitCollection::CompactStore() {
 void vVisitCollection::PutStoredInOpeningOrder() {
   std::vector<uint32_t> order = StoredInOpeningOrder();
   if (order.empty()) return;
+  clients_.PlacesMoved();
   // Entry i takes the place and number of entry order[i], each cycle of the
   // order followed once; a place done is marked as its own in `order`.
   std::vector<uint32_t>& at = stored_->at;
@@ -703,6 +702,7 @@ void vVisitCollection::PutStoredInOpeningOrder() {
 void vVisitCollection::Pack() {
   StoreAllWaiting();
   if (visits.count == 0 && !stored_) return;
+  OrderList();
   if (!stored_) stored_ = std::make_unique<Stored>();
   Stored& s = *stored_;
   s.bytes.reserve(s.bytes.size() + size_t(visits.count) * 64);
@@ -722,7 +722,7 @@ void vVisitCollection::Pack() {
   s.bytes.shrink_to_fit();
   // Every visit goes, so none needs handing to the stale marker one by one.
   WithoutRemovalHook(visits, [&] { visits.DeleteAll(); });
-  ForgetClients();
+  clients_.Forget();
 }
 
 void vVisitCollection::Unpack() const {
@@ -748,9 +748,9 @@ void vVisitCollection::Unpack() const {
   if (!indexOrder.empty())
     for (vOneVisit* v : all) byOpened.Set(v->opened, v);
   stored_.reset();
-  ForgetQuiet();
-  // The index of each client's newest visit is made afresh at the next search.
-  newestStale = true;
+  // The look-ups of clients are made afresh at the next search.
+  clients_.Forget();
+  listUnordered_ = false;
   ListAgain(all);
   for (size_t i = 0; i < indexOrder.size() && i < size_t(self.visits.itemPtrs.count); ++i)
     self.visits.itemPtrs.data[i] = *byOpened.Find(indexOrder[i]);
@@ -768,13 +768,60 @@ void vVisitCollection::ListAgain(const std::vector<vOneVisit*>& all) const {
   self.nextOpened_ = next;
 }
 
-void vVisitCollection::VisitOpened(const vOneVisit& visit) {
+vOneVisit* vVisitCollection::ListStored(size_t k) const {
+  Stored& s = *stored_;
+  // A store that keeps an index order is only unpacked whole.
+  if (!s.indexOrder.empty()) {
+    const uint32_t opened = s.OpenedOf(k);
+    Unpack();
+    for (auto* node = visits.first; node; node = node->next)
+      if (node->item->opened == opened) return node->item;
+    return nullptr;
+  }
+  std::unique_ptr<vOneVisit> v = vOneVisit::Pooled(ofDay ? VisitPool::kRanges : VisitPool::kRun);
+  size_t restAt = 0;
+  Load(k, *v, nullptr, &restAt);
+  const char* const entry = s.bytes.data() + s.at[k];
+  s.unused += size_t(EntryEnd(entry + restAt) - entry);
+  // The store's last entry takes its place: no other entry moves.
+  std::vector<uint32_t>& openedOf = s.Opened();
+  const size_t last = s.at.size() - 1;
+  if (k != last) {
+    s.at[k] = s.at[last];
+    openedOf[k] = openedOf[last];
+  }
+  s.at.pop_back();
+  openedOf.pop_back();
+  if (k != last) clients_.EntryMoved(last, k);
+  vOneVisit* const listed = v.release();
+  if (visits.count > 0 && visits.itemPtrs.data[visits.itemPtrs.count - 1]->opened > listed->opened)
+    listUnordered_ = true;
+  ListAgain({listed});
+  clients_.Placed(listed->opened, listed);
+  return listed;
+}
+
+void vVisitCollection::PutListInOpeningOrder() const {
+  auto& self = const_cast<vVisitCollection&>(*this);
+  std::vector<vOneVisit*> all;
+  all.reserve(size_t(visits.count));
+  for (auto* node = self.visits.first; node; node = node->next) {
+    all.push_back(node->item);
+    node->item = nullptr;  // released, not deleted, with its node
+  }
+  WithoutRemovalHook(self.visits, [&] { self.visits.DeleteAll(); });
+  std::stable_sort(all.begin(), all.end(), [](const vOneVisit* a, const vOneVisit* b) { return a->opened < b->opened; });
+  // The list is laid anew: the look-ups follow at the next search.
+  clients_.Stale();
+  ListAgain(all);
+  listUnordered_ = false;
+}
+
+void vVisitCollection::VisitOpened(const vOneVisit& visit, bool late) {
   // Marked before anything files it.
-  bool late = false;
-  if (lateAsked_ != kNoClient) [[unlikely]] {
-    late = ClientOf(visit.ip, visit.clientKey) == lateAsked_ && visit.firstTime == lateAskedAt_;
-    lateAsked_ = kNoClient;
-    if (late) SetOpenedBit(lateBits_, visit.opened);
+  if (late) [[unlikely]] {
+    VisitClients::SetBit(lateBits_, visit.opened);
+    UseLate(visit.opened);
   }
   if (visit.firstTime > latestOpened_) latestOpened_ = visit.firstTime;
   // Visits that still wait when the open ones have grown back to what they
@@ -819,11 +866,11 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
   // marks are made again from the list when they do not answer as the list
   // would: a visit that holds another key than it was filed under (the sum
   // of keys differs), or counts that do not add up.
-  bool rebuilt = newestStale;
-  if (newestStale)
-    RebuildNewestOfClient();
+  bool rebuilt = clients_.IsStale();
+  if (rebuilt)
+    clients_.Rebuild();
   else
-    KeyNewVisits();
+    clients_.KeyNewVisits();
   vSimpleArray<int> gone;
   std::vector<vOneVisit*> superseded;
   // Which of those are quiet, not superseded, and the client of each.
@@ -836,15 +883,21 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
   // in turn.
   bool byIndex = true;
   uint64_t goneSum = 0;
+  uint64_t kept = 0;
   for (;;) {
     uint64_t sum = 0;
     const auto take = [&](vOneVisit* v, int position) __attribute__((always_inline)) {
-      const uint64_t client = ClientOf(v->ip, v->clientKey);
-      const uint64_t mix = FiledMix(client, v);
+      const uint64_t client = VisitClients::ClientOf(v->ip, v->clientKey);
+      const uint64_t mix = VisitClients::FiledMix(client, v);
       sum ^= mix;
-      const bool isQuiet = !IsSuperseded(v->opened);
-      // A client's late visit stays, quiet or not.
-      if (isQuiet && (!(v->lastTime < quietBefore) || IsLateNumber(v->opened))) return;
+      // A client's newest visit goes only once it is quiet, a visit late
+      // requests used only once a store passed it unused.
+      const bool isQuiet = !clients_.IsSuperseded(v->opened);
+      if (isQuiet && !(v->lastTime < quietBefore)) return;
+      if (!isQuiet && UsedLate(v->opened)) [[unlikely]] {
+        ++kept;
+        return;
+      }
       goneSum ^= mix;
       superseded.push_back(v);
       quiet.push_back(isQuiet);
@@ -876,7 +929,7 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
       }
     }
     if (!byIndex) {
-      sum = goneSum = 0;
+      sum = goneSum = kept = 0;
       superseded.clear();
       quiet.clear();
       clientOf.clear();
@@ -885,18 +938,22 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
       int position = 0;
       for (auto* node = visits.first; node; node = node->next, ++position) take(node->item, position);
     }
-    const bool holds = sum == filedSum_ && superseded.size() - quietOnes == supersededCount_ &&
-                       newestOfClient.Size() + lateOfClient_.Size() + supersededCount_ == uint64_t(visits.count);
+    const bool holds = sum == clients_.FiledSum() && superseded.size() - quietOnes + kept == clients_.SupersededCount() &&
+                       clients_.NewestCount() + clients_.SupersededCount() == uint64_t(visits.count);
     if (holds || rebuilt) break;
-    RebuildNewestOfClient();
+    clients_.Rebuild();
     rebuilt = true;
-    goneSum = 0;
+    goneSum = kept = 0;
     superseded.clear();
     quiet.clear();
     clientOf.clear();
     quietOnes = 0;
     gone.SetSize(0);
   }
+  ForgetLateUse();
+  // Entries listed again leave their bytes behind: once they are many, the
+  // store is written anew in the bytes its entries take.
+  if (stored_ && stored_->unused > stored_->bytes.size() / 4) CompactStore();
   if (gone.count == 0) return;
   aliveAtStore_ = visits.count;
   if (!stored_) stored_ = std::make_unique<Stored>();
@@ -922,8 +979,8 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
     PrefetchLine(v);
     if (quiet[i]) {
       PrefetchLine(&v->lastTime);
-      if (quietIndexed_) quietOfClient_.Prefetch(clientOf[i]);
-      newestOfClient.Prefetch(clientOf[i]);
+      clients_.PrefetchQuiet(clientOf[i]);
+      clients_.PrefetchNewest(clientOf[i]);
     }
   };
   for (size_t i = 0; i < std::min(superseded.size(), kStoreAhead); ++i) fetch(i);
@@ -931,19 +988,10 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
   // under its client's key once the store holds it.
   for (size_t i = 0; i < superseded.size(); ++i) {
     if (i + kStoreAhead < superseded.size()) fetch(i + kStoreAhead);
-    if (quiet[i]) {
-      const vOneVisit& v = *superseded[i];
-      const uint64_t client = clientOf[i];
-      quietLatest_ = std::max(quietLatest_, v.lastTime);
-      if (quietIndexed_) {
-        const QuietVisit* known = quietOfClient_.Find(client);
-        if (!known || known->entry == 0) ++quietCount_;
-        quietOfClient_.Set(client, QuietVisit{uint32_t(s.at.size() + waiting_.size()) + 1, LatestBound(v.lastTime)});
-      } else {
-        quietUnindexed_ = true;
-      }
-      newestOfClient.Erase(client);
-    }
+    if (quiet[i])
+      clients_.StoredQuiet(clientOf[i], uint32_t(s.at.size() + waiting_.size()) + 1, superseded[i]->lastTime);
+    else
+      clients_.LeftList(superseded[i]->opened);
     // Its entry is written later: the list lets go of it as it deletes its node.
     vOneVisit* const v = superseded[i];
     if (v->opened >= s.openedEnd) s.openedEnd = v->opened + 1;
@@ -954,11 +1002,12 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
   // hand each visit to the stale marker, since the visits that go are no
   // client's newest and the index still holds.
   WithoutRemovalHook(visits, [&] { byIndex ? visits.DeleteAscending(gone) : visits.DeletePositions(gone); });
-  newestStale = false;
-  // The visits left are the filed ones, none of them superseded.
-  filedSum_ ^= goneSum;
-  supersededCount_ = 0;
-  lastClient_ = kNoClient;
+  clients_.StoredLeft(goneSum, kept);
+}
+
+void vVisitCollection::ForgetLateUse() const {
+  for (const uint32_t opened : usedLate_) VisitClients::ClearBit(usedLateBits_, opened);
+  usedLate_.clear();
 }
 
 bool vVisitCollection::StoreWaiting(size_t most) {
@@ -996,6 +1045,7 @@ void vVisitCollection::StoreAllWaiting() const {
 template <class OnSlot, class OnStored>
 void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) const {
   StoreAllWaiting();
+  OrderList();
   const std::vector<uint32_t> order = StoredInOpeningOrder();
   const size_t stored = StoredCount();
   const auto entry = [&order](size_t k) { return order.empty() ? k : size_t(order[k]); };
@@ -1080,6 +1130,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
                                              bool packAll, bool pagesByWalk) {
   StoreAllWaiting();
   if (IsPacked()) Unpack();
+  OrderList();
   // The open visits go into the store with the rest only where the store
   // can take them in their list's order.
   bool inOpeningOrder = true;
@@ -1088,12 +1139,12 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   packAll = packAll && writeBack && stored_ && stored_->indexOrder.empty() && inOpeningOrder;
   // A walk that writes the store anew moves its entries: the quiet visits
   // come back first, unless every visit ends packed.
-  if (writeBack && !packAll && MayHaveQuiet()) WakeQuiet();
+  if (writeBack && !packAll && clients_.MayHaveQuiet()) WakeQuiet();
   // A walk that packs every visit leaves no client a newest visit in the
   // list: the indexes of clients go before it, not after, so they do not
   // stand beside the store's new index at the walk's peak.
-  if (packAll) ForgetClients();
-  if (writeBack && !MayHaveQuiet()) PutStoredInOpeningOrder();
+  if (packAll) clients_.Forget();
+  if (writeBack && !clients_.MayHaveQuiet()) PutStoredInOpeningOrder();
   // Stored entries keep their place: the walk writes their figures anew
   // over the old ones, and only the index of entries is made again, in
   // opening order; the open visits go at the store's end. The entries need
@@ -1118,7 +1169,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   }
   vOneVisit scratch;
   // Bytes the walk leaves unused: figures padded, entries moved away.
-  size_t slack = 0;
+  size_t slack = stored_ ? stored_->unused : 0;
   // A later walk may meet another store, whose numbers stand for other
   // texts: the walk's own number tells them apart.
   static std::atomic<uint64_t> walks{0};
@@ -1147,6 +1198,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     if (scratch.client.get() == client && scratch.owner == owner && scratch.pages.Path().size() == pathBytes &&
         RewriteFigures(bytes.data() + stored_->at[k], restAt, scratch, BaseOf(*stored_), slack)) {
       at.push_back(stored_->at[k]);
+      clients_.Placed(scratch.opened, at.size() - 1);
       if (openedAfter) opened.push_back(scratch.opened);
     } else {
       const char* const entry = bytes.data() + stored_->at[k];
@@ -1189,6 +1241,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     stored_->opened = std::move(opened);
     stored_->openedInOrder = inOrderAfter;
     // Closing pads nearly every entry by the bytes of its open counts.
+    stored_->unused = slack;
     if (slack > stored_->bytes.size() / 32) CompactStore();
   }
   if (packAll) {
@@ -1197,18 +1250,6 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     // marker.
     WithoutRemovalHook(visits, [&] { visits.DeleteAll(); });
   }
-}
-
-void vVisitCollection::ForgetClients() const {
-  ForgetQuiet();
-  newestStale = true;
-  newestOfClient = FlatIndex<vOneVisit*>();
-  lateOfClient_ = FlatIndex<vOneVisit*>();
-  std::vector<vOneVisit*>().swap(notKeyedYet);
-  std::vector<uint64_t>().swap(supersededBits_);
-  supersededCount_ = 0;
-  filedSum_ = 0;
-  lastClient_ = kNoClient;
 }
 
 bool vVisitCollection::StoredAloneInOrder() const {
@@ -1442,27 +1483,21 @@ void vVisitCollection::SumTotals(const TotalsWalk& w) {
 }
 
 void vVisitCollection::DropVisits() {
-  ForgetQuiet();
-  ForgetLate();
+  clients_.Forget();
+  std::vector<uint64_t>().swap(lateBits_);
+  ForgetLateUse();
+  listUnordered_ = false;
   stored_.reset();
   waiting_.clear();
   waitingFrom_ = 0;
   visits.DeleteAll();
 }
 
-void vVisitCollection::ForgetQuiet() const {
-  quietIndexed_ = quietUnindexed_ = false;
-  quietLatest_ = -std::numeric_limits<double>::infinity();
-  if (quietCount_ == 0 && quietOfClient_.Size() == 0) return;
-  quietOfClient_ = FlatIndex<QuietVisit>();
-  quietCount_ = 0;
-}
-
 uint64_t vVisitCollection::ClientOfEntry(size_t k) const {
-  if (k >= stored_->at.size()) return ClientOf(WaitingEntry(k).ip, WaitingEntry(k).clientKey);
+  if (k >= stored_->at.size()) return VisitClients::ClientOf(WaitingEntry(k).ip, WaitingEntry(k).clientKey);
   Reader in(stored_->bytes.data() + stored_->at[k]);
   const FigureHead head = ReadHead(in);
-  return ClientOf(head.ip, head.form & kKeyOfClient ? stored_->clients[head.client - 1]->hash : head.key);
+  return VisitClients::ClientOf(head.ip, head.form & kKeyOfClient ? stored_->clients[head.client - 1]->hash : head.key);
 }
 
 void vVisitCollection::TimesOfEntry(size_t k, double& first, double& last) const {
@@ -1484,77 +1519,25 @@ double vVisitCollection::LastTimeOfEntry(size_t k) const {
   return last;
 }
 
-FlatIndex<vVisitCollection::QuietVisit> vVisitCollection::QuietOfStore(size_t& count) const {
-  FlatIndex<QuietVisit> quiet;
-  count = 0;
-  if (!stored_) return quiet;
-  // A visit was stored quiet only while it was its client's newest, and a
-  // later one of the client, stored or in the list, supersedes it: so the
-  // quiet ones are each client's newest stored visit, unless the list has
-  // a newer one.
-  // Late visits are no client's newest.
-  const size_t entries = stored_->at.size() + WaitingCount();
-  for (size_t k = 0; k < entries; ++k) {
-    if (IsLateNumber(OpenedOfEntry(k))) continue;
-    const uint64_t client = ClientOfEntry(k);
-    const QuietVisit* known = quiet.Find(client);
-    if (!known || OpenedOfEntry(known->entry - 1) < OpenedOfEntry(k)) quiet.Set(client, QuietVisit{uint32_t(k) + 1, 0});
-  }
-  for (auto* node = visits.first; node; node = node->next) {
-    const vOneVisit& v = *node->item;
-    if (IsLateNumber(v.opened)) continue;
-    QuietVisit* known = quiet.Find(ClientOf(v.ip, v.clientKey));
-    if (known && known->entry && OpenedOfEntry(known->entry - 1) < v.opened) known->entry = 0;
-  }
-  for (size_t k = 0; k < entries; ++k) {
-    QuietVisit* known = quiet.Find(ClientOfEntry(k));
-    if (!known || known->entry != k + 1) continue;
-    known->latestBound = LatestBound(LastTimeOfEntry(k));
-    ++count;
-  }
-  return quiet;
-}
-
-void vVisitCollection::IndexQuiet() const {
-  if (!quietUnindexed_) return;
-  quietOfClient_ = QuietOfStore(quietCount_);
-  quietIndexed_ = true;
-  quietUnindexed_ = false;
-}
-
-size_t vVisitCollection::QuietCount() const {
-  // The visits opened since the last search supersede theirs already.
-  if (newestStale)
-    RebuildNewestOfClient();
-  else
-    KeyNewVisits();
-  if (!quietUnindexed_) return quietCount_;
-  size_t count = 0;
-  QuietOfStore(count);
-  return count;
-}
-
-vOneVisit* vVisitCollection::FindQuiet(uint32_t address, int16_t clientKey, int* outPosition, double time,
-                                       double timeout) const {
-  // A request later than every quiet visit's time-out continues none.
-  if (time - timeout > quietLatest_) return nullptr;
-  IndexQuiet();
-  if (quietCount_ == 0) return nullptr;
-  const uint64_t client = ClientOf(address, clientKey);
-  const QuietVisit* quiet = quietOfClient_.Find(client);
-  if (!quiet || quiet->entry == 0 || time - timeout > double(quiet->latestBound)) return nullptr;
+vVisitCollection::Found vVisitCollection::LookQuiet(uint32_t address, int16_t clientKey, int* outPosition,
+                                                     double time, double timeout) const {
+  if (clients_.PastQuiet(time, timeout)) return Found{};
+  const uint64_t client = VisitClients::ClientOf(address, clientKey);
+  float latestBound = 0;
+  const uint32_t entry = clients_.QuietEntry(client, &latestBound);
+  if (entry == 0 || time - timeout > double(latestBound)) return Found{};
   double firstTime, lastTime;
-  TimesOfEntry(quiet->entry - 1, firstTime, lastTime);
-  if (time - timeout > lastTime) return nullptr;
+  TimesOfEntry(entry - 1, firstTime, lastTime);
+  if (time - timeout > lastTime) return Found{};
   // Too early for the quiet visit, which stays stored.
-  if (Predates(firstTime, lastTime, time, timeout)) return FindLate(client, outPosition, time, timeout);
+  if (Predates(firstTime, lastTime, time, timeout)) return LookEarlier(client, outPosition, time, timeout);
   WakeQuiet();
-  return FindActiveVisitFully(address, clientKey, outPosition, time, timeout);
+  return LookFully(address, clientKey, outPosition, time, timeout);
 }
 
 void vVisitCollection::WakeQuiet() const {
-  IndexQuiet();
-  if (quietCount_ == 0) return;
+  clients_.IndexQuiet();
+  if (clients_.quietCount_ == 0) return;
   StoreAllWaiting();
   // A store that keeps an index order is only unpacked whole.
   if (!stored_->indexOrder.empty()) return Unpack();
@@ -1564,10 +1547,9 @@ void vVisitCollection::WakeQuiet() const {
   // The quiet entries are those each client's key names.
   std::vector<uint8_t> woken(s.at.size(), 0);
   std::vector<std::unique_ptr<vOneVisit>> back;
-  back.reserve(quietCount_);
+  back.reserve(clients_.quietCount_);
   for (size_t k = 0; k < s.at.size(); ++k) {
-    const QuietVisit* quiet = quietOfClient_.Find(ClientOfEntry(k));
-    if (!quiet || quiet->entry != k + 1) continue;
+    if (!clients_.IsQuietEntry(k)) continue;
     back.push_back(vOneVisit::Pooled(pool));
     Load(k, *back.back());
     woken[k] = 1;
@@ -1593,10 +1575,10 @@ void vVisitCollection::WakeQuiet() const {
   for (std::unique_ptr<vOneVisit>& v : back) all.push_back(v.release());
   std::stable_sort(all.begin(), all.end(), [](const vOneVisit* a, const vOneVisit* b) { return a->opened < b->opened; });
   WithoutRemovalHook(self.visits, [&] { self.visits.DeleteAll(); });
-  newestStale = true;
-  notKeyedYet.clear();
+  // No visit is stored quiet any more, and the list is laid anew.
+  clients_.Forget();
+  listUnordered_ = false;
   ListAgain(all);
-  ForgetQuiet();
   // Times from here on may lie before those the latest opening tells.
   latestOpened_ = 0;
   ++quietWakes_;

@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 namespace testsupport {
 
@@ -252,6 +254,17 @@ void LogGenerator::Generate() {
                    [](const Event& a, const Event& b) { return a.second < b.second; });
   WriteLinesLate();
   WriteLinesLateAtEnd();
+  StampLinesADayEarly();
+  if (settings_.timeOrdered)
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const Event& a, const Event& b) { return a.second < b.second; });
+}
+
+void LogGenerator::StampLinesADayEarly() {
+  if (settings_.dayEarlyEvery <= 0) return;
+  const auto every = size_t(settings_.dayEarlyEvery);
+  for (size_t i = every / 2; i < events_.size(); i += every)
+    if (events_[i].second >= 86400u) events_[i].second -= 86400u;
 }
 
 void LogGenerator::WriteLinesLateAtEnd() {
@@ -368,6 +381,28 @@ void LogGenerator::AddSession(uint64_t& s, int64_t budget) {
   }
 }
 
+namespace {
+
+// A visit's first request and its latest one (a request written late that
+// goes on with it sets that back); a day's visit also has its entry page and
+// its latest page.
+struct TruthTimes {
+  int64_t first, last;
+};
+struct TruthVisit : TruthTimes {
+  std::string entry, exit;
+};
+// A client's visits in the order they were opened, and which is its newest:
+// the latest opened for a request in time order, not one opened for a
+// request that came before the newest's first by more than the time-out.
+template <class V>
+struct TruthClientVisits {
+  std::vector<V> all;
+  size_t newest = 0;
+};
+
+}  // namespace
+
 void LogGenerator::ComputeTruth() {
   LogTruth& tr = truth_;
   tr = LogTruth();
@@ -377,22 +412,10 @@ void LogGenerator::ComputeTruth() {
     uint32_t client, last;
   };
   std::vector<OpenVisit> scanned;  // in the order they were opened
-  // A visit: its first request, its latest one (a request written late that
-  // goes on with it sets that back), its entry page and its latest page.
-  struct Visit {
-    int64_t first, last;
-    std::string entry, exit;
-  };
-  // A client's visits that requests may go on with: its newest, and its late
-  // one, opened for a request that came before the newest's first by more
-  // than the time-out and gone on with by such requests after it.
-  struct ClientVisits {
-    Visit newest;
-    bool hasLate = false;
-    Visit late;
-  };
-  std::unordered_map<uint32_t, ClientVisits> rangeVisits;
-  std::map<std::pair<int32_t, uint32_t>, ClientVisits> dayVisits;
+  using Times = TruthTimes;
+  using Visit = TruthVisit;
+  std::unordered_map<uint32_t, TruthClientVisits<Times>> rangeVisits;
+  std::map<std::pair<int32_t, uint32_t>, TruthClientVisits<Visit>> dayVisits;
   const SiteMap& site = Site();
   const auto closeDayVisit = [&tr](int32_t day, const Visit& v) {
     if (v.entry == v.exit) return;
@@ -405,35 +428,33 @@ void LogGenerator::ComputeTruth() {
   const int64_t timeout = settings_.timeoutSeconds;
   // Whether a request at t goes on with v: no longer than the time-out after
   // its latest request, and not before its first (nor its latest) by more.
-  const auto goesOn = [timeout](const Visit& v, int64_t t) {
+  const auto goesOn = [timeout](const Times& v, int64_t t) {
     return t - v.last <= timeout && !(t + timeout < v.last && t + timeout < v.first);
   };
-  // The request at t of a client with visits: true when it opens a visit
-  // (`close` gets the one it takes the place of), false when it goes on
-  // with one.
-  const auto opens = [&](ClientVisits& known, int64_t t, const std::string& pageText, bool page,
-                         const std::function<void(const Visit&)>& close) {
-    const Visit fresh{t, t, pageText, pageText};
-    Visit* on = nullptr;
-    if (t - known.newest.last > timeout) {
-      close(known.newest);
-      known.newest = fresh;
+  // The request at t of a client with visits: true when it opens a visit,
+  // false when it goes on with one; `fresh` is the visit it would open.
+  const auto opens = [&](auto& known, int64_t t, const auto& fresh, const std::string& pageText, bool page) {
+    auto* on = &known.all[known.newest];
+    if (t - on->last > timeout) {
+      known.all.push_back(fresh);
+      known.newest = known.all.size() - 1;
       return true;
     }
-    if (goesOn(known.newest, t)) {
-      on = &known.newest;
-    } else if (known.hasLate && goesOn(known.late, t)) {
-      on = &known.late;
-    } else {
-      if (known.hasLate) close(known.late);
-      known.late = fresh;
-      known.hasLate = true;
-      return true;
+    if (!goesOn(*on, t)) {
+      on = nullptr;
+      for (size_t i = known.all.size(); i-- > 0 && !on;)
+        if (i != known.newest && goesOn(known.all[i], t)) on = &known.all[i];
+      if (!on) {
+        known.all.push_back(fresh);
+        return true;
+      }
     }
     on->last = t;
-    if (page) {
-      if (on->entry.empty()) on->entry = pageText;
-      on->exit = pageText;
+    if constexpr (std::is_same_v<std::decay_t<decltype(*on)>, Visit>) {
+      if (page) {
+        if (on->entry.empty()) on->entry = pageText;
+        on->exit = pageText;
+      }
     }
     return false;
   };
@@ -459,19 +480,20 @@ void LogGenerator::ComputeTruth() {
       const std::string& path = site.paths[e.path];
       const bool page = site.kinds[e.path] == kPage || site.kinds[e.path] == kForm;
       const std::string pageText = page ? path.substr(0, path.find('?')) : std::string();
-      const Visit fresh{e.second, e.second, pageText, pageText};
+      const Times freshTimes{e.second, e.second};
+      const Visit fresh{freshTimes, pageText, pageText};
       const auto inRange = rangeVisits.find(e.client);
       if (inRange == rangeVisits.end()) {
-        rangeVisits.emplace(e.client, ClientVisits{fresh, false, {}});
+        rangeVisits.emplace(e.client, TruthClientVisits<Times>{{freshTimes}, 0});
         ++tr.visits;
-      } else if (opens(inRange->second, e.second, pageText, page, [](const Visit&) {})) {
+      } else if (opens(inRange->second, e.second, freshTimes, pageText, page)) {
         ++tr.visits;
       }
       const auto inDay = dayVisits.find({day, e.client});
       if (inDay == dayVisits.end()) {
-        dayVisits.emplace(std::make_pair(day, e.client), ClientVisits{fresh, false, {}});
+        dayVisits.emplace(std::make_pair(day, e.client), TruthClientVisits<Visit>{{fresh}, 0});
         ++tr.visitsPerDay[day];
-      } else if (opens(inDay->second, e.second, pageText, page, [&](const Visit& v) { closeDayVisit(day, v); })) {
+      } else if (opens(inDay->second, e.second, fresh, pageText, page)) {
         ++tr.visitsPerDay[day];
       }
     }
@@ -494,10 +516,8 @@ void LogGenerator::ComputeTruth() {
     else if (e.referrer < kOwnReferrerBase)
       ++tr.searchPhrases[LowerPhrase(kPhrases[e.referrer / kEngineCount])];
   }
-  for (const auto& [dayAndClient, v] : dayVisits) {
-    closeDayVisit(dayAndClient.first, v.newest);
-    if (v.hasLate) closeDayVisit(dayAndClient.first, v.late);
-  }
+  for (const auto& [dayAndClient, known] : dayVisits)
+    for (const Visit& v : known.all) closeDayVisit(dayAndClient.first, v);
   tr.visitsNewestFirstScan = int64_t(scanned.size());
   tr.distinctClients = int(browsers.size());
   for (uint32_t b : browsers)

@@ -42,6 +42,13 @@ struct LogGenSettings {
   // A query of this many characters on the first line's request (Apache
   // lines), so that its protocol lies far into the line.
   int firstLineQuery = 0;
+  // One line in this many (the middle one of each run of them) stamped a day
+  // before its time, unless it lies in the first day: a clock set wrong, a
+  // line from another log. 0: none.
+  int dayEarlyEvery = 0;
+  // The lines sorted by their times after all of the above: the same lines
+  // in time order.
+  bool timeOrdered = false;
 };
 
 // Settings of a log of the given size, the rest as the defaults.
@@ -70,8 +77,8 @@ struct LogTruth {
   // Visits of browsers: requests of one address and agent with no pause longer
   // than the time-out; 404 requests are not part of a visit. A line written
   // so late that it comes before its client's newest visit by more than the
-  // time-out goes on with the client's late visit (the one such lines opened
-  // last) when within the time-out of it, and opens one otherwise.
+  // time-out goes on with the earlier visit of the client whose time-out it
+  // falls within (the one opened last when two do), and opens one otherwise.
   int64_t visits = 0;
   // Per day, the visits of browsers within that day alone (each day's visits
   // of the requests in the order written: a line written late goes on its
@@ -131,6 +138,7 @@ private:
   void AddSession(uint64_t& state, int64_t budget);
   void WriteLinesLate();
   void WriteLinesLateAtEnd();
+  void StampLinesADayEarly();
   void ComputeTruth();
   void FormatApache(const Event& e, std::string& out, int query = 0) const;
   void FormatW3C(const Event& e, std::string& out) const;

@@ -41,6 +41,21 @@ protected:
     return module->RunAnalysis(&lister, false);
   }
   vOneTimeIntervalInterest& Date(int i) { return *module->info.dates.itemPtrs.data[i]; }
+  // The module made anew with `options`; the old one goes first, since its
+  // parse helper is the global one until then.
+  void Remake(const RunOptions& options) {
+    module.reset();
+    module = std::make_unique<vAModule>(options);
+    LoadParserConfig(module->parseHelper, "");
+  }
+  // A run of one log by a module made anew that finishes a day once the
+  // counting has stayed away from it for `away` lines (0: as a run does).
+  int RunFinishingAfter(int away, const std::string& log) {
+    RunOptions options;
+    options.linesAwayToFinishDay = away;
+    Remake(options);
+    return Run({log});
+  }
   static int VisitsCounted(vIntCollection3* c) {
     int n = 0;
     for (int i = 0; i < c->stats.count; ++i) n += c->stats.data[i].visitors;
@@ -168,12 +183,7 @@ TEST_F(Finishing, ALineFromTheDayBeforeItsClientsVisitOpensAVisitOfItsOwn) {
   constexpr double kTenMinutes = 10.0 / 1440;
   for (const int away : {0, 1}) {
     SCOPED_TRACE(away ? "a day finished as soon as the counting leaves it" : "days finished as a run does");
-    RunOptions options;
-    options.linesAwayToFinishDay = away;
-    module.reset();
-    module = std::make_unique<vAModule>(options);
-    LoadParserConfig(module->parseHelper, "");
-    ASSERT_EQ(Run({log}), 0);
+    ASSERT_EQ(RunFinishingAfter(away, log), 0);
     ASSERT_GE(module->info.dates.count, 2);
     vOneTimeIntervalInterest& whole = module->info.wholeRange;
     EXPECT_EQ(whole.visitors->GetCount(), 2);
@@ -192,6 +202,70 @@ TEST_F(Finishing, ALineFromTheDayBeforeItsClientsVisitOpensAVisitOfItsOwn) {
       EXPECT_EQ(interval->exitPages->GetItemText(0).str(), "/d.html");
     }
     EXPECT_EQ(Date(0).entryPages->GetCount(), 0);  // one page, /c.html
+  }
+}
+
+// One client's lines written late alternate between its visits of two earlier
+// days (two servers' logs joined): each goes on with the visit of its own
+// day, in the whole range as in the days, so the client has three visits,
+// one a day, whether the days are finished as soon as the counting leaves
+// them (and opened again for each late line) or as a run does.
+TEST_F(Finishing, LateLinesAlternatingBetweenTwoEarlierVisitsGoOnWithEach) {
+  std::string text;
+  char when[32];
+  const auto at = [&when](int day, int hour, int minute) {
+    std::snprintf(when, sizeof when, "%02d/Oct/2023:%02d:%02d:00", day, hour, minute);
+    return when;
+  };
+  for (int i = 0; i < 5; ++i) text += Line("7.7.7.7", at(2, 10, i), ("/a" + std::to_string(i) + ".html").c_str());
+  for (int i = 0; i < 5; ++i) text += Line("7.7.7.7", at(3, 10, i), ("/b" + std::to_string(i) + ".html").c_str());
+  text += Line("7.7.7.7", at(4, 12, 0), "/c.html");
+  for (int i = 0; i < 10; ++i) {
+    text += Line("7.7.7.7", at(2, 10, 12 + i), "/d.html");
+    text += Line("7.7.7.7", at(3, 10, 12 + i), "/e.html");
+  }
+  text += Line("7.7.7.7", at(4, 12, 5), "/f.html");
+  const std::string log = dir.Write("joined.log", text);
+  for (const int away : {0, 1}) {
+    SCOPED_TRACE(away ? "a day finished as soon as the counting leaves it" : "days finished as a run does");
+    ASSERT_EQ(RunFinishingAfter(away, log), 0);
+    vOneTimeIntervalInterest& whole = module->info.wholeRange;
+    EXPECT_EQ(whole.visitors->GetCount(), 3);
+    int entries = 0;
+    for (int i = 0; i < whole.entryPages->GetCount(); ++i) entries += whole.entryPages->GetItemCount(i);
+    EXPECT_EQ(entries, 3);
+    EXPECT_EQ(whole.visitPaths->GetCount(), 3);
+    EXPECT_NEAR(whole.maxVisitLength, 21.0 / 1440, 1e-9);
+    ASSERT_GE(module->info.dates.count, 3);
+    for (int d = 0; d < 3; ++d) {
+      EXPECT_TRUE(Date(d).finished) << d;
+      EXPECT_EQ(Date(d).visitors->GetCount(), 1) << d;
+      EXPECT_EQ(Date(d).entryPages->GetCount(), 1) << d;
+    }
+  }
+}
+
+// A day finished and packed, then as the first line back a request of a
+// client of that day from more than the time-out before its visit there: it
+// opens a visit of its own in that day as in the whole range, and the
+// client's next line of that day still goes on with its visit.
+TEST_F(Finishing, AFirstLineBackFromBeforeAVisitOfAFinishedDayOpensAVisitOfItsOwn) {
+  const std::string log = dir.Write(
+      "back.log", Line("1.1.1.1", "02/Oct/2023:10:00:00", "/a.html") + Line("1.1.1.1", "02/Oct/2023:10:05:00", "/b.html") +
+                      Line("2.2.2.2", "03/Oct/2023:10:00:00", "/x.html") +
+                      Line("1.1.1.1", "02/Oct/2023:09:00:00", "/c.html") +
+                      Line("1.1.1.1", "02/Oct/2023:10:10:00", "/d.html"));
+  ASSERT_EQ(RunFinishingAfter(1, log), 0);
+  ASSERT_GE(module->info.dates.count, 2);
+  EXPECT_EQ(Date(0).visitors->GetCount(), 2);
+  EXPECT_EQ(Date(1).visitors->GetCount(), 1);
+  vOneTimeIntervalInterest& whole = module->info.wholeRange;
+  EXPECT_EQ(whole.visitors->GetCount(), 3);
+  ASSERT_EQ(whole.visitPaths->GetCount(), 1);
+  EXPECT_EQ(whole.visitPaths->GetItemText(0).str(), "/a.html*/b.html*/d.html");
+  for (vOneTimeIntervalInterest* interval : {&whole, &Date(0)}) {
+    ASSERT_EQ(interval->entryPages->GetCount(), 1);
+    EXPECT_EQ(interval->entryPages->GetItemText(0).str(), "/a.html");
   }
 }
 
@@ -224,9 +298,7 @@ TEST_F(Finishing, DaysComeOutTheSameHoweverLongTheCountingStaysAwayBeforeFinishi
     SCOPED_TRACE(aways[k]);
     RunOptions options;
     options.linesAwayToFinishDay = aways[k];
-    module.reset();
-    module = std::make_unique<vAModule>(options);
-    LoadParserConfig(module->parseHelper, "");
+    Remake(options);
     ASSERT_EQ(Run({a, b}), 0);
     for (int d = 0; d < module->info.dates.count; ++d) EXPECT_TRUE(Date(d).finished) << d;
     std::string dump;
@@ -293,10 +365,7 @@ TEST_F(Finishing, ALargeIntervalFinishedOnSeveralThreadsComesOutTheSame) {
     options.firstStoredVisits = cases[wide].storedFrom;
     options.followedClosingWalk = cases[wide].followed;
     options.finishingPieces = cases[wide].pieces;
-    // The old module goes first: its parse helper is the global one until then.
-    module.reset();
-    module = std::make_unique<vAModule>(options);
-    LoadParserConfig(module->parseHelper, "");
+    Remake(options);
     ASSERT_EQ(Run({log}), 0);
     ASSERT_GT(module->info.wholeRange.visitors->GetCount(), 300);
     // The walk left every visit stored (reading one unpacks them all).
@@ -365,9 +434,7 @@ TEST_F(Finishing, OverlappingLogsComeOutTheSameWhateverVisitsAreStored) {
       RunOptions options;
       options.firstStoredVisits = stored ? 2 : 1 << 30;
       options.linesAwayToFinishDay = 1;
-      module.reset();
-      module = std::make_unique<vAModule>(options);
-      LoadParserConfig(module->parseHelper, "");
+      Remake(options);
       ASSERT_EQ(Run({a, b}), 0);
       DumpStatistics(module->info, dumps[stored]);
     }

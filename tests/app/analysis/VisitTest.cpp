@@ -2,6 +2,7 @@
 // closed into entry and exit pages, paths, robots and the visit extremes.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -189,6 +190,108 @@ TEST_F(Visits, ARequestWithinTheTimeOutBeforeAVisitStillJoinsIt) {
     EXPECT_EQ(early == v, minutesBefore <= 30);
     EXPECT_EQ(visits->GetCount(), minutesBefore <= 30 ? 1 : 2);
   }
+}
+
+// One client's late requests alternate between two of its earlier visits
+// (two servers' logs joined): each goes on with the visit whose time-out it
+// falls within, whichever of the client's visits that is, and no visit is
+// opened for them. So too where the collection stores the visits no request
+// in time order can continue, and stores them again between the late
+// requests (a visit late requests used stays listed until a store passes it
+// unused): a stored visit that a late request goes on with is listed again.
+// The visits come out as where nothing is stored.
+TEST_F(Visits, LateRequestsGoOnWithWhicheverEarlierVisitTheyFallWithin) {
+  const double oct2 = 45201.0, oct3 = oct2 + 1, oct4 = oct2 + 2;
+  const uint32_t client = 0x07070707;  // 7.7.7.7
+  const auto rows = [](vCustomCollection* c) {
+    std::map<std::string, int> out;
+    for (int i = 0; i < c->GetCount(); ++i) out[c->GetItemText(i).str()] += c->GetItemCount(i);
+    return out;
+  };
+  vAInfo stored(nullptr);
+  for (vAInfo* into : {&info, &stored}) {
+    SCOPED_TRACE(into == &stored ? "visits stored" : "visits listed");
+    vVisitCollection* visits = into->wholeRange.visitors;
+    if (into == &stored) visits->firstStoredVisits = 2;
+    uint32_t other = 1;
+    for (int i = 0; i < 5; ++i)
+      Request(visits, client, 1, ("/a" + std::to_string(i) + ".html").c_str(), 10, oct2 + (600 + i) * kMinute);
+    for (int i = 0; i < 5; ++i)
+      Request(visits, client, 1, ("/b" + std::to_string(i) + ".html").c_str(), 10, oct3 + (600 + i) * kMinute);
+    Request(visits, client, 1, "/c.html", 10, oct4 + 720 * kMinute);
+    // The client's visits in the list: all three, or only its newest once
+    // the others are stored.
+    const auto listed = [visits, client] {
+      int n = 0;
+      for (auto* node = visits->visits.first; node; node = node->next) n += node->item->ip == client;
+      return n;
+    };
+    const auto store = [&] {
+      if (into != &stored) return;
+      visits->StoreSuperseded();
+      visits->StoreSuperseded();
+      EXPECT_EQ(listed(), 1);
+    };
+    store();
+    for (int i = 0; i < 10; ++i) {
+      Request(visits, client, 1, "/d.html", 10, oct2 + (612 + i) * kMinute);
+      Request(visits, other++, 1, "/x.html", 10, oct4 + (721 + i) * kMinute);
+      store();
+      Request(visits, client, 1, "/e.html", 10, oct3 + (612 + i) * kMinute);
+      Request(visits, other++, 1, "/x.html", 10, oct4 + (721 + i) * kMinute);
+      store();
+    }
+    Request(visits, client, 1, "/f.html", 10, oct4 + 725 * kMinute);
+    EXPECT_EQ(listed(), into == &stored ? 1 : 3);
+    EXPECT_EQ(visits->GetCount(), 3 + 20);
+    CloseAllVisits(visits);
+    const std::string d = "*/d.html*/d.html*/d.html*/d.html*/d.html*/d.html*/d.html*/d.html*/d.html*/d.html";
+    const std::string e = "*/e.html*/e.html*/e.html*/e.html*/e.html*/e.html*/e.html*/e.html*/e.html*/e.html";
+    EXPECT_EQ(rows(into->wholeRange.visitPaths),
+              (std::map<std::string, int>{{"/a0.html*/a1.html*/a2.html*/a3.html*/a4.html" + d, 1},
+                                          {"/b0.html*/b1.html*/b2.html*/b3.html*/b4.html" + e, 1},
+                                          {"/c.html*/f.html", 1}}));
+    EXPECT_EQ(rows(into->wholeRange.entryPages),
+              (std::map<std::string, int>{{"/a0.html", 1}, {"/b0.html", 1}, {"/c.html", 1}}));
+    // The late requests on each day went on for 21 minutes after the visit's first.
+    EXPECT_NEAR(into->wholeRange.maxVisitLength, 21 * kMinute, 1e-9);
+  }
+}
+
+// A request from more than the time-out before the visit its client has in a
+// packed collection (a finished day's) opens a late visit beside it; the
+// client's later requests still go on with each.
+TEST_F(Visits, ARequestBeforeItsClientsVisitInAPackedCollectionOpensALateVisit) {
+  const double day = 45201.0;
+  vVisitCollection* visits = info.wholeRange.visitors;
+  Request(visits, kClientA, 1, "/a.html", 10, day + 600 * kMinute);
+  Request(visits, kClientA, 1, "/b.html", 10, day + 605 * kMinute);
+  visits->Pack();
+  ASSERT_TRUE(visits->IsPacked());
+  vOneVisit* late = Request(visits, kClientA, 1, "/c.html", 10, day + 540 * kMinute);
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(visits->GetCount(), 2);
+  EXPECT_EQ(Request(visits, kClientA, 1, "/d.html", 10, day + 610 * kMinute)->pages.Path(), "/a.html*/b.html*/d.html");
+  EXPECT_EQ(Request(visits, kClientA, 1, "/e.html", 10, day + 545 * kMinute), late);
+  EXPECT_EQ(late->pages.Path(), "/c.html*/e.html");
+  EXPECT_EQ(visits->GetCount(), 2);
+}
+
+// One client's lines on the third day, then on the first at 10:00, on the
+// second at 10:01 and on the first at 10:02: the last goes on with the
+// first day's visit, and no visit spans more than the time-out.
+TEST_F(Visits, LateRequestsOnDaysBackAndForthStretchNoVisitPastItsTimeOut) {
+  const double day1 = 45201.0;
+  vVisitCollection* visits = info.wholeRange.visitors;
+  Request(visits, kClientA, 1, "/a.html", 10, day1 + 2 + 600 * kMinute);
+  vOneVisit* first = Request(visits, kClientA, 1, "/b.html", 10, day1 + 600 * kMinute);
+  vOneVisit* second = Request(visits, kClientA, 1, "/c.html", 10, day1 + 1 + 601 * kMinute);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(Request(visits, kClientA, 1, "/d.html", 10, day1 + 602 * kMinute), first);
+  EXPECT_EQ(visits->GetCount(), 3);
+  CloseAllVisits(visits);
+  EXPECT_NEAR(info.wholeRange.maxVisitLength, 2 * kMinute, 1e-9);
+  EXPECT_EQ(Count(info.wholeRange.visitPaths, "/b.html*/d.html"), 1);
 }
 
 // The closing walk finds the pages of stored visits, and of the open ones it

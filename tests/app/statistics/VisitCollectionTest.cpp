@@ -1225,13 +1225,14 @@ namespace {
 // continues, or a new one, opened and announced.
 vOneVisit* CountRequest(vVisitCollection& c, uint32_t ip, int16_t key, double time, int bytes) {
   const std::string page = "/p" + std::to_string(bytes % 5);
-  vOneVisit* v = c.FindActiveVisit(ip, key, nullptr, time);
+  const vVisitCollection::Found found = c.Look(ip, key, time, c.MaxSessionTime());
+  vOneVisit* v = found.visit;
   if (!v) {
     v = AddVisit(c, ip, key, 0, 0, time);
     v->openHits = 1;
     v->openOutBytes = bytes;
     v->pages.Start(page);
-    c.VisitOpened(*v);
+    c.VisitOpened(*v, found.late);
     return v;
   }
   v->lastTime = time;
@@ -1339,6 +1340,41 @@ TEST(VisitCollectionTest, ALineFromFarBackFindsTheQuietVisitsAsTheyWere) {
     EXPECT_EQ(quiet.GetCount(), plain.GetCount());
     ExpectTheVisitsOfThePlainOne(quiet, plain);
   }
+}
+
+// A client's late visit is listed while the quiet visits are found from the
+// store once more (the index of them made again, the quiet ones having come
+// back and been stored again meanwhile): its late requests still go on with
+// it, its requests in time order with its own visit, and every visit comes
+// out as where nothing is stored.
+TEST(VisitCollectionTest, TheQuietIndexMadeAgainWhileALateVisitIsListedLeavesItTheClients) {
+  const double start = 45418.0, minute = 1.0 / 1440;
+  auto minuteOf = [](int i) { return (i % 20) + 20 * ((i / 120) % 3); };
+  vVisitCollection quiet(kModule), plain(kModule);
+  quiet.storesSuperseded = true;
+  quiet.firstStoredVisits = 8;
+  int n = 0;
+  auto request = [&](int client, double at) {
+    ASSERT_TRUE(CountedAlike(quiet, plain, client, start + at * minute, 100 + n++ * 7));
+  };
+  for (int i = 0; i < 600; ++i) request(minuteOf(i), i);
+  // A client of the third group, stored quiet, back at the first hour: a
+  // late visit. Another goes on with its quiet visit: they all come back.
+  request(43, 40);
+  request(45, 350);
+  ASSERT_EQ(quiet.QuietCount(), 0u);
+  // On in time: stored quiet again, with no index of them.
+  for (int i = 600; i < 900; ++i) request(minuteOf(i), i);
+  ASSERT_GT(quiet.QuietCount(), 0u);
+  // The late client again, then a new client from far back, which makes the
+  // index of quiet visits, then the late client once more.
+  request(43, 42);
+  request(77, 100);
+  request(43, 44);
+  request(43, 46);
+  for (int i = 900; i < 960; ++i) request(minuteOf(i), i);
+  EXPECT_EQ(quiet.GetCount(), plain.GetCount());
+  ExpectTheVisitsOfThePlainOne(quiet, plain);
 }
 
 // The visits a store takes out of the list wait to be written, as many at a
@@ -1509,4 +1545,96 @@ TEST(VisitCollectionTest, StoredVisitsComeBackBitForBit) {
     EXPECT_EQ(got.robotId, want[size_t(i)].robotId) << i;
     EXPECT_EQ(Fields(got), Fields(want[size_t(i)])) << i;
   }
+}
+
+// Requests in time order of groups of clients that come and go, among them
+// requests from far back (new clients, clients of the groups, a few clients
+// whose late requests go on step by step), the quiet visits counted and some
+// waiting visits written now and then: whatever the mix, every request finds
+// the visit a collection that stores nothing finds, and every visit comes out
+// the same.
+TEST(VisitCollectionTest, MixedLateRequestsFindWhatAListThatStoresNothingFinds) {
+  const double start = 45418.0, minute = 1.0 / 1440;
+  auto minuteOf = [](int i) { return (i % 20) + 20 * ((i / 120) % 3); };
+  for (uint64_t seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE(seed);
+    vVisitCollection quiet(kModule), plain(kModule);
+    quiet.storesSuperseded = true;
+    quiet.firstStoredVisits = 8;
+    uint64_t state = seed * 0x9E3779B97F4A7C15ull;
+    const auto below = [&state](int n) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      return int(state % uint64_t(n));
+    };
+    int n = 0;
+    const auto request = [&](int client, int at) {
+      return CountedAlike(quiet, plain, client, start + at * minute, 100 + n++ * 7);
+    };
+    int now = 0;
+    int lateAt[8];
+    for (int& at : lateAt) at = below(200);
+    for (int step = 0; step < 1500; ++step) {
+      const int r = below(100);
+      if (r < 80) {
+        ASSERT_TRUE(request(minuteOf(now), now));
+        ++now;
+      } else if (r < 86) {
+        ASSERT_TRUE(request(below(60), below(std::max(1, now))));
+      } else if (r < 88) {
+        ASSERT_TRUE(request(60 + below(40), below(std::max(1, now))));
+      } else if (r < 96) {
+        const int c = below(8);
+        lateAt[c] += 1 + below(3);
+        ASSERT_TRUE(request(40 + c, lateAt[c]));
+      } else if (r < 98) {
+        quiet.StoreWaiting(size_t(below(5)));
+      } else {
+        quiet.QuietCount();
+      }
+    }
+    EXPECT_EQ(quiet.GetCount(), plain.GetCount());
+    ExpectTheVisitsOfThePlainOne(quiet, plain);
+  }
+}
+
+// Late requests that go on with stored visits list them again, and the store
+// takes them back once it passes them unused; each time, the bytes they lay
+// in are left behind. Lines of many servers' logs joined one after another
+// do that to every visit again and again: the store is written anew once
+// such bytes are many, so it holds about what its entries take however
+// often that happens, and every visit comes out as where nothing is stored.
+TEST(VisitCollectionTest, VisitsListedAgainAndStoredAgainLeaveTheStoreNoLarger) {
+  const double start = 45418.0, minute = 1.0 / 1440;
+  vVisitCollection stored(kModule), plain(kModule);
+  stored.storesSuperseded = true;
+  stored.firstStoredVisits = 8;
+  constexpr int kClients = 40, kVisits = 12, kLogs = 16;
+  int n = 0;
+  // Each client's visits an hour apart; each log a second later than the one
+  // before, so every log's line goes on with the visit of its hour.
+  const auto log = [&](int round) {
+    for (int hour = 0; hour < kVisits; ++hour)
+      for (int client = 0; client < kClients; ++client)
+        ASSERT_TRUE(CountedAlike(stored, plain, client, start + (hour * 60 + client * 0.5) * minute + round / 86400.0,
+                                 100 + n++ * 7));
+  };
+  log(0);
+  stored.StoreSuperseded();
+  ASSERT_EQ(stored.StoredCount(), kClients * (kVisits - 1));
+  const size_t first = stored.StoredBytes();
+  for (int round = 1; round < kLogs; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_NO_FATAL_FAILURE(log(round));
+    // Once the store passed them unused, the visits listed again go back in.
+    stored.StoreSuperseded();
+    stored.StoreSuperseded();
+    EXPECT_EQ(stored.StoredCount(), kClients * (kVisits - 1));
+  }
+  EXPECT_EQ(stored.GetCount(), kClients * kVisits);
+  // Each visit holds a page more for every log; a store that kept every copy
+  // would be many times its first size.
+  EXPECT_LT(stored.StoredBytes(), 3 * first);
+  ExpectTheVisitsOfThePlainOne(stored, plain);
 }

@@ -1,0 +1,285 @@
+#include "app/statistics/VisitClients.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "app/statistics/vOneVisit.h"
+#include "app/statistics/vVisitCollection.h"
+
+namespace {
+
+// A float no earlier than a quiet visit's latest request: most requests that
+// come for its client later are told from it alone not to continue it.
+float LatestBound(double lastTime) {
+  float bound = float(lastTime);
+  if (double(bound) < lastTime) bound = std::nextafter(bound, std::numeric_limits<float>::infinity());
+  return bound;
+}
+
+}  // namespace
+
+void VisitClients::Forget() {
+  newest_ = FlatIndex<vOneVisit*>();
+  std::vector<vOneVisit*>().swap(notKeyedYet_);
+  std::vector<uint64_t>().swap(superseded_);
+  supersededCount_ = 0;
+  filedSum_ = 0;
+  lastClient_ = kNoClient;
+  lastVisit_ = nullptr;
+  if (quietCount_ || quiet_.Size()) quiet_ = FlatIndex<QuietVisit>();
+  quietCount_ = 0;
+  quietIndexed_ = quietUnindexed_ = false;
+  quietLatest_ = -std::numeric_limits<double>::infinity();
+  ordered_ = false;
+  latestOf_ = FlatIndex<uint32_t>();
+  std::vector<uint32_t>().swap(earlierOf_);
+  orderedUpTo_ = 0;
+  std::vector<uintptr_t>().swap(places_);
+  placesStale_ = true;
+  stale_ = true;
+}
+
+void VisitClients::Rebuild() {
+  newest_.Clear();
+  notKeyedYet_.clear();
+  superseded_.clear();
+  supersededCount_ = 0;
+  filedSum_ = 0;
+  lastClient_ = kNoClient;
+  placesStale_ = true;
+  for (auto* node = c_.visits.first; node; node = node->next) File(node->item);
+  stale_ = false;
+}
+
+void VisitClients::KeyNewVisits() {
+  if (notKeyedYet_.empty()) return;
+  // The newest of a client is the one opened last, in whatever order they
+  // are filed.
+  bool newest = false;
+  for (vOneVisit* v : notKeyedYet_) newest = File(v);
+  // The last one filed is its client's answer now, unless it is not its
+  // client's newest (late, listed again, older than a quiet one).
+  vOneVisit* const last = notKeyedYet_.back();
+  if (newest) {
+    lastClient_ = ClientOf(last->ip, last->clientKey);
+    lastVisit_ = last;
+  } else {
+    lastClient_ = kNoClient;
+  }
+  notKeyedYet_.clear();
+}
+
+bool VisitClients::File(vOneVisit* v) {
+  const uint64_t client = ClientOf(v->ip, v->clientKey);
+  filedSum_ ^= FiledMix(client, v);
+  if (ordered_ && v->opened >= orderedUpTo_) Chain(client, v->opened, v);
+  if (c_.IsLateNumber(v->opened)) [[unlikely]] {
+    MarkSuperseded(v->opened);
+    return false;
+  }
+  bool quietAsked = false;
+  if (MayHaveQuiet() && v->opened < c_.stored_->openedEnd) {
+    // v may be older than a stored quiet visit of its client (the list
+    // filed again): then that one is the client's newest.
+    IndexQuiet();
+    const QuietVisit* quiet = quiet_.Find(client);
+    if (quiet && quiet->entry && c_.OpenedOfEntry(quiet->entry - 1) > v->opened) {
+      MarkSuperseded(v->opened);
+      return false;
+    }
+    quietAsked = true;
+  }
+  vOneVisit* const before = newest_.Exchange(client, v);
+  if (before && before != v && before->opened > v->opened) [[unlikely]] {
+    // v is the older one (listed again): the newest stays.
+    newest_.Set(client, before);
+    MarkSuperseded(v->opened);
+    return false;
+  }
+  // A client the index held has no stored quiet visit (storing one takes its
+  // client out of the index), so only a client it lacked is looked for among
+  // the quiet ones: a visit of it supersedes the quiet one, which the store
+  // keeps.
+  if (quietAsked || (!before && quietCount_)) SupersedeQuiet(client);
+  if (before && before != v) MarkSuperseded(before->opened);
+  return true;
+}
+
+void VisitClients::StoredLeft(uint64_t goneSum, uint64_t keptSuperseded) {
+  filedSum_ ^= goneSum;
+  supersededCount_ = keptSuperseded;
+  lastClient_ = kNoClient;
+}
+
+void VisitClients::StoredQuiet(uint64_t client, uint32_t entry, double lastTime) {
+  quietLatest_ = std::max(quietLatest_, lastTime);
+  if (quietIndexed_) {
+    const QuietVisit* known = quiet_.Find(client);
+    if (!known || known->entry == 0) ++quietCount_;
+    quiet_.Set(client, QuietVisit{entry, LatestBound(lastTime)});
+  } else {
+    quietUnindexed_ = true;
+  }
+  newest_.Erase(client);
+}
+
+void VisitClients::SupersedeQuiet(uint64_t client) {
+  QuietVisit* quiet = quiet_.Find(client);
+  if (!quiet || quiet->entry == 0) return;
+  quiet->entry = 0;
+  --quietCount_;
+}
+
+size_t VisitClients::QuietCount() {
+  // The visits opened since the last search supersede theirs already.
+  if (stale_)
+    Rebuild();
+  else
+    KeyNewVisits();
+  if (!quietUnindexed_) return quietCount_;
+  size_t count = 0;
+  QuietOfStore(count);
+  return count;
+}
+
+uint32_t VisitClients::QuietEntry(uint64_t client, float* latestBound) {
+  IndexQuiet();
+  if (quietCount_ == 0) return 0;
+  const QuietVisit* quiet = quiet_.Find(client);
+  if (!quiet || quiet->entry == 0) return 0;
+  if (latestBound) *latestBound = quiet->latestBound;
+  return quiet->entry;
+}
+
+bool VisitClients::IsQuietEntry(size_t k) const {
+  const QuietVisit* quiet = quiet_.Find(c_.ClientOfEntry(k));
+  return quiet && quiet->entry == k + 1;
+}
+
+void VisitClients::IndexQuiet() {
+  if (!quietUnindexed_) return;
+  quiet_ = QuietOfStore(quietCount_);
+  quietIndexed_ = true;
+  quietUnindexed_ = false;
+}
+
+FlatIndex<VisitClients::QuietVisit> VisitClients::QuietOfStore(size_t& count) const {
+  FlatIndex<QuietVisit> quiet;
+  count = 0;
+  if (!c_.stored_) return quiet;
+  // A visit was stored quiet only while it was its client's newest, and a
+  // later one of the client, stored or in the list, supersedes it: so the
+  // quiet ones are each client's newest stored visit, unless the list has
+  // a newer one. Late visits are no client's newest.
+  const size_t entries = c_.stored_->at.size() + c_.WaitingCount();
+  for (size_t k = 0; k < entries; ++k) {
+    if (c_.IsLateNumber(c_.OpenedOfEntry(k))) continue;
+    const uint64_t client = c_.ClientOfEntry(k);
+    const QuietVisit* known = quiet.Find(client);
+    if (!known || c_.OpenedOfEntry(known->entry - 1) < c_.OpenedOfEntry(k))
+      quiet.Set(client, QuietVisit{uint32_t(k) + 1, 0});
+  }
+  for (auto* node = c_.visits.first; node; node = node->next) {
+    const vOneVisit& v = *node->item;
+    if (c_.IsLateNumber(v.opened)) continue;
+    QuietVisit* known = quiet.Find(ClientOf(v.ip, v.clientKey));
+    if (known && known->entry && c_.OpenedOfEntry(known->entry - 1) < v.opened) known->entry = 0;
+  }
+  for (size_t k = 0; k < entries; ++k) {
+    QuietVisit* known = quiet.Find(c_.ClientOfEntry(k));
+    if (!known || known->entry != k + 1) continue;
+    known->latestBound = LatestBound(c_.LastTimeOfEntry(k));
+    ++count;
+  }
+  return quiet;
+}
+
+void VisitClients::EntryMoved(size_t from, size_t to) {
+  if (quietIndexed_) {
+    QuietVisit* quiet = quiet_.Find(c_.ClientOfEntry(to));
+    if (quiet && quiet->entry == from + 1) quiet->entry = uint32_t(to) + 1;
+  }
+  Placed(c_.OpenedOfEntry(to), to);
+}
+
+void VisitClients::MakeOrders() {
+  // Each visit's client by its opening number, then the chains in that order.
+  const uint32_t n = c_.nextOpened_;
+  std::vector<uint64_t> clientOf(n, kNoClient);
+  const auto listed = [&](const vOneVisit& v) {
+    if (v.opened < n) clientOf[v.opened] = ClientOf(v.ip, v.clientKey);
+  };
+  for (auto* node = c_.visits.first; node; node = node->next) listed(*node->item);
+  for (size_t i = c_.waitingFrom_; i < c_.waiting_.size(); ++i) listed(*c_.waiting_[i]);
+  if (c_.stored_)
+    for (size_t k = 0; k < c_.stored_->at.size(); ++k)
+      if (const uint32_t opened = c_.stored_->OpenedOf(k); opened < n) clientOf[opened] = c_.ClientOfEntry(k);
+  latestOf_ = FlatIndex<uint32_t>();
+  earlierOf_.assign(n, 0);
+  for (uint32_t opened = 0; opened < n; ++opened)
+    if (clientOf[opened] != kNoClient) earlierOf_[opened] = latestOf_.Exchange(clientOf[opened], opened + 1);
+  orderedUpTo_ = n;
+  ordered_ = true;
+  placesStale_ = true;
+}
+
+void VisitClients::Chain(uint64_t client, uint32_t opened, vOneVisit* v) {
+  const auto room = [opened](auto& table) {
+    if (opened >= table.size()) table.resize(std::max<size_t>(size_t(opened) + 1, table.size() + table.size() / 2 + 64));
+  };
+  room(earlierOf_);
+  earlierOf_[opened] = latestOf_.Exchange(client, opened + 1);
+  orderedUpTo_ = opened + 1;
+  if (!placesStale_) {
+    room(places_);
+    places_[opened] = reinterpret_cast<uintptr_t>(v);
+  }
+}
+
+void VisitClients::PlaceAll() {
+  places_.assign(std::max<size_t>(c_.nextOpened_, earlierOf_.size()), 0);
+  const auto listed = [&](vOneVisit* v) {
+    if (v->opened < places_.size()) places_[v->opened] = reinterpret_cast<uintptr_t>(v);
+  };
+  for (auto* node = c_.visits.first; node; node = node->next) listed(node->item);
+  for (size_t i = c_.waitingFrom_; i < c_.waiting_.size(); ++i) listed(c_.waiting_[i].get());
+  if (c_.stored_)
+    for (size_t k = 0; k < c_.stored_->at.size(); ++k)
+      if (const uint32_t opened = c_.stored_->OpenedOf(k); opened < places_.size()) places_[opened] = StoredPlace(k);
+  placesStale_ = false;
+}
+
+uint32_t VisitClients::FindEarlier(uint64_t client, double time, double timeout, uintptr_t* where) {
+  // A visit found must be listed or stored, not between the two.
+  c_.StoreAllWaiting();
+  if (!ordered_) MakeOrders();
+  // The visits opened since the last search join their clients' orders as
+  // they are filed.
+  if (stale_)
+    Rebuild();
+  else
+    KeyNewVisits();
+  if (placesStale_) PlaceAll();
+  // Newest first, so the one opened last wins where two qualify.
+  const uint32_t* latest = latestOf_.Find(client);
+  for (uint32_t at = latest ? *latest : 0; at != 0; at = earlierOf_[at - 1]) {
+    const uint32_t opened = at - 1;
+    const uintptr_t w = opened < places_.size() ? places_[opened] : 0;
+    if (w == 0) continue;
+    double first, last;
+    if (IsStoredPlace(w)) {
+      c_.TimesOfEntry(EntryOfPlace(w), first, last);
+    } else {
+      const vOneVisit* v = reinterpret_cast<const vOneVisit*>(w);
+      first = v->firstTime;
+      last = v->lastTime;
+    }
+    // The client's newest visit is among them: the request comes before it.
+    if (time - timeout > last || vVisitCollection::Predates(first, last, time, timeout)) continue;
+    *where = w;
+    return opened;
+  }
+  return kNone;
+}

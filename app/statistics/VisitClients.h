@@ -1,0 +1,236 @@
+// VisitClients: how a visit collection finds the visit a client's request
+// goes on with, in one place. A client is its address and the 16-bit key of
+// its agent text; its visits lie in the collection's list or, packed, in its
+// store. The look-ups kept here are all made from those visits:
+//  - each client's newest visit while it is listed: the one a request in time
+//    order goes on with, asked for every line;
+//  - the listed visits that are no client's newest (superseded: the store
+//    may take them), with a sum over every filed visit that tells whether
+//    the marks still answer as the list would;
+//  - each client's newest visit stored quiet (a newest visit idle for long,
+//    packed while the run goes on);
+//  - once a request has come before its client's newest visit (a line
+//    written late, logs joined out of order), each client's visits in the
+//    order they were opened, and where each one lies, so the late request
+//    finds the earlier visit it goes on with, stored or not.
+// Which visits were opened late is a fact of the visits, kept by the
+// collection; everything here is derived. Whatever moves visits either marks
+// the look-ups stale (Stale) or drops them with their room (Forget); both are
+// made again from the visits at the next search (Rebuild), the quiet ones
+// and the orders of visits only when a search needs them.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "QolnLib/speed/FlatIndex.h"
+
+class vOneVisit;
+class vVisitCollection;
+
+class VisitClients {
+public:
+  explicit VisitClients(const vVisitCollection& visits) : c_(visits) {}
+  VisitClients(const VisitClients&) = delete;
+  VisitClients& operator=(const VisitClients&) = delete;
+
+  static constexpr uint64_t kNoClient = ~uint64_t(0);
+  static uint64_t ClientOf(uint32_t address, int16_t clientKey) {
+    return uint64_t(address) << 16 | uint16_t(clientKey);
+  }
+
+  // Sets of visits by opening number, one bit each, grown as numbers come.
+  static bool HasBit(const std::vector<uint64_t>& bits, uint32_t n) {
+    const size_t word = n >> 6;
+    return word < bits.size() && (bits[word] >> (n & 63) & 1) != 0;
+  }
+  // False when the bit was set already.
+  static bool SetBit(std::vector<uint64_t>& bits, uint32_t n) {
+    const size_t word = n >> 6;
+    if (word >= bits.size()) bits.resize(word + 1 + bits.size() / 2);
+    const uint64_t bit = uint64_t(1) << (n & 63);
+    if (bits[word] & bit) return false;
+    bits[word] |= bit;
+    return true;
+  }
+  static void ClearBit(std::vector<uint64_t>& bits, uint32_t n) {
+    const size_t word = n >> 6;
+    if (word < bits.size()) bits[word] &= ~(uint64_t(1) << (n & 63));
+  }
+
+  // The one forget: every look-up goes with its room, for when the visits
+  // leave the list at once (packed, unpacked, woken, emptied). The store
+  // then holds no visit stored quiet.
+  void Forget();
+  // The list changed in a way the look-ups did not follow (a visit taken out,
+  // the list laid anew): they are made again at the next search.
+  void Stale() {
+    stale_ = true;
+    placesStale_ = true;
+  }
+  bool IsStale() const { return stale_; }
+  // The one rebuild: the newest visits, the superseded marks and their sum
+  // from the list, the quiet ones kept (the store did not change).
+  void Rebuild();
+
+  // A visit the list took; keyed at the next search, by the address and
+  // client it has then (whoever adds it may fill those in after adding).
+  void Added(vOneVisit* v) {
+    if (!stale_) notKeyedYet_.push_back(v);
+  }
+  // The client's newest visit while it is listed, or null. Asked for every
+  // line: many lines come from the client of the line before, whose newest
+  // visit is still the answer unless something was filed since.
+  vOneVisit* NewestListed(uint64_t client) {
+    if (!notKeyedYet_.empty()) KeyNewVisits();
+    if (client == lastClient_) return lastVisit_;
+    vOneVisit* const* at = newest_.Find(client);
+    if (!at) return nullptr;
+    lastClient_ = client;
+    lastVisit_ = *at;
+    return lastVisit_;
+  }
+  // Files the visits added since the last search.
+  void KeyNewVisits();
+
+  // A visit that no request but a late one can continue: stored with the
+  // next visits left.
+  bool IsSuperseded(uint32_t opened) const { return HasBit(superseded_, opened); }
+  uint64_t SupersededCount() const { return supersededCount_; }
+  uint64_t NewestCount() const { return newest_.Size(); }
+  uint64_t FiledSum() const { return filedSum_; }
+  // A change of either changes the result, so a sum of these over the
+  // visits changes when any one visit's key does.
+  static uint64_t FiledMix(uint64_t client, const vOneVisit* v) {
+    uint64_t h = client ^ uint64_t(reinterpret_cast<uintptr_t>(v)) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
+  }
+  void PrefetchNewest(uint64_t client) const { newest_.Prefetch(client); }
+  // A superseded visit leaves the list for the store: its mark goes.
+  void LeftList(uint32_t opened) { ClearBit(superseded_, opened); }
+  // The store took the visits left behind, `goneSum` the sum of their mixes:
+  // the visits still listed are the clients' newest and `keptSuperseded`
+  // superseded ones.
+  void StoredLeft(uint64_t goneSum, uint64_t keptSuperseded);
+  // The listed newest visit of the client went into the store as quiet, as
+  // its `entry` (one past its place among the entries, written or waiting)
+  // with its latest request.
+  void StoredQuiet(uint64_t client, uint32_t entry, double lastTime);
+  void PrefetchQuiet(uint64_t client) const {
+    if (quietIndexed_) quiet_.Prefetch(client);
+  }
+
+  // Whether some client's newest visit may lie stored quiet.
+  bool MayHaveQuiet() const { return quietCount_ || quietUnindexed_; }
+  // Clients whose newest visit is stored quiet.
+  size_t QuietCount();
+  // A request later than every quiet visit's time-out continues none.
+  bool PastQuiet(double time, double timeout) const { return time - timeout > quietLatest_; }
+  // The entry of the client's quiet visit (one past its place), 0 for none,
+  // and a time at or after its latest request.
+  uint32_t QuietEntry(uint64_t client, float* latestBound = nullptr);
+  // Whether the store's entry k is the quiet visit of the client it holds.
+  bool IsQuietEntry(size_t k) const;
+
+  // The visit of the client's, other than its newest, that a request at
+  // `time` goes on with: of those whose time-out the request falls within,
+  // the one opened last. Its opening number, or kNone; `where` receives
+  // where it lies (Place).
+  static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+  uint32_t FindEarlier(uint64_t client, double time, double timeout, uintptr_t* where);
+  // Where a visit lies, while the orders of visits are kept: a listed (or
+  // waiting) visit by its address, a stored one as its place among the
+  // entries, shifted up one bit with the lowest bit set; 0 for none.
+  static uintptr_t StoredPlace(size_t k) { return uintptr_t(k) << 1 | 1; }
+  static bool IsStoredPlace(uintptr_t where) { return where & 1; }
+  static size_t EntryOfPlace(uintptr_t where) { return size_t(where >> 1); }
+  // The store wrote visit `opened` as its entry k.
+  void Placed(uint32_t opened, size_t k) {
+    if (ordered_ && !placesStale_ && opened < places_.size()) places_[opened] = StoredPlace(k);
+  }
+  // A visit listed again (woken from the store).
+  void Placed(uint32_t opened, vOneVisit* v) {
+    if (ordered_ && !placesStale_ && opened < places_.size()) places_[opened] = reinterpret_cast<uintptr_t>(v);
+  }
+  // The store's entries moved: where each lies is told again when asked.
+  void PlacesMoved() { placesStale_ = true; }
+  // The store's last entry moved to place k (the one there was taken out).
+  void EntryMoved(size_t from, size_t to);
+
+private:
+  const vVisitCollection& c_;
+
+  // Files v under the key it holds now; true when it is its client's newest.
+  bool File(vOneVisit* v);
+  void MarkSuperseded(uint32_t opened) {
+    if (SetBit(superseded_, opened)) ++supersededCount_;
+  }
+  // A later visit of the client was filed: its stored quiet one, if any, is
+  // superseded (the store keeps it).
+  void SupersedeQuiet(uint64_t client);
+  // The quiet index made from the store and the list, unless it is kept or
+  // no visit is stored quiet.
+  void IndexQuiet();
+  struct QuietVisit {
+    uint32_t entry = 0;  // one past its place among the entries; 0 once superseded
+    float latestBound = 0;
+  };
+  // The index as the store and the list tell it: each client's newest
+  // stored visit, unless one in the list is newer; `count` of them.
+  FlatIndex<QuietVisit> QuietOfStore(size_t& count) const;
+  // Each client's visits in opening order, from the visits there are.
+  void MakeOrders();
+  // Where each visit lies, told again.
+  void PlaceAll();
+  void Chain(uint64_t client, uint32_t opened, vOneVisit* v);
+
+  friend class vVisitCollection;
+
+  // The newest visits of the listed clients, and the visits added since the
+  // last search; while stale_, the next search makes them again.
+  FlatIndex<vOneVisit*> newest_;
+  std::vector<vOneVisit*> notKeyedYet_;
+  bool stale_ = false;
+  // The index's answer for the client last asked for or filed; forgotten
+  // whenever the index is made again.
+  uint64_t lastClient_ = kNoClient;
+  vOneVisit* lastVisit_ = nullptr;
+  // The listed visits that are no client's newest, marked by opening number
+  // as they are filed, so storing them needs no look-up per open visit.
+  // With them, a sum over every filed visit of its key and itself: a walk
+  // that sums the keys the visits hold now tells whether any was given
+  // another client after it was filed (then the marks do not answer as the
+  // list would, and the look-ups are made again).
+  std::vector<uint64_t> superseded_;
+  uint64_t supersededCount_ = 0;
+  uint64_t filedSum_ = 0;
+
+  // The stored quiet visits by client, and how many clients have one. The
+  // index is made only once a request may continue a quiet visit: one older
+  // than the latest opening by the time-out and more, as overlapping files
+  // bring. A log read in time order has none, and the index would hold a
+  // slot for every client ever seen. Until then the stores only note that
+  // they stored some visits quiet, and the latest request of those.
+  FlatIndex<QuietVisit> quiet_;
+  size_t quietCount_ = 0;
+  bool quietIndexed_ = false;
+  bool quietUnindexed_ = false;
+  double quietLatest_ = -std::numeric_limits<double>::infinity();
+
+  // Each client's visits in opening order, made when the first request comes
+  // before its client's newest visit (a log read in time order has none):
+  // the latest one of each client (its opening number plus one), and for
+  // each visit the one its client opened before it (plus one, 0 for none).
+  // Visits opened from orderedUpTo_ on are chained as they are filed.
+  bool ordered_ = false;
+  FlatIndex<uint32_t> latestOf_;
+  std::vector<uint32_t> earlierOf_;
+  uint32_t orderedUpTo_ = 0;
+  // Where each visit lies, by opening number (see StoredPlace).
+  std::vector<uintptr_t> places_;
+  bool placesStale_ = true;
+};
