@@ -14,7 +14,8 @@
 //                                    two days at every line, against the same
 //                                    lines in time order; FOLDER keeps both)
 //   AnalysisBench --whole-run [--sizes N,N...] [--cpus N|all,...] [--repeat R]
-//                 [--kinds plain,gzip,w3c,robots,growing] [--program ORVT] [--before ORVT]
+//                 [--kinds plain,gzip,w3c,robots,growing,early,early-sorted,
+//                          early-gzip,late,late-gzip] [--program ORVT] [--before ORVT]
 //                 [--dir FOLDER] [--keep]
 //                                    (the program itself, `orvt NAME.prj upload`:
 //                                    analysis, report and delivery, on 2 and on
@@ -27,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -268,7 +270,9 @@ int main(int argc, char** argv) {
                  "usage: %s [--lines N] [--clients N] [--days N] [--dir FOLDER] [--keep]\n"
                  "       %s --analyse FILE... [--dump OUT] [--robots]\n"
                  "       %s --alternating [--lines N] [--dir FOLDER]\n"
-                 "       %s --whole-run [--sizes N,N] [--cpus N|all,...] [--kinds plain,gzip,w3c,robots,growing]\n"
+                 "       %s --whole-run [--sizes N,N] [--cpus N|all,...]\n"
+                 "                      [--kinds plain,gzip,w3c,robots,growing,early,early-sorted,early-gzip,late,\n"
+                 "                               late-gzip]\n"
                  "                      [--repeat R] [--program ORVT] [--before ORVT] [--clients N] [--days N]\n"
                  "                      [--dir FOLDER] [--keep]\n",
                  argv[0], argv[0], argv[0], argv[0]);
@@ -291,22 +295,51 @@ int main(int argc, char** argv) {
 #ifdef ORVANTA_RUNTIME_DIR
     if (o.whole.program.empty()) o.whole.program = std::string(ORVANTA_RUNTIME_DIR) + "/orvt";
 #endif
+    const auto wanted = [&](std::initializer_list<const char*> kinds) {
+      for (const char* kind : kinds)
+        if (std::find(o.whole.kinds.begin(), o.whole.kinds.end(), kind) != o.whole.kinds.end()) return true;
+      return false;
+    };
     return wholerun::Run(o.whole, [&](int64_t lines, const std::string& folder) {
       // In a child, so the generator's memory goes with it.
       RunResult written;
       return RunInChild(
                  [&] {
                    RunResult r;
-                   bool ok;
-                   {
+                   bool ok = true;
+                   const auto log = [&](const std::string& name) { return folder + "/" + name; };
+                   if (wanted({"growing"})) {
                      const int clients = wholerun::GrowingClients(o.clients, lines);
                      testsupport::LogGenerator grown(testsupport::SizedLog(lines, clients, o.days, 1));
-                     ok = grown.WriteApache(folder + "/access_growing.log");
+                     ok = grown.WriteApache(log(wholerun::LogOfKind("growing")));
+                   }
+                   if (ok && wanted({"early", "early-gzip"})) {
+                     testsupport::LogGenSettings s = testsupport::SizedLog(lines, o.clients, o.days, 1);
+                     s.earlyCopyAfter = 50;
+                     testsupport::LogGenerator early(s);
+                     ok = (!wanted({"early"}) || early.WriteApache(log(wholerun::LogOfKind("early")))) &&
+                          (!wanted({"early-gzip"}) || early.WriteApacheGz(log(wholerun::LogOfKind("early-gzip"))));
+                   }
+                   if (ok && wanted({"early-sorted"})) {
+                     testsupport::LogGenSettings s = testsupport::SizedLog(lines, o.clients, o.days, 1);
+                     s.earlyCopyAfter = 50;
+                     s.earlyCopyFirst = true;
+                     ok = testsupport::LogGenerator(s).WriteApache(log(wholerun::LogOfKind("early-sorted")));
+                   }
+                   if (ok && wanted({"late", "late-gzip"})) {
+                     testsupport::LogGenSettings s = testsupport::SizedLog(lines, o.clients, o.days, 1);
+                     s.endLateLines = 40;
+                     testsupport::LogGenerator late(s);
+                     ok = (!wanted({"late"}) || late.WriteApache(log(wholerun::LogOfKind("late")))) &&
+                          (!wanted({"late-gzip"}) || late.WriteApacheGz(log(wholerun::LogOfKind("late-gzip"))));
                    }
                    // The truth last: a folder that holds it holds every log.
                    testsupport::LogGenerator gen(testsupport::SizedLog(lines, o.clients, o.days, 1));
-                   ok = ok && gen.WriteApache(folder + "/access.log") && gen.WriteApacheGz(folder + "/access.log.gz") &&
-                        gen.WriteW3C(folder + "/u_ex.log") && gen.WriteTruth(folder + "/truth.txt");
+                   // Webalizer, when there, reads the plain log.
+                   const bool plain = wanted({"plain", "robots"}) || !wholerun::FindWebalizer().empty();
+                   ok = ok && (!plain || gen.WriteApache(log("access.log"))) &&
+                        (!wanted({"gzip"}) || gen.WriteApacheGz(log("access.log.gz"))) &&
+                        (!wanted({"w3c"}) || gen.WriteW3C(log("u_ex.log"))) && gen.WriteTruth(log("truth.txt"));
                    if (!ok) r.seconds = -1;
                    return r;
                  },
