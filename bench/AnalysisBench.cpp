@@ -313,26 +313,22 @@ int main(int argc, char** argv) {
                      testsupport::LogGenerator grown(testsupport::SizedLog(lines, clients, o.days, 1));
                      ok = grown.WriteApache(log(wholerun::LogOfKind("growing")));
                    }
-                   if (ok && wanted({"early", "early-gzip"})) {
+                   // A log of the size's lines, as `tweak` has them, written
+                   // plain and gzip where the kinds read it.
+                   const auto write = [&](const char* plainKind, const char* gzipKind, auto tweak) {
+                     if (!ok || !wanted({plainKind, gzipKind})) return;
                      testsupport::LogGenSettings s = testsupport::SizedLog(lines, o.clients, o.days, 1);
-                     s.earlyCopyAfter = 50;
-                     testsupport::LogGenerator early(s);
-                     ok = (!wanted({"early"}) || early.WriteApache(log(wholerun::LogOfKind("early")))) &&
-                          (!wanted({"early-gzip"}) || early.WriteApacheGz(log(wholerun::LogOfKind("early-gzip"))));
-                   }
-                   if (ok && wanted({"early-sorted"})) {
-                     testsupport::LogGenSettings s = testsupport::SizedLog(lines, o.clients, o.days, 1);
+                     tweak(s);
+                     testsupport::LogGenerator gen(s);
+                     ok = (!wanted({plainKind}) || gen.WriteApache(log(wholerun::LogOfKind(plainKind)))) &&
+                          (!wanted({gzipKind}) || gen.WriteApacheGz(log(wholerun::LogOfKind(gzipKind))));
+                   };
+                   write("early", "early-gzip", [](testsupport::LogGenSettings& s) { s.earlyCopyAfter = 50; });
+                   write("early-sorted", "", [](testsupport::LogGenSettings& s) {
                      s.earlyCopyAfter = 50;
                      s.earlyCopyFirst = true;
-                     ok = testsupport::LogGenerator(s).WriteApache(log(wholerun::LogOfKind("early-sorted")));
-                   }
-                   if (ok && wanted({"late", "late-gzip"})) {
-                     testsupport::LogGenSettings s = testsupport::SizedLog(lines, o.clients, o.days, 1);
-                     s.endLateLines = 40;
-                     testsupport::LogGenerator late(s);
-                     ok = (!wanted({"late"}) || late.WriteApache(log(wholerun::LogOfKind("late")))) &&
-                          (!wanted({"late-gzip"}) || late.WriteApacheGz(log(wholerun::LogOfKind("late-gzip"))));
-                   }
+                   });
+                   write("late", "late-gzip", [](testsupport::LogGenSettings& s) { s.endLateLines = 40; });
                    // The truth last: a folder that holds it holds every log.
                    testsupport::LogGenerator gen(testsupport::SizedLog(lines, o.clients, o.days, 1));
                    // Webalizer, when there, reads the plain log.

@@ -74,6 +74,14 @@ struct RunFixture : ::testing::Test {
     const std::string whole = logtest::ReadWhole(dir.WriteGz(name + ".whole", ApacheLines(first, 300, 4)));
     return dir.Write(name, whole.substr(0, whole.size() / 2));
   }
+  // A run by `runModule` over `content` as its one log, written as `name`,
+  // or compressed as `name` + ".gz"; the log's path.
+  std::string RunOver(vAModule& runModule, const std::string& name, const std::string& content, bool gz) {
+    const std::string path = gz ? dir.WriteGz(name + ".gz", content) : dir.Write(name, content);
+    ListLister lister({path});
+    EXPECT_EQ(runModule.RunAnalysis(&lister, false), 0);
+    return path;
+  }
   std::vector<std::string> Parsed() const {
     std::vector<std::string> names;
     for (const auto& m : link.MessagesStartingWith("Parsing ")) names.push_back(m.substr(8));
@@ -263,9 +271,7 @@ TEST_F(RunFixture, RecordsOutsideTheSpanOfAFilesEndsAreCounted) {
     SCOPED_TRACE(c.name);
     vAModule runModule;
     CaptureLink runLink;
-    const std::string path = c.gz ? dir.WriteGz("access.log.gz", c.content) : dir.Write("access.log", c.content);
-    ListLister lister({path});
-    ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+    const std::string path = RunOver(runModule, "access.log", c.content, c.gz);
     EXPECT_EQ(runModule.info.linesProcessed, c.records);
     EXPECT_NEAR(runModule.filter.loDate, c.lo, 1e-6);
     EXPECT_NEAR(runModule.filter.hiDate, c.hi, 1e-6);
@@ -355,9 +361,7 @@ TEST_F(RunFixture, LongLinesAndZeroBytesAtTheEndsKeepALogReadable) {
       SCOPED_TRACE(std::string(c.name) + (gz ? ", gzip" : ""));
       vAModule runModule;
       CaptureLink runLink;
-      const std::string path = gz ? dir.WriteGz("access.log.gz", c.content) : dir.Write("access.log", c.content);
-      ListLister lister({path});
-      ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+      const std::string path = RunOver(runModule, "access.log", c.content, gz);
       EXPECT_EQ(runModule.info.linesProcessed, c.records);
       EXPECT_EQ(runLink.MessagesStartingWith("Parsing "), std::vector<std::string>{"Parsing " + path});
       EXPECT_TRUE(runLink.MessagesStartingWith("Log file skipped").empty());
@@ -446,9 +450,7 @@ TEST_F(RunFixture, AFewRecordsFarFromTheRestDoNotDecideTheRange) {
       SCOPED_TRACE(std::string(c.name) + (gz ? ", gzip" : ""));
       vAModule runModule;
       CaptureLink runLink;
-      const std::string path = gz ? dir.WriteGz("access.log.gz", content) : dir.Write("access.log", content);
-      ListLister lister({path});
-      ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+      const std::string path = RunOver(runModule, "access.log", content, gz);
       EXPECT_EQ(runModule.info.linesProcessed, c.records);
       EXPECT_NEAR(runModule.filter.loDate, c.lo, 1e-6);
       EXPECT_NEAR(runModule.filter.hiDate, c.hi, 1e-6);
@@ -560,9 +562,7 @@ TEST_F(RunFixture, ATimeWithoutADateWidensNothing) {
       SCOPED_TRACE(std::string(c.name) + (gz ? ", gzip" : ""));
       vAModule runModule;
       CaptureLink runLink;
-      const std::string path = gz ? dir.WriteGz("u_ex.log.gz", c.content) : dir.Write("u_ex.log", c.content);
-      ListLister lister({path});
-      ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+      RunOver(runModule, "u_ex.log", c.content, gz);
       EXPECT_EQ(runModule.info.linesProcessed, 4);
       EXPECT_NEAR(runModule.filter.loDate, tenTen, 1e-6);
       EXPECT_NEAR(runModule.filter.hiDate, tenTen + 3 / 1440.0, 1e-6);
@@ -599,9 +599,7 @@ TEST_F(RunFixture, ABlankOrCutFirstLineBeforeALongRequestKeepsTheLogReadable) {
       SCOPED_TRACE(std::string(c.name) + (gz ? ", gzip" : ""));
       vAModule runModule;
       CaptureLink runLink;
-      const std::string path = gz ? dir.WriteGz("access.log.gz", c.content) : dir.Write("access.log", c.content);
-      ListLister lister({path});
-      ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+      RunOver(runModule, "access.log", c.content, gz);
       EXPECT_EQ(runModule.info.linesProcessed, 11);
       EXPECT_TRUE(runLink.MessagesStartingWith("Log file skipped").empty());
     }
@@ -637,9 +635,7 @@ TEST_F(RunFixture, TheSampleReadsOnNoFurtherThanItsLimit) {
       SCOPED_TRACE(std::string(c.name) + (gz ? ", gzip" : ""));
       vAModule runModule;
       CaptureLink runLink;
-      const std::string path = gz ? dir.WriteGz("access.log.gz", content) : dir.Write("access.log", content);
-      ListLister lister({path});
-      ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+      const std::string path = RunOver(runModule, "access.log", content, gz);
       EXPECT_EQ(runModule.info.linesProcessed, c.read ? 11 : 0);
       EXPECT_EQ(runLink.MessagesStartingWith("Log file skipped"),
                 c.read ? std::vector<std::string>{}
