@@ -305,15 +305,17 @@ private:
     return true;
   }
 
-  // Stopped: the range takes in what the counting got to, and the days it
-  // made beyond that go where they hold nothing.
+  // Stopped: the range takes in the span and what the counting got to,
+  // within the range the parsing took (records set aside were never
+  // counted), and the days made beyond it go where they hold nothing.
   void SettleStopped() {
-    const RecordDays& days = module_.counting_->RecordDaysRead();
+    const vLogFilter& filter = module_.filter;
+    const RecordDays::Tally& inside = module_.counting_->RecordDaysRead().Inside();
     const double spanHi = endOpen_ ? std::max(SpanLo(), module_.counting_->LatestInRange()) : SpanHi();
-    RangeFound found = RangeFromRecords(SpanLo(), spanHi, days, kRecordGapDays, kMaxAutoRangeDays);
-    if (days.Inside().count > 0) {
-      found.lo = std::min(found.lo, days.Inside().earliest);
-      found.hi = std::max(found.hi, days.Inside().latest);
+    RangeFound found{std::max(SpanLo(), filter.loDate), std::min(spanHi, filter.hiDate), filter.loDate > SpanLo()};
+    if (inside.count > 0) {
+      found.lo = std::min(found.lo, inside.earliest);
+      found.hi = std::max(found.hi, inside.latest);
     }
     module_.counting_->WaitForDayFinish();
     if (KeepDayIntervals(&module_.info, found.lo, found.hi) && endOpen_)

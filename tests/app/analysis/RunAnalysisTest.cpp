@@ -517,23 +517,43 @@ TEST_F(RunFixture, ALogFromMidnightOnCountsItsFirstLineInItsOwnDay) {
   EXPECT_EQ(ParsingsOf(runLink), 1);
 }
 
-// A stopped run's range holds what the counting got to, the span the file's
-// ends tell, and nothing of a line stamped far from the rest.
+// A stopped run's range holds what the counting got to and the span the
+// file's ends tell, and nothing of a line it set aside: one stamped far from
+// the rest, or one beyond the week after the span that a line within it
+// would chain on to.
 TEST_F(RunFixture, AStoppedRunKeepsTheRangeOfWhatItRead) {
   const double first = Day(2009, 1, 1);
-  const std::string lines = WithLineAt(ApacheLines(first, 2500), 0.2, ApacheLines(Day(2099, 6, 1), 1));
-  link.onProgress = [&](const std::string&, int percent) {
-    if (percent == -1) module.stopRequested = 1;
+  const std::string lines = ApacheLines(first, 2500);
+  const double last = first + 2499 / 1440.0;
+  struct Case {
+    const char* name;
+    std::string content;
+    int records;
+    double hi;
   };
-  ListLister lister({dir.Write("access.log", lines)});
-  ASSERT_EQ(module.RunAnalysis(&lister, false), 0);
-  EXPECT_EQ(module.info.linesProcessed, 1000);
-  EXPECT_FALSE(module.info.wholeRange.finished);
-  EXPECT_EQ(module.filter.loDate, first);
-  EXPECT_NEAR(module.filter.hiDate, first + 2499 / 1440.0, 1e-6);
-  EXPECT_EQ(module.info.dates.count, 3);
-  EXPECT_TRUE(link.MessagesStartingWith("Too much").empty());
-  EXPECT_TRUE(link.MessagesStartingWith("Lines outside").empty());
+  const Case cases[] = {
+      {"a line of 2099 read", WithLineAt(lines, 0.2, ApacheLines(Day(2099, 6, 1), 1)), 1000, last},
+      {"a line six days after the end and one twelve days after read",
+       WithLineAt(WithLineAt(lines, 0.1, ApacheLines(last + 6, 1)), 0.2, ApacheLines(last + 12, 1)), 1000, last + 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vAModule runModule;
+    CaptureLink runLink;
+    runLink.onProgress = [&](const std::string&, int percent) {
+      if (percent == -1) runModule.stopRequested = 1;
+    };
+    ListLister lister({dir.Write("access.log", c.content)});
+    ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+    EXPECT_EQ(runModule.info.linesProcessed, c.records);
+    EXPECT_FALSE(runModule.info.wholeRange.finished);
+    EXPECT_EQ(runModule.filter.loDate, first);
+    EXPECT_NEAR(runModule.filter.hiDate, c.hi, 1e-6);
+    // The days of the range and the day after its end.
+    EXPECT_EQ(runModule.info.dates.count, int(c.hi) - int(first) + 2);
+    EXPECT_TRUE(runLink.MessagesStartingWith("Too much").empty());
+    EXPECT_TRUE(runLink.MessagesStartingWith("Lines outside").empty());
+  }
 }
 
 // A W3C line cut short before its date (the date written last) has a time
