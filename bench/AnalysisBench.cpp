@@ -14,7 +14,8 @@
 //                                    two days at every line, against the same
 //                                    lines in time order; FOLDER keeps both)
 //   AnalysisBench --whole-run [--sizes N,N...] [--cpus N|all,...] [--repeat R]
-//                 [--kinds plain,gzip,w3c,robots,growing] [--program ORVT] [--before ORVT]
+//                 [--kinds plain,gzip,w3c,robots,growing,early,early-sorted,
+//                          early-gzip,late,late-gzip] [--program ORVT] [--before ORVT]
 //                 [--dir FOLDER] [--keep]
 //                                    (the program itself, `orvt NAME.prj upload`:
 //                                    analysis, report and delivery, on 2 and on
@@ -321,7 +322,9 @@ int main(int argc, char** argv) {
                  "usage: %s [--lines N] [--clients N] [--days N] [--dir FOLDER] [--keep]\n"
                  "       %s --analyse FILE... [--dump OUT] [--robots]\n"
                  "       %s --alternating [--lines N] [--dir FOLDER]\n"
-                 "       %s --whole-run [--sizes N,N] [--cpus N|all,...] [--kinds plain,gzip,w3c,robots,growing]\n"
+                 "       %s --whole-run [--sizes N,N] [--cpus N|all,...]\n"
+                 "                      [--kinds plain,gzip,w3c,robots,growing,early,early-sorted,early-gzip,late,\n"
+                 "                               late-gzip]\n"
                  "                      [--repeat R] [--program ORVT] [--before ORVT] [--clients N] [--days N]\n"
                  "                      [--dir FOLDER] [--keep]\n",
                  argv[0], argv[0], argv[0], argv[0]);
@@ -344,35 +347,60 @@ int main(int argc, char** argv) {
 #ifdef ORVANTA_RUNTIME_DIR
     if (o.whole.program.empty()) o.whole.program = std::string(ORVANTA_RUNTIME_DIR) + "/orvt";
 #endif
+    const auto wanted = [&](std::initializer_list<const char*> kinds) {
+      for (const char* kind : kinds)
+        if (std::find(o.whole.kinds.begin(), o.whole.kinds.end(), kind) != o.whole.kinds.end()) return true;
+      return false;
+    };
     return wholerun::Run(o.whole, [&](int64_t lines, const std::string& folder) {
       // In a child, so the generator's memory goes with it.
       RunResult written;
       return RunInChild(
                  [&] {
                    RunResult r;
-                   bool ok;
-                   {
+                   bool ok = true;
+                   const auto log = [&](const std::string& name) { return folder + "/" + name; };
+                   if (wanted({"growing"})) {
                      const int clients = wholerun::GrowingClients(o.clients, lines);
                      testsupport::LogGenerator grown(testsupport::SizedLog(lines, clients, o.days, 1));
-                     ok = grown.WriteApache(folder + "/access_growing.log");
+                     ok = grown.WriteApache(log(wholerun::LogOfKind("growing")));
                    }
                    for (const bool sorted : {false, true}) {
                      const std::string kind = sorted ? "late4100-sorted" : "late4100";
-                     if (ok && Asks(o.whole, kind))
-                       ok = WriteLateEvery4100(folder + "/" + wholerun::LogOfKind(kind), lines, sorted);
+                     if (ok && wanted({kind.c_str()}))
+                       ok = WriteLateEvery4100(log(wholerun::LogOfKind(kind)), lines, sorted);
                    }
                    for (const bool sorted : {false, true}) {
                      const std::string kind = sorted ? "dayearly-sorted" : "dayearly";
-                     if (!ok || !Asks(o.whole, kind)) continue;
+                     if (!ok || !wanted({kind.c_str()})) continue;
                      testsupport::LogGenSettings early = testsupport::SizedLog(lines, o.clients, o.days, 1);
                      early.dayEarlyEvery = 5000;
                      early.timeOrdered = sorted;
-                     ok = testsupport::LogGenerator(early).WriteApache(folder + "/" + wholerun::LogOfKind(kind));
+                     ok = testsupport::LogGenerator(early).WriteApache(log(wholerun::LogOfKind(kind)));
                    }
+                   // A log of the size's lines, as `tweak` has them, written
+                   // plain and gzip where the kinds read it.
+                   const auto write = [&](const char* plainKind, const char* gzipKind, auto tweak) {
+                     if (!ok || !wanted({plainKind, gzipKind})) return;
+                     testsupport::LogGenSettings s = testsupport::SizedLog(lines, o.clients, o.days, 1);
+                     tweak(s);
+                     testsupport::LogGenerator gen(s);
+                     ok = (!wanted({plainKind}) || gen.WriteApache(log(wholerun::LogOfKind(plainKind)))) &&
+                          (!wanted({gzipKind}) || gen.WriteApacheGz(log(wholerun::LogOfKind(gzipKind))));
+                   };
+                   write("early", "early-gzip", [](testsupport::LogGenSettings& s) { s.earlyCopyAfter = 50; });
+                   write("early-sorted", "", [](testsupport::LogGenSettings& s) {
+                     s.earlyCopyAfter = 50;
+                     s.earlyCopyFirst = true;
+                   });
+                   write("late", "late-gzip", [](testsupport::LogGenSettings& s) { s.endLateLines = 40; });
                    // The truth last: a folder that holds it holds every log.
                    testsupport::LogGenerator gen(testsupport::SizedLog(lines, o.clients, o.days, 1));
-                   ok = ok && gen.WriteApache(folder + "/access.log") && gen.WriteApacheGz(folder + "/access.log.gz") &&
-                        gen.WriteW3C(folder + "/u_ex.log") && gen.WriteTruth(folder + "/truth.txt");
+                   // Webalizer, when there, reads the plain log.
+                   const bool plain = wanted({"plain", "robots"}) || !wholerun::FindWebalizer().empty();
+                   ok = ok && (!plain || gen.WriteApache(log("access.log"))) &&
+                        (!wanted({"gzip"}) || gen.WriteApacheGz(log("access.log.gz"))) &&
+                        (!wanted({"w3c"}) || gen.WriteW3C(log("u_ex.log"))) && gen.WriteTruth(log("truth.txt"));
                    if (!ok) r.seconds = -1;
                    return r;
                  },

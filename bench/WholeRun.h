@@ -11,14 +11,16 @@
 // counted. "growing" counts robots too, over a plain log whose clients grow
 // with its lines (as many for every million lines as the other logs have in
 // all), so the memory a further million lines takes shows as a site that
-// grows would see it. Two kinds come with a twin of the same lines sorted,
-// and their rows are compared with the twin's: "late4100" is N new clients
-// on one day, then N on the next among which every 4,100th line is a new
-// client of the day before (N half the lines), and "dayearly" the plain log
-// with one line in 5,000 stamped a day before its time; "late4100-sorted"
-// and "dayearly-sorted" are their twins. A second program (`before`, an
-// older build say) runs every case right after the first one, in the same
-// rounds.
+// grows would see it. Lines out of time order, each beside the same lines
+// sorted: "early" has a copy of its first line stamped 2 seconds earlier
+// after line 50 ("early-sorted" has it first), "late" 40 lines up to 4 days
+// late at its end (the plain log is the same lines sorted); "early-gzip" and
+// "late-gzip" are their gzip copies. "late4100" is N new clients on one day,
+// then N on the next among which every 4,100th line is a new client of the
+// day before (N half the lines), and "dayearly" the plain log with one line
+// in 5,000 stamped a day before its time; "late4100-sorted" and
+// "dayearly-sorted" are their twins. A second program (`before`, an older
+// build say) runs every case right after the first one, in the same rounds.
 //
 // Printed per case: lines per second (lines over wall time), wall seconds,
 // CPU seconds (user and system, every thread) and peak memory (the largest
@@ -158,6 +160,11 @@ inline const char* LogOfKind(const std::string& kind) {
   if (kind == "late4100-sorted") return "late_every_4100_sorted.log";
   if (kind == "dayearly") return "access_day_early.log";
   if (kind == "dayearly-sorted") return "access_day_early_sorted.log";
+  if (kind == "early") return "access_early.log";
+  if (kind == "early-sorted") return "access_early_sorted.log";
+  if (kind == "early-gzip") return "access_early.log.gz";
+  if (kind == "late") return "access_late.log";
+  if (kind == "late-gzip") return "access_late.log.gz";
   return "access.log";
 }
 
@@ -166,6 +173,11 @@ inline std::string UnsortedTwinOf(const std::string& kind) {
   const std::string suffix = "-sorted";
   if (kind.size() <= suffix.size() || kind.compare(kind.size() - suffix.size(), suffix.size(), suffix) != 0) return {};
   return kind.substr(0, kind.size() - suffix.size());
+}
+
+// Whether a kind of run reads a gzip log: run first and repeated.
+inline bool IsGzipKind(const std::string& kind) {
+  return kind.size() >= 4 && kind.compare(kind.size() - 4, 4, "gzip") == 0;
 }
 
 // Whether a kind of run counts robots; every other leaves them out.
@@ -219,7 +231,7 @@ struct Case {
         log(std::move(l)) {}
   int64_t lines;
   int cpus;
-  std::string kind;     // plain, gzip first, gzip repeat, w3c, robots, growing, or webalizer plain
+  std::string kind;     // a kind of Settings::kinds (a gzip one as "<kind> first" or "<kind> repeat"), or webalizer plain
   std::string program;  // "after", "before" or "peer"
   std::vector<std::string> argv;
   std::string cwd;
@@ -244,11 +256,11 @@ inline void PrintPeakGrowth(const std::vector<Case>& cases) {
       if (c.lines > small.lines && (!large || c.lines > large->lines)) large = &c;
     }
     if (!smallest || !large) continue;
-    if (!header) std::printf("\npeak growth per further million lines\n%5s %-16s %-7s %10s %10s %10s\n", "cpus",
+    if (!header) std::printf("\npeak growth per further million lines\n%5s %-18s %-7s %10s %10s %10s\n", "cpus",
                              "run", "program", "from", "to", "MiB");
     header = true;
     const std::string cpus = small.cpus == 0 ? "all" : std::to_string(small.cpus);
-    std::printf("%5s %-16s %-7s %10lld %10lld %10.1f\n", cpus.c_str(), small.kind.c_str(), small.program.c_str(),
+    std::printf("%5s %-18s %-7s %10lld %10lld %10.1f\n", cpus.c_str(), small.kind.c_str(), small.program.c_str(),
                 (long long)small.lines, (long long)large->lines,
                 (Median(large->peak) - Median(small.peak)) / (double(large->lines - small.lines) / 1e6));
   }
@@ -276,10 +288,10 @@ inline void PrintSortedTwins(const std::vector<Case>& cases) {
   }
 }
 
-// `generate` writes the four logs of a size into a folder (access.log,
-// access.log.gz, u_ex.log, and access_growing.log with clients growing with
-// the lines), the twins' logs of the kinds asked for, and truth.txt; false
-// on failure.
+// `generate` writes the logs of a size that the kinds read into a folder
+// (LogOfKind: access.log, access.log.gz, u_ex.log, access_growing.log with
+// clients growing with the lines, the logs out of time order) and
+// truth.txt; false on failure.
 template <class Generate>
 int Run(const Settings& o, Generate generate) {
   namespace fs = std::filesystem;
@@ -319,9 +331,9 @@ int Run(const Settings& o, Generate generate) {
         const std::string project = (folder / (kind + ".prj")).string();
         if (!WriteProject(project, log, (folder / ("report_" + kind)).string(), RobotsCountedIn(kind))) return 1;
         for (const auto& [label, program] : programs) {
-          if (kind == "gzip") {
-            for (const char* run : {"gzip first", "gzip repeat"})
-              cases.push_back(Case(lines, cpus, run, label, {program, project, "upload"}, folder.string(), log));
+          if (IsGzipKind(kind)) {
+            for (const char* run : {" first", " repeat"})
+              cases.push_back(Case(lines, cpus, kind + run, label, {program, project, "upload"}, folder.string(), log));
           } else {
             cases.push_back(Case(lines, cpus, kind, label, {program, project, "upload"}, folder.string(), log));
           }
@@ -359,8 +371,11 @@ int Run(const Settings& o, Generate generate) {
       }
       // A first run finds no tail remembered; the repeat after it finds the
       // one the first run kept.
-      if (c.kind == "gzip first") fs::remove(TailStoreOf(c.argv[0]));
-      if (c.kind == "gzip repeat" && !TailRemembered(c.argv[0], c.log)) ++c.notRepeated;
+      const auto runOf = [&c](const std::string& run) {
+        return c.kind.size() > run.size() && c.kind.compare(c.kind.size() - run.size(), run.size(), run) == 0;
+      };
+      if (runOf(" first")) fs::remove(TailStoreOf(c.argv[0]));
+      if (runOf(" repeat") && !TailRemembered(c.argv[0], c.log)) ++c.notRepeated;
       const std::string output = (fs::path(c.cwd) / ("last_run_" + c.program + ".txt")).string();
       // Each program with its own run-time folder: its settings, templates
       // and remembered tails.
@@ -378,19 +393,19 @@ int Run(const Settings& o, Generate generate) {
   }
   std::printf("\nmedians of %d rounds, %d processors usable\n", o.repeat, processors);
   if (!o.before.empty()) std::printf("after: %s\nbefore: %s\n", o.program.c_str(), o.before.c_str());
-  std::printf("%10s %5s %-16s %-7s %12s %9s %9s %10s\n", "lines", "cpus", "run", "program", "lines/s", "wall s",
+  std::printf("%10s %5s %-18s %-7s %12s %9s %9s %10s\n", "lines", "cpus", "run", "program", "lines/s", "wall s",
               "CPU s", "peak MiB");
   int failures = 0;
   for (const Case& c : cases) {
     const std::string cpus = c.cpus == 0 ? "all" : std::to_string(c.cpus);
     if (c.wall.empty()) {
-      std::printf("%10lld %5s %-16s %-7s failed (%s)\n", (long long)c.lines, cpus.c_str(), c.kind.c_str(),
+      std::printf("%10lld %5s %-18s %-7s failed (%s)\n", (long long)c.lines, cpus.c_str(), c.kind.c_str(),
                   c.program.c_str(), c.why.c_str());
       ++failures;
       continue;
     }
     const double wall = Median(c.wall);
-    std::printf("%10lld %5s %-16s %-7s %12.0f %9.3f %9.3f %10.1f", (long long)c.lines, cpus.c_str(), c.kind.c_str(),
+    std::printf("%10lld %5s %-18s %-7s %12.0f %9.3f %9.3f %10.1f", (long long)c.lines, cpus.c_str(), c.kind.c_str(),
                 c.program.c_str(), double(c.lines) / wall, wall, Median(c.cpu), Median(c.peak));
     if (c.failures) std::printf("  (%d runs failed: %s)", c.failures, c.why.c_str());
     if (c.notRepeated) std::printf("  (%d runs found no remembered tail)", c.notRepeated);

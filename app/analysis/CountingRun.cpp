@@ -1,6 +1,5 @@
 #include "app/analysis/CountingRun.h"
 
-#include <limits>
 #include <utility>
 
 #include "app/analysis/vAModule.h"
@@ -21,7 +20,7 @@ void CountingRun::Clear() {
   referrerEngines_.Clear();
 }
 
-void CountingRun::BeginParsing(bool endOpen, double bound, std::function<void()> resolve) {
+void CountingRun::BeginParsing(bool endOpen, double bound) {
   finishDaysAside_ = true;
   const int away = module_.runOptions.linesAwayToFinishDay;
   linesAwayToFinish_ = away > 0 ? uint64_t(away) : kLinesAwayToFinish;
@@ -30,35 +29,28 @@ void CountingRun::BeginParsing(bool endOpen, double bound, std::function<void()>
   runVisitTimeoutKnown_ = rangeVisits && rangeVisits->module == &module_;
   if (runVisitTimeoutKnown_) runVisitTimeout_ = rangeVisits->MaxSessionTime();
   watchTimes_ = endOpen;
+  tallyDays_ = false;
   latestInRange_ = 0;
-  // A span that takes every time in until WatchRecordTimes tells it.
-  watchLo_ = -std::numeric_limits<double>::infinity();
-  watchHi_ = std::numeric_limits<double>::infinity();
-  stopCountingOutside_ = false;
   fileTimes_ = RecordTimes{};
   outsideRange_ = 0;
-  outsideSpan_ = false;
-  recordsPassedOver_ = 0;
   openDays_ = OpenDays{};
   if (endOpen) {
     openDays_.open = true;
     openDays_.bound = bound;
-    openDays_.resolve = std::move(resolve);
   }
 }
 
-void CountingRun::WatchRecordTimes(double spanLo, double spanHi, bool stopCountingOutside) {
+void CountingRun::WatchRecordTimes(bool tallyDays) {
   watchTimes_ = true;
-  watchLo_ = spanLo;
-  watchHi_ = spanHi;
-  stopCountingOutside_ = stopCountingOutside;
+  tallyDays_ = tallyDays;
+  if (tallyDays) recordDays_.Clear();
 }
 
 void CountingRun::EndParsing() {
   runVisitTimeoutKnown_ = false;
   finishDaysAside_ = false;
   watchTimes_ = false;
-  stopCountingOutside_ = false;
+  tallyDays_ = false;
   openDays_ = OpenDays{};
   // Finished by the final pass, or by the stop; a run made again starts afresh.
   ForgetDaysLeft();

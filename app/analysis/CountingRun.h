@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "QolnLib/speed/KeptThread.h"
 #include "app/analysis/HitKeys.h"
 #include "app/analysis/PeriodAddressSets.h"
+#include "app/analysis/RecordDays.h"
 #include "app/analysis/SharedTextTable.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/statistics/SharedTextPool.h"
@@ -46,32 +46,32 @@ public:
   // time-out is asked once. With `endOpen` (the file read last has no known
   // end: its span comes from its reading), the days are made as the
   // counting reaches them, up to `bound`, and the latest record time within
-  // the filter's range is noted; a look-up that needs to know which day is
-  // the last calls `resolve`, which reads the span at once and makes the
-  // days up to its end.
-  void BeginParsing(bool endOpen, double bound, std::function<void()> resolve);
+  // the filter's range is noted.
+  void BeginParsing(bool endOpen, double bound);
   void EndParsing();
   double LatestInRange() const { return latestInRange_; }
 
   // While a run whose range comes from its files parses them (after
   // BeginParsing, until EndParsing): the records' times are watched against
-  // the range and against [spanLo, spanHi], the span the files' ends told.
-  // With `stopCountingOutside`, a record outside that span ends the counting
-  // (the parsing is to be made again), while the reading goes on to tell the
-  // span of the records read.
-  void WatchRecordTimes(double spanLo, double spanHi, bool stopCountingOutside);
+  // the range, and with `tallyDays` noted day by day (RecordDays), those
+  // within the range apart from those outside it. The days noted stay until
+  // the next parsing that notes them, so that a parsing made again takes its
+  // range from them.
+  void WatchRecordTimes(bool tallyDays);
   struct RecordTimes {
-    // The earliest and latest record time of the file being read; 0 for none.
+    // The earliest and latest dated record time of the file being read; 0
+    // for none.
     double first = 0;
     double last = 0;
   };
   // A file's reading begins: its records' times are watched from here.
   void BeginFileTimes() { fileTimes_ = RecordTimes{}; }
   const RecordTimes& FileTimes() const { return fileTimes_; }
-  // The records of the parsing whose time lies outside the range.
+  // The records of the parsing whose time lies outside the range; a time
+  // without a date lies outside every range.
   int64_t RecordsOutsideRange() const { return outsideRange_; }
-  // Whether a record of the parsing lay outside the span the files told.
-  bool RecordOutsideSpan() const { return outsideSpan_; }
+  // The days of the records the last parsing that noted them read.
+  const RecordDays& RecordDaysRead() const { return recordDays_; }
 
   // The module's record catching (vRecordCatcher).
   void CatchRecord(vFieldProvider* record);
@@ -104,22 +104,16 @@ private:
   struct OpenDays {
     bool open = false;
     double bound = 0;
-    std::function<void()> resolve;
-    // The day thread's: the span was read, and the latest day a record went to.
-    bool resolved = false;
-    int latestDay = -1;
   };
   OpenDays openDays_;
   // While set, the latest record time within [loDate, hiDate] the filter met,
-  // and what WatchRecordTimes watches.
+  // and the records' times as WatchRecordTimes asks.
   bool watchTimes_ = false;
+  bool tallyDays_ = false;
   double latestInRange_ = 0;
-  double watchLo_ = 0, watchHi_ = 0;
-  bool stopCountingOutside_ = false;
   RecordTimes fileTimes_;
   int64_t outsideRange_ = 0;
-  bool outsideSpan_ = false;
-  int64_t recordsPassedOver_ = 0;
+  RecordDays recordDays_;
   // DayOfRecord's look-up while the days are open at their end.
   int OpenDayIndexOf(double time);
   // Each agent text of the run: one copy shared by the records and visits

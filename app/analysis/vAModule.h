@@ -135,11 +135,13 @@ private:
   // (spanLater).
   std::vector<vDetectedFile> DetectFiles(vSourceFilesLister* lister, bool spanMayWait);
   // The run's parsing once the files and their spans are known, in the order
-  // and range they give (FileParsing, vAModuleParse.cpp): false when the span
-  // of the file read last, found from its reading (`waiting`, started from
-  // its first bytes `head`), does not give what the parsing assumed, or (with
-  // `mayGoAgain`, when the range comes from the files) records lay outside
-  // the files' spans, and the run must be made again with what was found.
+  // and range they give (FileParsing, vAModuleParse.cpp). With `mayGoAgain`,
+  // when the range comes from the files, it is settled from the records
+  // read: false when what the parsing counted is not what that range takes
+  // in, or the span of the file read last, found from its reading
+  // (`waiting`, started from its first bytes `head`), does not give what the
+  // parsing assumed, and the run must be made again with what was found;
+  // without, the range is the one the last such parsing's records gave.
   class FileParsing;
   bool ParseFiles(vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head, bool mayGoAgain);
   void OpenFilteredOutput();
@@ -194,6 +196,11 @@ void CreateDayIntervals(vAInfo* info, double from, double to);
 // Appends the days after the series' last (from the day of `from` when it
 // is empty) while before `to` + 1 day, up to the same count.
 void AppendDayIntervals(vAInfo* info, double from, double to);
+// Drops the days that CreateDayIntervals(from, to) would not make (the
+// days of a wider range the counting took, left empty) and numbers the rest
+// anew, the cached date index with them. False, the series as it was, when
+// a day to drop holds a hit.
+bool KeepDayIntervals(vAInfo* info, double from, double to);
 constexpr int32_t kMaxDayIntervals = 10001;
 // 1 = Sunday .. 7 = Saturday.
 int WeekdayNumber(double time);

@@ -827,19 +827,16 @@ void CountingRun::CatchRecord(vFieldProvider* record) {
   if (watchTimes_) {
     const double t = record->recordTime;
     if (t != 0) {
-      if (fileTimes_.first == 0 || t < fileTimes_.first) fileTimes_.first = t;
-      if (t > fileTimes_.last) fileTimes_.last = t;
-      if (!IsBetween(t, filter.loDate, filter.hiDate))
+      const bool inRange = IsBetween(t, filter.loDate, filter.hiDate);
+      if (!inRange)
         ++outsideRange_;
       else if (t > latestInRange_)
         latestInRange_ = t;
-      if (t < watchLo_ || t > watchHi_) outsideSpan_ = true;
-    }
-    // What is counted from here would be counted again; window messages
-    // still run as often as the counting lets them.
-    if (outsideSpan_ && stopCountingOutside_) {
-      if (++recordsPassedOver_ % 1000 == 0) ShellProgress(AnsiString(), -1);
-      return;
+      if (HasDate(t)) {
+        if (fileTimes_.first == 0 || t < fileTimes_.first) fileTimes_.first = t;
+        if (t > fileTimes_.last) fileTimes_.last = t;
+        if (tallyDays_) recordDays_.Add(t, inRange);
+      }
     }
   }
   if (record->prepared && record->preparedFilter >= 0 ? !record->preparedFilter : !PassesFilter(filter, *record))
@@ -920,25 +917,15 @@ vOneTimeIntervalInterest* CountingRun::DayOfRecord(const vFieldProvider* record)
 }
 
 int CountingRun::OpenDayIndexOf(double time) {
-  if (openDays_.resolved) return FindDateIntervalIndex(&info, time);
   // Every day up to the one after the record's exists in the range, which
-  // ends no earlier than the record's time; the same look-up then finds
-  // the same day, save where it asks for a day before the last one counted
-  // from the latest day so far: whether that is the range's last day, where
-  // the look-up goes no further back, only the span tells.
+  // ends no earlier than the record's time, so the look-up finds the day a
+  // range made whole would give it: the last day of such a range lies past
+  // every record it takes in.
   const double to = std::min(time, openDays_.bound);
   const vIntervalSeries& days = info.dates;
   if (days.count == 0 || days.itemPtrs.data[days.count - 1]->endTime < to + 1.0)
     AppendDayIntervals(&info, filter.loDate, to);
-  const int cached = info.curDateIndex;
-  if (cached >= 0 && cached == openDays_.latestDay && cached < days.itemPtrs.count &&
-      time < days.itemPtrs.data[cached]->startTime) {
-    openDays_.resolve();
-    openDays_.resolved = true;
-  }
-  const int found = FindDateIntervalIndex(&info, time);
-  if (found > openDays_.latestDay) openDays_.latestDay = found;
-  return found;
+  return FindDateIntervalIndex(&info, time);
 }
 
 void CountingRun::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_t address, int64_t traffic,

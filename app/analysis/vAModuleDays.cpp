@@ -50,6 +50,27 @@ void AppendDayIntervals(vAInfo* info, double from, double to) {
   }
 }
 
+bool KeepDayIntervals(vAInfo* info, double from, double to) {
+  vIntervalSeries& dates = info->dates;
+  vArray<vOneTimeIntervalInterest*>& days = dates.itemPtrs;
+  const double first = MidnightOf(from);
+  const double bound = to + 1.0;
+  int32_t keepFrom = 0, keepTo = days.count;
+  while (keepFrom < days.count && days.data[keepFrom]->startTime < first) ++keepFrom;
+  while (keepTo > keepFrom && days.data[keepTo - 1]->startTime >= bound) --keepTo;
+  const auto holdsHits = [&](int32_t i) { return days.data[i]->hits && days.data[i]->hits->total != 0; };
+  for (int32_t i = 0; i < keepFrom; ++i)
+    if (holdsHits(i)) return false;
+  for (int32_t i = keepTo; i < days.count; ++i)
+    if (holdsHits(i)) return false;
+  const int32_t cached = info->curDateIndex;
+  info->curDateIndex = cached >= keepFrom && cached < keepTo ? cached - keepFrom : -1;
+  dates.DeleteRange(keepTo, days.count - 1);
+  dates.DeleteRange(0, keepFrom - 1);
+  for (int32_t i = 0; i < days.count; ++i) days.data[i]->periodIndex = i;
+  return true;
+}
+
 int WeekdayNumber(double time) {
   const double ms = std::round(time * 86400000.0);
   const int64_t days = int64_t(ms / 86400000.0);

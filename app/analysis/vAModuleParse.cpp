@@ -1,15 +1,21 @@
 // The parsing of a run once its files and their spans are known: the files
 // ordered, the range settled, each file's lines counted, and the statistics
-// finished. The compressed log read last may have no known end yet (its span
-// comes from its reading): until that reading ends the range's end stays
-// open, and when the span found does not give what the parsing took, the
-// run is made again with it (vAModule::RunAnalysis). The spans the files'
-// ends tell only order the files and pick them: when the range comes from
-// the files and records lie outside those spans (lines written late, files
-// joined), the run is made again over the span of the records read.
+// finished.
+//
+// When the range comes from the files, the span their first and last lines
+// tell is where it starts: the records read widen it across the days close
+// to it and leave out those far from it (RecordDays.h). The parsing counts
+// what lies within that span and a gap's width around it, notes the times
+// of every record, and settles the range once all is read: when what it
+// counted is what that range takes in, the days it made beyond the range go
+// and the parsing stands. Otherwise (records chained on beyond the gap, a cut
+// to the last year that moved) the run is made again over the range found
+// (vAModule::RunAnalysis). The compressed log read last may have no known end
+// yet (its span comes from its reading): until that reading ends the range's
+// end stays open and its days are made as the counting reaches them.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +26,7 @@
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/CountingHeap.h"
 #include "app/analysis/CountingRun.h"
+#include "app/analysis/RecordDays.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vDetectedFile.h"
 #include "app/analysis/vFieldProvider.h"
@@ -51,9 +58,14 @@ public:
     std::lock_guard lock(mutex_);
     lines_.push_back(line);
   }
-  // The lines kept are shown, or dropped with the parsing that gave them.
-  void Release(bool show) {
-    if (!holding_) return;
+  // The lines kept are shown, after `first`, or dropped with the parsing
+  // that gave them.
+  void Release(bool show, const std::vector<AnsiString>& first = {}) {
+    if (!holding_) {
+      if (show)
+        for (const AnsiString& line : first) ShellMessage(line);
+      return;
+    }
     holding_ = false;
     SetShellLink(outer_);
     std::vector<AnsiString> lines;
@@ -61,8 +73,9 @@ public:
       std::lock_guard lock(mutex_);
       lines.swap(lines_);
     }
-    if (show)
-      for (const AnsiString& line : lines) ShellMessage(line);
+    if (!show) return;
+    for (const AnsiString& line : first) ShellMessage(line);
+    for (const AnsiString& line : lines) ShellMessage(line);
   }
 
 private:
@@ -86,7 +99,9 @@ class vAModule::FileParsing {
 public:
   // `waiting`: the file (one of `files`) whose span comes from its reading,
   // started from `head`; null when every span is known. `mayGoAgain`: the
-  // parsing may be made again when records lie outside the files' spans.
+  // range is settled from what this parsing reads, and the parsing may be
+  // made again over it; otherwise a range from the files is the one an
+  // earlier parsing's records gave.
   FileParsing(vAModule& module, vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head,
               bool mayGoAgain)
       : module_(module),
@@ -95,8 +110,8 @@ public:
         head_(std::move(head)),
         endOpen_(waiting != nullptr),
         rangeFromFiles_(module.filter.autoDetectTimeRange),
-        mayGoAgain_(mayGoAgain && rangeFromFiles_),
-        held_(waiting != nullptr || mayGoAgain_) {}
+        settling_(rangeFromFiles_ && (mayGoAgain || waiting != nullptr)),
+        held_(settling_) {}
   // However the parsing ends, the counting's run settings go.
   ~FileParsing() {
     countingHeap_.reset();
@@ -105,29 +120,27 @@ public:
   FileParsing(const FileParsing&) = delete;
   FileParsing& operator=(const FileParsing&) = delete;
 
-  // The statistics of the files, or false when the waiting file's span does
-  // not give what the parsing took, or records lay outside the files' spans
-  // where that may send the parsing again: the run is to be made again with
+  // The statistics of the files, or false when the range the records give
+  // does not take in what the parsing counted, or the waiting file's span
+  // does not give what the parsing took: the run is to be made again with
   // what was found.
   bool Run() {
     OrderFiles();
     SettleRange();
     BeginCounting();
     ParseEach();
-    if (!module_.stopRequested && ((endOpen_ && !WaitingSpanStands()) ||
-                                   (mayGoAgain_ && module_.counting_->RecordOutsideSpan()))) {
-      countingHeap_.reset();
-      held_.Release(false);
-      return false;
+    if (settling_) {
+      if (module_.stopRequested) {
+        SettleStopped();
+      } else if (!RangeStands()) {
+        countingHeap_.reset();
+        held_.Release(false);
+        return false;
+      }
     }
-    if (endOpen_ && module_.stopRequested) {
-      // Stopped: the range ends where the counting got to.
-      const double latest = module_.counting_->LatestInRange();
-      module_.filter.hiDate = module_.filter.detectedHiDate = latest != 0 ? latest : module_.filter.loDate;
-    }
-    held_.Release(true);
-    // Records of the files read that the range still leaves out (older than
-    // its last year), told in one line.
+    held_.Release(true, cutLines_);
+    // Records of the files read that the range leaves out (beyond a gap
+    // from it, older than its last year, without a date), told in one line.
     if (rangeFromFiles_ && !module_.stopRequested && module_.counting_->RecordsOutsideRange() > 0)
       ShellMessage(Tr("Lines outside the analysed time range, not counted: ") +
                    IntToStr(module_.counting_->RecordsOutsideRange()));
@@ -146,30 +159,34 @@ private:
       if (files_.data[k]->firstTime == files_.data[k - 1]->firstTime) files_.data[k]->skip = 1;
   }
 
-  // The range the files give when it is found from them, widened to take in
-  // the records an earlier parsing read outside their spans, cut to its last
-  // year, and its days. The waiting file starts after every other, so it is
-  // the last: until it is read, the range ends as late as it can without
-  // being cut, and its days are made as the counting reaches them.
+  double SpanLo() const { return files_.data[0]->firstTime; }
+  double SpanHi() const { return files_.data[files_.count - 1]->lastTime; }
+
+  // The range the parsing counts, and its days. Settling, the files' span
+  // and a gap around it, no more than the last year of the span allows;
+  // the waiting file starts after every other, so it is the last: until it
+  // is read, the range ends as late as it can without being cut. Otherwise
+  // the range an earlier parsing's records gave.
   void SettleRange() {
     vLogFilter& filter = module_.filter;
-    if (rangeFromFiles_) {
-      double start = files_.data[0]->firstTime;
-      double end = endOpen_ ? start + kMaxAutoRangeDays : files_.data[files_.count - 1]->lastTime;
-      for (int k = 0; k < files_.count; ++k) {
-        const vOneTempFileSrc* file = files_.data[k];
-        if (file->readFirst != 0 && file->readFirst < start) start = file->readFirst;
-        if (file->readLast > end) end = file->readLast;
+    if (settling_) {
+      // A span that starts at midnight gets no days before it: a record at
+      // that very time would count in the day before, which the range
+      // settled would not have.
+      double lo = SpanLo() == std::floor(SpanLo()) ? SpanLo() : SpanLo() - kRecordGapDays;
+      double hi = SpanLo() + kMaxAutoRangeDays;
+      if (!endOpen_) {
+        hi = SpanHi() + kRecordGapDays;
+        lo = std::max(lo, SpanHi() - kMaxAutoRangeDays);
       }
-      spanLo_ = start;
-      spanHi_ = end;
-      if (end - start > kMaxAutoRangeDays) {
-        start = end - kMaxAutoRangeDays;
-        ShellMessage(Tr("Too much data to analyze"));
-        ShellMessage(Tr("Forced last 1 year to analyze (use time range to adjust)"));
-      }
-      filter.loDate = start;
-      filter.hiDate = end;
+      filter.loDate = std::max(lo, kFirstDatedTime);
+      filter.hiDate = hi;
+    } else if (rangeFromFiles_) {
+      const RangeFound found = RangeFromRecords(SpanLo(), SpanHi(), module_.counting_->RecordDaysRead(),
+                                                kRecordGapDays, kMaxAutoRangeDays);
+      for (const AnsiString& line : CutLines(found)) ShellMessage(line);
+      filter.loDate = found.lo;
+      filter.hiDate = found.hi;
     }
     if (endOpen_) {
       module_.info.dates.DeleteAll();
@@ -181,26 +198,28 @@ private:
     ShellProgress("Ok", 2);
   }
 
+  static std::vector<AnsiString> CutLines(const RangeFound& found) {
+    if (!found.cut) return {};
+    return {Tr("Too much data to analyze"), Tr("Forced last 1 year to analyze (use time range to adjust)")};
+  }
+
   // What the counting takes for the run (CountingRun::BeginParsing); while
   // the range's end is open, the days are made up to its end so far.
   void BeginCounting() {
     parsed_.assign(size_t(files_.count), 0);
-    openBound_ = module_.filter.hiDate;
-    module_.counting_->BeginParsing(endOpen_, openBound_, [this] { ResolveWaitingSpan(); });
-    if (rangeFromFiles_) module_.counting_->WatchRecordTimes(spanLo_, spanHi_, mayGoAgain_);
+    module_.counting_->BeginParsing(endOpen_, module_.filter.hiDate);
+    if (rangeFromFiles_) module_.counting_->WatchRecordTimes(settling_);
     counting_ = true;
     countingHeap_.emplace();
   }
 
-  // The waiting file's span, when a look-up needs it before its reading ended.
-  void ResolveWaitingSpan() {
-    vRunMessageQueue::Capture capture(resolved_.messages);
-    resolved_.read = true;
-    ReadSpanNow(*waiting_);
-    resolved_.first = waiting_->firstTime;
-    resolved_.last = waiting_->lastTime;
-    if (resolved_.last != 0)
-      AppendDayIntervals(&module_.info, module_.filter.loDate, std::min(resolved_.last, openBound_));
+  // The earliest and latest times known of a file: its ends', and what an
+  // earlier parsing read of it.
+  static std::pair<double, double> ExtentOf(const vOneTempFileSrc& file, double last) {
+    double first = file.firstTime;
+    if (file.readFirst != 0 && file.readFirst < first) first = file.readFirst;
+    if (file.readLast > last) last = file.readLast;
+    return {first, last};
   }
 
   // Each file that overlaps the range and is not skipped, its lines to the
@@ -210,18 +229,13 @@ private:
     const int count = files_.count;
     for (int k = 0; k < count && !module_.stopRequested; ++k) {
       vOneTempFileSrc* file = files_.data[k];
-      double first = file->firstTime;
-      double last = file == waiting_ ? file->firstTime : file->lastTime;
-      // What an earlier parsing read of the file counts too.
-      if (file->readFirst != 0 && file->readFirst < first) first = file->readFirst;
-      if (file->readLast > last) last = file->readLast;
+      const auto [first, last] = ExtentOf(*file, file == waiting_ ? file->firstTime : file->lastTime);
       if (SpanOverlaps(first, last, filter.loDate, filter.hiDate)) {
         parsed_[size_t(k)] = 1;
         ParseFile(*file);
       }
       ShellProgress(Tr("Parsing log files ") + IntToStr(k) + Tr(" from ") + IntToStr(count), k * 90 / count);
     }
-    resolved_.messages.Flush();
   }
 
   void ParseFile(vOneTempFileSrc& file) {
@@ -247,16 +261,37 @@ private:
     }
   }
 
-  // The waiting file's span, from its ends as its reading left them. The
-  // parsing stands when that span changes none of what it took: the order
-  // of the files (the waiting one last, by itself), the range's start, no
-  // cut, which files were parsed, no record counted that the range's real
-  // end leaves out, and no day made past that end. When it stands, the
-  // range ends there.
+  // The range the records read give, and whether the parsing stands with
+  // it: it counted every record the range takes in and none it leaves out,
+  // it read the files a parsing over that range would read, and the days it
+  // made beyond the range hold nothing. Then those days go and the range is
+  // the filter's.
+  bool RangeStands() {
+    if (endOpen_ && !WaitingSpanStands()) return false;
+    const RecordDays& days = module_.counting_->RecordDaysRead();
+    const RangeFound found = RangeFromRecords(SpanLo(), SpanHi(), days, kRecordGapDays, kMaxAutoRangeDays);
+    const RecordDays::Tally& inside = days.Inside();
+    if (inside.count > 0 && (inside.earliest < found.lo || inside.latest > found.hi)) return false;
+    if (days.AsideMayLieWithin(found.lo, found.hi)) return false;
+    for (int k = 0; k < files_.count; ++k) {
+      const vOneTempFileSrc& file = *files_.data[k];
+      const auto [first, last] = ExtentOf(file, file.lastTime);
+      if (parsed_[size_t(k)] != uint8_t(SpanOverlaps(first, last, found.lo, found.hi))) return false;
+    }
+    // A day being finished aside is not to be dropped from under its thread.
+    module_.counting_->WaitForDayFinish();
+    if (!KeepDayIntervals(&module_.info, found.lo, found.hi)) return false;
+    if (endOpen_) AppendDayIntervals(&module_.info, found.lo, found.hi);
+    TakeRange(found);
+    return true;
+  }
+
+  // The waiting file's span, from its ends as its reading left them. It
+  // stands when the file still starts after every other, so that the order
+  // of the files is the one the parsing took.
   bool WaitingSpanStands() {
-    double first = resolved_.first, last = resolved_.last;
-    if (!resolved_.read &&
-        !(tailLength_ >= 0 && waiting_->lineFormat->SpanOfEnds(head_.data(), int(head_.size()), tail_, tailLength_,
+    double first = 0, last = 0;
+    if (!(tailLength_ >= 0 && waiting_->lineFormat->SpanOfEnds(head_.data(), int(head_.size()), tail_, tailLength_,
                                                                &first, &last))) {
       ReadSpanNow(*waiting_);
       first = waiting_->firstTime;
@@ -264,24 +299,36 @@ private:
     }
     waiting_->firstTime = first;
     waiting_->lastTime = last;
-    const int count = files_.count;
-    bool stands = last != 0;
-    for (int k = 0; k + 1 < count && stands; ++k) stands = files_.data[k]->firstTime < first;
-    vLogFilter& filter = module_.filter;
-    const double start = files_.data[0]->firstTime;
-    stands = stands && start == filter.loDate && last - start <= kMaxAutoRangeDays &&
-             module_.counting_->LatestInRange() <= last;
-    for (int k = 0; k < count && stands; ++k) {
-      const vOneTempFileSrc* file = files_.data[k];
-      stands = parsed_[size_t(k)] == uint8_t(SpanOverlaps(file->firstTime, file->lastTime, start, last));
-    }
-    const vIntervalSeries& days = module_.info.dates;
-    if (stands && days.count > 0) stands = days.itemPtrs.data[days.count - 1]->startTime < last + 1.0;
-    if (!stands) return false;
-    filter.hiDate = last;
-    filter.detectedHiDate = last;
-    AppendDayIntervals(&module_.info, filter.loDate, last);
+    if (last == 0) return false;
+    for (int k = 0; k + 1 < files_.count; ++k)
+      if (files_.data[k]->firstTime >= first) return false;
     return true;
+  }
+
+  // Stopped: the range takes in the span and what the counting got to,
+  // within the range the parsing took (records set aside were never
+  // counted), and the days made beyond it go where they hold nothing.
+  void SettleStopped() {
+    const vLogFilter& filter = module_.filter;
+    const RecordDays::Tally& inside = module_.counting_->RecordDaysRead().Inside();
+    const double spanHi = endOpen_ ? std::max(SpanLo(), module_.counting_->LatestInRange()) : SpanHi();
+    RangeFound found{std::max(SpanLo(), filter.loDate), std::min(spanHi, filter.hiDate), filter.loDate > SpanLo()};
+    if (inside.count > 0) {
+      found.lo = std::min(found.lo, inside.earliest);
+      found.hi = std::max(found.hi, inside.latest);
+    }
+    module_.counting_->WaitForDayFinish();
+    if (KeepDayIntervals(&module_.info, found.lo, found.hi) && endOpen_)
+      AppendDayIntervals(&module_.info, found.lo, found.hi);
+    TakeRange(found);
+  }
+
+  void TakeRange(const RangeFound& found) {
+    vLogFilter& filter = module_.filter;
+    filter.loDate = filter.detectedLoDate = found.lo;
+    filter.hiDate = filter.detectedHiDate = found.hi;
+    // Told where a range settled beforehand tells it, before the files' lines.
+    cutLines_ = CutLines(found);
   }
 
   // The final pass, unless the run was stopped.
@@ -306,20 +353,13 @@ private:
   const bool endOpen_;
   // The range is found from the files (and the records read).
   const bool rangeFromFiles_;
-  const bool mayGoAgain_;
-  // The range before its cut to the last year.
-  double spanLo_ = 0, spanHi_ = 0;
-  // The range's end while it is open.
-  double openBound_ = 0;
+  // This parsing settles that range from the records it reads.
+  const bool settling_;
   HeldMessages held_;
+  // The range's cut to its last year, told once the range is settled.
+  std::vector<AnsiString> cutLines_;
   // Which files (in order) were parsed.
   std::vector<uint8_t> parsed_;
-  // The waiting file's span, when it had to be read before its reading ended.
-  struct Resolved {
-    bool read = false;
-    double first = 0, last = 0;
-    vRunMessageQueue messages;
-  } resolved_;
   // What the reading of the waiting file tells of its end.
   char tail_[kTimeSpanHeadBytes];
   int tailLength_ = -1;

@@ -42,19 +42,51 @@ namespace {
 
 inline bool EndsSampleLine(char c) { return c == '\n' || c == '\r' || c == 0; }
 
+inline bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+// Whether a line holds a request: a method (an upper-case word of three
+// letters or more after a double quote or a blank, as "GET or " POST give
+// it) followed by a blank and what it asks for. An empty line, the rest of
+// a line cut off (a fragment) and a W3C directive hold none.
+bool HoldsRequest(std::string_view line) {
+  if (line.empty() || line[0] == '#') return false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '"' && line[i] != ' ') continue;
+    size_t j = i + 1;
+    while (j < line.size() && IsUpperLetter(line[j])) ++j;
+    if (j - i > 3 && j + 1 < line.size() && line[j] == ' ' && line[j + 1] != ' ') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool StretchLogSample(std::string& sample, bool full, const std::function<int(char*, int)>& readMore) {
-  if (!full || std::any_of(sample.begin(), sample.end(), EndsSampleLine)) return false;
+  // A whole line within the sample that holds a request needs nothing more.
+  size_t lineStart = 0;
+  for (size_t i = 0; i < sample.size(); ++i) {
+    if (!EndsSampleLine(sample[i])) continue;
+    if (HoldsRequest(std::string_view(sample).substr(lineStart, i - lineStart))) return false;
+    lineStart = i + 1;
+  }
+  if (!full) return false;
   const size_t before = sample.size();
   char chunk[4096];
   while (sample.size() < size_t(kMaxLogSampleBytes)) {
     const int want = int(std::min(sizeof chunk, size_t(kMaxLogSampleBytes) - sample.size()));
     const int got = readMore(chunk, want);
     if (got <= 0) break;
-    const char* end = std::find_if(chunk, chunk + got, EndsSampleLine);
-    sample.append(chunk, size_t(end - chunk));
-    if (end != chunk + got || got < want) break;
+    const size_t from = sample.size();
+    sample.append(chunk, size_t(got));
+    for (size_t i = from; i < sample.size(); ++i) {
+      if (!EndsSampleLine(sample[i])) continue;
+      if (HoldsRequest(std::string_view(sample).substr(lineStart, i - lineStart))) {
+        sample.resize(i);
+        return true;
+      }
+      lineStart = i + 1;
+    }
+    if (got < want) break;
   }
   return sample.size() > before;
 }

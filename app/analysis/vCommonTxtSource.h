@@ -12,8 +12,9 @@
 constexpr int64_t kUnknownLogSize = INT_MAX;
 // How much of a file a reader looks at to recognise a log.
 constexpr int kLogSampleBytes = 512;
-// A sample whose first line goes on past it is read on to that line's end,
-// so that a long first request still shows its protocol; never beyond this.
+// A sample without a whole request line is read on to the end of its first
+// one, so that a long first request still shows its protocol behind a blank
+// line or a fragment; never beyond this.
 constexpr int kMaxLogSampleBytes = 1 << 20;
 
 class vCommonTxtSource {
@@ -59,10 +60,12 @@ bool IsApacheSample(const char* buffer, int n);
 bool IsW3CSample(const char* buffer, int n);
 bool IsLogSample(const char* buffer, int n);
 
-// The `count` bytes of `sample` are the first of a content, as many as were
-// asked when `full`. When no line ends within them and more may follow, the
-// rest of the first line is appended from `readMore` (which reads on from
-// there like vCommonTxtSource::Read) up to its line end, the content's end
-// or kMaxLogSampleBytes. False when nothing was appended: the sample is to be
-// tested as it was.
+// `sample` holds the first bytes of a content, as many as were asked when
+// `full`. Unless a line that ends within them holds a request (an empty
+// line or the rest of a line cut off, say, holds none), the sample is read
+// on from `readMore` (which reads on from there like vCommonTxtSource::Read)
+// to the end of the first line that does, the content's end or
+// kMaxLogSampleBytes. False when nothing was appended: the sample is to be
+// tested as it was. A sample that passes a test as it was passes it
+// stretched too, so callers stretch only one that fails.
 bool StretchLogSample(std::string& sample, bool full, const std::function<int(char*, int)>& readMore);

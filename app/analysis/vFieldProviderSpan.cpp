@@ -4,13 +4,15 @@
 // request's start, so a file's last line may be older than the lines before
 // it, and a line moved in from elsewhere may be newer than the first. A head
 // or a tail without a time sends the search on, past long lines and zero
-// bytes: forward for the first line that has one, back for the last.
+// bytes: forward for the first line that has one, back for the last. A time
+// of day without a date (a W3C line cut before its date) is no time here.
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/analysis/RecordDays.h"
 #include "app/analysis/vFieldProvider.h"
 
 namespace {
@@ -47,11 +49,21 @@ void ForEachWholeLine(char* text, int64_t n, bool startsAtLineStart, bool endsAt
   }
 }
 
+inline double Dated(double t) { return HasDate(t) ? t : 0; }
+
 // lo..hi grown to take t in; a time of 0 is none.
 inline void Widen(double t, double& lo, double& hi) {
   if (t == 0) return;
   if (lo == 0 || t < lo) lo = t;
   if (hi == 0 || t > hi) hi = t;
+}
+
+// lo..hi grown by the dated times of the whole lines of text[0, n), the last
+// one not closed by the content's end (ForEachWholeLine).
+void WidenByWholeLines(vFieldProvider& format, char* text, int64_t n, bool startsAtLineStart, double& lo,
+                       double& hi) {
+  ForEachWholeLine(text, n, startsAtLineStart, false,
+                   [&](const char* line) { Widen(Dated(format.GetLineTime(line)), lo, hi); });
 }
 
 }  // namespace
@@ -63,7 +75,7 @@ double vFieldProvider::TimeOfLine(const char* bytes, int64_t length) {
   const auto n = size_t(std::min<int64_t>(length, kMaxLineChars));
   std::memcpy(text, bytes, n);
   text[n] = 0;
-  return GetLineTime(text);
+  return Dated(GetLineTime(text));
 }
 
 vFieldProvider::LineTimes vFieldProvider::ScanLineTimes(vCommonTxtSource* reader, bool toEnd) {
@@ -158,8 +170,8 @@ double vFieldProvider::LastTimeReadingBack(vCommonTxtSource* reader, int64_t siz
 }
 
 double vFieldProvider::HeadFirstTime(char* head, int headCount) {
-  double lo = GetLineTime(head), hi = 0;
-  if (lo != 0) ForEachWholeLine(head, headCount, true, false, [&](const char* line) { Widen(GetLineTime(line), lo, hi); });
+  double lo = Dated(GetLineTime(head)), hi = 0;
+  if (lo != 0) WidenByWholeLines(*this, head, headCount, true, lo, hi);
   return lo;
 }
 
@@ -175,13 +187,13 @@ double vFieldProvider::WidenByEnds(char* head, int headCount, char* tail, int ta
       break;
     }
   }
-  double hi = GetLineTime(tail + start);
+  double hi = Dated(GetLineTime(tail + start));
   // Every whole line of the tail widens the span; a tail that covers the
   // whole content begins with a line. A final fragment without its line end
   // may still be being written and is left to the rule above.
-  ForEachWholeLine(tail, tailLength, tailFromStart, false, [&](const char* line) { Widen(GetLineTime(line), lo, hi); });
+  WidenByWholeLines(*this, tail, tailLength, tailFromStart, lo, hi);
   // The head's lines count as well once the content is known to end in a time.
-  if (hi != 0) ForEachWholeLine(head, headCount, true, false, [&](const char* line) { Widen(GetLineTime(line), lo, hi); });
+  if (hi != 0) WidenByWholeLines(*this, head, headCount, true, lo, hi);
   return hi;
 }
 
@@ -192,7 +204,7 @@ bool vFieldProvider::SpanOfEnds(const char* headBytes, int headCount, const char
   char tail[kTimeSpanHeadBytes + 1] = {};
   std::memcpy(head, headBytes, size_t(headCount));
   std::memcpy(tail, tailBytes, size_t(tailLength));
-  double lo = GetLineTime(head);
+  double lo = Dated(GetLineTime(head));
   if (lo == 0) return false;
   const double hi = WidenByEnds(head, headCount, tail, tailLength, tailLength < kTimeSpanHeadBytes, lo);
   if (hi == 0) return false;
@@ -209,15 +221,15 @@ bool vFieldProvider::ReadFileTimeSpan(vCommonTxtSource* reader, double* first, d
   if (headCount < 0) headCount = 0;
   head[headCount] = 0;
   if (!first) {
+    if (IsOwnFormat(head, kTimeSpanHeadBytes)) return true;
     std::string sample(head, size_t(headCount));
-    if (StretchLogSample(sample, headCount == kTimeSpanHeadBytes,
-                         [reader](char* more, int n) { return reader->Read(more, n); }))
-      return IsOwnFormat(sample.c_str(), int(sample.size()) + 1);
-    return IsOwnFormat(head, kTimeSpanHeadBytes);
+    return StretchLogSample(sample, headCount == kTimeSpanHeadBytes,
+                            [reader](char* more, int n) { return reader->Read(more, n); }) &&
+           IsOwnFormat(sample.c_str(), int(sample.size()) + 1);
   }
   const int64_t size = reader->GetSize();
   const bool sized = size != kUnknownLogSize;
-  double lo = GetLineTime(head);
+  double lo = Dated(GetLineTime(head));
   if (lo == 0) {
     // The first line with a time lies past the head, behind long lines or
     // lines without one. Compressed content is read on to its end at once,
@@ -285,7 +297,7 @@ bool vFieldProvider::ReadFileTimeSpan(vCommonTxtSource* reader, double* first, d
   if (hi == 0) {
     Widen(sized ? LastTimeReadingBack(reader, size) : ScanLineTimes(reader, true).last, lo, hi);
     // The head's lines count as well once the content is known to end in a time.
-    if (hi != 0) ForEachWholeLine(head, headCount, true, false, [&](const char* line) { Widen(GetLineTime(line), lo, hi); });
+    if (hi != 0) WidenByWholeLines(*this, head, headCount, true, lo, hi);
     // Only fragments after the first line with a time: that line ends the span.
     if (hi == 0) hi = lo;
   }

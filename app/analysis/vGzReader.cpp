@@ -90,11 +90,12 @@ bool vGzReader::IsValidFile(const char* name) {
     return false;
   }
   sample.resize(size_t(got));
-  const bool stretched = StretchLogSample(sample, got == kLogSampleBytes, [&](char* more, int count) {
-    return gzread(probe, more, unsigned(count));
-  });
+  const bool log = IsLogSample(sample.data(), got) ||
+                   (StretchLogSample(sample, got == kLogSampleBytes,
+                                     [&](char* more, int count) { return gzread(probe, more, unsigned(count)); }) &&
+                    IsLogSample(sample.c_str(), int(sample.size()) + 1));
   gzclose(probe);
-  return stretched ? IsLogSample(sample.c_str(), int(sample.size()) + 1) : IsLogSample(sample.data(), got);
+  return log;
 }
 
 bool vGzReader::Open(const char* name) {

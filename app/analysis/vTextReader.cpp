@@ -38,9 +38,10 @@ bool vTextReader::IsValidFile(const char* name) {
   const int got = probe.Read2(sample.data(), n);
   if (got <= 0) return false;
   sample.resize(size_t(got));
-  if (StretchLogSample(sample, got == kLogSampleBytes, [&](char* more, int count) { return probe.Read2(more, count); }))
-    return IsLogSample(sample.c_str(), int(sample.size()) + 1);
-  return IsLogSample(sample.data(), got);
+  if (IsLogSample(sample.data(), got)) return true;
+  return StretchLogSample(sample, got == kLogSampleBytes,
+                          [&](char* more, int count) { return probe.Read2(more, count); }) &&
+         IsLogSample(sample.c_str(), int(sample.size()) + 1);
 }
 
 bool vTextReader::Open(const char* name) {

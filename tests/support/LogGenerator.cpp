@@ -255,6 +255,7 @@ void LogGenerator::Generate() {
   WriteLinesLate();
   WriteLinesLateAtEnd();
   StampLinesADayEarly();
+  WriteEarlyCopy();
   if (settings_.timeOrdered)
     std::stable_sort(events_.begin(), events_.end(),
                      [](const Event& a, const Event& b) { return a.second < b.second; });
@@ -265,6 +266,14 @@ void LogGenerator::StampLinesADayEarly() {
   const auto every = size_t(settings_.dayEarlyEvery);
   for (size_t i = every / 2; i < events_.size(); i += every)
     if (events_[i].second >= 86400u) events_[i].second -= 86400u;
+}
+
+void LogGenerator::WriteEarlyCopy() {
+  if (settings_.earlyCopyAfter <= 0 || events_.empty() || events_.front().second < 2) return;
+  Event early = events_.front();
+  early.second -= 2;
+  const size_t at = settings_.earlyCopyFirst ? 0 : std::min(events_.size(), size_t(settings_.earlyCopyAfter));
+  events_.insert(events_.begin() + std::ptrdiff_t(at), early);
 }
 
 void LogGenerator::WriteLinesLateAtEnd() {
@@ -533,11 +542,12 @@ std::string LogGenerator::ReferrerText(int32_t referrer) const {
   return b;
 }
 
-void LogGenerator::FormatApache(const Event& e, std::string& out, int query) const {
+void LogGenerator::FormatApache(const Event& e, std::string& out, int query, const Civil* date) const {
   // Written in the server's zone, two hours ahead of UTC.
   const uint32_t local = e.second + 7200;
   int y, m, d;
   CivilFromDay(settings_.startDay + int32_t(local / 86400), y, m, d);
+  if (date) y = date->y, m = date->m, d = date->d;
   const uint32_t sod = local % 86400;
   static const char* const kMethods[] = {"GET", "HEAD", "POST"};
   char head[256];
@@ -564,9 +574,10 @@ void LogGenerator::FormatApache(const Event& e, std::string& out, int query) con
   out += "\"\n";
 }
 
-void LogGenerator::FormatW3C(const Event& e, std::string& out) const {
+void LogGenerator::FormatW3C(const Event& e, std::string& out, const Civil* date, bool cutBeforeDate) const {
   int y, m, d;
   CivilFromDay(settings_.startDay + int32_t(e.second / 86400), y, m, d);
+  if (date) y = date->y, m = date->m, d = date->d;
   const uint32_t sod = e.second % 86400;
   static const char* const kMethods[] = {"GET", "HEAD", "POST"};
   const std::string& full = Site().paths[e.path];
@@ -576,10 +587,19 @@ void LogGenerator::FormatW3C(const Event& e, std::string& out) const {
   const Client& c = clients_[e.client];
   std::string agent = c.robot ? kRobotAgents[c.agent] : kBrowserAgents[c.agent];
   std::replace(agent.begin(), agent.end(), ' ', '+');
-  char head[256];
-  std::snprintf(head, sizeof head, "%04d-%02d-%02d %02u:%02u:%02u %s %s ", y, m, d, sod / 3600, sod / 60 % 60,
-                sod % 60, c.address.c_str(), kMethods[e.method]);
-  out += head;
+  char day[16], time[16];
+  std::snprintf(day, sizeof day, "%04d-%02d-%02d", y, m, d);
+  std::snprintf(time, sizeof time, "%02u:%02u:%02u", sod / 3600, sod / 60 % 60, sod % 60);
+  if (!settings_.w3cDateLast) {
+    out += day;
+    out += ' ';
+  }
+  out += time;
+  out += ' ';
+  out += c.address;
+  out += ' ';
+  out += kMethods[e.method];
+  out += ' ';
   out += stem;
   out += ' ';
   out += query;
@@ -591,7 +611,31 @@ void LogGenerator::FormatW3C(const Event& e, std::string& out) const {
   out += agent;
   out += ' ';
   out += ReferrerText(e.referrer);
+  if (settings_.w3cDateLast && !cutBeforeDate) {
+    out += ' ';
+    out += day;
+  }
   out += '\n';
+}
+
+void LogGenerator::FormatExtraLines(size_t index, bool w3c, std::string& out) const {
+  const size_t n = events_.size();
+  const auto format = [&](const Event& e, const Civil* date, bool cut) {
+    if (w3c)
+      FormatW3C(e, out, date, cut);
+    else
+      FormatApache(e, out, 0, date);
+  };
+  if (settings_.strayLines) {
+    static const Civil kFarPast{1970, 1, 1}, kFarFuture{2099, 6, 1};
+    if (index == n * 2 / 5) format(events_[index], &kFarPast, false);
+    if (index == n * 3 / 5) format(events_[index], &kFarFuture, false);
+  }
+  if (w3c && settings_.w3cDateLast && settings_.w3cCutBeforeDate > 0) {
+    const size_t every = std::max<size_t>(1, n / size_t(settings_.w3cCutBeforeDate + 1));
+    if (index % every == every / 2 && index / every < size_t(settings_.w3cCutBeforeDate))
+      format(events_[index], nullptr, true);
+  }
 }
 
 template <class Sink>
@@ -600,20 +644,25 @@ void LogGenerator::WriteAll(Sink& sink, bool w3c) const {
   if (w3c) {
     int y, m, d;
     CivilFromDay(settings_.startDay, y, m, d);
-    char b[256];
+    char b[512];
+    const char* const fields = settings_.w3cDateLast
+                                   ? "time c-ip cs-method cs-uri-stem cs-uri-query sc-status sc-bytes cs(User-Agent) "
+                                     "cs(Referer) date"
+                                   : "date time c-ip cs-method cs-uri-stem cs-uri-query sc-status sc-bytes "
+                                     "cs(User-Agent) cs(Referer)";
     std::snprintf(b, sizeof b,
                   "#Software: Microsoft Internet Information Services 10.0\n#Version: 1.0\n"
-                  "#Date: %04d-%02d-%02d 00:00:00\n"
-                  "#Fields: date time c-ip cs-method cs-uri-stem cs-uri-query sc-status sc-bytes cs(User-Agent) "
-                  "cs(Referer)\n",
-                  y, m, d);
+                  "#Date: %04d-%02d-%02d 00:00:00\n#Fields: %s\n",
+                  y, m, d, fields);
     chunk = b;
   }
-  for (const Event& e : events_) {
+  for (size_t i = 0; i < events_.size(); ++i) {
+    const Event& e = events_[i];
     if (w3c)
       FormatW3C(e, chunk);
     else
-      FormatApache(e, chunk, &e == &events_.front() ? settings_.firstLineQuery : 0);
+      FormatApache(e, chunk, i == 0 ? settings_.firstLineQuery : 0);
+    FormatExtraLines(i, w3c, chunk);
     if (chunk.size() > (1u << 20)) {
       sink.Put(chunk);
       chunk.clear();

@@ -49,6 +49,22 @@ struct LogGenSettings {
   // The lines sorted by their times after all of the above: the same lines
   // in time order.
   bool timeOrdered = false;
+  // A line written a moment early: a copy of the first line, stamped 2
+  // seconds before it, after the first `earlyCopyAfter` lines (0: none);
+  // with `earlyCopyFirst`, before the first line instead (the same lines in
+  // time order). It is a request like any other.
+  int earlyCopyAfter = 0;
+  bool earlyCopyFirst = false;
+  // Two lines stamped far from the rest (a clock set wrong, a line pasted
+  // in from elsewhere): copies of the lines at 40 % and 60 % of the log,
+  // stamped 1 January 1970 and 1 June 2099. Not requests of the log: the
+  // truth leaves them out.
+  bool strayLines = false;
+  // W3C lines: the date as the last field, and this many lines cut short
+  // before it (a time of day without a date; not requests, left out of the
+  // truth), spread over the log.
+  bool w3cDateLast = false;
+  int w3cCutBeforeDate = 0;
 };
 
 // Settings of a log of the given size, the rest as the defaults.
@@ -140,8 +156,16 @@ private:
   void WriteLinesLateAtEnd();
   void StampLinesADayEarly();
   void ComputeTruth();
-  void FormatApache(const Event& e, std::string& out, int query = 0) const;
-  void FormatW3C(const Event& e, std::string& out) const;
+  // A civil date that a line is stamped with instead of its own.
+  struct Civil {
+    int y, m, d;
+  };
+  void FormatApache(const Event& e, std::string& out, int query = 0, const Civil* date = nullptr) const;
+  void FormatW3C(const Event& e, std::string& out, const Civil* date = nullptr, bool cutBeforeDate = false) const;
+  // The lines written after the event at `index` that are no requests of
+  // the log (strayLines, w3cCutBeforeDate).
+  void FormatExtraLines(size_t index, bool w3c, std::string& out) const;
+  void WriteEarlyCopy();
   std::string ReferrerText(int32_t referrer) const;
   template <class Sink>
   void WriteAll(Sink& sink, bool w3c) const;

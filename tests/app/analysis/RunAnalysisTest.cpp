@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -75,6 +76,14 @@ struct RunFixture : ::testing::Test {
   std::string CutGz(const std::string& name, double first) {
     const std::string whole = logtest::ReadWhole(dir.WriteGz(name + ".whole", ApacheLines(first, 300, 4)));
     return dir.Write(name, whole.substr(0, whole.size() / 2));
+  }
+  // A run by `runModule` over `content` as its one log, written as `name`,
+  // or compressed as `name` + ".gz"; the log's path.
+  std::string RunOver(vAModule& runModule, const std::string& name, const std::string& content, bool gz) {
+    const std::string path = gz ? dir.WriteGz(name + ".gz", content) : dir.Write(name, content);
+    ListLister lister({path});
+    EXPECT_EQ(runModule.RunAnalysis(&lister, false), 0);
+    return path;
   }
   std::vector<std::string> Parsed() const {
     std::vector<std::string> names;
@@ -265,9 +274,7 @@ TEST_F(RunFixture, RecordsOutsideTheSpanOfAFilesEndsAreCounted) {
     SCOPED_TRACE(c.name);
     vAModule runModule;
     CaptureLink runLink;
-    const std::string path = c.gz ? dir.WriteGz("access.log.gz", c.content) : dir.Write("access.log", c.content);
-    ListLister lister({path});
-    ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+    const std::string path = RunOver(runModule, "access.log", c.content, c.gz);
     EXPECT_EQ(runModule.info.linesProcessed, c.records);
     EXPECT_NEAR(runModule.filter.loDate, c.lo, 1e-6);
     EXPECT_NEAR(runModule.filter.hiDate, c.hi, 1e-6);
@@ -305,7 +312,9 @@ TEST_F(RunFixture, RecordsTheRangeLeavesOutAreCountedInOneLine) {
   };
   const Case cases[] = {
       {"over a year", year + march, false, 20, "Lines outside the analysed time range, not counted: 10"},
-      {"over a year, the end written early", year + march + june, false, 50,
+      // The March lines lie nine months past the end the file's last line
+      // tells: left out, with no cut.
+      {"ten lines nine months past the end the file tells", year + march + june, false, 50,
        "Lines outside the analysed time range, not counted: 10"},
       {"a range the user set", year + march + june, true, 40, nullptr},
   };
@@ -324,8 +333,9 @@ TEST_F(RunFixture, RecordsTheRangeLeavesOutAreCountedInOneLine) {
     const std::vector<std::string> said = runLink.MessagesStartingWith("Lines outside");
     EXPECT_EQ(said, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
     if (!c.userRange) {
-      EXPECT_NEAR(runModule.filter.hiDate, Day(2009, 3, 1) + 9 / 1440.0, 1e-6);
-      EXPECT_EQ(runLink.MessagesStartingWith("Too much data").size(), 1u);
+      const bool cut = c.content == year + march;
+      EXPECT_NEAR(runModule.filter.hiDate, cut ? Day(2009, 3, 1) + 9 / 1440.0 : Day(2008, 6, 2) + 29 / 1440.0, 1e-6);
+      EXPECT_EQ(runLink.MessagesStartingWith("Too much data").size(), cut ? 1u : 0u);
     }
   }
 }
@@ -354,13 +364,306 @@ TEST_F(RunFixture, LongLinesAndZeroBytesAtTheEndsKeepALogReadable) {
       SCOPED_TRACE(std::string(c.name) + (gz ? ", gzip" : ""));
       vAModule runModule;
       CaptureLink runLink;
-      const std::string path = gz ? dir.WriteGz("access.log.gz", c.content) : dir.Write("access.log", c.content);
-      ListLister lister({path});
-      ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+      const std::string path = RunOver(runModule, "access.log", c.content, gz);
       EXPECT_EQ(runModule.info.linesProcessed, c.records);
       EXPECT_EQ(runLink.MessagesStartingWith("Parsing "), std::vector<std::string>{"Parsing " + path});
       EXPECT_TRUE(runLink.MessagesStartingWith("Log file skipped").empty());
       EXPECT_TRUE(runLink.MessagesStartingWith("No line with a time").empty());
+    }
+  }
+}
+
+// The lines of `lines` with `extra` put in before the line that starts
+// nearest `fraction` of its bytes.
+std::string WithLineAt(const std::string& lines, double fraction, const std::string& extra) {
+  size_t at = size_t(double(lines.size()) * fraction);
+  at = at == 0 ? 0 : lines.find('\n', at - 1) + 1;
+  return lines.substr(0, at) + extra + lines.substr(at);
+}
+
+// The parsings a run made: each settles its range and says "Ok".
+int ParsingsOf(const CaptureLink& link) {
+  return int(std::count(link.progress.begin(), link.progress.end(), ProgressStep{"Ok", 2}));
+}
+
+// The statistics of a run over the log with the range set by hand.
+std::string DumpOverRange(const std::string& path, double lo, double hi, std::vector<std::string>* messages) {
+  vAModule byHand;
+  CaptureLink byHandLink;
+  byHand.filter.autoDetectTimeRange = false;
+  byHand.filter.loDate = lo;
+  byHand.filter.hiDate = hi;
+  ListLister lister({path});
+  EXPECT_EQ(byHand.RunAnalysis(&lister, false), 0);
+  std::string dump;
+  DumpStatistics(byHand.info, dump);
+  if (messages) *messages = byHandLink.messages;
+  return dump;
+}
+
+// A line stamped far from the rest (a clock set wrong, a line pasted in from
+// another log) decides nothing: it is left out and told in the count of the
+// lines outside the range. Records close to the span that the file's ends
+// tell widen it, in one parsing where one can take them in, plain or
+// compressed; the statistics are those of a run over that range set by
+// hand, which says nothing of the lines it leaves out.
+TEST_F(RunFixture, AFewRecordsFarFromTheRestDoNotDecideTheRange) {
+  const double first = Day(2023, 10, 2) + 12 / 86400.0;
+  const int count = 1000;  // one every 10 minutes: a week
+  const std::string lines = ApacheLines(first, count, 10);
+  const double last = first + (count - 1) * 10 / 1440.0;
+  const double second = 1 / 86400.0;
+  struct Put {
+    double fraction, time;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Put> put;
+    int records;
+    double lo, hi;
+    int outside;
+    int parsings, parsingsGz;
+  };
+  const Case cases[] = {
+      {"a line of 2099 at 60 %", {{0.6, Day(2099, 6, 1) + 0.5}}, count, first, last, 1, 1, 1},
+      {"a line of 19 January 2038", {{0.6, Day(2038, 1, 19) + 0.125}}, count, first, last, 1, 1, 1},
+      {"a line 13 months after the log", {{0.6, last + 396}}, count, first, last, 1, 1, 1},
+      // The end of a compressed log read for the first time is not known
+      // while it is read: a line within a year of its start is counted
+      // then, and the parsing is made again without it.
+      {"a line 11 months after the log", {{0.6, last + 335}}, count, first, last, 1, 1, 2},
+      {"a line of 1970", {{0.6, Day(1970, 1, 1)}}, count, first, last, 1, 1, 1},
+      {"a line eight days after the end", {{0.6, last + 8}}, count, first, last, 1, 1, 2},
+      {"a line two days after the end", {{0.6, last + 2}}, count + 1, first, last + 2, 0, 1, 1},
+      {"the first line again, 2 s early, after line 50", {{50.5 / count, first - 2 * second}}, count + 1,
+       first - 2 * second, last, 0, 1, 1},
+      {"a line a minute before the first day, halfway", {{0.5, Day(2023, 10, 2) - 60 * second}}, count + 1,
+       Day(2023, 10, 2) - 60 * second, last, 0, 1, 1},
+      // The second lies beyond what the first parsing took in: it is made
+      // again over the range both give.
+      {"two lines a week apart, the first within a week of the end", {{0.5, last + 6}, {0.6, last + 12}}, count + 2,
+       first, last + 12, 0, 2, 1},
+      {"a line of 2099 and one of 1970", {{0.3, Day(2099, 6, 1)}, {0.7, Day(1970, 1, 1)}}, count, first, last, 2, 1,
+       1},
+  };
+  for (const Case& c : cases) {
+    std::string content = lines;
+    for (const Put& put : c.put) content = WithLineAt(content, put.fraction, ApacheLines(put.time, 1));
+    for (bool gz : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (gz ? ", gzip" : ""));
+      vAModule runModule;
+      CaptureLink runLink;
+      const std::string path = RunOver(runModule, "access.log", content, gz);
+      EXPECT_EQ(runModule.info.linesProcessed, c.records);
+      EXPECT_NEAR(runModule.filter.loDate, c.lo, 1e-6);
+      EXPECT_NEAR(runModule.filter.hiDate, c.hi, 1e-6);
+      EXPECT_EQ(runModule.filter.detectedLoDate, runModule.filter.loDate);
+      EXPECT_EQ(runModule.filter.detectedHiDate, runModule.filter.hiDate);
+      // The days of the range and the day after its end.
+      EXPECT_EQ(runModule.info.dates.count, int(c.hi) - int(c.lo) + 2);
+      const std::vector<std::string> outside = runLink.MessagesStartingWith("Lines outside");
+      EXPECT_EQ(outside, c.outside ? std::vector<std::string>{"Lines outside the analysed time range, not counted: " +
+                                                               std::to_string(c.outside)}
+                                   : std::vector<std::string>{});
+      EXPECT_TRUE(runLink.MessagesStartingWith("Too much").empty());
+      EXPECT_EQ(runLink.MessagesStartingWith("Parsing "), std::vector<std::string>{"Parsing " + path});
+      EXPECT_EQ(ParsingsOf(runLink), gz ? c.parsingsGz : c.parsings);
+      EXPECT_TRUE(runModule.info.wholeRange.finished);
+      std::string dump;
+      DumpStatistics(runModule.info, dump);
+      std::vector<std::string> byHandMessages;
+      EXPECT_TRUE(DumpOverRange(path, runModule.filter.loDate, runModule.filter.hiDate, &byHandMessages) == dump);
+      EXPECT_EQ(byHandMessages, (std::vector<std::string>{"Found 1 log file(s).", "Parsing " + path}));
+    }
+  }
+}
+
+// A log that starts at midnight sharp counts its first line in its own day,
+// in one parsing, as a run over its range set by hand does; a line from the
+// day before among its lines opens that day.
+TEST_F(RunFixture, ALogFromMidnightOnCountsItsFirstLineInItsOwnDay) {
+  const double midnight = Day(2023, 10, 2);
+  const std::string lines = ApacheLines(midnight, 600, 10);
+  const double last = midnight + 599 * 10 / 1440.0;
+  struct Case {
+    const char* name;
+    std::string content;
+    int records;
+    double lo;
+  };
+  const Case cases[] = {
+      {"from midnight on", lines, 600, midnight},
+      {"and a line a minute before it", WithLineAt(lines, 0.5, ApacheLines(midnight - 1 / 1440.0, 1)), 601,
+       midnight - 1 / 1440.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vAModule runModule;
+    CaptureLink runLink;
+    const std::string path = dir.Write("access.log", c.content);
+    ListLister lister({path});
+    ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+    EXPECT_EQ(runModule.info.linesProcessed, c.records);
+    EXPECT_NEAR(runModule.filter.loDate, c.lo, 1e-9);
+    EXPECT_NEAR(runModule.filter.hiDate, last, 1e-6);
+    ASSERT_GT(runModule.info.dates.count, 0);
+    EXPECT_EQ(runModule.info.dates.itemPtrs.data[0]->startTime, std::floor(c.lo));
+    std::string dump;
+    DumpStatistics(runModule.info, dump);
+    EXPECT_TRUE(DumpOverRange(path, runModule.filter.loDate, runModule.filter.hiDate, nullptr) == dump);
+  }
+  // In time order, the one parsing.
+  CaptureLink runLink;
+  vAModule runModule;
+  ListLister lister({dir.Write("access.log", lines)});
+  ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+  EXPECT_EQ(ParsingsOf(runLink), 1);
+}
+
+// A stopped run's range holds what the counting got to and the span the
+// file's ends tell, and nothing of a line it set aside: one stamped far from
+// the rest, or one beyond the week after the span that a line within it
+// would chain on to.
+TEST_F(RunFixture, AStoppedRunKeepsTheRangeOfWhatItRead) {
+  const double first = Day(2009, 1, 1);
+  const std::string lines = ApacheLines(first, 2500);
+  const double last = first + 2499 / 1440.0;
+  struct Case {
+    const char* name;
+    std::string content;
+    int records;
+    double hi;
+  };
+  const Case cases[] = {
+      {"a line of 2099 read", WithLineAt(lines, 0.2, ApacheLines(Day(2099, 6, 1), 1)), 1000, last},
+      {"a line six days after the end and one twelve days after read",
+       WithLineAt(WithLineAt(lines, 0.1, ApacheLines(last + 6, 1)), 0.2, ApacheLines(last + 12, 1)), 1000, last + 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vAModule runModule;
+    CaptureLink runLink;
+    runLink.onProgress = [&](const std::string&, int percent) {
+      if (percent == -1) runModule.stopRequested = 1;
+    };
+    ListLister lister({dir.Write("access.log", c.content)});
+    ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+    EXPECT_EQ(runModule.info.linesProcessed, c.records);
+    EXPECT_FALSE(runModule.info.wholeRange.finished);
+    EXPECT_EQ(runModule.filter.loDate, first);
+    EXPECT_NEAR(runModule.filter.hiDate, c.hi, 1e-6);
+    // The days of the range and the day after its end.
+    EXPECT_EQ(runModule.info.dates.count, int(c.hi) - int(first) + 2);
+    EXPECT_TRUE(runLink.MessagesStartingWith("Too much").empty());
+    EXPECT_TRUE(runLink.MessagesStartingWith("Lines outside").empty());
+  }
+}
+
+// A W3C line cut short before its date (the date written last) has a time
+// of day and no date: no time at all for the span and the range, whether it
+// is the file's first line, its last or one among the rest. It is told with
+// the lines the range leaves out.
+TEST_F(RunFixture, ATimeWithoutADateWidensNothing) {
+  const std::string fields = "#Fields: time c-ip cs-method cs-uri-stem sc-status sc-bytes date\n";
+  std::string whole;
+  for (int i = 0; i < 4; ++i)
+    whole += "10:1" + std::to_string(i) + ":00 1.2.3.4 GET /p" + std::to_string(i) + ".html 200 100 2024-10-02\n";
+  const std::string cut = "10:14:00 1.2.3.5 GET /cut\n";
+  const double tenTen = Day(2024, 10, 2) + 10 / 24.0 + 10 / 1440.0;
+  const size_t twoLines = whole.find('\n', whole.find('\n') + 1) + 1;
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"last", fields + whole + cut},
+      {"first", fields + cut + whole},
+      {"among the rest", fields + whole.substr(0, twoLines) + cut + whole.substr(twoLines)},
+  };
+  for (const Case& c : cases) {
+    for (bool gz : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (gz ? ", gzip" : ""));
+      vAModule runModule;
+      CaptureLink runLink;
+      RunOver(runModule, "u_ex.log", c.content, gz);
+      EXPECT_EQ(runModule.info.linesProcessed, 4);
+      EXPECT_NEAR(runModule.filter.loDate, tenTen, 1e-6);
+      EXPECT_NEAR(runModule.filter.hiDate, tenTen + 3 / 1440.0, 1e-6);
+      EXPECT_EQ(runModule.info.dates.count, 2);
+      EXPECT_TRUE(runLink.MessagesStartingWith("Too much").empty());
+      EXPECT_EQ(runLink.MessagesStartingWith("Lines outside"),
+                std::vector<std::string>{"Lines outside the analysed time range, not counted: 1"});
+    }
+  }
+}
+
+// A log whose first line is empty, or the rest of a line cut off (a copy
+// made mid-line, a rotation that left a fragment), before a request whose
+// protocol lies far into its line: the sample reads on to that line's end,
+// plain or compressed, and every request is counted.
+TEST_F(RunFixture, ABlankOrCutFirstLineBeforeALongRequestKeepsTheLogReadable) {
+  const std::string request = "10.1.1.1 - - [02/Oct/2024:09:00:00 +0000] \"GET /search?q=" + std::string(600, 'w') +
+                              " HTTP/1.1\" 200 10 \"-\" \"agent\"\n";
+  const std::string rest = ApacheLines(Day(2024, 10, 2) + 10 / 24.0, 10);
+  const std::string fragment = " Gecko/20100101 Firefox/125.0\"\n";
+  ASSERT_EQ(fragment.size(), 31u);
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"an empty line", "\n" + request + rest},
+      {"an empty line ended CR LF", "\r\n" + request + rest},
+      {"a fragment of 31 bytes", fragment + request + rest},
+      {"empty lines and fragments", "\n" + fragment + "\n\n" + fragment + request + rest},
+  };
+  for (const Case& c : cases) {
+    for (bool gz : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (gz ? ", gzip" : ""));
+      vAModule runModule;
+      CaptureLink runLink;
+      RunOver(runModule, "access.log", c.content, gz);
+      EXPECT_EQ(runModule.info.linesProcessed, 11);
+      EXPECT_TRUE(runLink.MessagesStartingWith("Log file skipped").empty());
+    }
+  }
+}
+
+// The sample reads on no further than 1 MiB: a first line's "HTTP" that ends
+// within it is found, one that ends a byte past it is not, and the log is
+// skipped with its reason; plain or compressed.
+TEST_F(RunFixture, TheSampleReadsOnNoFurtherThanItsLimit) {
+  const std::string start = "10.1.1.1 - - [02/Oct/2024:09:00:00 +0000] \"GET /q?";
+  const std::string rest = ApacheLines(Day(2024, 10, 2) + 10 / 24.0, 10);
+  // A first line whose "HTTP" ends `end` bytes into the content.
+  const auto firstLine = [&](size_t end) {
+    return start + std::string(end - start.size() - 5, 'x') + " HTTP/1.1\" 200 10 \"-\" \"agent\"\n";
+  };
+  const size_t limit = size_t(kMaxLogSampleBytes);
+  struct Case {
+    const char* name;
+    size_t httpEnd;
+    bool read;
+  };
+  const Case cases[] = {
+      {"\"HTTP/1.1\" ends at the limit", limit - 4, true},
+      {"\"HTTP/1.1\" ends a byte past the limit", limit - 3, true},
+      {"\"HTTP\" ends at the limit", limit, true},
+      {"\"HTTP\" ends a byte past the limit", limit + 1, false},
+  };
+  for (const Case& c : cases) {
+    const std::string content = firstLine(c.httpEnd) + rest;
+    ASSERT_EQ(content.find("HTTP") + 4, c.httpEnd);
+    for (bool gz : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (gz ? ", gzip" : ""));
+      vAModule runModule;
+      CaptureLink runLink;
+      const std::string path = RunOver(runModule, "access.log", content, gz);
+      EXPECT_EQ(runModule.info.linesProcessed, c.read ? 11 : 0);
+      EXPECT_EQ(runLink.MessagesStartingWith("Log file skipped"),
+                c.read ? std::vector<std::string>{}
+                       : std::vector<std::string>{"Log file skipped: " + path +
+                                                  " (not a log format this program reads)"});
     }
   }
 }

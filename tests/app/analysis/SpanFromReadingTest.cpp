@@ -106,6 +106,50 @@ TEST_F(SpanFromReading, ANewCompressedLogIsDecompressedOnce) {
   EXPECT_LE(given, int64_t(lines.size()) + 4 * kTimeSpanHeadBytes);
 }
 
+// Lines a little out of time order take no second reading of a compressed
+// log, neither the first time a run reads it nor when a later run knows its
+// tail: a line stamped a moment before the first, one from the evening
+// before, a batch of lines up to four days late at the end.
+TEST_F(SpanFromReading, LinesALittleOutOfOrderLeaveTheLogDecompressedOnce) {
+  const double d1 = Day(2009, 1, 1) + 12 / 86400.0;
+  const std::string sorted = Lines(d1, 3000, 3.0);  // a little over six days
+  const std::string late = Lines(d1 + 2.3, 40, 120.0, 3000);
+  struct Case {
+    const char* name;
+    std::string content;
+    int records;
+  };
+  // The lines with `line` put in after the first `n`.
+  const auto withLine = [&](size_t n, const std::string& line) {
+    size_t at = 0;
+    for (size_t k = 0; k < n; ++k) at = sorted.find('\n', at) + 1;
+    return sorted.substr(0, at) + line + sorted.substr(at);
+  };
+  const Case cases[] = {
+      {"the first line again, 2 s early, after line 50", withLine(50, LineAt(d1 - 2 / 86400.0, 9000)), 3001},
+      {"a line of the evening before, halfway", withLine(1500, LineAt(d1 - 0.25, 9100)), 3001},
+      {"40 lines up to 4 days late at the end", sorted + late, 3040},
+  };
+  for (const Case& c : cases) {
+    const std::string gz = dir.WriteGz("late.log.gz", c.content);
+    vAModule module;
+    for (int i = 0; i < module.readers.count; ++i)
+      if (auto* reader = dynamic_cast<vGzReader*>(module.readers.itemPtrs.data[i]))
+        reader->settleNanoseconds = -10000000000;  // every file counts as settled
+    for (const char* run : {"first run", "repeat"}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + run);
+      CaptureLink link;
+      ListLister lister({gz});
+      const int64_t before = vGzReader::ContentBytesGiven();
+      ASSERT_EQ(module.RunAnalysis(&lister, false), 0);
+      EXPECT_EQ(module.info.linesProcessed, c.records);
+      const int64_t given = vGzReader::ContentBytesGiven() - before;
+      EXPECT_GE(given, int64_t(c.content.size()));
+      EXPECT_LE(given, int64_t(c.content.size()) + 4 * kTimeSpanHeadBytes);
+    }
+  }
+}
+
 // Lines that make the span found differ from what the parsing took, and
 // ends that need the span before the reading is done.
 TEST_F(SpanFromReading, EveryLogCountsAsWithItsSpanReadBeforehand) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ParseHelperTestSupport.h"
 #include "app/analysis/vAModule.h"
@@ -245,6 +246,48 @@ TEST_F(TruthCheck, LateLinesFillingTheEndAndALongFirstLineLoseNoLine) {
     EXPECT_EQ(HitsPerDay(info), truth.hitsPerDay);
     EXPECT_EQ(info.wholeRange.visitors->visits.count, truth.visits);
     ExpectDayVisitsAsTheTruth(info, truth);
+  }
+}
+
+// Two lines stamped far from the rest (1 January 1970, 1 June 2099) and, in
+// a W3C log whose date is written last, 1 % of lines cut short before their
+// date: none of them decides the range or counts anywhere, each is told
+// with the lines the range leaves out, and every figure is the truth's.
+TEST_F(TruthCheck, StrayTimesAndLinesWithoutADateDecideNothing) {
+  struct Case {
+    const char* format;
+    int cutBeforeDate;
+  };
+  for (const Case& c : {Case{"apache", 0}, Case{"gzip", 0}, Case{"w3c", 40}}) {
+    SCOPED_TRACE(c.format);
+    LogGenSettings settings = Small();
+    settings.strayLines = true;
+    settings.w3cDateLast = c.cutBeforeDate > 0;
+    settings.w3cCutBeforeDate = c.cutBeforeDate;
+    const LogGenerator gen(settings);
+    const LogTruth& truth = gen.Truth();
+    const std::string format = c.format;
+    const std::string path = dir.Path("stray." + (format == "gzip" ? std::string("log.gz") : format));
+    ASSERT_TRUE(format == "w3c"    ? gen.WriteW3C(path)
+                : format == "gzip" ? gen.WriteApacheGz(path)
+                                   : gen.WriteApache(path));
+    link.messages.clear();
+    ASSERT_NO_FATAL_FAILURE(RunAnew(path));
+
+    vAInfo& info = module->info;
+    EXPECT_EQ(info.linesProcessed, truth.hits);
+    EXPECT_EQ(Total(info.wholeRange, 18), uint64_t(truth.hits));
+    EXPECT_EQ(Total(info.wholeRange, 20), uint64_t(truth.outgoingBytes));
+    EXPECT_EQ(Total(info.wholeRange, 21), uint64_t(truth.incomingBytes));
+    EXPECT_EQ(HitsPerDay(info), truth.hitsPerDay);
+    // The days of the log and the day after its end.
+    EXPECT_EQ(info.dates.count, int(truth.hitsPerDay.size()) + 1);
+    EXPECT_EQ(info.wholeRange.visitors->visits.count, truth.visits);
+    ExpectDayVisitsAsTheTruth(info, truth);
+    EXPECT_TRUE(link.MessagesStartingWith("Too much").empty());
+    EXPECT_EQ(link.MessagesStartingWith("Lines outside"),
+              std::vector<std::string>{"Lines outside the analysed time range, not counted: " +
+                                       std::to_string(2 + c.cutBeforeDate)});
   }
 }
 
