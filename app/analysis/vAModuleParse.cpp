@@ -279,7 +279,7 @@ private:
       if (parsed_[size_t(k)] != uint8_t(SpanOverlaps(first, last, found.lo, found.hi))) return false;
     }
     // A day being finished aside is not to be dropped from under its thread.
-    module_.counting_->WaitForDayFinish();
+    module_.counting_->SettleDayFinishing();
     if (!KeepDayIntervals(&module_.info, found.lo, found.hi)) return false;
     if (endOpen_) AppendDayIntervals(&module_.info, found.lo, found.hi);
     TakeRange(found);
@@ -317,7 +317,7 @@ private:
       found.lo = std::min(found.lo, inside.earliest);
       found.hi = std::max(found.hi, inside.latest);
     }
-    module_.counting_->WaitForDayFinish();
+    module_.counting_->SettleDayFinishing();
     if (KeepDayIntervals(&module_.info, found.lo, found.hi) && endOpen_)
       AppendDayIntervals(&module_.info, found.lo, found.hi);
     TakeRange(found);
