@@ -71,20 +71,13 @@ void vVisitCollection::ZeroTotals() {
 }
 
 void vVisitCollection::Clear() {
-  clients_.Forget();
-  std::vector<uint64_t>().swap(lateBits_);
-  ForgetLateUse();
-  listUnordered_ = false;
-  stored_.reset();
-  waiting_.clear();
-  waitingFrom_ = 0;
+  DropVisits();
   aliveAtStore_ = 0;
   nextOpened_ = 0;
   storeWhenOpen_ = 0;
   latestOpened_ = 0;
   quietWakes_ = 0;
   total = 0;
-  visits.DeleteAll();
   ZeroTotals();
 }
 
