@@ -183,7 +183,8 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   // A compressed log is read once where its span may come from its reading:
   // its range is the whole range's end, which only the parsing needs, and a
   // parsing made again from the start serves should that span differ from
-  // what the parsing took (filtered output, once written, is not made again).
+  // what the parsing took. With a filtered output its span is read first
+  // instead, so that the output is rarely emptied and written again.
   const bool spanMayWait = !detectOnly && !filteredOutput && filter.autoDetectTimeRange;
   vDualList<vOneTempFileSrc> files;
   vOneTempFileSrc* waiting = nullptr;
