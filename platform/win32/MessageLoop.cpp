@@ -24,6 +24,7 @@ struct Entry {
   BYTE vk = 0;  // the key or button whose state this input changes (0: none)
   bool down = false;
   bool toKeyboard = false;  // goes to the window that has the keyboard when taken
+  uint32_t stroke = 0;      // the keystroke a key-down and the desktop's text for it share
 };
 
 struct Queue {
@@ -34,6 +35,10 @@ struct Queue {
   int quitCode = 0;
   DWORD lastTime = 0;
   POINT lastPos{};
+  // The last keystroke whose key-down was taken, and the window it went to:
+  // text of it that comes later follows it there.
+  uint32_t takenStroke = 0;
+  HWND strokeWindow = 0;
 };
 
 Queue& Q() {
@@ -70,6 +75,14 @@ bool TakeFrom(std::deque<Entry>& q, HWND filter, UINT first, UINT last, bool rem
   return false;
 }
 
+// The text of a keystroke goes where its key-down went.
+void PinToStroke(Entry& e, HWND hwnd) {
+  e.toKeyboard = false;
+  e.msg.hwnd = hwnd;
+}
+
+bool IsKeyDown(UINT message) { return message == WM_KEYDOWN || message == WM_SYSKEYDOWN; }
+
 bool PeekQueued(MSG* msg, HWND filter, UINT first, UINT last, UINT remove) {
   const bool take = remove & PM_REMOVE;
   Entry e;
@@ -90,6 +103,12 @@ bool PeekQueued(MSG* msg, HWND filter, UINT first, UINT last, UINT remove) {
       if (take) Q().quit = false;
       return true;
     }
+    if (take && e.stroke && IsKeyDown(e.msg.message)) {
+      Q().takenStroke = e.stroke;
+      Q().strokeWindow = e.msg.hwnd;
+      for (Entry& queued : Q().input)
+        if (queued.stroke == e.stroke && queued.toKeyboard) PinToStroke(queued, e.msg.hwnd);
+    }
   }
   *msg = e.msg;
   if (take) {
@@ -105,9 +124,15 @@ namespace windowsys {
 
 namespace {
 
-void QueueInput(const Entry& entry) {
+void QueueInput(Entry entry) {
   {
     std::lock_guard lock(Q().mutex);
+    // Text that comes after its key-down was taken; none when the window
+    // the key went to is gone, as that window's queued text would be.
+    if (entry.stroke && entry.stroke == Q().takenStroke && !IsKeyDown(entry.msg.message)) {
+      if (!Q().strokeWindow) return;
+      PinToStroke(entry, Q().strokeWindow);
+    }
     Q().input.push_back(entry);
   }
   GetWindowDriver().Wake();
@@ -117,7 +142,9 @@ void QueueInput(const Entry& entry) {
 
 void PostInput(const MSG& msg, BYTE vk, bool down) { QueueInput(Entry{msg, true, vk, down}); }
 
-void PostKeyboardInput(const MSG& msg, BYTE vk, bool down) { QueueInput(Entry{msg, true, vk, down, true}); }
+void PostKeyboardInput(const MSG& msg, BYTE vk, bool down, uint32_t stroke) {
+  QueueInput(Entry{msg, true, vk, down, true, stroke});
+}
 
 void ForgetWindowMessages(HWND hwnd) {
   std::lock_guard lock(Q().mutex);
@@ -129,6 +156,7 @@ void ForgetWindowMessages(HWND hwnd) {
   };
   std::erase_if(Q().posted, dead);
   std::erase_if(Q().input, dead);
+  if (Q().strokeWindow == hwnd) Q().strokeWindow = 0;
 }
 
 }  // namespace windowsys
@@ -324,4 +352,6 @@ void DiscardQueuedMessages() {
   Q().input.clear();
   Q().quit = false;
   Q().quitCode = 0;
+  Q().takenStroke = 0;
+  Q().strokeWindow = 0;
 }
