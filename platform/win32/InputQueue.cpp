@@ -283,9 +283,9 @@ void FeedKey(BYTE vk, bool down, bool desktopSendsText) {
 }
 
 void FeedChar(uint32_t codepoint) {
-  const HWND target = KeyboardTarget();
-  if (!target || codepoint == 0 || codepoint > 0x10FFFF) return;
-  PostKeyboardInput(Make(target, WM_CHAR, codepoint, 1), 0, false, R().textStroke);
+  if (codepoint == 0 || codepoint > 0x10FFFF) return;
+  // Queued even when no window has the keyboard now: it waits for the one that gets it.
+  PostKeyboardInput(Make(KeyboardTarget(), WM_CHAR, codepoint, 1), 0, false, R().textStroke);
 }
 
 bool FeedDropFiles(POINT screen, const std::vector<std::string>& files, HWND delivered) {

@@ -65,8 +65,9 @@ MSG Stamp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return MSG{hwnd, message, wParam, lParam, GetTickCount(), pt};
 }
 
-bool TakeFrom(std::deque<Entry>& q, HWND filter, UINT first, UINT last, bool remove, Entry* out) {
-  for (auto it = q.begin(); it != q.end(); ++it) {
+// Only the first `count` entries may be taken.
+bool TakeFrom(std::deque<Entry>& q, size_t count, HWND filter, UINT first, UINT last, bool remove, Entry* out) {
+  for (auto it = q.begin(); it != q.begin() + std::ptrdiff_t(std::min(count, q.size())); ++it) {
     if (!Matches(it->msg, filter, first, last)) continue;
     *out = *it;
     if (remove) q.erase(it);
@@ -83,12 +84,24 @@ void PinToStroke(Entry& e, HWND hwnd) {
 
 bool IsKeyDown(UINT message) { return message == WM_KEYDOWN || message == WM_SYSKEYDOWN; }
 
+// How many input entries may be taken now. While no window has the keyboard
+// (the one that had it was just closed, and the window that gets it back is
+// not known yet) keyboard input waits, and what came after it waits behind
+// it: none of it is lost or overtaken.
+size_t TakeableInput() {
+  const std::deque<Entry>& input = Q().input;
+  if (KeyboardTarget()) return input.size();
+  for (size_t i = 0; i < input.size(); ++i)
+    if (input[i].toKeyboard) return i;
+  return input.size();
+}
+
 bool PeekQueued(MSG* msg, HWND filter, UINT first, UINT last, UINT remove) {
   const bool take = remove & PM_REMOVE;
   Entry e;
   {
     std::lock_guard lock(Q().mutex);
-    if (TakeFrom(Q().posted, filter, first, last, take, &e)) {
+    if (TakeFrom(Q().posted, Q().posted.size(), filter, first, last, take, &e)) {
       *msg = e.msg;
       return true;
     }
@@ -96,7 +109,7 @@ bool PeekQueued(MSG* msg, HWND filter, UINT first, UINT last, UINT remove) {
     // may have moved it.
     for (Entry& queued : Q().input)
       if (queued.toKeyboard) queued.msg.hwnd = KeyboardTarget();
-    if (!TakeFrom(Q().input, filter, first, last, take, &e)) {
+    if (!TakeFrom(Q().input, TakeableInput(), filter, first, last, take, &e)) {
       if (!Q().quit) return false;
       *msg = MSG{0, WM_QUIT, WPARAM(Q().quitCode), 0, GetTickCount(), {}};
       GetCursorPos(&msg->pt);
@@ -280,8 +293,9 @@ DWORD GetQueueStatus(UINT flags) {
   {
     std::lock_guard lock(Q().mutex);
     if (!Q().posted.empty()) present |= QS_POSTMESSAGE;
-    for (const Entry& e : Q().input) {
-      const UINT m = e.msg.message;
+    const size_t takeable = TakeableInput();
+    for (size_t i = 0; i < takeable; ++i) {
+      const UINT m = Q().input[i].msg.message;
       if (m == WM_MOUSEMOVE) present |= QS_MOUSEMOVE;
       else if (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) present |= QS_MOUSEBUTTON;
       else if (m >= WM_KEYFIRST && m <= WM_KEYLAST) present |= QS_KEY;

@@ -1,6 +1,7 @@
 // Keys and text in the queue, fed as a display back end feeds them: a letter
 // key's press (marked as one whose text the desktop sends), then that text
 // as an event of its own, then the release.
+#include "platform/win32/DesktopEvents.h"
 #include "platform/win32/InputQueue.h"
 #include "tests/platform/win32/WindowTestSupport.h"
 
@@ -116,6 +117,92 @@ TEST_F(KeyboardQueueTest, KeysAfterAKeyThatMovedTheKeyboardFollowIt) {
   for (const Logged& e : log.Of(other, kKeys)) seen.emplace_back(e.message, e.wParam);
   EXPECT_EQ(seen, (std::vector<std::pair<UINT, WPARAM>>{
                       {WM_KEYUP, 'A'}, {WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'}, {WM_KEYUP, 'B'}}));
+}
+
+// Escape closes a dialog, and letters typed right after it wait in the
+// queue. Whatever happens between the dialog's going and the keyboard's
+// return to the main window (the loop reads more input, the desktop reads
+// more keys, the desktop reports for a moment that no window of the program
+// has the keyboard), every letter reaches the main window's edit, in order.
+TEST_F(KeyboardQueueTest, LettersTypedAheadOfADialogsClosingAllReachTheWindowThatGetsTheKeyboardBack) {
+  struct Case {
+    const char* name;
+    bool destroyed;        // else hidden
+    bool loopRunsInGap;    // the program reads its queue while no window has the keyboard
+    int typedInGap;        // letters the back end reads only while the dialog is going
+    bool desktopLetsGo;    // the desktop says no window of the program has the keyboard, then gives it to the main window
+  } cases[] = {
+      {"all typed ahead, dialog destroyed", true, false, 0, false},
+      {"dialog hidden, the loop runs before the keyboard is back", false, true, 0, false},
+      {"dialog destroyed, letters read while it goes", true, true, 3, false},
+      {"dialog hidden, some letters read while it goes", false, true, 2, false},
+      {"the desktop lets go of the keyboard for a moment", true, false, 0, true},
+  };
+  const std::u32string letters = U"abcd";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND dialog = TopLevel(40, 40, 200, 100);
+    HWND field = Child(dialog, 0, 0, 100, 20);
+    SetFocus(field);
+    Settle();
+    ASSERT_EQ(GetActiveWindow(), dialog);
+    const size_t ahead = letters.size() - size_t(c.typedInGap);
+    auto typeLetters = [&](size_t from, size_t to) {
+      for (size_t i = from; i < to; ++i) DesktopKey(BYTE('A' + (letters[i] - U'a')), letters[i]);
+    };
+    // The main window's activation gives its edit the keyboard, as a form's does.
+    log.handlers[WM_ACTIVATE] = [&](HWND hwnd, WPARAM state, LPARAM) {
+      if (hwnd == form && LOWORD(state) != WA_INACTIVE) SetFocus(edit);
+      return LRESULT(0);
+    };
+    log.handlers[WM_KEYDOWN] = [&](HWND hwnd, WPARAM key, LPARAM) {
+      if (hwnd != field || key != VK_ESCAPE) return LRESULT(0);
+      if (c.destroyed) DestroyWindow(dialog);
+      else ShowWindow(dialog, SW_HIDE);
+      EXPECT_EQ(GetActiveWindow(), 0u);
+      typeLetters(ahead, letters.size());
+      if (c.loopRunsInGap) ProcessPendingMessages();
+      SetActiveWindow(form);
+      if (c.desktopLetsGo) {
+        FeedActivation(0);
+        ProcessPendingMessages();
+        FeedActivation(form);
+      }
+      return LRESULT(0);
+    };
+    FeedKey(VK_ESCAPE, true, false);
+    FeedKey(VK_ESCAPE, false, false);
+    typeLetters(0, ahead);
+    ProcessPendingMessages();
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(CharsOf(log, edit), letters);
+    std::vector<WPARAM> downs;
+    for (const Logged& e : log.Of(edit, {WM_KEYDOWN})) downs.push_back(e.wParam);
+    EXPECT_EQ(downs, (std::vector<WPARAM>{'A', 'B', 'C', 'D'}));
+    log.handlers.clear();
+    if (IsWindow(dialog)) DestroyWindow(dialog);
+    Settle();
+  }
+}
+
+// While no window has the keyboard, waiting keys are no work: the loop may
+// sleep until the keyboard comes back, and then they come out in order.
+TEST_F(KeyboardQueueTest, KeysWaitingForAWindowToTakeThemLeaveTheQueueIdle) {
+  SetActiveWindow(0);
+  ASSERT_EQ(GetFocus(), 0u);
+  Settle();
+  DesktopKey('Q', 'q');
+  EXPECT_EQ(HIWORD(GetQueueStatus(QS_INPUT)), 0u);
+  MSG msg;
+  EXPECT_FALSE(PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE));
+  // Posted messages still come through.
+  PostMessage(form, WM_USER, 0, 0);
+  EXPECT_EQ(ProcessPendingMessages(), 1u);
+  SetActiveWindow(form);
+  SetFocus(edit);
+  EXPECT_NE(HIWORD(GetQueueStatus(QS_INPUT)), 0u);
+  ProcessPendingMessages();
+  EXPECT_EQ(CharsOf(log, edit), U"q");
 }
 
 }  // namespace
