@@ -1,14 +1,17 @@
 // The main window on a real desktop, with and without a window manager: a
 // resize of the height alone lays the bottom panel out again, a close during
 // a run builds and opens no report, the Alt chord that answered a message box
-// leaves the menu bar alone, and a date picker reached by Tab takes a typed
-// date from its first part.
+// leaves the menu bar alone, a date picker reached by Tab takes a typed date
+// from its first part, a menu item chosen by its letter opens its box or
+// dialog with nothing typed into it, and letters typed at once after the
+// Escape that closes a dialog all reach the site name.
 #include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
 
+#include "QolnLib/services/SixBit.h"
 #include "tests/app/orvt/DesktopCloseRequest.h"
 #include "tests/app/orvt/OrvtDesktopFixture.h"
 
@@ -150,6 +153,22 @@ protected:
     const bool ended = Poll([&] { return waitpid(orvt, status, WNOHANG) == orvt; });
     if (ended) orvt = -1;
     return ended;
+  }
+
+  // Presses keys one after another, with no delay between them when asked.
+  void KeySequence(const std::vector<std::string>& keys, bool atOnce = false) {
+    std::vector<std::string> args = {"xdotool", "key", "--delay", atOnce ? "0" : "40"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    Tool(args);
+  }
+
+  // The site name as a project file keeps it (base64, filled up with zero bytes).
+  static std::string SiteNameOf(const std::string& project) {
+    const std::string key = "siteStr=\"";
+    const size_t at = project.find(key);
+    if (at == std::string::npos) return "(none)";
+    const size_t end = project.find('"', at + key.size());
+    return DecodeMIMEStr(AnsiString(project.substr(at + key.size(), end - at - key.size()))).c_str();
   }
 
   // The From date the project file holds (days since 30 December 1899).
@@ -296,6 +315,109 @@ TEST_P(OrvtDesktopWindow, ADateTypedIntoThePickerReachedByTabLandsPartByPart) {
   EXPECT_TRUE(Poll([&] { return std::fabs((stored = FromDate(ReadAll(project))) - expected) < 1e-6; }, 60s))
       << "the From date stored is " << std::fixed << stored;
   Shot(main, "picker-" + Mode());
+}
+
+// "Project" > "New project" chosen by letters (Alt and the menu's letter, or
+// F10 and Return, then the item's letter): the "Create new project ?" box
+// opens with nothing typed into it, stays open, and the next key answers it.
+TEST_P(OrvtDesktopWindow, AMenuItemChosenByItsLetterOpensABoxThatWaitsForItsOwnAnswer) {
+  const std::string main = StartMainWindow();
+  if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "xvfb.log");
+  ASSERT_FALSE(main.empty());
+
+  ClickIn(main, kSiteName);
+  Keys("End");
+  Keys("shift+Home");
+  Type("example.org");
+  const std::vector<std::vector<std::string>> ways = {{"alt+p", "n"}, {"F10", "Return", "n"}};
+  for (size_t way = 0; way < ways.size(); ++way) {
+    SCOPED_TRACE(way);
+    ASSERT_TRUE(WaitForKeyboard(main)) << "the keyboard did not come back to the main window";
+    KeySequence(ways[way]);
+    const std::string box = WaitForWindow("^Stop$");
+    ASSERT_FALSE(box.empty()) << "the box did not stay open: " << ReadAll(dir / "orvt.err");
+    ASSERT_TRUE(WaitForKeyboard(box)) << "the box did not take the keyboard";
+    // The question as a person sees it, waiting for an answer.
+    EXPECT_TRUE(ShowsWhatWasPresented(box, "menu-letter-box-" + Mode() + "-" + std::to_string(way)));
+    EXPECT_EQ(Windows("^Stop$"), std::vector<std::string>{box}) << "the box closed by itself";
+    Keys("n");  // No: the project stays
+    ASSERT_TRUE(Poll([&] { return Windows("^Stop$").empty(); })) << "the next key did not answer the box";
+  }
+
+  // Both answers were No: the site name typed before is still there.
+  ASSERT_TRUE(WaitForKeyboard(main));
+  Keys("ctrl+s");  // the project has no file yet: the save dialog asks for one
+  const std::string save = WaitForWindow("^Save");
+  ASSERT_FALSE(save.empty()) << "no save dialog";
+  ASSERT_TRUE(WaitForKeyboard(save)) << "the save dialog did not take the keyboard";
+  const fs::path written = SaveProjectAs("letters");
+  ASSERT_FALSE(written.empty()) << "no project written: " << ReadAll(dir / "orvt.err");
+  EXPECT_EQ(SiteNameOf(ReadAll(written)), "example.org");
+}
+
+// "Reports" > "Save list of targets..." chosen by its letters: the save
+// dialog's file name is empty, so a name typed without looking is the name
+// the list is saved under.
+TEST_P(OrvtDesktopWindow, AFileDialogOpenedByAMenuLetterHasNothingTypedIntoItsName) {
+  const std::string main = StartMainWindow();
+  if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "xvfb.log");
+  ASSERT_FALSE(main.empty());
+
+  ClickIn(main, kTabs[3].second);  // the "Reports" menu shows with its tab
+  ASSERT_TRUE(WaitForKeyboard(main));
+  KeySequence({"alt+r", "s"});
+  const std::string save = WaitForWindow("^Save list of targets");
+  ASSERT_FALSE(save.empty()) << "no save dialog: " << ReadAll(dir / "orvt.err");
+  ASSERT_TRUE(WaitForKeyboard(save)) << "the save dialog did not take the keyboard";
+  EXPECT_TRUE(ShowsWhatWasPresented(save, "menu-letter-save-" + Mode()));
+  Type("targets");
+  Keys("Return");
+  fs::path list;
+  EXPECT_TRUE(Poll([&] { return !(list = FindProject("targets.trgs")).empty(); })) << "no list written";
+  EXPECT_TRUE(FindProject("stargets.trgs").empty()) << "the menu's letter was typed into the file name";
+}
+
+// Escape on the settings dialog and letters typed at once after it (no
+// delay between the keys): every letter reaches, in order, the site name,
+// which gets the keyboard back with its text selected, so the letters replace
+// it. Several rounds: a key lost on the way shows only now and then.
+TEST_P(OrvtDesktopWindow, LettersTypedAtOnceAfterEscapeOnADialogAllReachTheSiteName) {
+  const std::string main = StartMainWindow();
+  if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "xvfb.log");
+  ASSERT_FALSE(main.empty());
+
+  ClickIn(main, kSiteName);
+  Keys("End");
+  Keys("shift+Home");
+  Keys("Delete");
+  const std::vector<std::string> bursts = {"abcdefgh", "ijklmnop", "qrstuvwx", "yzabcdef", "ghijklmn", "opqrstuv"};
+  fs::path project;
+  for (size_t round = 0; round < bursts.size(); ++round) {
+    SCOPED_TRACE(round);
+    OpenProjectMenu(main);
+    ClickIn(main, kSettingsItem);
+    const std::string settings = WaitForWindow("^Settings");
+    ASSERT_FALSE(settings.empty()) << "no settings dialog";
+    ASSERT_TRUE(WaitForKeyboard(settings)) << "the settings dialog did not take the keyboard";
+    std::vector<std::string> keys = {"Escape"};
+    for (char letter : bursts[round]) keys.emplace_back(1, letter);
+    KeySequence(keys, true);
+    const std::string& typed = bursts[round];
+    ASSERT_TRUE(Poll([&] { return Windows("^Settings").empty(); })) << "Escape did not close the dialog";
+    ASSERT_TRUE(WaitForKeyboard(main)) << "the keyboard did not come back to the main window";
+    Keys("ctrl+s");
+    if (project.empty()) {
+      const std::string save = WaitForWindow("^Save");
+      ASSERT_FALSE(save.empty()) << "no save dialog";
+      ASSERT_TRUE(WaitForKeyboard(save)) << "the save dialog did not take the keyboard";
+      project = SaveProjectAs("burst");
+      ASSERT_FALSE(project.empty()) << "no project written: " << ReadAll(dir / "orvt.err");
+    }
+    std::string stored;
+    EXPECT_TRUE(Poll([&] { return (stored = SiteNameOf(ReadAll(project))) == typed; }, 60s))
+        << "the site name reads \"" << stored << "\", typed \"" << typed << "\"";
+    if (stored != typed) break;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, OrvtDesktopWindow, ::testing::Bool(),
