@@ -3,8 +3,8 @@
 // a run builds and opens no report, the Alt chord that answered a message box
 // leaves the menu bar alone, a date picker reached by Tab takes a typed date
 // from its first part, a menu item chosen by its letter opens its box or
-// dialog with nothing typed into it, and letters typed at once after the
-// Escape that closes a dialog all reach the site name.
+// dialog with nothing typed into it, letters typed at once after the Escape
+// that closes a dialog all reach the site name, and an idle window sleeps.
 #include <zlib.h>
 
 #include <cmath>
@@ -160,6 +160,13 @@ protected:
     std::vector<std::string> args = {"xdotool", "key", "--delay", atOnce ? "0" : "40"};
     args.insert(args.end(), keys.begin(), keys.end());
     Tool(args);
+  }
+
+  // How many times the program's main thread has gone to sleep so far.
+  long Sleeps() {
+    const std::string status = ReadAll("/proc/" + std::to_string(orvt) + "/task/" + std::to_string(orvt) + "/status");
+    const size_t at = status.find("voluntary_ctxt_switches:");
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 24);
   }
 
   // The site name as a project file keeps it (base64, filled up with zero bytes).
@@ -418,6 +425,28 @@ TEST_P(OrvtDesktopWindow, LettersTypedAtOnceAfterEscapeOnADialogAllReachTheSiteN
         << "the site name reads \"" << stored << "\", typed \"" << typed << "\"";
     if (stored != typed) break;
   }
+}
+
+// The main window left alone, the caret in the site name: after a while it
+// stops waking (the caret stays on), so its thread sleeps for seconds on end.
+// A loaded machine slows the program but wakes it no more often.
+TEST_P(OrvtDesktopWindow, AnIdleMainWindowSleeps) {
+  const std::string main = StartMainWindow();
+  if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "xvfb.log");
+  ASSERT_FALSE(main.empty());
+
+  ClickIn(main, kSiteName);
+  Type("example.org");
+  Tool({"xdotool", "mousemove", "--sync", "1270", "1010"});
+  ASSERT_GE(Sleeps(), 0) << "the program's thread cannot be read";
+  long woke = 0;
+  EXPECT_TRUE(Poll([&] {
+    const long before = Sleeps();
+    std::this_thread::sleep_for(10s);
+    woke = Sleeps() - before;
+    return woke == 0;
+  })) << "idle, the program still woke " << woke << " times in 10 s";
+  Shot(main, "idle-" + Mode());
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, OrvtDesktopWindow, ::testing::Bool(),
