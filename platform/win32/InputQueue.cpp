@@ -278,7 +278,8 @@ void FeedKey(BYTE vk, bool down, bool desktopSendsText) {
   if (menuTapped) lp |= kKeyMenuTapped;
   uint32_t stroke = 0;
   if (down) stroke = R().textStroke = desktopSendsText ? NextStroke() : 0;
-  // Without a focus window the key still moves the state GetKeyState reports.
+  // Without a focus window the key goes to the active one; with neither it
+  // waits in the queue until a window has the keyboard.
   PostKeyboardInput(Make(KeyboardTarget(), message, GenericKey(vk), LPARAM(lp)), vk, down, stroke);
 }
 

@@ -155,6 +155,32 @@ protected:
     return ended;
   }
 
+  // The site name's text replaced by what is typed, where a user types it.
+  void TypeSiteName(const std::string& main, const std::string& text) {
+    ClickIn(main, kSiteName);
+    Keys("End");
+    Keys("shift+Home");
+    Type(text);
+  }
+
+  // Ctrl+S on a project without a file yet: its save dialog asks for a name.
+  // The project written, empty when none was.
+  fs::path SaveNewProject(const std::string& name) {
+    Keys("ctrl+s");
+    const std::string save = WaitForWindow("^Save");
+    if (save.empty()) {
+      ADD_FAILURE() << "no save dialog";
+      return {};
+    }
+    if (!WaitForKeyboard(save)) {
+      ADD_FAILURE() << "the save dialog did not take the keyboard";
+      return {};
+    }
+    const fs::path written = SaveProjectAs(name);
+    if (written.empty()) ADD_FAILURE() << "no project written: " << ReadAll(dir / "orvt.err");
+    return written;
+  }
+
   // Presses keys one after another, with no delay between them when asked.
   void KeySequence(const std::vector<std::string>& keys, bool atOnce = false) {
     std::vector<std::string> args = {"xdotool", "key", "--delay", atOnce ? "0" : "40"};
@@ -274,10 +300,7 @@ TEST_P(OrvtDesktopWindow, TheAltChordThatAnsweredAMessageBoxLeavesTheMenuBarAlon
   if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "xvfb.log");
   ASSERT_FALSE(main.empty());
 
-  ClickIn(main, kSiteName);
-  Keys("End");
-  Keys("shift+Home");
-  Type("example.org");
+  TypeSiteName(main, "example.org");
   OpenProjectMenu(main);
   ClickIn(main, kNewProjectItem);
   const std::string question = WaitForWindow("^Stop$");
@@ -289,12 +312,8 @@ TEST_P(OrvtDesktopWindow, TheAltChordThatAnsweredAMessageBoxLeavesTheMenuBarAlon
 
   // The edit has the focus back, its text selected: the letters replace it.
   Type("help.org");
-  Keys("ctrl+s");  // the new project has no file yet: the save dialog asks for one
-  const std::string save = WaitForWindow("^Save");
-  ASSERT_FALSE(save.empty()) << "no save dialog";
-  ASSERT_TRUE(WaitForKeyboard(save)) << "the save dialog did not take the keyboard";
-  const fs::path written = SaveProjectAs("chord");
-  ASSERT_FALSE(written.empty()) << "no project written: " << ReadAll(dir / "orvt.err");
+  const fs::path written = SaveNewProject("chord");
+  ASSERT_FALSE(written.empty());
   // "help.org", encoded (base64, filled up with a zero byte).
   EXPECT_NE(ReadAll(written).find("siteStr=\"aGVscC5vcmcA\""), std::string::npos) << ReadAll(written);
 }
@@ -332,10 +351,7 @@ TEST_P(OrvtDesktopWindow, AMenuItemChosenByItsLetterOpensABoxThatWaitsForItsOwnA
   if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "xvfb.log");
   ASSERT_FALSE(main.empty());
 
-  ClickIn(main, kSiteName);
-  Keys("End");
-  Keys("shift+Home");
-  Type("example.org");
+  TypeSiteName(main, "example.org");
   const std::vector<std::vector<std::string>> ways = {{"alt+p", "n"}, {"F10", "Return", "n"}};
   for (size_t way = 0; way < ways.size(); ++way) {
     SCOPED_TRACE(way);
@@ -353,12 +369,8 @@ TEST_P(OrvtDesktopWindow, AMenuItemChosenByItsLetterOpensABoxThatWaitsForItsOwnA
 
   // Both answers were No: the site name typed before is still there.
   ASSERT_TRUE(WaitForKeyboard(main));
-  Keys("ctrl+s");  // the project has no file yet: the save dialog asks for one
-  const std::string save = WaitForWindow("^Save");
-  ASSERT_FALSE(save.empty()) << "no save dialog";
-  ASSERT_TRUE(WaitForKeyboard(save)) << "the save dialog did not take the keyboard";
-  const fs::path written = SaveProjectAs("letters");
-  ASSERT_FALSE(written.empty()) << "no project written: " << ReadAll(dir / "orvt.err");
+  const fs::path written = SaveNewProject("letters");
+  ASSERT_FALSE(written.empty());
   EXPECT_EQ(SiteNameOf(ReadAll(written)), "example.org");
 }
 
@@ -394,9 +406,6 @@ TEST_P(OrvtDesktopWindow, LettersTypedAtOnceAfterEscapeOnADialogAllReachTheSiteN
   ASSERT_FALSE(main.empty());
 
   ClickIn(main, kSiteName);
-  Keys("End");
-  Keys("shift+Home");
-  Keys("Delete");
   const std::vector<std::string> bursts = {"abcdefgh", "ijklmnop", "qrstuvwx", "yzabcdef", "ghijklmn", "opqrstuv"};
   fs::path project;
   for (size_t round = 0; round < bursts.size(); ++round) {
@@ -412,13 +421,11 @@ TEST_P(OrvtDesktopWindow, LettersTypedAtOnceAfterEscapeOnADialogAllReachTheSiteN
     const std::string& typed = bursts[round];
     ASSERT_TRUE(Poll([&] { return Windows("^Settings").empty(); })) << "Escape did not close the dialog";
     ASSERT_TRUE(WaitForKeyboard(main)) << "the keyboard did not come back to the main window";
-    Keys("ctrl+s");
     if (project.empty()) {
-      const std::string save = WaitForWindow("^Save");
-      ASSERT_FALSE(save.empty()) << "no save dialog";
-      ASSERT_TRUE(WaitForKeyboard(save)) << "the save dialog did not take the keyboard";
-      project = SaveProjectAs("burst");
-      ASSERT_FALSE(project.empty()) << "no project written: " << ReadAll(dir / "orvt.err");
+      project = SaveNewProject("burst");
+      ASSERT_FALSE(project.empty());
+    } else {
+      Keys("ctrl+s");
     }
     std::string stored;
     EXPECT_TRUE(Poll([&] { return (stored = SiteNameOf(ReadAll(project))) == typed; }, 60s))
@@ -435,8 +442,7 @@ TEST_P(OrvtDesktopWindow, AnIdleMainWindowSleeps) {
   if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "xvfb.log");
   ASSERT_FALSE(main.empty());
 
-  ClickIn(main, kSiteName);
-  Type("example.org");
+  TypeSiteName(main, "example.org");
   Tool({"xdotool", "mousemove", "--sync", "1270", "1010"});
   ASSERT_GE(Sleeps(), 0) << "the program's thread cannot be read";
   long woke = 0;

@@ -9,13 +9,9 @@ namespace {
 
 constexpr std::initializer_list<UINT> kKeys = {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR};
 
-void DesktopKeyDown(BYTE vk, char32_t text) {
+void DesktopKey(BYTE vk, char32_t text) {
   FeedKey(vk, true, true);
   FeedChar(uint32_t(text));
-}
-
-void DesktopKey(BYTE vk, char32_t text) {
-  DesktopKeyDown(vk, text);
   FeedKey(vk, false, true);
 }
 
