@@ -217,19 +217,23 @@ bool SdlWindowDriver::HoldsKeyboard(const Shown& shown) const {
   return hasKeyboard_ && shown.window && SDL_GetKeyboardFocus() == shown.window;
 }
 
-void SdlWindowDriver::HandKeyboardBack(HWND leaving) {
+void SdlWindowDriver::HandKeyboardOn(HWND leaving) {
   // Without a window manager SDL gives every window it shows, popups too,
   // the keyboard, and X takes it from a closed one to no window at all: a
-  // closed menu or list would leave the program deaf to the keyboard.
-  const HWND active = GetActiveWindow();
-  Shown* to = active == leaving ? nullptr : Find(active);
+  // closed menu, list or dialog would leave the program deaf to the keyboard.
+  // It goes on before the window goes, since X drops the keys typed while no
+  // window has it: to the active window (under a menu or list), else to the
+  // one that becomes active when a dialog closes.
+  HWND heir = GetActiveWindow();
+  if (!heir || heir == leaving) heir = EnabledTopWindow(leaving);
+  Shown* to = heir == leaving ? nullptr : Find(heir);
   if (to && to->window && to->visible) SDL_SetWindowInputFocus(to->window);
 }
 
 void SdlWindowDriver::WindowDestroyed(HWND hwnd) {
   auto it = windows_.find(hwnd);
   if (it == windows_.end()) return;
-  const bool keyboard = HoldsKeyboard(it->second);
+  if (HoldsKeyboard(it->second)) HandKeyboardOn(hwnd);
   if (Shown& shown = it->second; shown.window && (shown.flags & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP))) {
     if (shown.visible) SDL_HideWindow(shown.window);
     sparePopups_.push_back(Shown{shown.window, shown.flags, RECT{}, false});
@@ -237,16 +241,14 @@ void SdlWindowDriver::WindowDestroyed(HWND hwnd) {
     SDL_DestroyWindow(shown.window);
   }
   windows_.erase(it);
-  if (keyboard) HandKeyboardBack(hwnd);
 }
 
 void SdlWindowDriver::WindowShown(HWND hwnd, bool visible) {
   Shown& shown = windows_[hwnd];
   shown.visible = visible;
   if (!visible) {
-    const bool keyboard = HoldsKeyboard(shown);
+    if (HoldsKeyboard(shown)) HandKeyboardOn(hwnd);
     if (shown.window) SDL_HideWindow(shown.window);
-    if (keyboard) HandKeyboardBack(hwnd);
     return;
   }
   // A window of no size (the application's own hidden one) has nothing to show.

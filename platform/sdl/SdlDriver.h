@@ -91,8 +91,8 @@ private:
   void SettlePlacements();
   // Whether the desktop's keyboard is in this window of ours.
   bool HoldsKeyboard(const Shown& shown) const;
-  // The keyboard from a window going away to the active window.
-  void HandKeyboardBack(HWND leaving);
+  // The keyboard from a window about to go to the window that takes it over.
+  void HandKeyboardOn(HWND leaving);
   void CopyToWindow(HWND hwnd, Shown& shown);
   void Dump(HWND hwnd, Shown& shown);
   POINT ScreenPoint(uint32_t windowId, int x, int y) const;

@@ -19,6 +19,7 @@ struct Caret {
   int paintHides = 0;
   bool blinkOn = true;  // the phase of the blink: on shows the caret while it is visible
   bool drawn = false;
+  uint64_t blinkStart = 0;  // when the caret was last made, moved or shown
 };
 
 Caret& C() {
@@ -69,10 +70,16 @@ void Erase() {
 }
 
 LRESULT BlinkProc(HWND hwnd, UINT, UINT_PTR, DWORD) {
-  if (C().owner == hwnd && C().hideCount == 0) {
-    C().blinkOn = !C().blinkOn;
-    Sync();
+  Caret& c = C();
+  if (c.owner != hwnd) return 0;
+  if (GetTickCount64() - c.blinkStart >= kCaretTimeoutMs) {
+    // Left alone, the caret stays on and its window sleeps.
+    KillTimer(hwnd, kCaretBlinkTimerId);
+    c.blinkOn = true;
+  } else if (c.hideCount == 0) {
+    c.blinkOn = !c.blinkOn;
   }
+  Sync();
   return 0;
 }
 
@@ -82,6 +89,7 @@ bool Blinks(UINT ms) { return ms != 0 && ms != 0xFFFFFFFFu; }
 void RestartBlink() {
   Caret& c = C();
   c.blinkOn = true;
+  c.blinkStart = GetTickCount64();
   if (!c.owner) return;
   const UINT ms = GetWindowCaretBlinkTime(c.owner);
   if (Blinks(ms))

@@ -28,6 +28,10 @@ BOOL SetWindowCaretBlinkTime(HWND hwnd, UINT ms);
 // The pace the window's caret blinks at: its own, else the program's.
 UINT GetWindowCaretBlinkTime(HWND hwnd);
 
+// A caret not made, moved or shown again for this long stops blinking and
+// stays on, as with Windows' caret time-out, so an idle window sleeps.
+constexpr uint64_t kCaretTimeoutMs = 5000;
+
 // The timer of the owner window that blinks the caret.
 constexpr uintptr_t kCaretBlinkTimerId = 0xCA7E7117u;
 

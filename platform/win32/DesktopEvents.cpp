@@ -42,19 +42,6 @@ bool IsTopLevel(HWND hwnd) {
   return w && !IsDesktop(hwnd) && IsDesktop(w->parent);
 }
 
-// The window the keyboard belongs to when a disabled one is clicked: the
-// highest visible, enabled form or dialog (the modal one).
-HWND EnabledTopWindow() {
-  std::vector<HWND> tops = Find(Desktop())->children;
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-    WindowObject* w = Find(*it);
-    if (w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !IsPopupKind(w->kind) &&
-        !EmptyRect(w->rect))
-      return *it;
-  }
-  return 0;
-}
-
 // Raises a top-level window to the top of the program's stacking order, under
 // the topmost ones (menus, lists, hints, stay-on-top forms) unless it is one.
 void RaiseInProgramOrder(HWND hwnd) {
@@ -90,6 +77,17 @@ bool windowsys::DesktopIsChanging(HWND hwnd, const RECT* placed) {
   if (!placed || !a.placed) return true;
   return placed->left == a.placed->left && placed->top == a.placed->top && placed->right == a.placed->right &&
          placed->bottom == a.placed->bottom;
+}
+
+HWND EnabledTopWindow(HWND except) {
+  std::vector<HWND> tops = Find(Desktop())->children;
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    WindowObject* w = Find(*it);
+    if (*it != except && w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !IsPopupKind(w->kind) &&
+        !EmptyRect(w->rect))
+      return *it;
+  }
+  return 0;
 }
 
 void FeedCloseRequest(HWND hwnd) {

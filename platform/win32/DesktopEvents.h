@@ -19,5 +19,9 @@ void FeedWindowPlaced(HWND hwnd, const RECT& screenRect);
 // topmost windows), so what the program finds under the pointer is what the
 // user sees.
 void FeedActivation(HWND hwnd);
+// The highest visible, enabled form or dialog of the program, other than
+// except: the window under a modal dialog passes the activation to, and the
+// one the keyboard falls to when the active window goes.
+HWND EnabledTopWindow(HWND except = 0);
 // The desktop lost the pixels of area (window coordinates): they are shown again.
 void FeedExpose(HWND hwnd, const RECT& area);

@@ -21,11 +21,21 @@ struct Router {
   uint64_t clickTime = 0;
   POINT clickPoint{};
   bool menuTap = false;  // Alt is down, and nothing else was pressed since
+  // The last key pressed whose text the desktop sends (0: the last key or
+  // button pressed sends none), so the text that follows goes with it.
+  uint32_t textStroke = 0;
 };
 
 Router& R() {
   static Router router;
   return router;
+}
+
+// Numbers keystrokes; never reset, so an old number never names a new one.
+uint32_t NextStroke() {
+  static uint32_t strokes = 0;
+  if (++strokes == 0) ++strokes;
+  return strokes;
 }
 
 WPARAM MouseKeys() {
@@ -191,7 +201,10 @@ void FeedMouseLeave() {
 }
 
 void FeedMouseButton(MouseButton button, bool down, HWND delivered) {
-  if (down) R().menuTap = false;
+  if (down) {
+    R().menuTap = false;
+    R().textStroke = 0;
+  }
   const BYTE vk = ButtonKey(button);
   ApplyAsyncKey(vk, down);
   POINT pt{};
@@ -263,14 +276,17 @@ void FeedKey(BYTE vk, bool down, bool desktopSendsText) {
   if (!down) lp |= 1u << 31;
   if (desktopSendsText) lp |= kKeyTextFromDesktop;
   if (menuTapped) lp |= kKeyMenuTapped;
-  // Without a focus window the key still moves the state GetKeyState reports.
-  PostKeyboardInput(Make(KeyboardTarget(), message, GenericKey(vk), LPARAM(lp)), vk, down);
+  uint32_t stroke = 0;
+  if (down) stroke = R().textStroke = desktopSendsText ? NextStroke() : 0;
+  // Without a focus window the key goes to the active one; with neither it
+  // waits in the queue until a window has the keyboard.
+  PostKeyboardInput(Make(KeyboardTarget(), message, GenericKey(vk), LPARAM(lp)), vk, down, stroke);
 }
 
 void FeedChar(uint32_t codepoint) {
-  const HWND target = KeyboardTarget();
-  if (!target || codepoint == 0 || codepoint > 0x10FFFF) return;
-  PostKeyboardInput(Make(target, WM_CHAR, codepoint, 1), 0, false);
+  if (codepoint == 0 || codepoint > 0x10FFFF) return;
+  // Queued even when no window has the keyboard now: it waits for the one that gets it.
+  PostKeyboardInput(Make(KeyboardTarget(), WM_CHAR, codepoint, 1), 0, false, R().textStroke);
 }
 
 bool FeedDropFiles(POINT screen, const std::vector<std::string>& files, HWND delivered) {

@@ -41,7 +41,9 @@ constexpr uint32_t kKeyTextFromDesktop = 1u << 25;
 // The mark the release of Alt carries (another unused bit) when no other key
 // or button was pressed while it was down: such a press enters the menu bar.
 constexpr uint32_t kKeyMenuTapped = 1u << 26;
-// A character typed through an input method (a Unicode code point).
+// A character typed through an input method (a Unicode code point). Text
+// the desktop sends for the key pressed just before (FeedKey with
+// desktopSendsText) goes to the window that key went to.
 void FeedChar(uint32_t codepoint);
 // Files dropped at a screen point on the nearest window (or ancestor) that
 // accepts files; false when none does or the list is empty.

@@ -24,6 +24,7 @@ struct Entry {
   BYTE vk = 0;  // the key or button whose state this input changes (0: none)
   bool down = false;
   bool toKeyboard = false;  // goes to the window that has the keyboard when taken
+  uint32_t stroke = 0;      // the keystroke a key-down and the desktop's text for it share
 };
 
 struct Queue {
@@ -34,6 +35,10 @@ struct Queue {
   int quitCode = 0;
   DWORD lastTime = 0;
   POINT lastPos{};
+  // The last keystroke whose key-down was taken, and the window it went to:
+  // text of it that comes later follows it there.
+  uint32_t takenStroke = 0;
+  HWND strokeWindow = 0;
 };
 
 Queue& Q() {
@@ -60,8 +65,9 @@ MSG Stamp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return MSG{hwnd, message, wParam, lParam, GetTickCount(), pt};
 }
 
-bool TakeFrom(std::deque<Entry>& q, HWND filter, UINT first, UINT last, bool remove, Entry* out) {
-  for (auto it = q.begin(); it != q.end(); ++it) {
+// Only the first `count` entries may be taken.
+bool TakeFrom(std::deque<Entry>& q, size_t count, HWND filter, UINT first, UINT last, bool remove, Entry* out) {
+  for (auto it = q.begin(); it != q.begin() + std::ptrdiff_t(std::min(count, q.size())); ++it) {
     if (!Matches(it->msg, filter, first, last)) continue;
     *out = *it;
     if (remove) q.erase(it);
@@ -70,12 +76,32 @@ bool TakeFrom(std::deque<Entry>& q, HWND filter, UINT first, UINT last, bool rem
   return false;
 }
 
+// The text of a keystroke goes where its key-down went.
+void PinToStroke(Entry& e, HWND hwnd) {
+  e.toKeyboard = false;
+  e.msg.hwnd = hwnd;
+}
+
+bool IsKeyDown(UINT message) { return message == WM_KEYDOWN || message == WM_SYSKEYDOWN; }
+
+// How many input entries may be taken now. While no window has the keyboard
+// (the one that had it was just closed, and the window that gets it back is
+// not known yet) keyboard input waits, and what came after it waits behind
+// it: none of it is lost or overtaken.
+size_t TakeableInput() {
+  const std::deque<Entry>& input = Q().input;
+  if (KeyboardTarget()) return input.size();
+  for (size_t i = 0; i < input.size(); ++i)
+    if (input[i].toKeyboard) return i;
+  return input.size();
+}
+
 bool PeekQueued(MSG* msg, HWND filter, UINT first, UINT last, UINT remove) {
   const bool take = remove & PM_REMOVE;
   Entry e;
   {
     std::lock_guard lock(Q().mutex);
-    if (TakeFrom(Q().posted, filter, first, last, take, &e)) {
+    if (TakeFrom(Q().posted, Q().posted.size(), filter, first, last, take, &e)) {
       *msg = e.msg;
       return true;
     }
@@ -83,12 +109,18 @@ bool PeekQueued(MSG* msg, HWND filter, UINT first, UINT last, UINT remove) {
     // may have moved it.
     for (Entry& queued : Q().input)
       if (queued.toKeyboard) queued.msg.hwnd = KeyboardTarget();
-    if (!TakeFrom(Q().input, filter, first, last, take, &e)) {
+    if (!TakeFrom(Q().input, TakeableInput(), filter, first, last, take, &e)) {
       if (!Q().quit) return false;
       *msg = MSG{0, WM_QUIT, WPARAM(Q().quitCode), 0, GetTickCount(), {}};
       GetCursorPos(&msg->pt);
       if (take) Q().quit = false;
       return true;
+    }
+    if (take && e.stroke && IsKeyDown(e.msg.message)) {
+      Q().takenStroke = e.stroke;
+      Q().strokeWindow = e.msg.hwnd;
+      for (Entry& queued : Q().input)
+        if (queued.stroke == e.stroke && queued.toKeyboard) PinToStroke(queued, e.msg.hwnd);
     }
   }
   *msg = e.msg;
@@ -105,9 +137,15 @@ namespace windowsys {
 
 namespace {
 
-void QueueInput(const Entry& entry) {
+void QueueInput(Entry entry) {
   {
     std::lock_guard lock(Q().mutex);
+    // Text that comes after its key-down was taken; none when the window
+    // the key went to is gone, as that window's queued text would be.
+    if (entry.stroke && entry.stroke == Q().takenStroke && !IsKeyDown(entry.msg.message)) {
+      if (!Q().strokeWindow) return;
+      PinToStroke(entry, Q().strokeWindow);
+    }
     Q().input.push_back(entry);
   }
   GetWindowDriver().Wake();
@@ -117,7 +155,9 @@ void QueueInput(const Entry& entry) {
 
 void PostInput(const MSG& msg, BYTE vk, bool down) { QueueInput(Entry{msg, true, vk, down}); }
 
-void PostKeyboardInput(const MSG& msg, BYTE vk, bool down) { QueueInput(Entry{msg, true, vk, down, true}); }
+void PostKeyboardInput(const MSG& msg, BYTE vk, bool down, uint32_t stroke) {
+  QueueInput(Entry{msg, true, vk, down, true, stroke});
+}
 
 void ForgetWindowMessages(HWND hwnd) {
   std::lock_guard lock(Q().mutex);
@@ -129,6 +169,7 @@ void ForgetWindowMessages(HWND hwnd) {
   };
   std::erase_if(Q().posted, dead);
   std::erase_if(Q().input, dead);
+  if (Q().strokeWindow == hwnd) Q().strokeWindow = 0;
 }
 
 }  // namespace windowsys
@@ -252,8 +293,9 @@ DWORD GetQueueStatus(UINT flags) {
   {
     std::lock_guard lock(Q().mutex);
     if (!Q().posted.empty()) present |= QS_POSTMESSAGE;
-    for (const Entry& e : Q().input) {
-      const UINT m = e.msg.message;
+    const size_t takeable = TakeableInput();
+    for (size_t i = 0; i < takeable; ++i) {
+      const UINT m = Q().input[i].msg.message;
       if (m == WM_MOUSEMOVE) present |= QS_MOUSEMOVE;
       else if (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) present |= QS_MOUSEBUTTON;
       else if (m >= WM_KEYFIRST && m <= WM_KEYLAST) present |= QS_KEY;
@@ -324,4 +366,6 @@ void DiscardQueuedMessages() {
   Q().input.clear();
   Q().quit = false;
   Q().quitCode = 0;
+  Q().takenStroke = 0;
+  Q().strokeWindow = 0;
 }

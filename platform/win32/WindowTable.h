@@ -141,8 +141,11 @@ void PostInput(const MSG& msg, BYTE vk, bool down);
 // Keyboard input, queued as PostInput queues it: its window is the one that
 // has the keyboard (KeyboardTarget) when it is taken from the queue, so keys
 // typed ahead of a focus change (a Tab, then letters) reach the window the
-// change gave the keyboard.
-void PostKeyboardInput(const MSG& msg, BYTE vk, bool down);
+// change gave the keyboard. stroke (0: none) ties a key-down to the text the
+// desktop sends for it: the text goes to the window the key-down was taken
+// for, wherever the keyboard has gone since (a menu item chosen by its letter
+// opens a box that must not get that letter).
+void PostKeyboardInput(const MSG& msg, BYTE vk, bool down, uint32_t stroke = 0);
 // The focus window, else the active one; 0 when there is neither.
 HWND KeyboardTarget();
 void ApplyRetrievedKey(BYTE vk, bool down);

@@ -1,14 +1,17 @@
 // The main window on a real desktop, with and without a window manager: a
 // resize of the height alone lays the bottom panel out again, a close during
 // a run builds and opens no report, the Alt chord that answered a message box
-// leaves the menu bar alone, and a date picker reached by Tab takes a typed
-// date from its first part.
+// leaves the menu bar alone, a date picker reached by Tab takes a typed date
+// from its first part, a menu item chosen by its letter opens its box or
+// dialog with nothing typed into it, letters typed at once after the Escape
+// that closes a dialog all reach the site name, and an idle window sleeps.
 #include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
 
+#include "QolnLib/services/SixBit.h"
 #include "tests/app/orvt/DesktopCloseRequest.h"
 #include "tests/app/orvt/OrvtDesktopFixture.h"
 
@@ -152,6 +155,55 @@ protected:
     return ended;
   }
 
+  // The site name's text replaced by what is typed, where a user types it.
+  void TypeSiteName(const std::string& main, const std::string& text) {
+    ClickIn(main, kSiteName);
+    Keys("End");
+    Keys("shift+Home");
+    Type(text);
+  }
+
+  // Ctrl+S on a project without a file yet: its save dialog asks for a name.
+  // The project written, empty when none was.
+  fs::path SaveNewProject(const std::string& name) {
+    Keys("ctrl+s");
+    const std::string save = WaitForWindow("^Save");
+    if (save.empty()) {
+      ADD_FAILURE() << "no save dialog";
+      return {};
+    }
+    if (!WaitForKeyboard(save)) {
+      ADD_FAILURE() << "the save dialog did not take the keyboard";
+      return {};
+    }
+    const fs::path written = SaveProjectAs(name);
+    if (written.empty()) ADD_FAILURE() << "no project written: " << ReadAll(dir / "orvt.err");
+    return written;
+  }
+
+  // Presses keys one after another, with no delay between them when asked.
+  void KeySequence(const std::vector<std::string>& keys, bool atOnce = false) {
+    std::vector<std::string> args = {"xdotool", "key", "--delay", atOnce ? "0" : "40"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    Tool(args);
+  }
+
+  // How many times the program's main thread has gone to sleep so far.
+  long Sleeps() {
+    const std::string status = ReadAll("/proc/" + std::to_string(orvt) + "/task/" + std::to_string(orvt) + "/status");
+    const size_t at = status.find("voluntary_ctxt_switches:");
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 24);
+  }
+
+  // The site name as a project file keeps it (base64, filled up with zero bytes).
+  static std::string SiteNameOf(const std::string& project) {
+    const std::string key = "siteStr=\"";
+    const size_t at = project.find(key);
+    if (at == std::string::npos) return "(none)";
+    const size_t end = project.find('"', at + key.size());
+    return DecodeMIMEStr(AnsiString(project.substr(at + key.size(), end - at - key.size()))).c_str();
+  }
+
   // The From date the project file holds (days since 30 December 1899).
   static double FromDate(const std::string& project) {
     const size_t at = project.find("customLoDate=");
@@ -248,10 +300,7 @@ TEST_P(OrvtDesktopWindow, TheAltChordThatAnsweredAMessageBoxLeavesTheMenuBarAlon
   if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "xvfb.log");
   ASSERT_FALSE(main.empty());
 
-  ClickIn(main, kSiteName);
-  Keys("End");
-  Keys("shift+Home");
-  Type("example.org");
+  TypeSiteName(main, "example.org");
   OpenProjectMenu(main);
   ClickIn(main, kNewProjectItem);
   const std::string question = WaitForWindow("^Stop$");
@@ -263,12 +312,8 @@ TEST_P(OrvtDesktopWindow, TheAltChordThatAnsweredAMessageBoxLeavesTheMenuBarAlon
 
   // The edit has the focus back, its text selected: the letters replace it.
   Type("help.org");
-  Keys("ctrl+s");  // the new project has no file yet: the save dialog asks for one
-  const std::string save = WaitForWindow("^Save");
-  ASSERT_FALSE(save.empty()) << "no save dialog";
-  ASSERT_TRUE(WaitForKeyboard(save)) << "the save dialog did not take the keyboard";
-  const fs::path written = SaveProjectAs("chord");
-  ASSERT_FALSE(written.empty()) << "no project written: " << ReadAll(dir / "orvt.err");
+  const fs::path written = SaveNewProject("chord");
+  ASSERT_FALSE(written.empty());
   // "help.org", encoded (base64, filled up with a zero byte).
   EXPECT_NE(ReadAll(written).find("siteStr=\"aGVscC5vcmcA\""), std::string::npos) << ReadAll(written);
 }
@@ -296,6 +341,118 @@ TEST_P(OrvtDesktopWindow, ADateTypedIntoThePickerReachedByTabLandsPartByPart) {
   EXPECT_TRUE(Poll([&] { return std::fabs((stored = FromDate(ReadAll(project))) - expected) < 1e-6; }, 60s))
       << "the From date stored is " << std::fixed << stored;
   Shot(main, "picker-" + Mode());
+}
+
+// "Project" > "New project" chosen by letters (Alt and the menu's letter, or
+// F10 and Return, then the item's letter): the "Create new project ?" box
+// opens with nothing typed into it, stays open, and the next key answers it.
+TEST_P(OrvtDesktopWindow, AMenuItemChosenByItsLetterOpensABoxThatWaitsForItsOwnAnswer) {
+  const std::string main = StartMainWindow();
+  if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "xvfb.log");
+  ASSERT_FALSE(main.empty());
+
+  TypeSiteName(main, "example.org");
+  const std::vector<std::vector<std::string>> ways = {{"alt+p", "n"}, {"F10", "Return", "n"}};
+  for (size_t way = 0; way < ways.size(); ++way) {
+    SCOPED_TRACE(way);
+    ASSERT_TRUE(WaitForKeyboard(main)) << "the keyboard did not come back to the main window";
+    KeySequence(ways[way]);
+    const std::string box = WaitForWindow("^Stop$");
+    ASSERT_FALSE(box.empty()) << "the box did not stay open: " << ReadAll(dir / "orvt.err");
+    ASSERT_TRUE(WaitForKeyboard(box)) << "the box did not take the keyboard";
+    // The question as a person sees it, waiting for an answer.
+    EXPECT_TRUE(ShowsWhatWasPresented(box, "menu-letter-box-" + Mode() + "-" + std::to_string(way)));
+    EXPECT_EQ(Windows("^Stop$"), std::vector<std::string>{box}) << "the box closed by itself";
+    Keys("n");  // No: the project stays
+    ASSERT_TRUE(Poll([&] { return Windows("^Stop$").empty(); })) << "the next key did not answer the box";
+  }
+
+  // Both answers were No: the site name typed before is still there.
+  ASSERT_TRUE(WaitForKeyboard(main));
+  const fs::path written = SaveNewProject("letters");
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(SiteNameOf(ReadAll(written)), "example.org");
+}
+
+// "Reports" > "Save list of targets..." chosen by its letters: the save
+// dialog's file name is empty, so a name typed without looking is the name
+// the list is saved under.
+TEST_P(OrvtDesktopWindow, AFileDialogOpenedByAMenuLetterHasNothingTypedIntoItsName) {
+  const std::string main = StartMainWindow();
+  if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "xvfb.log");
+  ASSERT_FALSE(main.empty());
+
+  ClickIn(main, kTabs[3].second);  // the "Reports" menu shows with its tab
+  ASSERT_TRUE(WaitForKeyboard(main));
+  KeySequence({"alt+r", "s"});
+  const std::string save = WaitForWindow("^Save list of targets");
+  ASSERT_FALSE(save.empty()) << "no save dialog: " << ReadAll(dir / "orvt.err");
+  ASSERT_TRUE(WaitForKeyboard(save)) << "the save dialog did not take the keyboard";
+  EXPECT_TRUE(ShowsWhatWasPresented(save, "menu-letter-save-" + Mode()));
+  Type("targets");
+  Keys("Return");
+  fs::path list;
+  EXPECT_TRUE(Poll([&] { return !(list = FindProject("targets.trgs")).empty(); })) << "no list written";
+  EXPECT_TRUE(FindProject("stargets.trgs").empty()) << "the menu's letter was typed into the file name";
+}
+
+// Escape on the settings dialog and letters typed at once after it (no
+// delay between the keys): every letter reaches, in order, the site name,
+// which gets the keyboard back with its text selected, so the letters replace
+// it. Several rounds: a key lost on the way shows only now and then.
+TEST_P(OrvtDesktopWindow, LettersTypedAtOnceAfterEscapeOnADialogAllReachTheSiteName) {
+  const std::string main = StartMainWindow();
+  if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "xvfb.log");
+  ASSERT_FALSE(main.empty());
+
+  ClickIn(main, kSiteName);
+  const std::vector<std::string> bursts = {"abcdefgh", "ijklmnop", "qrstuvwx", "yzabcdef", "ghijklmn", "opqrstuv"};
+  fs::path project;
+  for (size_t round = 0; round < bursts.size(); ++round) {
+    SCOPED_TRACE(round);
+    OpenProjectMenu(main);
+    ClickIn(main, kSettingsItem);
+    const std::string settings = WaitForWindow("^Settings");
+    ASSERT_FALSE(settings.empty()) << "no settings dialog";
+    ASSERT_TRUE(WaitForKeyboard(settings)) << "the settings dialog did not take the keyboard";
+    std::vector<std::string> keys = {"Escape"};
+    for (char letter : bursts[round]) keys.emplace_back(1, letter);
+    KeySequence(keys, true);
+    const std::string& typed = bursts[round];
+    ASSERT_TRUE(Poll([&] { return Windows("^Settings").empty(); })) << "Escape did not close the dialog";
+    ASSERT_TRUE(WaitForKeyboard(main)) << "the keyboard did not come back to the main window";
+    if (project.empty()) {
+      project = SaveNewProject("burst");
+      ASSERT_FALSE(project.empty());
+    } else {
+      Keys("ctrl+s");
+    }
+    std::string stored;
+    EXPECT_TRUE(Poll([&] { return (stored = SiteNameOf(ReadAll(project))) == typed; }, 60s))
+        << "the site name reads \"" << stored << "\", typed \"" << typed << "\"";
+    if (stored != typed) break;
+  }
+}
+
+// The main window left alone, the caret in the site name: after a while it
+// stops waking (the caret stays on), so its thread sleeps for seconds on end.
+// A loaded machine slows the program but wakes it no more often.
+TEST_P(OrvtDesktopWindow, AnIdleMainWindowSleeps) {
+  const std::string main = StartMainWindow();
+  if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "xvfb.log");
+  ASSERT_FALSE(main.empty());
+
+  TypeSiteName(main, "example.org");
+  Tool({"xdotool", "mousemove", "--sync", "1270", "1010"});
+  ASSERT_GE(Sleeps(), 0) << "the program's thread cannot be read";
+  long woke = 0;
+  EXPECT_TRUE(Poll([&] {
+    const long before = Sleeps();
+    std::this_thread::sleep_for(10s);
+    woke = Sleeps() - before;
+    return woke == 0;
+  })) << "idle, the program still woke " << woke << " times in 10 s";
+  Shot(main, "idle-" + Mode());
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, OrvtDesktopWindow, ::testing::Bool(),

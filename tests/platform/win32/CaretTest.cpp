@@ -104,6 +104,50 @@ TEST_F(CaretTest, BlinksByTheOwnersTimerAtTheWindowsPace) {
   EXPECT_EQ(ActiveTimerCount(), 0u);
 }
 
+// Left alone, a caret blinks for a while, then stays on and its timer
+// stops, so an idle window sleeps; moving or showing it blinks it again.
+TEST_F(CaretTest, ACaretLeftAloneStopsBlinkingOnAndBlinksAgainWhenMoved) {
+  ManualTickClock clock;
+  CreateCaret(w, 0, 1, 8);
+  ShowCaret(w);
+  bool sawOff = false;
+  for (uint64_t t = 0; t + 530 < kCaretTimeoutMs; t += 530) {
+    clock.Advance(530);
+    ProcessPendingMessages();
+    sawOff |= !GetCaretState().drawn;
+  }
+  EXPECT_TRUE(sawOff) << "it never blinked";
+  clock.Advance(530);
+  ProcessPendingMessages();
+  EXPECT_TRUE(GetCaretState().drawn);
+  EXPECT_EQ(At(w, 0, 0), kBlack);
+  EXPECT_EQ(ActiveTimerCount(), 0u) << "the window still wakes";
+  clock.Advance(10 * kCaretTimeoutMs);
+  ProcessPendingMessages();
+  EXPECT_TRUE(GetCaretState().drawn);
+
+  struct Wake {
+    const char* how;
+    void (*wake)(HWND);
+  } wakes[] = {
+      {"moved", [](HWND) { SetCaretPos(2, 0); }},
+      {"hidden and shown", [](HWND h) { HideCaret(h); ShowCaret(h); }},
+  };
+  for (const Wake& k : wakes) {
+    SCOPED_TRACE(k.how);
+    k.wake(w);
+    EXPECT_EQ(ActiveTimerCount(), 1u);
+    clock.Advance(530);
+    ProcessPendingMessages();
+    EXPECT_FALSE(GetCaretState().drawn);
+    clock.Advance(2 * kCaretTimeoutMs);
+    ProcessPendingMessages();
+    EXPECT_TRUE(GetCaretState().drawn);
+    EXPECT_EQ(ActiveTimerCount(), 0u);
+  }
+  DestroyCaret();
+}
+
 TEST_F(CaretTest, PaintingHidesTheCaretAndWhatWasPaintedOverItStays) {
   CreateCaret(w, 0, 2, 10);
   SetCaretPos(4, 4);
