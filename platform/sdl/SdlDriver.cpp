@@ -214,7 +214,10 @@ void SdlWindowDriver::SettlePlacement(HWND hwnd, Shown& shown) {
 }
 
 bool SdlWindowDriver::HoldsKeyboard(const Shown& shown) const {
-  return hasKeyboard_ && shown.window && SDL_GetKeyboardFocus() == shown.window;
+  if (!shown.window) return false;
+  // X is asked too: SDL learns that the keyboard came only when it reads
+  // the event, and a window closed before that still has it.
+  return (hasKeyboard_ && SDL_GetKeyboardFocus() == shown.window) || X11KeyboardIn(shown.window);
 }
 
 void SdlWindowDriver::HandKeyboardOn(HWND leaving) {
@@ -238,6 +241,11 @@ void SdlWindowDriver::WindowDestroyed(HWND hwnd) {
     if (shown.visible) SDL_HideWindow(shown.window);
     sparePopups_.push_back(Shown{shown.window, shown.flags, RECT{}, false});
   } else if (shown.window) {
+    // Keys typed ahead of the closing were sent to this window; SDL drops
+    // what comes for a window it no longer knows. Once X has handled the
+    // hand-over, every such key has arrived: read them all while it lives.
+    X11RoundTrip(shown.window);
+    SDL_PumpEvents();
     SDL_DestroyWindow(shown.window);
   }
   windows_.erase(it);

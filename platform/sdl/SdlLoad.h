@@ -60,6 +60,7 @@
   FORWARD_VOID(SDL_GetRGB, (Uint32 pixel, const SDL_PixelFormat* format, Uint8* r, Uint8* g, Uint8* b),            \
                (pixel, format, r, g, b))                                                                           \
   /* Events. */                                                                                                    \
+  FORWARD_VOID(SDL_PumpEvents, (void), ())                                                                         \
   FORWARD(SDL_PollEvent, int, 0, (SDL_Event * event), (event))                                                     \
   FORWARD(SDL_WaitEvent, int, 0, (SDL_Event * event), (event))                                                     \
   FORWARD(SDL_WaitEventTimeout, int, 0, (SDL_Event * event, int timeout), (event, timeout))                        \

@@ -40,10 +40,42 @@ void InstallX11ErrorHandler() {
 
 uint64_t IgnoredX11Errors() { return ignored.load(); }
 
-void AskForDialogFrame(SDL_Window* window, bool resizable) {
+namespace {
+
+// The window's X connection and X window; false off X11.
+bool X11Of(SDL_Window* window, Display** display, Window* xwindow) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  *display = info.info.x11.display;
+  *xwindow = info.info.x11.window;
+  return true;
+}
+
+}  // namespace
+
+bool X11KeyboardIn(SDL_Window* window) {
+  static const auto getFocus = x11Library.Find<decltype(&XGetInputFocus)>("XGetInputFocus");
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!getFocus || !X11Of(window, &display, &xwindow)) return false;
+  Window focus = 0;
+  int revert = 0;
+  getFocus(display, &focus, &revert);
+  return focus == xwindow;
+}
+
+void X11RoundTrip(SDL_Window* window) {
+  static const auto sync = x11Library.Find<decltype(&XSync)>("XSync");
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (sync && X11Of(window, &display, &xwindow)) sync(display, False);
+}
+
+void AskForDialogFrame(SDL_Window* window, bool resizable) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(window, &display, &xwindow)) return;
   static const auto intern = x11Library.Find<decltype(&XInternAtom)>("XInternAtom");
   static const auto change = x11Library.Find<decltype(&XChangeProperty)>("XChangeProperty");
   if (!intern || !change) return;
@@ -54,8 +86,7 @@ void AskForDialogFrame(SDL_Window* window, bool resizable) {
   constexpr long kDecorBorder = 2, kDecorResize = 4, kDecorTitle = 8, kDecorMenu = 16;
   const long hints[5] = {kFunctions | kDecorations, kFuncMove | kFuncClose | (resizable ? kFuncResize : 0),
                          kDecorBorder | kDecorTitle | kDecorMenu | (resizable ? kDecorResize : 0), 0, 0};
-  Display* display = info.info.x11.display;
   const Atom motif = intern(display, "_MOTIF_WM_HINTS", False);
-  change(display, info.info.x11.window, motif, motif, 32, PropModeReplace,
+  change(display, xwindow, motif, motif, 32, PropModeReplace,
          reinterpret_cast<const unsigned char*>(hints), 5);
 }

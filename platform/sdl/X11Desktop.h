@@ -20,3 +20,10 @@ uint64_t IgnoredX11Errors();
 // a title and a close button, no minimise or maximise (a border to size it
 // by only when it may be resized). Nothing off X11.
 void AskForDialogFrame(SDL_Window* window, bool resizable);
+
+// Whether X has the keyboard in this window now. False off X11.
+bool X11KeyboardIn(SDL_Window* window);
+// Waits until the X server has handled every request sent on the window's
+// connection, so every event it sent before them has reached the program.
+// Nothing off X11.
+void X11RoundTrip(SDL_Window* window);
