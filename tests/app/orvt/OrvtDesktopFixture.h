@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -194,15 +195,53 @@ protected:
     return id;
   }
   // A window the program has shown and presented (windows made and replaced
-  // while it starts are passed over).
+  // while it starts are passed over); none once the program has ended.
   std::string WaitForWindow(const std::string& title) {
     std::string found;
     Poll([&] {
       for (const std::string& id : Windows(title))
         if (fs::exists(dumps / (id + ".png"))) found = id;
-      return !found.empty();
+      return !found.empty() || ProgramEnded();
     });
     return found;
+  }
+
+  // Xvfb, what the test readies on it (false: it could not), and the
+  // program: the id of its main window, empty when none showed.
+  std::string StartOnNewDisplay(const std::function<bool()>& ready,
+                                const std::map<std::string, std::string>& env = {}) {
+    for (int start = 1;; ++start) {
+      display = StartXvfb();
+      if (display.empty() || !ready()) return {};
+      StartOrvt(env);
+      if (orvt <= 0) return {};
+      const std::string main = WaitForWindow("^Orvanta");
+      if (!main.empty() || start == 3 || !DisplayWasNotReachedAtStart()) return main;
+    }
+  }
+
+  // Whether the program has ended (it is not waited for here).
+  bool ProgramEnded() const {
+    if (orvt <= 0) return true;
+    const std::string stat = ReadAll("/proc/" + std::to_string(orvt) + "/stat");
+    const size_t state = stat.rfind(')');
+    return state == std::string::npos || stat.compare(state, 3, ") Z") == 0;
+  }
+
+  // A fresh Xvfb that the program, started at once, could not reach. Seen
+  // now and then with many displays starting and stopping side by side on a
+  // loaded machine; the program said so and ended, as it should. It is the
+  // test machine's matter, so the start is made again on a new display.
+  bool DisplayWasNotReachedAtStart() {
+    if (orvt <= 0 || !ProgramEnded() || ReadAll(dir / "orvt.err").find("cannot be reached") == std::string::npos)
+      return false;
+    std::fprintf(stderr, "the program could not reach display %s at its start: again on a new one\n%s\n",
+                 display.c_str(), ReadAll(dir / "xvfb.log").c_str());
+    waitpid(orvt, nullptr, 0);
+    orvt = -1;
+    testsupport::StopProcess(&windowManager);
+    StopXvfb();
+    return true;
   }
 
   void Click(Point at) {

@@ -13,13 +13,10 @@ using testsupport::WriteAll;
 TEST_F(OrvtDesktop, TheMainWindowShowsItsSurfaceAndTakesClicksKeysAndDialogs) {
   for (const char* tool : {"xdotool", "import", "compare"})
     ASSERT_EQ(Tool({"sh", "-c", std::string("command -v ") + tool}), 0) << tool << " is missing: run scripts/setup";
-  display = StartXvfb();
+  const std::string main = StartOnNewDisplay([] { return true; });
   if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "xvfb.log");
-  StartOrvt();
   ASSERT_GT(orvt, 0);
-
-  const std::string main = WaitForWindow("^Orvanta");
-  ASSERT_FALSE(main.empty()) << ReadAll(dir / "orvt.err");
+  ASSERT_FALSE(main.empty()) << ReadAll(dir / "orvt.err") << ReadAll(dir / "xvfb.log");
   // No window manager gives the focus: the test does, as a user's click would.
   Tool({"xdotool", "windowfocus", main});
   EXPECT_TRUE(ShowsWhatWasPresented(main, "main-window"));

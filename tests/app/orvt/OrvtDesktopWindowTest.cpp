@@ -84,23 +84,25 @@ protected:
   // Xvfb, openbox when the test asks for a window manager, and the program
   // with its main window at a known place and size, holding the keyboard.
   std::string StartMainWindow(const fs::path& project = {}, const std::map<std::string, std::string>& env = {}) {
-    display = StartXvfb();
-    if (display.empty()) return {};
-    if (UnderWindowManager() && !testsupport::StartOpenbox(&windowManager, display, (dir / "openbox.ready").string(),
-                                                          (dir / "openbox.log").string())) {
-      ADD_FAILURE() << "openbox does not start (scripts/setup installs it)";
-      return {};
-    }
-    const int at = UnderWindowManager() ? 100 : 0;
-    std::string settings = "PRGCFG {easyMode=false;x=" + std::to_string(at) + ";y=" + std::to_string(at) +
-                           ";w=" + std::to_string(kWidth) + ";h=" + std::to_string(kHeight) + ";";
-    if (!project.empty()) settings += "defaultProjectFile=\"" + project.string() + "\";";
-    WriteAll(root / "settings.t", settings + "} prgCfg;\n");
-    StartOrvt(env);
-    if (orvt <= 0) return {};
-    const std::string main = WaitForWindow("^Orvanta");
+    const std::string main = StartOnNewDisplay(
+        [&] {
+          if (UnderWindowManager() && !testsupport::StartOpenbox(&windowManager, display,
+                                                                (dir / "openbox.ready").string(),
+                                                                (dir / "openbox.log").string())) {
+            ADD_FAILURE() << "openbox does not start (scripts/setup installs it)";
+            return false;
+          }
+          const int at = UnderWindowManager() ? 100 : 0;
+          std::string settings = "PRGCFG {easyMode=false;x=" + std::to_string(at) + ";y=" + std::to_string(at) +
+                                 ";w=" + std::to_string(kWidth) + ";h=" + std::to_string(kHeight) + ";";
+          if (!project.empty()) settings += "defaultProjectFile=\"" + project.string() + "\";";
+          WriteAll(root / "settings.t", settings + "} prgCfg;\n");
+          return true;
+        },
+        env);
+    if (display.empty() || orvt <= 0) return {};
     if (main.empty()) {
-      ADD_FAILURE() << "no main window: " << ReadAll(dir / "orvt.err");
+      ADD_FAILURE() << "no main window: " << ReadAll(dir / "orvt.err") << ReadAll(dir / "xvfb.log");
       return {};
     }
     // Without a window manager the test gives the keyboard, as a user's click would.
