@@ -973,7 +973,7 @@ void CountingRun::ReopenDay(vOneTimeIntervalInterest* day) {
   const size_t at = size_t(day->periodIndex);
   if (at >= reopenedDays_.size()) reopenedDays_.resize(at + 1);
   reopenedDays_[at] = true;
-  ReopenInterval(day);
+  ReopenIntervalBeside(day);
 }
 
 uint64_t CountingRun::LinesAwayToFinish(const vOneTimeIntervalInterest* day) const {

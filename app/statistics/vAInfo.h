@@ -72,6 +72,11 @@ public:
   // Folds a closed visit into its interval: the visit extremes, entry and
   // exit pages, click paths (whole range only) and robots.
   void AddSpentVisit(vOneVisit* visit) override;
+  // What AddSpentVisit counted of a day's closed visit, taken back from its
+  // day before the visit goes on: its entry and exit page and its robot (the
+  // visit extremes are told again from every visit). False, with nothing
+  // taken back, for a visit of no day.
+  bool TakeBackSpentVisit(const vOneVisit& visit);
   // After the whole range's closing walk: what it found for its pages goes.
   void ForgetWalkedPages() { walkedPages_ = WalkedPages(); }
 
