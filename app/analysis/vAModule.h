@@ -246,9 +246,8 @@ void ReopenInterval(vOneTimeIntervalInterest* interval);
 // what was counted (TakeBackFinishedVisit); FinishInterval then closes and
 // counts only the visits listed (FinishIntervalBeside).
 void ReopenIntervalBeside(vOneTimeIntervalInterest* interval);
-// A closed visit of such an interval opened again for a request, what the
-// finishing counted of it taken back; when that cannot be done exactly, its
-// interval opens whole (ReopenInterval), which opens the visit too.
+// A closed visit of such an interval opened again for a request, its figures
+// taken off its country and host rows.
 void TakeBackFinishedVisit(vOneVisit* visit);
 void FinishIntervalBeside(vOneTimeIntervalInterest* interval);
 void CloseAllVisits(vVisitCollection* visits);

@@ -963,7 +963,8 @@ void CountingRun::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_
   if (!day) return false;
   if (day == finishingDay_) WaitForFinisher();
   // Lines written late and files whose spans overlap come back to a day
-  // already finished: it opens again as it was and is finished once more.
+  // already finished: it opens again (in part, when its visits are packed)
+  // and is finished once more.
   if (day->finished) [[unlikely]]
     ReopenDay(day);
   return true;

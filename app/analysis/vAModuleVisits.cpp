@@ -88,8 +88,9 @@ void RenewVisit(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes
   }
   if (visit->openHits == 0) {
     // Closed for good by the closing pass. The counting opens a day it comes
-    // back to again (ReopenInterval) before it counts there, so only a
-    // caller of its own gets here: the request starts a fresh visit.
+    // back to again (ReopenInterval) before it counts there, or goes on with
+    // such a visit as above, so only a caller of its own gets here: the
+    // request starts a fresh visit.
     if (time < kClosingTimeFloor) StartVisit(visit, uri, isPage, bytes, time);
     return;
   }

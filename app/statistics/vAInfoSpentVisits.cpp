@@ -32,19 +32,6 @@ void CountNumberedPage(vStrCollection* rows, std::string_view page, uint32_t pie
   found[piece] = row;
 }
 
-// CountPage taken back: the row and its address count one less. Rows and
-// addresses left at none go when the day is finished again.
-void UncountPage(vStrCollection* rows, std::string_view page, uint32_t address) {
-  if (!rows || page.empty()) return;
-  vOneStrCollectionItem* row = rows->FindItem(vStrCollection::MakeKey(page));
-  if (!row) return;
-  --row->count;
-  if (vIntCollection2* addresses = row->subCollection.get()) {
-    const int at = addresses->FindKey(int32_t(address));
-    if (at >= 0) --addresses->counts.data[at];
-  }
-}
-
 int RobotOf(const vOneVisit& visit) {
   if (visit.robotId != -1) return visit.robotId;
   return globalParseHelper && visit.client ? globalParseHelper->GetRobotNumber(visit.client->View()) : 0;
@@ -52,25 +39,15 @@ int RobotOf(const vOneVisit& visit) {
 
 }  // namespace
 
-bool vAInfo::TakeBackSpentVisit(const vOneVisit& visit) {
-  vVisitCollection* owner = visit.owner;
-  vOneTimeIntervalInterest* day = owner && !owner->foldSpentVisits ? owner->interval : nullptr;
-  if (!day) return false;
-  const std::string_view entry = visit.pages.Entry();
-  const std::string_view exit = visit.pages.Exit();
-  if (entry != exit) {
-    UncountPage(day->entryPages, entry, visit.ip);
-    UncountPage(day->exitPages, exit, visit.ip);
-  }
-  if (const int robot = RobotOf(visit); robot != 0 && day->robots) {
-    const int at = day->robots->FindKey(robot);
-    if (at >= 0) --day->robots->counts.data[at];
-  }
-  return true;
+void vAInfo::CountClosedVisitAgain(vOneVisit* visit) {
+  if (visit && visit->openHits == 0) CountSpentVisit(visit, visit->pagesTotal);
 }
 
 void vAInfo::AddSpentVisit(vOneVisit* visit) {
-  if (!visit) return;
+  if (visit) CountSpentVisit(visit, visit->openPages);
+}
+
+void vAInfo::CountSpentVisit(vOneVisit* visit, int32_t pages) {
   vVisitCollection* owner = visit->owner;
   const bool wholeRangeVisit = owner && owner->foldSpentVisits;
   // A day's visit belongs to its own day even when it is closed after the run
@@ -80,7 +57,7 @@ void vAInfo::AddSpentVisit(vOneVisit* visit) {
   if (target) {
     // A visit's length as its totals take it: a client whose later line is
     // stamped before its first still spent that time, not a negative one.
-    target->FoldVisitExtremes(visit->openPages, std::fabs(visit->lastTime - visit->firstTime));
+    target->FoldVisitExtremes(pages, std::fabs(visit->lastTime - visit->firstTime));
     // A walk over its owner's visits may hold the visit's pages for it.
     const vVisitCollection::WalkedPath* walking = owner ? owner->WalkedPathOf(visit) : nullptr;
     const std::string_view entry = walking ? walking->Entry() : visit->pages.Entry();

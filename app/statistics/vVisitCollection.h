@@ -94,9 +94,7 @@ public:
   // unless every visit is packed.
   bool ListBesideStore();
   bool ListsBesideStore() const { return beside_; }
-  // f(closed pages, first time, latest time) of every stored visit, read
-  // without loading the visits.
-  void ForEachStoredSpan(const std::function<void(int32_t, double, double)>& f) const;
+
   // With storesSuperseded set (the whole range's collection, whose visits
   // stay to the end of a run), the visits that no request can continue any
   // more (a client's visits but its newest) are packed while the run goes

@@ -726,20 +726,6 @@ void vVisitCollection::Pack() {
   beside_ = false;
 }
 
-void vVisitCollection::ForEachStoredSpan(const std::function<void(int32_t, double, double)>& f) const {
-  if (!stored_) return;
-  StoreAllWaiting();
-  for (size_t k = 0; k < stored_->at.size(); ++k) {
-    Reader in(stored_->bytes.data() + stored_->at[k]);
-    const uint8_t form = ReadHead(in).form;
-    SkipRobot(in, form);
-    double first, last;
-    ReadTimes(in, form, BaseOf(*stored_), first, last);
-    const EntryCounts counts = ReadCounts(in, form);
-    f(counts.pages, first, last);
-  }
-}
-
 bool vVisitCollection::ListBesideStore() {
   if (!IsPacked() || visits.count != 0 || WaitingCount() != 0) return false;
   stored_->holdsAll = false;

@@ -1265,6 +1265,21 @@ void ExpectTheVisitsOfThePlainOne(vVisitCollection& stored, vVisitCollection& pl
     EXPECT_EQ(got[i].substr(0, got[i].rfind('|')), want[i].substr(0, want[i].rfind('|'))) << i;
 }
 
+// Numbers below n drawn one after another, the same for the same seed.
+class Draws {
+public:
+  explicit Draws(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull) {}
+  int Below(int n) {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return int(state_ % uint64_t(n));
+  }
+
+private:
+  uint64_t state_;
+};
+
 }  // namespace
 
 // The newest visits of clients quiet for long are stored while the counting
@@ -1561,13 +1576,8 @@ TEST(VisitCollectionTest, MixedLateRequestsFindWhatAListThatStoresNothingFinds) 
     vVisitCollection quiet(kModule), plain(kModule);
     quiet.storesSuperseded = true;
     quiet.firstStoredVisits = 8;
-    uint64_t state = seed * 0x9E3779B97F4A7C15ull;
-    const auto below = [&state](int n) {
-      state ^= state << 13;
-      state ^= state >> 7;
-      state ^= state << 17;
-      return int(state % uint64_t(n));
-    };
+    Draws draws(seed);
+    const auto below = [&draws](int n) { return draws.Below(n); };
     int n = 0;
     const auto request = [&](int client, int at) {
       return CountedAlike(quiet, plain, client, start + at * minute, 100 + n++ * 7);
@@ -1668,13 +1678,8 @@ TEST(VisitCollectionTest, VisitsListedBesideAPackedStoreAreFoundAsInAListThatSto
     beside.storesSuperseded = true;
     beside.ofDay = true;
     beside.firstStoredVisits = 8;
-    uint64_t state = seed * 0x9E3779B97F4A7C15ull;
-    const auto below = [&state](int n) {
-      state ^= state << 13;
-      state ^= state >> 7;
-      state ^= state << 17;
-      return int(state % uint64_t(n));
-    };
+    Draws draws(seed);
+    const auto below = [&draws](int n) { return draws.Below(n); };
     int n = 0, now = 0;
     for (int step = 0; step < 900; ++step) {
       // Packed as a finished day is, then come back to.
