@@ -240,6 +240,16 @@ void FinishInterval(vOneTimeIntervalInterest* interval);
 // pages, robots, the visit extremes) is forgotten, so that finishing it again
 // counts each visit once, as it then stands. Nothing for an open interval.
 void ReopenInterval(vOneTimeIntervalInterest* interval);
+// ReopenInterval for a finished interval whose visits are packed, in part:
+// they stay packed, what its finishing counted stands, and each visit a
+// request goes on with is listed again beside the store, taken back from
+// what was counted (TakeBackFinishedVisit); FinishInterval then closes and
+// counts only the visits listed (FinishIntervalBeside).
+void ReopenIntervalBeside(vOneTimeIntervalInterest* interval);
+// A closed visit of such an interval opened again for a request, its figures
+// taken off its country and host rows.
+void TakeBackFinishedVisit(vOneVisit* visit);
+void FinishIntervalBeside(vOneTimeIntervalInterest* interval);
 void CloseAllVisits(vVisitCollection* visits);
 void FinishSearchPhrases(vOneTimeIntervalInterest* interval);
 void CountVisitCountries(vOneTimeIntervalInterest* interval);

@@ -963,7 +963,8 @@ void CountingRun::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_
   if (!day) return false;
   if (day == finishingDay_) WaitForFinisher();
   // Lines written late and files whose spans overlap come back to a day
-  // already finished: it opens again as it was and is finished once more.
+  // already finished: it opens again (in part, when its visits are packed)
+  // and is finished once more.
   if (day->finished) [[unlikely]]
     ReopenDay(day);
   return true;
@@ -973,7 +974,7 @@ void CountingRun::ReopenDay(vOneTimeIntervalInterest* day) {
   const size_t at = size_t(day->periodIndex);
   if (at >= reopenedDays_.size()) reopenedDays_.resize(at + 1);
   reopenedDays_[at] = true;
-  ReopenInterval(day);
+  ReopenIntervalBeside(day);
 }
 
 uint64_t CountingRun::LinesAwayToFinish(const vOneTimeIntervalInterest* day) const {

@@ -835,6 +835,7 @@ void SortIntervalRobots(vOneTimeIntervalInterest* interval) {
 // anything twice.
 void FinishInterval(vOneTimeIntervalInterest* interval) {
   if (!interval || interval->finished) return;
+  if (interval->reopenedBeside) return FinishIntervalBeside(interval);
   // The whole range's open visits are packed and freed by the closing walk;
   // their pool goes back at once, but the pages of their outgrown paths and
   // indexes are scattered over the heap and go back before the finishing
@@ -865,8 +866,10 @@ void FinishInterval(vOneTimeIntervalInterest* interval) {
 }
 
 void ReopenInterval(vOneTimeIntervalInterest* interval) {
-  if (!interval || !interval->finished) return;
+  if (!interval || !(interval->finished || interval->reopenedBeside)) return;
+  // One opened in part opens whole: every step below recounts from every visit.
   interval->finished = false;
+  interval->reopenedBeside = false;
   if (vVisitCollection* visitors = interval->visitors) {
     visitors->Unpack();
     // Finishing sorted the visits; the time-out scan needs them in opening order.

@@ -81,10 +81,16 @@ void ReopenVisit(vOneVisit* visit) {
 namespace visit_counting_detail {
 
 void RenewVisit(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes, double time) {
+  if (visit->openHits == 0 && time < kClosingTimeFloor && visit->owner && visit->owner->ListsBesideStore()) {
+    // Listed again from a finished day's packed store: it goes on as it was.
+    TakeBackFinishedVisit(visit);
+    if (visit->openHits != 0) return UpdateVisitWithin(visit, uri, isPage, bytes, time, TimeoutOf(visit));
+  }
   if (visit->openHits == 0) {
     // Closed for good by the closing pass. The counting opens a day it comes
-    // back to again (ReopenInterval) before it counts there, so only a
-    // caller of its own gets here: the request starts a fresh visit.
+    // back to again (ReopenInterval) before it counts there, or goes on with
+    // such a visit as above, so only a caller of its own gets here: the
+    // request starts a fresh visit.
     if (time < kClosingTimeFloor) StartVisit(visit, uri, isPage, bytes, time);
     return;
   }

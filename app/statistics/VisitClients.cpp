@@ -251,7 +251,7 @@ void VisitClients::PlaceAll() {
   placesStale_ = false;
 }
 
-uint32_t VisitClients::FindEarlier(uint64_t client, double time, double timeout, uintptr_t* where) {
+void VisitClients::OrderAndPlace() {
   // A visit found must be listed or stored, not between the two.
   c_.StoreAllWaiting();
   if (!ordered_) MakeOrders();
@@ -262,6 +262,42 @@ uint32_t VisitClients::FindEarlier(uint64_t client, double time, double timeout,
   else
     KeyNewVisits();
   if (placesStale_) PlaceAll();
+}
+
+void VisitClients::TimesAt(uintptr_t where, double& first, double& last) const {
+  if (IsStoredPlace(where)) {
+    c_.TimesOfEntry(EntryOfPlace(where), first, last);
+  } else {
+    const vOneVisit* v = reinterpret_cast<const vOneVisit*>(where);
+    first = v->firstTime;
+    last = v->lastTime;
+  }
+}
+
+uint32_t VisitClients::FindForRequest(uint64_t client, double time, double timeout, uintptr_t* where, bool* late) {
+  *late = false;
+  OrderAndPlace();
+  const uint32_t* latest = latestOf_.Find(client);
+  for (uint32_t at = latest ? *latest : 0; at != 0; at = earlierOf_[at - 1]) {
+    const uint32_t opened = at - 1;
+    const uintptr_t w = opened < places_.size() ? places_[opened] : 0;
+    // A visit opened late is never its client's newest.
+    if (w == 0 || c_.IsLateNumber(opened)) continue;
+    double first, last;
+    TimesAt(w, first, last);
+    if (time - timeout > last) return kNone;
+    if (!vVisitCollection::Predates(first, last, time, timeout)) {
+      *where = w;
+      return opened;
+    }
+    *late = true;
+    return FindEarlier(client, time, timeout, where);
+  }
+  return kNone;
+}
+
+uint32_t VisitClients::FindEarlier(uint64_t client, double time, double timeout, uintptr_t* where) {
+  OrderAndPlace();
   // Newest first, so the one opened last wins where two qualify.
   const uint32_t* latest = latestOf_.Find(client);
   for (uint32_t at = latest ? *latest : 0; at != 0; at = earlierOf_[at - 1]) {
@@ -269,13 +305,7 @@ uint32_t VisitClients::FindEarlier(uint64_t client, double time, double timeout,
     const uintptr_t w = opened < places_.size() ? places_[opened] : 0;
     if (w == 0) continue;
     double first, last;
-    if (IsStoredPlace(w)) {
-      c_.TimesOfEntry(EntryOfPlace(w), first, last);
-    } else {
-      const vOneVisit* v = reinterpret_cast<const vOneVisit*>(w);
-      first = v->firstTime;
-      last = v->lastTime;
-    }
+    TimesAt(w, first, last);
     // The client's newest visit is among them: the request comes before it.
     if (time - timeout > last || vVisitCollection::Predates(first, last, time, timeout)) continue;
     *where = w;

@@ -142,6 +142,12 @@ public:
   // where it lies (Place).
   static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
   uint32_t FindEarlier(uint64_t client, double time, double timeout, uintptr_t* where);
+  // The visit of the client's a request at `time` goes on with, stored or
+  // listed, as a search over every visit listed would find it: its newest
+  // visit (the one opened last that was not opened late) while the request
+  // falls within its time-out, and when the request comes before it (`late`
+  // set), FindEarlier's. Its opening number, or kNone.
+  uint32_t FindForRequest(uint64_t client, double time, double timeout, uintptr_t* where, bool* late);
   // Where a visit lies, while the orders of visits are kept: a listed (or
   // waiting) visit by its address, a stored one as its place among the
   // entries, shifted up one bit with the lowest bit set; 0 for none.
@@ -186,6 +192,10 @@ private:
   void MakeOrders();
   // Where each visit lies, told again.
   void PlaceAll();
+  // The orders of visits and where each lies, made or brought up to date.
+  void OrderAndPlace();
+  // The first and latest request of the visit that lies at `where`.
+  void TimesAt(uintptr_t where, double& first, double& last) const;
   void Chain(uint64_t client, uint32_t opened, vOneVisit* v);
 
   friend class vVisitCollection;

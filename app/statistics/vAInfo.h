@@ -72,6 +72,9 @@ public:
   // Folds a closed visit into its interval: the visit extremes, entry and
   // exit pages, click paths (whole range only) and robots.
   void AddSpentVisit(vOneVisit* visit) override;
+  // What AddSpentVisit counted of a visit when it closed, counted again for
+  // a visit closed before (its interval's rows of those counted afresh).
+  void CountClosedVisitAgain(vOneVisit* visit);
   // After the whole range's closing walk: what it found for its pages goes.
   void ForgetWalkedPages() { walkedPages_ = WalkedPages(); }
 
@@ -81,6 +84,8 @@ public:
   }
 
 private:
+  // AddSpentVisit with the visit's pages given.
+  void CountSpentVisit(vOneVisit* visit, int32_t pages);
   void FillSeries(vIntervalSeries& series, int count, int8_t periodType);
   // What the whole range's closing walk found for each page the store
   // numbered: its entry and exit rows and its number among the click paths'

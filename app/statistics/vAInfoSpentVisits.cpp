@@ -32,10 +32,22 @@ void CountNumberedPage(vStrCollection* rows, std::string_view page, uint32_t pie
   found[piece] = row;
 }
 
+int RobotOf(const vOneVisit& visit) {
+  if (visit.robotId != -1) return visit.robotId;
+  return globalParseHelper && visit.client ? globalParseHelper->GetRobotNumber(visit.client->View()) : 0;
+}
+
 }  // namespace
 
+void vAInfo::CountClosedVisitAgain(vOneVisit* visit) {
+  if (visit && visit->openHits == 0) CountSpentVisit(visit, visit->pagesTotal);
+}
+
 void vAInfo::AddSpentVisit(vOneVisit* visit) {
-  if (!visit) return;
+  if (visit) CountSpentVisit(visit, visit->openPages);
+}
+
+void vAInfo::CountSpentVisit(vOneVisit* visit, int32_t pages) {
   vVisitCollection* owner = visit->owner;
   const bool wholeRangeVisit = owner && owner->foldSpentVisits;
   // A day's visit belongs to its own day even when it is closed after the run
@@ -45,14 +57,7 @@ void vAInfo::AddSpentVisit(vOneVisit* visit) {
   if (target) {
     // A visit's length as its totals take it: a client whose later line is
     // stamped before its first still spent that time, not a negative one.
-    const double length = std::fabs(visit->lastTime - visit->firstTime);
-    const int32_t pages = visit->openPages;
-    if (pages > target->maxVisitPages) target->maxVisitPages = pages;
-    if (pages < target->minVisitPages) target->minVisitPages = pages;
-    if (length != 0.0) {
-      if (length > target->maxVisitLength) target->maxVisitLength = length;
-      if (length < target->minVisitLength) target->minVisitLength = length;
-    }
+    target->FoldVisitExtremes(pages, std::fabs(visit->lastTime - visit->firstTime));
     // A walk over its owner's visits may hold the visit's pages for it.
     const vVisitCollection::WalkedPath* walking = owner ? owner->WalkedPathOf(visit) : nullptr;
     const std::string_view entry = walking ? walking->Entry() : visit->pages.Entry();
@@ -86,9 +91,7 @@ void vAInfo::AddSpentVisit(vOneVisit* visit) {
     }
   }
 
-  int robot = visit->robotId;
-  if (robot == -1) robot = globalParseHelper && visit->client ? globalParseHelper->GetRobotNumber(visit->client->View()) : 0;
-  if (robot != 0) {
+  if (const int robot = RobotOf(*visit); robot != 0) {
     vOneTimeIntervalInterest* robotsOf = wholeRangeVisit ? &wholeRange : (owner ? owner->interval : nullptr);
     if (robotsOf && robotsOf->robots) robotsOf->robots->AddKey(robot);
   }

@@ -24,6 +24,11 @@ class vPathCollection;
 class vOneTimeIntervalInterest {
 public:
   bool finished = false;
+  // Finished once, then opened again in part by late lines: what its
+  // finishing counted stands but for the visits listed beside their packed
+  // store, which its next finishing closes and counts (see
+  // ReopenIntervalBeside).
+  bool reopenedBeside = false;
   // Set by whoever puts the interval into a series; the whole-range interval
   // keeps these values.
   int8_t periodType = -1;
@@ -98,6 +103,15 @@ public:
   // Clears every catalogued collection, kind 0 first.
   void ClearCollections();
   // The visit extremes take their start values.
+  // A closed visit of `pages` pages and that length (days) taken into the extremes.
+  void FoldVisitExtremes(int32_t pages, double length) {
+    if (pages > maxVisitPages) maxVisitPages = pages;
+    if (pages < minVisitPages) minVisitPages = pages;
+    if (length != 0.0) {
+      if (length > maxVisitLength) maxVisitLength = length;
+      if (length < minVisitLength) minVisitLength = length;
+    }
+  }
   void ResetVisitExtremes() {
     maxVisitPages = 0;
     minVisitPages = 1;

@@ -159,6 +159,7 @@ double vVisitCollection::MaxSessionTime() const {
 vVisitCollection::Found vVisitCollection::LookFully(uint32_t address, int16_t clientKey, int* outPosition,
                                                      double time, double timeout) const {
   if (outPosition) *outPosition = -1;
+  if (beside_) return LookBeside(VisitClients::ClientOf(address, clientKey), outPosition, time, timeout);
   // Stored superseded visits are no client's newest.
   if (IsPacked()) Unpack();
   if (clients_.IsStale())
@@ -198,6 +199,19 @@ vVisitCollection::Found vVisitCollection::LookEarlier(uint64_t client, int* outP
   UseLate(v->opened);
   if (outPosition) *outPosition = PositionOf(v);
   return Found{v, true};
+}
+
+vVisitCollection::Found vVisitCollection::LookBeside(uint64_t client, int* outPosition, double time,
+                                                     double timeout) const {
+  if (outPosition) *outPosition = -1;
+  bool late = false;
+  uintptr_t where = 0;
+  if (clients_.FindForRequest(client, time, timeout, &where, &late) == VisitClients::kNone) return Found{nullptr, late};
+  vOneVisit* const v = VisitClients::IsStoredPlace(where) ? ListStored(VisitClients::EntryOfPlace(where))
+                                                          : reinterpret_cast<vOneVisit*>(where);
+  if (late) UseLate(v->opened);
+  if (outPosition) *outPosition = PositionOf(v);
+  return Found{v, late};
 }
 
 void vVisitCollection::CalcTotals() {

@@ -86,6 +86,15 @@ public:
   void Pack();
   void Unpack() const;
   bool IsPacked() const { return stored_ && stored_->holdsAll; }
+  // A packed collection that late requests come back to (a finished day)
+  // stays packed: each visit such a request goes on with is found through
+  // its client's visits and alone listed again beside the store, and the
+  // visits opened meanwhile are listed beside it too; Pack stores them
+  // again. Nothing is stored while they are. False, and nothing changed,
+  // unless every visit is packed.
+  bool ListBesideStore();
+  bool ListsBesideStore() const { return beside_; }
+
   // With storesSuperseded set (the whole range's collection, whose visits
   // stay to the end of a run), the visits that no request can continue any
   // more (a client's visits but its newest) are packed while the run goes
@@ -235,7 +244,7 @@ public:
   // (an index that holds every visit's key) is answered here, the rest by
   // LookFully.
   Found Look(uint32_t address, int16_t clientKey, double time, double timeout) const {
-    if (clients_.IsStale() || IsPacked()) return LookFully(address, clientKey, nullptr, time, timeout);
+    if (clients_.IsStale() || IsPacked() || beside_) return LookFully(address, clientKey, nullptr, time, timeout);
     const uint64_t client = VisitClients::ClientOf(address, clientKey);
     vOneVisit* v = clients_.NewestListed(client);
     if (!v) return clients_.MayHaveQuiet() ? LookQuiet(address, clientKey, nullptr, time, timeout) : Found{};
@@ -310,6 +319,10 @@ private:
   // Look for a request before its client's newest visit: the earlier visit
   // it goes on with (listed again when stored), or none.
   Found LookEarlier(uint64_t client, int* outPosition, double time, double timeout) const;
+  // Visits listed beside a packed store (ListBesideStore).
+  mutable bool beside_ = false;
+  // LookFully while they are: the store's visits answer as listed ones would.
+  Found LookBeside(uint64_t client, int* outPosition, double time, double timeout) const;
   // The stored entry k listed again, taken out of the store, with its
   // opening number; the list may leave opening order for it.
   vOneVisit* ListStored(size_t k) const;

@@ -723,6 +723,18 @@ void vVisitCollection::Pack() {
   // Every visit goes, so none needs handing to the stale marker one by one.
   WithoutRemovalHook(visits, [&] { visits.DeleteAll(); });
   clients_.Forget();
+  beside_ = false;
+}
+
+bool vVisitCollection::ListBesideStore() {
+  if (!IsPacked() || visits.count != 0 || WaitingCount() != 0) return false;
+  stored_->holdsAll = false;
+  // The order the finishing sorted the visits in is made again by the
+  // sorting of the next finishing, over those listed beside as well.
+  stored_->indexOrder = StoreRun<uint32_t>();
+  clients_.Forget();
+  beside_ = true;
+  return true;
 }
 
 void vVisitCollection::Unpack() const {
@@ -748,6 +760,7 @@ void vVisitCollection::Unpack() const {
   if (!indexOrder.empty())
     for (vOneVisit* v : all) byOpened.Set(v->opened, v);
   stored_.reset();
+  beside_ = false;
   // The look-ups of clients are made afresh at the next search.
   clients_.Forget();
   listUnordered_ = false;
@@ -830,7 +843,9 @@ void vVisitCollection::VisitOpened(const vOneVisit& visit, bool late) {
   // the counting has for them.
   if (WaitingCount() > 0 && size_t(visits.count) + WaitingCount() > size_t(aliveAtStore_))
     StoreWaiting(size_t(visits.count) + WaitingCount() - size_t(aliveAtStore_));
-  if (!storesSuperseded || visits.count < storeWhenOpen_ || (!stored_ && visits.count < firstStoredVisits)) return;
+  // Visits listed beside a packed store stay listed until it is packed again.
+  if (!storesSuperseded || beside_ || visits.count < storeWhenOpen_ || (!stored_ && visits.count < firstStoredVisits))
+    return;
   // The visit just opened is the caller's to fill in: it is never quiet (a
   // late one, which no store takes, need not hold the others back).
   StoreLeftVisits(late ? QuietBefore() : std::min(QuietBefore(), visit.lastTime));
@@ -1484,6 +1499,7 @@ void vVisitCollection::SumTotals(const TotalsWalk& w) {
 
 void vVisitCollection::DropVisits() {
   clients_.Forget();
+  beside_ = false;
   std::vector<uint64_t>().swap(lateBits_);
   ForgetLateUse();
   listUnordered_ = false;

@@ -442,3 +442,78 @@ TEST_F(Finishing, OverlappingLogsComeOutTheSameWhateverVisitsAreStored) {
     EXPECT_TRUE(dumps[0] == dumps[1]) << one.size();
   }
 }
+
+// A late line that comes back to a finished day whose visits are packed
+// lists again only the visit it goes on with, or opens one beside the
+// store: the day comes out as the same lines in time order make it, and as
+// a run that never finished the day before the late line makes it.
+TEST_F(Finishing, LateLinesBackToAPackedDayCountAsTheLinesInTimeOrder) {
+  const std::string day1 = Line("1.1.1.1", "02/Oct/2023:10:00:00", "/a.html") +
+                           Line("3.3.3.3", "02/Oct/2023:10:01:00", "/b.html") +
+                           Line("5.5.5.5", "02/Oct/2023:10:02:00", "/logo.png") +
+                           Line("1.1.1.1", "02/Oct/2023:10:05:00", "/b.html") +
+                           Line("3.3.3.3", "02/Oct/2023:10:20:00", "/c.html");
+  const std::string day2First = Line("2.2.2.2", "03/Oct/2023:10:00:00", "/x.html");
+  const std::string day2Rest = Line("2.2.2.2", "03/Oct/2023:10:03:00", "/y.html");
+  const auto robot = [](const char* when, const char* uri) {
+    return std::string("7.7.7.7 - - [") + when + " +0000] \"GET " + uri +
+           " HTTP/1.1\" 200 100 \"-\" \"Googlebot/2.1 (+http://www.google.com/bot.html)\"\n";
+  };
+  struct Case {
+    const char* what;
+    std::string more;  // lines of the first day after its others, in time order
+    std::string late;  // lines of the first day after those, written late
+  };
+  const Case cases[] = {
+      {"joins a stored visit, its exit page changes", "", Line("1.1.1.1", "02/Oct/2023:10:30:00", "/c.html")},
+      {"joins a stored visit twice", "",
+       Line("1.1.1.1", "02/Oct/2023:10:30:00", "/c.html") + Line("1.1.1.1", "02/Oct/2023:10:31:00", "/d.html")},
+      {"opens a visit of a new client", "", Line("4.4.4.4", "02/Oct/2023:11:00:00", "/d.html")},
+      {"a client's next visit after the time-out", "", Line("1.1.1.1", "02/Oct/2023:12:00:00", "/e.html")},
+      {"the one visit without pages gets one", "", Line("5.5.5.5", "02/Oct/2023:10:30:00", "/e.html")},
+      {"the longest visit grows, a new one opens", "",
+       Line("3.3.3.3", "02/Oct/2023:10:40:00", "/a.html") + Line("6.6.6.6", "02/Oct/2023:11:00:00", "/a.html")},
+      {"a robot's visit goes on", robot("02/Oct/2023:10:25:00", "/a.html"),
+       robot("02/Oct/2023:10:30:00", "/robots.txt")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string inOrder = dir.Write("order.log", day1 + c.more + c.late + day2First + day2Rest);
+    const std::string backLate = dir.Write("late.log", day1 + c.more + day2First + c.late + day2Rest);
+    std::string dumps[3];
+    const std::pair<const std::string*, int> runs[3] = {{&inOrder, 1}, {&backLate, 1}, {&backLate, 0}};
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(RunFinishingAfter(runs[k].second, *runs[k].first), 0);
+      ASSERT_GE(module->info.dates.count, 2);
+      EXPECT_TRUE(Date(0).finished);
+      EXPECT_TRUE(AllClosed(Date(0).visitors));
+      std::string dump;
+      DumpStatistics(module->info, dump);
+      dumps[k] = logtest::RowsInTextOrder(dump);
+    }
+    // Not EXPECT_EQ: a difference would print both dumps whole.
+    EXPECT_TRUE(dumps[0] == dumps[1]);
+    EXPECT_TRUE(dumps[1] == dumps[2]);
+  }
+}
+
+// The shape of a log with lines written days late at its end: every day
+// they come back to, finished and packed long before, comes out as a run
+// that never finished it early makes it.
+TEST_F(Finishing, LinesDaysLateAtALogsEndCountAsInADayNeverFinishedEarly) {
+  testsupport::LogGenSettings settings = testsupport::SizedLog(3000, 200, 6, 17);
+  settings.endLateLines = 40;
+  const std::string log = dir.Path("late.log");
+  ASSERT_TRUE(testsupport::LogGenerator(settings).WriteApache(log));
+  std::string dumps[2];
+  const int aways[2] = {1, 1 << 20};
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(RunFinishingAfter(aways[k], log), 0);
+    for (int d = 0; d < module->info.dates.count; ++d) EXPECT_TRUE(Date(d).finished) << d;
+    std::string dump;
+    DumpStatistics(module->info, dump);
+    dumps[k] = logtest::RowsInTextOrder(dump);
+  }
+  // Not EXPECT_EQ: a difference would print both dumps whole.
+  EXPECT_TRUE(dumps[0] == dumps[1]);
+}

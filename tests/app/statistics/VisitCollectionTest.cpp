@@ -1265,6 +1265,21 @@ void ExpectTheVisitsOfThePlainOne(vVisitCollection& stored, vVisitCollection& pl
     EXPECT_EQ(got[i].substr(0, got[i].rfind('|')), want[i].substr(0, want[i].rfind('|'))) << i;
 }
 
+// Numbers below n drawn one after another, the same for the same seed.
+class Draws {
+public:
+  explicit Draws(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull) {}
+  int Below(int n) {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return int(state_ % uint64_t(n));
+  }
+
+private:
+  uint64_t state_;
+};
+
 }  // namespace
 
 // The newest visits of clients quiet for long are stored while the counting
@@ -1561,13 +1576,8 @@ TEST(VisitCollectionTest, MixedLateRequestsFindWhatAListThatStoresNothingFinds) 
     vVisitCollection quiet(kModule), plain(kModule);
     quiet.storesSuperseded = true;
     quiet.firstStoredVisits = 8;
-    uint64_t state = seed * 0x9E3779B97F4A7C15ull;
-    const auto below = [&state](int n) {
-      state ^= state << 13;
-      state ^= state >> 7;
-      state ^= state << 17;
-      return int(state % uint64_t(n));
-    };
+    Draws draws(seed);
+    const auto below = [&draws](int n) { return draws.Below(n); };
     int n = 0;
     const auto request = [&](int client, int at) {
       return CountedAlike(quiet, plain, client, start + at * minute, 100 + n++ * 7);
@@ -1637,4 +1647,52 @@ TEST(VisitCollectionTest, VisitsListedAgainAndStoredAgainLeaveTheStoreNoLarger) 
   // would be many times its first size.
   EXPECT_LT(stored.StoredBytes(), 3 * first);
   ExpectTheVisitsOfThePlainOne(stored, plain);
+}
+
+// A packed collection that late requests come back to (a finished day) keeps
+// its visits packed: each request finds what a collection that stores
+// nothing finds, and only the visits requests go on with, and those they
+// open, are listed beside the store.
+TEST(VisitCollectionTest, VisitsListedBesideAPackedStoreAreFoundAsInAListThatStoresNothing) {
+  const double start = 45418.0, minute = 1.0 / 1440;
+  {
+    vVisitCollection beside(kModule), plain(kModule);
+    for (int client = 0; client < 30; ++client) ASSERT_TRUE(CountedAlike(beside, plain, client, start + client * minute, 100));
+    beside.Pack();
+    ASSERT_TRUE(beside.ListBesideStore());
+    EXPECT_FALSE(beside.ListBesideStore());  // listed beside already
+    ASSERT_TRUE(CountedAlike(beside, plain, 7, start + 20 * minute, 100));
+    EXPECT_EQ(beside.visits.count, 1);
+    EXPECT_EQ(beside.StoredCount(), 29);
+    ASSERT_TRUE(CountedAlike(beside, plain, 40, start + 21 * minute, 100));
+    EXPECT_EQ(beside.visits.count, 2);
+    beside.Pack();
+    EXPECT_TRUE(beside.IsPacked());
+    EXPECT_FALSE(beside.ListsBesideStore());
+    EXPECT_EQ(beside.GetCount(), 31);
+    ExpectTheVisitsOfThePlainOne(beside, plain);
+  }
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    vVisitCollection beside(kModule), plain(kModule);
+    beside.storesSuperseded = true;
+    beside.ofDay = true;
+    beside.firstStoredVisits = 8;
+    Draws draws(seed);
+    const auto below = [&draws](int n) { return draws.Below(n); };
+    int n = 0, now = 0;
+    for (int step = 0; step < 900; ++step) {
+      // Packed as a finished day is, then come back to.
+      if (step % 150 == 149) {
+        beside.Pack();
+        ASSERT_TRUE(beside.ListBesideStore());
+      }
+      const int r = below(100);
+      const int client = r < 70 ? below(40) : 40 + below(20);
+      const int at = r < 70 ? now++ : below(std::max(1, now));
+      ASSERT_TRUE(CountedAlike(beside, plain, client, start + at * minute, 100 + n++ * 7));
+    }
+    EXPECT_EQ(beside.GetCount(), plain.GetCount());
+    ExpectTheVisitsOfThePlainOne(beside, plain);
+  }
 }
