@@ -291,13 +291,17 @@ uint32_t VisitClients::FindForRequest(uint64_t client, double time, double timeo
       return opened;
     }
     *late = true;
-    return FindEarlier(client, time, timeout, where);
+    return EarlierPlaced(client, time, timeout, where);
   }
   return kNone;
 }
 
 uint32_t VisitClients::FindEarlier(uint64_t client, double time, double timeout, uintptr_t* where) {
   OrderAndPlace();
+  return EarlierPlaced(client, time, timeout, where);
+}
+
+uint32_t VisitClients::EarlierPlaced(uint64_t client, double time, double timeout, uintptr_t* where) const {
   // Newest first, so the one opened last wins where two qualify.
   const uint32_t* latest = latestOf_.Find(client);
   for (uint32_t at = latest ? *latest : 0; at != 0; at = earlierOf_[at - 1]) {

@@ -194,6 +194,8 @@ private:
   void PlaceAll();
   // The orders of visits and where each lies, made or brought up to date.
   void OrderAndPlace();
+  // FindEarlier once the orders and places are up to date.
+  uint32_t EarlierPlaced(uint64_t client, double time, double timeout, uintptr_t* where) const;
   // The first and latest request of the visit that lies at `where`.
   void TimesAt(uintptr_t where, double& first, double& last) const;
   void Chain(uint64_t client, uint32_t opened, vOneVisit* v);

@@ -194,11 +194,15 @@ vVisitCollection::Found vVisitCollection::LookEarlier(uint64_t client, int* outP
   if (outPosition) *outPosition = -1;
   uintptr_t where = 0;
   if (clients_.FindEarlier(client, time, timeout, &where) == VisitClients::kNone) return Found{nullptr, true};
-  vOneVisit* const v = VisitClients::IsStoredPlace(where) ? ListStored(VisitClients::EntryOfPlace(where))
-                                                          : reinterpret_cast<vOneVisit*>(where);
+  vOneVisit* const v = ListedAt(where);
   UseLate(v->opened);
   if (outPosition) *outPosition = PositionOf(v);
   return Found{v, true};
+}
+
+vOneVisit* vVisitCollection::ListedAt(uintptr_t where) const {
+  return VisitClients::IsStoredPlace(where) ? ListStored(VisitClients::EntryOfPlace(where))
+                                            : reinterpret_cast<vOneVisit*>(where);
 }
 
 vVisitCollection::Found vVisitCollection::LookBeside(uint64_t client, int* outPosition, double time,
@@ -207,8 +211,7 @@ vVisitCollection::Found vVisitCollection::LookBeside(uint64_t client, int* outPo
   bool late = false;
   uintptr_t where = 0;
   if (clients_.FindForRequest(client, time, timeout, &where, &late) == VisitClients::kNone) return Found{nullptr, late};
-  vOneVisit* const v = VisitClients::IsStoredPlace(where) ? ListStored(VisitClients::EntryOfPlace(where))
-                                                          : reinterpret_cast<vOneVisit*>(where);
+  vOneVisit* const v = ListedAt(where);
   if (late) UseLate(v->opened);
   if (outPosition) *outPosition = PositionOf(v);
   return Found{v, late};

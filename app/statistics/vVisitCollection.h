@@ -326,6 +326,8 @@ private:
   // The stored entry k listed again, taken out of the store, with its
   // opening number; the list may leave opening order for it.
   vOneVisit* ListStored(size_t k) const;
+  // The visit at a place VisitClients found: a stored one is listed first.
+  vOneVisit* ListedAt(uintptr_t where) const;
   // The list back in opening order when a visit listed again left it.
   mutable bool listUnordered_ = false;
   void OrderList() const {
