@@ -20,8 +20,6 @@
 
 namespace {
 
-int CountryOfVisit(const vOneVisit& v) { return globalParseHelper ? globalParseHelper->GetCountryId(v.ip) : 0; }
-
 // The visit's figures added to (sign 1) or taken from (-1) its row.
 void CountPlace(vIntCollection3* rows, int32_t key, int country, const vOneVisit& v, int sign) {
   if (!rows) return;
@@ -43,7 +41,7 @@ void CountPlace(vIntCollection3* rows, int32_t key, int country, const vOneVisit
 // records stay in the order the day's finishing made them, that of the
 // visits, so the sorting that follows orders them as a finishing afresh.
 void CountVisitPlacesOf(vOneTimeIntervalInterest* day, const vOneVisit& v, int sign) {
-  const int country = CountryOfVisit(v);
+  const int country = CountryOf(v.ip);
   CountPlace(day->countries, country, country, v, sign);
   CountPlace(day->hosts, int32_t(v.ip), country, v, sign);
 }

@@ -251,6 +251,8 @@ void ReopenIntervalBeside(vOneTimeIntervalInterest* interval);
 void TakeBackFinishedVisit(vOneVisit* visit);
 void FinishIntervalBeside(vOneTimeIntervalInterest* interval);
 void CloseAllVisits(vVisitCollection* visits);
+// The country of an address, as the run's parse helper looks it up (0 without one).
+int CountryOf(uint32_t address);
 void FinishSearchPhrases(vOneTimeIntervalInterest* interval);
 void CountVisitCountries(vOneTimeIntervalInterest* interval);
 void CountVisitHosts(vOneTimeIntervalInterest* interval);

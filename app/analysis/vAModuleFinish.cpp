@@ -257,6 +257,8 @@ void CloseAll(vVisitCollection* visits, ClosedClients* handOn) {
 
 }  // namespace
 
+int CountryOf(uint32_t address) { return globalParseHelper ? globalParseHelper->GetCountryId(address) : 0; }
+
 void CloseAllVisits(vVisitCollection* visits) { CloseAll(visits, nullptr); }
 
 void FinishSearchPhrases(vOneTimeIntervalInterest* interval) {
@@ -347,8 +349,6 @@ private:
 auto AddressesOf(const VisitFigures& visits) {
   return [&visits](size_t i) { return visits[i].ip; };
 }
-
-int CountryOf(uint32_t address) { return globalParseHelper ? globalParseHelper->GetCountryId(address) : 0; }
 
 // The countries of visits, a stretch at a time. A client's visits share its
 // address, so each address is looked up once, and once in the whole run when
