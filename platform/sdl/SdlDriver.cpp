@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlDriver.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -376,11 +375,8 @@ void SdlWindowDriver::CopyToWindow(HWND hwnd, Shown& shown) {
 }
 
 void SdlWindowDriver::Dump(HWND hwnd, Shown& shown) {
-  std::string name = std::to_string(hwnd);
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(shown.window, &info) && info.subsystem == SDL_SYSWM_X11)
-    name = std::to_string(info.info.x11.window);
+  const unsigned long xwindow = X11WindowOf(shown.window);
+  const std::string name = std::to_string(xwindow ? xwindow : hwnd);
   // Written aside and renamed, so a reader never sees half a picture.
   const std::string path = dumpFolder_ + "/" + name + ".png";
   if (Surface* pixels = GetWindowSurface(hwnd); pixels && SaveSurfaceToPng(*pixels, path + ".part")) {

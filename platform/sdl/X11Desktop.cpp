@@ -54,6 +54,12 @@ bool X11Of(SDL_Window* window, Display** display, Window* xwindow) {
 
 }  // namespace
 
+unsigned long X11WindowOf(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  return X11Of(window, &display, &xwindow) ? xwindow : 0;
+}
+
 bool X11KeyboardIn(SDL_Window* window) {
   static const auto getFocus = x11Library.Find<decltype(&XGetInputFocus)>("XGetInputFocus");
   Display* display = nullptr;

@@ -21,6 +21,8 @@ uint64_t IgnoredX11Errors();
 // by only when it may be resized). Nothing off X11.
 void AskForDialogFrame(SDL_Window* window, bool resizable);
 
+// The window's X window id; 0 off X11.
+unsigned long X11WindowOf(SDL_Window* window);
 // Whether X has the keyboard in this window now. False off X11.
 bool X11KeyboardIn(SDL_Window* window);
 // Waits until the X server has handled every request sent on the window's
