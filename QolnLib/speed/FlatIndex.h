@@ -12,10 +12,13 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <type_traits>
+#include <vector>
 
 #include "platform/rtl/PagesAhead.h"
 #include "QolnLib/speed/PrefetchLine.h"
@@ -78,6 +81,12 @@ public:
   void Prefetch(Key key) const {
     if (slots_) PrefetchLine(&slots_[Home(key)]);
   }
+  // Room for `keys` keys in all, made at once rather than grown to.
+  void Reserve(uint64_t keys) {
+    uint64_t size = slots_ ? mask_ + 1 : 64;
+    while (keys * 4 > size * 3) size *= 2;
+    if (!slots_ || size > mask_ + 1) GrowTo(size);
+  }
 
 private:
   // Slots are made in room taken raw, whose pages are asked for before
@@ -102,10 +111,11 @@ private:
     }
   }
 
-  void Grow() {
+  void Grow() { GrowTo(slots_ ? (mask_ + 1) * 2 : 64); }
+
+  void GrowTo(uint64_t size) {
     const uint64_t oldSize = slots_ ? mask_ + 1 : 0;
     std::unique_ptr<Slot[], FreeRoom> old = std::move(slots_);
-    const uint64_t size = oldSize ? oldSize * 2 : 64;
     void* room = ::operator new[](size * sizeof(Slot));
     // Every slot is written at once below: from a few pages on, they come
     // in one call even where the heap's blocks lie around them.
@@ -144,6 +154,8 @@ public:
   // Empties the index, keeping its room.
   void Clear() { table_.Clear(); }
   uint64_t Size() const { return table_.Size(); }
+  // Room for `keys` keys in all, made at once rather than grown to.
+  void Reserve(uint64_t keys) { table_.Reserve(keys); }
   // Starts loading the slot where a look-up of key begins.
   void Prefetch(uint64_t key) const { table_.Prefetch(key); }
 
@@ -157,6 +169,36 @@ private:
   };
   flat_index_detail::Table<Slot, uint64_t> table_;
 };
+
+// About how many distinct keys there are among `keys`, leaving out `skip`
+// (linear counting over one bit per key), so an index made of them can take
+// its room at once: grown to it, each doubling takes fresh pages and gives
+// the old ones back. Within a few hundredths, and never more than the keys.
+inline uint64_t DistinctKeysAbout(std::span<const uint64_t> keys, uint64_t skip) {
+  uint64_t n = 0;
+  for (const uint64_t key : keys) n += key != skip;
+  if (n < 64) return n;
+  const int bitsShift = 64 - std::bit_width(std::bit_ceil(n) - 1);
+  const uint64_t m = uint64_t(1) << (64 - bitsShift);
+  std::vector<uint64_t> bits(m / 64, 0);
+  for (const uint64_t key : keys) {
+    if (key == skip) continue;
+    // Mixed whole: keys that differ only in high bits (an address above a
+    // small key) must land apart.
+    uint64_t h = key ^ key >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    const uint64_t at = h >> bitsShift;
+    bits[at >> 6] |= uint64_t(1) << (at & 63);
+  }
+  uint64_t set = 0;
+  for (const uint64_t word : bits) set += uint64_t(std::popcount(word));
+  if (set >= m) return n;
+  const double about = double(m) * std::log(double(m) / double(m - set));
+  return std::min<uint64_t>(n, uint64_t(about * 1.05) + 16);
+}
 
 class FlatPositions {
 public:

@@ -76,9 +76,14 @@ void FinishIntervalBeside(vOneTimeIntervalInterest* interval) {
   if (interval->robots) interval->robots->Clear();
   interval->ResetVisitExtremes();
   std::vector<const vOneVisit*> closed;
-  if (visits)
+  // The browsers and systems are counted afresh from the visits' client
+  // texts as the walk meets them, which outlive it with the store.
+  std::vector<const vOptStr*> clients;
+  if (visits) {
+    clients.reserve(size_t(visits->GetCount()));
     visits->ForEachInOpeningOrder(
-        [&closed, info](vOneVisit& v) {
+        [&closed, &clients, info](vOneVisit& v) {
+          clients.push_back(v.client.get());
           if (v.openHits == 0) {
             if (info) info->CountClosedVisitAgain(&v);
             return;
@@ -87,9 +92,9 @@ void FinishIntervalBeside(vOneTimeIntervalInterest* interval) {
           closed.push_back(&v);
         },
         false, false, true);
+  }
   for (const vOneVisit* v : closed) CountVisitPlacesOf(interval, *v, 1);
-  CountVisitBrowsers(interval);
-  CountVisitSystems(interval);
+  CountVisitClients(interval, clients);
   FinishSearchPhrases(interval);
   SortIntervalCollections(interval);
   interval->reopenedBeside = false;

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -256,8 +257,9 @@ int CountryOf(uint32_t address);
 void FinishSearchPhrases(vOneTimeIntervalInterest* interval);
 void CountVisitCountries(vOneTimeIntervalInterest* interval);
 void CountVisitHosts(vOneTimeIntervalInterest* interval);
-void CountVisitBrowsers(vOneTimeIntervalInterest* interval);
-void CountVisitSystems(vOneTimeIntervalInterest* interval);
+// The browsers and systems of visits whose client texts these are, in
+// opening order, counted afresh.
+void CountVisitClients(vOneTimeIntervalInterest* interval, std::span<const vOptStr* const> clients);
 void SortIntervalCollections(vOneTimeIntervalInterest* interval);
 void SortIntervalRobots(vOneTimeIntervalInterest* interval);
 WideString DecodeUrlText(const AnsiString& text);

@@ -813,12 +813,8 @@ void CountVisitHosts(vOneTimeIntervalInterest* interval) {
   CountVisitPlaces(interval, false, true, FiguresOf(interval->visitors));
 }
 
-void CountVisitBrowsers(vOneTimeIntervalInterest* interval) {
-  CountVisitClients(interval, true, false, FiguresOf(interval->visitors));
-}
-
-void CountVisitSystems(vOneTimeIntervalInterest* interval) {
-  CountVisitClients(interval, false, true, FiguresOf(interval->visitors));
+void CountVisitClients(vOneTimeIntervalInterest* interval, std::span<const vOptStr* const> clients) {
+  ClientCounter(interval, true, true).Count(clients);
 }
 
 void SortIntervalCollections(vOneTimeIntervalInterest* interval) {
@@ -982,6 +978,12 @@ void CountingRun::Finish() {
   if (finishDaysAside_)
     for (int i = 0; i < info.dates.itemPtrs.count; ++i)
       if (!info.dates.itemPtrs.data[i]->finished) openDays.push_back(info.dates.itemPtrs.data[i]);
+  // A day read to its end goes before days late lines came back to: the
+  // whole range's finishing meanwhile looks up the countries of all its
+  // clients, and those the first day looks up are the ones it finds known.
+  // A day finished before had its own looked up then.
+  std::stable_partition(openDays.begin(), openDays.end(),
+                        [](const vOneTimeIntervalInterest* day) { return !day->reopenedBeside; });
   if (!openDays.empty()) {
     dayFinisher_.Run([this, openDays] {
       try {

@@ -173,10 +173,22 @@ FlatIndex<VisitClients::QuietVisit> VisitClients::QuietOfStore(size_t& count) co
   // later one of the client, stored or in the list, supersedes it: so the
   // quiet ones are each client's newest stored visit, unless the list has
   // a newer one. Late visits are no client's newest.
+  // The entries' clients are read once, in the store's order, and each one's
+  // slot is asked for a few entries before it is reached: the index's slots
+  // lie scattered.
   const size_t entries = c_.stored_->at.size() + c_.WaitingCount();
+  std::vector<uint64_t> clientOf(entries, kNoClient);
+  for (size_t k = 0; k < entries; ++k)
+    if (!c_.IsLateNumber(c_.OpenedOfEntry(k))) clientOf[k] = c_.ClientOfEntry(k);
+  quiet.Reserve(DistinctKeysAbout(clientOf, kNoClient));
+  constexpr size_t kAhead = 8;
+  const auto ask = [&](size_t k) {
+    if (k < entries && clientOf[k] != kNoClient) quiet.Prefetch(clientOf[k]);
+  };
   for (size_t k = 0; k < entries; ++k) {
-    if (c_.IsLateNumber(c_.OpenedOfEntry(k))) continue;
-    const uint64_t client = c_.ClientOfEntry(k);
+    ask(k + kAhead);
+    const uint64_t client = clientOf[k];
+    if (client == kNoClient) continue;
     const QuietVisit* known = quiet.Find(client);
     if (!known || c_.OpenedOfEntry(known->entry - 1) < c_.OpenedOfEntry(k))
       quiet.Set(client, QuietVisit{uint32_t(k) + 1, 0});
@@ -188,7 +200,9 @@ FlatIndex<VisitClients::QuietVisit> VisitClients::QuietOfStore(size_t& count) co
     if (known && known->entry && c_.OpenedOfEntry(known->entry - 1) < v.opened) known->entry = 0;
   }
   for (size_t k = 0; k < entries; ++k) {
-    QuietVisit* known = quiet.Find(c_.ClientOfEntry(k));
+    ask(k + kAhead);
+    if (clientOf[k] == kNoClient) continue;
+    QuietVisit* known = quiet.Find(clientOf[k]);
     if (!known || known->entry != k + 1) continue;
     known->latestBound = LatestBound(c_.LastTimeOfEntry(k));
     ++count;
@@ -217,9 +231,14 @@ void VisitClients::MakeOrders() {
     for (size_t k = 0; k < c_.stored_->at.size(); ++k)
       if (const uint32_t opened = c_.stored_->OpenedOf(k); opened < n) clientOf[opened] = c_.ClientOfEntry(k);
   latestOf_ = FlatIndex<uint32_t>();
+  latestOf_.Reserve(DistinctKeysAbout(clientOf, kNoClient));
   earlierOf_.assign(n, 0);
-  for (uint32_t opened = 0; opened < n; ++opened)
+  // Each client's slot is asked for a few visits before it is reached.
+  constexpr uint32_t kAhead = 8;
+  for (uint32_t opened = 0; opened < n; ++opened) {
+    if (opened + kAhead < n && clientOf[opened + kAhead] != kNoClient) latestOf_.Prefetch(clientOf[opened + kAhead]);
     if (clientOf[opened] != kNoClient) earlierOf_[opened] = latestOf_.Exchange(clientOf[opened], opened + 1);
+  }
   orderedUpTo_ = n;
   ordered_ = true;
   placesStale_ = true;

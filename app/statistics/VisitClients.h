@@ -135,6 +135,9 @@ public:
   uint32_t QuietEntry(uint64_t client, float* latestBound = nullptr);
   // Whether the store's entry k is the quiet visit of the client it holds.
   bool IsQuietEntry(size_t k) const;
+  // The client's quiet visit leaves the store for the list, where it is
+  // filed as its newest.
+  void WokeQuiet(uint64_t client) { SupersedeQuiet(client); }
 
   // The visit of the client's, other than its newest, that a request at
   // `time` goes on with: of those whose time-out the request falls within,

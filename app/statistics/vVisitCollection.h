@@ -314,8 +314,14 @@ private:
     return Predates(v.firstTime, v.lastTime, time, timeout);
   }
   // Look for a client whose newest visit lies stored quiet: when the request
-  // continues it, every quiet visit comes back into the list first.
+  // continues it, that visit comes back into the list first.
   Found LookQuiet(uint32_t address, int16_t clientKey, int* outPosition, double time, double timeout) const;
+  // The client's quiet visit, stored entry k (written or waiting), listed
+  // again as its newest.
+  void WakeQuietEntry(uint64_t client, size_t k) const;
+  // After a wake, one visit or all: a log whose times go back again and
+  // again stops storing quiet visits (QuietBefore).
+  void QuietWoken() const;
   // Look for a request before its client's newest visit: the earlier visit
   // it goes on with (listed again when stored), or none.
   Found LookEarlier(uint64_t client, int* outPosition, double time, double timeout) const;

@@ -1547,8 +1547,20 @@ vVisitCollection::Found vVisitCollection::LookQuiet(uint32_t address, int16_t cl
   if (time - timeout > lastTime) return Found{};
   // Too early for the quiet visit, which stays stored.
   if (Predates(firstTime, lastTime, time, timeout)) return LookEarlier(client, outPosition, time, timeout);
-  WakeQuiet();
+  WakeQuietEntry(client, entry - 1);
   return LookFully(address, clientKey, outPosition, time, timeout);
+}
+
+void vVisitCollection::WakeQuietEntry(uint64_t client, size_t k) const {
+  // Entry k may still wait; written, it keeps its place among the entries.
+  StoreAllWaiting();
+  // A store that keeps an index order is only unpacked whole.
+  if (!stored_->indexOrder.empty()) return Unpack();
+  // Only this visit comes back: the others stay stored quiet, and the
+  // look-ups follow the one entry that takes its place.
+  clients_.WokeQuiet(client);
+  ListStored(k);
+  QuietWoken();
 }
 
 void vVisitCollection::WakeQuiet() const {
@@ -1595,6 +1607,10 @@ void vVisitCollection::WakeQuiet() const {
   clients_.Forget();
   listUnordered_ = false;
   ListAgain(all);
+  QuietWoken();
+}
+
+void vVisitCollection::QuietWoken() const {
   // Times from here on may lie before those the latest opening tells.
   latestOpened_ = 0;
   ++quietWakes_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "QolnLib/speed/FlatIndex.h"
 
@@ -94,4 +95,57 @@ TEST(FlatIndexTest, ErasedKeysGoAndTheOthersStayFindable) {
     ASSERT_NE(index.Find(uint64_t(i) << 20), nullptr) << i;
     EXPECT_EQ(*index.Find(uint64_t(i) << 20), i);
   }
+}
+
+// The count of distinct keys an index is given its room by: near the truth
+// for few or many repeats, keys close together or spread, never more than the
+// keys there are; the key to leave out is left out.
+TEST(FlatIndexTest, DistinctKeysAreCountedNearlyAndNeverOverTheKeys) {
+  constexpr uint64_t kSkip = ~uint64_t(0);
+  struct Case {
+    const char* name;
+    size_t keys;
+    uint64_t distinct;
+    uint64_t (*keyOf)(size_t i, uint64_t distinct);
+  };
+  const auto cycled = [](size_t i, uint64_t d) -> uint64_t { return (uint64_t(i) % d) << 16 | 7; };
+  const auto spread = [](size_t i, uint64_t d) -> uint64_t { return (uint64_t(i) % d) * 0x10001ull + (uint64_t(i) % d >> 3); };
+  const auto skipped = [](size_t i, uint64_t d) -> uint64_t { return i % 4 == 0 ? kSkip : uint64_t(i) % d; };
+  for (const Case& k : {Case{"none", 0, 0, cycled}, Case{"a few", 40, 40, cycled}, Case{"one, many times", 50000, 1, cycled},
+                        Case{"every key apart", 95000, 95000, cycled}, Case{"a quarter", 95000, 24000, cycled},
+                        Case{"spread", 13700, 8800, spread}, Case{"some left out", 40000, 9001, skipped}}) {
+    SCOPED_TRACE(k.name);
+    std::vector<uint64_t> keys(k.keys);
+    uint64_t counted = 0;
+    for (size_t i = 0; i < k.keys; ++i) {
+      keys[i] = k.keyOf(i, k.distinct);
+      counted += keys[i] != kSkip;
+    }
+    const uint64_t about = DistinctKeysAbout(keys, kSkip);
+    EXPECT_LE(about, counted);
+    EXPECT_GE(about, k.distinct * 97 / 100);
+    EXPECT_LE(about, k.distinct * 112 / 100 + 16);
+  }
+}
+
+// Room reserved for keys takes them all without growing, and the index
+// answers as one grown key by key; reserving less than it holds changes
+// nothing.
+TEST(FlatIndexTest, ReservedRoomTakesTheKeysAndAnswersAsGrownRoom) {
+  FlatIndex<uint32_t> reserved, grown;
+  reserved.Reserve(20000);
+  for (uint32_t i = 0; i < 20000; ++i) {
+    reserved.Set(uint64_t(i) * 977, i);
+    grown.Set(uint64_t(i) * 977, i);
+  }
+  reserved.Reserve(10);
+  for (uint32_t i = 0; i < 20001; ++i) {
+    const uint32_t* a = reserved.Find(uint64_t(i) * 977);
+    const uint32_t* b = grown.Find(uint64_t(i) * 977);
+    ASSERT_EQ(a == nullptr, b == nullptr) << i;
+    if (a) {
+      EXPECT_EQ(*a, *b);
+    }
+  }
+  EXPECT_EQ(reserved.Size(), 20000u);
 }

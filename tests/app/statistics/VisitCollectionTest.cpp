@@ -1308,10 +1308,11 @@ TEST(VisitCollectionTest, QuietVisitsAreStoredAndComeBackWhenTimesGoBack) {
   request(43, start + 40 * minute);
   EXPECT_EQ(quiet.QuietCount(), 20u);
   // Back just before that visit began, within the time-out of it (it goes on
-  // from there): every quiet visit comes back, and the request continues
-  // that one.
+  // from there): that quiet visit alone comes back, and the request
+  // continues it; the other clients' stay stored.
   request(43, start + 230 * minute);
-  EXPECT_EQ(quiet.QuietCount(), 0u);
+  EXPECT_EQ(quiet.QuietCount(), 19u);
+  EXPECT_EQ(quiet.visits.count, 42);
   // On in time again, then back to where the counting was before.
   for (int i = 600; i < 900; ++i) request(minuteOf(i), start + i * minute);
   EXPECT_GT(quiet.QuietCount(), 0u);
@@ -1336,7 +1337,7 @@ TEST(VisitCollectionTest, ALineFromFarBackFindsTheQuietVisitsAsTheyWere) {
   // At minute 600 the third group (40..59) is stored quiet, its last
   // requests at minutes 340..359; the others are in the list.
   for (const Case k : {Case{"a new client", 77, 100, 20}, Case{"past the time-out", 40, 380, 19},
-                       Case{"going on", 45, 350, 0}, Case{"of the list", 3, 590, 20}}) {
+                       Case{"going on", 45, 350, 19}, Case{"of the list", 3, 590, 20}}) {
     SCOPED_TRACE(k.name);
     vVisitCollection quiet(kModule), plain(kModule);
     quiet.storesSuperseded = true;
@@ -1374,9 +1375,12 @@ TEST(VisitCollectionTest, TheQuietIndexMadeAgainWhileALateVisitIsListedLeavesItT
   };
   for (int i = 0; i < 600; ++i) request(minuteOf(i), i);
   // A client of the third group, stored quiet, back at the first hour: a
-  // late visit. Another goes on with its quiet visit: they all come back.
+  // late visit. Another goes on with its quiet visit, which alone comes
+  // back; a walk that writes the visits back brings back all the others.
   request(43, 40);
   request(45, 350);
+  ASSERT_EQ(quiet.QuietCount(), 19u);
+  quiet.ForEachInOpeningOrder([](vOneVisit&) {}, true);
   ASSERT_EQ(quiet.QuietCount(), 0u);
   // On in time: stored quiet again, with no index of them.
   for (int i = 600; i < 900; ++i) request(minuteOf(i), i);
