@@ -102,7 +102,6 @@ public:
   void Reset(vCustomCollection* kind17);
   // Clears every catalogued collection, kind 0 first.
   void ClearCollections();
-  // The visit extremes take their start values.
   // A closed visit of `pages` pages and that length (days) taken into the extremes.
   void FoldVisitExtremes(int32_t pages, double length) {
     if (pages > maxVisitPages) maxVisitPages = pages;
@@ -112,6 +111,7 @@ public:
       if (length < minVisitLength) minVisitLength = length;
     }
   }
+  // The visit extremes take their start values.
   void ResetVisitExtremes() {
     maxVisitPages = 0;
     minVisitPages = 1;

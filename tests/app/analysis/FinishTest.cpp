@@ -41,6 +41,12 @@ protected:
     return module->RunAnalysis(&lister, false);
   }
   vOneTimeIntervalInterest& Date(int i) { return *module->info.dates.itemPtrs.data[i]; }
+  // The run's statistics as rows in text order, to compare two runs by.
+  std::string RowsDumped() const {
+    std::string dump;
+    DumpStatistics(module->info, dump);
+    return logtest::RowsInTextOrder(dump);
+  }
   // The module made anew with `options`; the old one goes first, since its
   // parse helper is the global one until then.
   void Remake(const RunOptions& options) {
@@ -301,9 +307,7 @@ TEST_F(Finishing, DaysComeOutTheSameHoweverLongTheCountingStaysAwayBeforeFinishi
     Remake(options);
     ASSERT_EQ(Run({a, b}), 0);
     for (int d = 0; d < module->info.dates.count; ++d) EXPECT_TRUE(Date(d).finished) << d;
-    std::string dump;
-    DumpStatistics(module->info, dump);
-    dumps[k] = logtest::RowsInTextOrder(dump);
+    dumps[k] = RowsDumped();
   }
   // Not EXPECT_EQ: a difference would print both dumps whole.
   EXPECT_TRUE(dumps[0] == dumps[1]);
@@ -487,9 +491,7 @@ TEST_F(Finishing, LateLinesBackToAPackedDayCountAsTheLinesInTimeOrder) {
       ASSERT_GE(module->info.dates.count, 2);
       EXPECT_TRUE(Date(0).finished);
       EXPECT_TRUE(AllClosed(Date(0).visitors));
-      std::string dump;
-      DumpStatistics(module->info, dump);
-      dumps[k] = logtest::RowsInTextOrder(dump);
+      dumps[k] = RowsDumped();
     }
     // Not EXPECT_EQ: a difference would print both dumps whole.
     EXPECT_TRUE(dumps[0] == dumps[1]);
@@ -510,9 +512,7 @@ TEST_F(Finishing, LinesDaysLateAtALogsEndCountAsInADayNeverFinishedEarly) {
   for (int k = 0; k < 2; ++k) {
     ASSERT_EQ(RunFinishingAfter(aways[k], log), 0);
     for (int d = 0; d < module->info.dates.count; ++d) EXPECT_TRUE(Date(d).finished) << d;
-    std::string dump;
-    DumpStatistics(module->info, dump);
-    dumps[k] = logtest::RowsInTextOrder(dump);
+    dumps[k] = RowsDumped();
   }
   // Not EXPECT_EQ: a difference would print both dumps whole.
   EXPECT_TRUE(dumps[0] == dumps[1]);
