@@ -1358,6 +1358,42 @@ TEST(VisitCollectionTest, ALineFromFarBackFindsTheQuietVisitsAsTheyWere) {
   }
 }
 
+// Each request that goes on with a quiet visit brings back that one alone;
+// once a log has gone back so again and again, the counting stores no more
+// visits quiet, whichever visits the wakes brought back. Every visit comes
+// out as where nothing is stored.
+TEST(VisitCollectionTest, ALogThatGoesBackAgainAndAgainStopsStoringQuietVisits) {
+  const double start = 45418.0, minute = 1.0 / 1440;
+  auto minuteOf = [](int i) { return (i % 20) + 20 * ((i / 120) % 3); };
+  struct Case {
+    int wakes;
+    bool storesQuietAfter;
+  };
+  for (const Case k : {Case{1, true}, Case{3, true}, Case{5, false}}) {
+    SCOPED_TRACE(k.wakes);
+    vVisitCollection quiet(kModule), plain(kModule);
+    quiet.storesSuperseded = true;
+    quiet.firstStoredVisits = 8;
+    int n = 0;
+    auto request = [&](int client, double at) {
+      ASSERT_TRUE(CountedAlike(quiet, plain, client, start + at * minute, 100 + n++ * 7));
+    };
+    for (int i = 0; i < 600; ++i) request(minuteOf(i), i);
+    ASSERT_EQ(quiet.QuietCount(), 20u);
+    // Clients 40.. of the third group go on with their quiet visits (their
+    // last requests at minutes 340..), one after another.
+    for (int j = 0; j < k.wakes; ++j) {
+      request(40 + j, 345 + j);
+      EXPECT_EQ(quiet.QuietCount(), size_t(19 - j));
+    }
+    // On in time: the third group comes back, and the others fall quiet.
+    for (int i = 600; i < 900; ++i) request(minuteOf(i), i);
+    EXPECT_EQ(quiet.QuietCount() > 0, k.storesQuietAfter);
+    EXPECT_EQ(quiet.GetCount(), plain.GetCount());
+    ExpectTheVisitsOfThePlainOne(quiet, plain);
+  }
+}
+
 // A client's late visit is listed while the quiet visits are found from the
 // store once more (the index of them made again, the quiet ones having come
 // back and been stored again meanwhile): its late requests still go on with
