@@ -91,6 +91,8 @@ public:
   // Whether the visit being opened fails as if memory ran out
   // (RunOptions::failVisitOpening); any thread.
   bool FailsVisitOpening();
+  // How often the counting of the last parsing opened a finished day again.
+  int64_t DaysReopened() const { return daysReopened_; }
 
 private:
   vAModule& module_;
@@ -152,10 +154,15 @@ private:
   // options choose the lines): opening a day again and finishing it once
   // more cost about what its lines cost, so they are made at most once for
   // every as many lines counted elsewhere, however often late lines come
-  // back to it. The days left and not finished yet,
-  // in the order they were left, each with the count of lines at which it
-  // is due.
+  // back to it. A large day waits a sixteenth of its lines the first time:
+  // a line that comes back while the day is being finished stops the
+  // counting until that finishing ends, and a few lines a day early, spread
+  // thinly over the next day, would otherwise cost that wait and a finishing
+  // in vain for every day; a sixteenth of a day more in the list is little
+  // memory. The days left and not finished yet, in the order they were
+  // left, each with the count of lines at which it is due.
   static constexpr uint64_t kLinesAwayToFinish = 4096;
+  static constexpr uint64_t kFirstFinishShare = 16;
   uint64_t linesAwayToFinish_ = kLinesAwayToFinish;
   // Set when the run's options chose the lines: then every day waits as many.
   bool linesAwayChosen_ = false;
@@ -166,8 +173,10 @@ private:
   std::vector<LeftDay> leftDays_;
   // The lines the counting of days took, each going to a day or to none.
   uint64_t linesIntoDays_ = 0;
-  // The days the counting came back to after finishing them, by position.
+  // The days the counting came back to after finishing them, by position,
+  // and how often it did in the run.
   std::vector<bool> reopenedDays_;
+  int64_t daysReopened_ = 0;
   // How long the counting stays away from the day before finishing it.
   uint64_t LinesAwayToFinish(const vOneTimeIntervalInterest* day) const;
   // The earliest due of the days left; never while there are none.

@@ -44,8 +44,9 @@ struct RunOptions {
   int failVisitOpening = 0;
   // A day the counting left is finished once this many lines went to other
   // days (or to none) meanwhile, whether the counting came back to it after
-  // finishing it or not; 0: the usual rule (a few thousand lines, and for a
-  // day the counting came back to, as many as the day holds).
+  // finishing it or not; 0: the usual rule (a few thousand lines or a
+  // sixteenth of the day's, whichever is more, and for a day the counting
+  // came back to, as many as the day holds).
   int linesAwayToFinishDay = 0;
 
   // The parse helper: configuration files changed less than this long before

@@ -123,6 +123,9 @@ public:
   // Whether the visit being opened fails as if memory ran out
   // (RunOptions::failVisitOpening); any thread.
   bool FailsVisitOpening();
+  // How often the last run's counting came back to a day it had finished
+  // already and opened it again.
+  int64_t DaysReopened() const;
 
 private:
   // Owns the file that filteredOutput points at during a run.

@@ -974,14 +974,16 @@ void CountingRun::ReopenDay(vOneTimeIntervalInterest* day) {
   const size_t at = size_t(day->periodIndex);
   if (at >= reopenedDays_.size()) reopenedDays_.resize(at + 1);
   reopenedDays_[at] = true;
+  ++daysReopened_;
   ReopenIntervalBeside(day);
 }
 
 uint64_t CountingRun::LinesAwayToFinish(const vOneTimeIntervalInterest* day) const {
+  if (linesAwayChosen_ || !day->hits) return linesAwayToFinish_;
   const size_t at = size_t(day->periodIndex);
-  if (!linesAwayChosen_ && at < reopenedDays_.size() && reopenedDays_[at] && day->hits)
-    return std::max(linesAwayToFinish_, uint64_t(day->hits->total));
-  return linesAwayToFinish_;
+  const uint64_t lines = day->hits->total;
+  if (at < reopenedDays_.size() && reopenedDays_[at]) return std::max(linesAwayToFinish_, lines);
+  return std::max(linesAwayToFinish_, lines / kFirstFinishShare);
 }
 
 void CountingRun::SettleNextLeftDue() {
@@ -1067,3 +1069,4 @@ void vAModule::EndSecondStage() { counting_->EndSecondStage(); }
 bool vAModule::UseSpareTime() { return counting_->UseSpareTime(); }
 bool vAModule::UseSpareTimeSecondStage() { return counting_->UseSpareTimeSecondStage(); }
 void vAModule::Finish() { counting_->Finish(); }
+int64_t vAModule::DaysReopened() const { return counting_->DaysReopened(); }

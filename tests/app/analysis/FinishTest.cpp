@@ -517,3 +517,45 @@ TEST_F(Finishing, LinesDaysLateAtALogsEndCountAsInADayNeverFinishedEarly) {
   // Not EXPECT_EQ: a difference would print both dumps whole.
   EXPECT_TRUE(dumps[0] == dumps[1]);
 }
+
+// A large day that lines keep coming back to, more than the few thousand
+// lines apart after which a small day would be finished: it waits longer the
+// first time, so it is not finished in vain and opened again; finished after
+// the few thousand lines, it comes out the same.
+TEST_F(Finishing, ALargeDayThatLinesKeepComingBackToIsNotFinishedInVain) {
+  const auto at = [](int day, int second) {
+    char when[32];
+    std::snprintf(when, sizeof when, "%02d/Oct/2023:%02d:%02d:%02d", day, second / 3600, second / 60 % 60,
+                  second % 60);
+    return std::string(when);
+  };
+  const auto client = [](int n) {
+    return "10." + std::to_string(n / 65536) + "." + std::to_string(n / 256 % 256) + "." + std::to_string(n % 256);
+  };
+  // Over 65,536 lines: a sixteenth of them is more than 4,096.
+  constexpr int kFirstDay = 70000;
+  constexpr int kBackEvery = 4200;
+  std::string text;
+  for (int i = 0; i < kFirstDay; ++i) text += Line(client(i % 700).c_str(), at(2, i).c_str(), "/a.html");
+  for (int i = 1; i <= 4 * kBackEvery; ++i) {
+    if (i % kBackEvery == 0)
+      text += Line(client(100000 + i).c_str(), at(2, 86000).c_str(), "/back.html");
+    else
+      text += Line(client(i % 500).c_str(), at(3, i).c_str(), "/b.html");
+  }
+  const std::string log = dir.Write("back.log", text);
+  struct Way {
+    int away;
+    bool reopens;
+  };
+  const Way ways[2] = {{0, false}, {4096, true}};
+  std::string dumps[2];
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(ways[k].away);
+    ASSERT_EQ(RunFinishingAfter(ways[k].away, log), 0);
+    EXPECT_EQ(module->DaysReopened() > 0, ways[k].reopens) << module->DaysReopened();
+    dumps[k] = RowsDumped();
+  }
+  // Not EXPECT_EQ: a difference would print both dumps whole.
+  EXPECT_TRUE(dumps[0] == dumps[1]);
+}
