@@ -36,6 +36,7 @@ void VisitClients::Forget() {
   latestOf_ = FlatIndex<uint32_t>();
   std::vector<uint32_t>().swap(earlierOf_);
   orderedUpTo_ = 0;
+  std::vector<Filed>().swap(unchained_);
   std::vector<uintptr_t>().swap(places_);
   placesStale_ = true;
   stale_ = true;
@@ -74,7 +75,10 @@ void VisitClients::KeyNewVisits() {
 bool VisitClients::File(vOneVisit* v) {
   const uint64_t client = ClientOf(v->ip, v->clientKey);
   filedSum_ ^= FiledMix(client, v);
-  if (ordered_ && v->opened >= orderedUpTo_) Chain(client, v->opened, v);
+  if (ordered_ && v->opened >= orderedUpTo_) [[unlikely]] {
+    unchained_.push_back(Filed{client, v, v->opened});
+    orderedUpTo_ = v->opened + 1;
+  }
   if (c_.IsLateNumber(v->opened)) [[unlikely]] {
     MarkSuperseded(v->opened);
     return false;
@@ -244,17 +248,22 @@ void VisitClients::MakeOrders() {
   placesStale_ = true;
 }
 
-void VisitClients::Chain(uint64_t client, uint32_t opened, vOneVisit* v) {
-  const auto room = [opened](auto& table) {
-    if (opened >= table.size()) table.resize(std::max<size_t>(size_t(opened) + 1, table.size() + table.size() / 2 + 64));
-  };
-  room(earlierOf_);
-  earlierOf_[opened] = latestOf_.Exchange(client, opened + 1);
-  orderedUpTo_ = opened + 1;
-  if (!placesStale_) {
-    room(places_);
-    places_[opened] = reinterpret_cast<uintptr_t>(v);
+void VisitClients::ChainFiled() {
+  if (unchained_.empty()) return;
+  // Filed in opening order, so the last one is the latest.
+  const uint32_t last = unchained_.back().opened;
+  if (last >= earlierOf_.size()) Grow(earlierOf_, last);
+  if (!placesStale_ && last >= places_.size()) Grow(places_, last);
+  constexpr size_t kAhead = 8;
+  const size_t n = unchained_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) latestOf_.Prefetch(unchained_[i + kAhead].client);
+    const Filed& f = unchained_[i];
+    earlierOf_[f.opened] = latestOf_.Exchange(f.client, f.opened + 1);
+    // A visit that left the list since was placed where it went.
+    if (!placesStale_ && places_[f.opened] == 0) places_[f.opened] = reinterpret_cast<uintptr_t>(f.visit);
   }
+  unchained_.clear();
 }
 
 void VisitClients::PlaceAll() {
@@ -271,15 +280,16 @@ void VisitClients::PlaceAll() {
 }
 
 void VisitClients::OrderAndPlace() {
-  // A visit found must be listed or stored, not between the two.
-  c_.StoreAllWaiting();
+  // A visit waiting to be stored is found by its address, as a listed one:
+  // the visits wait on until one found is listed again from the store.
   if (!ordered_) MakeOrders();
-  // The visits opened since the last search join their clients' orders as
-  // they are filed.
+  // The visits opened since the last search are filed, then join their
+  // clients' orders.
   if (stale_)
     Rebuild();
   else
     KeyNewVisits();
+  ChainFiled();
   if (placesStale_) PlaceAll();
 }
 

@@ -158,12 +158,13 @@ public:
   static bool IsStoredPlace(uintptr_t where) { return where & 1; }
   static size_t EntryOfPlace(uintptr_t where) { return size_t(where >> 1); }
   // The store wrote visit `opened` as its entry k.
-  void Placed(uint32_t opened, size_t k) {
-    if (ordered_ && !placesStale_ && opened < places_.size()) places_[opened] = StoredPlace(k);
-  }
+  void Placed(uint32_t opened, size_t k) { Place(opened, StoredPlace(k)); }
   // A visit listed again (woken from the store).
-  void Placed(uint32_t opened, vOneVisit* v) {
-    if (ordered_ && !placesStale_ && opened < places_.size()) places_[opened] = reinterpret_cast<uintptr_t>(v);
+  void Placed(uint32_t opened, vOneVisit* v) { Place(opened, reinterpret_cast<uintptr_t>(v)); }
+  // Where visit `opened` lies now, as a search would find it.
+  uintptr_t PlaceOf(uint32_t opened) {
+    if (placesStale_) PlaceAll();
+    return opened < places_.size() ? places_[opened] : 0;
   }
   // The store's entries moved: where each lies is told again when asked.
   void PlacesMoved() { placesStale_ = true; }
@@ -201,7 +202,21 @@ private:
   uint32_t EarlierPlaced(uint64_t client, double time, double timeout, uintptr_t* where) const;
   // The first and latest request of the visit that lies at `where`.
   void TimesAt(uintptr_t where, double& first, double& last) const;
-  void Chain(uint64_t client, uint32_t opened, vOneVisit* v);
+  // The visits filed since the orders were last brought up to date join
+  // their clients' orders.
+  void ChainFiled();
+  // Where visit `opened` lies now, while the places are kept; a visit opened
+  // since they were made gets its room.
+  void Place(uint32_t opened, uintptr_t where) {
+    if (!ordered_ || placesStale_) return;
+    if (opened >= places_.size()) Grow(places_, opened);
+    places_[opened] = where;
+  }
+  // Room in a table by opening number up to `opened`, with more to spare.
+  template <class T>
+  static void Grow(std::vector<T>& table, uint32_t opened) {
+    table.resize(std::max<size_t>(size_t(opened) + 1, table.size() * 2 + 64));
+  }
 
   friend class vVisitCollection;
 
@@ -240,11 +255,19 @@ private:
   // before its client's newest visit (a log read in time order has none):
   // the latest one of each client (its opening number plus one), and for
   // each visit the one its client opened before it (plus one, 0 for none).
-  // Visits opened from orderedUpTo_ on are chained as they are filed.
+  // Visits opened from orderedUpTo_ on are noted as they are filed, and
+  // chained in one go when a search asks: most of them are never asked for,
+  // and their clients' slots are fetched a few visits ahead.
   bool ordered_ = false;
   FlatIndex<uint32_t> latestOf_;
   std::vector<uint32_t> earlierOf_;
   uint32_t orderedUpTo_ = 0;
+  struct Filed {
+    uint64_t client;
+    vOneVisit* visit;  // where it lay when filed; not read, it may be gone
+    uint32_t opened;
+  };
+  std::vector<Filed> unchained_;
   // Where each visit lies, by opening number (see StoredPlace).
   std::vector<uintptr_t> places_;
   bool placesStale_ = true;

@@ -201,8 +201,26 @@ vVisitCollection::Found vVisitCollection::LookEarlier(uint64_t client, int* outP
 }
 
 vOneVisit* vVisitCollection::ListedAt(uintptr_t where) const {
-  return VisitClients::IsStoredPlace(where) ? ListStored(VisitClients::EntryOfPlace(where))
-                                            : reinterpret_cast<vOneVisit*>(where);
+  if (!VisitClients::IsStoredPlace(where)) {
+    vOneVisit* const v = reinterpret_cast<vOneVisit*>(where);
+    if (!IsWaiting(v)) return v;
+    // Written with the others that wait (which lets go of v), it is found
+    // among the entries.
+    const uint32_t opened = v->opened;
+    StoreAllWaiting();
+    where = clients_.PlaceOf(opened);
+  } else {
+    // An entry taken out moves the last one written, and with it the
+    // numbers of those still waiting: none may wait then.
+    StoreAllWaiting();
+  }
+  return ListStored(VisitClients::EntryOfPlace(where));
+}
+
+bool vVisitCollection::IsWaiting(const vOneVisit* v) const {
+  for (size_t i = waitingFrom_; i < waiting_.size(); ++i)
+    if (waiting_[i].get() == v) return true;
+  return false;
 }
 
 vVisitCollection::Found vVisitCollection::LookBeside(uint64_t client, int* outPosition, double time,

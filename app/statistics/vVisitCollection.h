@@ -332,8 +332,10 @@ private:
   // The stored entry k listed again, taken out of the store, with its
   // opening number; the list may leave opening order for it.
   vOneVisit* ListStored(size_t k) const;
-  // The visit at a place VisitClients found: a stored one is listed first.
+  // The visit at a place VisitClients found: a stored one, or one waiting
+  // to be stored, is listed first.
   vOneVisit* ListedAt(uintptr_t where) const;
+  bool IsWaiting(const vOneVisit* v) const;
   // The list back in opening order when a visit listed again left it.
   mutable bool listUnordered_ = false;
   void OrderList() const {
