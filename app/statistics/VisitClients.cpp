@@ -78,6 +78,9 @@ bool VisitClients::File(vOneVisit* v) {
   if (ordered_ && v->opened >= orderedUpTo_) [[unlikely]] {
     unchained_.push_back(Filed{client, v, v->opened});
     orderedUpTo_ = v->opened + 1;
+    // A log whose times went back once and then run on in order asks no
+    // more: the notes are not kept for a search that may never come.
+    if (unchained_.size() >= kMostUnchained) ChainFiled();
   }
   if (c_.IsLateNumber(v->opened)) [[unlikely]] {
     MarkSuperseded(v->opened);
@@ -151,8 +154,9 @@ size_t VisitClients::QuietCount() {
 uint32_t VisitClients::QuietEntry(uint64_t client, float* latestBound) {
   IndexQuiet();
   if (quietCount_ == 0) return 0;
-  const QuietVisit* quiet = quiet_.Find(client);
+  QuietVisit* quiet = quiet_.Find(client);
   if (!quiet || quiet->entry == 0) return 0;
+  if (quiet->latestBound == kBoundUnread) quiet->latestBound = LatestBound(c_.LastTimeOfEntry(quiet->entry - 1));
   if (latestBound) *latestBound = quiet->latestBound;
   return quiet->entry;
 }
@@ -182,8 +186,11 @@ FlatIndex<VisitClients::QuietVisit> VisitClients::QuietOfStore(size_t& count) co
   // lie scattered.
   const size_t entries = c_.stored_->at.size() + c_.WaitingCount();
   std::vector<uint64_t> clientOf(entries, kNoClient);
-  for (size_t k = 0; k < entries; ++k)
+  constexpr size_t kEntriesAhead = 16;
+  for (size_t k = 0; k < entries; ++k) {
+    if (k + kEntriesAhead < entries) c_.PrefetchEntry(k + kEntriesAhead);
     if (!c_.IsLateNumber(c_.OpenedOfEntry(k))) clientOf[k] = c_.ClientOfEntry(k);
+  }
   quiet.Reserve(DistinctKeysAbout(clientOf, kNoClient));
   constexpr size_t kAhead = 8;
   const auto ask = [&](size_t k) {
@@ -208,7 +215,8 @@ FlatIndex<VisitClients::QuietVisit> VisitClients::QuietOfStore(size_t& count) co
     if (clientOf[k] == kNoClient) continue;
     QuietVisit* known = quiet.Find(clientOf[k]);
     if (!known || known->entry != k + 1) continue;
-    known->latestBound = LatestBound(c_.LastTimeOfEntry(k));
+    // Read from the entry when its client is first asked for: most are not.
+    known->latestBound = kBoundUnread;
     ++count;
   }
   return quiet;

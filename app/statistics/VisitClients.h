@@ -189,6 +189,7 @@ private:
     uint32_t entry = 0;  // one past its place among the entries; 0 once superseded
     float latestBound = 0;
   };
+  static constexpr float kBoundUnread = std::numeric_limits<float>::infinity();
   // The index as the store and the list tell it: each client's newest
   // stored visit, unless one in the list is newer; `count` of them.
   FlatIndex<QuietVisit> QuietOfStore(size_t& count) const;
@@ -268,6 +269,7 @@ private:
     uint32_t opened;
   };
   std::vector<Filed> unchained_;
+  static constexpr size_t kMostUnchained = 4096;
   // Where each visit lies, by opening number (see StoredPlace).
   std::vector<uintptr_t> places_;
   bool placesStale_ = true;

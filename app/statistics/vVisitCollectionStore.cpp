@@ -1516,6 +1516,10 @@ uint64_t vVisitCollection::ClientOfEntry(size_t k) const {
   return VisitClients::ClientOf(head.ip, head.form & kKeyOfClient ? stored_->clients[head.client - 1]->hash : head.key);
 }
 
+void vVisitCollection::PrefetchEntry(size_t k) const {
+  if (k < stored_->at.size()) PrefetchLine(stored_->bytes.data() + stored_->at[k]);
+}
+
 void vVisitCollection::TimesOfEntry(size_t k, double& first, double& last) const {
   if (k >= stored_->at.size()) {
     first = WaitingEntry(k).firstTime;
