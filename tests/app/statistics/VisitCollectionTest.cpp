@@ -1602,6 +1602,39 @@ TEST(VisitCollectionTest, StoredVisitsComeBackBitForBit) {
   }
 }
 
+// A request from far back makes the clients' orders of visits; thousands of
+// visits are opened after it with no search between them, more than are
+// kept unordered, then each of a few clients comes back and a line of theirs
+// written late comes: it finds the visit it goes on with, listed, waiting to
+// be stored or stored, as a collection that stores nothing finds it.
+TEST(VisitCollectionTest, VisitsOpenedLongAfterALateRequestAreFoundByTheNextOne) {
+  const double start = 45418.0, minute = 1.0 / 1440;
+  vVisitCollection stored(kModule), plain(kModule);
+  stored.storesSuperseded = true;
+  stored.firstStoredVisits = 8;
+  int n = 0;
+  const auto request = [&](int client, double at) {
+    return CountedAlike(stored, plain, client, start + at * minute, 100 + n++ * 7);
+  };
+  ASSERT_TRUE(request(1, 0));
+  ASSERT_TRUE(request(1, 100));
+  ASSERT_TRUE(request(1, 5));
+  // Five thousand new clients, one a second.
+  constexpr int kClients = 5000;
+  for (int c = 0; c < kClients; ++c) ASSERT_TRUE(request(2 + c, 200 + c / 60.0));
+  // Clients spread over them come back after the time-out, and then a line
+  // of each from its first visit comes late.
+  for (const int c : {2, 1000, 2500, 4097, kClients - 1}) {
+    ASSERT_TRUE(request(2 + c, 400 + c / 60.0));
+    if (c % 2) stored.StoreWaiting(3);
+    ASSERT_TRUE(request(2 + c, 200 + c / 60.0 + 0.5));
+  }
+  // Every late line went on with a visit: none opened one of its own.
+  EXPECT_EQ(plain.GetCount(), 2 + kClients + 5);
+  EXPECT_EQ(stored.GetCount(), plain.GetCount());
+  ExpectTheVisitsOfThePlainOne(stored, plain);
+}
+
 // Requests in time order of groups of clients that come and go, among them
 // requests from far back (new clients, clients of the groups, a few clients
 // whose late requests go on step by step), the quiet visits counted and some
