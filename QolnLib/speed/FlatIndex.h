@@ -81,12 +81,6 @@ public:
   void Prefetch(Key key) const {
     if (slots_) PrefetchLine(&slots_[Home(key)]);
   }
-  // Every slot in use, in the table's order.
-  template <class F>
-  void ForEach(F f) const {
-    for (uint64_t i = 0; i <= mask_ && slots_; ++i)
-      if (!slots_[i].Empty()) f(slots_[i]);
-  }
   // Room for `keys` keys in all, made at once rather than grown to.
   void Reserve(uint64_t keys) {
     uint64_t size = slots_ ? mask_ + 1 : 64;
@@ -164,11 +158,6 @@ public:
   void Reserve(uint64_t keys) { table_.Reserve(keys); }
   // Starts loading the slot where a look-up of key begins.
   void Prefetch(uint64_t key) const { table_.Prefetch(key); }
-  // f(key, value) for every key, in no order that means anything.
-  template <class F>
-  void ForEach(F f) const {
-    table_.ForEach([&f](const Slot& s) { f(s.key, s.value); });
-  }
 
 private:
   // Keys here are at most 48 bits wide, so all ones never names one.

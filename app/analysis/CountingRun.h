@@ -154,15 +154,18 @@ private:
   // options choose the lines): opening a day again and finishing it once
   // more cost about what its lines cost, so they are made at most once for
   // every as many lines counted elsewhere, however often late lines come
-  // back to it. A large day waits a sixteenth of its lines the first time:
-  // a line that comes back while the day is being finished stops the
-  // counting until that finishing ends, and a few lines a day early, spread
-  // thinly over the next day, would otherwise cost that wait and a finishing
-  // in vain for every day; a sixteenth of a day more in the list is little
-  // memory. The days left and not finished yet, in the order they were
-  // left, each with the count of lines at which it is due.
+  // back to it. A large day the counting came back to before it was due
+  // waits a sixteenth of its lines once left again: a line that comes back
+  // while the day is being finished stops the counting until that finishing
+  // ends, and a few lines a day early, spread thinly over the next day,
+  // would otherwise cost that wait and a finishing in vain for every day.
+  // Only a day of at most a visit for every four lines waits so: held on,
+  // a day of clients seen once or twice would keep a visit in the list for
+  // about every line and raise the peak. Those, and a day left for good,
+  // are finished as soon as before, their visits packed. The days left and not finished yet, in the order they
+  // were left, each with the count of lines at which it is due.
   static constexpr uint64_t kLinesAwayToFinish = 4096;
-  static constexpr uint64_t kFirstFinishShare = 16;
+  static constexpr uint64_t kReturnedShare = 16;
   uint64_t linesAwayToFinish_ = kLinesAwayToFinish;
   // Set when the run's options chose the lines: then every day waits as many.
   bool linesAwayChosen_ = false;
@@ -174,8 +177,10 @@ private:
   // The lines the counting of days took, each going to a day or to none.
   uint64_t linesIntoDays_ = 0;
   // The days the counting came back to after finishing them, by position,
-  // and how often it did in the run.
+  // and how often it did in the run; and the days it came back to before
+  // they were due.
   std::vector<bool> reopenedDays_;
+  std::vector<bool> returnedDays_;
   int64_t daysReopened_ = 0;
   // How long the counting stays away from the day before finishing it.
   uint64_t LinesAwayToFinish(const vOneTimeIntervalInterest* day) const;

@@ -44,9 +44,10 @@ struct RunOptions {
   int failVisitOpening = 0;
   // A day the counting left is finished once this many lines went to other
   // days (or to none) meanwhile, whether the counting came back to it after
-  // finishing it or not; 0: the usual rule (a few thousand lines or a
-  // sixteenth of the day's, whichever is more, and for a day the counting
-  // came back to, as many as the day holds).
+  // finishing it or not; 0: the usual rule (a few thousand lines; for a
+  // day the counting came back to before that, with at most a visit for
+  // every four lines, a sixteenth of the day's lines when more; for a day
+  // it came back to after finishing it, as many as the day holds).
   int linesAwayToFinishDay = 0;
 
   // The parse helper: configuration files changed less than this long before

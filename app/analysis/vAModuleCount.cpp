@@ -970,20 +970,37 @@ void CountingRun::CountPeriods(const vFieldProvider::Calendar& calendar, uint32_
   return true;
 }
 
-void CountingRun::ReopenDay(vOneTimeIntervalInterest* day) {
+namespace {
+
+void MarkDay(std::vector<bool>& days, const vOneTimeIntervalInterest* day) {
   const size_t at = size_t(day->periodIndex);
-  if (at >= reopenedDays_.size()) reopenedDays_.resize(at + 1);
-  reopenedDays_[at] = true;
+  if (at >= days.size()) days.resize(at + 1);
+  days[at] = true;
+}
+
+bool IsMarked(const std::vector<bool>& days, const vOneTimeIntervalInterest* day) {
+  const size_t at = size_t(day->periodIndex);
+  return at < days.size() && days[at];
+}
+
+}  // namespace
+
+void CountingRun::ReopenDay(vOneTimeIntervalInterest* day) {
+  MarkDay(reopenedDays_, day);
   ++daysReopened_;
   ReopenIntervalBeside(day);
 }
 
 uint64_t CountingRun::LinesAwayToFinish(const vOneTimeIntervalInterest* day) const {
   if (linesAwayChosen_ || !day->hits) return linesAwayToFinish_;
-  const size_t at = size_t(day->periodIndex);
   const uint64_t lines = day->hits->total;
-  if (at < reopenedDays_.size() && reopenedDays_[at]) return std::max(linesAwayToFinish_, lines);
-  return std::max(linesAwayToFinish_, lines / kFirstFinishShare);
+  if (IsMarked(reopenedDays_, day)) return std::max(linesAwayToFinish_, lines);
+  // Held on, its visits stay in the list: only a day whose clients come
+  // back often holds few of them for its lines.
+  const uint64_t visits = day->visitors ? uint64_t(std::max(0, day->visitors->GetCount())) : 0;
+  if (IsMarked(returnedDays_, day) && visits * kReturnedShare / 4 <= lines)
+    return std::max(linesAwayToFinish_, lines / kReturnedShare);
+  return linesAwayToFinish_;
 }
 
 void CountingRun::SettleNextLeftDue() {
@@ -1008,6 +1025,7 @@ void CountingRun::SwitchDay(vOneTimeIntervalInterest* day) {
     if (back != leftDays_.end()) {
       leftDays_.erase(back);
       SettleNextLeftDue();
+      MarkDay(returnedDays_, day);
     }
   }
   if (linesIntoDays_ >= nextLeftDue_) FinishDaysLeft(false);

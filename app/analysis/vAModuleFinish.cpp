@@ -956,6 +956,7 @@ void CountingRun::FinishDaysLeft(bool all) {
 void CountingRun::ForgetDaysLeft() {
   std::vector<LeftDay>().swap(leftDays_);
   std::vector<bool>().swap(reopenedDays_);
+  std::vector<bool>().swap(returnedDays_);
   SettleNextLeftDue();
   linesIntoDays_ = 0;
 }

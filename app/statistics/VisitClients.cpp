@@ -168,7 +168,7 @@ bool VisitClients::IsQuietEntry(size_t k) const {
 
 void VisitClients::IndexQuiet() {
   if (!quietUnindexed_) return;
-  quiet_ = OrdersUpToDate() ? QuietOfOrders(quietCount_) : QuietOfStore(quietCount_);
+  quiet_ = QuietOfStore(quietCount_);
   quietIndexed_ = true;
   quietUnindexed_ = false;
 }
@@ -219,39 +219,6 @@ FlatIndex<VisitClients::QuietVisit> VisitClients::QuietOfStore(size_t& count) co
     known->latestBound = kBoundUnread;
     ++count;
   }
-  return quiet;
-}
-
-void VisitClients::OrderForQuiet() {
-  if (!quietUnindexed_) return;
-  c_.StoreAllWaiting();
-  OrderAndPlace();
-}
-
-bool VisitClients::OrdersUpToDate() const {
-  return ordered_ && !stale_ && notKeyedYet_.empty() && unchained_.empty() && !placesStale_ &&
-         c_.WaitingCount() == 0;
-}
-
-FlatIndex<VisitClients::QuietVisit> VisitClients::QuietOfOrders(size_t& count) const {
-  FlatIndex<QuietVisit> quiet;
-  count = 0;
-  quiet.Reserve(latestOf_.Size());
-  latestOf_.ForEach([&](uint64_t client, uint32_t latest) {
-    for (uint32_t at = latest; at != 0; at = earlierOf_[at - 1]) {
-      const uint32_t opened = at - 1;
-      // Late visits are no client's newest.
-      if (c_.IsLateNumber(opened)) continue;
-      const uintptr_t where = opened < places_.size() ? places_[opened] : 0;
-      if (where == 0) continue;
-      // Listed, it is newer than every stored one: none is quiet.
-      if (IsStoredPlace(where)) {
-        quiet.Set(client, QuietVisit{uint32_t(EntryOfPlace(where)) + 1, kBoundUnread});
-        ++count;
-      }
-      return;
-    }
-  });
   return quiet;
 }
 

@@ -126,10 +126,6 @@ public:
 
   // Whether some client's newest visit may lie stored quiet.
   bool MayHaveQuiet() const { return quietCount_ || quietUnindexed_; }
-  // Before the first search for a quiet visit: the orders of visits are made
-  // (a request that finds its client's quiet visit too late for it asks for
-  // them next), and the quiet index is then read from them.
-  void OrderForQuiet();
   // Clients whose newest visit is stored quiet.
   size_t QuietCount();
   // A request later than every quiet visit's time-out continues none.
@@ -197,11 +193,6 @@ private:
   // The index as the store and the list tell it: each client's newest
   // stored visit, unless one in the list is newer; `count` of them.
   FlatIndex<QuietVisit> QuietOfStore(size_t& count) const;
-  // The same index read from the orders of visits, when they are up to
-  // date and no visit waits to be stored: each client's newest visit not
-  // opened late, when it is stored. No entry of the store is read.
-  FlatIndex<QuietVisit> QuietOfOrders(size_t& count) const;
-  bool OrdersUpToDate() const;
   // Each client's visits in opening order, from the visits there are.
   void MakeOrders();
   // Where each visit lies, told again.

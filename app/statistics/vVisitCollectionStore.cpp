@@ -1543,7 +1543,6 @@ vVisitCollection::Found vVisitCollection::LookQuiet(uint32_t address, int16_t cl
                                                      double time, double timeout) const {
   if (clients_.PastQuiet(time, timeout)) return Found{};
   const uint64_t client = VisitClients::ClientOf(address, clientKey);
-  clients_.OrderForQuiet();
   float latestBound = 0;
   const uint32_t entry = clients_.QuietEntry(client, &latestBound);
   if (entry == 0 || time - timeout > double(latestBound)) return Found{};

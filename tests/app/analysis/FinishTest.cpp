@@ -518,10 +518,13 @@ TEST_F(Finishing, LinesDaysLateAtALogsEndCountAsInADayNeverFinishedEarly) {
   EXPECT_TRUE(dumps[0] == dumps[1]);
 }
 
-// A large day that lines keep coming back to, more than the few thousand
-// lines apart after which a small day would be finished: it waits longer the
-// first time, so it is not finished in vain and opened again; finished after
-// the few thousand lines, it comes out the same.
+// A large day that lines keep coming back to more than the few thousand
+// lines apart after which a day is finished. Come back to soon after it was
+// left, a day of clients that come back often waits longer, so it is not
+// finished in vain and opened again. Come back to only later, or a day of
+// clients seen once, it is finished as soon as before (its visits packed)
+// and opened again. Finished after the few thousand lines every time, it
+// comes out the same.
 TEST_F(Finishing, ALargeDayThatLinesKeepComingBackToIsNotFinishedInVain) {
   const auto at = [](int day, int second) {
     char when[32];
@@ -535,27 +538,33 @@ TEST_F(Finishing, ALargeDayThatLinesKeepComingBackToIsNotFinishedInVain) {
   // Over 65,536 lines: a sixteenth of them is more than 4,096.
   constexpr int kFirstDay = 70000;
   constexpr int kBackEvery = 4200;
-  std::string text;
-  for (int i = 0; i < kFirstDay; ++i) text += Line(client(i % 700).c_str(), at(2, i).c_str(), "/a.html");
-  for (int i = 1; i <= 4 * kBackEvery; ++i) {
-    if (i % kBackEvery == 0)
-      text += Line(client(100000 + i).c_str(), at(2, 86000).c_str(), "/back.html");
-    else
-      text += Line(client(i % 500).c_str(), at(3, i).c_str(), "/b.html");
-  }
-  const std::string log = dir.Write("back.log", text);
-  struct Way {
-    int away;
-    bool reopens;
+  struct Case {
+    int firstBack;  // lines into the next day
+    int clients;    // of the first day
+    bool reopens;   // as a run finishes days
+    bool compared;  // with a run that finishes days after 4,096 lines
   };
-  const Way ways[2] = {{0, false}, {4096, true}};
-  std::string dumps[2];
-  for (int k = 0; k < 2; ++k) {
-    SCOPED_TRACE(ways[k].away);
-    ASSERT_EQ(RunFinishingAfter(ways[k].away, log), 0);
-    EXPECT_EQ(module->DaysReopened() > 0, ways[k].reopens) << module->DaysReopened();
-    dumps[k] = RowsDumped();
+  // A day of clients seen once is only run the usual way: its dump is long.
+  const Case cases[] = {{1000, 700, false, true}, {4150, 700, true, true}, {1000, kFirstDay, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.firstBack << " " << c.clients);
+    std::string text;
+    for (int i = 0; i < kFirstDay; ++i) text += Line(client(i % c.clients).c_str(), at(2, i).c_str(), "/a.html");
+    for (int i = 1; i <= 4 * kBackEvery; ++i) {
+      if (i % kBackEvery == c.firstBack % kBackEvery)
+        text += Line(client(100000 + i).c_str(), at(2, 86000).c_str(), "/back.html");
+      else
+        text += Line(client(i % 500).c_str(), at(3, i).c_str(), "/b.html");
+    }
+    const std::string log = dir.Write("back.log", text);
+    const int aways[2] = {0, 4096};
+    std::string dumps[2];
+    for (int k = 0; k < (c.compared ? 2 : 1); ++k) {
+      ASSERT_EQ(RunFinishingAfter(aways[k], log), 0);
+      EXPECT_EQ(module->DaysReopened() > 0, aways[k] ? true : c.reopens) << aways[k] << ": " << module->DaysReopened();
+      if (c.compared) dumps[k] = RowsDumped();
+    }
+    // Not EXPECT_EQ: a difference would print both dumps whole.
+    EXPECT_TRUE(dumps[0] == dumps[1]);
   }
-  // Not EXPECT_EQ: a difference would print both dumps whole.
-  EXPECT_TRUE(dumps[0] == dumps[1]);
 }
