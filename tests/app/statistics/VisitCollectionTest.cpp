@@ -1265,6 +1265,31 @@ void ExpectTheVisitsOfThePlainOne(vVisitCollection& stored, vVisitCollection& pl
     EXPECT_EQ(got[i].substr(0, got[i].rfind('|')), want[i].substr(0, want[i].rfind('|'))) << i;
 }
 
+// A collection that stores its superseded and quiet visits from its eighth
+// open one on, beside one that stores nothing, each request counted in both
+// and compared (CountedAlike), its time given in minutes from 6 May 2024.
+struct QuietBesidePlain {
+  static constexpr double kStart = 45418.0, kMinute = 1.0 / 1440;
+  vVisitCollection quiet{kModule}, plain{kModule};
+  int n = 0;
+  QuietBesidePlain() {
+    quiet.storesSuperseded = true;
+    quiet.firstStoredVisits = 8;
+  }
+  testing::AssertionResult Request(int client, double minutes) {
+    return CountedAlike(quiet, plain, client, kStart + minutes * kMinute, 100 + n++ * 7);
+  }
+  // Minute by minute, in blocks of two hours: 20 clients each come back every
+  // 20 minutes, and then stay away for four hours while two other groups do.
+  static int GroupClient(int minute) { return (minute % 20) + 20 * ((minute / 120) % 3); }
+  // The groups' requests at minutes [from, to).
+  testing::AssertionResult Groups(int from, int to) {
+    for (int i = from; i < to; ++i)
+      if (testing::AssertionResult alike = Request(GroupClient(i), i); !alike) return alike;
+    return testing::AssertionSuccess();
+  }
+};
+
 // Numbers below n drawn one after another, the same for the same seed.
 class Draws {
 public:
@@ -1287,16 +1312,10 @@ private:
 // all the same (times going back, as overlapping files bring) finds it as a
 // collection that stores nothing does, and every visit comes out the same.
 TEST(VisitCollectionTest, QuietVisitsAreStoredAndComeBackWhenTimesGoBack) {
-  vVisitCollection quiet(kModule), plain(kModule);
-  quiet.storesSuperseded = true;
-  quiet.firstStoredVisits = 8;
-  const double start = 45418.0, minute = 1.0 / 1440;
-  int n = 0;
-  auto request = [&](int client, double time) { ASSERT_TRUE(CountedAlike(quiet, plain, client, time, 100 + n++ * 7)); };
-  // Minute by minute, in blocks of two hours: 20 clients each come back every
-  // 20 minutes, and then stay away for four hours while two other groups do.
-  auto minuteOf = [&](int i) { return (i % 20) + 20 * ((i / 120) % 3); };
-  for (int i = 0; i < 600; ++i) request(minuteOf(i), start + i * minute);
+  QuietBesidePlain pair;
+  vVisitCollection& quiet = pair.quiet;
+  vVisitCollection& plain = pair.plain;
+  ASSERT_TRUE(pair.Groups(0, 600));
   // The third group's visits are quiet; the two others' are in the list.
   EXPECT_EQ(quiet.QuietCount(), 20u);
   EXPECT_EQ(quiet.visits.count, 40);
@@ -1305,18 +1324,18 @@ TEST(VisitCollectionTest, QuietVisitsAreStoredAndComeBackWhenTimesGoBack) {
   // A client of the third group back at the first hour, long before its
   // newest visit began: a late visit of its own, and the quiet visits stay
   // stored.
-  request(43, start + 40 * minute);
+  ASSERT_TRUE(pair.Request(43, 40));
   EXPECT_EQ(quiet.QuietCount(), 20u);
   // Back just before that visit began, within the time-out of it (it goes on
   // from there): that quiet visit alone comes back, and the request
   // continues it; the other clients' stay stored.
-  request(43, start + 230 * minute);
+  ASSERT_TRUE(pair.Request(43, 230));
   EXPECT_EQ(quiet.QuietCount(), 19u);
   EXPECT_EQ(quiet.visits.count, 42);
   // On in time again, then back to where the counting was before.
-  for (int i = 600; i < 900; ++i) request(minuteOf(i), start + i * minute);
+  ASSERT_TRUE(pair.Groups(600, 900));
   EXPECT_GT(quiet.QuietCount(), 0u);
-  for (int i = 300; i < 420; ++i) request(minuteOf(i + 1), start + i * minute);
+  for (int i = 300; i < 420; ++i) ASSERT_TRUE(pair.Request(QuietBesidePlain::GroupClient(i + 1), i));
   EXPECT_EQ(quiet.GetCount(), plain.GetCount());
   ExpectTheVisitsOfThePlainOne(quiet, plain);
 }
@@ -1326,8 +1345,6 @@ TEST(VisitCollectionTest, QuietVisitsAreStoredAndComeBackWhenTimesGoBack) {
 // client past its time-out, one it goes on with, a client of the list), and
 // whatever follows it, every visit comes out as where nothing is stored.
 TEST(VisitCollectionTest, ALineFromFarBackFindsTheQuietVisitsAsTheyWere) {
-  const double start = 45418.0, minute = 1.0 / 1440;
-  auto minuteOf = [](int i) { return (i % 20) + 20 * ((i / 120) % 3); };
   struct Case {
     const char* name;
     int client;
@@ -1339,22 +1356,16 @@ TEST(VisitCollectionTest, ALineFromFarBackFindsTheQuietVisitsAsTheyWere) {
   for (const Case k : {Case{"a new client", 77, 100, 20}, Case{"past the time-out", 40, 380, 19},
                        Case{"going on", 45, 350, 19}, Case{"of the list", 3, 590, 20}}) {
     SCOPED_TRACE(k.name);
-    vVisitCollection quiet(kModule), plain(kModule);
-    quiet.storesSuperseded = true;
-    quiet.firstStoredVisits = 8;
-    int n = 0;
-    auto request = [&](int client, double time) {
-      ASSERT_TRUE(CountedAlike(quiet, plain, client, time, 100 + n++ * 7));
-    };
-    for (int i = 0; i < 600; ++i) request(minuteOf(i), start + i * minute);
-    request(k.client, start + k.at * minute);
-    EXPECT_EQ(quiet.QuietCount(), k.quietAfter);
+    QuietBesidePlain pair;
+    ASSERT_TRUE(pair.Groups(0, 600));
+    ASSERT_TRUE(pair.Request(k.client, k.at));
+    EXPECT_EQ(pair.quiet.QuietCount(), k.quietAfter);
     // On in time, stored quiet again, then far back once more.
-    for (int i = 600; i < 900; ++i) request(minuteOf(i), start + i * minute);
-    request(41, start + 700 * minute);
-    for (int i = 900; i < 960; ++i) request(minuteOf(i), start + i * minute);
-    EXPECT_EQ(quiet.GetCount(), plain.GetCount());
-    ExpectTheVisitsOfThePlainOne(quiet, plain);
+    ASSERT_TRUE(pair.Groups(600, 900));
+    ASSERT_TRUE(pair.Request(41, 700));
+    ASSERT_TRUE(pair.Groups(900, 960));
+    EXPECT_EQ(pair.quiet.GetCount(), pair.plain.GetCount());
+    ExpectTheVisitsOfThePlainOne(pair.quiet, pair.plain);
   }
 }
 
@@ -1363,34 +1374,26 @@ TEST(VisitCollectionTest, ALineFromFarBackFindsTheQuietVisitsAsTheyWere) {
 // visits quiet, whichever visits the wakes brought back. Every visit comes
 // out as where nothing is stored.
 TEST(VisitCollectionTest, ALogThatGoesBackAgainAndAgainStopsStoringQuietVisits) {
-  const double start = 45418.0, minute = 1.0 / 1440;
-  auto minuteOf = [](int i) { return (i % 20) + 20 * ((i / 120) % 3); };
   struct Case {
     int wakes;
     bool storesQuietAfter;
   };
   for (const Case k : {Case{1, true}, Case{3, true}, Case{5, false}}) {
     SCOPED_TRACE(k.wakes);
-    vVisitCollection quiet(kModule), plain(kModule);
-    quiet.storesSuperseded = true;
-    quiet.firstStoredVisits = 8;
-    int n = 0;
-    auto request = [&](int client, double at) {
-      ASSERT_TRUE(CountedAlike(quiet, plain, client, start + at * minute, 100 + n++ * 7));
-    };
-    for (int i = 0; i < 600; ++i) request(minuteOf(i), i);
-    ASSERT_EQ(quiet.QuietCount(), 20u);
+    QuietBesidePlain pair;
+    ASSERT_TRUE(pair.Groups(0, 600));
+    ASSERT_EQ(pair.quiet.QuietCount(), 20u);
     // Clients 40.. of the third group go on with their quiet visits (their
     // last requests at minutes 340..), one after another.
     for (int j = 0; j < k.wakes; ++j) {
-      request(40 + j, 345 + j);
-      EXPECT_EQ(quiet.QuietCount(), size_t(19 - j));
+      ASSERT_TRUE(pair.Request(40 + j, 345 + j));
+      EXPECT_EQ(pair.quiet.QuietCount(), size_t(19 - j));
     }
     // On in time: the third group comes back, and the others fall quiet.
-    for (int i = 600; i < 900; ++i) request(minuteOf(i), i);
-    EXPECT_EQ(quiet.QuietCount() > 0, k.storesQuietAfter);
-    EXPECT_EQ(quiet.GetCount(), plain.GetCount());
-    ExpectTheVisitsOfThePlainOne(quiet, plain);
+    ASSERT_TRUE(pair.Groups(600, 900));
+    EXPECT_EQ(pair.quiet.QuietCount() > 0, k.storesQuietAfter);
+    EXPECT_EQ(pair.quiet.GetCount(), pair.plain.GetCount());
+    ExpectTheVisitsOfThePlainOne(pair.quiet, pair.plain);
   }
 }
 
@@ -1400,34 +1403,26 @@ TEST(VisitCollectionTest, ALogThatGoesBackAgainAndAgainStopsStoringQuietVisits) 
 // it, its requests in time order with its own visit, and every visit comes
 // out as where nothing is stored.
 TEST(VisitCollectionTest, TheQuietIndexMadeAgainWhileALateVisitIsListedLeavesItTheClients) {
-  const double start = 45418.0, minute = 1.0 / 1440;
-  auto minuteOf = [](int i) { return (i % 20) + 20 * ((i / 120) % 3); };
-  vVisitCollection quiet(kModule), plain(kModule);
-  quiet.storesSuperseded = true;
-  quiet.firstStoredVisits = 8;
-  int n = 0;
-  auto request = [&](int client, double at) {
-    ASSERT_TRUE(CountedAlike(quiet, plain, client, start + at * minute, 100 + n++ * 7));
-  };
-  for (int i = 0; i < 600; ++i) request(minuteOf(i), i);
+  QuietBesidePlain pair;
+  vVisitCollection& quiet = pair.quiet;
+  vVisitCollection& plain = pair.plain;
+  ASSERT_TRUE(pair.Groups(0, 600));
   // A client of the third group, stored quiet, back at the first hour: a
   // late visit. Another goes on with its quiet visit, which alone comes
   // back; a walk that writes the visits back brings back all the others.
-  request(43, 40);
-  request(45, 350);
+  ASSERT_TRUE(pair.Request(43, 40));
+  ASSERT_TRUE(pair.Request(45, 350));
   ASSERT_EQ(quiet.QuietCount(), 19u);
   quiet.ForEachInOpeningOrder([](vOneVisit&) {}, true);
   ASSERT_EQ(quiet.QuietCount(), 0u);
   // On in time: stored quiet again, with no index of them.
-  for (int i = 600; i < 900; ++i) request(minuteOf(i), i);
+  ASSERT_TRUE(pair.Groups(600, 900));
   ASSERT_GT(quiet.QuietCount(), 0u);
   // The late client again, then a new client from far back, which makes the
   // index of quiet visits, then the late client once more.
-  request(43, 42);
-  request(77, 100);
-  request(43, 44);
-  request(43, 46);
-  for (int i = 900; i < 960; ++i) request(minuteOf(i), i);
+  for (const auto& [client, at] : {std::pair{43, 42}, {77, 100}, {43, 44}, {43, 46}})
+    ASSERT_TRUE(pair.Request(client, at));
+  ASSERT_TRUE(pair.Groups(900, 960));
   EXPECT_EQ(quiet.GetCount(), plain.GetCount());
   ExpectTheVisitsOfThePlainOne(quiet, plain);
 }
@@ -1438,29 +1433,27 @@ TEST(VisitCollectionTest, TheQuietIndexMadeAgainWhileALateVisitIsListedLeavesItT
 // included), walk and come back as written ones do, and once written the
 // collection is the one that wrote them at once.
 TEST(VisitCollectionTest, VisitsWaitingToBeWrittenAreStoredVisitsAllTheSame) {
-  const double start = 45418.0, minute = 1.0 / 1440;
   // As the quiet visits' test: groups of clients that come and go, and a
-  // client that comes back to the first hour among them.
-  auto minuteOf = [](int i) { return (i % 20) + 20 * ((i / 120) % 3); };
-  std::vector<std::pair<int, double>> requests;
-  for (int i = 0; i < 600; ++i) requests.emplace_back(minuteOf(i), start + i * minute);
-  requests.emplace_back(43, start + 40 * minute);
-  for (int i = 600; i < 900; ++i) requests.emplace_back(minuteOf(i), start + i * minute);
-  for (int i = 300; i < 420; ++i) requests.emplace_back(minuteOf(i + 1), start + i * minute);
+  // client that comes back to the first hour among them; minutes each.
+  const auto group = QuietBesidePlain::GroupClient;
+  std::vector<std::pair<int, int>> requests;
+  for (int i = 0; i < 600; ++i) requests.emplace_back(group(i), i);
+  requests.emplace_back(43, 40);
+  for (int i = 600; i < 900; ++i) requests.emplace_back(group(i), i);
+  for (int i = 300; i < 420; ++i) requests.emplace_back(group(i + 1), i);
   struct Case {
     const char* name;
     size_t written;  // visits written after each request
   };
   for (const Case k : {Case{"none until read", 0}, Case{"one at a time", 1}, Case{"seven", 7}, Case{"all", 100000}}) {
     SCOPED_TRACE(k.name);
-    vVisitCollection waiting(kModule), plain(kModule);
-    waiting.storesSuperseded = true;
-    waiting.firstStoredVisits = 8;
+    QuietBesidePlain pair;
+    vVisitCollection& waiting = pair.quiet;
+    vVisitCollection& plain = pair.plain;
     bool someWaited = false, quietWaited = false, waitedAcross = false;
-    int n = 0;
-    for (const auto& [client, time] : requests) {
+    for (const auto& [client, at] : requests) {
       waitedAcross = waitedAcross || waiting.WaitingCount() > 0;
-      ASSERT_TRUE(CountedAlike(waiting, plain, client, time, 100 + n++ * 7));
+      ASSERT_TRUE(pair.Request(client, at));
       ASSERT_EQ(waiting.GetCount(), plain.GetCount());
       someWaited = someWaited || waiting.WaitingCount() > 0;
       quietWaited = quietWaited || (waiting.WaitingCount() > 0 && waiting.QuietCount() > 0);
@@ -1608,14 +1601,10 @@ TEST(VisitCollectionTest, StoredVisitsComeBackBitForBit) {
 // written late comes: it finds the visit it goes on with, listed, waiting to
 // be stored or stored, as a collection that stores nothing finds it.
 TEST(VisitCollectionTest, VisitsOpenedLongAfterALateRequestAreFoundByTheNextOne) {
-  const double start = 45418.0, minute = 1.0 / 1440;
-  vVisitCollection stored(kModule), plain(kModule);
-  stored.storesSuperseded = true;
-  stored.firstStoredVisits = 8;
-  int n = 0;
-  const auto request = [&](int client, double at) {
-    return CountedAlike(stored, plain, client, start + at * minute, 100 + n++ * 7);
-  };
+  QuietBesidePlain pair;
+  vVisitCollection& stored = pair.quiet;
+  vVisitCollection& plain = pair.plain;
+  const auto request = [&pair](int client, double at) { return pair.Request(client, at); };
   ASSERT_TRUE(request(1, 0));
   ASSERT_TRUE(request(1, 100));
   ASSERT_TRUE(request(1, 5));
@@ -1642,26 +1631,21 @@ TEST(VisitCollectionTest, VisitsOpenedLongAfterALateRequestAreFoundByTheNextOne)
 // the visit a collection that stores nothing finds, and every visit comes out
 // the same.
 TEST(VisitCollectionTest, MixedLateRequestsFindWhatAListThatStoresNothingFinds) {
-  const double start = 45418.0, minute = 1.0 / 1440;
-  auto minuteOf = [](int i) { return (i % 20) + 20 * ((i / 120) % 3); };
   for (uint64_t seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE(seed);
-    vVisitCollection quiet(kModule), plain(kModule);
-    quiet.storesSuperseded = true;
-    quiet.firstStoredVisits = 8;
+    QuietBesidePlain pair;
+    vVisitCollection& quiet = pair.quiet;
+    vVisitCollection& plain = pair.plain;
     Draws draws(seed);
     const auto below = [&draws](int n) { return draws.Below(n); };
-    int n = 0;
-    const auto request = [&](int client, int at) {
-      return CountedAlike(quiet, plain, client, start + at * minute, 100 + n++ * 7);
-    };
+    const auto request = [&pair](int client, int at) { return pair.Request(client, at); };
     int now = 0;
     int lateAt[8];
     for (int& at : lateAt) at = below(200);
     for (int step = 0; step < 1500; ++step) {
       const int r = below(100);
       if (r < 80) {
-        ASSERT_TRUE(request(minuteOf(now), now));
+        ASSERT_TRUE(request(QuietBesidePlain::GroupClient(now), now));
         ++now;
       } else if (r < 86) {
         ASSERT_TRUE(request(below(60), below(std::max(1, now))));
