@@ -89,10 +89,12 @@ TEST_F(Keystrokes, AMenuItemsLetterThenANameStartingWithItReachTheDialogWhole) {
     const pid_t typing = XdotoolStarted(keys);
     ASSERT_GT(typing, 0);
     bool typed = false, ok = false;
-    ASSERT_TRUE(PumpUntil([&] {
+    const bool savedOne = PumpUntil([&] {
       if (!typed) typed = Ended(typing, &ok);
       return typed && saved.size() > before;
-    })) << "nothing was saved";
+    });
+    if (!typed) waitpid(typing, nullptr, 0);  // its time limit ends it
+    ASSERT_TRUE(savedOne) << "nothing was saved";
     ASSERT_TRUE(ok) << "xdotool failed";
     EXPECT_EQ(saved.back(), name);
     // The next round starts on the form, its menus closed.
