@@ -65,6 +65,9 @@ std::unique_ptr<SdlWindowDriver> SdlWindowDriver::Create(std::string* error) {
   if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
     driver->screen_ = SIZE{bounds.x + bounds.w, bounds.y + bounds.h};
   driver->wakeEvent_ = SDL_RegisterEvents(1);
+  // X's own key events, beside SDL's: they tell a keystroke from a press SDL
+  // or the desktop's key repeat made up.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_StartTextInput();
   return driver;
 }
@@ -465,6 +468,10 @@ void SdlWindowDriver::FeedKeptReleases(const std::vector<SdlKeyboardMoves::Relea
 }
 
 void SdlWindowDriver::HandleEvent(const SDL_Event& e) {
+  // The text of a press dropped as made up goes with it: it is no keystroke
+  // of its own, and the one before it has its own text.
+  if (e.type == SDL_TEXTINPUT && droppedPressText_) return;
+  droppedPressText_ = false;
   switch (e.type) {
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
@@ -511,19 +518,36 @@ void SdlWindowDriver::HandleEvent(const SDL_Event& e) {
       if (notches) FeedMouseWheel(notches * 120, FromId(e.wheel.windowID));
       break;
     }
+    case SDL_SYSWMEVENT: {
+      unsigned code = 0;
+      bool down = false;
+      if (X11KeyEventOf(e.syswm.msg, &code, &down)) keyboardMoves_.DesktopReported(code, down);
+      else keyboardMoves_.DesktopReportedOther();
+      break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const BYTE vk = VirtualKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod);
       if (!vk) break;
-      const bool down = e.type == SDL_KEYDOWN;
-      if (down) {
-        if (!e.key.repeat && keyboardMoves_.PressedAgain(vk)) break;
-        FeedKeptReleases(keyboardMoves_.Take());
+      // Read once the releases before the key are fed: Alt let go before it
+      // makes no command of it.
+      auto desktopSendsText = [vk] {
+        const bool control = KeyHeld(VK_CONTROL) || vk == VK_LCONTROL || vk == VK_RCONTROL;
+        return DesktopTypesKey(vk, control, KeyHeld(VK_LMENU));
+      };
+      if (e.type == SDL_KEYUP) {
+        FeedKeptReleases(keyboardMoves_.Released({vk, desktopSendsText()}));
+        break;
       }
-      const bool control = KeyHeld(VK_CONTROL) || vk == VK_LCONTROL || vk == VK_RCONTROL;
-      const bool desktopSendsText = DesktopTypesKey(vk, control, KeyHeld(VK_LMENU));
-      if (down) FeedKey(vk, true, desktopSendsText);
-      else FeedKeptReleases(keyboardMoves_.Released({vk, desktopSendsText}));
+      const SdlKeyboardMoves::Press press = keyboardMoves_.Pressed(vk, e.key.repeat != 0);
+      if (press == SdlKeyboardMoves::Press::Drop) {
+        droppedPressText_ = true;
+        break;
+      }
+      FeedKeptReleases(keyboardMoves_.Take());
+      const bool sendsText = desktopSendsText();
+      if (press == SdlKeyboardMoves::Press::FeedAfterARelease) FeedKey(vk, false, sendsText);
+      FeedKey(vk, true, sendsText);
       break;
     }
     case SDL_TEXTINPUT: {
@@ -581,6 +605,7 @@ void SdlWindowDriver::WaitForEvents(int64_t timeoutMs) {
     focusLost_ = false;
     if (!SDL_GetKeyboardFocus()) {
       hasKeyboard_ = false;
+      keyboardMoves_.KeyboardLeftProgram();
       FeedActivation(0);
     }
   }

@@ -112,6 +112,7 @@ private:
   bool focusLost_ = false;
   bool hasKeyboard_ = false;  // one of the program's windows has the desktop's keyboard
   SdlKeyboardMoves keyboardMoves_;
+  bool droppedPressText_ = false;  // the last key event read was a press dropped as made up
   std::vector<std::string> dropped_;
   std::string dumpFolder_;
 };

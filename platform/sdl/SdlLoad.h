@@ -66,6 +66,7 @@
   FORWARD(SDL_WaitEventTimeout, int, 0, (SDL_Event * event, int timeout), (event, timeout))                        \
   FORWARD(SDL_PushEvent, int, -1, (SDL_Event * event), (event))                                                    \
   FORWARD(SDL_RegisterEvents, Uint32, static_cast<Uint32>(-1), (int numevents), (numevents))                       \
+  FORWARD(SDL_EventState, Uint8, 0, (Uint32 type, int state), (type, state))                                       \
   FORWARD_VOID(SDL_StartTextInput, (void), ())                                                                     \
   /* Mouse and cursors. */                                                                                         \
   FORWARD(SDL_CaptureMouse, int, -1, (SDL_bool enabled), (enabled))                                                \

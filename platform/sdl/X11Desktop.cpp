@@ -96,3 +96,12 @@ void AskForDialogFrame(SDL_Window* window, bool resizable) {
   change(display, xwindow, motif, motif, 32, PropModeReplace,
          reinterpret_cast<const unsigned char*>(hints), 5);
 }
+
+bool X11KeyEventOf(const SDL_SysWMmsg* msg, unsigned* keycode, bool* down) {
+  if (!msg || msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& event = msg->msg.x11.event;
+  if (event.type != KeyPress && event.type != KeyRelease) return false;
+  *keycode = event.xkey.keycode;
+  *down = event.type == KeyPress;
+  return true;
+}

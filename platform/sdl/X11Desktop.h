@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 // Installs the handler when SDL runs on X11 (its library is loaded then).
 void InstallX11ErrorHandler();
@@ -29,3 +30,8 @@ bool X11KeyboardIn(SDL_Window* window);
 // connection, so every event it sent before them has reached the program.
 // Nothing off X11.
 void X11RoundTrip(SDL_Window* window);
+
+// A key pressed or released in one of X's own events, which SDL hands on
+// (as SDL_SYSWMEVENT) just before its own event for it: its X key code.
+// False for any other event, and off X11.
+bool X11KeyEventOf(const SDL_SysWMmsg* msg, unsigned* keycode, bool* down);

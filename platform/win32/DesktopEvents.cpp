@@ -1,6 +1,7 @@
 #include "platform/win32/DesktopEvents.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win32/Input.h"
 #include "platform/win32/Messages.h"
@@ -103,12 +104,22 @@ void FeedWindowPlaced(HWND hwnd, const RECT& r) {
   SetWindowPos(hwnd, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+namespace {
+HWND heldActivation = 0;  // the window the desktop gave the keyboard back to
+}  // namespace
+
 void FeedActivation(HWND hwnd) {
+  heldActivation = 0;
   if (hwnd == 0) {
     if (HWND active = GetActiveWindow()) {
+      KeyboardInputTypedTo(KeyboardTarget());
       DesktopChange change(active);
       SetActiveWindow(0);
     }
+    return;
+  }
+  if (!GetActiveWindow() && KeyboardInputTypedBeforeLeaving()) {
+    heldActivation = hwnd;
     return;
   }
   if (!IsTopLevel(hwnd) || IsPopupKind(GetWindowKind(hwnd))) return;
@@ -120,6 +131,14 @@ void FeedActivation(HWND hwnd) {
   DesktopChange change(hwnd);
   RaiseInProgramOrder(hwnd);
   SetActiveWindow(hwnd);
+}
+
+void windowsys::ForgetHeldActivation() { heldActivation = 0; }
+
+void FeedHeldActivation() {
+  if (!heldActivation || KeyboardInputTypedBeforeLeaving()) return;
+  const HWND hwnd = std::exchange(heldActivation, HWND(0));
+  if (IsWindow(hwnd) && !GetActiveWindow()) FeedActivation(hwnd);
 }
 
 void FeedExpose(HWND hwnd, const RECT& area) {

@@ -17,8 +17,14 @@ void FeedWindowPlaced(HWND hwnd, const RECT& screenRect);
 // and hints are never activated. The window the desktop activated has been
 // raised there: it comes up in the program's stacking order too (below the
 // topmost windows), so what the program finds under the pointer is what the
-// user sees.
+// user sees. Keys typed before the desktop took the keyboard away reach the
+// window they were typed to first: the activation that gives it back waits
+// until they are read, so nothing it does (an edit selecting its text as it
+// gets the keyboard) swallows them.
 void FeedActivation(HWND hwnd);
+// Applies an activation that waited for such keys, once they are read (the
+// message loop calls it).
+void FeedHeldActivation();
 // The highest visible, enabled form or dialog of the program, other than
 // except: the window under a modal dialog passes the activation to, and the
 // one the keyboard falls to when the active window goes.

@@ -308,4 +308,5 @@ void ResetInputState() {
   std::memset(s.asyncKeys, 0, sizeof s.asyncKeys);
   std::fill(std::begin(s.pressedSinceAsked), std::end(s.pressedSinceAsked), false);
   ResetRouter();
+  ForgetHeldActivation();
 }

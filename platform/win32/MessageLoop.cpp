@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/win32/DesktopEvents.h"
 #include "platform/win32/DropFiles.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/InputQueue.h"
@@ -25,6 +26,9 @@ struct Entry {
   bool down = false;
   bool toKeyboard = false;  // goes to the window that has the keyboard when taken
   uint32_t stroke = 0;      // the keystroke a key-down and the desktop's text for it share
+  // The window that had the keyboard when the desktop took it from the
+  // program: keyboard input typed before goes there while no window has it.
+  HWND typedTo = 0;
 };
 
 struct Queue {
@@ -92,7 +96,7 @@ size_t TakeableInput() {
   const std::deque<Entry>& input = Q().input;
   if (KeyboardTarget()) return input.size();
   for (size_t i = 0; i < input.size(); ++i)
-    if (input[i].toKeyboard) return i;
+    if (input[i].toKeyboard && !input[i].typedTo) return i;
   return input.size();
 }
 
@@ -107,8 +111,9 @@ bool PeekQueued(MSG* msg, HWND filter, UINT first, UINT last, UINT remove) {
     }
     // Keyboard input goes where the keyboard is now: a key taken before
     // may have moved it.
+    const HWND keyboard = KeyboardTarget();
     for (Entry& queued : Q().input)
-      if (queued.toKeyboard) queued.msg.hwnd = KeyboardTarget();
+      if (queued.toKeyboard) queued.msg.hwnd = keyboard ? keyboard : queued.typedTo;
     if (!TakeFrom(Q().input, TakeableInput(), filter, first, last, take, &e)) {
       if (!Q().quit) return false;
       *msg = MSG{0, WM_QUIT, WPARAM(Q().quitCode), 0, GetTickCount(), {}};
@@ -169,7 +174,20 @@ void ForgetWindowMessages(HWND hwnd) {
   };
   std::erase_if(Q().posted, dead);
   std::erase_if(Q().input, dead);
+  for (Entry& e : Q().input)
+    if (e.typedTo == hwnd) e.typedTo = 0;
   if (Q().strokeWindow == hwnd) Q().strokeWindow = 0;
+}
+
+void KeyboardInputTypedTo(HWND hwnd) {
+  std::lock_guard lock(Q().mutex);
+  for (Entry& e : Q().input)
+    if (e.toKeyboard && !e.typedTo) e.typedTo = hwnd;
+}
+
+bool KeyboardInputTypedBeforeLeaving() {
+  std::lock_guard lock(Q().mutex);
+  return std::any_of(Q().input.begin(), Q().input.end(), [](const Entry& e) { return e.toKeyboard && e.typedTo; });
 }
 
 }  // namespace windowsys
@@ -216,6 +234,7 @@ void PostQuitMessage(int exitCode) {
 BOOL PeekMessageA(MSG* msg, HWND filter, UINT first, UINT last, UINT remove) {
   if (!msg) return FALSE;
   GetWindowDriver().WaitForEvents(0);
+  FeedHeldActivation();
   bool found = PeekQueued(msg, filter, first, last, remove);
   if (!found && filter != HWND(-1) && InRange(WM_PAINT, first, last)) {
     if (HWND h = NextWindowToPaint(filter)) {

@@ -146,6 +146,14 @@ void PostInput(const MSG& msg, BYTE vk, bool down);
 // for, wherever the keyboard has gone since (a menu item chosen by its letter
 // opens a box that must not get that letter).
 void PostKeyboardInput(const MSG& msg, BYTE vk, bool down, uint32_t stroke = 0);
+// The desktop takes the keyboard from the program: the keyboard input queued
+// now was typed to hwnd (the window that has it), and goes there while no
+// window of the program has the keyboard.
+void KeyboardInputTypedTo(HWND hwnd);
+// Whether such input is still queued.
+bool KeyboardInputTypedBeforeLeaving();
+// Drops an activation held for such input (the input state is reset).
+void ForgetHeldActivation();
 // The focus window, else the active one; 0 when there is neither.
 HWND KeyboardTarget();
 void ApplyRetrievedKey(BYTE vk, bool down);

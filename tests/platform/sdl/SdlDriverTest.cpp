@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <deque>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -23,6 +24,9 @@
 #include "platform/win32/Paint.h"
 #include "platform/win32/Timers.h"
 #include "platform/win32/Window.h"
+// X's headers last: their macros would rename words of the ones above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -160,6 +164,36 @@ public:
     e.motion.x = x;
     e.motion.y = y;
     Push(e);
+  }
+  // X's own report of a key (its X key code), as SDL hands it on just before
+  // its own event for it when it runs on X11.
+  void DesktopReport(unsigned keycode, bool down) {
+    // Kept for as long as the test runs: the event points at it.
+    static std::deque<SDL_SysWMmsg> reports;
+    SDL_SysWMmsg& msg = reports.emplace_back();
+    SDL_VERSION(&msg.version);
+    msg.subsystem = SDL_SYSWM_X11;
+    msg.msg.x11.event.xkey.type = down ? KeyPress : KeyRelease;
+    msg.msg.x11.event.xkey.keycode = keycode;
+    SDL_Event e{};
+    e.type = SDL_SYSWMEVENT;
+    e.syswm.msg = &msg;
+    Push(e);
+  }
+  // A key pressed and let go on X11, as SDL reads it: X's press, SDL's press
+  // and text, X's release, SDL's release.
+  void Typed(SDL_Scancode scancode, SDL_Keycode sym, const char* text) {
+    DesktopReport(unsigned(scancode) + 8, true);
+    Key(scancode, sym, true);
+    Text(text);
+    DesktopReport(unsigned(scancode) + 8, false);
+    Key(scancode, sym, false);
+  }
+  // The desktop's keyboard moves from one window of the program to another
+  // (both gone by the time the program reads this, or not made yet).
+  void KeyboardMoves() {
+    WindowEvent(id + 100, SDL_WINDOWEVENT_FOCUS_LOST);
+    WindowEvent(id + 101, SDL_WINDOWEVENT_FOCUS_GAINED);
   }
   std::vector<Heard> Of(UINT message) const {
     std::vector<Heard> out;
@@ -372,6 +406,205 @@ TEST_F(SdlDriverTest, TheAltOfAChordThatClosedADialogIsNoAltAloneOnTheWindowBelo
   auto commands = Of(WM_SYSCOMMAND);
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].wParam & 0xFFF0, WPARAM(SC_KEYMENU));
+}
+
+// Windows that answer a key by closing and giving the keyboard on: a menu
+// whose item is chosen by its letter, a box answered by a letter.
+std::function<void(HWND, WPARAM)>& OnChooserKey() {
+  static std::function<void(HWND, WPARAM)> onKey;
+  return onKey;
+}
+
+LRESULT ChooserProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN && OnChooserKey()) {
+    OnChooserKey()(hwnd, wParam);
+    return 0;
+  }
+  return HearingProc(hwnd, message, wParam, lParam);
+}
+
+// What a window heard of the keyboard, in order: "v" for a key-down of the
+// key v ("+" marks the desktop's repeat), "^v" for its release, and the text.
+std::string KeysHeard(HWND hwnd) {
+  std::string heard;
+  for (const Heard& h : Log()) {
+    if (h.hwnd != hwnd) continue;
+    if (h.message == WM_KEYDOWN || h.message == WM_SYSKEYDOWN) heard += std::string(1, char(h.wParam)) + (h.lParam & (1 << 30) ? "+ " : " ");
+    else if (h.message == WM_KEYUP) heard += "^" + std::string(1, char(h.wParam)) + " ";
+    else if (h.message == WM_CHAR) heard += "'" + std::string(1, char(h.wParam)) + "' ";
+  }
+  return heard;
+}
+
+// On X11, SDL's key events come with X's own (the back end reads both): a
+// key the user let go and pressed again is a keystroke of its own, with its
+// own text, whichever windows came and went between the two presses; only a
+// press the desktop made up (SDL pressing a held key again as the keyboard
+// comes to a window, or the desktop's key repeat) is merged with the key
+// that was down.
+TEST_F(SdlDriverTest, AKeyLetGoAndPressedAgainAcrossAKeyboardMoveIsAKeystrokeOfItsOwn) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = ChooserProc;
+  wc.lpszClassName = "OrvSdlTestChooser";
+  RegisterClassA(&wc);
+  auto chooser = [](const char* title) {
+    const HWND w = CreateWindowExA(0, "OrvSdlTestChooser", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 200, 100,
+                                   0, 0, 0, nullptr);
+    SetActiveWindow(w);
+    SetFocus(w);
+    return w;
+  };
+  constexpr SDL_Scancode kS = SDL_SCANCODE_S, kN = SDL_SCANCODE_N;
+  struct Case {
+    const char* name;
+    bool menuFirst;  // the first key goes to a menu that closes on it
+    std::function<void(SdlDriverTest&)> events;
+    std::string menuHears, formHears;
+  } cases[] = {
+      {"a menu item's letter, then a name starting with it",
+       true,
+       [](SdlDriverTest& t) {
+         t.Typed(kS, SDLK_s, "s");
+         t.KeyboardMoves();
+         t.Typed(kS, SDLK_s, "s");
+         t.Typed(SDL_SCANCODE_A, SDLK_a, "a");
+       },
+       "S ", "^S S 's' ^S A 'a' ^A "},
+      {"the same key again in the same window, SDL took its release for a repeat",
+       false,
+       [](SdlDriverTest& t) {
+         t.DesktopReport(kS + 8, true);
+         t.Key(kS, SDLK_s, true);
+         t.Text("s");
+         t.DesktopReport(kS + 8, false);  // SDL read no release of it
+         t.DesktopReport(kS + 8, true);
+         SDL_Event e{};
+         e.type = SDL_KEYDOWN;
+         e.key.windowID = t.id;
+         e.key.state = SDL_PRESSED;
+         e.key.repeat = 1;
+         e.key.keysym.scancode = kS;
+         e.key.keysym.sym = SDLK_s;
+         t.Push(e);
+         t.Text("s");
+         t.DesktopReport(kS + 8, false);
+         t.Key(kS, SDLK_s, false);
+       },
+       "", "S 's' ^S S 's' ^S "},
+      {"a key held as the keyboard moves, the desktop repeating it",
+       false,
+       [](SdlDriverTest& t) {
+         t.DesktopReport(kS + 8, true);
+         t.Key(kS, SDLK_s, true);
+         t.Text("s");
+         t.Key(kS, SDLK_s, false);  // SDL lets go as the keyboard leaves
+         t.KeyboardMoves();
+         t.DesktopReport(kS + 8, true);  // the desktop's repeat: no release came
+         t.Key(kS, SDLK_s, true);
+         t.Text("s");
+         t.DesktopReport(kS + 8, false);
+         t.Key(kS, SDLK_s, false);
+       },
+       "", "S 's' ^S "},
+      {"Alt of a chord, pressed again by SDL on the next window",
+       false,
+       [](SdlDriverTest& t) {
+         t.DesktopReport(SDL_SCANCODE_LALT + 8, true);
+         t.Key(SDL_SCANCODE_LALT, SDLK_LALT, true);
+         t.Key(SDL_SCANCODE_LALT, SDLK_LALT, false);
+         t.KeyboardMoves();
+         t.Key(SDL_SCANCODE_LALT, SDLK_LALT, true, KMOD_LALT);
+         t.DesktopReport(SDL_SCANCODE_LALT + 8, false);
+         t.Key(SDL_SCANCODE_LALT, SDLK_LALT, false);
+       },
+       "", std::string(1, char(VK_MENU)) + " "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log().clear();
+    const HWND menu = c.menuFirst ? chooser("menu") : 0;
+    if (!menu) {
+      SetActiveWindow(hwnd);
+      SetFocus(hwnd);
+    }
+    Pump();
+    Log().clear();
+    OnChooserKey() = [&](HWND w, WPARAM key) {
+      Log().push_back({WM_KEYDOWN, key, 0, false, false, false, false, {}, w});
+      DestroyWindow(w);
+      SetActiveWindow(hwnd);
+      SetFocus(hwnd);
+    };
+    c.events(*this);
+    Pump();
+    EXPECT_EQ(KeysHeard(menu), c.menuHears);
+    EXPECT_EQ(KeysHeard(hwnd), c.formHears);
+    EXPECT_GE(GetKeyState('S'), 0);
+    OnChooserKey() = nullptr;
+    if (IsWindow(menu)) DestroyWindow(menu);
+  }
+  // Alt pressed and let go across the move was one press: Alt alone, which
+  // enters the menu bar once.
+  EXPECT_GE(GetKeyState(VK_MENU), 0);
+
+  // "New project" by its letter asks "Create new project ?", "n" answers No,
+  // and the site name typed right after starts with "n" and holds a "y":
+  // the box answers No, and the whole name reaches the form.
+  Log().clear();
+  chooser("menu");
+  Pump();
+  Log().clear();
+  std::string answers;
+  OnChooserKey() = [&](HWND w, WPARAM key) {
+    char title[16] = {};
+    GetWindowTextA(w, title, sizeof title);
+    DestroyWindow(w);
+    if (std::string(title) == "menu" && key == 'N') {
+      chooser("Create new project ?");
+      return;
+    }
+    answers += char(key);
+    SetActiveWindow(hwnd);
+    SetFocus(hwnd);
+  };
+  Typed(kN, SDLK_n, "n");
+  KeyboardMoves();
+  Typed(kN, SDLK_n, "n");
+  KeyboardMoves();
+  for (auto [scancode, sym, text] : {std::tuple{kN, SDLK_n, "n"}, std::tuple{SDL_SCANCODE_Y, SDLK_y, "y"},
+                                     std::tuple{SDL_SCANCODE_1, SDLK_1, "1"}})
+    Typed(scancode, sym, text);
+  Pump();
+  OnChooserKey() = nullptr;
+  EXPECT_EQ(answers, "N");
+  std::string name;
+  for (const Heard& h : Of(WM_CHAR))
+    if (h.hwnd == hwnd) name += char(h.wParam);
+  EXPECT_EQ(name, "ny1");
+}
+
+// Without X's own key events (another desktop), SDL's presses are all there
+// is: SDL presses only modifiers again as its keyboard moves, so a letter
+// pressed after a move is a keystroke of its own, and a modifier the one
+// still held.
+TEST_F(SdlDriverTest, WithoutTheDesktopsOwnKeyEventsOnlyAModifierPressedAgainAfterAMoveIsMerged) {
+  SetActiveWindow(hwnd);
+  SetFocus(hwnd);
+  Pump();
+  Log().clear();
+  Key(SDL_SCANCODE_S, SDLK_s, true);
+  Text("s");
+  Key(SDL_SCANCODE_S, SDLK_s, false);
+  Key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, true);
+  Key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, false);
+  KeyboardMoves();
+  Key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, true, KMOD_LSHIFT);
+  Key(SDL_SCANCODE_S, SDLK_s, true, KMOD_LSHIFT);
+  Text("S");
+  Key(SDL_SCANCODE_S, SDLK_s, false, KMOD_LSHIFT);
+  Key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, false);
+  Pump();
+  EXPECT_EQ(KeysHeard(hwnd), std::string("S 's' ^S ") + char(VK_SHIFT) + " S 'S' ^S ^" + char(VK_SHIFT) + " ");
 }
 
 TEST_F(SdlDriverTest, DroppedFilesReachTheWindowAndACloseRequestAsksIt) {

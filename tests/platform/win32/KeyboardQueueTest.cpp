@@ -1,6 +1,8 @@
 // Keys and text in the queue, fed as a display back end feeds them: a letter
 // key's press (marked as one whose text the desktop sends), then that text
 // as an event of its own, then the release.
+#include <utility>
+
 #include "platform/win32/DesktopEvents.h"
 #include "platform/win32/InputQueue.h"
 #include "tests/platform/win32/WindowTestSupport.h"
@@ -177,6 +179,111 @@ TEST_F(KeyboardQueueTest, LettersTypedAheadOfADialogsClosingAllReachTheWindowTha
     EXPECT_EQ(downs, (std::vector<WPARAM>{'A', 'B', 'C', 'D'}));
     log.handlers.clear();
     if (IsWindow(dialog)) DestroyWindow(dialog);
+    Settle();
+  }
+}
+
+// Letters typed into the edit just before the desktop gives the keyboard to
+// another program reach the edit as typed, before the keyboard's return
+// does anything: the form's activation gives the edit the keyboard, and the
+// edit selects its text then (as an edit does), which a letter still
+// waiting would replace. Whether the loop reads its queue while the
+// keyboard is away or the keyboard comes back first, and however often the
+// loop runs, the edit's text is what was typed.
+TEST_F(KeyboardQueueTest, KeysTypedBeforeTheKeyboardLeftReachTheirWindowBeforeItsReturn) {
+  struct Case {
+    const char* name;
+    bool loopRunsWhileAway;
+    bool editClosesWhileAway;  // then the keys go to the window that gets the keyboard back
+  } cases[] = {
+      {"the keyboard comes back before the loop reads a key", false, false},
+      {"the loop reads the keys while the keyboard is away", true, false},
+      {"the edit they were typed to is gone when the keyboard comes back", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND field = Child(form, 0, 30, 100, 20);
+    Settle();
+    SetActiveWindow(form);
+    SetFocus(field);
+    Settle();
+    std::u32string text = U"site-";  // what the field holds
+    bool selected = false;
+    log.handlers[WM_ACTIVATE] = [&](HWND hwnd, WPARAM state, LPARAM) {
+      if (hwnd == form && LOWORD(state) != WA_INACTIVE) SetFocus(IsWindow(field) ? field : edit);
+      return LRESULT(0);
+    };
+    log.handlers[WM_SETFOCUS] = [&](HWND hwnd, WPARAM, LPARAM) {
+      if (hwnd == field) selected = true;
+      return LRESULT(0);
+    };
+    log.handlers[WM_CHAR] = [&](HWND hwnd, WPARAM ch, LPARAM) {
+      if (hwnd == field) text = (std::exchange(selected, false) ? U"" : text) + char32_t(ch);
+      return LRESULT(0);
+    };
+    log.Clear();
+    for (char32_t letter : U"abc") {
+      if (letter) DesktopKey(BYTE('A' + (letter - U'a')), letter);
+    }
+    FeedActivation(0);
+    if (c.loopRunsWhileAway) ProcessPendingMessages();
+    if (c.editClosesWhileAway) DestroyWindow(field);
+    FeedActivation(form);
+    ProcessPendingMessages();
+    EXPECT_EQ(GetActiveWindow(), form);
+    if (c.editClosesWhileAway) {
+      EXPECT_EQ(GetFocus(), edit);
+      EXPECT_EQ(CharsOf(log, edit), U"abc");
+    } else {
+      EXPECT_EQ(GetFocus(), field);
+      EXPECT_EQ(text, U"site-abc");
+      EXPECT_TRUE(selected) << "the keyboard's return gave the field the keyboard last";
+    }
+    log.handlers.clear();
+    if (IsWindow(field)) DestroyWindow(field);
+    SetFocus(edit);
+    Settle();
+  }
+}
+
+// A mouse press ends a key's tie to its window: text the desktop sends after
+// it (an input method's) is no text of that key, and goes where the keyboard
+// is, as the press moved it. The press may be a plain click or the second
+// click of a double click.
+TEST_F(KeyboardQueueTest, TextAfterAMousePressGoesWhereTheKeyboardIsNotWithTheKeyBefore) {
+  HWND other = Child(form, 0, 30, 100, 20, 0, kDblClickClass);
+  Settle();
+  RECT r{};
+  GetWindowRect(other, &r);
+  const POINT at{r.left + 5, r.top + 5};
+  // The double click first: its second click leaves no click to pair with.
+  for (const bool doubleClick : {true, false}) {
+    SCOPED_TRACE(doubleClick ? "the second click of a double click" : "a click");
+    SetFocus(edit);
+    FeedMouseMove(at);
+    if (doubleClick) {
+      FeedMouseButton(MouseButton::Left, true);
+      FeedMouseButton(MouseButton::Left, false);
+    }
+    ProcessPendingMessages();
+    DesktopKey('A', 'a');
+    ProcessPendingMessages();
+    ASSERT_EQ(GetFocus(), edit);
+    // The press gives the other window the keyboard.
+    log.handlers[doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN] = [&](HWND hwnd, WPARAM, LPARAM) {
+      if (hwnd == other) SetFocus(other);
+      return LRESULT(0);
+    };
+    FeedMouseButton(MouseButton::Left, true);
+    FeedMouseButton(MouseButton::Left, false);
+    ProcessPendingMessages();
+    ASSERT_EQ(GetFocus(), other);
+    log.Clear();
+    FeedChar(0x00E9);
+    ProcessPendingMessages();
+    EXPECT_EQ(CharsOf(log, edit), U"");
+    EXPECT_EQ(CharsOf(log, other), U"\u00E9");
+    log.handlers.clear();
     Settle();
   }
 }
