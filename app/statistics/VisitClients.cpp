@@ -323,7 +323,7 @@ uint32_t VisitClients::FindForRequest(uint64_t client, double time, double timeo
     double first, last;
     TimesAt(w, first, last);
     if (time - timeout > last) return kNone;
-    if (!vVisitCollection::Predates(first, last, time, timeout)) {
+    if (!vVisitCollection::Predates(first, time, timeout)) {
       *where = w;
       return opened;
     }
@@ -348,7 +348,7 @@ uint32_t VisitClients::EarlierPlaced(uint64_t client, double time, double timeou
     double first, last;
     TimesAt(w, first, last);
     // The client's newest visit is among them: the request comes before it.
-    if (time - timeout > last || vVisitCollection::Predates(first, last, time, timeout)) continue;
+    if (time - timeout > last || vVisitCollection::Predates(first, time, timeout)) continue;
     *where = w;
     return opened;
   }

@@ -1235,7 +1235,7 @@ vOneVisit* CountRequest(vVisitCollection& c, uint32_t ip, int16_t key, double ti
     c.VisitOpened(*v, found.late);
     return v;
   }
-  v->lastTime = time;
+  v->TakeRequestTime(time);
   ++v->openHits;
   v->openOutBytes += bytes;
   v->pages.Add(page);
