@@ -1427,6 +1427,36 @@ TEST(VisitCollectionTest, TheQuietIndexMadeAgainWhileALateVisitIsListedLeavesItT
   ExpectTheVisitsOfThePlainOne(quiet, plain);
 }
 
+// A late visit opened after its client's quiet one and stored after it is the
+// client's newest entry in the store, but never its newest visit: the index
+// of quiet visits made again from the store passes it by, and a request
+// within the quiet visit's time-out goes on with that one.
+TEST(VisitCollectionTest, TheQuietIndexMadeAgainPassesByALateVisitStoredAfterTheQuietOne) {
+  QuietBesidePlain pair;
+  vVisitCollection& quiet = pair.quiet;
+  vVisitCollection& plain = pair.plain;
+  // Client 43's visit runs 243..343 and is stored quiet; its line from the
+  // first hour opens a late visit after it.
+  ASSERT_TRUE(pair.Groups(0, 600));
+  ASSERT_EQ(quiet.QuietCount(), 20u);
+  ASSERT_TRUE(pair.Request(43, 40));
+  // Listed again, the visits are stored anew as time goes on without client
+  // 43: the quiet one first, the late one after it, and no index of quiet
+  // visits is kept.
+  quiet.ForEachInOpeningOrder([](vOneVisit&) {}, true);
+  ASSERT_EQ(quiet.QuietCount(), 0u);
+  ASSERT_TRUE(pair.Groups(720, 960));
+  quiet.StoreSuperseded();
+  quiet.StoreSuperseded();
+  ASSERT_GT(quiet.QuietCount(), 0u);
+  ASSERT_EQ(quiet.visits.count, 40);
+  // Made again for this request, the index names the quiet visit.
+  ASSERT_TRUE(pair.Request(43, 350));
+  ASSERT_TRUE(pair.Groups(960, 1000));
+  EXPECT_EQ(quiet.GetCount(), plain.GetCount());
+  ExpectTheVisitsOfThePlainOne(quiet, plain);
+}
+
 // The visits a store takes out of the list wait to be written, as many at a
 // time as the counting finds time for, or none until something reads them:
 // meanwhile they count, are found (a quiet one that a request continues
