@@ -15,7 +15,8 @@
 //                                    lines in time order; FOLDER keeps both)
 //   AnalysisBench --whole-run [--sizes N,N...] [--cpus N|all,...] [--repeat R]
 //                 [--kinds plain,gzip,w3c,robots,growing,early,early-sorted,
-//                          early-gzip,late,late-gzip] [--program ORVT] [--before ORVT]
+//                          early-gzip,late,late-gzip,oneclient,twologs,...]
+//                 [--program ORVT] [--before ORVT]
 //                 [--dir FOLDER] [--keep]
 //                                    (the program itself, `orvt NAME.prj upload`:
 //                                    analysis, report and delivery, on 2 and on
@@ -25,7 +26,12 @@
 //                                    twins late4100-sorted, dayearly-sorted
 //                                    compare lines written late with the same
 //                                    lines sorted, e.g. --sizes 800000
-//                                    --kinds late4100,late4100-sorted)
+//                                    --kinds late4100,late4100-sorted; the
+//                                    kinds oneclient and twologs and their
+//                                    -sorted twins compare late lines that go
+//                                    on with earlier visits, e.g. --sizes
+//                                    150000,300000 --kinds oneclient,
+//                                    oneclient-sorted)
 //
 // The generator's true figures are written beside the logs (truth.txt) and
 // each run prints its hits, so a gross counting fault shows here as well.
@@ -39,6 +45,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -209,6 +216,63 @@ bool WriteLateEvery4100(const std::string& path, int64_t lines, bool sorted) {
   return WriteText(path, text);
 }
 
+// One client's visits, each 5 minutes after the one before, of two requests
+// 30 seconds apart, from 1 January 2023 (a third of the lines), and after
+// each from the tenth on a line written late: a request 10 seconds after
+// the start of a drawn earlier visit. Sorted, the same lines in time order.
+bool WriteOneClient(const std::string& path, int64_t lines, bool sorted) {
+  const int64_t visits = std::max<int64_t>(10, lines / 3);
+  std::vector<std::pair<int64_t, const char*>> requests;  // second, page
+  requests.reserve(size_t(visits) * 3);
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int64_t v = 0; v < visits; ++v) {
+    requests.emplace_back(v * 300, "/a.html");
+    requests.emplace_back(v * 300 + 30, "/b.html");
+    if (v < 9) continue;
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    requests.emplace_back(int64_t(state % uint64_t(v)) * 300 + 10, "/late.html");
+  }
+  if (sorted)
+    std::stable_sort(requests.begin(), requests.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string text;
+  text.reserve(requests.size() * 160);
+  using namespace std::chrono;
+  const sys_days first = year{2023} / January / 1;
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  for (const auto& [second, page] : requests) {
+    const year_month_day date{first + days(second / 86400)};
+    const int64_t s = second % 86400;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "10.1.1.1 - - [%02u/%s/%d:%02d:%02d:%02d +0000] \"GET %s HTTP/1.1\" 200 1000 \"-\" "
+                  "\"Mozilla/5.0 (X11; Linux x86_64; rv:125.0) Gecko/20100101 Firefox/125.0\"\n",
+                  unsigned(date.day()), kMonths[unsigned(date.month()) - 1], int(date.year()), int(s / 3600),
+                  int(s / 60 % 60), int(s % 60), page);
+    text += line;
+  }
+  return WriteText(path, text);
+}
+
+// The lines of the log at `from` split at random between two servers' logs,
+// the second joined after the first, into `to`.
+bool WriteTwoLogsJoined(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::string logs[2], line;
+  uint64_t state = 0x2545F4914F6CDD1Dull;
+  while (std::getline(in, line)) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    std::string& log = logs[state >> 63];
+    log += line;
+    log += '\n';
+  }
+  return !in.bad() && WriteText(to, logs[0] + logs[1]);
+}
+
 // Whether the whole run asks for a kind.
 bool Asks(const wholerun::Settings& s, const std::string& kind) {
   return std::find(s.kinds.begin(), s.kinds.end(), kind) != s.kinds.end();
@@ -369,6 +433,17 @@ int main(int argc, char** argv) {
                      const std::string kind = sorted ? "late4100-sorted" : "late4100";
                      if (ok && wanted({kind.c_str()}))
                        ok = WriteLateEvery4100(log(wholerun::LogOfKind(kind)), lines, sorted);
+                   }
+                   for (const bool sorted : {false, true}) {
+                     const std::string kind = sorted ? "oneclient-sorted" : "oneclient";
+                     if (ok && wanted({kind.c_str()}))
+                       ok = WriteOneClient(log(wholerun::LogOfKind(kind)), lines, sorted);
+                   }
+                   if (ok && wanted({"twologs", "twologs-sorted"})) {
+                     const std::string sortedLog = log(wholerun::LogOfKind("twologs-sorted"));
+                     ok = testsupport::LogGenerator(testsupport::SizedLog(lines, o.clients, o.days, 1))
+                              .WriteApache(sortedLog) &&
+                          WriteTwoLogsJoined(sortedLog, log(wholerun::LogOfKind("twologs")));
                    }
                    for (const bool sorted : {false, true}) {
                      const std::string kind = sorted ? "dayearly-sorted" : "dayearly";

@@ -19,7 +19,14 @@
 // then N on the next among which every 4,100th line is a new client of the
 // day before (N half the lines), and "dayearly" the plain log with one line
 // in 5,000 stamped a day before its time; "late4100-sorted" and
-// "dayearly-sorted" are their twins. A second program (`before`, an older
+// "dayearly-sorted" are their twins. "oneclient" is one client (a crawler
+// that hides, many people behind one address and browser) with a visit
+// every 5 minutes of two requests 30 seconds apart (a third of the lines;
+// a time-out of 2 minutes), and after each from the tenth on a line written
+// late that goes on with a drawn earlier visit, 10 seconds after its start;
+// "twologs" the plain log's lines split at random between two servers' logs
+// joined one after the other; "oneclient-sorted" and "twologs-sorted" are
+// their twins. A second program (`before`, an older
 // build say) runs every case right after the first one, in the same rounds.
 //
 // Printed per case: lines per second (lines over wall time), wall seconds,
@@ -160,6 +167,10 @@ inline const char* LogOfKind(const std::string& kind) {
   if (kind == "late4100-sorted") return "late_every_4100_sorted.log";
   if (kind == "dayearly") return "access_day_early.log";
   if (kind == "dayearly-sorted") return "access_day_early_sorted.log";
+  if (kind == "oneclient") return "one_client.log";
+  if (kind == "oneclient-sorted") return "one_client_sorted.log";
+  if (kind == "twologs") return "two_logs_joined.log";
+  if (kind == "twologs-sorted") return "two_logs_sorted.log";
   if (kind == "early") return "access_early.log";
   if (kind == "early-sorted") return "access_early_sorted.log";
   if (kind == "early-gzip") return "access_early.log.gz";
@@ -183,6 +194,12 @@ inline bool IsGzipKind(const std::string& kind) {
 // Whether a kind of run counts robots; every other leaves them out.
 inline bool RobotsCountedIn(const std::string& kind) { return kind == "robots" || kind == "growing"; }
 
+// The visit time-out of a kind's project, as the project file writes it
+// (days): 2 minutes for one client's visits 5 minutes apart, else 30.
+inline const char* SessionTimeOf(const std::string& kind) {
+  return kind.rfind("oneclient", 0) == 0 ? ".001388889" : ".020833333";
+}
+
 inline double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -193,7 +210,7 @@ inline double Median(std::vector<double> v) {
 // A project like the sample's: one disk source, one disk target, the
 // default filter (robots left out, unless counted) and the site's own address.
 inline bool WriteProject(const std::string& path, const std::string& log, const std::string& target,
-                         bool robotsCounted = false) {
+                         bool robotsCounted = false, const char* sessionTime = ".020833333") {
   std::ofstream out(path, std::ios::binary);
   out << "LS {\nDisk {\ndiskFilePathOrMask='" << StoredEncodedValue(AnsiString(log)).str()
       << "';\ndiskIncludeSubDirs=false;\n;} s0;\ndiskTargetLogPath='%LOG_FOLDER%';} logSrc;\n;\n"
@@ -202,7 +219,7 @@ inline bool WriteProject(const std::string& path, const std::string& log, const 
          "activeReportTemplateName='default';} repTrg;\n;\n"
       << "FILTER {\ntimeRangeInd=0;\nuseFilterEnabFlag=0;\nskipRobots=" << (robotsCounted ? "false" : "true")
       << ";\nautoDetectTimeRange=true;\n} filter;\n;\n"
-      << "CFG {\nmaxSessionTime=.020833333;\ntruncateQuestionMark=true;\nskipLocalReferring=true;\nsiteStr=\""
+      << "CFG {\nmaxSessionTime=" << sessionTime << ";\ntruncateQuestionMark=true;\nskipLocalReferring=true;\nsiteStr=\""
       << StoredEncodedValue(AnsiString("https://www.example.com/")).str() << "\";\ncharSet=\"utf-8\";\n} cfg;\n;\n";
   return bool(out);
 }
@@ -329,7 +346,9 @@ int Run(const Settings& o, Generate generate) {
       for (const std::string& kind : o.kinds) {
         const std::string log = (folder / LogOfKind(kind)).string();
         const std::string project = (folder / (kind + ".prj")).string();
-        if (!WriteProject(project, log, (folder / ("report_" + kind)).string(), RobotsCountedIn(kind))) return 1;
+        if (!WriteProject(project, log, (folder / ("report_" + kind)).string(), RobotsCountedIn(kind),
+                          SessionTimeOf(kind)))
+          return 1;
         for (const auto& [label, program] : programs) {
           if (IsGzipKind(kind)) {
             for (const char* run : {" first", " repeat"})

@@ -36,7 +36,7 @@ inline void UpdateVisitWithin(vOneVisit* visit, const vOptStr* uri, bool isPage,
                               double timeout) {
   if (visit->openHits == 0 || time - timeout > visit->lastTime)
     return visit_counting_detail::RenewVisit(visit, uri, isPage, bytes, time);
-  visit->lastTime = time;
+  visit->TakeRequestTime(time);
   if (isPage && uri) {
     ++visit->openPages;
     visit->pages.Add(uri->View());

@@ -1,5 +1,4 @@
 #include <atomic>
-#include <cmath>
 #include <new>
 
 #include "app/analysis/CountingRun.h"
@@ -55,7 +54,7 @@ void AccumulateVisit(vOneVisit* visit) {
   if (!visit) return;
   // The difference is taken before narrowing: day numbers near 45000 keep
   // only minutes in single precision, which would lose short visits.
-  visit->lengthTotal += float(std::fabs(visit->lastTime - visit->firstTime));
+  visit->lengthTotal += float(visit->OpenLength());
   visit->hitsTotal += visit->openHits;
   visit->pagesTotal += visit->openPages;
   visit->outBytesTotal += visit->openOutBytes;

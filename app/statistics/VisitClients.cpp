@@ -39,6 +39,8 @@ void VisitClients::Forget() {
   std::vector<Filed>().swap(unchained_);
   std::vector<uintptr_t>().swap(places_);
   placesStale_ = true;
+  treeOf_ = FlatIndex<uint32_t>();
+  std::vector<TimeTree>().swap(trees_);
   stale_ = true;
 }
 
@@ -254,6 +256,8 @@ void VisitClients::MakeOrders() {
   orderedUpTo_ = n;
   ordered_ = true;
   placesStale_ = true;
+  treeOf_ = FlatIndex<uint32_t>();
+  trees_.clear();
 }
 
 void VisitClients::ChainFiled() {
@@ -323,8 +327,15 @@ uint32_t VisitClients::FindForRequest(uint64_t client, double time, double timeo
     double first, last;
     TimesAt(w, first, last);
     if (time - timeout > last) return kNone;
-    if (!vVisitCollection::Predates(first, last, time, timeout)) {
+    if (!vVisitCollection::Predates(first, time, timeout)) {
       *where = w;
+      // Mostly the newest a tree reads again anyway; not so when a newer
+      // one is gone.
+      if (const uint32_t* tree = treeOf_.Find(client)) {
+        TimeTree& t = trees_[*tree - 1];
+        const auto it = std::lower_bound(t.opened.begin(), t.opened.end(), opened);
+        if (it != t.opened.end() && *it == opened) t.found.push_back(uint32_t(it - t.opened.begin()));
+      }
       return opened;
     }
     *late = true;
@@ -338,19 +349,127 @@ uint32_t VisitClients::FindEarlier(uint64_t client, double time, double timeout,
   return EarlierPlaced(client, time, timeout, where);
 }
 
-uint32_t VisitClients::EarlierPlaced(uint64_t client, double time, double timeout, uintptr_t* where) const {
+uint32_t VisitClients::EarlierPlaced(uint64_t client, double time, double timeout, uintptr_t* where) {
   // Newest first, so the one opened last wins where two qualify.
   const uint32_t* latest = latestOf_.Find(client);
-  for (uint32_t at = latest ? *latest : 0; at != 0; at = earlierOf_[at - 1]) {
-    const uint32_t opened = at - 1;
+  const uint32_t newest = latest ? *latest : 0;
+  uint32_t walked = 0;
+  if (!treeOf_.Find(client))
+    for (uint32_t at = newest; at != 0; at = earlierOf_[at - 1]) {
+      // A client with many visits is searched by its tree.
+      if (++walked > kChainWalkedAtMost) break;
+      const uint32_t opened = at - 1;
+      const uintptr_t w = opened < places_.size() ? places_[opened] : 0;
+      if (w == 0) continue;
+      double first, last;
+      TimesAt(w, first, last);
+      // The client's newest visit is among them: the request comes before it.
+      if (time - timeout > last || vVisitCollection::Predates(first, time, timeout)) continue;
+      *where = w;
+      return opened;
+    }
+  if (walked <= kChainWalkedAtMost && !treeOf_.Find(client)) return kNone;
+  TimeTree& tree = TreeOf(client, newest);
+  const size_t at = FindInTree(tree, time, timeout, where);
+  if (at == SIZE_MAX) return kNone;
+  // The request goes on with it, and may widen its times.
+  tree.found.push_back(uint32_t(at));
+  return tree.opened[at];
+}
+
+void VisitClients::SetLeaf(TimeTree& tree, size_t at, double first, double last) {
+  size_t i = tree.room + at;
+  tree.first[i] = first;
+  tree.last[i] = last;
+  for (i >>= 1; i >= 1; i >>= 1) {
+    tree.first[i] = std::min(tree.first[2 * i], tree.first[2 * i + 1]);
+    tree.last[i] = std::max(tree.last[2 * i], tree.last[2 * i + 1]);
+  }
+}
+
+void VisitClients::ReadLeaf(TimeTree& tree, size_t at) const {
+  const uint32_t opened = tree.opened[at];
+  const uintptr_t w = opened < places_.size() ? places_[opened] : 0;
+  // A visit gone is found by no request.
+  double first = std::numeric_limits<double>::infinity(), last = -first;
+  if (w != 0) TimesAt(w, first, last);
+  SetLeaf(tree, at, first, last);
+}
+
+VisitClients::TimeTree& VisitClients::TreeOf(uint64_t client, uint32_t latest) {
+  uint32_t* known = treeOf_.Find(client);
+  if (!known) {
+    trees_.emplace_back();
+    treeOf_.Set(client, uint32_t(trees_.size()));
+    known = treeOf_.Find(client);
+  }
+  TimeTree& tree = trees_[*known - 1];
+  // The visits opened since the tree was last brought up to date, in
+  // opening order.
+  const size_t had = tree.opened.size();
+  const uint32_t after = had ? tree.opened.back() : 0;
+  std::vector<uint32_t> fresh;
+  for (uint32_t at = latest; at != 0 && (had == 0 || at - 1 > after); at = earlierOf_[at - 1]) fresh.push_back(at - 1);
+  tree.opened.insert(tree.opened.end(), fresh.rbegin(), fresh.rend());
+  const size_t n = tree.opened.size();
+  if (n > tree.room) {
+    // Room doubled: the leaves are read again, the nodes made over them.
+    size_t room = std::max<size_t>(64, tree.room);
+    while (room < n) room *= 2;
+    tree.room = room;
+    tree.first.assign(2 * room, std::numeric_limits<double>::infinity());
+    tree.last.assign(2 * room, -std::numeric_limits<double>::infinity());
+    for (size_t at = 0; at < n; ++at) {
+      const uint32_t opened = tree.opened[at];
+      const uintptr_t w = opened < places_.size() ? places_[opened] : 0;
+      if (w != 0) TimesAt(w, tree.first[room + at], tree.last[room + at]);
+    }
+    for (size_t i = room - 1; i >= 1; --i) {
+      tree.first[i] = std::min(tree.first[2 * i], tree.first[2 * i + 1]);
+      tree.last[i] = std::max(tree.last[2 * i], tree.last[2 * i + 1]);
+    }
+  } else {
+    for (size_t at = had; at < n; ++at) ReadLeaf(tree, at);
+    // The newest visit when last read went on since, and so did those
+    // searches found.
+    if (tree.newestAt < had) ReadLeaf(tree, tree.newestAt);
+    for (const uint32_t at : tree.found) ReadLeaf(tree, at);
+  }
+  tree.found.clear();
+  // The client's newest visit is the one opened last that was not opened late.
+  for (size_t at = n; at-- > had;)
+    if (!c_.IsLateNumber(tree.opened[at])) {
+      tree.newestAt = at;
+      break;
+    }
+  return tree;
+}
+
+size_t VisitClients::FindInTree(const TimeTree& tree, double time, double timeout, uintptr_t* where) const {
+  // The rightmost leaf first: of the visits the request falls within, the
+  // one opened last. A stretch none of whose visits can hold the request is
+  // passed by whole, as the walk over visits passes each.
+  const double reachBack = time - timeout;
+  size_t stack[64];
+  size_t depth = 0;
+  stack[depth++] = 1;
+  while (depth > 0) {
+    const size_t node = stack[--depth];
+    if (reachBack > tree.last[node] || vVisitCollection::Predates(tree.first[node], time, timeout)) continue;
+    if (node < tree.room) {
+      stack[depth++] = 2 * node;
+      stack[depth++] = 2 * node + 1;
+      continue;
+    }
+    const size_t at = node - tree.room;
+    const uint32_t opened = tree.opened[at];
     const uintptr_t w = opened < places_.size() ? places_[opened] : 0;
     if (w == 0) continue;
     double first, last;
     TimesAt(w, first, last);
-    // The client's newest visit is among them: the request comes before it.
-    if (time - timeout > last || vVisitCollection::Predates(first, last, time, timeout)) continue;
+    if (time - timeout > last || vVisitCollection::Predates(first, time, timeout)) continue;
     *where = w;
-    return opened;
+    return at;
   }
-  return kNone;
+  return SIZE_MAX;
 }

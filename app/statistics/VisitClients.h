@@ -200,7 +200,32 @@ private:
   // The orders of visits and where each lies, made or brought up to date.
   void OrderAndPlace();
   // FindEarlier once the orders and places are up to date.
-  uint32_t EarlierPlaced(uint64_t client, double time, double timeout, uintptr_t* where) const;
+  uint32_t EarlierPlaced(uint64_t client, double time, double timeout, uintptr_t* where);
+  // A client with many visits (a crawler that hides, many people behind one
+  // address and browser) has them kept findable by time as well: its visits
+  // in opening order, and over them a tree of the earliest first time and
+  // the latest last time of each stretch, so a late request looks only into
+  // the stretches whose time-outs it falls within, however many visits the
+  // client has. A visit's times only widen, and only while it is its
+  // client's newest or after a search found it for a request: those are read
+  // again at the client's next search, every other one stays as it was read.
+  struct TimeTree {
+    std::vector<uint32_t> opened;
+    // Node i covers nodes 2i and 2i+1; the leaves, from `room` on, are the
+    // visits by their place in `opened`.
+    std::vector<double> first, last;
+    size_t room = 0;
+    size_t newestAt = 0;
+    std::vector<uint32_t> found;  // places whose visits searches found since
+  };
+  static constexpr uint32_t kChainWalkedAtMost = 64;
+  // The client's tree made, or brought up to date, from its order of visits.
+  TimeTree& TreeOf(uint64_t client, uint32_t latest);
+  void ReadLeaf(TimeTree& tree, size_t at) const;
+  static void SetLeaf(TimeTree& tree, size_t at, double first, double last);
+  // The visit opened last whose time-out the request falls within, by the
+  // tree; its place in the tree, or SIZE_MAX.
+  size_t FindInTree(const TimeTree& tree, double time, double timeout, uintptr_t* where) const;
   // The first and latest request of the visit that lies at `where`.
   void TimesAt(uintptr_t where, double& first, double& last) const;
   // The visits filed since the orders were last brought up to date join
@@ -273,4 +298,8 @@ private:
   // Where each visit lies, by opening number (see StoredPlace).
   std::vector<uintptr_t> places_;
   bool placesStale_ = true;
+  // The clients' trees (one past their index in trees_), made with the
+  // orders of visits and gone with them.
+  FlatIndex<uint32_t> treeOf_;
+  std::vector<TimeTree> trees_;
 };

@@ -1,4 +1,3 @@
-#include <cmath>
 
 #include "app/statistics/StatisticsEngine.h"
 #include "app/statistics/vAInfo.h"
@@ -55,9 +54,8 @@ void vAInfo::CountSpentVisit(vOneVisit* visit, int32_t pages) {
   vOneTimeIntervalInterest* target = wholeRangeVisit ? &wholeRange : (owner && owner->interval ? owner->interval : curDate);
 
   if (target) {
-    // A visit's length as its totals take it: a client whose later line is
-    // stamped before its first still spent that time, not a negative one.
-    target->FoldVisitExtremes(pages, std::fabs(visit->lastTime - visit->firstTime));
+    // A visit's length as its totals take it.
+    target->FoldVisitExtremes(pages, visit->OpenLength());
     // A walk over its owner's visits may hold the visit's pages for it.
     const vVisitCollection::WalkedPath* walking = owner ? owner->WalkedPathOf(visit) : nullptr;
     const std::string_view entry = walking ? walking->Entry() : visit->pages.Entry();

@@ -39,7 +39,7 @@ public:
   uint32_t opened = 0;
   // The open visit's click path (its pages joined by "*"), entry and exit page.
   VisitPages pages;
-  double firstTime = 0.0;     // days; first request of the open visit
+  double firstTime = 0.0;     // days; earliest request of the open visit
   double lastTime = 0.0;      // days; latest request
   // The client text, null until the engine stores it. Never changed in
   // place: visits of one client may share it.
@@ -73,6 +73,19 @@ public:
   ~vOneVisit() = default;
 
   void CopyFrom(const vOneVisit& src);
+
+  // A request of the open visit at `time`. A server writes a request's line
+  // when the request ends, stamped with the time it began, so lines come a
+  // little out of time order: whatever order they come in, the visit runs
+  // from its earliest request to its latest, the first time moving only
+  // back and the last only forward.
+  void TakeRequestTime(double time) {
+    if (time < firstTime) firstTime = time;
+    if (time > lastTime) lastTime = time;
+  }
+  // The open visit's length, latest request less earliest: never negative.
+  static double LengthBetween(double first, double last) { return last > first ? last - first : 0.0; }
+  double OpenLength() const { return LengthBetween(firstTime, lastTime); }
   // Stores the client text as a new copy; visits that shared the old one keep it.
   void SetClient(std::string_view text);
 };

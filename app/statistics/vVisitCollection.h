@@ -303,15 +303,12 @@ private:
   }
   bool UsedLate(uint32_t opened) const { return VisitClients::HasBit(usedLateBits_, opened); }
   void ForgetLateUse() const;
-  // Whether a request at `time` comes before v's first time (and its latest,
-  // which a late request that joined it may have set back) by more than the
-  // time-out. In a log read in time order the first comparison settles it.
-  static bool Predates(double firstTime, double lastTime, double time, double timeout) {
-    const double reach = time + timeout;
-    return reach < lastTime && reach < firstTime;
-  }
+  // Whether a request at `time` comes before v's first time by more than
+  // the time-out. A visit's first time is its earliest request and its last
+  // time its latest (vOneVisit::TakeRequestTime), so the first settles it.
+  static bool Predates(double firstTime, double time, double timeout) { return time + timeout < firstTime; }
   static bool Predates(const vOneVisit& v, double time, double timeout) {
-    return Predates(v.firstTime, v.lastTime, time, timeout);
+    return Predates(v.firstTime, time, timeout);
   }
   // Look for a client whose newest visit lies stored quiet: when the request
   // continues it, that visit comes back into the list first.

@@ -177,7 +177,7 @@ TimeBase BaseOf(const Stored& s) {
 }
 
 // The float the closing adds to a visit's length for the times it holds.
-inline float LengthOfTimes(double first, double last) { return float(std::fabs(last - first)); }
+inline float LengthOfTimes(double first, double last) { return float(vOneVisit::LengthBetween(first, last)); }
 
 // The head of an entry's figures, up to the robot.
 struct FigureHead {
@@ -1550,7 +1550,7 @@ vVisitCollection::Found vVisitCollection::LookQuiet(uint32_t address, int16_t cl
   TimesOfEntry(entry - 1, firstTime, lastTime);
   if (time - timeout > lastTime) return Found{};
   // Too early for the quiet visit, which stays stored.
-  if (Predates(firstTime, lastTime, time, timeout)) return LookEarlier(client, outPosition, time, timeout);
+  if (Predates(firstTime, time, timeout)) return LookEarlier(client, outPosition, time, timeout);
   WakeQuietEntry(client, entry - 1);
   return LookFully(address, clientKey, outPosition, time, timeout);
 }

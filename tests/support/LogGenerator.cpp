@@ -252,6 +252,7 @@ void LogGenerator::Generate() {
   while (int64_t(events_.size()) < settings_.lines) AddSession(state, settings_.lines - int64_t(events_.size()));
   std::stable_sort(events_.begin(), events_.end(),
                    [](const Event& a, const Event& b) { return a.second < b.second; });
+  WriteInCompletionOrder();
   WriteLinesLate();
   WriteLinesLateAtEnd();
   StampLinesADayEarly();
@@ -259,6 +260,23 @@ void LogGenerator::Generate() {
   if (settings_.timeOrdered)
     std::stable_sort(events_.begin(), events_.end(),
                      [](const Event& a, const Event& b) { return a.second < b.second; });
+}
+
+void LogGenerator::WriteInCompletionOrder() {
+  if (!settings_.completionOrder) return;
+  // Drawn apart from the requests, so the same settings in time order give
+  // the same requests.
+  uint64_t state = settings_.seed * 0x9E3779B97F4A7C15ull + 29;
+  std::vector<std::pair<uint32_t, size_t>> ends(events_.size());
+  for (size_t i = 0; i < events_.size(); ++i) {
+    const int took = Chance(state, 1) ? Below(state, 901) : Below(state, 5);
+    ends[i] = {events_[i].second + uint32_t(took), i};
+  }
+  std::stable_sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Event> written;
+  written.reserve(events_.size());
+  for (const auto& end : ends) written.push_back(events_[end.second]);
+  events_ = std::move(written);
 }
 
 void LogGenerator::StampLinesADayEarly() {
@@ -392,9 +410,9 @@ void LogGenerator::AddSession(uint64_t& s, int64_t budget) {
 
 namespace {
 
-// A visit's first request and its latest one (a request written late that
-// goes on with it sets that back); a day's visit also has its entry page and
-// its latest page.
+// A visit's earliest request and its latest one, in whatever order their
+// lines were written; a day's visit also has its entry page and the page of
+// the last line written that went on with it.
 struct TruthTimes {
   int64_t first, last;
 };
@@ -436,10 +454,8 @@ void LogGenerator::ComputeTruth() {
   const auto pause = [](uint32_t now, uint32_t last) { return int64_t(now) - int64_t(last); };
   const int64_t timeout = settings_.timeoutSeconds;
   // Whether a request at t goes on with v: no longer than the time-out after
-  // its latest request, and not before its first (nor its latest) by more.
-  const auto goesOn = [timeout](const Times& v, int64_t t) {
-    return t - v.last <= timeout && !(t + timeout < v.last && t + timeout < v.first);
-  };
+  // its latest request, and not before its earliest by more.
+  const auto goesOn = [timeout](const Times& v, int64_t t) { return t - v.last <= timeout && t + timeout >= v.first; };
   // The request at t of a client with visits: true when it opens a visit,
   // false when it goes on with one; `fresh` is the visit it would open.
   const auto opens = [&](auto& known, int64_t t, const auto& fresh, const std::string& pageText, bool page) {
@@ -458,7 +474,8 @@ void LogGenerator::ComputeTruth() {
         return true;
       }
     }
-    on->last = t;
+    on->first = std::min(on->first, t);
+    on->last = std::max(on->last, t);
     if constexpr (std::is_same_v<std::decay_t<decltype(*on)>, Visit>) {
       if (page) {
         if (on->entry.empty()) on->entry = pageText;

@@ -46,6 +46,10 @@ struct LogGenSettings {
   // before its time, unless it lies in the first day: a clock set wrong, a
   // line from another log. 0: none.
   int dayEarlyEvery = 0;
+  // Lines in the order their requests ended, as a server writes them, each
+  // stamped with the time its request began: most a few seconds after their
+  // stamp, one in a hundred up to 15 minutes (a long download).
+  bool completionOrder = false;
   // The lines sorted by their times after all of the above: the same lines
   // in time order.
   bool timeOrdered = false;
@@ -155,6 +159,7 @@ private:
   void WriteLinesLate();
   void WriteLinesLateAtEnd();
   void StampLinesADayEarly();
+  void WriteInCompletionOrder();
   void ComputeTruth();
   // A civil date that a line is stamped with instead of its own.
   struct Civil {

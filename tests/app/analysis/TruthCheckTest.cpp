@@ -13,6 +13,7 @@
 //    one page (or of one page again and again) is no entry and no exit.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -203,6 +204,43 @@ TEST_F(TruthCheck, LinesWrittenLateAroundMidnightCountInTheirOwnDays) {
     EXPECT_EQ(HitsPerDay(info), truth.hitsPerDay);
     ExpectDayVisitsAsTheTruth(info, truth);
   }
+}
+
+// A server writes each line when its request ends, stamped with the time
+// the request began: a week of lines in that order (a few seconds late, one
+// in a hundred up to 15 minutes) counts the visits of the same lines in time
+// order, as long in sum, none ending before it starts.
+TEST_F(TruthCheck, LinesInTheOrderTheirRequestsEndedCountAsInTimeOrder) {
+  LogGenSettings settings = testsupport::SizedLog(60000, 900, 7, 11);
+  settings.completionOrder = true;
+  struct Counted {
+    int visits = 0;
+    double length = 0;
+    int endingBeforeStart = 0;
+  };
+  Counted counted[2];
+  for (int sorted = 0; sorted < 2; ++sorted) {
+    SCOPED_TRACE(sorted ? "in time order" : "in completion order");
+    settings.timeOrdered = sorted == 1;
+    const LogGenerator gen(settings);
+    const std::string path = dir.Path(sorted ? "sorted.log" : "ended.log");
+    ASSERT_TRUE(gen.WriteApache(path));
+    ASSERT_NO_FATAL_FAILURE(RunAnew(path));
+    vVisitCollection* visits = module->info.wholeRange.visitors;
+    Counted& c = counted[sorted];
+    c.visits = visits->GetCount();
+    EXPECT_EQ(c.visits, gen.Truth().visits);
+    visits->ForEachInOpeningOrder(
+        [&c](vOneVisit& v) {
+          c.length += double(v.lengthTotal);
+          c.endingBeforeStart += v.lastTime < v.firstTime;
+        },
+        false);
+    EXPECT_EQ(c.endingBeforeStart, 0);
+  }
+  ASSERT_GT(counted[1].visits, 3000);
+  EXPECT_LE(std::abs(counted[0].visits - counted[1].visits) * 3000, counted[1].visits);
+  EXPECT_NEAR(counted[0].length, counted[1].length, counted[1].length * 0.005);
 }
 
 // A log whose last lines were written days late (logs joined, a batch of

@@ -2,9 +2,12 @@
 // closed into entry and exit pages, paths, robots and the visit extremes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -132,6 +135,141 @@ TEST_F(Visits, AVisitsLengthIsPositiveWhenItsSecondLineIsStampedFirst) {
     EXPECT_NEAR(run.wholeRange.maxVisitLength, 2 * kSecond, 1e-9);
     EXPECT_NEAR(run.wholeRange.minVisitLength, 2 * kSecond, 1e-9);
   }
+}
+
+// One client's lines in whatever order they are written: a visit runs from
+// its earliest request to its latest, the next request is measured against
+// the latest wherever its line came from, and a length is never negative.
+// Each row's lines are counted as written and in time order; where a late
+// line lies between two visits the two stay apart, so those rows give their
+// own visits. Times are in units of the row from 10:00.
+TEST_F(Visits, AVisitRunsFromItsEarliestRequestToItsLatestInWhateverOrderItsLinesCome) {
+  struct Line {
+    int at;
+    const char* page;
+  };
+  struct Shape {
+    int first, last, pages;
+    bool operator==(const Shape&) const = default;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Line> lines;
+    std::vector<Shape> visits;  // by their first times
+    bool asSorted = true;       // the same lines in time order give the same visits
+    double unit = kMinute;
+    int timeout = 30;           // units
+  };
+  // A unit of 1/128 day keeps times and the time-out exact in binary.
+  constexpr double kExactUnit = 1.0 / 128;
+  const Case cases[] = {
+      {"a later line stamped before the one ahead of it",
+       {{0, "/a.html"}, {20, "/b.html"}, {5, "/c.html"}, {45, "/d.html"}}, {{0, 45, 4}}},
+      {"a line within the time-out before the first",
+       {{30, "/a.html"}, {40, "/b.html"}, {15, "/early.html"}, {50, "/c.html"}}, {{15, 50, 4}}},
+      {"the first lines newest first", {{45, "/d.html"}, {20, "/b.html"}, {5, "/c.html"}, {0, "/a.html"}}, {{0, 45, 4}}},
+      {"the second lines newest first",
+       {{50, "/c.html"}, {40, "/b.html"}, {30, "/a.html"}, {15, "/early.html"}}, {{15, 50, 4}}},
+      {"a line before the first, then a request 25 min after the latest",
+       {{30, "/a.html"}, {40, "/b.html"}, {15, "/early.html"}, {65, "/c.html"}}, {{15, 65, 4}}},
+      {"a late line within both visits' time-outs joins the newest, the other keeps its times",
+       {{0, "/a.html"}, {10, "/b.html"}, {50, "/c.html"}, {60, "/d.html"}, {30, "/late.html"}},
+       {{0, 10, 2}, {30, 60, 3}},
+       false},
+      {"a late request just the time-out after an earlier visit's latest goes on with it",
+       {{0, "/a.html"}, {1, "/b.html"}, {10, "/c.html"}, {5, "/late.html"}}, {{0, 5, 3}, {10, 10, 1}}, true,
+       kExactUnit, 4},
+      {"a late request past it opens a visit of its own",
+       {{0, "/a.html"}, {1, "/b.html"}, {12, "/c.html"}, {6, "/late.html"}},
+       {{0, 1, 2}, {6, 6, 1}, {12, 12, 1}}, true, kExactUnit, 4},
+  };
+  const double t0 = 45418.0 + 10.0 / 24;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    helper.maxSessionTime = c.timeout * c.unit;
+    const auto count = [&](const std::vector<Line>& lines) {
+      vAInfo run(nullptr);
+      vVisitCollection* visits = run.wholeRange.visitors;
+      for (const Line& l : lines) Request(visits, kClientA, 1, l.page, 10, t0 + l.at * c.unit);
+      CloseAllVisits(visits);
+      std::vector<Shape> shapes;
+      visits->ForEachInOpeningOrder(
+          [&](vOneVisit& v) {
+            EXPECT_LE(v.firstTime, v.lastTime);
+            EXPECT_NEAR(double(v.lengthTotal), v.lastTime - v.firstTime, 1e-6);
+            shapes.push_back({int(std::lround((v.firstTime - t0) / c.unit)),
+                              int(std::lround((v.lastTime - t0) / c.unit)), v.pagesTotal});
+          },
+          false);
+      std::sort(shapes.begin(), shapes.end(), [](const Shape& a, const Shape& b) {
+        return std::tie(a.first, a.last, a.pages) < std::tie(b.first, b.last, b.pages);
+      });
+      return shapes;
+    };
+    std::vector<Line> sorted = c.lines;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Line& a, const Line& b) { return a.at < b.at; });
+    const std::vector<Shape> written = count(c.lines), inOrder = count(sorted);
+    EXPECT_EQ(written, c.visits);
+    EXPECT_EQ(written == inOrder, c.asSorted);
+  }
+}
+
+// A finished day keeps its visits packed when a late line comes back to one
+// of them: only that visit is listed again, its first time moves back (here
+// before the first time the store had held), and packed again it keeps both
+// times exactly. Its robot's visit is counted once however often the day is
+// finished again, a late line to that visit included.
+TEST_F(Visits, ALateLineBackToAPackedDayListsOnlyItsVisitWhoseTimesTheStoreKeeps) {
+  const double day0 = 45418.0, t0 = day0 + 10.0 / 24;
+  constexpr uint32_t kRobot = 0x0A000002;
+  CreateDayIntervals(&info, day0, day0 + 1);
+  vOneTimeIntervalInterest* day = info.dates.itemPtrs.data[0];
+  vVisitCollection* visits = day->visitors;
+  for (uint32_t client : {kClientA, kRobot, 0x0A000003u}) {
+    Request(visits, client, 1, "/a.html", 10, t0 + (client & 0xFF) * kMinute);
+    Request(visits, client, 1, "/b.html", 10, t0 + (10 + (client & 0xFF)) * kMinute);
+  }
+  visits->FindByAddress(kRobot)->robotId = 3;
+  info.curDate = info.dates.itemPtrs.data[1];  // the run has moved on
+  const auto finish = [&] {
+    FinishInterval(day);
+    visits->Pack();
+    ASSERT_TRUE(visits->IsPacked());
+    ASSERT_EQ(day->robots->GetCount(), 1);
+    EXPECT_EQ(day->robots->GetItemCount(0), 1);
+  };
+  ASSERT_NO_FATAL_FAILURE(finish());
+  ReopenIntervalBeside(day);
+  vOneVisit* v = Request(visits, kClientA, 1, "/early.html", 10, t0 - 20 * kMinute);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->firstTime, t0 - 20 * kMinute);
+  EXPECT_EQ(v->lastTime, t0 + 11 * kMinute);
+  EXPECT_EQ(visits->visits.count, 1);
+  EXPECT_EQ(visits->StoredCount(), 2);
+  EXPECT_TRUE(visits->ListsBesideStore());
+  ASSERT_NO_FATAL_FAILURE(finish());
+  for (int again = 0; again < 3; ++again) {
+    SCOPED_TRACE(again);
+    ReopenIntervalBeside(day);
+    if (again == 1) Request(visits, kRobot, 1, "/robots.txt", 10, t0 + 15 * kMinute);
+    ASSERT_NO_FATAL_FAILURE(finish());
+  }
+  int seen = 0;
+  visits->ForEachInOpeningOrder(
+      [&](vOneVisit& stored) {
+        if (stored.ip != kClientA) return;
+        ++seen;
+        EXPECT_EQ(stored.firstTime, t0 - 20 * kMinute);
+        EXPECT_EQ(stored.lastTime, t0 + 11 * kMinute);
+        EXPECT_EQ(stored.hitsTotal, 3);
+        EXPECT_NEAR(double(stored.lengthTotal), 31 * kMinute, 1e-6);
+      },
+      false);
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(visits->GetCount(), 3);
+  // The entry page is the first line's, in the order the lines came.
+  EXPECT_EQ(Count(day->entryPages, "/a.html"), 3);
+  EXPECT_NEAR(day->maxVisitLength, 31 * kMinute, 1e-6);
 }
 
 // A request from long before its client's visit (a line written late, logs

@@ -1235,7 +1235,7 @@ vOneVisit* CountRequest(vVisitCollection& c, uint32_t ip, int16_t key, double ti
     c.VisitOpened(*v, found.late);
     return v;
   }
-  v->lastTime = time;
+  v->TakeRequestTime(time);
   ++v->openHits;
   v->openOutBytes += bytes;
   v->pages.Add(page);
@@ -1425,6 +1425,113 @@ TEST(VisitCollectionTest, TheQuietIndexMadeAgainWhileALateVisitIsListedLeavesItT
   ASSERT_TRUE(pair.Groups(900, 960));
   EXPECT_EQ(quiet.GetCount(), plain.GetCount());
   ExpectTheVisitsOfThePlainOne(quiet, plain);
+}
+
+// A late visit opened after its client's quiet one and stored after it is the
+// client's newest entry in the store, but never its newest visit: the index
+// of quiet visits made again from the store passes it by, and a request
+// within the quiet visit's time-out goes on with that one.
+TEST(VisitCollectionTest, TheQuietIndexMadeAgainPassesByALateVisitStoredAfterTheQuietOne) {
+  QuietBesidePlain pair;
+  vVisitCollection& quiet = pair.quiet;
+  vVisitCollection& plain = pair.plain;
+  // Client 43's visit runs 243..343 and is stored quiet; its line from the
+  // first hour opens a late visit after it.
+  ASSERT_TRUE(pair.Groups(0, 600));
+  ASSERT_EQ(quiet.QuietCount(), 20u);
+  ASSERT_TRUE(pair.Request(43, 40));
+  // Listed again, the visits are stored anew as time goes on without client
+  // 43: the quiet one first, the late one after it, and no index of quiet
+  // visits is kept.
+  quiet.ForEachInOpeningOrder([](vOneVisit&) {}, true);
+  ASSERT_EQ(quiet.QuietCount(), 0u);
+  ASSERT_TRUE(pair.Groups(720, 960));
+  quiet.StoreSuperseded();
+  quiet.StoreSuperseded();
+  ASSERT_GT(quiet.QuietCount(), 0u);
+  ASSERT_EQ(quiet.visits.count, 40);
+  // Made again for this request, the index names the quiet visit.
+  ASSERT_TRUE(pair.Request(43, 350));
+  ASSERT_TRUE(pair.Groups(960, 1000));
+  EXPECT_EQ(quiet.GetCount(), plain.GetCount());
+  ExpectTheVisitsOfThePlainOne(quiet, plain);
+}
+
+// One client with hundreds of visits and late requests among them, to
+// earlier visits, between them and before them, with the visits stored or
+// not: every request goes where the rule says, as a plain model of it finds
+// (the client's newest visit while the request falls within its time-out,
+// otherwise of the visits whose time-outs the request falls within the one
+// opened last, otherwise a visit of its own, opened late).
+TEST(VisitCollectionTest, AClientWithManyVisitsHasItsLateRequestsGoWhereTheRuleSays) {
+  struct Model {
+    double first, last;
+    bool late;
+    int hits;
+  };
+  const double start = 45418.0, minute = 1.0 / 1440, timeout = 30 * minute;
+  for (uint64_t seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE(seed);
+    for (const bool storing : {false, true}) {
+      SCOPED_TRACE(storing ? "stored" : "listed");
+      vVisitCollection c(kModule);
+      c.storesSuperseded = storing;
+      c.firstStoredVisits = 8;
+      std::vector<Model> model;
+      const auto modelRequest = [&](double t) {
+        int newest = -1;
+        for (int i = int(model.size()) - 1; i >= 0 && newest < 0; --i)
+          if (!model[size_t(i)].late) newest = i;
+        int on = -1;
+        bool late = false;
+        if (newest >= 0 && !(t - timeout > model[size_t(newest)].last)) {
+          if (!(t + timeout < model[size_t(newest)].first)) {
+            on = newest;
+          } else {
+            late = true;
+            for (int i = int(model.size()) - 1; i >= 0 && on < 0; --i)
+              if (!(t - timeout > model[size_t(i)].last) && !(t + timeout < model[size_t(i)].first)) on = i;
+          }
+        }
+        if (on < 0) {
+          model.push_back({t, t, late, 1});
+          return;
+        }
+        Model& m = model[size_t(on)];
+        m.first = std::min(m.first, t);
+        m.last = std::max(m.last, t);
+        ++m.hits;
+      };
+      Draws draws(seed);
+      int n = 0;
+      const auto request = [&](double t) {
+        modelRequest(t);
+        CountRequest(c, Ip(10, 9, 9, 9), 1, t, 100 + n++);
+      };
+      // Visits 80 minutes apart of two requests a minute apart; after each
+      // from the tenth on, a late one at a drawn time from the first visit's
+      // start to now, and now and then others for the same visit.
+      for (int v = 0; v < 400; ++v) {
+        const double at = start + v * 80 * minute;
+        request(at);
+        request(at + minute);
+        if (v < 10) continue;
+        const int lates = 1 + (draws.Below(8) == 0 ? 2 : 0);
+        for (int k = 0; k < lates; ++k) request(start + draws.Below(v * 80 * 60) / 60.0 * minute);
+      }
+      std::vector<std::string> got, want;
+      c.ForEachInOpeningOrder(
+          [&](vOneVisit& v) {
+            got.push_back(std::to_string(v.firstTime) + " " + std::to_string(v.lastTime) + " " +
+                          std::to_string(v.openHits));
+          },
+          false);
+      for (const Model& m : model)
+        want.push_back(std::to_string(m.first) + " " + std::to_string(m.last) + " " + std::to_string(m.hits));
+      ASSERT_GT(want.size(), 400u);
+      EXPECT_EQ(got, want);
+    }
+  }
 }
 
 // The visits a store takes out of the list wait to be written, as many at a
