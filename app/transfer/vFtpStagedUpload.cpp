@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
+#include <functional>
 #include <utility>
 
 #include "QolnLib/services/Leftovers.h"
@@ -35,10 +35,37 @@ constexpr int kStaged = 0;
 constexpr int kRenameTest = 1;
 constexpr int kAside = 2;
 
-// How long the renaming goes on after a stop: as long as a forced end waits
-// for it after a stop signal (the client's time-out, past the signal's grace
-// of 2 seconds), so the window's Stop ends it no later.
-std::chrono::seconds RenamingAfterStop(const TFtpClient& client) { return std::chrono::seconds(client.Timeout + 2); }
+// The window's Stop holds the upload no longer than a stop signal holds a
+// run: the client's time-out and the one grace, counted from the Stop. From
+// the Stop on each request ends by that deadline; what is then left on the
+// server is counted and left, as a forced end leaves it. A stop signal's
+// bound is its forced end.
+void NoteWindowStop(TFtpClient& client) {
+  if (client.Deadline == std::chrono::steady_clock::time_point::max() && TransferStopRequested() &&
+      StopSignalCaught() == 0)
+    client.Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(client.Timeout) + kStopGrace;
+}
+
+// The client's requests watch for the Stop while they wait: the window runs
+// its messages then, and a Stop pressed is seen at once.
+class StopWatch {
+public:
+  explicit StopWatch(TFtpClient& client) : client_(client), savedIdle_(client.OnIdle) {
+    client_.OnIdle = [this] {
+      if (savedIdle_) savedIdle_();
+      NoteWindowStop(client_);
+    };
+    NoteWindowStop(client_);
+  }
+  // The deadline stays on the client: its closing is bound by it too.
+  ~StopWatch() { client_.OnIdle = std::move(savedIdle_); }
+  StopWatch(const StopWatch&) = delete;
+  StopWatch& operator=(const StopWatch&) = delete;
+
+private:
+  TFtpClient& client_;
+  std::function<void()> savedIdle_;
+};
 
 // Progress events are off while the work they would cut short must go on.
 class ProgressOff {
@@ -77,6 +104,7 @@ bool vFtpStagedUpload::Run(const std::vector<vFtpUpload>& uploads) {
     maybePlace_ = AddForcedEndPlace();
     Publish();
   }
+  StopWatch stopWatch(client_);
   const bool delivered = Stage(uploads);
   // The run says it itself from here, and a forced end no longer does.
   THoldForcedEnd saying;
@@ -137,6 +165,7 @@ bool vFtpStagedUpload::Stage(const std::vector<vFtpUpload>& uploads) {
   // last moment a stop keeps the old report; once the renaming begins it
   // goes on, for a while, after a stop.
   if (!failed) ShellProgress(Tr("Putting the new report in place..."), -2);
+  NoteWindowStop(client_);
   if (failed || TransferStopRequested()) {
     for (const std::string& name : staged_) Remove(name);
     waiting_ = 0;
@@ -198,15 +227,13 @@ bool vFtpStagedUpload::RenameAll(const std::vector<vFtpUpload>& uploads) {
     // at once while the server's report changes: the renaming goes on, and a
     // server that is quick gets the whole new report. A slow one gets no
     // longer than its own time-out, and the lines then say what it holds.
-    THoldForcedEnd renaming{std::chrono::seconds(client_.Timeout)};
-    std::optional<std::chrono::steady_clock::time_point> stopSeen;
+    // The window's Stop lets it go on as long: until the Stop's deadline,
+    // which then cuts the rename under way short.
+    TDeferForcedEnd renaming{std::chrono::seconds(client_.Timeout)};
     size_t i = 0;
     for (; i < uploads.size(); ++i) {
-      if (TransferStopRequested()) {
-        const auto now = std::chrono::steady_clock::now();
-        if (!stopSeen) stopSeen = now;
-        if (now - *stopSeen >= RenamingAfterStop(client_)) break;
-      }
+      NoteWindowStop(client_);
+      if (client_.PastDeadline()) break;
       const vFtpUpload& u = uploads[i];
       waiting_ = uploads.size() - i - 1;
       AnsiString reason;
@@ -222,7 +249,8 @@ bool vFtpStagedUpload::RenameAll(const std::vector<vFtpUpload>& uploads) {
       if (placing == Placing::renamed) continue;
       // The first file that cannot take its place stops the renaming: the
       // files before it stay new, the rest old, and no page goes missing.
-      Failed(u, reason);
+      // One cut short by the Stop's deadline is no failure of the server.
+      if (!StoppedHere()) Failed(u, reason);
       if (placing == Placing::lost) {
         neither_ = 1;
         fileLine_ = (client_.StoreMayHaveBegun() ? Tr("This file may be incomplete on the FTP server: ")
@@ -363,19 +391,19 @@ vFtpStagedUpload::Renamed vFtpStagedUpload::TryRename(const std::string& from, c
 std::vector<vFtpStagedUpload::Presence> vFtpStagedUpload::Look(const std::vector<std::string>& names) {
   std::vector<Presence> found(names.size(), Presence::unknown);
   ProgressOff progressOff(client_);
-  if (client_.Connect()) {
-    for (size_t i = 0; i < names.size(); ++i) {
-      client_.HostFileName = AnsiString(names[i]);
-      if (client_.Size())
-        found[i] = Presence::present;
-      else if (client_.LastError == 550)
-        found[i] = Presence::absent;
-      else if (client_.Unanswered || client_.LastError == ftpErrTimeout)
-        break;  // each further look would wait as long
-    }
-  }
+  bool answering = !client_.PastDeadline() && client_.Connect();
+  for (size_t i = 0; answering && i < names.size(); ++i) found[i] = SizeLook(names[i], answering);
   for (size_t i = 0; i < names.size(); ++i) seen_[names[i]] = found[i];
   return found;
+}
+
+vFtpStagedUpload::Presence vFtpStagedUpload::SizeLook(const std::string& name, bool& answering) {
+  client_.HostFileName = AnsiString(name);
+  if (client_.Size()) return Presence::present;
+  if (client_.LastError == 550) return Presence::absent;
+  // Each further look would wait as long, or the Stop's time is up.
+  if (client_.Unanswered || client_.LastError == ftpErrTimeout || client_.PastDeadline()) answering = false;
+  return Presence::unknown;
 }
 
 void vFtpStagedUpload::Remove(const std::string& name) {
@@ -393,13 +421,16 @@ void vFtpStagedUpload::Remove(const std::string& name) {
 
 void vFtpStagedUpload::CleanUp() {
   // A Stop would cut each removal short: they change nothing a reader sees,
-  // and a stop signal not honoured meanwhile ends the run by force.
+  // and a stop signal not honoured meanwhile ends the run by force. The
+  // window's Stop ends them at its deadline.
   ProgressOff progressOff(client_);
   // A server that has stopped answering would make each further removal
   // wait as long: what is left stays, and is counted.
   bool answering = true;
   for (Leftover& l : leftovers_) {
-    if (!answering || l.presence == Presence::absent || kept_.count(l.name)) continue;
+    NoteWindowStop(client_);
+    if (!answering || client_.PastDeadline()) break;
+    if (l.presence == Presence::absent || kept_.count(l.name)) continue;
     client_.HostFileName = AnsiString(l.name);
     if (client_.Dele()) {
       l.presence = Presence::absent;
@@ -408,16 +439,10 @@ void vFtpStagedUpload::CleanUp() {
       answering = false;
     } else if (client_.LastError == ftpErrTimeout) {
       answering = false;
-    } else if (client_.LastError >= 400 && client_.LastError < 600) {
+    } else if (client_.LastError >= 400 && client_.LastError < 600 && client_.LastError != ftpErrAborted) {
       // A refusal may mean the name is not there ("no such file"); one that
       // is there stays counted.
-      client_.HostFileName = AnsiString(l.name);
-      if (client_.Size())
-        l.presence = Presence::present;
-      else if (client_.LastError == 550)
-        l.presence = Presence::absent;
-      else if (client_.Unanswered || client_.LastError == ftpErrTimeout)
-        answering = false;
+      if (const Presence found = SizeLook(l.name, answering); found != Presence::unknown) l.presence = found;
     }
     Publish();
   }

@@ -18,7 +18,10 @@
 //
 // Our temporary names are removed once nothing more is renamed. The lines
 // that say what the server holds are kept current for a forced end (a stop
-// signal not honoured in time), which then says them as they stand.
+// signal not honoured in time), which then says them as they stand. The
+// window's Stop holds the upload no longer than a stop signal holds a run:
+// from the Stop on, the renaming and the removals end by the client's
+// time-out and the stop grace, and what is left is counted and left.
 #pragma once
 
 #include <cstddef>
@@ -76,6 +79,9 @@ private:
   // What the server holds under each name, looked at on a new connection:
   // the one that went unanswered may still bring its late reply.
   std::vector<Presence> Look(const std::vector<std::string>& names);
+  // What one SIZE on the open connection says of a name; answering turns
+  // false when no further look is worth its wait.
+  Presence SizeLook(const std::string& name, bool& answering);
   // Notes one of our names for the clean-up.
   void Remove(const std::string& name);
   void CleanUp();

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -15,6 +17,7 @@
 #include "app/transfer/vRepTargeter.h"
 #include "app/transfer/vTransferShared.h"
 #include "platform/inet/FtpClient.h"
+#include "platform/rtl/StopSignals.h"
 #include "tests/app/transfer/TransferTestSupport.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestServers.h"
@@ -187,6 +190,20 @@ TEST_F(FtpUploadTest, TheReportArrivesInLowerCaseWithItsSubFolders) {
             link.progress.end());
   // The local files keep their names.
   EXPECT_TRUE(fs::exists(report / "Img" / "Small" / "Dot.png"));
+}
+
+// A refusal in hostile words reaches the lines with its control characters
+// replaced and its printable words as the server wrote them.
+TEST_F(FtpUploadTest, AServerReplyIsShownWithItsControlCharactersReplaced) {
+  FtpServerOptions options;
+  options.replyWith = "STOR:553 " + kHostileReply;
+  ASSERT_TRUE(StartServer(options));
+  targets.ListFiles();
+  CaughtShellLink link;
+  EXPECT_FALSE(item.DeliverReport());
+  EXPECT_TRUE(link.HasPart(" to /www/Stats/index.html: 553 " + kHostileReplyShown)) << testing::PrintToString(link.lines);
+  EXPECT_EQ(LineWithControl(link.lines), "");
+  EXPECT_EQ(link.lines.back(), "Uploading to FTP failed.");
 }
 
 TEST_F(FtpUploadTest, DerivedRemoteNamesAndFolders) {
@@ -696,28 +713,35 @@ TEST_F(FtpUploadTest, AnUnansweredCommandIsLookedAtAndTheLinesSayWhatTheServerHo
 }
 
 // A link that presses Stop once the renaming is under way: at the first
-// progress call after the renaming's own line.
+// progress call after the renaming's own line. It notes when.
 class StopWhileRenamingLink : public CaughtShellLink {
 public:
   explicit StopWhileRenamingLink(std::atomic<uint8_t>* stop) : stop_(stop) {}
   void SetProgress(const AnsiString& text, int percent) override {
     CaughtShellLink::SetProgress(text, percent);
-    if (armed_) *stop_ = 1;
+    if (armed_ && *stop_ == 0) {
+      *stop_ = 1;
+      pressed = std::chrono::steady_clock::now();
+    }
     if (text.str() == "Putting the new report in place...") armed_ = true;
   }
+  std::chrono::steady_clock::time_point pressed;
 
 private:
   std::atomic<uint8_t>* stop_;
   bool armed_ = false;
 };
 
-// The window's Stop during the renaming of a slow server (each rename
-// answered after a second): the renaming goes on for the client's time-out
-// and 2 seconds, then stops between two renames, and the lines say what the
-// server holds: each file whole, new or old, none missing.
-TEST_F(FtpUploadTest, StopDuringASlowRenamingEndsItAfterTheTimeOut) {
+// The window's Stop during the renaming of a server slow at every rename and
+// every removal (each answered 1.5 seconds late, inside the client's
+// time-out of 2): the renaming goes on after the Stop, but the upload,
+// renaming and clean-up together, returns within the time-out and the one
+// grace counted from the Stop. What is left stays and is counted, and the
+// lines say what the server holds: each page new or old (the one whose
+// rename the bound cut short may be either), none missing.
+TEST_F(FtpUploadTest, AWindowStopDuringASlowRenamingAndCleanUpReturnsWithinTheBound) {
   FtpServerOptions options;
-  options.lateReply = "RNTO:0:1";
+  options.lateReply = "RNTO:0:1.5,DELE:0:1.5";
   ASSERT_TRUE(StartServer(options));
   std::vector<std::string> names;
   for (int i = 0; i < 10; ++i) names.push_back("p" + std::to_string(i) + ".html");
@@ -725,26 +749,44 @@ TEST_F(FtpUploadTest, StopDuringASlowRenamingEndsItAfterTheTimeOut) {
   std::atomic<uint8_t> stop{0};
   SetTransferStopFlag(&stop);
   TFtpClient client;
-  ASSERT_TRUE(Connect(client, 3));
+  ASSERT_TRUE(Connect(client, 2));
   StopWhileRenamingLink link(&stop);
   EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
+  const auto returned = std::chrono::steady_clock::now();
   SetTransferStopFlag(nullptr);
-  EXPECT_EQ(stop.load(), 1);
-  size_t fresh = 0;
+  ASSERT_EQ(stop.load(), 1);
+  // The bound, and a margin for a loaded machine well below what a clean-up
+  // of the temporaries left, at 1.5 seconds each, would add.
+  EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + std::chrono::seconds(2));
+
+  std::smatch under;
+  std::string lines;
+  for (const std::string& line : link.lines) lines += line + "\n";
+  ASSERT_TRUE(std::regex_search(lines, under,
+                                std::regex(R"(^This file may be new or old on the FTP server: /www/Stats/(p\d+)\.html\n)")))
+      << lines;
+  const int cut = std::stoi(under[1].str().substr(1));
+  ASSERT_GE(cut, 1) << lines;
+  const int old = int(names.size()) - cut - 1;
+  EXPECT_EQ(link.lines, (std::vector<std::string>{
+                            "This file may be new or old on the FTP server: /www/Stats/p" + std::to_string(cut) + ".html",
+                            "The report on the FTP server is part new, part old: " + std::to_string(cut) +
+                                (cut == 1 ? " file new, " : " files new, ") + std::to_string(old) +
+                                (old == 1 ? " file old." : " files old."),
+                            "Temporary files left on the FTP server: " + std::to_string(old) + " in /www/Stats",
+                            "Temporary files that may be left on the FTP server: 1 in /www/Stats"}));
+  server.Stop();
   auto found = Contents(stats());
-  EXPECT_EQ(TakeTemporaries(found), 0u);
-  for (const std::string& name : names) {
-    if (found[name] == "new " + name)
-      ++fresh;
+  const size_t temporaries = TakeTemporaries(found);
+  EXPECT_GE(temporaries, size_t(old));
+  EXPECT_LE(temporaries, size_t(old) + 1);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    if (int(i) == cut)
+      EXPECT_TRUE(found[name] == "new " + name || found[name] == "old " + name) << found[name];
     else
-      EXPECT_EQ(found[name], "old " + name);
+      EXPECT_EQ(found[name], (int(i) < cut ? "new " : "old ") + name);
   }
-  EXPECT_GT(fresh, 0u);
-  EXPECT_LT(fresh, names.size());
-  const size_t old = names.size() - fresh;
-  EXPECT_EQ(link.lines, (std::vector<std::string>{"The report on the FTP server is part new, part old: " +
-                                                  std::to_string(fresh) + (fresh == 1 ? " file new, " : " files new, ") +
-                                                  std::to_string(old) + (old == 1 ? " file old." : " files old.")}));
 }
 
 // A folder test whose PWD fails answers no, and never with the folder an
