@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <utility>
 
 #include "QolnLib/services/Leftovers.h"
@@ -263,6 +264,7 @@ bool vFtpStagedUpload::RenameAll(const std::vector<vFtpUpload>& uploads) {
     // Those not yet placed keep their old copies.
     for (size_t j = i; j < uploads.size(); ++j) Remove(staged_[j]);
     waiting_ = 0;
+    if (pending_) Settle(uploads);
     if (fresh_ == uploads.size()) {
       // A forced end during the clean-up would otherwise never say so.
       AddForcedEndLine(vRepTargeter::DeliveredBeforeStopLine(vRepTargeter::DeliveryPlace(item_)).str());
@@ -307,6 +309,7 @@ vFtpStagedUpload::Placing vFtpStagedUpload::PutInPlace(const vFtpUpload& u, size
       return unsure(NewOrOld(u));
     case Renamed::failed:
       reason = renameReason_;
+      if (notYet_) pending_ = Pending{number, false, notYet_->looked};
       Remove(temporary);
       return Placing::keptOld;
     case Renamed::refused:
@@ -321,6 +324,9 @@ vFtpStagedUpload::Placing vFtpStagedUpload::PutInPlace(const vFtpUpload& u, size
   Renamed step = rename(u.remote, aside);
   if (step == Renamed::unknown) return unsure(maybeMissing);
   if (step != Renamed::done) {
+    // One left unanswered says so, not the refusal before it.
+    if (renameUnanswered_) reason = renameReason_;
+    if (notYet_) pending_ = Pending{number, true, notYet_->looked};
     Remove(temporary);
     return Placing::keptOld;
   }
@@ -375,6 +381,7 @@ bool vFtpStagedUpload::Rename(const std::string& from, const std::string& to) {
 
 vFtpStagedUpload::Renamed vFtpStagedUpload::TryRename(const std::string& from, const std::string& to) {
   renameUnanswered_ = false;
+  notYet_.reset();
   if (Rename(from, to)) return Renamed::done;
   renameReason_ = Reason();
   if (!client_.Unanswered) return Refused(client_.LastError) ? Renamed::refused : Renamed::failed;
@@ -384,8 +391,82 @@ vFtpStagedUpload::Renamed vFtpStagedUpload::TryRename(const std::string& from, c
   // We never remove a name we rename from: gone, it was renamed.
   const std::vector<Presence> found = Look({from, to});
   if (found[0] == Presence::absent && found[1] == Presence::present) return Renamed::done;
-  if (found[0] == Presence::present) return Renamed::failed;
+  if (found[0] == Presence::present) {
+    // Not done yet, which does not settle it: the server may still do it.
+    notYet_ = NotYet{std::chrono::steady_clock::now()};
+    return Renamed::failed;
+  }
   return Renamed::unknown;
+}
+
+void vFtpStagedUpload::Settle(const std::vector<vFtpUpload>& uploads) {
+  const Pending pending = *pending_;
+  pending_.reset();
+  const vFtpUpload& u = uploads[pending.file];
+  const std::string temporary = staged_[pending.file];
+  const std::string aside = TemporaryName(u.remote, kAside);
+  const std::string from = pending.aside ? u.remote : temporary;
+  const std::string to = pending.aside ? aside : u.remote;
+  // Under way again: its names may be there or not until the look says.
+  InFlight(pending.aside ? MaybeMissing(u, aside) : NewOrOld(u), 0);
+  // The server may act as late as the time-out once more; the window's Stop
+  // cuts the wait at its deadline.
+  const auto lookAgain = pending.looked + std::chrono::seconds(client_.Timeout);
+  while (std::chrono::steady_clock::now() < lookAgain && !client_.PastDeadline()) {
+    ShellProgress(AnsiString(), -1);
+    NoteWindowStop(client_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const std::vector<Presence> found = Look({from, to});
+  const auto noteLeft = [&](const std::string& name, Presence presence) {
+    for (Leftover& l : leftovers_)
+      if (l.name == name) l.presence = presence;
+  };
+  if (found[0] != Presence::absent || found[1] != Presence::present) {
+    // Still not done, or not known: the server may yet do it, and the lines
+    // say what may be.
+    noteLeft(temporary, pending.aside ? Presence::present : Presence::unknown);
+    if (pending.aside) leftovers_.push_back({aside, Presence::unknown});
+    fileLine_ = pending.aside ? MaybeMissing(u, aside) : NewOrOld(u);
+    neither_ = 1;
+    Publish();
+    return;
+  }
+  // Done late: settled, and our names are ours to remove again.
+  kept_.erase(from);
+  kept_.erase(to);
+  fileLine_ = AnsiString();
+  neither_ = 0;
+  if (!pending.aside) {
+    noteLeft(temporary, Presence::absent);
+    ++fresh_;
+    Publish();
+    return;
+  }
+  // The old copy went aside: the name is free, and the new copy goes in.
+  kept_.erase(temporary);
+  switch (TryRename(temporary, u.remote)) {
+    case Renamed::done:
+      noteLeft(temporary, Presence::absent);
+      Remove(aside);
+      ++fresh_;
+      break;
+    case Renamed::unknown:
+      kept_.insert(temporary);
+      kept_.insert(aside);
+      Remove(aside);
+      fileLine_ = MaybeMissing(u, aside);
+      neither_ = 1;
+      break;
+    default:
+      // Back where it was, or the page is missing and a line names its old copy.
+      if (TryRename(aside, u.remote) == Renamed::done) break;
+      fileLine_ = Tr("Missing on the FTP server: ") + AnsiString(u.remote) + Tr("; its old copy is ") +
+                  AnsiString(aside);
+      neither_ = 1;
+      break;
+  }
+  Publish();
 }
 
 std::vector<vFtpStagedUpload::Presence> vFtpStagedUpload::Look(const std::vector<std::string>& names) {

@@ -24,8 +24,10 @@
 // time-out and the stop grace, and what is left is counted and left.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,6 +87,11 @@ private:
   // Notes one of our names for the clean-up.
   void Remove(const std::string& name);
   void CleanUp();
+  // The rename that stopped the renaming went unanswered and was not done at
+  // the look: once the time-out has passed again, a second look settles it
+  // (done: the file is new, or its new copy goes in where the old went
+  // aside) or leaves it unsettled, which the lines then say.
+  void Settle(const std::vector<vFtpUpload>& uploads);
 
   // The lines that say what the server holds: kept in the forced end's
   // places as they change, said by the run once it knows them for good.
@@ -118,6 +125,19 @@ private:
   std::vector<Leftover> leftovers_;  // what the clean-up removes, and what stays
   std::set<std::string> kept_;       // names never removed
   std::map<std::string, Presence> seen_;  // what the last look found
+  // The last TryRename went unanswered and its look found it not done yet.
+  struct NotYet {
+    std::chrono::steady_clock::time_point looked;
+  };
+  std::optional<NotYet> notYet_;
+  // The file whose unanswered rename (in, or its old copy aside) the look
+  // found not done yet: the server may still do it.
+  struct Pending {
+    size_t file;
+    bool aside;
+    std::chrono::steady_clock::time_point looked;
+  };
+  std::optional<Pending> pending_;
 
   // What the lines say: files new and files neither new nor old (cut,
   // missing, or either), the line of the one that is neither, temporaries

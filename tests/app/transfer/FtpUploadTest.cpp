@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -711,6 +713,86 @@ TEST_F(FtpUploadTest, AnUnansweredCommandIsLookedAtAndTheLinesSayWhatTheServerHo
     fs::remove_all(stats());
   }
 }
+
+// A rename the server answers late (past the client's time-out of 3
+// seconds) and carries out only later, after the run's look on a new
+// connection found it not done. The look does not settle it: the run stops
+// renaming there and looks once more when the time-out has passed again.
+// Done by then, the page is in place (a server that renames only onto free
+// names gets the new copy renamed in once the old one is aside); not done
+// yet, a line names the page and the counts say "may". Each case checks the
+// lines against what the server holds once it has done it.
+struct LateRename {
+  const char* what;
+  bool ontoFreeOnly;
+  std::string lateRename;  // which RNTO, and how late the server does it
+  double settled;          // seconds after the run when the server has done it
+  bool pageInPlace;        // a.html is new on the server at the end
+  std::vector<std::string> lines;  // after the failure line; "PID" stands for the process
+};
+
+class FtpLateRenameTest : public FtpUploadTest, public ::testing::WithParamInterface<LateRename> {};
+
+TEST_P(FtpLateRenameTest, ALateRenameIsNeverTakenAsSettledAndNoPageGoesMissingUnnamed) {
+  const LateRename& c = GetParam();
+  FtpServerOptions options;
+  options.renameOntoFreeOnly = c.ontoFreeOnly;
+  options.lateRename = c.lateRename;
+  ASSERT_TRUE(StartServer(options));
+  const std::vector<vFtpUpload> uploads = FlatUploads({"a.html", "b.html", "c.html", "d.html"});
+  std::vector<std::string> lines;
+  {
+    TFtpClient client;
+    ASSERT_TRUE(Connect(client, 3));
+    CaughtShellLink link;
+    EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
+    lines = link.lines;
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(c.settled));
+  server.Stop();
+  const std::string pid = std::to_string(getpid());
+  std::vector<std::string> expected = {"Failed uploading: " + uploads[0].local.str() +
+                                       " to /www/Stats/a.html: the server did not answer"};
+  for (std::string line : c.lines) {
+    if (const size_t at = line.find("PID"); at != std::string::npos) line.replace(at, 3, pid);
+    expected.push_back(line);
+  }
+  EXPECT_EQ(lines, expected);
+  auto found = Contents(stats());
+  const size_t temporaries = TakeTemporaries(found);
+  EXPECT_EQ(found.count("a.html"), c.pageInPlace ? 1u : 0u);
+  if (c.pageInPlace) {
+    EXPECT_EQ(found["a.html"], "new a.html");
+  }
+  for (const char* name : {"b.html", "c.html", "d.html"}) EXPECT_EQ(found[name], std::string("old ") + name);
+  // The new copies of b, c and d are removed; a's two copies stay when the
+  // page is missing, as the lines say.
+  EXPECT_EQ(temporaries, c.pageInPlace ? 0u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FtpLateRenameTest,
+    ::testing::Values(
+        // The trial rename, a.html refused its own name, then a.html going aside.
+        LateRename{"an old copy moved aside after the look", true, "3:4.5", 0, true,
+                   {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
+        // The trial rename, then a.html renamed in.
+        LateRename{"a new copy renamed in after the look", false, "2:4.5", 0, true,
+                   {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
+        // Moved aside only after the second look too: the page goes missing,
+        // and a line names it and its old copy.
+        LateRename{"an old copy moved aside after the second look", true, "3:10", 5, false,
+                   {"This file may be missing on the FTP server: /www/Stats/a.html; its old copy may be "
+                    "/www/Stats/a.html.tmpPID_2",
+                    "The report on the FTP server is part new, part old: 0 files new, 3 files old.",
+                    "Temporary files left on the FTP server: 1 in /www/Stats",
+                    "Temporary files that may be left on the FTP server: 1 in /www/Stats"}}),
+    [](const ::testing::TestParamInfo<LateRename>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
 
 // A link that presses Stop once the renaming is under way: at the first
 // progress call after the renaming's own line. It notes when.
