@@ -6,12 +6,14 @@
 #include <thread>
 #include <utility>
 
+#include "QolnLib/core/zvar.h"
 #include "QolnLib/services/Leftovers.h"
 #include "app/common/vShellLink.h"
 #include "app/transfer/vFtpProp.h"
 #include "app/transfer/vRepTargeter.h"
 #include "app/transfer/vTransferShared.h"
 #include "platform/inet/FtpClient.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StopSignals.h"
 #include "platform/rtl/SysUtils.h"
@@ -35,6 +37,8 @@ bool RefusesName(const TFtpClient& client) {
 constexpr int kStaged = 0;
 constexpr int kRenameTest = 1;
 constexpr int kAside = 2;
+// A name never made: a look asks it to see whether the server's SIZE tells.
+constexpr int kNowhere = 9;
 
 // The window's Stop holds the upload no longer than a stop signal holds a
 // run: the client's time-out and the one grace, counted from the Stop. From
@@ -473,9 +477,50 @@ std::vector<vFtpStagedUpload::Presence> vFtpStagedUpload::Look(const std::vector
   std::vector<Presence> found(names.size(), Presence::unknown);
   ProgressOff progressOff(client_);
   bool answering = !client_.PastDeadline() && client_.Connect();
-  for (size_t i = 0; answering && i < names.size(); ++i) found[i] = SizeLook(names[i], answering);
+  // A SIZE that gives a size for a name nobody made tells nothing.
+  const bool sizeTells = answering && !names.empty() && SizeLook(TemporaryName(names[0], kNowhere), answering) ==
+                                                            Presence::absent;
+  for (size_t i = 0; sizeTells && answering && i < names.size(); ++i) found[i] = SizeLook(names[i], answering);
+  // What SIZE cannot tell (a server without it, or one that says yes to
+  // every name), a listing of the name's folder may.
+  for (size_t i = 0; answering && i < names.size(); ++i) {
+    if (found[i] != Presence::unknown) continue;
+    const size_t cut = names[i].rfind('/');
+    const std::string folder = cut == std::string::npos ? std::string() : names[i].substr(0, cut + 1);
+    std::set<std::string> listed;
+    if (!ListLook(folder, listed)) {
+      answering = !client_.Unanswered && client_.LastError != ftpErrTimeout && !client_.PastDeadline();
+      break;
+    }
+    for (size_t k = i; k < names.size(); ++k) {
+      if (found[k] != Presence::unknown || names[k].compare(0, folder.size(), folder) != 0) continue;
+      found[k] = listed.count(names[k].substr(folder.size())) ? Presence::present : Presence::absent;
+    }
+  }
   for (size_t i = 0; i < names.size(); ++i) seen_[names[i]] = found[i];
   return found;
+}
+
+bool vFtpStagedUpload::ListLook(const std::string& folder, std::set<std::string>& names) {
+  // The listing lands where the item keeps its catalog, one name a line.
+  item_.listing.DeleteAll();
+  client_.HostDirName = AnsiString(folder.empty() ? std::string(".") : folder);
+  client_.LocalFileName = item_.catalogFile;
+  bool listed = false;
+  try {
+    listed = client_.Ls();
+  } catch (...) {
+    listed = false;
+  }
+  for (int32_t i = 0; listed && i < item_.listing.count; ++i) {
+    // Some servers list paths, others bare names.
+    const std::string line = item_.listing.GetItem(i)->AsAnsiString().str();
+    const size_t cut = line.rfind('/');
+    if (!line.empty()) names.insert(cut == std::string::npos ? line : line.substr(cut + 1));
+  }
+  item_.listing.DeleteAll();
+  DeleteFile(item_.catalogFile);
+  return listed;
 }
 
 vFtpStagedUpload::Presence vFtpStagedUpload::SizeLook(const std::string& name, bool& answering) {

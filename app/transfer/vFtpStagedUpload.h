@@ -79,11 +79,15 @@ private:
   // one that was not done (or not known to be done) failed.
   Renamed TryRename(const std::string& from, const std::string& to);
   // What the server holds under each name, looked at on a new connection:
-  // the one that went unanswered may still bring its late reply.
+  // the one that went unanswered may still bring its late reply. SIZE
+  // tells, or where it cannot, a listing of the name's folder.
   std::vector<Presence> Look(const std::vector<std::string>& names);
   // What one SIZE on the open connection says of a name; answering turns
   // false when no further look is worth its wait.
   Presence SizeLook(const std::string& name, bool& answering);
+  // The names a listing of folder holds (bare, whatever the server lists);
+  // false when the listing failed.
+  bool ListLook(const std::string& folder, std::set<std::string>& names);
   // Notes one of our names for the clean-up.
   void Remove(const std::string& name);
   void CleanUp();

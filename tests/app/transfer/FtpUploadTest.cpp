@@ -726,6 +726,7 @@ struct LateRename {
   const char* what;
   bool ontoFreeOnly;
   std::string lateRename;  // which RNTO, and how late the server does it
+  std::string sizeReply;   // the server's answer to every SIZE; empty: the true one
   double settled;          // seconds after the run when the server has done it
   bool pageInPlace;        // a.html is new on the server at the end
   std::vector<std::string> lines;  // after the failure line; "PID" stands for the process
@@ -738,6 +739,7 @@ TEST_P(FtpLateRenameTest, ALateRenameIsNeverTakenAsSettledAndNoPageGoesMissingUn
   FtpServerOptions options;
   options.renameOntoFreeOnly = c.ontoFreeOnly;
   options.lateRename = c.lateRename;
+  if (!c.sizeReply.empty()) options.replyWith = "SIZE:" + c.sizeReply;
   ASSERT_TRUE(StartServer(options));
   const std::vector<vFtpUpload> uploads = FlatUploads({"a.html", "b.html", "c.html", "d.html"});
   std::vector<std::string> lines;
@@ -774,14 +776,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FtpLateRenameTest,
     ::testing::Values(
         // The trial rename, a.html refused its own name, then a.html going aside.
-        LateRename{"an old copy moved aside after the look", true, "3:4.5", 0, true,
+        LateRename{"an old copy moved aside after the look", true, "3:4.5", "", 0, true,
                    {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
+        // The looks list the folder instead.
+        LateRename{"an old copy moved aside after the look without SIZE", true, "3:4.5",
+                   "502 Command not implemented.", 0, true,
+                   {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
+        LateRename{"an old copy moved aside after the look with a SIZE for every name", true, "3:4.5", "213 100", 0,
+                   true, {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
         // The trial rename, then a.html renamed in.
-        LateRename{"a new copy renamed in after the look", false, "2:4.5", 0, true,
+        LateRename{"a new copy renamed in after the look", false, "2:4.5", "", 0, true,
                    {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
         // Moved aside only after the second look too: the page goes missing,
         // and a line names it and its old copy.
-        LateRename{"an old copy moved aside after the second look", true, "3:10", 5, false,
+        LateRename{"an old copy moved aside after the second look", true, "3:10", "", 5, false,
                    {"This file may be missing on the FTP server: /www/Stats/a.html; its old copy may be "
                     "/www/Stats/a.html.tmpPID_2",
                     "The report on the FTP server is part new, part old: 0 files new, 3 files old.",
