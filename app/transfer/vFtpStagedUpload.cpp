@@ -483,17 +483,20 @@ std::vector<vFtpStagedUpload::Presence> vFtpStagedUpload::Look(const std::vector
   for (size_t i = 0; sizeTells && answering && i < names.size(); ++i) found[i] = SizeLook(names[i], answering);
   // What SIZE cannot tell (a server without it, or one that says yes to
   // every name), a listing of the name's folder may.
+  const auto folderOf = [](const std::string& name) {
+    const size_t cut = name.rfind('/');
+    return cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+  };
   for (size_t i = 0; answering && i < names.size(); ++i) {
     if (found[i] != Presence::unknown) continue;
-    const size_t cut = names[i].rfind('/');
-    const std::string folder = cut == std::string::npos ? std::string() : names[i].substr(0, cut + 1);
+    const std::string folder = folderOf(names[i]);
     std::set<std::string> listed;
     if (!ListLook(folder, listed)) {
       answering = !client_.Unanswered && client_.LastError != ftpErrTimeout && !client_.PastDeadline();
       break;
     }
     for (size_t k = i; k < names.size(); ++k) {
-      if (found[k] != Presence::unknown || names[k].compare(0, folder.size(), folder) != 0) continue;
+      if (found[k] != Presence::unknown || folderOf(names[k]) != folder) continue;
       found[k] = listed.count(names[k].substr(folder.size())) ? Presence::present : Presence::absent;
     }
   }
