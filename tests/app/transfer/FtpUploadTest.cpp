@@ -75,8 +75,12 @@ public:
       : stop_(stop), status_(std::move(status)), left_(count) {}
   void SetProgress(const AnsiString& text, int percent) override {
     CaughtShellLink::SetProgress(text, percent);
-    if (text.str().starts_with(status_) && --left_ <= 0) *stop_ = 1;
+    if (text.str().starts_with(status_) && --left_ <= 0 && *stop_ == 0) {
+      *stop_ = 1;
+      pressed = std::chrono::steady_clock::now();
+    }
   }
+  std::chrono::steady_clock::time_point pressed;
 
 private:
   std::atomic<uint8_t>* stop_;
@@ -877,6 +881,53 @@ TEST_F(FtpUploadTest, AWindowStopDuringASlowRenamingAndCleanUpReturnsWithinTheBo
     else
       EXPECT_EQ(found[name], (int(i) < cut ? "new " : "old ") + name);
   }
+}
+
+// The window's Stop during the uploads, on a server slow at every removal
+// (each answered 1.5 seconds late, inside the client's time-out of 2): the
+// old report stays, and the removal of the temporaries ends within the
+// time-out and the one grace counted from the Stop. What is left stays and
+// is counted: the lines agree with what the server holds.
+TEST_F(FtpUploadTest, AWindowStopDuringTheUploadsEndsTheCleanUpWithinTheBound) {
+  FtpServerOptions options;
+  options.lateReply = "DELE:0:1.5";
+  ASSERT_TRUE(StartServer(options));
+  std::vector<std::string> names;
+  for (int i = 0; i < 8; ++i) names.push_back("p" + std::to_string(i) + ".html");
+  const std::vector<vFtpUpload> uploads = FlatUploads(names);
+  const auto old = Contents(stats());
+  std::atomic<uint8_t> stop{0};
+  SetTransferStopFlag(&stop);
+  TFtpClient client;
+  ASSERT_TRUE(Connect(client, 2));
+  StoppingLink link(&stop, "Uploading 7) - ");
+  EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
+  const auto returned = std::chrono::steady_clock::now();
+  SetTransferStopFlag(nullptr);
+  ASSERT_EQ(stop.load(), 1);
+  EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + std::chrono::seconds(2));
+  ASSERT_GE(link.lines.size(), 2u) << testing::PrintToString(link.lines);
+  EXPECT_EQ(link.lines[0], kOldStays);
+  int left = 0, maybe = 0;
+  for (size_t i = 1; i < link.lines.size(); ++i) {
+    std::smatch m;
+    if (std::regex_match(link.lines[i], m, std::regex(R"(Temporary files left on the FTP server: (\d+) in /www/Stats)")))
+      left = std::stoi(m[1]);
+    else if (std::regex_match(link.lines[i], m,
+                              std::regex(R"(Temporary files that may be left on the FTP server: (\d+) in /www/Stats)")))
+      maybe = std::stoi(m[1]);
+    else
+      ADD_FAILURE() << link.lines[i];
+  }
+  // Up to eight temporaries (the last one's store was cut short), at most
+  // three removed in the time.
+  EXPECT_GE(left + maybe, 4) << testing::PrintToString(link.lines);
+  server.Stop();
+  auto found = Contents(stats());
+  const size_t temporaries = TakeTemporaries(found);
+  EXPECT_GE(temporaries, size_t(left));
+  EXPECT_LE(temporaries, size_t(left + maybe));
+  EXPECT_EQ(found, old);
 }
 
 // A folder test whose PWD fails answers no, and never with the folder an
