@@ -29,10 +29,6 @@ namespace {
 
 AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text); }
 
-// How long a stop signal may wait for the run to reach its next look at
-// Stop before the run is ended where it stands.
-constexpr std::chrono::milliseconds kStopGrace{2000};
-
 void AppendLine(AnsiString& text, const AnsiString& line) {
   if (!text.IsEmpty()) text += "\n";
   text += line;

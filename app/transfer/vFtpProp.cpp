@@ -71,14 +71,6 @@ bool IsSafeListedName(std::string_view name) {
   return true;
 }
 
-// The name as a message line can show it: control bytes become "?".
-AnsiString Printable(std::string_view name) {
-  std::string out(name);
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  return AnsiString(std::move(out));
-}
-
 // Why a transfer failed, as a line of its own; nothing when there is no
 // reason to give (a Stop, which "User break." tells).
 void TellReason(const AnsiString& reason) {
@@ -202,7 +194,7 @@ bool vFtpProp::FetchLogs() {
         if (line.empty() || !MatchWildcard(std::string_view(mask), std::string_view(line))) continue;
         if (!IsSafeListedName(line)) {
           // The other names are still fetched; the item fails at the end.
-          ShellMessage(Tr("Refused file name from the server: ") + Printable(line));
+          ShellMessage(Tr("Refused file name from the server: ") + AnsiString(Printable(line)));
           refused = true;
           continue;
         }

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
+#include <functional>
+#include <thread>
 #include <utility>
 
+#include "QolnLib/core/zvar.h"
 #include "QolnLib/services/Leftovers.h"
 #include "app/common/vShellLink.h"
 #include "app/transfer/vFtpProp.h"
 #include "app/transfer/vRepTargeter.h"
 #include "app/transfer/vTransferShared.h"
 #include "platform/inet/FtpClient.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StopSignals.h"
 #include "platform/rtl/SysUtils.h"
@@ -34,11 +37,40 @@ bool RefusesName(const TFtpClient& client) {
 constexpr int kStaged = 0;
 constexpr int kRenameTest = 1;
 constexpr int kAside = 2;
+// A name never made: a look asks it to see whether the server's SIZE tells.
+constexpr int kNowhere = 9;
 
-// How long the renaming goes on after a stop: as long as a forced end waits
-// for it after a stop signal (the client's time-out, past the signal's grace
-// of 2 seconds), so the window's Stop ends it no later.
-std::chrono::seconds RenamingAfterStop(const TFtpClient& client) { return std::chrono::seconds(client.Timeout + 2); }
+// The window's Stop holds the upload no longer than a stop signal holds a
+// run: the client's time-out and the one grace, counted from the Stop. From
+// the Stop on each request ends by that deadline; what is then left on the
+// server is counted and left, as a forced end leaves it. A stop signal's
+// bound is its forced end.
+void NoteWindowStop(TFtpClient& client) {
+  if (client.Deadline == std::chrono::steady_clock::time_point::max() && TransferStopRequested() &&
+      StopSignalCaught() == 0)
+    client.Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(client.Timeout) + kStopGrace;
+}
+
+// The client's requests watch for the Stop while they wait: the window runs
+// its messages then, and a Stop pressed is seen at once.
+class StopWatch {
+public:
+  explicit StopWatch(TFtpClient& client) : client_(client), savedIdle_(client.OnIdle) {
+    client_.OnIdle = [this] {
+      if (savedIdle_) savedIdle_();
+      NoteWindowStop(client_);
+    };
+    NoteWindowStop(client_);
+  }
+  // The deadline stays on the client: its closing is bound by it too.
+  ~StopWatch() { client_.OnIdle = std::move(savedIdle_); }
+  StopWatch(const StopWatch&) = delete;
+  StopWatch& operator=(const StopWatch&) = delete;
+
+private:
+  TFtpClient& client_;
+  std::function<void()> savedIdle_;
+};
 
 // Progress events are off while the work they would cut short must go on.
 class ProgressOff {
@@ -77,6 +109,7 @@ bool vFtpStagedUpload::Run(const std::vector<vFtpUpload>& uploads) {
     maybePlace_ = AddForcedEndPlace();
     Publish();
   }
+  StopWatch stopWatch(client_);
   const bool delivered = Stage(uploads);
   // The run says it itself from here, and a forced end no longer does.
   THoldForcedEnd saying;
@@ -137,6 +170,7 @@ bool vFtpStagedUpload::Stage(const std::vector<vFtpUpload>& uploads) {
   // last moment a stop keeps the old report; once the renaming begins it
   // goes on, for a while, after a stop.
   if (!failed) ShellProgress(Tr("Putting the new report in place..."), -2);
+  NoteWindowStop(client_);
   if (failed || TransferStopRequested()) {
     for (const std::string& name : staged_) Remove(name);
     waiting_ = 0;
@@ -198,15 +232,13 @@ bool vFtpStagedUpload::RenameAll(const std::vector<vFtpUpload>& uploads) {
     // at once while the server's report changes: the renaming goes on, and a
     // server that is quick gets the whole new report. A slow one gets no
     // longer than its own time-out, and the lines then say what it holds.
-    THoldForcedEnd renaming{std::chrono::seconds(client_.Timeout)};
-    std::optional<std::chrono::steady_clock::time_point> stopSeen;
+    // The window's Stop lets it go on as long: until the Stop's deadline,
+    // which then cuts the rename under way short.
+    TDeferForcedEnd renaming{std::chrono::seconds(client_.Timeout)};
     size_t i = 0;
     for (; i < uploads.size(); ++i) {
-      if (TransferStopRequested()) {
-        const auto now = std::chrono::steady_clock::now();
-        if (!stopSeen) stopSeen = now;
-        if (now - *stopSeen >= RenamingAfterStop(client_)) break;
-      }
+      NoteWindowStop(client_);
+      if (client_.PastDeadline()) break;
       const vFtpUpload& u = uploads[i];
       waiting_ = uploads.size() - i - 1;
       AnsiString reason;
@@ -222,7 +254,8 @@ bool vFtpStagedUpload::RenameAll(const std::vector<vFtpUpload>& uploads) {
       if (placing == Placing::renamed) continue;
       // The first file that cannot take its place stops the renaming: the
       // files before it stay new, the rest old, and no page goes missing.
-      Failed(u, reason);
+      // One cut short by the Stop's deadline is no failure of the server.
+      if (!StoppedHere()) Failed(u, reason);
       if (placing == Placing::lost) {
         neither_ = 1;
         fileLine_ = (client_.StoreMayHaveBegun() ? Tr("This file may be incomplete on the FTP server: ")
@@ -235,6 +268,7 @@ bool vFtpStagedUpload::RenameAll(const std::vector<vFtpUpload>& uploads) {
     // Those not yet placed keep their old copies.
     for (size_t j = i; j < uploads.size(); ++j) Remove(staged_[j]);
     waiting_ = 0;
+    if (pending_) Settle(uploads);
     if (fresh_ == uploads.size()) {
       // A forced end during the clean-up would otherwise never say so.
       AddForcedEndLine(vRepTargeter::DeliveredBeforeStopLine(vRepTargeter::DeliveryPlace(item_)).str());
@@ -279,6 +313,7 @@ vFtpStagedUpload::Placing vFtpStagedUpload::PutInPlace(const vFtpUpload& u, size
       return unsure(NewOrOld(u));
     case Renamed::failed:
       reason = renameReason_;
+      if (notYet_) pending_ = Pending{number, false, notYet_->looked};
       Remove(temporary);
       return Placing::keptOld;
     case Renamed::refused:
@@ -293,6 +328,9 @@ vFtpStagedUpload::Placing vFtpStagedUpload::PutInPlace(const vFtpUpload& u, size
   Renamed step = rename(u.remote, aside);
   if (step == Renamed::unknown) return unsure(maybeMissing);
   if (step != Renamed::done) {
+    // One left unanswered says so, not the refusal before it.
+    if (renameUnanswered_) reason = renameReason_;
+    if (notYet_) pending_ = Pending{number, true, notYet_->looked};
     Remove(temporary);
     return Placing::keptOld;
   }
@@ -347,6 +385,7 @@ bool vFtpStagedUpload::Rename(const std::string& from, const std::string& to) {
 
 vFtpStagedUpload::Renamed vFtpStagedUpload::TryRename(const std::string& from, const std::string& to) {
   renameUnanswered_ = false;
+  notYet_.reset();
   if (Rename(from, to)) return Renamed::done;
   renameReason_ = Reason();
   if (!client_.Unanswered) return Refused(client_.LastError) ? Renamed::refused : Renamed::failed;
@@ -356,26 +395,144 @@ vFtpStagedUpload::Renamed vFtpStagedUpload::TryRename(const std::string& from, c
   // We never remove a name we rename from: gone, it was renamed.
   const std::vector<Presence> found = Look({from, to});
   if (found[0] == Presence::absent && found[1] == Presence::present) return Renamed::done;
-  if (found[0] == Presence::present) return Renamed::failed;
+  if (found[0] == Presence::present) {
+    // Not done yet, which does not settle it: the server may still do it.
+    notYet_ = NotYet{std::chrono::steady_clock::now()};
+    return Renamed::failed;
+  }
   return Renamed::unknown;
+}
+
+void vFtpStagedUpload::Settle(const std::vector<vFtpUpload>& uploads) {
+  const Pending pending = *pending_;
+  pending_.reset();
+  const vFtpUpload& u = uploads[pending.file];
+  const std::string temporary = staged_[pending.file];
+  const std::string aside = TemporaryName(u.remote, kAside);
+  const std::string from = pending.aside ? u.remote : temporary;
+  const std::string to = pending.aside ? aside : u.remote;
+  // Under way again: its names may be there or not until the look says.
+  InFlight(pending.aside ? MaybeMissing(u, aside) : NewOrOld(u), 0);
+  // The server may act as late as the time-out once more; the window's Stop
+  // cuts the wait at its deadline.
+  const auto lookAgain = pending.looked + std::chrono::seconds(client_.Timeout);
+  while (std::chrono::steady_clock::now() < lookAgain && !client_.PastDeadline()) {
+    ShellProgress(AnsiString(), -1);
+    NoteWindowStop(client_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const std::vector<Presence> found = Look({from, to});
+  const auto noteLeft = [&](const std::string& name, Presence presence) {
+    for (Leftover& l : leftovers_)
+      if (l.name == name) l.presence = presence;
+  };
+  if (found[0] != Presence::absent || found[1] != Presence::present) {
+    // Still not done, or not known: the server may yet do it, and the lines
+    // say what may be.
+    noteLeft(temporary, pending.aside ? Presence::present : Presence::unknown);
+    if (pending.aside) leftovers_.push_back({aside, Presence::unknown});
+    fileLine_ = pending.aside ? MaybeMissing(u, aside) : NewOrOld(u);
+    neither_ = 1;
+    Publish();
+    return;
+  }
+  // Done late: settled, and our names are ours to remove again.
+  kept_.erase(from);
+  kept_.erase(to);
+  fileLine_ = AnsiString();
+  neither_ = 0;
+  if (!pending.aside) {
+    noteLeft(temporary, Presence::absent);
+    ++fresh_;
+    Publish();
+    return;
+  }
+  // The old copy went aside: the name is free, and the new copy goes in.
+  kept_.erase(temporary);
+  switch (TryRename(temporary, u.remote)) {
+    case Renamed::done:
+      noteLeft(temporary, Presence::absent);
+      Remove(aside);
+      ++fresh_;
+      break;
+    case Renamed::unknown:
+      kept_.insert(temporary);
+      kept_.insert(aside);
+      Remove(aside);
+      fileLine_ = MaybeMissing(u, aside);
+      neither_ = 1;
+      break;
+    default:
+      // Back where it was, or the page is missing and a line names its old copy.
+      if (TryRename(aside, u.remote) == Renamed::done) break;
+      fileLine_ = Tr("Missing on the FTP server: ") + AnsiString(u.remote) + Tr("; its old copy is ") +
+                  AnsiString(aside);
+      neither_ = 1;
+      break;
+  }
+  Publish();
 }
 
 std::vector<vFtpStagedUpload::Presence> vFtpStagedUpload::Look(const std::vector<std::string>& names) {
   std::vector<Presence> found(names.size(), Presence::unknown);
   ProgressOff progressOff(client_);
-  if (client_.Connect()) {
-    for (size_t i = 0; i < names.size(); ++i) {
-      client_.HostFileName = AnsiString(names[i]);
-      if (client_.Size())
-        found[i] = Presence::present;
-      else if (client_.LastError == 550)
-        found[i] = Presence::absent;
-      else if (client_.Unanswered || client_.LastError == ftpErrTimeout)
-        break;  // each further look would wait as long
+  bool answering = !client_.PastDeadline() && client_.Connect();
+  // A SIZE that gives a size for a name nobody made tells nothing.
+  const bool sizeTells = answering && !names.empty() && SizeLook(TemporaryName(names[0], kNowhere), answering) ==
+                                                            Presence::absent;
+  for (size_t i = 0; sizeTells && answering && i < names.size(); ++i) found[i] = SizeLook(names[i], answering);
+  // What SIZE cannot tell (a server without it, or one that says yes to
+  // every name), a listing of the name's folder may.
+  const auto folderOf = [](const std::string& name) {
+    const size_t cut = name.rfind('/');
+    return cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+  };
+  for (size_t i = 0; answering && i < names.size(); ++i) {
+    if (found[i] != Presence::unknown) continue;
+    const std::string folder = folderOf(names[i]);
+    std::set<std::string> listed;
+    if (!ListLook(folder, listed)) {
+      answering = !client_.Unanswered && client_.LastError != ftpErrTimeout && !client_.PastDeadline();
+      break;
+    }
+    for (size_t k = i; k < names.size(); ++k) {
+      if (found[k] != Presence::unknown || folderOf(names[k]) != folder) continue;
+      found[k] = listed.count(names[k].substr(folder.size())) ? Presence::present : Presence::absent;
     }
   }
   for (size_t i = 0; i < names.size(); ++i) seen_[names[i]] = found[i];
   return found;
+}
+
+bool vFtpStagedUpload::ListLook(const std::string& folder, std::set<std::string>& names) {
+  // The listing lands where the item keeps its catalog, one name a line.
+  item_.listing.DeleteAll();
+  client_.HostDirName = AnsiString(folder.empty() ? std::string(".") : folder);
+  client_.LocalFileName = item_.catalogFile;
+  bool listed = false;
+  try {
+    listed = client_.Ls();
+  } catch (...) {
+    listed = false;
+  }
+  for (int32_t i = 0; listed && i < item_.listing.count; ++i) {
+    // Some servers list paths, others bare names.
+    const std::string line = item_.listing.GetItem(i)->AsAnsiString().str();
+    const size_t cut = line.rfind('/');
+    if (!line.empty()) names.insert(cut == std::string::npos ? line : line.substr(cut + 1));
+  }
+  item_.listing.DeleteAll();
+  DeleteFile(item_.catalogFile);
+  return listed;
+}
+
+vFtpStagedUpload::Presence vFtpStagedUpload::SizeLook(const std::string& name, bool& answering) {
+  client_.HostFileName = AnsiString(name);
+  if (client_.Size()) return Presence::present;
+  if (client_.LastError == 550) return Presence::absent;
+  // Each further look would wait as long, or the Stop's time is up.
+  if (client_.Unanswered || client_.LastError == ftpErrTimeout || client_.PastDeadline()) answering = false;
+  return Presence::unknown;
 }
 
 void vFtpStagedUpload::Remove(const std::string& name) {
@@ -393,13 +550,16 @@ void vFtpStagedUpload::Remove(const std::string& name) {
 
 void vFtpStagedUpload::CleanUp() {
   // A Stop would cut each removal short: they change nothing a reader sees,
-  // and a stop signal not honoured meanwhile ends the run by force.
+  // and a stop signal not honoured meanwhile ends the run by force. The
+  // window's Stop ends them at its deadline.
   ProgressOff progressOff(client_);
   // A server that has stopped answering would make each further removal
   // wait as long: what is left stays, and is counted.
   bool answering = true;
   for (Leftover& l : leftovers_) {
-    if (!answering || l.presence == Presence::absent || kept_.count(l.name)) continue;
+    NoteWindowStop(client_);
+    if (!answering || client_.PastDeadline()) break;
+    if (l.presence == Presence::absent || kept_.count(l.name)) continue;
     client_.HostFileName = AnsiString(l.name);
     if (client_.Dele()) {
       l.presence = Presence::absent;
@@ -408,16 +568,10 @@ void vFtpStagedUpload::CleanUp() {
       answering = false;
     } else if (client_.LastError == ftpErrTimeout) {
       answering = false;
-    } else if (client_.LastError >= 400 && client_.LastError < 600) {
+    } else if (client_.LastError >= 400 && client_.LastError < 600 && client_.LastError != ftpErrAborted) {
       // A refusal may mean the name is not there ("no such file"); one that
       // is there stays counted.
-      client_.HostFileName = AnsiString(l.name);
-      if (client_.Size())
-        l.presence = Presence::present;
-      else if (client_.LastError == 550)
-        l.presence = Presence::absent;
-      else if (client_.Unanswered || client_.LastError == ftpErrTimeout)
-        answering = false;
+      if (const Presence found = SizeLook(l.name, answering); found != Presence::unknown) l.presence = found;
     }
     Publish();
   }

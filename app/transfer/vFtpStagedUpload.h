@@ -18,11 +18,16 @@
 //
 // Our temporary names are removed once nothing more is renamed. The lines
 // that say what the server holds are kept current for a forced end (a stop
-// signal not honoured in time), which then says them as they stand.
+// signal not honoured in time), which then says them as they stand. The
+// window's Stop holds the upload no longer than a stop signal holds a run:
+// from the Stop on, the renaming and the removals end by the client's
+// time-out and the stop grace, and what is left is counted and left.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,11 +79,23 @@ private:
   // one that was not done (or not known to be done) failed.
   Renamed TryRename(const std::string& from, const std::string& to);
   // What the server holds under each name, looked at on a new connection:
-  // the one that went unanswered may still bring its late reply.
+  // the one that went unanswered may still bring its late reply. SIZE
+  // tells, or where it cannot, a listing of the name's folder.
   std::vector<Presence> Look(const std::vector<std::string>& names);
+  // What one SIZE on the open connection says of a name; answering turns
+  // false when no further look is worth its wait.
+  Presence SizeLook(const std::string& name, bool& answering);
+  // The names a listing of folder holds (bare, whatever the server lists);
+  // false when the listing failed.
+  bool ListLook(const std::string& folder, std::set<std::string>& names);
   // Notes one of our names for the clean-up.
   void Remove(const std::string& name);
   void CleanUp();
+  // The rename that stopped the renaming went unanswered and was not done at
+  // the look: once the time-out has passed again, a second look settles it
+  // (done: the file is new, or its new copy goes in where the old went
+  // aside) or leaves it unsettled, which the lines then say.
+  void Settle(const std::vector<vFtpUpload>& uploads);
 
   // The lines that say what the server holds: kept in the forced end's
   // places as they change, said by the run once it knows them for good.
@@ -112,6 +129,19 @@ private:
   std::vector<Leftover> leftovers_;  // what the clean-up removes, and what stays
   std::set<std::string> kept_;       // names never removed
   std::map<std::string, Presence> seen_;  // what the last look found
+  // The last TryRename went unanswered and its look found it not done yet.
+  struct NotYet {
+    std::chrono::steady_clock::time_point looked;
+  };
+  std::optional<NotYet> notYet_;
+  // The file whose unanswered rename (in, or its old copy aside) the look
+  // found not done yet: the server may still do it.
+  struct Pending {
+    size_t file;
+    bool aside;
+    std::chrono::steady_clock::time_point looked;
+  };
+  std::optional<Pending> pending_;
 
   // What the lines say: files new and files neither new nor old (cut,
   // missing, or either), the line of the one that is neither, temporaries

@@ -1,8 +1,11 @@
 #include "platform/inet/FtpClient.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "platform/inet/CurlGlobal.h"
+#include "platform/rtl/PlainText.h"
 
 bool IsFtpListing(TFtpRequest request) {
   return request == TFtpRequest::ftpDir || request == TFtpRequest::ftpLs ||
@@ -110,6 +114,12 @@ struct TFtpClient::Impl {
   ~Impl() { CloseConnection(); }
 
   void CloseConnection() {
+    // Past the deadline the QUIT would wait for a slow server's reply: the
+    // connection is cut instead, and libcurl sends nothing on it.
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (conn && owner->PastDeadline() && curl_easy_getinfo(conn, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+        socket != CURL_SOCKET_BAD)
+      shutdown(socket, SHUT_RDWR);
     if (conn) curl_easy_cleanup(conn);  // sends QUIT
     conn = nullptr;
     loggedIn = false;
@@ -191,6 +201,7 @@ struct TFtpClient::Impl {
     auto* self = static_cast<Impl*>(user);
     TFtpClient* c = self->owner;
     if (c->OnIdle) c->OnIdle();
+    if (c->PastDeadline()) self->aborted = true;
     const int64_t bytes = self->uploading ? int64_t(ulNow) : int64_t(dlNow);
     if (bytes != self->lastBytes && (bytes > 0 || self->lastBytes < 0)) {
       self->lastBytes = bytes;
@@ -241,17 +252,32 @@ struct TFtpClient::Impl {
     aborted = false;
     refusedByServer = false;
     lastBytes = -1;
+    if (c->PastDeadline()) {
+      c->StatusCode = 0;
+      c->LastResponse = AnsiString();
+      c->ErrorMessage = "Stopped";
+      return ftpErrAborted;
+    }
+    if (c->Deadline != std::chrono::steady_clock::time_point::max()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c->Deadline -
+                                                                              std::chrono::steady_clock::now());
+      curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(std::max<int64_t>(1, left.count())));
+    }
     const CURLcode rc = curl_easy_perform(h);
     long code = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
     c->StatusCode = int(code);
-    c->LastResponse = replies.empty() ? AnsiString() : AnsiString(replies.back());
+    // A reply or an error text (a TLS peer's too) is shown to a person: its
+    // control characters would reach the terminal or the window.
+    c->LastResponse = replies.empty() ? AnsiString() : AnsiString(Printable(replies.back()));
     if (rc == CURLE_OK) {
       c->ErrorMessage = AnsiString();
       return 0;
     }
-    c->ErrorMessage = AnsiString(ConnectionFailure(h, rc, errorBuffer));
+    c->ErrorMessage = AnsiString(Printable(ConnectionFailure(h, rc, errorBuffer)));
     if (aborted || rc == CURLE_ABORTED_BY_CALLBACK) return ftpErrAborted;
+    // The deadline's own time-out.
+    if (rc == CURLE_OPERATION_TIMEDOUT && c->PastDeadline()) return ftpErrAborted;
     // libcurl reports the server's "421 ... closing control connection" as a
     // time-out; the server did answer, and its line says why.
     if (rc == CURLE_OPERATION_TIMEDOUT && !replies.empty() && replies.back().starts_with("421")) {
@@ -376,6 +402,8 @@ TFtpClient::TFtpClient() : impl_(std::make_unique<Impl>(this)) {}
 TFtpClient::~TFtpClient() = default;
 
 bool TFtpClient::Connected() const { return impl_->loggedIn; }
+
+bool TFtpClient::PastDeadline() const { return std::chrono::steady_clock::now() >= Deadline; }
 
 bool TFtpClient::StoreMayHaveBegun() const {
   if (!TransferCommandSent) return false;

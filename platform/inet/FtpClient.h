@@ -14,6 +14,7 @@
 // TLS is spoken to in plain FTP, as the settings always meant.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,6 +80,12 @@ public:
   bool Binary = true;
   bool DisplayFileFlag = false;  // kept for callers; nothing is displayed
   int Timeout = 15;              // seconds without completion or progress
+  // A request still running at Deadline is abandoned, and one asked for
+  // after it sends nothing: each ends as an abort does (ftpErrAborted), and
+  // Unanswered says whether its command went out without a reply. None by
+  // default; a Stop's bound sets it.
+  std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::time_point::max();
+  bool PastDeadline() const;
 
   RequestDoneEvent OnRequestDone;
   ProgressEvent OnProgress;
@@ -110,7 +117,9 @@ public:
   // Why the last request failed, in words for a person: the server's reply
   // line when the server refused it, else the connection's error ("connection
   // refused", "the server did not answer", "the server closed the
-  // connection", host not found...); empty after a success.
+  // connection", host not found...); empty after a success. Like
+  // LastResponse and ErrorMessage, it holds no control character: each is
+  // shown as "?".
   AnsiString FailureReason() const;
 
   // Requests; each raises EFtpException only when a local file cannot be

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/inet/CurlGlobal.h"
+#include "platform/rtl/PlainText.h"
 
 namespace {
 
@@ -51,12 +52,13 @@ int OnXfer(void* user, curl_off_t, curl_off_t dlNow, curl_off_t, curl_off_t) {
 }
 
 // "HTTP/1.0 404 File not found" -> "File not found"; HTTP/2 has no phrase.
+// Its control characters are replaced: the phrase is shown to a person.
 AnsiString ReasonOf(const std::string& statusLine) {
   const size_t first = statusLine.find(' ');
   if (first == std::string::npos) return AnsiString();
   const size_t second = statusLine.find(' ', first + 1);
   if (second == std::string::npos) return AnsiString();
-  return AnsiString(statusLine.substr(second + 1));
+  return AnsiString(Printable(statusLine.substr(second + 1)));
 }
 
 }  // namespace
@@ -102,8 +104,7 @@ void THttpCli::Get() {
   ReasonPhrase = ReasonOf(r.statusLine);
   if (rc != CURLE_OK) {
     // No whole answer: the status of a partial one stays, the reason says why.
-    ReasonPhrase = AnsiString(errorBuffer[0] ? std::string(errorBuffer)
-                                             : std::string(curl_easy_strerror(rc)));
+    ReasonPhrase = AnsiString(Printable(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc)));
     throw EHttpException(ReasonPhrase, StatusCode);
   }
   if (StatusCode >= 400)

@@ -15,6 +15,7 @@
 
 #include "platform/inet/CurlGlobal.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/PlainText.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ struct TSmtpCli::Impl {
   // What the running request reports back, written by the worker only.
   int status = 0;
   std::string error;
+  std::string lastReply;  // the server's last reply line in the running request
+
 
   explicit Impl(TSmtpCli* o) : owner(o) { EnsureCurlGlobal(); }
 
@@ -101,6 +104,15 @@ struct TSmtpCli::Impl {
     return url;
   }
 
+  // Only the server's replies are looked at: a refusal is told in its words.
+  static int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    if (type != CURLINFO_HEADER_IN) return 0;
+    std::string line(data, size);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (!line.empty()) static_cast<Impl*>(user)->lastReply = line;
+    return 0;
+  }
+
   static int OnXfer(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Impl*>(user)->cancel ? 1 : 0;
   }
@@ -121,6 +133,11 @@ struct TSmtpCli::Impl {
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Impl::OnXfer);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+    // The replies are handed to OnDebug, and nothing is printed.
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &Impl::OnDebug);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    lastReply.clear();
   }
 
   int Outcome(CURL* h, CURLcode rc, const char* errorBuffer) {
@@ -134,7 +151,11 @@ struct TSmtpCli::Impl {
     error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
     if (rc == CURLE_OPERATION_TIMEDOUT) return smtpErrTimeout;
     if (rc == CURLE_READ_ERROR) return smtpErrFile;
-    if (code >= 400) return int(code);
+    if (code >= 400) {
+      // libcurl's text names only the code; the server's line says why.
+      if (lastReply.starts_with(std::to_string(code))) error = lastReply;
+      return int(code);
+    }
     return smtpErrTransport;
   }
 
@@ -315,7 +336,9 @@ bool TSmtpCli::ProcessEvents() {
   }
   m.Join();
   StatusCode = m.status;
-  ErrorMessage = AnsiString(m.error);
+  // A reply or an error text (a TLS peer's too) is shown to a person: its
+  // control characters would reach the terminal or the window.
+  ErrorMessage = AnsiString(Printable(m.error));
   if (done.first == TSmtpRequest::smtpOpen) m.opened = done.second == 0;
   if (OnRequestDone) OnRequestDone(this, done.first, done.second);
   return true;

@@ -55,7 +55,9 @@ public:
   RequestDoneEvent OnRequestDone;
 
   int StatusCode = 0;       // last reply code of the server
-  AnsiString ErrorMessage;  // why the last request failed
+  // Why the last request failed: the server's reply line when it refused,
+  // else the connection's error; control characters shown as "?".
+  AnsiString ErrorMessage;
 
   void Open();
   void Mail();

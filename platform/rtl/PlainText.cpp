@@ -74,3 +74,27 @@ std::string PercentEncoded(std::string_view text, PercentSlash slash) {
   }
   return out;
 }
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = byte(i);
+    // A UTF-8 sequence stays whole, unless it encodes a C1 control.
+    const size_t length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 1;
+    bool whole = length > 1 && i + length <= text.size();
+    for (size_t k = 1; whole && k < length; ++k) whole = (byte(i + k) & 0xc0) == 0x80;
+    if (whole) {
+      if (c == 0xc2 && byte(i + 1) <= 0x9f)
+        out += '?';
+      else
+        out.append(text.substr(i, length));
+      i += length;
+      continue;
+    }
+    out += c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f) ? '?' : char(c);
+    ++i;
+  }
+  return out;
+}

@@ -1,6 +1,6 @@
 // Small helpers on byte texts that every layer shares: replacing every
 // occurrence of a text, cutting a text into lines, reading and writing
-// hexadecimal digits, percent-encoding.
+// hexadecimal digits, percent-encoding, a text made safe to show.
 #pragma once
 
 #include <string>
@@ -50,3 +50,10 @@ inline void AppendHexByte(std::string& out, unsigned char byte, bool lowerCase =
 // keeps its "/" when asked.
 enum class PercentSlash { Encoded, Kept };
 std::string PercentEncoded(std::string_view text, PercentSlash slash = PercentSlash::Encoded);
+
+// The text as a message line, a box or a terminal may show it, for a text
+// that comes from outside (a server's reply, a listed name): every control
+// character becomes "?" (C0, DEL, and C1 whether written as UTF-8 or as a
+// stray byte), so none can move the cursor, retitle a window or recolour a
+// terminal. Everything else, UTF-8 and Latin-1 letters too, stays.
+std::string Printable(std::string_view text);

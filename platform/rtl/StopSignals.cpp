@@ -33,9 +33,9 @@ std::atomic<bool> watching{false};
 std::atomic<bool> disarmed{false};
 std::chrono::milliseconds graceTime{0};
 TForcedEndWords endWords;
-// The bounded holds alive, and how long past the grace time they may last.
-std::atomic<int> boundedHolds{0};
-std::atomic<int64_t> boundedLongestMs{0};
+// The deferrals alive, and how long past the grace time they may last.
+std::atomic<int> deferrals{0};
+std::atomic<int64_t> deferralLongestMs{0};
 
 // Who may touch the marks: nobody (Idle), a thread that changes them or holds
 // the forced end off (Held), or the forced end, for good (Ending). The
@@ -123,23 +123,23 @@ void Watch() {
   if (disarmed.load()) return;
   const timespec signalled = Now();
   timespec deadline = Later(signalled, graceTime);
-  bool waitedForBounded = false;
+  bool waitedForDeferral = false;
   for (;;) {
     if (disarmed.load()) return;
     if (Before(Now(), deadline)) {
       Nap();
       continue;
     }
-    if (boundedHolds.load() > 0) {
-      const std::chrono::milliseconds longest(boundedLongestMs.load());
+    if (deferrals.load() > 0) {
+      const std::chrono::milliseconds longest(deferralLongestMs.load());
       if (Before(Now(), Later(signalled, graceTime + longest))) {
-        waitedForBounded = true;
+        waitedForDeferral = true;
         Nap();
         continue;
       }
-    } else if (waitedForBounded) {
-      // The bounded hold ended in time: the run has its time again.
-      waitedForBounded = false;
+    } else if (waitedForDeferral) {
+      // The deferral ended in time: the run has its time again.
+      waitedForDeferral = false;
       deadline = Later(Now(), graceTime);
       continue;
     }
@@ -271,16 +271,13 @@ void ForgetForcedEndMark(int mark) {
 
 THoldForcedEnd::THoldForcedEnd() { Hold(); }
 
-THoldForcedEnd::THoldForcedEnd(std::chrono::milliseconds longest) : bounded_(true) {
+THoldForcedEnd::~THoldForcedEnd() { Release(); }
+
+TDeferForcedEnd::TDeferForcedEnd(std::chrono::milliseconds longest) {
   // Not the lock the marks and lines are changed under: a forced end may
   // come while this lives, and must find them whole.
-  if (boundedHolds.fetch_add(1) == 0 || longest.count() > boundedLongestMs.load())
-    boundedLongestMs.store(longest.count());
+  if (deferrals.fetch_add(1) == 0 || longest.count() > deferralLongestMs.load())
+    deferralLongestMs.store(longest.count());
 }
 
-THoldForcedEnd::~THoldForcedEnd() {
-  if (bounded_)
-    boundedHolds.fetch_sub(1);
-  else
-    Release();
-}
+TDeferForcedEnd::~TDeferForcedEnd() { deferrals.fetch_sub(1); }

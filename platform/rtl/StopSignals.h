@@ -15,9 +15,9 @@
 // makes only calls that are safe whatever the blocked run holds (the
 // async-signal-safe ones). A THoldForcedEnd keeps it waiting: the renames
 // that put a staged delivery in place run to their end, and the run then has
-// its grace time again. A hold given a longest time keeps it waiting no
-// longer than that past the grace time: renames on a server, which a slow
-// server may drag out beyond any wait.
+// its grace time again. A TDeferForcedEnd keeps it waiting no longer than its
+// longest time past the grace time: renames on a server, which a slow server
+// may drag out beyond any wait.
 #pragma once
 
 #include <atomic>
@@ -25,6 +25,12 @@
 #include <csignal>
 #include <cstdint>
 #include <string>
+
+// How long a stop may wait for the run to reach its next look at Stop: the
+// grace a stop signal gives before its forced end, and the one a window's
+// Stop gives past a server's time-out. One value, so both roads end a run
+// that waits on a slow server at the same time.
+inline constexpr std::chrono::milliseconds kStopGrace{2000};
 
 // The line a forced end writes last: before, the whole seconds since the
 // signal, and after (afterRemoving when it removed files marked with
@@ -81,19 +87,24 @@ int RemoveOnForcedEnd(const std::string& path);
 // Forgets the mark: the file was removed or renamed, or stays by choice.
 void ForgetForcedEndMark(int mark);
 
-// While one lives (on any thread), a forced end waits for it to go. Holds
-// nest on one thread.
+// While one lives (on any thread), a forced end waits for it to go: it is
+// the lock the marks and lines are changed under. Holds nest on one thread.
 class THoldForcedEnd {
 public:
   THoldForcedEnd();
-  // Waited for at most longest past the grace time after the signal. The
-  // forced-end lines may change meanwhile (each change holds for a moment),
-  // so a forced end that comes says them as they stand.
-  explicit THoldForcedEnd(std::chrono::milliseconds longest);
   ~THoldForcedEnd();
   THoldForcedEnd(const THoldForcedEnd&) = delete;
   THoldForcedEnd& operator=(const THoldForcedEnd&) = delete;
+};
 
-private:
-  bool bounded_ = false;
+// While one lives, a forced end waits for it at most longest past the grace
+// time after the signal. It is no lock: the forced-end lines may change
+// meanwhile (each change holds for a moment), so a forced end that comes
+// says them as they stand.
+class TDeferForcedEnd {
+public:
+  explicit TDeferForcedEnd(std::chrono::milliseconds longest);
+  ~TDeferForcedEnd();
+  TDeferForcedEnd(const TDeferForcedEnd&) = delete;
+  TDeferForcedEnd& operator=(const TDeferForcedEnd&) = delete;
 };

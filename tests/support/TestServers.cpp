@@ -177,12 +177,14 @@ bool StartFtpServer(TestServer& server, const std::string& root, const std::stri
   if (!options.refuseStoreExactly.empty()) argv.push_back("--refuse-store-exactly=" + options.refuseStoreExactly);
   if (!options.refuseRenameInAfter.empty()) argv.push_back("--refuse-rename-in-after=" + options.refuseRenameInAfter);
   if (!options.lateReply.empty()) argv.push_back("--late-reply=" + options.lateReply);
+  if (!options.lateRename.empty()) argv.push_back("--late-rename=" + options.lateRename);
   if (options.dieAfterRnto >= 0) argv.push_back("--die-after-rnto=" + std::to_string(options.dieAfterRnto));
   if (options.dieOnStor >= 0) argv.push_back("--die-on-stor=" + std::to_string(options.dieOnStor));
   if (options.silentAfterStores >= 0)
     argv.push_back("--silent-after-stores=" + std::to_string(options.silentAfterStores));
   if (options.stor150And550) argv.push_back("--stor-150-550");
   if (!options.closeWith421.empty()) argv.push_back("--close-with-421=" + options.closeWith421);
+  if (!options.replyWith.empty()) argv.push_back("--reply-with=" + options.replyWith);
   for (const std::string& a : {std::to_string(port), root, user, password}) argv.push_back(a);
   if (options.tls) {
     argv.push_back(options.tls->cert);
@@ -200,6 +202,13 @@ bool StartHttpServer(TestServer& server, const std::string& root, const std::str
                         port);
   return server.Start({kPython, "-m", "http.server", std::to_string(port), "--bind", "127.0.0.1",
                        "--directory", root},
+                      port);
+}
+
+bool StartHttpReasonServer(TestServer& server, const std::string& reason) {
+  const int port = FreeLocalPort();
+  return server.Start({kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/http_reason_server.py",
+                       std::to_string(port), reason},
                       port);
 }
 

@@ -77,14 +77,20 @@ struct FtpServerOptions {
   // "N[:CODE]": after N files that came by STOR were renamed onto their own
   // names, each further such RNTO is answered CODE (550 unless given).
   std::string refuseRenameInAfter;
-  // "CMD:N:SECONDS": the Nth CMD (0: every one) is done and its final reply
-  // given only SECONDS later, as by a slow server.
+  // "CMD:N:SECONDS", or several joined by ",": the Nth CMD (0: every one)
+  // is done and its final reply given only SECONDS later, as by a slow server.
   std::string lateReply;
+  // "N:SECONDS": the Nth RNTO (0: every one) is done, as the server's rules
+  // then allow, and answered only SECONDS later.
+  std::string lateRename;
   int dieAfterRnto = -1;        // the server does its Nth RNTO and ends without a reply
   int dieOnStor = -1;           // the server ends on its Nth STOR, before making the file
   int silentAfterStores = -1;   // after this many files came by STOR the server answers nothing more
   bool stor150And550 = false;   // every STOR is answered 150 and 550 at once, and no file is made
   std::string closeWith421;     // every such command is answered 421 and its connection closed
+  // "CMD:REPLY": every CMD is answered with the line REPLY, control
+  // characters and all, and nothing is done.
+  std::string replyWith;
 };
 bool StartFtpServer(TestServer& server, const std::string& root, const std::string& user,
                     const std::string& password, const FtpServerOptions& options);
@@ -92,6 +98,9 @@ bool StartFtpServer(TestServer& server, const std::string& root, const std::stri
 // serves only requests with that basic login and answers others 401.
 bool StartHttpServer(TestServer& server, const std::string& root, const std::string& user = "",
                      const std::string& password = "");
+// A server that answers every GET with 404 and the reason phrase given,
+// control characters and all.
+bool StartHttpReasonServer(TestServer& server, const std::string& reason);
 // A server that accepts every connection and never answers it (a stuck peer):
 // the first line each client sends is appended to requestLog.
 bool StartSilentServer(TestServer& server, const std::string& requestLog);

@@ -34,10 +34,14 @@
 #                          names (the name before the ".tmp" mark), then
 #                          answers CODE (550 unless given) to each further one
 # Switches that make it late, or gone between a command and its reply:
-#   --late-reply=CMD:N:SECONDS
+#   --late-reply=CMD:N:SECONDS[,CMD:N:SECONDS...]
 #                          does its Nth CMD (counted over every connection; 0:
 #                          every one) and gives the final reply only SECONDS
 #                          later, as a slow server does (replies of 1xx go at once)
+#   --late-rename=N:SECONDS
+#                          takes its Nth RNTO (0: every one) and does it, as
+#                          its rules then allow, and replies only SECONDS
+#                          later, as a server that queues its work does
 #   --die-after-rnto=N     does its Nth RNTO, then ends without a reply
 #   --die-on-stor=N        ends on its Nth STOR, before making the file
 #   --silent-after-stores=N
@@ -46,6 +50,8 @@
 #   --stor-150-550         answers every STOR with 150 and 550 at once and
 #                          makes no file
 #   --close-with-421=CMD   answers every CMD with 421 and closes the connection
+#   --reply-with=CMD:REPLY answers every CMD with the line REPLY (control
+#                          characters too) and does nothing
 import logging
 import os
 import sys
@@ -77,15 +83,25 @@ rename_in_limit, rename_in_refusal = None, "550"
 if option("--refuse-rename-in-after") is not None:
     limit, _, code = option("--refuse-rename-in-after").partition(":")
     rename_in_limit, rename_in_refusal = int(limit), code or rename_in_refusal
-late_command, late_number, late_seconds = None, 0, 0.0
-if option("--late-reply") is not None:
-    late_command, number, seconds = option("--late-reply").split(":")
-    late_command, late_number, late_seconds = late_command.upper(), int(number), float(seconds)
+# Per command: which one (0: every one) and how many seconds late.
+late_replies = {}
+for late in (option("--late-reply") or "").split(","):
+    if late:
+        command, number, seconds = late.split(":")
+        late_replies[command.upper()] = (int(number), float(seconds))
+late_rename = None
+if option("--late-rename") is not None:
+    number, _, seconds = option("--late-rename").partition(":")
+    late_rename = (int(number), float(seconds))
 die_after_rnto = None if option("--die-after-rnto") is None else int(option("--die-after-rnto"))
 die_on_stor = None if option("--die-on-stor") is None else int(option("--die-on-stor"))
 silent_after_stores = None if option("--silent-after-stores") is None else int(option("--silent-after-stores"))
 stor_150_550 = "--stor-150-550" in options
 close_with_421 = None if option("--close-with-421") is None else option("--close-with-421").upper()
+reply_with_command, reply_with = None, None
+if option("--reply-with") is not None:
+    reply_with_command, _, reply_with = option("--reply-with").partition(":")
+    reply_with_command = reply_with_command.upper()
 store_extensions, name_refusal = None, "553"
 if option("--store-extensions") is not None:
     listed, _, code = option("--store-extensions").partition(":")
@@ -160,11 +176,26 @@ class Handler(base):
     def respond(self, resp, logfun=logging.debug):
         if self.dying:
             ended()
+        if self._closed or not self.connected:
+            return
         if self.late_by and not resp.startswith("1"):
             late_by, self.late_by = self.late_by, 0.0
             self.ioloop.call_later(late_by, self.respond_late, resp)
             return
         return super().respond(resp, logfun)
+
+    def rename_late(self, source, path):
+        # Done now, by the rule that holds now; the reply reaches a client
+        # that is still there.
+        if onto_free_only and os.path.lexists(path):
+            self.respond("550 File exists.")
+            return
+        os.rename(source, path)
+        state["renames"] += 1
+        if source in state["stored"]:
+            state["stored"].discard(source)
+            state["stored"].add(path)
+        self.respond("250 Renaming ok.")
 
     def respond_late(self, resp):
         # The client may have given up and closed the connection meanwhile.
@@ -187,8 +218,11 @@ class Handler(base):
                 self.respond("421 Service not available, closing control connection.")
                 self.close_when_done()
                 return
-            if upper == late_command and late_number in (0, number):
-                self.late_by = late_seconds
+            if upper == reply_with_command:
+                self.respond(reply_with)
+                return
+            if upper in late_replies and late_replies[upper][0] in (0, number):
+                self.late_by = late_replies[upper][1]
             if upper == "RNTO" and die_after_rnto == number:
                 self.dying = True
             if upper == "STOR" and die_on_stor == number:
@@ -221,6 +255,10 @@ class Handler(base):
             state["gone"] = "silent"
 
     def ftp_RNTO(self, path):
+        if late_rename and late_rename[0] in (0, state["counted"].get("RNTO", 0)) and self._rnfr:
+            source, self._rnfr = self._rnfr, None
+            self.ioloop.call_later(late_rename[1], self.rename_late, source, path)
+            return
         first = not state["rename_asked"]
         state["rename_asked"] = True
         source = self._rnfr

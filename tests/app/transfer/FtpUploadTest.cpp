@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -15,6 +19,7 @@
 #include "app/transfer/vRepTargeter.h"
 #include "app/transfer/vTransferShared.h"
 #include "platform/inet/FtpClient.h"
+#include "platform/rtl/StopSignals.h"
 #include "tests/app/transfer/TransferTestSupport.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestServers.h"
@@ -70,8 +75,12 @@ public:
       : stop_(stop), status_(std::move(status)), left_(count) {}
   void SetProgress(const AnsiString& text, int percent) override {
     CaughtShellLink::SetProgress(text, percent);
-    if (text.str().starts_with(status_) && --left_ <= 0) *stop_ = 1;
+    if (text.str().starts_with(status_) && --left_ <= 0 && *stop_ == 0) {
+      *stop_ = 1;
+      pressed = std::chrono::steady_clock::now();
+    }
   }
+  std::chrono::steady_clock::time_point pressed;
 
 private:
   std::atomic<uint8_t>* stop_;
@@ -187,6 +196,20 @@ TEST_F(FtpUploadTest, TheReportArrivesInLowerCaseWithItsSubFolders) {
             link.progress.end());
   // The local files keep their names.
   EXPECT_TRUE(fs::exists(report / "Img" / "Small" / "Dot.png"));
+}
+
+// A refusal in hostile words reaches the lines with its control characters
+// replaced and its printable words as the server wrote them.
+TEST_F(FtpUploadTest, AServerReplyIsShownWithItsControlCharactersReplaced) {
+  FtpServerOptions options;
+  options.replyWith = "STOR:553 " + kHostileReply;
+  ASSERT_TRUE(StartServer(options));
+  targets.ListFiles();
+  CaughtShellLink link;
+  EXPECT_FALSE(item.DeliverReport());
+  EXPECT_TRUE(link.HasPart(" to /www/Stats/index.html: 553 " + kHostileReplyShown)) << testing::PrintToString(link.lines);
+  EXPECT_EQ(LineWithControl(link.lines), "");
+  EXPECT_EQ(link.lines.back(), "Uploading to FTP failed.");
 }
 
 TEST_F(FtpUploadTest, DerivedRemoteNamesAndFolders) {
@@ -695,29 +718,124 @@ TEST_F(FtpUploadTest, AnUnansweredCommandIsLookedAtAndTheLinesSayWhatTheServerHo
   }
 }
 
+// A rename the server answers late (past the client's time-out of 3
+// seconds) and carries out only later, after the run's look on a new
+// connection found it not done. The look does not settle it: the run stops
+// renaming there and looks once more when the time-out has passed again.
+// Done by then, the page is in place (a server that renames only onto free
+// names gets the new copy renamed in once the old one is aside); not done
+// yet, a line names the page and the counts say "may". Each case checks the
+// lines against what the server holds once it has done it.
+struct LateRename {
+  const char* what;
+  bool ontoFreeOnly;
+  std::string lateRename;  // which RNTO, and how late the server does it
+  std::string sizeReply;   // the server's answer to every SIZE; empty: the true one
+  double settled;          // seconds after the run when the server has done it
+  bool pageInPlace;        // a.html is new on the server at the end
+  std::vector<std::string> lines;  // after the failure line; "PID" stands for the process
+};
+
+class FtpLateRenameTest : public FtpUploadTest, public ::testing::WithParamInterface<LateRename> {};
+
+TEST_P(FtpLateRenameTest, ALateRenameIsNeverTakenAsSettledAndNoPageGoesMissingUnnamed) {
+  const LateRename& c = GetParam();
+  FtpServerOptions options;
+  options.renameOntoFreeOnly = c.ontoFreeOnly;
+  options.lateRename = c.lateRename;
+  if (!c.sizeReply.empty()) options.replyWith = "SIZE:" + c.sizeReply;
+  ASSERT_TRUE(StartServer(options));
+  const std::vector<vFtpUpload> uploads = FlatUploads({"a.html", "b.html", "c.html", "d.html"});
+  std::vector<std::string> lines;
+  {
+    TFtpClient client;
+    ASSERT_TRUE(Connect(client, 3));
+    CaughtShellLink link;
+    EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
+    lines = link.lines;
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(c.settled));
+  server.Stop();
+  const std::string pid = std::to_string(getpid());
+  std::vector<std::string> expected = {"Failed uploading: " + uploads[0].local.str() +
+                                       " to /www/Stats/a.html: the server did not answer"};
+  for (std::string line : c.lines) {
+    if (const size_t at = line.find("PID"); at != std::string::npos) line.replace(at, 3, pid);
+    expected.push_back(line);
+  }
+  EXPECT_EQ(lines, expected);
+  auto found = Contents(stats());
+  const size_t temporaries = TakeTemporaries(found);
+  EXPECT_EQ(found.count("a.html"), c.pageInPlace ? 1u : 0u);
+  if (c.pageInPlace) {
+    EXPECT_EQ(found["a.html"], "new a.html");
+  }
+  for (const char* name : {"b.html", "c.html", "d.html"}) EXPECT_EQ(found[name], std::string("old ") + name);
+  // The new copies of b, c and d are removed; a's two copies stay when the
+  // page is missing, as the lines say.
+  EXPECT_EQ(temporaries, c.pageInPlace ? 0u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FtpLateRenameTest,
+    ::testing::Values(
+        // The trial rename, a.html refused its own name, then a.html going aside.
+        LateRename{"an old copy moved aside after the look", true, "3:4.5", "", 0, true,
+                   {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
+        // The looks list the folder instead.
+        LateRename{"an old copy moved aside after the look without SIZE", true, "3:4.5",
+                   "502 Command not implemented.", 0, true,
+                   {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
+        LateRename{"an old copy moved aside after the look with a SIZE for every name", true, "3:4.5", "213 100", 0,
+                   true, {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
+        // The trial rename, then a.html renamed in.
+        LateRename{"a new copy renamed in after the look", false, "2:4.5", "", 0, true,
+                   {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
+        // Moved aside only after the second look too: the page goes missing,
+        // and a line names it and its old copy.
+        LateRename{"an old copy moved aside after the second look", true, "3:10", "", 5, false,
+                   {"This file may be missing on the FTP server: /www/Stats/a.html; its old copy may be "
+                    "/www/Stats/a.html.tmpPID_2",
+                    "The report on the FTP server is part new, part old: 0 files new, 3 files old.",
+                    "Temporary files left on the FTP server: 1 in /www/Stats",
+                    "Temporary files that may be left on the FTP server: 1 in /www/Stats"}}),
+    [](const ::testing::TestParamInfo<LateRename>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
+
 // A link that presses Stop once the renaming is under way: at the first
-// progress call after the renaming's own line.
+// progress call after the renaming's own line. It notes when.
 class StopWhileRenamingLink : public CaughtShellLink {
 public:
   explicit StopWhileRenamingLink(std::atomic<uint8_t>* stop) : stop_(stop) {}
   void SetProgress(const AnsiString& text, int percent) override {
     CaughtShellLink::SetProgress(text, percent);
-    if (armed_) *stop_ = 1;
+    if (armed_ && *stop_ == 0) {
+      *stop_ = 1;
+      pressed = std::chrono::steady_clock::now();
+    }
     if (text.str() == "Putting the new report in place...") armed_ = true;
   }
+  std::chrono::steady_clock::time_point pressed;
 
 private:
   std::atomic<uint8_t>* stop_;
   bool armed_ = false;
 };
 
-// The window's Stop during the renaming of a slow server (each rename
-// answered after a second): the renaming goes on for the client's time-out
-// and 2 seconds, then stops between two renames, and the lines say what the
-// server holds: each file whole, new or old, none missing.
-TEST_F(FtpUploadTest, StopDuringASlowRenamingEndsItAfterTheTimeOut) {
+// The window's Stop during the renaming of a server slow at every rename and
+// every removal (each answered 1.5 seconds late, inside the client's
+// time-out of 2): the renaming goes on after the Stop, but the upload,
+// renaming and clean-up together, returns within the time-out and the one
+// grace counted from the Stop. What is left stays and is counted, and the
+// lines say what the server holds: each page new or old (the one whose
+// rename the bound cut short may be either), none missing.
+TEST_F(FtpUploadTest, AWindowStopDuringASlowRenamingAndCleanUpReturnsWithinTheBound) {
   FtpServerOptions options;
-  options.lateReply = "RNTO:0:1";
+  options.lateReply = "RNTO:0:1.5,DELE:0:1.5";
   ASSERT_TRUE(StartServer(options));
   std::vector<std::string> names;
   for (int i = 0; i < 10; ++i) names.push_back("p" + std::to_string(i) + ".html");
@@ -725,26 +843,91 @@ TEST_F(FtpUploadTest, StopDuringASlowRenamingEndsItAfterTheTimeOut) {
   std::atomic<uint8_t> stop{0};
   SetTransferStopFlag(&stop);
   TFtpClient client;
-  ASSERT_TRUE(Connect(client, 3));
+  ASSERT_TRUE(Connect(client, 2));
   StopWhileRenamingLink link(&stop);
   EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
+  const auto returned = std::chrono::steady_clock::now();
   SetTransferStopFlag(nullptr);
-  EXPECT_EQ(stop.load(), 1);
-  size_t fresh = 0;
+  ASSERT_EQ(stop.load(), 1);
+  // The bound, and a margin for a loaded machine well below what a clean-up
+  // of the temporaries left, at 1.5 seconds each, would add.
+  EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + std::chrono::seconds(2));
+
+  std::smatch under;
+  std::string lines;
+  for (const std::string& line : link.lines) lines += line + "\n";
+  ASSERT_TRUE(std::regex_search(lines, under,
+                                std::regex(R"(^This file may be new or old on the FTP server: /www/Stats/(p\d+)\.html\n)")))
+      << lines;
+  const int cut = std::stoi(under[1].str().substr(1));
+  ASSERT_GE(cut, 1) << lines;
+  const int old = int(names.size()) - cut - 1;
+  EXPECT_EQ(link.lines, (std::vector<std::string>{
+                            "This file may be new or old on the FTP server: /www/Stats/p" + std::to_string(cut) + ".html",
+                            "The report on the FTP server is part new, part old: " + std::to_string(cut) +
+                                (cut == 1 ? " file new, " : " files new, ") + std::to_string(old) +
+                                (old == 1 ? " file old." : " files old."),
+                            "Temporary files left on the FTP server: " + std::to_string(old) + " in /www/Stats",
+                            "Temporary files that may be left on the FTP server: 1 in /www/Stats"}));
+  server.Stop();
   auto found = Contents(stats());
-  EXPECT_EQ(TakeTemporaries(found), 0u);
-  for (const std::string& name : names) {
-    if (found[name] == "new " + name)
-      ++fresh;
+  const size_t temporaries = TakeTemporaries(found);
+  EXPECT_GE(temporaries, size_t(old));
+  EXPECT_LE(temporaries, size_t(old) + 1);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    if (int(i) == cut)
+      EXPECT_TRUE(found[name] == "new " + name || found[name] == "old " + name) << found[name];
     else
-      EXPECT_EQ(found[name], "old " + name);
+      EXPECT_EQ(found[name], (int(i) < cut ? "new " : "old ") + name);
   }
-  EXPECT_GT(fresh, 0u);
-  EXPECT_LT(fresh, names.size());
-  const size_t old = names.size() - fresh;
-  EXPECT_EQ(link.lines, (std::vector<std::string>{"The report on the FTP server is part new, part old: " +
-                                                  std::to_string(fresh) + (fresh == 1 ? " file new, " : " files new, ") +
-                                                  std::to_string(old) + (old == 1 ? " file old." : " files old.")}));
+}
+
+// The window's Stop during the uploads, on a server slow at every removal
+// (each answered 1.5 seconds late, inside the client's time-out of 2): the
+// old report stays, and the removal of the temporaries ends within the
+// time-out and the one grace counted from the Stop. What is left stays and
+// is counted: the lines agree with what the server holds.
+TEST_F(FtpUploadTest, AWindowStopDuringTheUploadsEndsTheCleanUpWithinTheBound) {
+  FtpServerOptions options;
+  options.lateReply = "DELE:0:1.5";
+  ASSERT_TRUE(StartServer(options));
+  std::vector<std::string> names;
+  for (int i = 0; i < 8; ++i) names.push_back("p" + std::to_string(i) + ".html");
+  const std::vector<vFtpUpload> uploads = FlatUploads(names);
+  const auto old = Contents(stats());
+  std::atomic<uint8_t> stop{0};
+  SetTransferStopFlag(&stop);
+  TFtpClient client;
+  ASSERT_TRUE(Connect(client, 2));
+  StoppingLink link(&stop, "Uploading 7) - ");
+  EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
+  const auto returned = std::chrono::steady_clock::now();
+  SetTransferStopFlag(nullptr);
+  ASSERT_EQ(stop.load(), 1);
+  EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + std::chrono::seconds(2));
+  ASSERT_GE(link.lines.size(), 2u) << testing::PrintToString(link.lines);
+  EXPECT_EQ(link.lines[0], kOldStays);
+  int left = 0, maybe = 0;
+  for (size_t i = 1; i < link.lines.size(); ++i) {
+    std::smatch m;
+    if (std::regex_match(link.lines[i], m, std::regex(R"(Temporary files left on the FTP server: (\d+) in /www/Stats)")))
+      left = std::stoi(m[1]);
+    else if (std::regex_match(link.lines[i], m,
+                              std::regex(R"(Temporary files that may be left on the FTP server: (\d+) in /www/Stats)")))
+      maybe = std::stoi(m[1]);
+    else
+      ADD_FAILURE() << link.lines[i];
+  }
+  // Up to eight temporaries (the last one's store was cut short), at most
+  // three removed in the time.
+  EXPECT_GE(left + maybe, 4) << testing::PrintToString(link.lines);
+  server.Stop();
+  auto found = Contents(stats());
+  const size_t temporaries = TakeTemporaries(found);
+  EXPECT_GE(temporaries, size_t(left));
+  EXPECT_LE(temporaries, size_t(left + maybe));
+  EXPECT_EQ(found, old);
 }
 
 // A folder test whose PWD fails answers no, and never with the folder an

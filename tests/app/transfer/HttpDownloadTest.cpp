@@ -57,6 +57,20 @@ protected:
   vHttpProp item;
 };
 
+// A reason phrase in hostile words reaches the line with its control
+// characters replaced and its printable words as the server wrote them.
+TEST_F(HttpDownloadTest, AReasonPhraseIsShownWithItsControlCharactersReplaced) {
+  TestServer hostile;
+  ASSERT_TRUE(StartHttpReasonServer(hostile, kHostileReply));
+  const std::string address = "http://127.0.0.1:" + std::to_string(hostile.Port()) + "/access_log.1";
+  item.url = AnsiString(address);
+  CaughtShellLink link;
+  EXPECT_FALSE(item.FetchLogs());
+  EXPECT_TRUE(link.Has("Failed downloading: code 404, " + kHostileReplyShown + ": " + address))
+      << testing::PrintToString(link.lines);
+  EXPECT_EQ(LineWithControl(link.lines), "");
+}
+
 TEST_F(HttpDownloadTest, TwoAddressesAreStoredWithThePrefixInACreatedFolder) {
   CaughtShellLink link;
   item.url = AnsiString(site + "/logs/access_log.1;;" + site + "/logs/access_log.2");

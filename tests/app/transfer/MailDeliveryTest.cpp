@@ -176,6 +176,18 @@ TEST_F(MailDeliveryTest, AnErrorAnswerToQuitFailsTheDeliveryWithItsReason) {
   EXPECT_NE(shell.lines[1].find("554"), std::string::npos) << shell.lines[1];
 }
 
+// A refusal in hostile words reaches the reason line with its control
+// characters replaced and its printable words as the server wrote them.
+TEST_F(MailDeliveryTest, AServerReplyIsShownWithItsControlCharactersReplaced) {
+  SmtpServerOptions options;
+  options.quitReply = "554 " + kHostileReply;
+  ASSERT_TRUE(StartSmtpServer(server, (base / "mail").string(), options));
+  item->port = AnsiString(std::to_string(server.Port()));
+  EXPECT_FALSE(Deliver());
+  EXPECT_TRUE(shell.Has("Reason: 554 " + kHostileReplyShown)) << testing::PrintToString(shell.lines);
+  EXPECT_EQ(LineWithControl(shell.lines), "");
+}
+
 // A report file that does not read (the process's memory at address 0 reads
 // as an input/output error) fails the delivery, naming the file, and sends
 // nothing: packed or attached empty, it would go out as if it were the report.

@@ -38,6 +38,20 @@ private:
   vShellLink* previous_ = nullptr;
 };
 
+// What a hostile server (or anyone on the path of a plain connection) may put
+// in a reply: markup, a terminal's title and colour commands (ESC, BEL) and
+// a CR inside the line; and how a message line shows it.
+inline const std::string kHostileReply = "<script>alert(1)</script> \x1b]0;PWNED\x07 \x1b[31mRED\x1b[0m\rend";
+inline const std::string kHostileReplyShown = "<script>alert(1)</script> ?]0;PWNED? ?[31mRED?[0m?end";
+
+// The first line that holds a control character; empty when none does.
+inline std::string LineWithControl(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines)
+    for (const char c : line)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return line;
+  return std::string();
+}
+
 inline std::unique_ptr<StructTXTReader> ParseObjects(const AnsiString& text) {
   auto reader = std::make_unique<StructTXTReader>();
   reader->ParseText(text, true, false, true);

@@ -98,4 +98,25 @@ TEST(PercentEncoded, KeepsTheUnreservedCharactersAndSlashOnlyWhenAsked) {
   }
 }
 
+// A text from outside keeps its printable words, UTF-8 and Latin-1 letters
+// too, and loses every control character: ESC, BEL, a CR inside a line, DEL,
+// and C1 controls as UTF-8 or as stray bytes.
+TEST(Printable, ReplacesEveryControlCharacterAndKeepsTheWords) {
+  struct Case {
+    std::string_view text;
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {"553 Target exists.", "553 Target exists."},
+      {"553 <script>alert(1)</script> \x1b]0;PWNED\x07 \x1b[31mRED\x1b[0m\rend",
+       "553 <script>alert(1)</script> ?]0;PWNED? ?[31mRED?[0m?end"},
+      {"tab\there\nand\x7f", "tab?here?and?"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"csi \xc2\x9b" "31m, nbsp \xc2\xa0", "csi ?31m, nbsp \xc2\xa0"},
+      {"latin-1 caf\xe9, stray \x9b" "31m, cut \xe2\x82", "latin-1 caf\xe9, stray ?31m, cut \xe2?"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Printable(c.text), c.shown) << testing::PrintToString(std::string(c.text));
+}
+
 }  // namespace

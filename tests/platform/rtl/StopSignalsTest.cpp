@@ -269,28 +269,28 @@ TEST(StopSignals, AStopHonouredInTimeEndsNothing) {
   EXPECT_EQ(dir.Read("out"), "");
 }
 
-// A hold given a longest time (renames on a slow server) keeps a forced end
-// waiting no longer than that past the grace time after the signal; the lines
-// changed meanwhile are written as they stand then, and the line gives the
-// seconds since the signal. A hold that ends sooner gives the run its grace
-// time again, as any hold does.
-TEST(StopSignals, ABoundedHoldKeepsAForcedEndWaitingNoLongerThanItsTime) {
+// A deferral (renames on a slow server) keeps a forced end waiting no longer
+// than its time past the grace time after the signal; the lines changed
+// meanwhile are written as they stand then, and the line gives the seconds
+// since the signal. A deferral that ends sooner gives the run its grace time
+// again, as a hold does.
+TEST(StopSignals, ADeferralKeepsAForcedEndWaitingNoLongerThanItsTime) {
   for (const bool endsInTime : {false, true}) {
-    SCOPED_TRACE(endsInTime ? "the hold ends in time" : "the hold outlasts its time");
+    SCOPED_TRACE(endsInTime ? "the deferral ends in time" : "the deferral outlasts its time");
     TempFolder dir;
     const ChildEnd end = RunChild(dir / "out", [&] {
       TStopSignals signals;
       signals.EndUnhonouredStop(std::chrono::milliseconds(500), kWords);
       const int count = AddForcedEndPlace();
       {
-        THoldForcedEnd renaming{std::chrono::milliseconds(2000)};
+        TDeferForcedEnd renaming{std::chrono::milliseconds(2000)};
         raise(SIGTERM);
         ReplaceForcedEndLine(count, "Renamed: 1.");
         if (!endsInTime) {
           ReplaceForcedEndLine(count, "Renamed: 2.");
           BlockForEver();
         }
-        // Past the grace time, within the hold's.
+        // Past the grace time, within the deferral's.
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         ReplaceForcedEndLine(count, "");
       }
