@@ -1405,6 +1405,8 @@ protected:
   // the long words whole, as the table gave them: the megabyte word as far
   // as the analysis keeps a referrer, the links cut.
   void DeliverLongReferrers() {
+    fs::create_directory_symlink(fs::path(ORVANTA_RUNTIME_DIR) / "templates" / "default",
+                                 root / "templates" / "default");
     WriteLongReferrerLog(root / "logs" / "long" / "access.log");
     WriteProject("long", {(root / "logs" / "long" / "access.log").string()}, "",
                  [](vAModule& module) { module.repTargeter.templateName = "default"; }, "root/reports/long");
