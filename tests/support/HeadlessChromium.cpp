@@ -161,12 +161,14 @@ std::vector<std::string> HeadlessChromium::TakeScreenshots(const std::vector<Sho
     bool taken = false;
     if (alive) {
       // Addresses here are the tests' own: nothing in them needs escaping in JSON.
-      const bool navigated = browser.Call("Page.navigate", "{\"url\":\"" + shot.url + "\"}", session, kLongestStep,
-                                          &reply) &&
-                             DevToolsPipe::Field(reply, "errorText").empty();
-      alive = navigated && browser.WaitForEvent("Page.loadEventFired", kLongestStep) &&
-              browser.Call("Page.captureScreenshot", "{\"format\":\"png\"}", session, kLongestStep, &reply);
-      const std::string png = alive ? DecodeBase64(DevToolsPipe::Field(reply, "data")) : std::string();
+      alive = browser.Call("Page.navigate", "{\"url\":\"" + shot.url + "\"}", session, kLongestStep, &reply);
+      // A page that could not be had fails its own shot only.
+      const bool navigated = alive && DevToolsPipe::Field(reply, "errorText").empty();
+      alive = alive && browser.WaitForEvent("Page.loadEventFired", kLongestStep);
+      const bool shown = alive && navigated &&
+                         browser.Call("Page.captureScreenshot", "{\"format\":\"png\"}", session, kLongestStep, &reply);
+      alive = alive && (shown || !navigated);
+      const std::string png = shown ? DecodeBase64(DevToolsPipe::Field(reply, "data")) : std::string();
       if (!png.empty()) {
         WriteAll(shot.png, png);
         taken = fs::exists(shot.png);
@@ -174,7 +176,7 @@ std::vector<std::string> HeadlessChromium::TakeScreenshots(const std::vector<Sho
     }
     if (!taken) failed.push_back(shot.png);
   }
-  if (alive) browser.Call("Browser.close", "{}", "", kLongestStep);
+  alive = alive && browser.Call("Browser.close", "{}", "", kLongestStep);
   // One that hung, or would not close, is not waited for.
   if (running.pid > 0 && !alive) kill(-running.pid, SIGKILL);
   Finish(running, nullptr);
