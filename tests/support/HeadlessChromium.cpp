@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/support/DevToolsPipe.h"
 #include "tests/support/FileBytes.h"
 
 extern char** environ;
@@ -23,6 +25,9 @@ namespace {
 constexpr const char* kChromium = "/usr/bin/chromium";
 // A run still going after this long has hung: it is stopped and counts as failed.
 constexpr auto kLongestRun = std::chrono::minutes(2);
+// Likewise one step of a browser that takes the screenshots: a page that has
+// not loaded after this long, say.
+constexpr auto kLongestStep = std::chrono::seconds(120);
 
 }  // namespace
 
@@ -36,7 +41,7 @@ HeadlessChromium::HeadlessChromium(std::string work) : work_(std::move(work)) {
   fs::create_directories(work_, ec);
 }
 
-HeadlessChromium::Running HeadlessChromium::Start(const std::vector<std::string>& args) {
+HeadlessChromium::Running HeadlessChromium::Start(const std::vector<std::string>& args, int devTools) {
   Running running;
   running.profile = fs::path(work_) / ("run" + std::to_string(++runs_));
   std::error_code ec;
@@ -64,6 +69,10 @@ HeadlessChromium::Running HeadlessChromium::Start(const std::vector<std::string>
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (devTools >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, devTools, 3);
+    posix_spawn_file_actions_adddup2(&actions, devTools, 4);
+  }
   // A group of its own, so a hung browser goes with all its helper processes.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -109,21 +118,68 @@ bool HeadlessChromium::DumpDom(const std::string& url, int width, int height, st
   return Finish(running, &dom);
 }
 
-std::vector<std::string> HeadlessChromium::TakeScreenshots(const std::vector<Shot>& shots, int parallel) {
+std::vector<std::string> HeadlessChromium::TakeScreenshots(const std::vector<Shot>& shots) {
   std::vector<std::string> failed;
-  for (size_t first = 0; first < shots.size(); first += size_t(parallel)) {
-    const size_t end = std::min(shots.size(), first + size_t(parallel));
-    std::vector<Running> batch;
-    for (size_t i = first; i < end; ++i) {
-      const Shot& shot = shots[i];
-      std::error_code ec;
-      fs::remove(shot.png, ec);
-      batch.push_back(Start({"--window-size=" + std::to_string(shot.width) + "," + std::to_string(shot.height),
-                             "--screenshot=" + shot.png, shot.url}));
-    }
-    for (size_t i = first; i < end; ++i)
-      if (!Finish(batch[i - first], nullptr) || !fs::exists(shots[i].png)) failed.push_back(shots[i].png);
+  for (const Shot& shot : shots) {
+    std::error_code ec;
+    fs::remove(shot.png, ec);
   }
+  if (shots.empty()) return failed;
+  // Both ends above the descriptors the browser is handed, and closed in
+  // every other program this process starts.
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    for (const Shot& shot : shots) failed.push_back(shot.png);
+    return failed;
+  }
+  const int mine = fcntl(pair[0], F_DUPFD_CLOEXEC, 10), theirs = fcntl(pair[1], F_DUPFD_CLOEXEC, 10);
+  close(pair[0]);
+  close(pair[1]);
+  Running running = Start({"--remote-debugging-pipe", "about:blank"}, theirs);
+  if (theirs >= 0) close(theirs);
+  DevToolsPipe browser(mine);
+
+  std::string reply, session;
+  bool alive = running.pid > 0 && mine >= 0 && theirs >= 0 &&
+               browser.Call("Target.createTarget", "{\"url\":\"about:blank\"}", "", kLongestStep, &reply);
+  const std::string target = DevToolsPipe::Field(reply, "targetId");
+  alive = alive && !target.empty() &&
+          browser.Call("Target.attachToTarget", "{\"targetId\":\"" + target + "\",\"flatten\":true}", "",
+                       kLongestStep, &reply);
+  session = DevToolsPipe::Field(reply, "sessionId");
+  alive = alive && !session.empty() && browser.Call("Page.enable", "{}", session, kLongestStep);
+  // As on a phone, a scroll bar takes no width from the page: the window is
+  // as tall as the checker found the page, and a bar would narrow its lines.
+  alive = alive && browser.Call("Emulation.setScrollbarsHidden", "{\"hidden\":true}", session, kLongestStep);
+  for (const Shot& shot : shots) {
+    // A browser that stopped answering is not asked again: the shots left fail.
+    alive = alive &&
+            browser.Call("Emulation.setDeviceMetricsOverride",
+                         "{\"width\":" + std::to_string(shot.width) + ",\"height\":" + std::to_string(shot.height) +
+                             ",\"deviceScaleFactor\":1,\"mobile\":false}",
+                         session, kLongestStep);
+    bool taken = false;
+    if (alive) {
+      // Addresses here are the tests' own: nothing in them needs escaping in JSON.
+      alive = browser.Call("Page.navigate", "{\"url\":\"" + shot.url + "\"}", session, kLongestStep, &reply);
+      // A page that could not be had fails its own shot only.
+      const bool navigated = alive && DevToolsPipe::Field(reply, "errorText").empty();
+      alive = alive && browser.WaitForEvent("Page.loadEventFired", kLongestStep);
+      const bool shown = alive && navigated &&
+                         browser.Call("Page.captureScreenshot", "{\"format\":\"png\"}", session, kLongestStep, &reply);
+      alive = alive && (shown || !navigated);
+      const std::string png = shown ? DecodeBase64(DevToolsPipe::Field(reply, "data")) : std::string();
+      if (!png.empty()) {
+        WriteAll(shot.png, png);
+        taken = fs::exists(shot.png);
+      }
+    }
+    if (!taken) failed.push_back(shot.png);
+  }
+  alive = alive && browser.Call("Browser.close", "{}", "", kLongestStep);
+  // One that hung, or would not close, is not waited for.
+  if (running.pid > 0 && !alive) kill(-running.pid, SIGKILL);
+  Finish(running, nullptr);
   return failed;
 }
 

@@ -26,13 +26,15 @@ public:
     int height = 0;
     std::string png;  // where the picture of the window goes
   };
-  // Takes the shots, up to `parallel` browsers at a time; the png names of
-  // the shots that failed.
-  std::vector<std::string> TakeScreenshots(const std::vector<Shot>& shots, int parallel = 4);
+  // Takes the shots in one browser, shown one page after the other (a
+  // browser's start is most of the work of a shot); the png names of the
+  // shots that failed.
+  std::vector<std::string> TakeScreenshots(const std::vector<Shot>& shots);
 
 private:
   struct Running;
-  Running Start(const std::vector<std::string>& args);
+  // devTools: a descriptor the browser gets as 3 and 4 (-1: none).
+  Running Start(const std::vector<std::string>& args, int devTools = -1);
   static bool Finish(Running& running, std::string* out);
 
   std::string work_;

@@ -3,13 +3,16 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -34,46 +37,89 @@ sockaddr_in Loopback(int port) {
 
 }  // namespace
 
-int FreeLocalPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return 0;
+RefusingLocalPort::RefusingLocalPort() {
+  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) return;
   sockaddr_in a = Loopback(0);
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-    socklen_t len = sizeof a;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) port = ntohs(a.sin_port);
+  socklen_t len = sizeof a;
+  if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port_ = ntohs(a.sin_port);
+}
+
+RefusingLocalPort::~RefusingLocalPort() {
+  if (fd_ >= 0) close(fd_);
+}
+
+namespace {
+
+// A pipe whose ends are both above the descriptors a child is handed, and
+// closed in every other program this process starts.
+bool PortPipe(int ends[2]) {
+  int raw[2];
+  if (pipe2(raw, O_CLOEXEC) != 0) return false;
+  for (int i = 0; i < 2; ++i) {
+    ends[i] = fcntl(raw[i], F_DUPFD_CLOEXEC, 10);
+    close(raw[i]);
   }
-  close(fd);
-  return port;
+  if (ends[0] >= 0 && ends[1] >= 0) return true;
+  for (int i = 0; i < 2; ++i)
+    if (ends[i] >= 0) close(ends[i]);
+  return false;
 }
 
-bool PortAccepts(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  sockaddr_in a = Loopback(port);
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  close(fd);
-  return ok;
+// The port line a starting server writes: its digits up to the line end;
+// 0 when the pipe closed first or nothing came within the wait.
+int ReadPort(int fd, std::chrono::seconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  std::string line;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return 0;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, int(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return 0;
+    char chunk[32];
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return 0;
+    line.append(chunk, size_t(n));
+    const size_t end = line.find('\n');
+    if (end == std::string::npos) continue;
+    const int port = std::atoi(line.substr(0, end).c_str());
+    return port > 0 && port < 65536 ? port : 0;
+  }
 }
 
-bool TestServer::Start(const std::vector<std::string>& argv, int port) {
+// A server that takes longer than this to listen has hung; python and its
+// libraries start in far less even on a machine many times over busy.
+constexpr std::chrono::seconds kLongestStart{60};
+
+}  // namespace
+
+bool TestServer::Start(const std::vector<std::string>& argv) {
   Stop();
+  int ends[2];
+  if (!PortPipe(ends)) return false;
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
   pid_t pid = -1;
-  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  pid_ = pid;
-  port_ = port;
-  for (int i = 0; i < 300; ++i) {
-    if (PortAccepts(port)) return true;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  if (spawned != 0) {
+    close(ends[0]);
+    return false;
   }
+  pid_ = pid;
+  port_ = ReadPort(ends[0], kLongestStart);
+  close(ends[0]);
+  if (port_ != 0) return true;
   Stop();
   return false;
 }
@@ -160,7 +206,6 @@ bool StartFtpServer(TestServer& server, const std::string& root, const std::stri
 
 bool StartFtpServer(TestServer& server, const std::string& root, const std::string& user,
                     const std::string& password, const FtpServerOptions& options) {
-  const int port = FreeLocalPort();
   std::vector<std::string> argv = {kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/ftp_server.py"};
   if (options.noRename) argv.push_back("--no-rename");
   if (!options.refuseStore.empty()) argv.push_back("--refuse-store=" + options.refuseStore);
@@ -185,45 +230,35 @@ bool StartFtpServer(TestServer& server, const std::string& root, const std::stri
   if (options.stor150And550) argv.push_back("--stor-150-550");
   if (!options.closeWith421.empty()) argv.push_back("--close-with-421=" + options.closeWith421);
   if (!options.replyWith.empty()) argv.push_back("--reply-with=" + options.replyWith);
-  for (const std::string& a : {std::to_string(port), root, user, password}) argv.push_back(a);
+  for (const std::string& a : {std::string("0"), root, user, password}) argv.push_back(a);
   if (options.tls) {
     argv.push_back(options.tls->cert);
     argv.push_back(options.tls->key);
   }
-  return server.Start(argv, port);
+  return server.Start(argv);
 }
 
 bool StartHttpServer(TestServer& server, const std::string& root, const std::string& user,
                      const std::string& password) {
-  const int port = FreeLocalPort();
-  if (!user.empty())
-    return server.Start({kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/http_auth_server.py",
-                         std::to_string(port), root, user, password},
-                        port);
-  return server.Start({kPython, "-m", "http.server", std::to_string(port), "--bind", "127.0.0.1",
-                       "--directory", root},
-                      port);
+  std::vector<std::string> argv = {kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/http_server.py", "0", root};
+  if (!user.empty()) {
+    argv.push_back(user);
+    argv.push_back(password);
+  }
+  return server.Start(argv);
 }
 
 bool StartHttpReasonServer(TestServer& server, const std::string& reason) {
-  const int port = FreeLocalPort();
-  return server.Start({kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/http_reason_server.py",
-                       std::to_string(port), reason},
-                      port);
+  return server.Start({kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/http_reason_server.py", "0", reason});
 }
 
 bool StartSilentServer(TestServer& server, const std::string& requestLog) {
-  const int port = FreeLocalPort();
-  return server.Start({kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/silent_server.py", std::to_string(port),
-                       requestLog},
-                      port);
+  return server.Start({kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/silent_server.py", "0", requestLog});
 }
 
 bool StartHttpsServer(TestServer& server, const std::string& root, const TlsFiles& tls) {
-  const int port = FreeLocalPort();
-  return server.Start({kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/https_server.py", std::to_string(port),
-                       root, tls.cert, tls.key},
-                      port);
+  return server.Start(
+      {kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/https_server.py", "0", root, tls.cert, tls.key});
 }
 
 bool StartSmtpServer(TestServer& server, const std::string& outDir, const std::string& user,
@@ -235,9 +270,8 @@ bool StartSmtpServer(TestServer& server, const std::string& outDir, const std::s
 }
 
 bool StartSmtpServer(TestServer& server, const std::string& outDir, const SmtpServerOptions& options) {
-  const int port = FreeLocalPort();
-  std::vector<std::string> argv = {kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/smtp_sink.py",
-                                   std::to_string(port), outDir};
+  std::vector<std::string> argv = {kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/smtp_sink.py", "0",
+                                   outDir};
   if (!options.user.empty()) {
     argv.push_back(options.user);
     argv.push_back(options.password);
@@ -247,5 +281,5 @@ bool StartSmtpServer(TestServer& server, const std::string& outDir, const SmtpSe
     argv.push_back("--key=" + options.tls->key);
   }
   if (!options.quitReply.empty()) argv.push_back("--quit-reply=" + options.quitReply);
-  return server.Start(argv, port);
+  return server.Start(argv);
 }

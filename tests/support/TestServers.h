@@ -15,9 +15,12 @@ public:
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
 
-  // Starts argv (argv[0] a path) and waits until port accepts connections;
-  // false when the process died or the port never opened.
-  bool Start(const std::vector<std::string>& argv, int port);
+  // Starts argv (argv[0] a path) and waits until it tells the port it
+  // listens on (tests/support/listening.py): the server binds a port the
+  // system picks, so no other server can hold it, and it is ready once it
+  // says so. False when the process ended or closed without a port, or gave
+  // none within a wait that a loaded machine does not outlast.
+  bool Start(const std::vector<std::string>& argv);
   void Stop();
   int Port() const { return port_; }
   bool Running() const { return pid_ > 0; }
@@ -27,10 +30,22 @@ private:
   int port_ = 0;
 };
 
-// A port on 127.0.0.1 that nothing listens on at the moment of asking.
-int FreeLocalPort();
-// True when 127.0.0.1:port accepts a connection.
-bool PortAccepts(int port);
+// A port on 127.0.0.1 where nothing listens, for as long as the object
+// lives: it is bound and never listens, so a connection to it is refused,
+// and no server started meanwhile (by this test or one beside it) can take it.
+class RefusingLocalPort {
+public:
+  RefusingLocalPort();
+  ~RefusingLocalPort();
+  RefusingLocalPort(const RefusingLocalPort&) = delete;
+  RefusingLocalPort& operator=(const RefusingLocalPort&) = delete;
+
+  int Port() const { return port_; }
+
+private:
+  int fd_ = -1;
+  int port_ = 0;
+};
 
 // A server's certificate and key, both PEM files.
 struct TlsFiles {
@@ -94,8 +109,8 @@ struct FtpServerOptions {
 };
 bool StartFtpServer(TestServer& server, const std::string& root, const std::string& user,
                     const std::string& password, const FtpServerOptions& options);
-// python3 -m http.server serving root; with a user name, a server that
-// serves only requests with that basic login and answers others 401.
+// A server like python3 -m http.server serving root; with a user name, one
+// that serves only requests with that basic login and answers others 401.
 bool StartHttpServer(TestServer& server, const std::string& root, const std::string& user = "",
                      const std::string& password = "");
 // A server that answers every GET with 404 and the reason phrase given,

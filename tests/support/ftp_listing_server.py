@@ -10,6 +10,8 @@ from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
+from listening import announce
+
 port, root, user, password = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 extra_names = sys.argv[5:]
 
@@ -25,5 +27,6 @@ handler = FTPHandler
 handler.authorizer = authorizer
 handler.abstracted_fs = ListingFS
 logging.basicConfig(level=logging.WARNING)
-server = FTPServer(("127.0.0.1", port), handler)
+server = FTPServer(("127.0.0.1", port), handler, backlog=128)
+announce(server.address[1])
 server.serve_forever()

@@ -60,6 +60,8 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
+from listening import announce
+
 
 def option(name):
     return next((o.split("=", 1)[1] for o in options if o.startswith(name + "=")), None)
@@ -300,5 +302,6 @@ class Handler(base):
 Handler.authorizer = authorizer
 Handler.passive_ports = None
 logging.basicConfig(level=logging.WARNING)
-server = FTPServer(("127.0.0.1", port), Handler)
+server = FTPServer(("127.0.0.1", port), Handler, backlog=128)
+announce(server.address[1])
 server.serve_forever()

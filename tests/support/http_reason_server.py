@@ -4,6 +4,8 @@
 import http.server
 import sys
 
+from listening import announce
+
 port, reason = int(sys.argv[1]), sys.argv[2]
 
 
@@ -19,5 +21,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
-server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+class Server(http.server.ThreadingHTTPServer):
+    request_queue_size = 128
+
+
+server = Server(("127.0.0.1", port), Handler)
+announce(server.server_address[1])
 server.serve_forever()

@@ -5,6 +5,8 @@ import socket
 import sys
 import threading
 
+from listening import announce
+
 port, log = int(sys.argv[1]), sys.argv[2]
 held = []
 lock = threading.Lock()
@@ -27,7 +29,8 @@ def hold(conn):
 listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
 listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
 listener.bind(("127.0.0.1", port))
-listener.listen(16)
+listener.listen(128)
+announce(listener.getsockname()[1])
 while True:
     conn, _ = listener.accept()
     held.append(conn)

@@ -11,12 +11,15 @@ import email
 import email.policy
 import logging
 import os
+import socket
 import ssl
 import sys
 import warnings
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
+
+from listening import announce
 
 warnings.simplefilter("ignore")
 # A refused handshake is what some tests want; its traceback is noise.
@@ -69,8 +72,26 @@ if tls:
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(options["cert"], options["key"])
     kwargs.update(tls_context=context, require_starttls=True)
-controller = Controller(Sink(), hostname="127.0.0.1", port=port, **kwargs)
+
+
+class SinkController(Controller):
+    # Listens on a socket bound before: with PORT 0 the system picks the port.
+    def __init__(self, sock, *args, **kwargs):
+        self.sock = sock
+        super().__init__(*args, hostname="127.0.0.1", port=sock.getsockname()[1], **kwargs)
+
+    def _create_server(self):
+        return self.loop.create_server(self._factory_invoker, sock=self.sock, ssl=self.ssl_context)
+
+
+listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+listener.bind(("127.0.0.1", port))
+# The controller's own wait for its thread is a few seconds, which a loaded
+# machine may take.
+controller = SinkController(listener, Sink(), ready_timeout=60, **kwargs)
 controller.start()
+announce(controller.port)
 try:
     asyncio.get_event_loop().run_forever()
 except KeyboardInterrupt:

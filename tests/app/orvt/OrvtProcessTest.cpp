@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -1179,8 +1180,9 @@ TEST_F(OrvtProcess, DownloadFetchesFromAnHttpServerThenAnalyses) {
 }
 
 TEST_F(OrvtProcess, AFailedDownloadIsExitThree) {
+  const RefusingLocalPort nothing;
   WriteProject("site", {(root / "downloaded" / "*.log").string()},
-               "http://127.0.0.1:" + std::to_string(FreeLocalPort()) + "/access.log");
+               "http://127.0.0.1:" + std::to_string(nothing.Port()) + "/access.log");
   const RunResult r = Run({"site", "download", "upload"});
   EXPECT_EQ(r.exitCode, 3) << r.out << r.err;
   EXPECT_EQ(r.err, "Orvanta: Failed to download log files\n");
@@ -1313,93 +1315,151 @@ void WriteLongReferrerLog(const fs::path& path) {
   WriteAll(path, log);
 }
 
-// A delivered report in a real browser, as a phone (390 px) and a desktop
-// (1280 px) show it: no page is wider than the window; every ranked table's
+// How wide a phone's window and a desktop's are, and the folder name their
+// screenshots get.
+struct BrowserWindow {
+  int width;
+  const char* screens;
+};
+constexpr BrowserWindow kPhone{390, "phone"}, kDesktop{1280, "wide"};
+
+// A delivered report in a real browser, as a phone (390 px) or a desktop
+// (1280 px) shows it: no page is wider than the window; every ranked table's
 // last column is in the window itself, any other table's in the window or in
 // a box of its own that scrolls; every picture loads; charts keep the size
 // they were drawn at (their labels with them) in frames that always draw
 // their scroll bar; a name breaks inside a word only where the word is longer
 // than its line, and with namesFit on the desktop not at all. The screenshots
-// of the pages named in shots are left in the build folder (screens/<report>
-// -phone and -wide) for a person to see.
+// of the pages named in shots (of every page when none is named) are left in
+// the build folder (screens/<report>-phone and -wide) for a person to see.
 void LookAtReportInABrowser(testsupport::HeadlessChromium& chromium, const std::string& site, const fs::path& reports,
-                            const std::string& report, bool namesFit, const std::vector<std::string>& shots) {
+                            const std::string& report, const BrowserWindow& window, bool namesFit,
+                            const std::vector<std::string>& shots) {
   std::vector<std::string> pages;
   for (const auto& entry : fs::directory_iterator(reports / report))
     if (entry.path().extension() == ".html") pages.push_back(entry.path().filename().string());
   std::sort(pages.begin(), pages.end());
   ASSERT_GE(pages.size(), 20u) << report;
 
-  for (const auto& [width, screens] : {std::pair{390, "phone"}, std::pair{1280, "wide"}}) {
-    const bool wholeWords = namesFit && width > 390;
-    const std::string checker = "check-" + report + "-" + std::to_string(width) + ".html";
-    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><style>iframe{border:0;display:block}"
-                       "</style></head><body" + std::string(wholeWords ? " data-whole-words" : "") +
-                       ">\n<pre id=\"result\">pending</pre>\n";
-    for (const std::string& page : pages)
-      html += "<iframe scrolling=\"no\" src=\"" + report + "/" + page + "\" width=\"" + std::to_string(width) +
-              "\" height=\"844\"></iframe>\n";
-    html += "<script src=\"layout_check.js\"></script>\n</body></html>\n";
-    WriteAll(reports / checker, html);
+  const int width = window.width;
+  const bool wholeWords = namesFit && width > kPhone.width;
+  const std::string checker = "check-" + report + "-" + std::to_string(width) + ".html";
+  std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><style>iframe{border:0;display:block}"
+                     "</style></head><body" + std::string(wholeWords ? " data-whole-words" : "") +
+                     ">\n<pre id=\"result\">pending</pre>\n";
+  for (const std::string& page : pages)
+    html += "<iframe scrolling=\"no\" src=\"" + report + "/" + page + "\" width=\"" + std::to_string(width) +
+            "\" height=\"844\"></iframe>\n";
+  html += "<script src=\"layout_check.js\"></script>\n</body></html>\n";
+  WriteAll(reports / checker, html);
 
-    std::string dom;
-    ASSERT_TRUE(chromium.DumpDom(site + checker, 1400, 900, dom)) << report << " at " << width;
-    const std::map<std::string, PageVerdict> verdicts = ReadVerdicts(dom);
-    ASSERT_EQ(verdicts.size(), pages.size()) << report << " at " << width
-                                             << " px: the checker did not see every page\n" << dom;
+  std::string dom;
+  ASSERT_TRUE(chromium.DumpDom(site + checker, 1400, 900, dom)) << report << " at " << width;
+  const std::map<std::string, PageVerdict> verdicts = ReadVerdicts(dom);
+  ASSERT_EQ(verdicts.size(), pages.size()) << report << " at " << width
+                                           << " px: the checker did not see every page\n" << dom;
 
-    const fs::path folder = fs::path(ORVANTA_SCREENS_DIR) / (report + "-" + screens);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    std::vector<testsupport::HeadlessChromium::Shot> pictures;
-    for (const std::string& page : pages) {
-      const auto found = verdicts.find(report + "/" + page);
-      ASSERT_NE(found, verdicts.end()) << report << "/" << page << " at " << width << " px";
-      const PageVerdict& verdict = found->second;
-      EXPECT_EQ(verdict.problems, "") << report << "/" << page << " at " << width << " px";
-      EXPECT_GT(verdict.height, 0) << report << "/" << page;
-      if (!shots.empty() && std::find(shots.begin(), shots.end(), page) == shots.end()) continue;
-      const int height = std::clamp(verdict.height, 1, 16000);
-      pictures.push_back({site + report + "/" + page, width, height,
-                          (folder / (fs::path(page).stem().string() + ".png")).string()});
-    }
-    const std::vector<std::string> failed = chromium.TakeScreenshots(pictures);
-    EXPECT_TRUE(failed.empty()) << failed.size() << " screenshots failed, the first " << failed.front();
+  const fs::path folder = fs::path(ORVANTA_SCREENS_DIR) / (report + "-" + window.screens);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::vector<testsupport::HeadlessChromium::Shot> pictures;
+  for (const std::string& page : pages) {
+    const auto found = verdicts.find(report + "/" + page);
+    ASSERT_NE(found, verdicts.end()) << report << "/" << page << " at " << width << " px";
+    const PageVerdict& verdict = found->second;
+    EXPECT_EQ(verdict.problems, "") << report << "/" << page << " at " << width << " px";
+    EXPECT_GT(verdict.height, 0) << report << "/" << page;
+    if (!shots.empty() && std::find(shots.begin(), shots.end(), page) == shots.end()) continue;
+    const int height = std::clamp(verdict.height, 1, 16000);
+    pictures.push_back({site + report + "/" + page, width, height,
+                        (folder / (fs::path(page).stem().string() + ".png")).string()});
   }
+  const std::vector<std::string> failed = chromium.TakeScreenshots(pictures);
+  EXPECT_TRUE(failed.empty()) << failed.size() << " screenshots failed, the first " << failed.front();
 }
 
-// The delivered sample report, and a report whose referrers are long
-// unbroken words, in a real browser (see LookAtReportInABrowser). The
-// sample's names fit their lines on the desktop, so they break inside no word
-// there; the long referrers break where they must and keep the figures beside
-// them in view.
-TEST_F(OrvtProcess, TheSampleReportReadsOnAPhoneAndOnADesktop) {
-  testsupport::HeadlessChromium chromium((dir / "chromium").string());
-  if (!chromium.Works()) GTEST_SKIP() << "chromium cannot start here (scripts/setup installs Debian's chromium)";
-  const RunResult r = RunSample();
-  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  const fs::path reports = root / "reports";
+// The reports the browser looks at, delivered as a run delivers them and
+// served over http (the checker may look into the frames of its own origin).
+// Each window has a test of its own: a browser loading every page of a
+// report, then taking a picture of each, is minutes of work on a busy
+// machine.
+class OrvtInABrowser : public OrvtProcess {
+protected:
+  void SetUp() override {
+    OrvtProcess::SetUp();
+    chromium = std::make_unique<testsupport::HeadlessChromium>((dir / "chromium").string());
+    if (!chromium->Works()) GTEST_SKIP() << "chromium cannot start here (scripts/setup installs Debian's chromium)";
+  }
+  void TearDown() override {
+    server.Stop();
+    OrvtProcess::TearDown();
+  }
 
-  WriteLongReferrerLog(root / "logs" / "long" / "access.log");
-  WriteProject("long", {(root / "logs" / "long" / "access.log").string()}, "",
-               [](vAModule& module) { module.repTargeter.templateName = "default"; }, "root/reports/long");
-  const RunResult longRun = Run({"long.prj", "upload"});
-  ASSERT_EQ(longRun.exitCode, 0) << longRun.out << longRun.err;
-  // The report holds the long words whole, as the table gave them: the
-  // megabyte word as far as the analysis keeps a referrer, the links cut.
-  const std::string longest = "<td class=\"name\">" + std::string(1000, 'b');
-  EXPECT_NE(ReadAll(reports / "long" / "referrers.html").find(longest), std::string::npos);
-  EXPECT_NE(ReadAll(reports / "long" / "sites.html").find(longest), std::string::npos);
-  EXPECT_NE(ReadAll(reports / "long" / "referrers.html").find(">x.example/" + std::string(90, 'a') + "..</a>"),
-            std::string::npos);
+  // The sample project's report, delivered.
+  void DeliverTheSample() {
+    const RunResult r = RunSample();
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  }
 
-  fs::copy_file(fs::path(ORVANTA_FIXTURES) / "browser" / "layout_check.js", reports / "layout_check.js");
-  // Served over http: the checker may look into the frames of its own origin.
+  // A report whose referrers are long unbroken words, delivered. It holds
+  // the long words whole, as the table gave them: the megabyte word as far
+  // as the analysis keeps a referrer, the links cut.
+  void DeliverLongReferrers() {
+    fs::create_directory_symlink(fs::path(ORVANTA_RUNTIME_DIR) / "templates" / "default",
+                                 root / "templates" / "default");
+    WriteLongReferrerLog(root / "logs" / "long" / "access.log");
+    WriteProject("long", {(root / "logs" / "long" / "access.log").string()}, "",
+                 [](vAModule& module) { module.repTargeter.templateName = "default"; }, "root/reports/long");
+    const RunResult longRun = Run({"long.prj", "upload"});
+    ASSERT_EQ(longRun.exitCode, 0) << longRun.out << longRun.err;
+    const fs::path reports = root / "reports";
+    const std::string longest = "<td class=\"name\">" + std::string(1000, 'b');
+    EXPECT_NE(ReadAll(reports / "long" / "referrers.html").find(longest), std::string::npos);
+    EXPECT_NE(ReadAll(reports / "long" / "sites.html").find(longest), std::string::npos);
+    EXPECT_NE(ReadAll(reports / "long" / "referrers.html").find(">x.example/" + std::string(90, 'a') + "..</a>"),
+              std::string::npos);
+  }
+
+  // The delivered reports on an http server; the address ends in "/".
+  std::string Serve() {
+    const fs::path reports = root / "reports";
+    fs::copy_file(fs::path(ORVANTA_FIXTURES) / "browser" / "layout_check.js", reports / "layout_check.js",
+                  fs::copy_options::overwrite_existing);
+    if (!StartHttpServer(server, reports.string())) return std::string();
+    return "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+  }
+
+  std::unique_ptr<testsupport::HeadlessChromium> chromium;
   TestServer server;
-  ASSERT_TRUE(StartHttpServer(server, reports.string()));
-  const std::string site = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
-  LookAtReportInABrowser(chromium, site, reports, "sample", true, {});
-  LookAtReportInABrowser(chromium, site, reports, "long", false, {"referrers.html", "sites.html"});
+};
+
+// The delivered sample report in a real browser (see LookAtReportInABrowser).
+// The sample's names fit their lines on the desktop, so they break inside no
+// word there.
+TEST_F(OrvtInABrowser, TheSampleReportReadsOnAPhone) {
+  ASSERT_NO_FATAL_FAILURE(DeliverTheSample());
+  const std::string site = Serve();
+  ASSERT_FALSE(site.empty());
+  LookAtReportInABrowser(*chromium, site, root / "reports", "sample", kPhone, true, {});
+}
+
+TEST_F(OrvtInABrowser, TheSampleReportReadsOnADesktop) {
+  ASSERT_NO_FATAL_FAILURE(DeliverTheSample());
+  const std::string site = Serve();
+  ASSERT_FALSE(site.empty());
+  LookAtReportInABrowser(*chromium, site, root / "reports", "sample", kDesktop, true, {});
+}
+
+// A report whose referrers are long unbroken words: they break where they
+// must and keep the figures beside them in view, on a phone and on a desktop.
+TEST_F(OrvtInABrowser, LongReferrersReadOnAPhoneAndOnADesktop) {
+  ASSERT_NO_FATAL_FAILURE(DeliverLongReferrers());
+  const std::string site = Serve();
+  ASSERT_FALSE(site.empty());
+  for (const BrowserWindow& window : {kPhone, kDesktop}) {
+    SCOPED_TRACE(window.screens);
+    LookAtReportInABrowser(*chromium, site, root / "reports", "long", window, false, {"referrers.html", "sites.html"});
+  }
 }
 
 }  // namespace

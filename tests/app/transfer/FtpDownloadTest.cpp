@@ -93,13 +93,11 @@ protected:
     // The source path comes from the build, not __FILE__, which a compiler
     // cache may have made relative.
     const fs::path script = fs::path(ORVANTA_FIXTURES).parent_path() / "support" / "ftp_listing_server.py";
-    const int port = FreeLocalPort();
-    std::vector<std::string> argv = {"/usr/bin/python3", script.string(), std::to_string(port), root.string(),
-                                     "bob", "secret"};
+    std::vector<std::string> argv = {"/usr/bin/python3", script.string(), "0", root.string(), "bob", "secret"};
     argv.insert(argv.end(), extraNames.begin(), extraNames.end());
-    if (!server.Start(argv, port)) return false;
+    if (!server.Start(argv)) return false;
     item.server = "127.0.0.1";
-    item.port = AnsiString(std::to_string(port));
+    item.port = AnsiString(std::to_string(server.Port()));
     return true;
   }
   bool StartServer() {
@@ -244,7 +242,8 @@ TEST_F(FtpDownloadTest, StopDuringAFileAbortsItWithUserBreak) {
 TEST_F(FtpDownloadTest, AnUnreachableServerFailsTheListing) {
   CaughtShellLink link;
   item.server = "127.0.0.1";
-  item.port = AnsiString(std::to_string(FreeLocalPort()));
+  const RefusingLocalPort nothing;
+  item.port = AnsiString(std::to_string(nothing.Port()));
   item.remotePath = "/logs/*";
   EXPECT_FALSE(item.FetchLogs());
   EXPECT_EQ(link.lines, (std::vector<std::string>{"Downloading files from FTP 127.0.0.1 ...", "FTP file list failed.",

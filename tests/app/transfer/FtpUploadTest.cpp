@@ -960,7 +960,8 @@ TEST_F(FtpUploadTest, AnUnreachableServerFails) {
   FtpServerOptions options;
   options.closeWith421 = "PASS";
   ASSERT_TRUE(StartFtpServer(closing, root.string(), "bob", "secret", options));
-  const Case cases[] = {{"nothing listens", FreeLocalPort(), "secret", "Reason: connection refused"},
+  const RefusingLocalPort nothing;
+  const Case cases[] = {{"nothing listens", nothing.Port(), "secret", "Reason: connection refused"},
                         {"a wrong password", server.Port(), "wrong", "Reason: 530 Authentication failed."},
                         {"a server closing with 421", closing.Port(), "secret",
                          "Reason: 421 Service not available, closing control connection."}};

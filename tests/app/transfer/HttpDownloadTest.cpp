@@ -141,7 +141,8 @@ TEST_F(HttpDownloadTest, EmptyAddressListOnlyOpensAndCloses) {
 
 TEST_F(HttpDownloadTest, NoServerAndAnUnwritableFolderFailTheItem) {
   CaughtShellLink link;
-  const std::string dead = "http://127.0.0.1:" + std::to_string(FreeLocalPort()) + "/x";
+  const RefusingLocalPort nothing;
+  const std::string dead = "http://127.0.0.1:" + std::to_string(nothing.Port()) + "/x";
   item.url = AnsiString(dead);
   EXPECT_FALSE(item.FetchLogs());
   ASSERT_EQ(link.lines.size(), 4u);

@@ -134,7 +134,8 @@ TEST_F(MailDeliveryTest, LogsInWhenAUserNameIsSet) {
 }
 
 TEST_F(MailDeliveryTest, UnreachableServerFails) {
-  item->port = AnsiString(std::to_string(FreeLocalPort()));
+  const RefusingLocalPort nothing;
+  item->port = AnsiString(std::to_string(nothing.Port()));
   EXPECT_FALSE(Deliver());
   EXPECT_EQ(shell.lines.back(), "Failed !");
   // The reason is libcurl's own text, on the line before.
@@ -148,16 +149,8 @@ TEST_F(MailDeliveryTest, UnreachableServerFails) {
 }
 
 TEST_F(MailDeliveryTest, AServerThatNeverAnswersFailsAfterTheWait) {
-  const int port = FreeLocalPort();
-  ASSERT_TRUE(server.Start({"/usr/bin/python3", "-c",
-                            "import socket,sys,time\n"
-                            "s=socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
-                            "s.bind(('127.0.0.1', int(sys.argv[1]))); s.listen(5)\n"
-                            "keep=[]\n"
-                            "while True: keep.append(s.accept())\n",
-                            std::to_string(port)},
-                           port));
-  item->port = AnsiString(std::to_string(port));
+  ASSERT_TRUE(StartSilentServer(server, (base / "requests").string()));
+  item->port = AnsiString(std::to_string(server.Port()));
   EXPECT_FALSE(Deliver());
   EXPECT_EQ(shell.lines.back(), "Failed !");
 }

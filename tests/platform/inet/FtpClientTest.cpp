@@ -204,11 +204,13 @@ TEST_F(FtpClientTest, ACommandWhoseReplyNeverComesIsUnanswered) {
     bool done;    // the server did it
   };
   FtpServerOptions late, dies, refused, lateFrom, lateStore, diesOnStore;
-  late.lateReply = "RNTO:1:3";
+  // Late well beyond the time-out below, which ordinary replies keep well
+  // within even on a busy machine.
+  late.lateReply = "RNTO:1:6";
   dies.dieAfterRnto = 1;
   refused.noRename = true;
-  lateFrom.lateReply = "RNFR:1:3";
-  lateStore.lateReply = "STOR:1:3";
+  lateFrom.lateReply = "RNFR:1:6";
+  lateStore.lateReply = "STOR:1:6";
   diesOnStore.dieOnStor = 1;
   const Case cases[] = {{"a rename answered late", late, true, true, true},
                         {"a rename whose reply is lost", dies, true, true, true},
@@ -223,7 +225,7 @@ TEST_F(FtpClientTest, ACommandWhoseReplyNeverComesIsUnanswered) {
     fs::remove(root / "page.html");
     ASSERT_TRUE(StartFtpServer(server, root.string(), "bob", "secret", c.options));
     client.Port = AnsiString(std::to_string(server.Port()));
-    client.Timeout = 1;  // the usual 15 seconds, shortened for the test
+    client.Timeout = 2;  // the usual 15 seconds, shortened for the test
     ASSERT_TRUE(client.Connect());
     if (c.rename) {
       client.HostFileName = "/logs/error_log";
@@ -300,7 +302,8 @@ TEST_F(FtpClientTest, WrongPasswordAndRequestsWithoutConnection) {
 }
 
 TEST_F(FtpClientTest, UnreachableServerFailsWithATransportCode) {
-  client.Port = AnsiString(std::to_string(FreeLocalPort()));
+  const RefusingLocalPort nothing;
+  client.Port = AnsiString(std::to_string(nothing.Port()));
   EXPECT_FALSE(client.Connect());
   EXPECT_EQ(done.back().second, ftpErrTransport);
   EXPECT_EQ(client.ErrorMessage.str(), "connection refused");

@@ -63,7 +63,8 @@ TEST_F(HttpCliTest, RedirectionIsFollowed) {
 }
 
 TEST_F(HttpCliTest, NoServerRaisesWithStatusZero) {
-  client.URL = AnsiString("http://127.0.0.1:" + std::to_string(FreeLocalPort()) + "/x");
+  const RefusingLocalPort nothing;
+  client.URL = AnsiString("http://127.0.0.1:" + std::to_string(nothing.Port()) + "/x");
   client.RcvdStream = &stream;
   EXPECT_THROW(client.Get(), EHttpException);
   EXPECT_EQ(client.StatusCode, 0);

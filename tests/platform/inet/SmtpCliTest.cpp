@@ -123,7 +123,8 @@ TEST_F(SmtpCliTest, LoginWhenAUserNameIsSet) {
 }
 
 TEST_F(SmtpCliTest, NoServerFailsTheOpenAndMailNeedsIt) {
-  client.Port = AnsiString(std::to_string(FreeLocalPort()));
+  const RefusingLocalPort nothing;
+  client.Port = AnsiString(std::to_string(nothing.Port()));
   client.Open();
   EXPECT_EQ(Wait(), smtpErrTransport);
   client.Mail();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,12 +112,22 @@ struct ChildEnd {
 
 // Runs body in a child whose stdout goes to out; the child's own end is its
 // status (the body is expected not to return: 99 when it does). A child
-// still there after a minute is killed: a forced end that never comes.
+// still there after a minute is killed: a forced end that never comes. The
+// child has the stop signals as a fresh session has them, whatever the tests
+// were started under: under nohup SIGHUP comes ignored, and a run keeps
+// ignoring it.
 ChildEnd RunChild(const std::string& out, const std::function<void()>& body) {
   std::fflush(nullptr);
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+      std::signal(s, SIG_DFL);
+      sigaddset(&stops, s);
+    }
+    sigprocmask(SIG_UNBLOCK, &stops, nullptr);
     const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd >= 0) dup2(fd, STDOUT_FILENO);
     body();
