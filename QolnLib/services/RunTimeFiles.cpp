@@ -104,6 +104,9 @@ std::vector<ProgramOwnFile> ProgramOwnFiles() {
 bool InLanguageFolder(const AnsiString& file) {
   const std::string name = ExtractFileName(file).str();
   if (!name.ends_with(runtimefiles::kLanguageExt)) return false;
-  std::error_code ec;
-  return fs::equivalent(OsPath(ExtractFileDir(file)), OsPath(RunTimePath(runtimefiles::kLanguages)), ec) && !ec;
+  // Compared where the names lead, so a folder not made yet counts too.
+  std::error_code ea, eb;
+  const fs::path folder = fs::weakly_canonical(OsPath(ExtractFileDir(file)), ea);
+  const fs::path languages = fs::weakly_canonical(OsPath(RunTimePath(runtimefiles::kLanguages)), eb);
+  return !ea && !eb && folder == languages;
 }

@@ -39,6 +39,7 @@ std::vector<AnsiString> TemplateFolders() {
     std::error_code kind;
     if (it->is_directory(kind)) folders.push_back(JoinPath(root, AnsiString(it->path().filename().string())));
   }
-  std::sort(folders.begin(), folders.end(), [](const AnsiString& a, const AnsiString& b) { return a.view() < b.view(); });
+  std::sort(folders.begin(), folders.end(),
+            [](const AnsiString& a, const AnsiString& b) { return a.view() < b.view(); });
   return folders;
 }
