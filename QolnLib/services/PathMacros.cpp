@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "QolnLib/services/DirUtils.h"
+#include "QolnLib/services/RunTimeFiles.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
@@ -99,10 +100,10 @@ AnsiString ExpandPathMacros(const AnsiString& path) {
       {"%APP_ROOT%", root},
       {"%LOG_FOLDER%", root + "/log_files"},
       {"%REP_FOLDER%", root + "/rep_files"},
-      {"%PROJECTS%", root + "/projects"},
+      {"%PROJECTS%", root + "/" + std::string(runtimefiles::kProjects)},
       {"%FILTERS%", root + "/filters"},
       {"%SRCS%", root + "/sources"},
-      {"%REP_TEMPLATES%", root + "/templates"},
+      {"%REP_TEMPLATES%", root + "/" + std::string(runtimefiles::kTemplates)},
       {"%MY_DOCUMENTS%", docs},
   };
   zvar work(path);

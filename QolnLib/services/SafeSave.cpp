@@ -92,8 +92,16 @@ bool SavableName(const AnsiString& name) {
 // failure (or ok false on entry) removes the temporary.
 bool FinishTemporary(int fd, const std::string& tempName, std::string_view bytes, bool ok = true) {
   ok = ok && WriteAllBytes(fd, bytes) && fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  if (!ok) unlink(tempName.c_str());
+  int error = ok ? 0 : errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    unlink(tempName.c_str());
+    // The reason is the write's, not the removal's.
+    errno = error;
+  }
   return ok;
 }
 
@@ -135,23 +143,28 @@ bool SaveFileSafely(const AnsiString& name, std::string_view bytes, bool private
   return true;
 }
 
-bool ReplaceFileIfChanged(const AnsiString& name, std::string_view bytes) {
-  if (!SavableName(name)) return false;
+bool ReplaceFileIfChanged(const AnsiString& name, std::string_view bytes, int* errorCode) {
+  const auto fail = [errorCode](int code) {
+    if (errorCode) *errorCode = code;
+    return false;
+  };
+  if (!SavableName(name)) return fail(EINVAL);
   const std::string target = OsPath(name);
   struct stat old;
   const bool hadOld = lstat(target.c_str(), &old) == 0;
-  if (hadOld && S_ISDIR(old.st_mode)) return false;
+  if (hadOld && S_ISDIR(old.st_mode)) return fail(EISDIR);
   RemoveLeftoversOf(target);
   if (hadOld && S_ISREG(old.st_mode) && old.st_size == off_t(bytes.size()) && HoldsExactly(name, bytes)) return true;
 
   std::string tempName;
   const int fd = CreateTemporary(target, 0666, tempName);
-  if (fd < 0) return false;
+  if (fd < 0) return fail(errno);
   if (hadOld && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
-  if (!FinishTemporary(fd, tempName, bytes)) return false;
+  if (!FinishTemporary(fd, tempName, bytes)) return fail(errno);
   if (rename(tempName.c_str(), target.c_str()) != 0) {
+    const int error = errno;
     unlink(tempName.c_str());
-    return false;
+    return fail(error);
   }
   SyncFolder(target);
   return true;

@@ -26,8 +26,9 @@ bool SaveFileSafely(const AnsiString& name, std::string_view bytes, bool private
 // over it, so a reader finds the old bytes or the new ones, never a part or no
 // file, also after a crash. A regular file that already holds exactly these
 // bytes is left as it is, without a write or a flush. True when the file holds
-// the bytes afterwards.
-bool ReplaceFileIfChanged(const AnsiString& name, std::string_view bytes);
+// the bytes afterwards; when not, errorCode, when given, holds the errno value
+// of the step that failed (EISDIR when name is a folder).
+bool ReplaceFileIfChanged(const AnsiString& name, std::string_view bytes, int* errorCode = nullptr);
 
 // name when that file exists; else its ".bak" when that exists; else name.
 AnsiString SafeFileToRead(const AnsiString& name);

@@ -7,6 +7,7 @@
 #include "QolnLib/core/Optimum.h"
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/PathParts.h"
+#include "QolnLib/services/RunTimeFiles.h"
 #include "QolnLib/services/SafeSave.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/FindFile.h"
@@ -19,8 +20,11 @@ vChanFilt* globalChanFilt = nullptr;
 namespace {
 
 constexpr std::string_view kBaseName = "English";
-constexpr std::string_view kTxt = ".txt";
-constexpr std::string_view kUntranslated = "_untranslated";
+using runtimefiles::kUntranslated;
+constexpr std::string_view kTxt = runtimefiles::kLanguageExt;
+// "active", the name "active.txt" is read under in any case.
+constexpr std::string_view kActiveBase =
+    runtimefiles::kActiveLanguage.substr(0, runtimefiles::kActiveLanguage.size() - kTxt.size());
 
 // A file's text up to its first zero byte, without a UTF-8 byte-order mark
 // (editors on other systems like to add one, and it would hide the first line's
@@ -100,7 +104,7 @@ vChanFilt::~vChanFilt() {
   if (globalChanFilt == this) globalChanFilt = nullptr;
 }
 
-AnsiString vChanFilt::DefaultRendFolder() { return JoinPath(GetAppRootFolder(), "Languages"); }
+AnsiString vChanFilt::DefaultRendFolder() { return RunTimePath(runtimefiles::kLanguages); }
 
 bool vChanFilt::IsSafeRendName(std::string_view name) {
   return !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
@@ -139,7 +143,8 @@ void vChanFilt::ScanAvailRends() {
       const std::string_view file = r->name.view();
       if (!file.ends_with(kTxt)) continue;
       const std::string_view base = file.substr(0, file.size() - kTxt.size());
-      if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, base.data(), int(base.size()), "active", -1) ==
+      if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, base.data(), int(base.size()), kActiveBase.data(),
+                         int(kActiveBase.size())) ==
           CSTR_EQUAL) {
         stored = std::string(TrimBlanks(ReadWholeText(JoinPath(RendFolder, r->name)).View()));
         haveStored = true;
@@ -319,7 +324,7 @@ void vChanFilt::CloseUnrendered() {
     joined += "%=";
   }
   AnsiString path;
-  if (RendFilePath(ActiveRendName.View(), "_untranslated.txt", path)) {
+  if (RendFilePath(ActiveRendName.View(), (std::string(kUntranslated) + std::string(kTxt)).c_str(), path)) {
     DeleteFile(path);
     const zvar text(joined);
     text.SaveToFile(path, 0, text.Length());
@@ -332,5 +337,5 @@ void vChanFilt::StoreActiveRendName() {
   // Every start stores the name again, mostly unchanged: the file is then
   // left alone, and a change replaces it in one step, so the name is never
   // lost or cut short by a crash in between.
-  ReplaceFileIfChanged(JoinPath(RendFolder, "active.txt"), ActiveRendName.View());
+  ReplaceFileIfChanged(JoinPath(RendFolder, runtimefiles::kActiveLanguage), ActiveRendName.View());
 }

@@ -1,9 +1,12 @@
 #include "app/analysis/FilteredOutput.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -26,6 +29,8 @@ AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render
 constexpr std::string_view kStoreHeader = "orvanta filtered outputs 1\n";
 // Outputs of many projects may be remembered; the oldest go first.
 constexpr size_t kMaxRemembered = 64;
+// Why a store that does not read as a memory is not taken in.
+constexpr const char* kDamaged = "damaged";
 
 // Reads one number and the blank after it.
 template <typename T>
@@ -35,6 +40,9 @@ bool TakeNumber(std::string_view& text, T& value) {
   text.remove_prefix(size_t(end - text.data()) + 1);
   return true;
 }
+
+// A store's fault as a line shows it: the system's reason as it gives it.
+AnsiString FaultText(const std::string& fault) { return fault == kDamaged ? Tr(kDamaged) : AnsiString(fault); }
 
 }  // namespace
 
@@ -55,10 +63,20 @@ bool NamesOneFile(const AnsiString& a, const AnsiString& b) {
 void vFilteredOutputMemory::SetStore(const AnsiString& path) { store_ = path; }
 
 void vFilteredOutputMemory::TakeInStore() {
+  readFault_.clear();
+  if (store_.IsEmpty()) return;
   std::string bytes;
-  if (store_.IsEmpty() || !ReadFileBytes(store_, bytes)) return;
+  int error = 0;
+  if (!ReadFileBytes(store_, bytes, &error)) {
+    // A first run has no memory yet.
+    if (error != ENOENT) readFault_ = std::strerror(error);
+    return;
+  }
   std::string_view text(bytes);
-  if (!text.starts_with(kStoreHeader)) return;
+  if (!text.starts_with(kStoreHeader)) {
+    readFault_ = kDamaged;
+    return;
+  }
   text.remove_prefix(kStoreHeader.size());
   // Each line: device, inode, size, change time, the path's length and the
   // path, so that any byte of a path reads back.
@@ -66,8 +84,10 @@ void vFilteredOutputMemory::TakeInStore() {
     Entry e;
     size_t length = 0;
     if (!TakeNumber(text, e.device) || !TakeNumber(text, e.inode) || !TakeNumber(text, e.size) ||
-        !TakeNumber(text, e.changed) || !TakeNumber(text, length) || length >= text.size() || text[length] != '\n')
+        !TakeNumber(text, e.changed) || !TakeNumber(text, length) || length >= text.size() || text[length] != '\n') {
+      readFault_ = kDamaged;
       return;
+    }
     e.path.assign(text.substr(0, length));
     text.remove_prefix(length + 1);
     const auto same = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& m) { return m.path == e.path; });
@@ -78,9 +98,9 @@ void vFilteredOutputMemory::TakeInStore() {
   }
 }
 
-void vFilteredOutputMemory::Remember(const AnsiString& file) {
+AnsiString vFilteredOutputMemory::Remember(const AnsiString& file) {
   struct stat st {};
-  if (file.IsEmpty() || stat(OsPath(file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (file.IsEmpty() || stat(OsPath(file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return AnsiString();
   TakeInStore();
   Entry e{file.str(), uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
           int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
@@ -90,14 +110,31 @@ void vFilteredOutputMemory::Remember(const AnsiString& file) {
   entries_.push_back(std::move(e));
   if (entries_.size() > kMaxRemembered)
     entries_.erase(entries_.begin(), entries_.begin() + std::ptrdiff_t(entries_.size() - kMaxRemembered));
-  if (store_.IsEmpty()) return;
+  if (store_.IsEmpty()) return AnsiString();
   std::string out(kStoreHeader);
   for (const Entry& m : entries_)
     out += std::to_string(m.device) + ' ' + std::to_string(m.inode) + ' ' + std::to_string(m.size) + ' ' +
            std::to_string(m.changed) + ' ' + std::to_string(m.path.size()) + ' ' + m.path + '\n';
   // A store that cannot be written leaves the memory to this process: the
-  // next program run refuses the output once, and loses nothing.
-  ReplaceFileIfChanged(store_, out);
+  // next program run refuses the output once, and its line names the store.
+  int error = 0;
+  if (!ReplaceFileIfChanged(store_, out, &error))
+    return Tr("The memory of the filtered outputs could not be saved: ") + store_ + " (" + std::strerror(error) + ")";
+  // A damaged store was written anew, but what it held of other outputs is
+  // lost: those are refused once.
+  if (!readFault_.empty())
+    return Tr("The memory of the filtered outputs could not be read: ") + store_ + " (" + FaultText(readFault_) + ")";
+  return AnsiString();
+}
+
+std::string vFilteredOutputMemory::StoreFault() const {
+  if (store_.IsEmpty()) return std::string();
+  if (!readFault_.empty()) return readFault_;
+  // A store that can be read but not written keeps telling of older files.
+  const std::string store = OsPath(store_);
+  const std::string probe = access(store.c_str(), F_OK) == 0 ? store : OsPath(ExtractFileDir(store_));
+  if (access(probe.c_str(), W_OK) != 0) return std::strerror(errno);
+  return std::string();
 }
 
 bool vFilteredOutputMemory::Recognises(const AnsiString& file) {
@@ -121,6 +158,11 @@ AnsiString FilteredOutputLogClash(const AnsiString& file, vSourceFilesLister& li
   for (int i = 0; i < lister.GetFileCount(); ++i) {
     if (!IsSameFile(file, lister.GetFileName(i))) continue;
     if (memory.Recognises(file)) return AnsiString();
+    if (const std::string fault = memory.StoreFault(); !fault.empty())
+      return Tr("The filtered output file is one of the logs the sources list, and the memory of the filtered "
+                "outputs cannot tell whether the last run wrote it (remove that memory and this file once, or name "
+                "another output file): ") +
+             file + " (" + memory.Store() + ": " + FaultText(fault) + ")";
     return Tr("The filtered output file is one of the logs the sources list, and not what the last run wrote "
               "there (remove it once, or name another output file): ") +
            file;

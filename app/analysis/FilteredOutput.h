@@ -32,10 +32,18 @@ public:
   // read again at every use so that runs side by side see each other's
   // outputs. Empty, as it starts, keeps it for the life of the process.
   void SetStore(const AnsiString& path);
-  // After a run has written and closed its output.
-  void Remember(const AnsiString& file);
+  // After a run has written and closed its output. Empty when the store was
+  // read and saved (or there is none); else the message line that names the
+  // store and why it could not be saved, or read ("damaged" for one that
+  // does not read as a memory). A store not there yet is no fault.
+  AnsiString Remember(const AnsiString& file);
   // Whether the file is still as a run left it.
   bool Recognises(const AnsiString& file);
+  // Why the store cannot be trusted to know the runs' outputs: why its last
+  // reading failed ("damaged" included), else why it cannot be written now;
+  // empty when neither.
+  std::string StoreFault() const;
+  const AnsiString& Store() const { return store_; }
 
 private:
   struct Entry {
@@ -47,6 +55,8 @@ private:
   };
   std::vector<Entry> entries_;
   AnsiString store_;
+  // Why the last reading of the store failed; empty when it did not.
+  std::string readFault_;
   void TakeInStore();
 };
 
@@ -54,5 +64,6 @@ private:
 // lists: one it names whole (NamesOneFile), or an existing, non-empty file
 // its masks list that memory does not know for a run's own output (making
 // that anew would empty a log). Empty when it is none of them. The lister's
-// files are listed only when the output is there to lose.
+// files are listed only when the output is there to lose. When the memory's
+// store could not tell (StoreFault), the line names the store and why.
 AnsiString FilteredOutputLogClash(const AnsiString& file, vSourceFilesLister& lister, vFilteredOutputMemory& memory);

@@ -121,7 +121,7 @@ void vAModule::CloseFilteredOutput() {
   if (!filteredOutput) return;
   filteredOutput->Close();
   // Known as a run's own, it may be made anew where a source mask lists it.
-  outputMemory.Remember(filteredOutput->fileName);
+  if (const AnsiString fault = outputMemory.Remember(filteredOutput->fileName); !fault.IsEmpty()) ShellMessage(fault);
   filteredOutput = nullptr;
 }
 

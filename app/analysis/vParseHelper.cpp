@@ -158,13 +158,6 @@ AnsiString vParseHelper::GetResCodeName(int code) const {
   return AnsiString();
 }
 
-std::vector<AnsiString> ParserConfigFiles(const AnsiString& configPathIn) {
-  const AnsiString root = GetAppRootFolder();
-  const AnsiString configPath = configPathIn.IsEmpty() ? root + "/data/parser/config.txt" : configPathIn;
-  return {configPath, ChangeFileExt(configPath, "") + "_user.txt", ChangeFileExt(configPath, ".set"),
-          root + "/data/geoip.dat", root + "/data/geoipv6.dat"};
-}
-
 bool LoadParserConfig(vParseHelper& h, const AnsiString& configPathIn) {
   const std::vector<AnsiString> files = ParserConfigFiles(configPathIn);
   const AnsiString& configPath = files[0];

@@ -15,6 +15,7 @@
 #include "QolnLib/core/vArray.h"
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/core/zvar.h"
+#include "QolnLib/services/RunTimeFiles.h"
 #include "app/analysis/RunOptions.h"
 #include "app/analysis/vAG.h"
 #include "app/analysis/vCustomSiteSettings.h"
@@ -167,10 +168,7 @@ private:
 // load; files changed less than the helper's settle time (configSettleNs, 2 s)
 // before a load are read again at the next one, whatever their times say.
 bool LoadParserConfig(vParseHelper& helper, const AnsiString& configPath);
-// The files LoadParserConfig reads for configPath (empty: the installed
-// configuration): the plain configuration, the user's, the archive, and the
-// two country databases.
-std::vector<AnsiString> ParserConfigFiles(const AnsiString& configPath);
+// The files it reads are ParserConfigFiles(configPath) (RunTimeFiles.h).
 
 // The module's helper becomes globalParseHelper when none is set; Release
 // clears it when it points to this helper.

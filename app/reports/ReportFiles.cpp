@@ -1,10 +1,14 @@
 #include "app/reports/ReportFiles.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "QolnLib/core/FOBJLIST.h"
@@ -53,6 +57,27 @@ std::vector<std::string> PicturesNamedIn(const fs::path& file) {
   return pictures;
 }
 
+// Calls visit with every entry below root that is not a folder, until it
+// answers true. Linked folders are entered too, as the render takes their
+// files, but each folder once, so that a link to a folder above it ends.
+template <class Visit>
+bool WalkTemplate(const fs::path& root, Visit&& visit) {
+  std::set<std::pair<dev_t, ino_t>> entered;
+  struct stat st {};
+  if (stat(root.c_str(), &st) == 0) entered.insert({st.st_dev, st.st_ino});
+  std::error_code ec;
+  constexpr auto options =
+      fs::directory_options::follow_directory_symlink | fs::directory_options::skip_permission_denied;
+  for (fs::recursive_directory_iterator it(root, options, ec), end; !ec && it != end; it.increment(ec)) {
+    if (stat(it->path().c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      if (!entered.insert({st.st_dev, st.st_ino}).second) it.disable_recursion_pending();
+      continue;
+    }
+    if (visit(it->path())) return true;
+  }
+  return false;
+}
+
 // The name as a disk target's copy gets it, with lowerCase.
 std::string Lower(std::string name, bool lowerCase) {
   return lowerCase ? AnsiString(name).LowerCase().str() : name;
@@ -78,18 +103,18 @@ struct TemplateOutput {
     // element is rendered in the page's folder, or, when it lies in an
     // included part, in the folder of the page including it: the part's own
     // or one above it.
-    std::error_code ec;
     const fs::path root(OsPath(templateFolder));
-    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    WalkTemplate(root, [&](const fs::path& file) {
       std::error_code kind;
-      if (!it->is_regular_file(kind) || !IsPageName(it->path().native())) continue;
-      const fs::path from = it->path().lexically_relative(root);
-      for (const std::string& picture : PicturesNamedIn(it->path()))
+      if (!fs::is_regular_file(file, kind) || !IsPageName(file.native())) return false;
+      const fs::path from = file.lexically_relative(root);
+      for (const std::string& picture : PicturesNamedIn(file))
         for (fs::path at = from.parent_path();; at = at.parent_path()) {
           pictures.push_back(Lower((at / picture).lexically_normal().generic_string(), lowerCase));
           if (at.empty()) break;
         }
-    }
+      return false;
+    });
   }
 
   bool Writes(const std::string& name) const {
@@ -157,9 +182,7 @@ bool TemplateHoldsFile(const AnsiString& templateFolder, const AnsiString& file)
   if (base.empty()) return false;
   if (!NameBelow(base, file).empty()) return true;
   if (!FileExists(file)) return false;
-  // A file of the template may be a link to the output, or another name of it.
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec))
-    if (IsSameFile(AnsiString(it->path().string()), file)) return true;
-  return false;
+  // A file of the template may be a link to the output, or another name of
+  // it, or lie in a folder the template links to.
+  return WalkTemplate(base, [&](const fs::path& entry) { return IsSameFile(AnsiString(entry.string()), file); });
 }

@@ -17,5 +17,6 @@ bool ReportWritesFile(const AnsiString& templateFolder, const AnsiString& report
 // another name of it.
 bool TargetReceivesFile(const AnsiString& templateFolder, const AnsiString& targetFolder, const AnsiString& file);
 // Whether file lies in templateFolder or below it, compared as above, or is a
-// file there by another name or through a link.
+// file there by another name or through a link, or lies in a folder linked
+// there (each linked folder walked once, so a link that loops ends).
 bool TemplateHoldsFile(const AnsiString& templateFolder, const AnsiString& file);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "QolnLib/services/RunTimeFiles.h"
 #include "QolnLib/services/SafeSave.h"
 #include "QolnLib/services/StructTXTReader.h"
 #include "QolnLib/services/vChanFilt.h"
@@ -133,9 +134,10 @@ bool SaveProjectFile(vAModule& module, const AnsiString& fileName) {
 
 bool SaveEasyModeFiles(vAModule& module, const AnsiString& folder) {
   ForceDirectories(folder);
-  const bool filterSaved = SaveFileSafely(JoinPath(folder, "emode.filt"), GetFilterText(&module.filter).view());
+  const std::string filterName(runtimefiles::kEasyModeFilter), settingsName(runtimefiles::kEasyModeSettings);
+  const bool filterSaved = SaveFileSafely(JoinPath(folder, filterName.c_str()), GetFilterText(&module.filter).view());
   const bool cfgSaved =
-      SaveFileSafely(JoinPath(folder, "emode.cfg"), GetSiteSettingsText(&module.siteSettings).view());
+      SaveFileSafely(JoinPath(folder, settingsName.c_str()), GetSiteSettingsText(&module.siteSettings).view());
   return filterSaved && cfgSaved;
 }
 

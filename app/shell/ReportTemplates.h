@@ -15,3 +15,7 @@ bool IsPlainTemplateName(const AnsiString& name);
 // "%REP_TEMPLATES%" that are neither hidden nor system folders, each without
 // its last "." and what follows, in the folder listing's order.
 std::vector<AnsiString> ListReportTemplates();
+
+// Every folder of "%REP_TEMPLATES%", a linked one too, hidden or not: each is
+// a template a project may name.
+std::vector<AnsiString> TemplateFolders();

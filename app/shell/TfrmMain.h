@@ -268,9 +268,10 @@ public:
   // The line that refuses a filtered output that would be made over a file
   // the run reads or writes: one the report build writes (a page, a copied
   // file, a chart picture, the mail archive), one a disk target receives, a
-  // file of the template, the project, a loaded list file or filter set, or
-  // a settings or data file of the program, and, withLogs, one of the logs
-  // (which the analysis checks itself); empty when there is none.
+  // file of the template, the project, a loaded list file or filter set, one
+  // of the program's own files (ProgramOwnFiles) or a file of any template,
+  // and, withLogs, one of the logs (which the analysis checks itself); empty
+  // when there is none.
   AnsiString FilteredOutputRefusal(bool withLogs);
   // A run refused before it started: runRefused, and the exit status 2.
   void NoteRunRefused();

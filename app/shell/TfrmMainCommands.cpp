@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "QolnLib/controls/VclutilMenus.h"
-#include "QolnLib/services/PathMacros.h"
+#include "QolnLib/services/RunTimeFiles.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/shell/ShellStarter.h"
 #include "app/shell/TfrmAbout.h"
@@ -31,7 +31,7 @@ AnsiString TfrmMain::HelpPagePath() {
   const std::string_view name = page.view();
   if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name.find("..") != std::string_view::npos)
     page = kHelpPage;
-  return JoinPath(JoinPath(GetAppRootFolder(), "help"), page);
+  return JoinPath(RunTimePath(runtimefiles::kHelp), page);
 }
 
 AnsiString TfrmMain::TellAFriendAddress() {

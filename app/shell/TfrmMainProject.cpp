@@ -4,6 +4,7 @@
 
 #include "QolnLib/services/MessageBoxes.h"
 #include "QolnLib/services/PathMacros.h"
+#include "QolnLib/services/RunTimeFiles.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vLogFilter.h"
@@ -24,7 +25,7 @@ constexpr const char* kProjectFilter = "Project files(*.prj)|*.prj";
 
 }  // namespace
 
-AnsiString TfrmMain::EasyModeFolder() { return JoinPath(GetAppRootFolder(), "projects"); }
+AnsiString TfrmMain::EasyModeFolder() { return RunTimePath(runtimefiles::kProjects); }
 
 void TfrmMain::NewProject() {
   if (!aModule) return;
@@ -40,8 +41,8 @@ void TfrmMain::NewProject() {
     aModule->repTargeter.LoadFromFile(AnsiString());
   LoadFilterFromFile(aModule->filter, AnsiString());
   // A missing or foreign settings file keeps the site settings as they are.
-  LoadSiteSettingsFile(aModule->siteSettings, JoinPath(EasyModeFolder(), "emode.cfg"));
-  LoadFilterFromFile(aModule->filter, JoinPath(EasyModeFolder(), "emode.filt"));
+  LoadSiteSettingsFile(aModule->siteSettings, JoinPath(EasyModeFolder(), runtimefiles::kEasyModeSettings));
+  LoadFilterFromFile(aModule->filter, JoinPath(EasyModeFolder(), runtimefiles::kEasyModeFilter));
   ShowProject();
   SetModified(false);
 }

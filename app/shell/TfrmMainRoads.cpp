@@ -12,6 +12,7 @@
 #include "QolnLib/services/MessageBoxes.h"
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/Processes.h"
+#include "QolnLib/services/RunTimeFiles.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/FilteredOutput.h"
 #include "app/analysis/vAModule.h"
@@ -21,7 +22,6 @@
 #include "app/shell/ReportTemplates.h"
 #include "app/shell/TfrmLogLoc.h"
 #include "app/shell/TfrmMain.h"
-#include "app/shell/vCustomProgSettings.h"
 #include "app/transfer/vDiskProp.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/FolderLock.h"
@@ -79,12 +79,18 @@ AnsiString TfrmMain::FilteredOutputRefusal(bool withLogs) {
     return Tr("The filtered output file is the project file: ") + output;
   if (namesOneOf(loadedListFiles))
     return Tr("The filtered output file is a list file or filter set the program loaded: ") + output;
-  std::vector<AnsiString> programFiles = ParserConfigFiles(AnsiString());
-  programFiles.insert(programFiles.end(), {ProgramSettingsPath(), TailStorePath(), OutputMemoryPath(),
-                                           JoinPath(EasyModeFolder(), "emode.cfg"),
-                                           JoinPath(EasyModeFolder(), "emode.filt")});
-  if (namesOneOf(programFiles))
-    return Tr("The filtered output file is a settings or data file of the program: ") + output;
+  for (const ProgramOwnFile& own : ProgramOwnFiles())
+    if (NamesOneFile(output, own.path))
+      return Tr(own.written ? "The filtered output file is a settings or data file of the program: "
+                            : "The filtered output file is a file the program ships or loads: ") +
+             output;
+  // A new text file of the language folder would be read as a language.
+  if (InLanguageFolder(output)) return Tr("The filtered output file is a file the program ships or loads: ") + output;
+  // Every template is the program's: the next report built from another one
+  // would publish the raw log.
+  for (const AnsiString& folder : TemplateFolders())
+    if (TemplateHoldsFile(folder, output))
+      return Tr("The filtered output file lies in a report template's folder: ") + output;
   return withLogs ? FilteredOutputLogClash(output, aModule->logSourcer, aModule->outputMemory) : AnsiString();
 }
 

@@ -1,6 +1,6 @@
 #include "app/shell/vCustomProgSettings.h"
 
-#include "QolnLib/services/PathMacros.h"
+#include "QolnLib/services/RunTimeFiles.h"
 #include "QolnLib/services/SafeSave.h"
 #include "QolnLib/services/SixBit.h"
 #include "QolnLib/services/StructTXTReader.h"
@@ -92,8 +92,8 @@ void vCustomProgSettings::ApplyBounds(TControl& window) const {
   if (Screen) ApplyBounds(window, Screen->Width(), Screen->Height());
 }
 
-AnsiString ProgramSettingsPath() { return ExpandPathMacros("%APP_ROOT%") + "/settings.t"; }
+AnsiString ProgramSettingsPath() { return RunTimePath(runtimefiles::kSettings); }
 
-AnsiString TailStorePath() { return ExpandPathMacros("%APP_ROOT%") + "/logtails.dat"; }
+AnsiString TailStorePath() { return RunTimePath(runtimefiles::kTailStore); }
 
-AnsiString OutputMemoryPath() { return ExpandPathMacros("%APP_ROOT%") + "/outputs.dat"; }
+AnsiString OutputMemoryPath() { return RunTimePath(runtimefiles::kOutputMemory); }

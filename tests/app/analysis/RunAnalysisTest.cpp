@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1022,13 +1023,14 @@ TEST_F(RunFixture, AFilteredOutputListedOnlyThroughAMaskIsSkippedAsEmpty) {
 // The memory of the outputs is kept in a store of its own between runs of the
 // program, and runs side by side see each other's outputs through it. A store
 // that is missing, foreign or damaged is read as remembering nothing, and is
-// written anew by the next run.
+// written anew by the next run; one there but damaged is named in a line that
+// says so, and one that cannot be saved in a line with the system's reason.
 TEST_F(RunFixture, TheOutputsAreRememberedFromOneProgramRunToTheNext) {
   const std::string output = dir.Write("filtered.log", "a run's output\n");
   const std::string store = dir.Path("outputs.dat");
   vFilteredOutputMemory first;
   first.SetStore(AnsiString(store));
-  first.Remember(AnsiString(output));
+  EXPECT_EQ(first.Remember(AnsiString(output)), AnsiString());
   vFilteredOutputMemory next;
   next.SetStore(AnsiString(store));
   EXPECT_TRUE(next.Recognises(AnsiString(output)));
@@ -1053,11 +1055,26 @@ TEST_F(RunFixture, TheOutputsAreRememberedFromOneProgramRunToTheNext) {
     vFilteredOutputMemory memory;
     memory.SetStore(AnsiString(store));
     EXPECT_FALSE(memory.Recognises(AnsiString(output)));
-    memory.Remember(AnsiString(output));
+    EXPECT_EQ(memory.StoreFault(), "damaged");
+    EXPECT_EQ(memory.Remember(AnsiString(output)).str(),
+              "The memory of the filtered outputs could not be read: " + store + " (damaged)");
     vFilteredOutputMemory after;
     after.SetStore(AnsiString(store));
     EXPECT_TRUE(after.Recognises(AnsiString(output)));
+    EXPECT_EQ(after.StoreFault(), "");
   }
+
+  // A folder in the store's place can be neither read nor saved.
+  std::filesystem::remove(store);
+  std::filesystem::create_directory(store);
+  vFilteredOutputMemory blocked;
+  blocked.SetStore(AnsiString(store));
+  EXPECT_FALSE(blocked.Recognises(AnsiString(output)));
+  EXPECT_EQ(blocked.StoreFault(), std::strerror(EISDIR));
+  EXPECT_EQ(blocked.Remember(AnsiString(output)).str(),
+            "The memory of the filtered outputs could not be saved: " + store + " (" + std::strerror(EISDIR) + ")");
+  // This process still knows it.
+  EXPECT_TRUE(blocked.Recognises(AnsiString(output)));
 }
 
 // A sort must never see overlapping files as equal: that relation is not

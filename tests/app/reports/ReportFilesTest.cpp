@@ -162,6 +162,34 @@ TEST_F(ReportFiles, TheTemplateFolderHoldsEveryNameBelowIt) {
   EXPECT_FALSE(TemplateHoldsFile(AnsiString(tpl), AnsiString((root / "alone.html").string())));
 }
 
+// A folder the template links to is the template's too, as the render takes
+// its files; links that loop, inside the template or back to it from the
+// linked folder, are walked once and the walk ends.
+TEST_F(ReportFiles, AFolderTheTemplateLinksToIsHeldOnceEachWhenLinksLoop) {
+  Write("report.html", "");
+  fs::create_directories(root / "shared" / "pics");
+  fs::create_directories(root / "shared" / "more");
+  std::ofstream(root / "shared" / "pics" / "p100_02_50.gif") << "a bar";
+  std::ofstream(root / "shared" / "more" / "logo.gif") << "a logo";
+  std::ofstream(root / "alone.gif") << "outside";
+  fs::create_directory_symlink(root / "shared" / "pics", root / "tpl" / "bmps");
+  fs::create_directory_symlink("..", root / "tpl" / "sub" / "up");
+  fs::create_directory_symlink(root / "tpl", root / "shared" / "pics" / "back");
+  fs::create_directory_symlink(root / "shared" / "more", root / "tpl" / "sub" / "more");
+  const std::string tpl = (root / "tpl").string();
+  struct Case {
+    fs::path file;
+    bool held;
+  } cases[] = {
+      {root / "shared" / "pics" / "p100_02_50.gif", true},
+      {root / "tpl" / "bmps" / "p100_02_50.gif", true},
+      {root / "shared" / "more" / "logo.gif", true},
+      {root / "alone.gif", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TemplateHoldsFile(AnsiString(tpl), AnsiString(c.file.string())), c.held) << c.file;
+}
+
 TEST_F(ReportFiles, TheShippedTemplatesPagesAndCharts) {
   const fs::path shipped = fs::path(ORVANTA_RUNTIME_DIR) / "templates" / "default";
   const std::string out = (root / "out").string();

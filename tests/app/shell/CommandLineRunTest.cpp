@@ -2,6 +2,9 @@
 // roads it takes, the boxes it shows, its exit code, and the tray icon.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <map>
 
 #include "app/analysis/FilteredOutput.h"
@@ -232,10 +235,31 @@ TEST_F(CommandLineRun, AFilteredOutputOverTheReportOrALogEndsWithTwo) {
   WriteBytes(Path("out/charts/t18_4_320x760.gif"), "the good chart");
   fs::create_directories(dir / "filters");
   ASSERT_TRUE(SaveFilterToFile(w->aModule->filter, Path("filters/f.filt")));
+  // The program's own files, in a run-time tree of the test's own.
+  fs::remove(dir / "data");
+  for (const char* folder : {"Languages", "data/parser", "shared/pics", "shared/more", "templates/looped/sub"})
+    fs::create_directories(dir / folder);
+  WriteBytes(Path("orvt"), "#!/bin/sh\nexit 0\n");
+  WriteBytes(Path("Languages/English.txt"), "<stringSection>\n</stringSection>\n");
+  WriteBytes(Path("Languages/active.txt"), "English");
+  WriteBytes(Path("projects/sample.prj"), "the shipped sample project");
+  WriteBytes(Path("data/geoip.dat"), "the country database");
+  WriteBytes(Path("data/parser/config.set"), "the packed parser configuration");
+  // A template whose picture folder is a link to a shared one, and one with
+  // a link inside it that loops back to the template, beside a linked folder.
+  WriteBytes(Path("shared/pics/p100_02_50.gif"), "a shared percent bar");
+  fs::create_directory_symlink(dir / "shared" / "pics", dir / "templates" / "tiny" / "bmps");
+  WriteBytes(Path("templates/looped/report.html"), kTinyReport);
+  fs::create_directory_symlink("..", dir / "templates" / "looped" / "sub" / "up");
+  WriteBytes(Path("shared/more/logo.gif"), "a shared logo");
+  fs::create_directory_symlink(dir / "shared" / "more", dir / "templates" / "looped" / "sub" / "pics");
   w->aModule->siteSettings.generateFilteredOutput = true;
   const char* const report = "The filtered output file would be overwritten by the report: ";
   const char* const target = "The filtered output file is a file a report target receives: ";
   const char* const inTemplate = "The filtered output file lies in the report template's folder: ";
+  const char* const anyTemplate = "The filtered output file lies in a report template's folder: ";
+  const char* const shipped = "The filtered output file is a file the program ships or loads: ";
+  const char* const data = "The filtered output file is a settings or data file of the program: ";
   struct Case {
     const char* output;
     const char* line;
@@ -257,7 +281,20 @@ TEST_F(CommandLineRun, AFilteredOutputOverTheReportOrALogEndsWithTwo) {
        {"site", "f.filt", "upload"}},
       {"%APP_ROOT%/out/report.html", target, {"site", "upload"}},
       {"%APP_ROOT%/out/charts/t18_4_320x760.gif", target, {"site", "upload"}, "logs/*.log", "default"},
-      {"%APP_ROOT%/settings.t", "The filtered output file is a settings or data file of the program: ", {"site"}},
+      {"%APP_ROOT%/settings.t", data, {"site"}},
+      {"%APP_ROOT%/Languages/English.txt", shipped, {"site", "upload"}},
+      {"%APP_ROOT%/Languages/active.txt", data, {"site"}},
+      {"%APP_ROOT%/Languages/filtered.txt", shipped, {"site"}},
+      {"%APP_ROOT%/Languages/English_untranslated.txt", data, {"site"}},
+      {"%APP_ROOT%/orvt", shipped, {"site", "upload"}},
+      {"%APP_ROOT%/projects/sample.prj", shipped, {"site", "upload"}},
+      {"%APP_ROOT%/data/geoip.dat", shipped, {"site"}},
+      {"%APP_ROOT%/data/parser/config.set", shipped, {"site"}},
+      {"%APP_ROOT%/outputs.dat", data, {"site"}},
+      {"%APP_ROOT%/shared/pics/p100_02_50.gif", inTemplate, {"site", "upload"}},
+      {"%APP_ROOT%/templates/tiny/bmps/p100_02_50.gif", inTemplate, {"site"}},
+      {"%APP_ROOT%/shared/more/logo.gif", inTemplate, {"site", "upload"}, "logs/*.log", "looped"},
+      {"%APP_ROOT%/shared/more/logo.gif", anyTemplate, {"site"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
@@ -313,6 +350,86 @@ TEST_F(CommandLineRun, AFilteredOutputKeptBesideTheLogsIsMadeAnewWhileItIsTheLas
   EXPECT_TRUE(Run({"site"}));
   EXPECT_EQ(w->commandLineExitCode, 0);
   EXPECT_EQ(ReadBytes(output), written);
+}
+
+// A memory of the outputs that cannot be saved or read is named with the
+// system's reason, or "damaged", in a line of its own, and the refusal that
+// follows from it names it too: removing what it says ends the refusals.
+TEST_F(CommandLineRun, AMemoryOfOutputsThatFailsIsNamedAndSoIsTheRefusalItBrings) {
+  WriteLog();
+  const AnsiString output = Path("logs/filtered.log");
+  const AnsiString store = OutputMemoryPath();
+  w->aModule->siteSettings.generateFilteredOutput = true;
+  w->aModule->siteSettings.filteredOutputPath = "%APP_ROOT%/logs/filtered.log";
+  SaveSiteProject();
+  const auto runAfresh = [&] {
+    // What a program started afresh knows: only the memory beside it.
+    w->aModule->outputMemory = vFilteredOutputMemory();
+    w->aModule->outputMemory.SetStore(store);
+    w->memoLog->Clear();
+    EXPECT_TRUE(Run({"site"}));
+  };
+  const auto refusal = [&](const std::string& reason) {
+    return "The filtered output file is one of the logs the sources list, and the memory of the filtered outputs "
+           "cannot tell whether the last run wrote it (remove that memory and this file once, or name another "
+           "output file): " +
+           output.str() + " (" + store.str() + ": " + reason + ")";
+  };
+  const std::string isFolder = std::strerror(EISDIR);
+
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    std::string reason;
+  } cases[] = {
+      {"a folder",
+       [&] {
+         fs::remove(store.c_str());
+         fs::create_directory(store.c_str());
+       },
+       isFolder},
+      {"damaged", [&] { WriteBytes(store, "these are no outputs\n"); }, "damaged"},
+      {"damaged in a line", [&] { WriteBytes(store, "orvanta filtered outputs 1\n12 34 x\n"); }, "damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(store.c_str());
+    fs::remove(output.c_str());
+    runAfresh();
+    ASSERT_EQ(w->commandLineExitCode, 0);
+    const std::string written = ReadBytes(output);
+    ASSERT_FALSE(written.empty());
+    EXPECT_FALSE(MemoHasPrefix("The memory of the filtered outputs"));
+
+    // The output the last run wrote is refused, and the line says why.
+    c.spoil();
+    runAfresh();
+    EXPECT_EQ(w->commandLineExitCode, 2);
+    EXPECT_TRUE(MemoHas(refusal(c.reason)));
+    EXPECT_EQ(ReadBytes(output), written);
+
+    // A run that writes its output says the memory was not saved, or not read.
+    fs::remove(output.c_str());
+    runAfresh();
+    EXPECT_EQ(w->commandLineExitCode, 0);
+    EXPECT_EQ(ReadBytes(output), written);
+    const bool folder = c.reason == isFolder;
+    EXPECT_TRUE(MemoHas("The memory of the filtered outputs could not " + std::string(folder ? "be saved" : "be read") +
+                        ": " + store.str() + " (" + c.reason + ")"));
+
+    // Removed as told, the memory is kept again; a damaged one was already
+    // written anew.
+    if (folder) {
+      fs::remove_all(store.c_str());
+      fs::remove(output.c_str());
+      runAfresh();
+      EXPECT_FALSE(MemoHasPrefix("The memory of the filtered outputs"));
+    }
+    runAfresh();
+    EXPECT_EQ(w->commandLineExitCode, 0);
+    EXPECT_FALSE(MemoHasPrefix("The memory of the filtered outputs"));
+    EXPECT_EQ(ReadBytes(output), written);
+  }
 }
 
 // A run that would be refused fetches nothing either.
