@@ -735,23 +735,24 @@ TEST_F(RunFixture, WholeFilesAreJudgedAgainstTheOthers) {
 }
 
 // A parsing that stands counts nothing the cut to the last year leaves out:
-// records a few days past the last line move the year's end, and with it
-// its start, past records the first parsing counted; the statistics are
-// those of a run over that range set by hand.
+// a record six hours past the last line moves the year's end, and with it
+// its start, past a record the first parsing counted on that start's day;
+// the statistics are those of a run over that range set by hand.
 TEST_F(RunFixture, TheCutToTheLastYearFollowsTheRecordsEnd) {
   const double first = Day(2022, 1, 1) + 0.5;
-  const int count = 400;  // one a day
+  const int count = 400;  // one a day at noon
   const double last = first + count - 1;
-  const std::string content = WithLineAt(ApacheLines(first, count, 1440), 0.5, ApacheLines(last + 5, 1));
+  const std::string content = WithLineAt(ApacheLines(first, count, 1440), 0.5, ApacheLines(last + 0.25, 1));
   vAModule runModule;
   CaptureLink runLink;
   const std::string path = RunOver(runModule, "access.log", content, false);
-  EXPECT_NEAR(runModule.filter.hiDate, last + 5, 1e-6);
-  EXPECT_NEAR(runModule.filter.loDate, last + 5 - 365, 1e-6);
-  // The days from the 40th on, and the line past the end.
-  EXPECT_EQ(runModule.info.linesProcessed, 362);
+  EXPECT_NEAR(runModule.filter.hiDate, last + 0.25, 1e-6);
+  EXPECT_NEAR(runModule.filter.loDate, last + 0.25 - 365, 1e-6);
+  // The days from the 36th on, and the line past the end; the 35th's noon
+  // lies six hours before the range.
+  EXPECT_EQ(runModule.info.linesProcessed, 366);
   EXPECT_EQ(runLink.MessagesStartingWith("Lines outside"),
-            std::vector<std::string>{"Lines outside the analysed time range, not counted: 39"});
+            std::vector<std::string>{"Lines outside the analysed time range, not counted: 35"});
   std::string dump;
   DumpStatistics(runModule.info, dump);
   EXPECT_TRUE(DumpOverRange(path, runModule.filter.loDate, runModule.filter.hiDate, nullptr) == dump);
