@@ -10,8 +10,9 @@
 // once all is read: when what it counted is what that range takes in, the
 // days it made beyond the range go and the parsing stands. A file beyond the
 // range is read all the same, its lines counted as left out, unless it lies
-// before a range cut to its last year: then it is named, not read. Otherwise (records chained on beyond the gap, a cut
-// to the last year that moved) the run is made again over the range found
+// before a range cut to its last year: then it is named, not read.
+// Otherwise (records chained on beyond the gap, a cut to the last year that
+// moved) the run is made again over the range found
 // (vAModule::RunAnalysis). The compressed log read last may have no known end
 // yet (its span comes from its reading): until that reading ends the range's
 // end stays open and its days are made as the counting reaches them.
@@ -172,7 +173,7 @@ private:
   void GuessSpan() {
     spanLo_ = files_.data[0]->firstTime;
     spanHi_ = files_.data[files_.count - 1]->lastTime;
-    if (files_.count < 2 || waiting_) return;
+    if (files_.count < 2 || waiting_ || !rangeFromFiles_) return;
     std::vector<TimeStretch> stretches;
     for (int k = 0; k < files_.count; ++k) {
       const vOneTempFileSrc& file = *files_.data[k];
