@@ -13,6 +13,14 @@
 //                                    client, their times switching between
 //                                    two days at every line, against the same
 //                                    lines in time order; FOLDER keeps both)
+//   AnalysisBench --strays [--lines N] [--repeat R] [--dir FOLDER] [--keep]
+//                                    (N lines, 1,000,000 by default, plain and
+//                                    gzip read for the first time, without
+//                                    and with one line stamped 1 June 2099
+//                                    before the first, amid the lines, after
+//                                    the last: each R times, 3 by default,
+//                                    the median seconds, the parsings made
+//                                    and the load average beside)
 //   AnalysisBench --whole-run [--sizes N,N...] [--cpus N|all,...] [--repeat R]
 //                 [--kinds plain,gzip,w3c,robots,growing,early,early-sorted,
 //                          early-gzip,late,late-gzip,oneclient,twologs,...]
@@ -73,6 +81,8 @@ struct Options {
   bool robotsCounted = false;
   // Lines that switch between two days, against the same lines sorted.
   bool alternating = false;
+  // A line stamped far from the rest first, amid the lines and last.
+  bool strays = false;
   // The program's whole run instead of the analysis alone.
   bool wholeRun = false;
   wholerun::Settings whole;
@@ -83,6 +93,7 @@ struct RunResult {
   double cpuSeconds = 0;  // user and system, every thread
   int64_t linesProcessed = 0;
   uint64_t hits = 0;
+  int parsings = 0;  // each settles its range and says "Ok"
 };
 
 // Runs fn in a child; its peak resident memory in KiB, -1 on failure. The child
@@ -132,6 +143,7 @@ RunResult Analyse(const std::vector<std::string>& files, const std::string& dump
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.cpuSeconds = cpuNow() - cpuStart;
   r.linesProcessed = module.info.linesProcessed;
+  r.parsings = int(std::count(quiet.progress.begin(), quiet.progress.end(), testsupport::ProgressStep{"Ok", 2}));
   if (vCustomCollection* hits = module.info.wholeRange.CollectionOfKind(18)) r.hits = hits->total;
   if (!dumpTo.empty()) {
     std::string text;
@@ -316,6 +328,75 @@ int RunAlternating(const Options& o) {
   return failures ? 1 : 0;
 }
 
+// A line stamped far from the rest costs the same wherever it stands: the
+// log without it, and with it before the first line, amid the lines and
+// after the last, plain and gzip (read for the first time), each run in a
+// process of its own, round and round.
+int RunStrays(const Options& o) {
+  namespace fs = std::filesystem;
+  const bool ownDir = o.dir.empty();
+  const fs::path dir =
+      ownDir ? fs::temp_directory_path() / ("orv_strays_" + std::to_string(getpid())) : fs::path(o.dir);
+  fs::create_directories(dir);
+  const struct {
+    const char* name;
+    double at;
+  } variants[] = {{"none", -1}, {"first", 0}, {"middle", 0.5}, {"last", 1}};
+  std::vector<std::pair<std::string, std::string>> logs;  // name, path
+  for (const auto& v : variants) {
+    const std::string plain = (dir / (std::string("stray_") + v.name + ".log")).string();
+    const bool written = RunInChild(
+                             [&] {
+                               testsupport::LogGenSettings s = testsupport::SizedLog(o.lines, o.clients, o.days, 1);
+                               s.strayLineAt = v.at;
+                               testsupport::LogGenerator gen(s);
+                               RunResult r;
+                               if (!gen.WriteApache(plain) || !gen.WriteApacheGz(plain + ".gz")) r.seconds = -1;
+                               return r;
+                             },
+                             nullptr) >= 0;
+    if (!written) {
+      std::fprintf(stderr, "writing the logs into %s failed\n", dir.c_str());
+      return 1;
+    }
+    logs.push_back({std::string(v.name) + " plain", plain});
+    logs.push_back({std::string(v.name) + " gzip", plain + ".gz"});
+  }
+  std::vector<std::vector<double>> seconds(logs.size());
+  std::vector<RunResult> last(logs.size());
+  std::vector<double> loads;
+  int failures = 0;
+  for (int pass = 0; pass < o.whole.repeat; ++pass) {
+    for (size_t k = 0; k < logs.size(); ++k) {
+      double load = 0;
+      if (getloadavg(&load, 1) == 1) loads.push_back(load);
+      if (RunInChild([&] { return Analyse({logs[k].second}); }, &last[k]) < 0) {
+        ++failures;
+        continue;
+      }
+      seconds[k].push_back(last[k].seconds);
+    }
+  }
+  std::printf("%lld lines; a line of 1 June 2099 nowhere, first, amid them, last (%s)\n", (long long)o.lines,
+              dir.c_str());
+  std::printf("%-14s %10s %10s %10s %10s\n", "stray", "median s", "parsings", "records", "hits");
+  for (size_t k = 0; k < logs.size(); ++k) {
+    std::vector<double>& s = seconds[k];
+    if (s.empty()) {
+      std::printf("%-14s failed\n", logs[k].first.c_str());
+      continue;
+    }
+    std::sort(s.begin(), s.end());
+    std::printf("%-14s %10.2f %10d %10lld %10llu\n", logs[k].first.c_str(), s[s.size() / 2], last[k].parsings,
+                (long long)last[k].linesProcessed, (unsigned long long)last[k].hits);
+  }
+  if (!loads.empty())
+    std::printf("load average (1 min) before the runs: %.1f to %.1f\n", *std::min_element(loads.begin(), loads.end()),
+                *std::max_element(loads.begin(), loads.end()));
+  if (ownDir && !o.keep) fs::remove_all(dir);
+  return failures ? 1 : 0;
+}
+
 // "a,b,c" into its pieces.
 std::vector<std::string> SplitList(const std::string& text) {
   std::vector<std::string> pieces;
@@ -337,6 +418,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.linesGiven = true;
     } else if (a == "--alternating")
       o.alternating = true;
+    else if (a == "--strays")
+      o.strays = true;
     else if (a == "--clients" && hasValue)
       o.clients = std::atoi(argv[++i]);
     else if (a == "--days" && hasValue)
@@ -386,12 +469,13 @@ int main(int argc, char** argv) {
                  "usage: %s [--lines N] [--clients N] [--days N] [--dir FOLDER] [--keep]\n"
                  "       %s --analyse FILE... [--dump OUT] [--robots]\n"
                  "       %s --alternating [--lines N] [--dir FOLDER]\n"
+                 "       %s --strays [--lines N] [--repeat R] [--dir FOLDER] [--keep]\n"
                  "       %s --whole-run [--sizes N,N] [--cpus N|all,...]\n"
                  "                      [--kinds plain,gzip,w3c,robots,growing,early,early-sorted,early-gzip,late,\n"
                  "                               late-gzip]\n"
                  "                      [--repeat R] [--program ORVT] [--before ORVT] [--clients N] [--days N]\n"
                  "                      [--dir FOLDER] [--keep]\n",
-                 argv[0], argv[0], argv[0], argv[0]);
+                 argv[0], argv[0], argv[0], argv[0], argv[0]);
     return 2;
   }
 #ifdef ORVANTA_RUNTIME_DIR
@@ -403,6 +487,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (o.alternating) return RunAlternating(o);
+  if (o.strays) return RunStrays(o);
   if (o.wholeRun) {
     o.whole.clients = o.clients;
     o.whole.days = o.days;

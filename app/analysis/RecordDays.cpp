@@ -18,25 +18,65 @@ bool RecordDays::AsideMayLieWithin(double lo, double hi) const {
   return false;
 }
 
-RangeFound RangeFromRecords(double spanLo, double spanHi, const RecordDays& days, double gapDays, double maxDays) {
-  RangeFound found{spanLo, spanHi, false};
-  // A day's records lie less than a day apart, so within a day no gap ends
-  // the widening: a day joins whole once its nearest record does.
-  const auto earliest = [](const RecordDays::Day& d) {
-    if (d.inside.count == 0) return d.aside.earliest;
-    return d.aside.count == 0 ? d.inside.earliest : std::min(d.inside.earliest, d.aside.earliest);
+std::pair<size_t, size_t> KeptStretches(const std::vector<TimeStretch>& stretches, double gapDays, bool single) {
+  struct Group {
+    size_t begin, end;
+    int64_t weight;
+    bool neverStray;
   };
-  const auto latest = [](const RecordDays::Day& d) { return std::max(d.inside.latest, d.aside.latest); };
-  const std::map<int64_t, RecordDays::Day>& all = days.Days();
-  for (auto it = all.begin(); it != all.end(); ++it) {
-    if (latest(it->second) <= found.hi) continue;
-    if (earliest(it->second) > found.hi + gapDays) break;
-    found.hi = latest(it->second);
+  std::vector<Group> groups;
+  int64_t total = 0;
+  double reach = 0;
+  for (size_t i = 0; i < stretches.size(); ++i) {
+    const TimeStretch& s = stretches[i];
+    if (groups.empty() || s.first > reach + gapDays) {
+      groups.push_back({i, i, 0, false});
+      reach = s.last;
+    }
+    Group& g = groups.back();
+    g.end = i;
+    g.weight += s.weight;
+    g.neverStray = g.neverStray || s.neverStray;
+    reach = std::max(reach, s.last);
+    total += s.weight;
   }
-  for (auto it = all.rbegin(); it != all.rend(); ++it) {
-    if (earliest(it->second) >= found.lo) continue;
-    if (latest(it->second) < found.lo - gapDays) break;
-    found.lo = earliest(it->second);
+  if (groups.empty()) return {0, 0};
+  size_t lo = 0, hi = groups.size();
+  for (int64_t part = 0; hi - lo > 1 && !groups[lo].neverStray && IsStrayShare(part + groups[lo].weight, total, single);)
+    part += groups[lo++].weight;
+  for (int64_t part = 0;
+       hi - lo > 1 && !groups[hi - 1].neverStray && IsStrayShare(part + groups[hi - 1].weight, total, single);)
+    part += groups[--hi].weight;
+  return {groups[lo].begin, groups[hi - 1].end};
+}
+
+RangeFound RangeFromRecords(double spanLo, double spanHi, const RecordDays& days, double gapDays, double maxDays,
+                            const std::vector<UnreadSpan>& unread) {
+  // A day's records lie less than a day apart, so within a day no gap parts
+  // them: a day joins whole once its nearest record does.
+  std::vector<TimeStretch> stretches;
+  for (const auto& [number, d] : days.Days()) {
+    const int64_t count = d.inside.count + d.aside.count;
+    if (count == 0) continue;
+    double first = d.inside.count > 0 ? d.inside.earliest : d.aside.earliest;
+    if (d.inside.count > 0 && d.aside.count > 0) first = std::min(d.inside.earliest, d.aside.earliest);
+    stretches.push_back({first, std::max(d.inside.latest, d.aside.latest), count, false});
+  }
+  for (const UnreadSpan& span : unread) {
+    if (span.first == 0 || span.last == 0) continue;
+    stretches.push_back({std::min(span.first, span.last), std::max(span.first, span.last), 0, true});
+  }
+  RangeFound found{spanLo, spanHi, false};
+  if (!stretches.empty()) {
+    std::stable_sort(stretches.begin(), stretches.end(),
+                     [](const TimeStretch& a, const TimeStretch& b) { return a.first < b.first; });
+    const auto [first, last] = KeptStretches(stretches, gapDays, true);
+    found.lo = stretches[first].first;
+    found.hi = stretches[first].last;
+    for (size_t i = first; i <= last; ++i) {
+      found.lo = std::min(found.lo, stretches[i].first);
+      found.hi = std::max(found.hi, stretches[i].last);
+    }
   }
   if (found.hi - found.lo > maxDays) {
     found.lo = found.hi - maxDays;

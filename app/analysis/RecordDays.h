@@ -1,16 +1,20 @@
 // RecordDays: the times of a parsing's records, day by day, and the range a
 // run takes from its files once their records are known.
 //
-// The span that the files' first and last lines tell is widened by the
-// records read close to it: across every day that lies no more than a gap
-// (a week) from the range so far, again and again. Records beyond such a
-// gap (a clock set wrong, a line pasted in from another log) are left out
-// and counted apart, so a few odd times never decide the range. What stays
-// is cut to its last year, as a range the files' ends gave alone.
+// The range is where the records lie, not what a file's first and last
+// lines tell: records within a gap (a week) of each other belong together,
+// and a small group beyond such a gap at the start or the end of the time
+// (a clock set wrong, a line pasted in from another log, a small file of
+// such lines) is left out and counted apart, so a few odd times never decide
+// the range, wherever in a file they stand. What stays is cut to its last
+// year.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <utility>
+#include <vector>
 
 // A time with a date: a time of day alone (day 0, 30 December 1899) is no
 // time, and neither is one beyond the calendar's last year.
@@ -60,14 +64,51 @@ private:
   Tally inside_, aside_;
 };
 
-// The range that [spanLo, spanHi] gives with the records of `days`: widened
-// across every day of records that lies at most `gapDays` from it, then cut
-// to its last `maxDays` when longer (`cut`).
+// A stretch of time whose records a parsing did not read (a file the range
+// left unread): it takes part in the range as a stretch of records that is
+// never a stray.
+struct UnreadSpan {
+  double first = 0, last = 0;
+};
+
+// The range the records of `days` give, with the stretches of `unread`.
+// Records, and days of them, that lie within `gapDays` of each other chain
+// into groups; a group, or a few, at the start or the end of the time that
+// holds only a small share of the records (IsStrayShare) is a stray: left out.
+// What stays is cut to its last `maxDays` when longer (`cut`). With no
+// record and no stretch, the range is [spanLo, spanHi].
 struct RangeFound {
   double lo = 0, hi = 0;
   bool cut = false;
 };
-RangeFound RangeFromRecords(double spanLo, double spanHi, const RecordDays& days, double gapDays, double maxDays);
+RangeFound RangeFromRecords(double spanLo, double spanHi, const RecordDays& days, double gapDays, double maxDays,
+                            const std::vector<UnreadSpan>& unread = {});
 
-// How far from the range its files' ends tell records still widen it.
+// Whether `part` records (or bytes) of `all` at the start or the end of the
+// time, beyond a gap from the rest, are strays: fewer than one in
+// kStrayShareDivisor, or a single record where the rest hold at least
+// kStrayRestForOne. `single`: `part` counts records, one of which is one
+// record (not bytes).
+constexpr int64_t kStrayShareDivisor = 100;
+constexpr int64_t kStrayRestForOne = 10;
+inline bool IsStrayShare(int64_t part, int64_t all, bool single) {
+  if (part <= 0 || part >= all) return false;
+  if (part * kStrayShareDivisor < all) return true;
+  return single && part == 1 && all - part >= kStrayRestForOne;
+}
+
+// Stretches of time, each with a weight (records, bytes), in order of their
+// first time: chained into groups where they lie within `gapDays` of each
+// other, and the groups at the start and at the end that are strays
+// (IsStrayShare, `single` as there) left out; at least one group stays. The
+// indices of the first and the last stretch kept.
+struct TimeStretch {
+  double first = 0, last = 0;
+  int64_t weight = 0;
+  bool neverStray = false;
+};
+std::pair<std::size_t, std::size_t> KeptStretches(const std::vector<TimeStretch>& stretches, double gapDays, bool single);
+
+// How far apart records still belong together: a gap wider than this ends a
+// group.
 constexpr double kRecordGapDays = 7.0;

@@ -168,6 +168,8 @@ public:
   // The earliest and latest time of its records a parsing read; 0 when none.
   double readFirst = 0;
   double readLast = 0;
+  // Set when the parsing that settles the range read its records.
+  bool recordsNoted = false;
   vCommonTxtSource* reader = nullptr;     // not owned
   vFieldProvider* lineFormat = nullptr;   // not owned
 

@@ -3,13 +3,16 @@
 // finished.
 //
 // When the range comes from the files, the span their first and last lines
-// tell is where it starts: the records read widen it across the days close
-// to it and leave out those far from it (RecordDays.h). The parsing counts
-// what lies within that span and a gap's width around it, notes the times
-// of every record, and settles the range once all is read: when what it
-// counted is what that range takes in, the days it made beyond the range go
-// and the parsing stands. Otherwise (records chained on beyond the gap, a cut
-// to the last year that moved) the run is made again over the range found
+// tell is where it starts, less a small file far from the others (a stray
+// file, guessed by its bytes); the records read then decide the range
+// (RecordDays.h). The parsing counts what lies within that span and a gap's
+// width around it, notes the times of every record, and settles the range
+// once all is read: when what it counted is what that range takes in, the
+// days it made beyond the range go and the parsing stands. A file beyond the
+// range is read all the same, its lines counted as left out, unless it lies
+// before a range cut to its last year: then it is named, not read.
+// Otherwise (records chained on beyond the gap, a cut to the last year that
+// moved) the run is made again over the range found
 // (vAModule::RunAnalysis). The compressed log read last may have no known end
 // yet (its span comes from its reading): until that reading ends the range's
 // end stays open and its days are made as the counting reaches them.
@@ -31,6 +34,7 @@
 #include "app/analysis/vDetectedFile.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/common/vShellLink.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -159,8 +163,59 @@ private:
       if (files_.data[k]->firstTime == files_.data[k - 1]->firstTime) files_.data[k]->skip = 1;
   }
 
-  double SpanLo() const { return files_.data[0]->firstTime; }
-  double SpanHi() const { return files_.data[files_.count - 1]->lastTime; }
+  double SpanLo() const { return spanLo_; }
+  double SpanHi() const { return spanHi_; }
+
+  // The span of the files, less the files at its start or its end that lie
+  // more than a gap from the rest and hold a small share of the bytes (a
+  // file of nothing but lines stamped wrong beside the real log): those are
+  // read all the same, and their records decide (RangeFromRecords).
+  void GuessSpan() {
+    spanLo_ = files_.data[0]->firstTime;
+    spanHi_ = files_.data[files_.count - 1]->lastTime;
+    if (files_.count < 2 || waiting_ || !rangeFromFiles_) return;
+    std::vector<TimeStretch> stretches;
+    for (int k = 0; k < files_.count; ++k) {
+      const vOneTempFileSrc& file = *files_.data[k];
+      stretches.push_back({file.firstTime, file.lastTime, std::max<int64_t>(FileSizeByName(file.name), 1), false});
+    }
+    const auto [first, last] = KeptStretches(stretches, kRecordGapDays, false);
+    spanLo_ = files_.data[first]->firstTime;
+    spanHi_ = files_.data[last]->lastTime;
+    for (size_t k = first; k < last; ++k) spanHi_ = std::max(spanHi_, files_.data[k]->lastTime);
+  }
+
+  // Whether a parsing over [lo, hi] reads the file: when it overlaps the
+  // range, or, with the range from the files, unless it lies before a range
+  // cut to its last year (a file beyond a gap from the rest is read, its
+  // records counted as left out).
+  bool WouldRead(const vOneTempFileSrc& file, double last, double lo, double hi, bool cut) const {
+    const auto [first, lastKnown] = ExtentOf(file, last);
+    if (SpanOverlaps(first, lastKnown, lo, hi)) return true;
+    return rangeFromFiles_ && !(cut && lastKnown < lo);
+  }
+
+  // The files that a range cut to its last year leaves unread, each named.
+  std::vector<AnsiString> NotReadLines(double lo, double hi, bool cut) const {
+    std::vector<AnsiString> lines;
+    for (int k = 0; k < files_.count; ++k) {
+      const vOneTempFileSrc& file = *files_.data[k];
+      if (!WouldRead(file, file.lastTime, lo, hi, cut))
+        lines.push_back(Tr("Log file outside the analysed time range, not read: ") + file.name);
+    }
+    return lines;
+  }
+
+  // The spans of the files whose records the parsing that settled the range
+  // did not read.
+  std::vector<UnreadSpan> UnreadSpans() const {
+    std::vector<UnreadSpan> spans;
+    for (int k = 0; k < files_.count; ++k) {
+      const vOneTempFileSrc& file = *files_.data[k];
+      if (!file.recordsNoted) spans.push_back({file.firstTime, file.lastTime});
+    }
+    return spans;
+  }
 
   // The range the parsing counts, and its days. Settling, the files' span
   // and a gap around it, no more than the last year of the span allows;
@@ -169,6 +224,7 @@ private:
   // the range an earlier parsing's records gave.
   void SettleRange() {
     vLogFilter& filter = module_.filter;
+    GuessSpan();
     if (settling_) {
       // A span that starts at midnight gets no days before it: a record at
       // that very time would count in the day before, which the range
@@ -177,16 +233,19 @@ private:
       double hi = SpanLo() + kMaxAutoRangeDays;
       if (!endOpen_) {
         hi = SpanHi() + kRecordGapDays;
+        rangeCut_ = SpanHi() - kMaxAutoRangeDays > lo;
         lo = std::max(lo, SpanHi() - kMaxAutoRangeDays);
       }
       filter.loDate = std::max(lo, kFirstDatedTime);
       filter.hiDate = hi;
+      for (int k = 0; k < files_.count; ++k) files_.data[k]->recordsNoted = false;
     } else if (rangeFromFiles_) {
       const RangeFound found = RangeFromRecords(SpanLo(), SpanHi(), module_.counting_->RecordDaysRead(),
-                                                kRecordGapDays, kMaxAutoRangeDays);
-      for (const AnsiString& line : CutLines(found)) ShellMessage(line);
+                                                kRecordGapDays, kMaxAutoRangeDays, UnreadSpans());
+      for (const AnsiString& line : RangeLines(found)) ShellMessage(line);
       filter.loDate = found.lo;
       filter.hiDate = found.hi;
+      rangeCut_ = found.cut;
     }
     if (endOpen_) {
       module_.info.dates.DeleteAll();
@@ -198,9 +257,13 @@ private:
     ShellProgress("Ok", 2);
   }
 
-  static std::vector<AnsiString> CutLines(const RangeFound& found) {
+  // The cut to the last year told, and the files it leaves unread named.
+  std::vector<AnsiString> RangeLines(const RangeFound& found) const {
     if (!found.cut) return {};
-    return {Tr("Too much data to analyze"), Tr("Forced last 1 year to analyze (use time range to adjust)")};
+    std::vector<AnsiString> lines{Tr("Too much data to analyze"),
+                                  Tr("Forced last 1 year to analyze (use time range to adjust)")};
+    for (const AnsiString& line : NotReadLines(found.lo, found.hi, found.cut)) lines.push_back(line);
+    return lines;
   }
 
   // What the counting takes for the run (CountingRun::BeginParsing); while
@@ -229,8 +292,8 @@ private:
     const int count = files_.count;
     for (int k = 0; k < count && !module_.stopRequested; ++k) {
       vOneTempFileSrc* file = files_.data[k];
-      const auto [first, last] = ExtentOf(*file, file == waiting_ ? file->firstTime : file->lastTime);
-      if (SpanOverlaps(first, last, filter.loDate, filter.hiDate)) {
+      if (WouldRead(*file, file == waiting_ ? file->firstTime : file->lastTime, filter.loDate, filter.hiDate,
+                    rangeCut_)) {
         parsed_[size_t(k)] = 1;
         ParseFile(*file);
       }
@@ -244,6 +307,7 @@ private:
     } else if (file.reader->Open(file.name.c_str())) {
       ShellMessage(Tr("Parsing ") + file.name);
       module_.counting_->BeginFileTimes();
+      if (settling_) file.recordsNoted = true;
       file.lineFormat->ReadLogLines(file.reader, &module_);
       // Kept for a parsing made again; this one picked the files already.
       file.readFirst = module_.counting_->FileTimes().first;
@@ -269,14 +333,14 @@ private:
   bool RangeStands() {
     if (endOpen_ && !WaitingSpanStands()) return false;
     const RecordDays& days = module_.counting_->RecordDaysRead();
-    const RangeFound found = RangeFromRecords(SpanLo(), SpanHi(), days, kRecordGapDays, kMaxAutoRangeDays);
+    const RangeFound found =
+        RangeFromRecords(SpanLo(), SpanHi(), days, kRecordGapDays, kMaxAutoRangeDays, UnreadSpans());
     const RecordDays::Tally& inside = days.Inside();
     if (inside.count > 0 && (inside.earliest < found.lo || inside.latest > found.hi)) return false;
     if (days.AsideMayLieWithin(found.lo, found.hi)) return false;
     for (int k = 0; k < files_.count; ++k) {
       const vOneTempFileSrc& file = *files_.data[k];
-      const auto [first, last] = ExtentOf(file, file.lastTime);
-      if (parsed_[size_t(k)] != uint8_t(SpanOverlaps(first, last, found.lo, found.hi))) return false;
+      if (parsed_[size_t(k)] != uint8_t(WouldRead(file, file.lastTime, found.lo, found.hi, found.cut))) return false;
     }
     // A day being finished aside is not to be dropped from under its thread.
     module_.counting_->SettleDayFinishing();
@@ -328,7 +392,7 @@ private:
     filter.loDate = filter.detectedLoDate = found.lo;
     filter.hiDate = filter.detectedHiDate = found.hi;
     // Told where a range settled beforehand tells it, before the files' lines.
-    cutLines_ = CutLines(found);
+    cutLines_ = RangeLines(found);
   }
 
   // The final pass, unless the run was stopped.
@@ -358,6 +422,11 @@ private:
   HeldMessages held_;
   // The range's cut to its last year, told once the range is settled.
   std::vector<AnsiString> cutLines_;
+  // The span the files tell, less stray files (GuessSpan).
+  double spanLo_ = 0, spanHi_ = 0;
+  // The range the parsing reads is cut to its last year: files before it
+  // are not read.
+  bool rangeCut_ = false;
   // Which files (in order) were parsed.
   std::vector<uint8_t> parsed_;
   // What the reading of the waiting file tells of its end.

@@ -1,6 +1,6 @@
 // The times a log file spans: its first line's and its last line's, found
 // from a head and a tail of the content, widened by every whole line read on
-// the way. Apache writes a line when its request ends and stamps it with the
+// the way that agrees with the rest of its head or tail (SampleTimes). Apache writes a line when its request ends and stamps it with the
 // request's start, so a file's last line may be older than the lines before
 // it, and a line moved in from elsewhere may be newer than the first. A head
 // or a tail without a time sends the search on, past long lines and zero
@@ -58,12 +58,61 @@ inline void Widen(double t, double& lo, double& hi) {
   if (hi == 0 || t > hi) hi = t;
 }
 
-// lo..hi grown by the dated times of the whole lines of text[0, n), the last
-// one not closed by the content's end (ForEachWholeLine).
-void WidenByWholeLines(vFieldProvider& format, char* text, int64_t n, bool startsAtLineStart, double& lo,
-                       double& hi) {
-  ForEachWholeLine(text, n, startsAtLineStart, false,
-                   [&](const char* line) { Widen(Dated(format.GetLineTime(line)), lo, hi); });
+// The dated times of the lines of a head or a tail. Their span is that of
+// the lines that agree: when more than half of them lie within a week of
+// each other (chained, as records are), a line or a few stamped more than
+// a week from those (a clock wrong for a line, a line pasted in from another
+// log) widen nothing, wherever they stand; the records read decide about
+// them (RangeFromRecords). Otherwise every line counts.
+class SampleTimes {
+public:
+  void Add(double t) {
+    if (t != 0) times_.push_back(t);
+  }
+  bool Empty() const { return times_.empty(); }
+  // lo..hi grown by the span of the lines that agree.
+  void WidenBySpan(double& lo, double& hi) const {
+    if (times_.empty()) return;
+    std::vector<double> sorted = times_;
+    std::sort(sorted.begin(), sorted.end());
+    size_t from = 0, to = sorted.size() - 1;
+    for (size_t begin = 0; begin < sorted.size();) {
+      size_t end = begin;
+      while (end + 1 < sorted.size() && sorted[end + 1] <= sorted[end] + kRecordGapDays) ++end;
+      if ((end - begin + 1) * 2 > sorted.size()) {
+        from = begin;
+        to = end;
+        break;
+      }
+      begin = end + 1;
+    }
+    Widen(sorted[from], lo, hi);
+    Widen(sorted[to], lo, hi);
+  }
+
+private:
+  std::vector<double> times_;
+};
+
+// The dated times of the whole lines of text[0, n), the last one not closed
+// by the content's end (ForEachWholeLine), to `times`; `line` (a line's
+// start in text, or null) tells whether the line starting there was one.
+bool AddWholeLines(vFieldProvider& format, char* text, int64_t n, bool startsAtLineStart, SampleTimes& times,
+                   const char* line = nullptr) {
+  bool met = false;
+  ForEachWholeLine(text, n, startsAtLineStart, false, [&](const char* whole) {
+    met = met || whole == line;
+    times.Add(Dated(format.GetLineTime(whole)));
+  });
+  return met;
+}
+
+// The head's lines: its first line (whole or not) and every whole line.
+SampleTimes HeadTimes(vFieldProvider& format, char* head, int headCount) {
+  SampleTimes times;
+  const double first = Dated(format.GetLineTime(head));
+  if (!AddWholeLines(format, head, headCount, true, times, head)) times.Add(first);
+  return times;
 }
 
 }  // namespace
@@ -170,8 +219,9 @@ double vFieldProvider::LastTimeReadingBack(vCommonTxtSource* reader, int64_t siz
 }
 
 double vFieldProvider::HeadFirstTime(char* head, int headCount) {
-  double lo = Dated(GetLineTime(head)), hi = 0;
-  if (lo != 0) WidenByWholeLines(*this, head, headCount, true, lo, hi);
+  if (Dated(GetLineTime(head)) == 0) return 0;
+  double lo = 0, hi = 0;
+  HeadTimes(*this, head, headCount).WidenBySpan(lo, hi);
   return lo;
 }
 
@@ -187,13 +237,22 @@ double vFieldProvider::WidenByEnds(char* head, int headCount, char* tail, int ta
       break;
     }
   }
-  double hi = Dated(GetLineTime(tail + start));
-  // Every whole line of the tail widens the span; a tail that covers the
+  // Every whole line of the tail counts with the last; a tail that covers the
   // whole content begins with a line. A final fragment without its line end
   // may still be being written and is left to the rule above.
-  WidenByWholeLines(*this, tail, tailLength, tailFromStart, lo, hi);
-  // The head's lines count as well once the content is known to end in a time.
-  if (hi != 0) WidenByWholeLines(*this, head, headCount, true, lo, hi);
+  SampleTimes tailTimes;
+  const double last = Dated(GetLineTime(tail + start));
+  if (!AddWholeLines(*this, tail, tailLength, tailFromStart, tailTimes, tail + start)) tailTimes.Add(last);
+  if (tailTimes.Empty()) return 0;
+  // The head's lines count as well once the content is known to end in a
+  // time; a head without one (a long first line) has the first line with a
+  // time that the search found past it.
+  SampleTimes headTimes = HeadTimes(*this, head, headCount);
+  if (headTimes.Empty()) headTimes.Add(lo);
+  double hi = 0;
+  lo = 0;
+  tailTimes.WidenBySpan(lo, hi);
+  headTimes.WidenBySpan(lo, hi);
   return hi;
 }
 
@@ -295,9 +354,18 @@ bool vFieldProvider::ReadFileTimeSpan(vCommonTxtSource* reader, double* first, d
   // one, read back to the start if need be. Compressed content is read once
   // more from its start.
   if (hi == 0) {
-    Widen(sized ? LastTimeReadingBack(reader, size) : ScanLineTimes(reader, true).last, lo, hi);
+    const double found = sized ? LastTimeReadingBack(reader, size) : ScanLineTimes(reader, true).last;
     // The head's lines count as well once the content is known to end in a time.
-    if (hi != 0) WidenByWholeLines(*this, head, headCount, true, lo, hi);
+    if (found != 0) {
+      SampleTimes headTimes = HeadTimes(*this, head, headCount);
+      if (headTimes.Empty()) headTimes.Add(lo);
+      double headLo = 0, headHi = 0;
+      headTimes.WidenBySpan(headLo, headHi);
+      lo = 0;
+      Widen(found, lo, hi);
+      Widen(headLo, lo, hi);
+      Widen(headHi, lo, hi);
+    }
     // Only fragments after the first line with a time: that line ends the span.
     if (hi == 0) hi = lo;
   }

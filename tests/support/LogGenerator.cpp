@@ -643,12 +643,16 @@ void LogGenerator::FormatExtraLines(size_t index, bool w3c, std::string& out) co
     else
       FormatApache(e, out, 0, date);
   };
+  static const Civil kFarPast{1970, 1, 1}, kFarFuture{2099, 6, 1};
   if (settings_.strayLines) {
-    static const Civil kFarPast{1970, 1, 1}, kFarFuture{2099, 6, 1};
     if (index == n * 2 / 5) format(events_[index], &kFarPast, false);
     if (index == n * 3 / 5) format(events_[index], &kFarFuture, false);
   }
-  if (w3c && settings_.w3cDateLast && settings_.w3cCutBeforeDate > 0) {
+  // Before the first line, or after the line at the share asked.
+  const double at = settings_.strayLineAt;
+  if (index == n && at == 0 && n > 0) format(events_[0], &kFarFuture, false);
+  if (at > 0 && index == std::min(n - 1, size_t(at * double(n)))) format(events_[index], &kFarFuture, false);
+  if (w3c && settings_.w3cDateLast && settings_.w3cCutBeforeDate > 0 && index < n) {
     const size_t every = std::max<size_t>(1, n / size_t(settings_.w3cCutBeforeDate + 1));
     if (index % every == every / 2 && index / every < size_t(settings_.w3cCutBeforeDate))
       format(events_[index], nullptr, true);
@@ -673,6 +677,8 @@ void LogGenerator::WriteAll(Sink& sink, bool w3c) const {
                   y, m, d, fields);
     chunk = b;
   }
+  // The extra lines that go before the first one.
+  FormatExtraLines(events_.size(), w3c, chunk);
   for (size_t i = 0; i < events_.size(); ++i) {
     const Event& e = events_[i];
     if (w3c)

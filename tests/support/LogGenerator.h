@@ -64,6 +64,10 @@ struct LogGenSettings {
   // stamped 1 January 1970 and 1 June 2099. Not requests of the log: the
   // truth leaves them out.
   bool strayLines = false;
+  // One more line stamped 1 June 2099, a copy of a request of the log: at
+  // this share of the log's lines (0: before the first line, 1: after the
+  // last); below 0 none. Not a request of the log: the truth leaves it out.
+  double strayLineAt = -1;
   // W3C lines: the date as the last field, and this many lines cut short
   // before it (a time of day without a date; not requests, left out of the
   // truth), spread over the log.
@@ -168,7 +172,8 @@ private:
   void FormatApache(const Event& e, std::string& out, int query = 0, const Civil* date = nullptr) const;
   void FormatW3C(const Event& e, std::string& out, const Civil* date = nullptr, bool cutBeforeDate = false) const;
   // The lines written after the event at `index` that are no requests of
-  // the log (strayLines, w3cCutBeforeDate).
+  // the log (strayLines, strayLineAt, w3cCutBeforeDate); `index` the count
+  // of events: those written before the first.
   void FormatExtraLines(size_t index, bool w3c, std::string& out) const;
   void WriteEarlyCopy();
   std::string ReferrerText(int32_t referrer) const;

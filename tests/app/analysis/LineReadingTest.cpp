@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -215,15 +216,21 @@ TEST(ReadFileTimeSpan, FirstAndLastLineTimes) {
 }
 
 // Lines out of time order widen the span by every whole line the head and
-// the tail hold; a tail without any time (a last line longer than the tail,
-// junk at the end) sends the search further back until a line with a time is
-// found; a file whose lines after the first have no time ends at that one.
+// the tail hold (all within a week of the rest, here days of a tenth apart);
+// a tail without any time (a last line longer than the tail, junk at the
+// end) sends the search further back until a line with a time is found; a
+// file whose lines after the first have no time ends at that one.
 TEST(ReadFileTimeSpan, OutOfOrderLinesAndLongLastLines) {
   ScratchDir dir;
   const std::string pad(40, ' ');
-  auto line = [&](int t) { return std::to_string(t) + pad + "\n"; };
+  auto line = [&](double t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", t);
+    return text + pad + "\n";
+  };
   std::string middle;
-  for (int t = 200; t < 260; ++t) middle += line(t);  // 60 lines of 44 bytes: head and tail apart
+  for (int k = 0; k < 60; ++k) middle += line(200 + k / 10.0);  // 60 lines of 46 bytes: head and tail apart
+  const double middleLast = 205.9;
   const std::string junk = "x" + std::string(3000, 'y') + "\n";
   struct Case {
     const char* name;
@@ -231,21 +238,37 @@ TEST(ReadFileTimeSpan, OutOfOrderLinesAndLongLastLines) {
     double first, last;
   };
   const Case cases[] = {
-      {"in order", line(100) + middle + line(300), 100, 300},
-      {"last line a day earlier", line(100) + middle + line(300) + line(150), 100, 300},
-      {"newest line moved to the top", line(300) + line(100) + middle, 100, 300},
-      {"an early line at the end", line(100) + middle + line(50), 50, 259},
-      {"a last line longer than the tail", line(100) + middle + "300" + std::string(3000, ' ') + "\n", 100, 300},
-      {"a last line of 100 KB", line(100) + middle + "300" + std::string(100000, ' ') + "\n", 100, 300},
-      {"junk at the end", line(100) + middle + junk + junk, 100, 259},
-      {"junk at the end, no line end", line(100) + middle + "301" + std::string(2500, ' ') + junk + "x" + std::string(3000, 'y'), 100, 301},
-      {"only the first line has a time", line(100) + junk + junk, 100, 100},
-      {"a first line of 5000 bytes without a time", "x" + std::string(5000, 'y') + "\n" + middle, 200, 259},
+      {"in order", line(199) + middle + line(207), 199, 207},
+      {"last line a day earlier", line(199) + middle + line(207) + line(206), 199, 207},
+      {"newest line moved to the top", line(207) + line(199) + middle, 199, 207},
+      {"an early line at the end", line(199) + middle + line(198), 198, middleLast},
+      {"a last line longer than the tail", line(199) + middle + "207" + std::string(3000, ' ') + "\n", 199, 207},
+      {"a last line of 100 KB", line(199) + middle + "207" + std::string(100000, ' ') + "\n", 199, 207},
+      {"junk at the end", line(199) + middle + junk + junk, 199, middleLast},
+      {"junk at the end, no line end",
+       line(199) + middle + "208" + std::string(2500, ' ') + junk + "x" + std::string(3000, 'y'), 199, 208},
+      {"only the first line has a time", line(199) + junk + junk, 199, 199},
+      {"a first line of 5000 bytes without a time", "x" + std::string(5000, 'y') + "\n" + middle, 200, middleLast},
       {"a first line of 600 KB without a time, longer than a chunk read",
-       "x" + std::string(600000, 'y') + "\n" + middle, 200, 259},
-      {"a last line of 17 MiB", line(100) + middle + "300" + std::string(17u << 20, ' ') + "\n", 100, 300},
-      {"20 MB of zero bytes at the end", line(100) + middle + std::string(20000000, '\0'), 100, 259},
-      {"zero bytes and a fragment at the end", line(100) + middle + std::string(3000000, '\0') + "301", 100, 259},
+       "x" + std::string(600000, 'y') + "\n" + middle, 200, middleLast},
+      {"a last line of 17 MiB", line(199) + middle + "207" + std::string(17u << 20, ' ') + "\n", 199, 207},
+      {"20 MB of zero bytes at the end", line(199) + middle + std::string(20000000, '\0'), 199, middleLast},
+      {"zero bytes and a fragment at the end", line(199) + middle + std::string(3000000, '\0') + "208", 199,
+       middleLast},
+      // A line more than a week from the rest of its head or tail widens
+      // nothing, wherever it stands there; a tail that agrees with itself
+      // counts, however far (the records read decide about it).
+      {"a first line far on", line(9000) + middle + line(207), 200, 207},
+      {"a second line far on", line(199) + line(9000) + middle + line(207), 199, 207},
+      {"a last line far on", line(199) + middle + line(9000), 199, middleLast},
+      {"a sixth-last line far back", line(199) + middle + line(1) + line(206) + line(206) + line(206) + line(206) +
+       line(206), 199, 206},
+      {"both ends far", line(1) + middle + line(9000), 200, middleLast},
+      {"a tail of lines far on", line(199) + middle + [&] {
+         std::string far;
+         for (int k = 0; k < 50; ++k) far += line(9000);
+         return far;
+       }(), 199, 9000},
   };
   for (bool gz : {false, true}) {
     for (const Case& c : cases) {
@@ -308,14 +331,14 @@ TEST(ReadFileTimeSpan, ACompressedLogsTailIsRememberedUntilTheFileChanges) {
     EXPECT_EQ(first, c.first);
     EXPECT_EQ(last, c.last);
   }
-  // Changed: one line more.
-  const std::string path = dir.WriteGz("big.gz", big + "77777" + pad + "\n");
+  // Changed: one line more, three days on.
+  const std::string path = dir.WriteGz("big.gz", big + std::to_string(int(bigLast) + 3) + pad + "\n");
   ASSERT_TRUE(reader.Open(path.c_str()));
   char tail[kTimeSpanHeadBytes];
   EXPECT_EQ(reader.RememberedTail(tail, kTimeSpanHeadBytes), -1);
   double first, last;
   ASSERT_TRUE(span(path, first, last));
-  EXPECT_EQ(last, 77777);
+  EXPECT_EQ(last, bigLast + 3);
 }
 
 // With a store, a tail remembered by one program is found by the next one

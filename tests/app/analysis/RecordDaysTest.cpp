@@ -1,6 +1,7 @@
-// The range a run takes from the span its files' ends tell and the times of
-// the records it read: records close to the span widen it, records beyond a
-// gap of a week are left out, and what stays is cut to its last year.
+// The range a run takes from the times of the records it read: records
+// close to each other belong together, a small group beyond a gap of a week
+// at the start or the end of the time is left out, and what stays is cut to
+// its last year.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,40 +16,126 @@ constexpr double kOct2 = 45201.0;
 
 struct RangeCase {
   const char* name;
-  std::vector<double> inside, aside;  // record times
+  std::vector<double> inside, aside;  // record times besides the log's own
   double lo, hi;
   bool cut;
+  int bulk = 1000;  // the log's own records, spread evenly over the span
+  std::vector<UnreadSpan> unread = {};
 };
 
-TEST(RecordDays, TheRangeTakesInWhatLiesCloseToTheSpanOnly) {
-  // The span: 2 October 00:10 to 8 October 23:50.
+// `count` record times every `step` days from `from` on.
+std::vector<double> Every(double from, double step, int count) {
+  std::vector<double> times;
+  for (int k = 0; k < count; ++k) times.push_back(from + step * k);
+  return times;
+}
+
+// The records of a week's log (its first and last lines among them), with a
+// few more: what lies close to the rest widens the range, a small group of
+// records beyond a gap of a week at the start or the end of the time is
+// left out, however the log's own ends are stamped, and what stays is cut
+// to its last year.
+TEST(RecordDays, TheRangeIsWhereTheBulkOfTheRecordsLies) {
+  // The log: 2 October 00:10 to 8 October 23:50.
   const double spanLo = kOct2 + 10 / 1440.0, spanHi = kOct2 + 6 + 1430 / 1440.0;
+  const double second = 1 / 86400.0, y2099 = 73505.5, y1970 = 25569.0;
   // A record every six days back over a year.
-  std::vector<double> yearBack;
-  for (int k = 1; k <= 61; ++k) yearBack.push_back(spanLo - 6.0 * k);
+  const std::vector<double> yearBack = Every(spanLo - 6.0 * 61, 6.0, 61);
   const RangeCase cases[] = {
       {"no record beyond the span", {kOct2 + 1, kOct2 + 3}, {}, spanLo, spanHi, false},
-      {"a record two seconds before the first", {spanLo - 2 / 86400.0}, {}, spanLo - 2 / 86400.0, spanHi, false},
+      {"a record two seconds before the first", {spanLo - 2 * second}, {}, spanLo - 2 * second, spanHi, false},
       {"late lines up to four days after the end", {spanHi + 1, spanHi + 4}, {}, spanLo, spanHi + 4, false},
-      {"a line of 2099", {}, {73505.5}, spanLo, spanHi, false},
-      {"a line of 1970", {}, {25569.0}, spanLo, spanHi, false},
+      {"a line of 2099", {}, {y2099}, spanLo, spanHi, false},
+      {"a line of 1970", {}, {y1970}, spanLo, spanHi, false},
       {"a line 13 months after", {}, {spanHi + 396}, spanLo, spanHi, false},
+      {"a line 11 months after", {}, {spanHi + 335}, spanLo, spanHi, false},
       {"a line exactly a week after the end", {spanHi + 7}, {}, spanLo, spanHi + 7, false},
-      {"a line a week and a second after the end", {}, {spanHi + 7 + 1 / 86400.0}, spanLo, spanHi, false},
+      {"a line exactly a week before the start", {spanLo - 7}, {}, spanLo - 7, spanHi, false},
+      {"a line a week and a second after the end", {}, {spanHi + 7 + second}, spanLo, spanHi, false},
+      {"a line a week and a second before the start", {}, {spanLo - 7 - second}, spanLo, spanHi, false},
+      // 15 October: its first record lies within a week of the end, its last
+      // five minutes beyond; 25 September the other way round.
+      {"a day after whose nearest record is within the week",
+       {},
+       {kOct2 + 13 + 10 / 1440.0, kOct2 + 13 + 1435 / 1440.0},
+       spanLo,
+       kOct2 + 13 + 1435 / 1440.0,
+       false},
+      {"a day before whose nearest record is within the week",
+       {},
+       {kOct2 - 7 + 5 / 1440.0, kOct2 - 7 + 23 / 24.0},
+       kOct2 - 7 + 5 / 1440.0,
+       spanHi,
+       false},
       {"two lines a week apart, the first within a week", {spanHi + 6}, {spanHi + 12}, spanLo, spanHi + 12, false},
       {"a chain back in time", {spanLo - 5}, {spanLo - 11, spanLo - 17.5}, spanLo - 17.5, spanHi, false},
       {"a chain broken by eight days", {spanLo - 5}, {spanLo - 14}, spanLo - 5, spanHi, false},
       {"a chain of records a year and more back", {}, yearBack, spanHi - 365, spanHi, true},
+      {"a line of 1970 and one of 2099", {}, {y1970, y2099}, spanLo, spanHi, false},
+      {"60 records of 2099 beside 6000: fewer than one in a hundred", {}, Every(y2099, 1 / 1440.0, 60), spanLo,
+       spanHi, false, 6000},
+      {"61 records of 2099 beside 6000: kept, the range cut", {}, Every(y2099, 1 / 1440.0, 61),
+       y2099 + 60 / 1440.0 - 365, y2099 + 60 / 1440.0, true, 6000},
+      {"60 records of 1970 beside 6000", {}, Every(y1970, 1 / 1440.0, 60), spanLo, spanHi, false, 6000},
+      {"a line of 2099 beside 10", {}, {y2099}, spanLo, spanHi, false, 10},
+      {"a line of 2099 beside 9: no bulk to judge by", {}, {y2099}, y2099 - 365, y2099, true, 9},
+      {"a line of 2023 beside one of 2099", {}, {y2099}, y2099 - 365, y2099, true, 1},
+      {"a single record", {}, {}, spanLo, spanLo, false, 1},
+      // Both groups large: a site down for three weeks.
+      {"as many records three weeks on", {}, Every(spanHi + 21, 6.0 / 999, 1000), spanLo, spanHi + 27, false},
+      // The rule's price: a last day after an outage, small beside the rest.
+      {"a day of 9 records ten days on", {}, Every(spanHi + 10, 0.01, 9), spanLo, spanHi, false},
+      // A stretch not read is never a stray, however far.
+      {"a file not read, a year and more back", {}, {}, spanHi - 365, spanHi, true, 1000,
+       {{spanLo - 400, spanLo - 399}}},
+      {"a file not read, three weeks back", {}, {}, spanLo - 21, spanHi, false, 1000, {{spanLo - 21, spanLo - 20}}},
   };
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.name);
     RecordDays days;
+    for (double t : Every(spanLo, c.bulk > 1 ? (spanHi - spanLo) / (c.bulk - 1) : 0, c.bulk)) days.Add(t, true);
     for (double t : c.inside) days.Add(t, true);
     for (double t : c.aside) days.Add(t, false);
-    const RangeFound found = RangeFromRecords(spanLo, spanHi, days, kRecordGapDays, 365);
-    EXPECT_DOUBLE_EQ(found.lo, c.lo);
-    EXPECT_DOUBLE_EQ(found.hi, c.hi);
+    const RangeFound found = RangeFromRecords(0, 0, days, kRecordGapDays, 365, c.unread);
+    EXPECT_NEAR(found.lo, c.lo, 1e-9);
+    EXPECT_NEAR(found.hi, c.hi, 1e-9);
     EXPECT_EQ(found.cut, c.cut);
+  }
+  // No record: the span the files' ends tell.
+  const RangeFound none = RangeFromRecords(spanLo, spanHi, RecordDays(), kRecordGapDays, 365);
+  EXPECT_EQ(none.lo, spanLo);
+  EXPECT_EQ(none.hi, spanHi);
+}
+
+// Files chained by their spans; a small one far from the rest is a stray by
+// its share of bytes, however many records it holds.
+TEST(RecordDays, KeptStretchesLeaveOutSmallGroupsAtTheEnds) {
+  const double y2099 = 73505.5;
+  struct Case {
+    const char* name;
+    std::vector<TimeStretch> stretches;
+    bool single;
+    size_t first, last;
+  };
+  const Case cases[] = {
+      {"one", {{kOct2, kOct2 + 6, 1}}, true, 0, 0},
+      {"a small file of 2099 after", {{kOct2, kOct2 + 6, 1000000}, {y2099, y2099 + 1, 9000}}, false, 0, 0},
+      {"a file of 2099 of one in a hundred", {{kOct2, kOct2 + 6, 990000}, {y2099, y2099 + 1, 10000}}, false, 0, 1},
+      {"two files weeks apart", {{kOct2, kOct2 + 6, 500}, {kOct2 + 30, kOct2 + 36, 500}}, false, 0, 1},
+      {"one byte of 2099 beside 20: bytes are not records", {{kOct2, kOct2 + 6, 20}, {y2099, y2099, 1}}, false, 0,
+       1},
+      {"strays at both ends",
+       {{kOct2 - 400, kOct2 - 399, 1}, {kOct2, kOct2 + 6, 1000}, {kOct2 + 5, kOct2 + 8, 1000}, {y2099, y2099, 1}},
+       true,
+       1,
+       2},
+      {"a stretch that is never a stray", {{kOct2, kOct2 + 6, 1000}, {y2099, y2099, 0, true}}, true, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [first, last] = KeptStretches(c.stretches, kRecordGapDays, c.single);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
   }
 }
 

@@ -314,7 +314,8 @@ TEST_F(RunFixture, RecordsTheRangeLeavesOutAreCountedInOneLine) {
   const Case cases[] = {
       {"over a year", year + march, false, 20, "Lines outside the analysed time range, not counted: 10"},
       // The March lines lie nine months past the end the file's last line
-      // tells: left out, with no cut.
+      // tells, a sixth of the records: no stray, what the file's end says
+      // decides nothing, and the range is cut to the year up to them.
       {"ten lines nine months past the end the file tells", year + march + june, false, 50,
        "Lines outside the analysed time range, not counted: 10"},
       {"a range the user set", year + march + june, true, 40, nullptr},
@@ -334,9 +335,8 @@ TEST_F(RunFixture, RecordsTheRangeLeavesOutAreCountedInOneLine) {
     const std::vector<std::string> said = runLink.MessagesStartingWith("Lines outside");
     EXPECT_EQ(said, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
     if (!c.userRange) {
-      const bool cut = c.content == year + march;
-      EXPECT_NEAR(runModule.filter.hiDate, cut ? Day(2009, 3, 1) + 9 / 1440.0 : Day(2008, 6, 2) + 29 / 1440.0, 1e-6);
-      EXPECT_EQ(runLink.MessagesStartingWith("Too much data").size(), cut ? 1u : 0u);
+      EXPECT_NEAR(runModule.filter.hiDate, Day(2009, 3, 1) + 9 / 1440.0, 1e-6);
+      EXPECT_EQ(runLink.MessagesStartingWith("Too much data").size(), 1u);
     }
   }
 }
@@ -477,6 +477,286 @@ TEST_F(RunFixture, AFewRecordsFarFromTheRestDoNotDecideTheRange) {
       EXPECT_EQ(byHandMessages, (std::vector<std::string>{"Found 1 log file(s).", "Parsing " + path}));
     }
   }
+}
+
+// The lines of a log, each one the log's own or an odd one put in.
+struct LogLine {
+  std::string text;
+  bool odd;
+};
+
+// The odd lines put in `lines` (each with its line end): at index `at` of
+// the result (negative: from its end, -1 the last), in place of the line
+// there or before it.
+struct OddLine {
+  int at;
+  double time;
+  bool replaces;
+};
+
+std::vector<LogLine> WithOddLines(const std::string& lines, const std::vector<OddLine>& odd) {
+  std::vector<LogLine> out;
+  for (size_t from = 0; from < lines.size();) {
+    const size_t end = lines.find('\n', from) + 1;
+    out.push_back({lines.substr(from, end - from), false});
+    from = end;
+  }
+  for (const OddLine& o : odd) {
+    const LogLine line{ApacheLines(o.time, 1), true};
+    if (o.replaces) {
+      out[size_t(o.at < 0 ? int(out.size()) + o.at : o.at)] = line;
+    } else {
+      const int size = int(out.size()) + 1;
+      out.insert(out.begin() + (o.at < 0 ? size + o.at : o.at), line);
+    }
+  }
+  return out;
+}
+
+std::string Joined(const std::vector<LogLine>& lines, bool withOdd) {
+  std::string text;
+  for (const LogLine& line : lines)
+    if (withOdd || !line.odd) text += line.text;
+  return text;
+}
+
+// What a run over a log gave.
+struct RunFigures {
+  int64_t records = 0;
+  double lo = 0, hi = 0;
+  int days = 0;
+  std::vector<std::string> outside, cut;
+  int parsings = 0;
+  std::string dump;
+};
+
+// The odd lines of a log's first and last lines are judged as those among
+// the rest: a line, or a small group of them, at the start or the end of
+// the log's time, more than a week from the rest, decides nothing, however
+// the log's ends are stamped. Its records, period, days and statistics are
+// those of the same log without the odd lines, which are told in the count
+// of the lines left out; a single odd line costs one parsing, plain or
+// compressed (read for the first time, no tail remembered), as one among
+// the rest does.
+TEST_F(RunFixture, OddLinesAtALogsEndsDecideNothing) {
+  const double first = Day(2023, 10, 2) + 12 / 86400.0;
+  const int count = 5200;  // one a minute: over three days
+  const std::string lines = ApacheLines(first, count);
+  const double last = first + (count - 1) / 1440.0;
+  const double y2099 = Day(2099, 6, 1) + 0.5, y1970 = Day(1970, 1, 1) + 0.5;
+  std::vector<OddLine> last50;
+  for (int k = 50; k >= 1; --k) last50.push_back({-k, y2099 + (50 - k) / 1440.0, true});
+  struct Case {
+    const char* name;
+    std::vector<OddLine> odd;
+    int parsings, parsingsGz;
+  };
+  const Case cases[] = {
+      {"a copy of the last line stamped 2099 appended", {{-1, y2099, false}}, 1, 1},
+      {"a copy of the last line 13 months on appended", {{-1, last + 396, false}}, 1, 1},
+      // Within a year of the start of a compressed log whose end is not yet
+      // known: counted, and the parsing made again, as for such a line
+      // among the rest.
+      {"a last line 11 months on appended", {{-1, last + 335, false}}, 1, 2},
+      {"the 4th line stamped 2099", {{3, y2099, true}}, 1, 1},
+      {"the 9th line stamped 2099", {{8, y2099, true}}, 1, 1},
+      {"the 12th line stamped 2099", {{11, y2099, true}}, 1, 1},
+      {"the 6th-last line stamped 2099", {{-6, y2099, true}}, 1, 1},
+      {"the first line stamped 2099", {{0, y2099, true}}, 1, 1},
+      {"the first line stamped 1970", {{0, y1970, true}}, 1, 1},
+      {"the last line stamped 2099", {{-1, y2099, true}}, 1, 1},
+      {"the first line stamped 1970, the last 2099", {{0, y1970, true}, {-1, y2099, true}}, 1, 1},
+      // A clock that jumped near the end: the tail agrees with itself, so
+      // only the records tell, and a plain log is parsed again without them.
+      {"the last 50 lines stamped 2099", last50, 2, 1},
+      {"a line eight days before the first put first", {{0, first - 8, false}}, 1, 1},
+  };
+  const auto run = [&](const std::string& content, bool gz) {
+    vAModule runModule;
+    CaptureLink runLink;
+    RunOver(runModule, "access.log", content, gz);
+    RunFigures f;
+    f.records = runModule.info.linesProcessed;
+    f.lo = runModule.filter.loDate;
+    f.hi = runModule.filter.hiDate;
+    f.days = runModule.info.dates.count;
+    f.outside = runLink.MessagesStartingWith("Lines outside");
+    f.cut = runLink.MessagesStartingWith("Too much");
+    f.parsings = ParsingsOf(runLink);
+    DumpStatistics(runModule.info, f.dump);
+    EXPECT_TRUE(runModule.info.wholeRange.finished);
+    return f;
+  };
+  for (bool gz : {false, true}) {
+    const RunFigures clean = run(lines, gz);
+    EXPECT_EQ(clean.records, count);
+    EXPECT_NEAR(clean.lo, first, 1e-6);
+    EXPECT_NEAR(clean.hi, last, 1e-6);
+    EXPECT_TRUE(clean.outside.empty());
+    EXPECT_EQ(clean.parsings, 1);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (gz ? ", gzip" : ""));
+      const std::vector<LogLine> log = WithOddLines(lines, c.odd);
+      const std::string without = Joined(log, false);
+      const RunFigures odd = run(Joined(log, true), gz);
+      const RunFigures same = without == lines ? clean : run(without, gz);
+      EXPECT_EQ(odd.records, same.records);
+      EXPECT_EQ(odd.lo, same.lo);
+      EXPECT_EQ(odd.hi, same.hi);
+      EXPECT_EQ(odd.days, same.days);
+      EXPECT_TRUE(odd.dump == same.dump);
+      EXPECT_TRUE(odd.cut.empty());
+      EXPECT_EQ(odd.outside, std::vector<std::string>{"Lines outside the analysed time range, not counted: " +
+                                                      std::to_string(c.odd.size())});
+      EXPECT_EQ(odd.parsings, gz ? c.parsingsGz : c.parsings);
+    }
+  }
+  // A first line that is the only record of its day, six days before the
+  // rest, lies within a week: it joins.
+  for (bool gz : {false, true}) {
+    SCOPED_TRACE(gz ? "six days before, gzip" : "six days before");
+    const std::vector<LogLine> log = WithOddLines(lines, {{0, first - 6, false}});
+    const RunFigures joined = run(Joined(log, true), gz);
+    EXPECT_EQ(joined.records, count + 1);
+    EXPECT_NEAR(joined.lo, first - 6, 1e-6);
+    EXPECT_NEAR(joined.hi, last, 1e-6);
+    EXPECT_EQ(joined.days, int(last) - int(first - 6) + 2);
+    EXPECT_TRUE(joined.outside.empty());
+    EXPECT_EQ(joined.parsings, 1);
+  }
+}
+
+// Small logs against the rule: a single odd line beside at least ten is
+// left out; with no bulk to judge by (a log of two lines) the range is the
+// last year, as ever; a log of one line is its own range.
+TEST_F(RunFixture, ASmallLogsOddLineIsJudgedByItsShare) {
+  const double first = Day(2023, 10, 2) + 12 / 86400.0;
+  const double y2099 = Day(2099, 6, 1) + 0.5;
+  struct Case {
+    const char* name;
+    std::string content;
+    int records;
+    double lo, hi;
+    int outside;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"50 lines and a last line of 2099", ApacheLines(first, 49) + ApacheLines(y2099, 1), 49, first,
+       first + 48 / 1440.0, 1, false},
+      {"a line of 2023 and one of 2099", ApacheLines(first, 1) + ApacheLines(y2099, 1), 1, y2099 - 365, y2099, 1,
+       true},
+      {"one line", ApacheLines(first, 1), 1, first, first, 0, false},
+  };
+  for (const Case& c : cases) {
+    for (bool gz : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (gz ? ", gzip" : ""));
+      vAModule runModule;
+      CaptureLink runLink;
+      RunOver(runModule, "access.log", c.content, gz);
+      EXPECT_EQ(runModule.info.linesProcessed, c.records);
+      EXPECT_NEAR(runModule.filter.loDate, c.lo, 1e-6);
+      EXPECT_NEAR(runModule.filter.hiDate, c.hi, 1e-6);
+      EXPECT_EQ(runModule.info.dates.count, int(c.hi) - int(c.lo) + 2);
+      EXPECT_EQ(runLink.MessagesStartingWith("Lines outside"),
+                c.outside ? std::vector<std::string>{"Lines outside the analysed time range, not counted: " +
+                                                     std::to_string(c.outside)}
+                          : std::vector<std::string>{});
+      EXPECT_EQ(runLink.MessagesStartingWith("Too much").size(), c.cut ? 1u : 0u);
+    }
+  }
+}
+
+// Whole files are judged against the project's other records as lines are:
+// a small file of nothing but lines stamped 2099 beside the real log is left
+// out and its lines counted; two large groups weeks apart, in one file or
+// in two, both count; a log that a range longer than a year leaves out is
+// named, not read.
+TEST_F(RunFixture, WholeFilesAreJudgedAgainstTheOthers) {
+  const double oct2 = Day(2023, 10, 2) + 12 / 86400.0;
+  const std::string real = ApacheLines(oct2, 3000);
+  const double realLast = oct2 + 2999 / 1440.0;
+  const std::string afterOutage = ApacheLines(oct2 + 24, 3000);
+  const double afterLast = oct2 + 24 + 2999 / 1440.0;
+  const double aug2022 = Day(2022, 8, 1) + 12 / 86400.0;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // name, content
+    int records;
+    double lo, hi;
+    std::vector<std::string> said;  // of the lines about the range
+  };
+  const Case cases[] = {
+      {"a small file of 2099 beside the log",
+       {{"access.log", real}, {"y2099.log", ApacheLines(Day(2099, 6, 1), 20)}},
+       3000,
+       oct2,
+       realLast,
+       {"Lines outside the analysed time range, not counted: 20"}},
+      {"a small file of 1970 before the log",
+       {{"y1970.log", ApacheLines(Day(1970, 1, 1), 20)}, {"access.log", real}},
+       3000,
+       oct2,
+       realLast,
+       {"Lines outside the analysed time range, not counted: 20"}},
+      {"one log, down for three weeks", {{"access.log", real + afterOutage}}, 6000, oct2, afterLast, {}},
+      {"two logs weeks apart", {{"a.log", real}, {"b.log", afterOutage}}, 6000, oct2, afterLast, {}},
+      {"a log of August 2022 beside one of October 2023",
+       {{"y2022.log", ApacheLines(aug2022, 2000)}, {"y2023.log", real}},
+       3000,
+       realLast - 365,
+       realLast,
+       {"Too much data to analyze", "Forced last 1 year to analyze (use time range to adjust)",
+        "Log file outside the analysed time range, not read: $y2022.log"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> paths;
+    for (const auto& [name, content] : c.files) paths.push_back(dir.Write(name, content));
+    vAModule runModule;
+    CaptureLink runLink;
+    ListLister lister(paths);
+    ASSERT_EQ(runModule.RunAnalysis(&lister, false), 0);
+    EXPECT_EQ(runModule.info.linesProcessed, c.records);
+    EXPECT_NEAR(runModule.filter.loDate, c.lo, 1e-6);
+    EXPECT_NEAR(runModule.filter.hiDate, c.hi, 1e-6);
+    EXPECT_EQ(runModule.info.dates.count, int(c.hi) - int(c.lo) + 2);
+    std::vector<std::string> said;
+    for (const std::string& line : runLink.messages)
+      if (line.rfind("Lines outside", 0) == 0 || line.rfind("Too much", 0) == 0 || line.rfind("Forced", 0) == 0 ||
+          line.rfind("Log file outside", 0) == 0)
+        said.push_back(line);
+    std::vector<std::string> expected;
+    for (const std::string& line : c.said) {
+      const size_t at = line.find('$');
+      expected.push_back(at == std::string::npos ? line : line.substr(0, at) + dir.Path(line.substr(at + 1)));
+    }
+    EXPECT_EQ(said, expected);
+    EXPECT_EQ(ParsingsOf(runLink), 1);
+  }
+}
+
+// A parsing that stands counts nothing the cut to the last year leaves out:
+// a record six hours past the last line moves the year's end, and with it
+// its start, past a record the first parsing counted on that start's day;
+// the statistics are those of a run over that range set by hand.
+TEST_F(RunFixture, TheCutToTheLastYearFollowsTheRecordsEnd) {
+  const double first = Day(2022, 1, 1) + 0.5;
+  const int count = 400;  // one a day at noon
+  const double last = first + count - 1;
+  const std::string content = WithLineAt(ApacheLines(first, count, 1440), 0.5, ApacheLines(last + 0.25, 1));
+  vAModule runModule;
+  CaptureLink runLink;
+  const std::string path = RunOver(runModule, "access.log", content, false);
+  EXPECT_NEAR(runModule.filter.hiDate, last + 0.25, 1e-6);
+  EXPECT_NEAR(runModule.filter.loDate, last + 0.25 - 365, 1e-6);
+  // The days from the 36th on, and the line past the end; the 35th's noon
+  // lies six hours before the range.
+  EXPECT_EQ(runModule.info.linesProcessed, 366);
+  EXPECT_EQ(runLink.MessagesStartingWith("Lines outside"),
+            std::vector<std::string>{"Lines outside the analysed time range, not counted: 35"});
+  std::string dump;
+  DumpStatistics(runModule.info, dump);
+  EXPECT_TRUE(DumpOverRange(path, runModule.filter.loDate, runModule.filter.hiDate, nullptr) == dump);
 }
 
 // A log that starts at midnight sharp counts its first line in its own day,
@@ -640,7 +920,8 @@ TEST_F(RunFixture, TheSampleReadsOnNoFurtherThanItsLimit) {
   const auto firstLine = [&](size_t end) {
     return start + std::string(end - start.size() - 5, 'x') + " HTTP/1.1\" 200 10 \"-\" \"agent\"\n";
   };
-  const size_t limit = size_t(kMaxLogSampleBytes);
+  // 1 MiB, as told to the user; not the constant, which a slip could change.
+  const size_t limit = size_t(1) << 20;
   struct Case {
     const char* name;
     size_t httpEnd;
