@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/SdlDriver.h"
@@ -25,14 +26,23 @@
 #include "platform/win32/Window.h"
 #include "tests/support/XvfbDisplay.h"
 
-// Runs xdotool against the test's display (DISPLAY is set); its exit status.
-inline int Xdotool(std::vector<std::string> args) {
+// xdotool started against the test's display (DISPLAY is set) and left
+// running, so the program can read its keys as they come; -1 when it could
+// not start.
+inline pid_t XdotoolStarted(std::vector<std::string> args) {
   args.insert(args.begin(), {"timeout", "30", "xdotool"});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+// Runs xdotool against the test's display; its exit status.
+inline int Xdotool(std::vector<std::string> args) {
+  const pid_t pid = XdotoolStarted(std::move(args));
+  if (pid < 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -16,17 +16,6 @@
 
 namespace {
 
-// xdotool started and left running: the program reads its keys as they come.
-pid_t XdotoolStarted(std::vector<std::string> args) {
-  args.insert(args.begin(), {"timeout", "30", "xdotool"});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
-}
-
 // Whether the started xdotool has ended (successfully: *ok).
 bool Ended(pid_t pid, bool* ok) {
   int status = 0;
