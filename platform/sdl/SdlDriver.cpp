@@ -54,6 +54,11 @@ std::unique_ptr<SdlWindowDriver> SdlWindowDriver::Create(std::string* error) {
   // Ctrl+C in the terminal and the session's SIGTERM end the program as they
   // end any other; SDL would turn them into a quit event nobody asked for.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // SDL's X driver keeps the handler it finds at its start and sets it back
+  // before it closes its connections, whose errors still waiting (a wake-up
+  // sent to a window just destroyed) then meet it: Xlib's own would end the
+  // program at its exit.
+  if (const char* x = std::getenv("DISPLAY"); x && *x) InstallX11ErrorHandler();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = SDL_GetError();
     return nullptr;

@@ -3,6 +3,7 @@
 // threads do) and every processor is busy: the X requests of the wake-ups
 // never meet a window the program has closed, and the program goes on.
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -66,7 +67,10 @@ TEST_F(PopupStress, MenusAndListsOpenAndClose3000TimesWhileWakeUpsArriveFromAnot
   std::thread waker([&] {
     while (!stop.load()) {
       PostMessage(target, WM_NULL, 0, 0);
-      std::this_thread::yield();
+      // Thousands a second, but not faster than the window reads them: a
+      // thread posting flat out on an idle processor fills the queue quicker
+      // than any pump empties it, and the rounds never end.
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
   });
 

@@ -8,6 +8,18 @@
 
 namespace {
 
+// A request that names a window made and destroyed on the display: the
+// server answers it with an error.
+void SendToAWindowGone(Display* display) {
+  const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(display, gone);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = gone;
+  event.xclient.format = 8;
+  XSendEvent(display, gone, False, NoEventMask, &event);
+}
+
 class X11Error : public SdlOnXvfb {
 protected:
   void SetUp() override {
@@ -26,16 +38,9 @@ TEST_F(X11Error, AboutAWindowAlreadyGoneIsLoggedAndTheProgramGoesOn) {
   ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
   Display* display = info.info.x11.display;
 
-  // A window made and destroyed on the display, then named in a request.
-  const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
-  XDestroyWindow(display, gone);
   const uint64_t before = IgnoredX11Errors();
   ::testing::internal::CaptureStderr();
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = gone;
-  event.xclient.format = 8;
-  XSendEvent(display, gone, False, NoEventMask, &event);
+  SendToAWindowGone(display);
   XSync(display, False);
   const std::string logged = ::testing::internal::GetCapturedStderr();
 
@@ -46,6 +51,24 @@ TEST_F(X11Error, AboutAWindowAlreadyGoneIsLoggedAndTheProgramGoesOn) {
   ShowWindow(main, SW_HIDE);
   EXPECT_TRUE(PumpUntil([&] { return !(SDL_GetWindowFlags(SdlWindowOf(main)) & SDL_WINDOW_SHOWN); }));
   DestroyWindow(main);
+}
+
+// SDL sets back, before it closes its connections, the handler it found at
+// its start: an error still waiting there (a wake-up that reached a window
+// already gone) must not end the program as it exits.
+TEST_F(X11Error, AfterTheBackEndHasEndedIsStillLoggedAndTheProgramGoesOn) {
+  SetWindowDriver(nullptr);
+  driver = nullptr;
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const uint64_t before = IgnoredX11Errors();
+  ::testing::internal::CaptureStderr();
+  // Read only as the connection closes, as SDL's are.
+  SendToAWindowGone(display);
+  XCloseDisplay(display);
+  const std::string logged = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(IgnoredX11Errors(), before + 1);
+  EXPECT_NE(logged.find("the window is already gone"), std::string::npos) << logged;
 }
 
 }  // namespace
