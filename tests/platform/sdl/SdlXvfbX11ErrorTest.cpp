@@ -57,10 +57,11 @@ TEST_F(X11Error, AboutAWindowAlreadyGoneIsLoggedAndTheProgramGoesOn) {
 // its start: an error still waiting there (a wake-up that reached a window
 // already gone) must not end the program as it exits.
 TEST_F(X11Error, AfterTheBackEndHasEndedIsStillLoggedAndTheProgramGoesOn) {
-  SetWindowDriver(nullptr);
-  driver = nullptr;
+  // A connection of the test's own, made as the back end's was.
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
+  SetWindowDriver(nullptr);
+  driver = nullptr;
   const uint64_t before = IgnoredX11Errors();
   ::testing::internal::CaptureStderr();
   // Read only as the connection closes, as SDL's are.
