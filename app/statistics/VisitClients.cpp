@@ -349,6 +349,14 @@ uint32_t VisitClients::FindEarlier(uint64_t client, double time, double timeout,
   return EarlierPlaced(client, time, timeout, where);
 }
 
+uintptr_t VisitClients::PlaceIfItHolds(uint32_t opened, double time, double timeout) const {
+  const uintptr_t w = opened < places_.size() ? places_[opened] : 0;
+  if (w == 0) return 0;
+  double first, last;
+  TimesAt(w, first, last);
+  return time - timeout > last || vVisitCollection::Predates(first, time, timeout) ? 0 : w;
+}
+
 uint32_t VisitClients::EarlierPlaced(uint64_t client, double time, double timeout, uintptr_t* where) {
   // Newest first, so the one opened last wins where two qualify.
   const uint32_t* latest = latestOf_.Find(client);
@@ -359,12 +367,9 @@ uint32_t VisitClients::EarlierPlaced(uint64_t client, double time, double timeou
       // A client with many visits is searched by its tree.
       if (++walked > kChainWalkedAtMost) break;
       const uint32_t opened = at - 1;
-      const uintptr_t w = opened < places_.size() ? places_[opened] : 0;
-      if (w == 0) continue;
-      double first, last;
-      TimesAt(w, first, last);
       // The client's newest visit is among them: the request comes before it.
-      if (time - timeout > last || vVisitCollection::Predates(first, time, timeout)) continue;
+      const uintptr_t w = PlaceIfItHolds(opened, time, timeout);
+      if (w == 0) continue;
       *where = w;
       return opened;
     }
@@ -462,12 +467,8 @@ size_t VisitClients::FindInTree(const TimeTree& tree, double time, double timeou
       continue;
     }
     const size_t at = node - tree.room;
-    const uint32_t opened = tree.opened[at];
-    const uintptr_t w = opened < places_.size() ? places_[opened] : 0;
+    const uintptr_t w = PlaceIfItHolds(tree.opened[at], time, timeout);
     if (w == 0) continue;
-    double first, last;
-    TimesAt(w, first, last);
-    if (time - timeout > last || vVisitCollection::Predates(first, time, timeout)) continue;
     *where = w;
     return at;
   }

@@ -226,6 +226,9 @@ private:
   // The visit opened last whose time-out the request falls within, by the
   // tree; its place in the tree, or SIZE_MAX.
   size_t FindInTree(const TimeTree& tree, double time, double timeout, uintptr_t* where) const;
+  // Where the visit opened as `opened` lies, when the request falls within
+  // it: not past its time-out, not before its first request's; else 0.
+  uintptr_t PlaceIfItHolds(uint32_t opened, double time, double timeout) const;
   // The first and latest request of the visit that lies at `where`.
   void TimesAt(uintptr_t where, double& first, double& last) const;
   // The visits filed since the orders were last brought up to date join
