@@ -65,6 +65,9 @@ bool TfrmMain::OpenProject(const AnsiString& path) {
 
 bool TfrmMain::SaveProject(const AnsiString& path) {
   if (!aModule) return false;
+  // Keys typed at once (a name, then Ctrl+S) leave no idle time between
+  // them: what the controls hold goes into the project before it is written.
+  if (!IsBusy() && !commandLineRun) RunDeferred();
   bool saved = true;
   AnsiString target;
   if (IsEasyMode()) {

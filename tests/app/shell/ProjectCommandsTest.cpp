@@ -137,7 +137,7 @@ TEST_F(ProjectCommands, SaveWritesTheProjectTextByteForByteAndLeavesNoBak) {
   TfrmMain* w = StartProjectWindow();
   const AnsiString path = WriteProject("site.prj", "http://www.old.example/", "/logs/old.log");
   ASSERT_TRUE(w->OpenProject(path));
-  w->aModule->siteSettings.SetSiteURL("http://www.new.example/");
+  w->edDomainName->SetText("http://www.new.example/");
   w->SetModified(true);
 
   ASSERT_TRUE(w->SaveProject(path));
@@ -389,6 +389,22 @@ TEST_F(ProjectCommands, SiteNameReachesTheSettingsAtIdleTime) {
   Application->Idle();
   EXPECT_EQ(w->aModule->siteSettings.GetSiteURL(), "http://www.typed.example/");
   EXPECT_FALSE(w->deferredEdits);
+}
+
+// A name typed and Ctrl+S pressed at once leave no idle time between them:
+// the project written holds the name as typed, not the one before it.
+TEST_F(ProjectCommands, ASaveRightAfterTypingWritesWhatWasTyped) {
+  TfrmMain* w = StartProjectWindow();
+  const AnsiString path = WriteProject("typed.prj", "http://www.old.example/", "/logs/old.log");
+  ASSERT_TRUE(w->OpenProject(path));
+  w->edDomainName->SetText("http://www.typed.example/");
+  ASSERT_TRUE(w->SaveProject(path));
+  EXPECT_FALSE(w->deferredEdits);
+  EXPECT_FALSE(w->IsModified());
+  vAModule back;
+  AnsiString message;
+  ASSERT_TRUE(LoadProjectFile(back, path, message)) << message.c_str();
+  EXPECT_EQ(back.siteSettings.GetSiteURL(), "http://www.typed.example/");
 }
 
 }  // namespace

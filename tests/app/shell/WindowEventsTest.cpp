@@ -124,7 +124,7 @@ TEST_F(WindowEvents, TogglingEasyModeSavesFirstThenSwitchesProjectAndControls) {
   TfrmMain* w = Start("easyMode=false;");
   const AnsiString project = OpenNamedProject(w, "mine.prj");
   ExpectView(w, false);
-  w->aModule->siteSettings.SetSiteURL("http://www.edited.example/");
+  w->edDomainName->SetText("http://www.edited.example/");
   w->SetModified(true);
 
   // On: the named project is saved without a question, the easy-mode project opens.
@@ -139,7 +139,7 @@ TEST_F(WindowEvents, TogglingEasyModeSavesFirstThenSwitchesProjectAndControls) {
   EXPECT_EQ(w->Caption(), "Orvanta - Easy mode");
 
   // Off: the easy-mode files are written, the default project opens again.
-  w->aModule->siteSettings.SetSiteURL("http://www.easysite.example/");
+  w->edDomainName->SetText("http://www.easysite.example/");
   ClickEasyMode(w);
   ExpectView(w, false);
   EXPECT_TRUE(ui.Boxes().empty());
@@ -349,7 +349,7 @@ TEST_F(WindowEvents, CtrlSWithoutAProjectFileAsksForOne) {
 TEST_F(WindowEvents, CtrlSInEasyModeSavesTheEasyModeFiles) {
   TfrmMain* w = Start("easyMode=true;");
   ShowWithFocus(w);
-  w->aModule->siteSettings.SetSiteURL("http://www.easykeys.example/");
+  w->edDomainName->SetText("http://www.easykeys.example/");
   Keys('S', kModCtrl);
   EXPECT_TRUE(ui.Calls.empty());
   vCustomSiteSettings back;
