@@ -65,7 +65,7 @@ std::vector<AnsiString> ShippedProjects() {
 
 }  // namespace runtimefiles
 
-AnsiString RunTimePath(std::string_view name) { return JoinPath(GetAppRootFolder(), AnsiString(std::string(name))); }
+AnsiString RunTimePath(std::string_view name) { return JoinPath(GetAppRootFolder(), name); }
 
 std::vector<AnsiString> ParserConfigFiles(const AnsiString& configPathIn) {
   using namespace runtimefiles;
@@ -84,19 +84,19 @@ std::vector<ProgramOwnFile> ProgramOwnFiles() {
   // name, or a language's untranslated texts. Each language's untranslated
   // file is written, there or not yet.
   const AnsiString languages = RunTimePath(kLanguages);
-  add(JoinPath(languages, AnsiString(std::string(kActiveLanguage))), true);
+  add(JoinPath(languages, kActiveLanguage), true);
   for (const std::string& name : FilesIn(kLanguages)) {
     if (!name.ends_with(kLanguageExt)) continue;
-    add(JoinPath(languages, AnsiString(name)), false);
+    add(JoinPath(languages, name), false);
     const std::string base = name.substr(0, name.size() - kLanguageExt.size());
     if (!base.ends_with(kUntranslated))
       add(JoinPath(languages, AnsiString(base + std::string(kUntranslated) + std::string(kLanguageExt))), true);
   }
-  for (const std::string& name : FilesIn(kHelp)) add(JoinPath(RunTimePath(kHelp), AnsiString(name)), false);
+  for (const std::string& name : FilesIn(kHelp)) add(JoinPath(RunTimePath(kHelp), name), false);
   for (const AnsiString& file : ParserConfigFiles(AnsiString())) add(file, false);
   for (const AnsiString& project : ShippedProjects()) add(project, false);
   for (const std::string_view name : {kEasyModeSettings, kEasyModeFilter})
-    add(JoinPath(RunTimePath(kProjects), AnsiString(std::string(name))), true);
+    add(JoinPath(RunTimePath(kProjects), name), true);
   for (const std::string_view name : {kSettings, kTailStore, kOutputMemory}) add(RunTimePath(name), true);
   return files;
 }

@@ -1,6 +1,7 @@
 // The times a log file spans: its first line's and its last line's, found
 // from a head and a tail of the content, widened by every whole line read on
-// the way that agrees with the rest of its head or tail (SampleTimes). Apache writes a line when its request ends and stamps it with the
+// the way that agrees with the rest of its head or tail (SampleTimes).
+// Apache writes a line when its request ends and stamps it with the
 // request's start, so a file's last line may be older than the lines before
 // it, and a line moved in from elsewhere may be newer than the first. A head
 // or a tail without a time sends the search on, past long lines and zero
@@ -107,11 +108,14 @@ bool AddWholeLines(vFieldProvider& format, char* text, int64_t n, bool startsAtL
   return met;
 }
 
-// The head's lines: its first line (whole or not) and every whole line.
-SampleTimes HeadTimes(vFieldProvider& format, char* head, int headCount) {
+// The head's lines: its first line (whole or not) and every whole line; a
+// head without a time (a long first line) has `found`, the first line with a
+// time that the search found past it.
+SampleTimes HeadTimes(vFieldProvider& format, char* head, int headCount, double found = 0) {
   SampleTimes times;
   const double first = Dated(format.GetLineTime(head));
   if (!AddWholeLines(format, head, headCount, true, times, head)) times.Add(first);
+  if (times.Empty()) times.Add(found);
   return times;
 }
 
@@ -245,10 +249,8 @@ double vFieldProvider::WidenByEnds(char* head, int headCount, char* tail, int ta
   if (!AddWholeLines(*this, tail, tailLength, tailFromStart, tailTimes, tail + start)) tailTimes.Add(last);
   if (tailTimes.Empty()) return 0;
   // The head's lines count as well once the content is known to end in a
-  // time; a head without one (a long first line) has the first line with a
-  // time that the search found past it.
-  SampleTimes headTimes = HeadTimes(*this, head, headCount);
-  if (headTimes.Empty()) headTimes.Add(lo);
+  // time.
+  const SampleTimes headTimes = HeadTimes(*this, head, headCount, lo);
   double hi = 0;
   lo = 0;
   tailTimes.WidenBySpan(lo, hi);
@@ -357,10 +359,8 @@ bool vFieldProvider::ReadFileTimeSpan(vCommonTxtSource* reader, double* first, d
     const double found = sized ? LastTimeReadingBack(reader, size) : ScanLineTimes(reader, true).last;
     // The head's lines count as well once the content is known to end in a time.
     if (found != 0) {
-      SampleTimes headTimes = HeadTimes(*this, head, headCount);
-      if (headTimes.Empty()) headTimes.Add(lo);
       double headLo = 0, headHi = 0;
-      headTimes.WidenBySpan(headLo, headHi);
+      HeadTimes(*this, head, headCount, lo).WidenBySpan(headLo, headHi);
       lo = 0;
       Widen(found, lo, hi);
       Widen(headLo, lo, hi);

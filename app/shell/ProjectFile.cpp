@@ -13,6 +13,7 @@
 #include "app/analysis/vLogFilter.h"
 #include "app/transfer/vRepTargeter.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/Paths.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render
 AnsiString EndedLine(AnsiString text) {
   if (!text.IsEmpty() && text[text.Length()] != '\n') text += '\n';
   return text;
-}
-
-AnsiString JoinPath(const AnsiString& folder, const char* name) {
-  if (folder.IsEmpty()) return AnsiString(name);
-  const char last = folder[folder.Length()];
-  return (last == '/' || last == '\\') ? folder + name : folder + "/" + name;
 }
 
 }  // namespace
@@ -134,10 +129,10 @@ bool SaveProjectFile(vAModule& module, const AnsiString& fileName) {
 
 bool SaveEasyModeFiles(vAModule& module, const AnsiString& folder) {
   ForceDirectories(folder);
-  const std::string filterName(runtimefiles::kEasyModeFilter), settingsName(runtimefiles::kEasyModeSettings);
-  const bool filterSaved = SaveFileSafely(JoinPath(folder, filterName.c_str()), GetFilterText(&module.filter).view());
-  const bool cfgSaved =
-      SaveFileSafely(JoinPath(folder, settingsName.c_str()), GetSiteSettingsText(&module.siteSettings).view());
+  const bool filterSaved =
+      SaveFileSafely(JoinPath(folder, runtimefiles::kEasyModeFilter), GetFilterText(&module.filter).view());
+  const bool cfgSaved = SaveFileSafely(JoinPath(folder, runtimefiles::kEasyModeSettings),
+                                       GetSiteSettingsText(&module.siteSettings).view());
   return filterSaved && cfgSaved;
 }
 

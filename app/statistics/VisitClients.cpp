@@ -321,7 +321,7 @@ uint32_t VisitClients::FindForRequest(uint64_t client, double time, double timeo
   const uint32_t* latest = latestOf_.Find(client);
   for (uint32_t at = latest ? *latest : 0; at != 0; at = earlierOf_[at - 1]) {
     const uint32_t opened = at - 1;
-    const uintptr_t w = opened < places_.size() ? places_[opened] : 0;
+    const uintptr_t w = PlacedAt(opened);
     // A visit opened late is never its client's newest.
     if (w == 0 || c_.IsLateNumber(opened)) continue;
     double first, last;
@@ -350,7 +350,7 @@ uint32_t VisitClients::FindEarlier(uint64_t client, double time, double timeout,
 }
 
 uintptr_t VisitClients::PlaceIfItHolds(uint32_t opened, double time, double timeout) const {
-  const uintptr_t w = opened < places_.size() ? places_[opened] : 0;
+  const uintptr_t w = PlacedAt(opened);
   if (w == 0) return 0;
   double first, last;
   TimesAt(w, first, last);
@@ -382,23 +382,22 @@ uint32_t VisitClients::EarlierPlaced(uint64_t client, double time, double timeou
   return tree.opened[at];
 }
 
-void VisitClients::SetLeaf(TimeTree& tree, size_t at, double first, double last) {
-  size_t i = tree.room + at;
-  tree.first[i] = first;
-  tree.last[i] = last;
-  for (i >>= 1; i >= 1; i >>= 1) {
-    tree.first[i] = std::min(tree.first[2 * i], tree.first[2 * i + 1]);
-    tree.last[i] = std::max(tree.last[2 * i], tree.last[2 * i + 1]);
-  }
+void VisitClients::JoinNode(TimeTree& tree, size_t i) {
+  tree.first[i] = std::min(tree.first[2 * i], tree.first[2 * i + 1]);
+  tree.last[i] = std::max(tree.last[2 * i], tree.last[2 * i + 1]);
+}
+
+void VisitClients::LeafTimes(uint32_t opened, double& first, double& last) const {
+  // A visit gone is found by no request.
+  first = std::numeric_limits<double>::infinity();
+  last = -first;
+  if (const uintptr_t w = PlacedAt(opened)) TimesAt(w, first, last);
 }
 
 void VisitClients::ReadLeaf(TimeTree& tree, size_t at) const {
-  const uint32_t opened = tree.opened[at];
-  const uintptr_t w = opened < places_.size() ? places_[opened] : 0;
-  // A visit gone is found by no request.
-  double first = std::numeric_limits<double>::infinity(), last = -first;
-  if (w != 0) TimesAt(w, first, last);
-  SetLeaf(tree, at, first, last);
+  size_t i = tree.room + at;
+  LeafTimes(tree.opened[at], tree.first[i], tree.last[i]);
+  for (i >>= 1; i >= 1; i >>= 1) JoinNode(tree, i);
 }
 
 VisitClients::TimeTree& VisitClients::TreeOf(uint64_t client, uint32_t latest) {
@@ -424,15 +423,8 @@ VisitClients::TimeTree& VisitClients::TreeOf(uint64_t client, uint32_t latest) {
     tree.room = room;
     tree.first.assign(2 * room, std::numeric_limits<double>::infinity());
     tree.last.assign(2 * room, -std::numeric_limits<double>::infinity());
-    for (size_t at = 0; at < n; ++at) {
-      const uint32_t opened = tree.opened[at];
-      const uintptr_t w = opened < places_.size() ? places_[opened] : 0;
-      if (w != 0) TimesAt(w, tree.first[room + at], tree.last[room + at]);
-    }
-    for (size_t i = room - 1; i >= 1; --i) {
-      tree.first[i] = std::min(tree.first[2 * i], tree.first[2 * i + 1]);
-      tree.last[i] = std::max(tree.last[2 * i], tree.last[2 * i + 1]);
-    }
+    for (size_t at = 0; at < n; ++at) LeafTimes(tree.opened[at], tree.first[room + at], tree.last[room + at]);
+    for (size_t i = room - 1; i >= 1; --i) JoinNode(tree, i);
   } else {
     for (size_t at = had; at < n; ++at) ReadLeaf(tree, at);
     // The newest visit when last read went on since, and so did those

@@ -164,7 +164,7 @@ public:
   // Where visit `opened` lies now, as a search would find it.
   uintptr_t PlaceOf(uint32_t opened) {
     if (placesStale_) PlaceAll();
-    return opened < places_.size() ? places_[opened] : 0;
+    return PlacedAt(opened);
   }
   // The store's entries moved: where each lies is told again when asked.
   void PlacesMoved() { placesStale_ = true; }
@@ -221,11 +221,18 @@ private:
   static constexpr uint32_t kChainWalkedAtMost = 64;
   // The client's tree made, or brought up to date, from its order of visits.
   TimeTree& TreeOf(uint64_t client, uint32_t latest);
+  // The leaf's times read again from its visit, and the nodes above it made anew.
   void ReadLeaf(TimeTree& tree, size_t at) const;
-  static void SetLeaf(TimeTree& tree, size_t at, double first, double last);
+  // A leaf's times: the visit's first and last, or none (an empty stretch)
+  // for a visit gone.
+  void LeafTimes(uint32_t opened, double& first, double& last) const;
+  // Node i made from the two below it.
+  static void JoinNode(TimeTree& tree, size_t i);
   // The visit opened last whose time-out the request falls within, by the
   // tree; its place in the tree, or SIZE_MAX.
   size_t FindInTree(const TimeTree& tree, double time, double timeout, uintptr_t* where) const;
+  // Where visit `opened` lies as last placed; 0 when nowhere.
+  uintptr_t PlacedAt(uint32_t opened) const { return opened < places_.size() ? places_[opened] : 0; }
   // Where the visit opened as `opened` lies, when the request falls within
   // it: not past its time-out, not before its first request's; else 0.
   uintptr_t PlaceIfItHolds(uint32_t opened, double time, double timeout) const;

@@ -313,7 +313,7 @@ vFtpStagedUpload::Placing vFtpStagedUpload::PutInPlace(const vFtpUpload& u, size
       return unsure(NewOrOld(u));
     case Renamed::failed:
       reason = renameReason_;
-      if (notYet_) pending_ = Pending{number, false, notYet_->looked};
+      if (notDoneAtLook_) pending_ = Pending{number, false, *notDoneAtLook_};
       Remove(temporary);
       return Placing::keptOld;
     case Renamed::refused:
@@ -330,7 +330,7 @@ vFtpStagedUpload::Placing vFtpStagedUpload::PutInPlace(const vFtpUpload& u, size
   if (step != Renamed::done) {
     // One left unanswered says so, not the refusal before it.
     if (renameUnanswered_) reason = renameReason_;
-    if (notYet_) pending_ = Pending{number, true, notYet_->looked};
+    if (notDoneAtLook_) pending_ = Pending{number, true, *notDoneAtLook_};
     Remove(temporary);
     return Placing::keptOld;
   }
@@ -385,7 +385,7 @@ bool vFtpStagedUpload::Rename(const std::string& from, const std::string& to) {
 
 vFtpStagedUpload::Renamed vFtpStagedUpload::TryRename(const std::string& from, const std::string& to) {
   renameUnanswered_ = false;
-  notYet_.reset();
+  notDoneAtLook_.reset();
   if (Rename(from, to)) return Renamed::done;
   renameReason_ = Reason();
   if (!client_.Unanswered) return Refused(client_.LastError) ? Renamed::refused : Renamed::failed;
@@ -397,7 +397,7 @@ vFtpStagedUpload::Renamed vFtpStagedUpload::TryRename(const std::string& from, c
   if (found[0] == Presence::absent && found[1] == Presence::present) return Renamed::done;
   if (found[0] == Presence::present) {
     // Not done yet, which does not settle it: the server may still do it.
-    notYet_ = NotYet{std::chrono::steady_clock::now()};
+    notDoneAtLook_ = std::chrono::steady_clock::now();
     return Renamed::failed;
   }
   return Renamed::unknown;
@@ -491,10 +491,7 @@ std::vector<vFtpStagedUpload::Presence> vFtpStagedUpload::Look(const std::vector
     if (found[i] != Presence::unknown) continue;
     const std::string folder = folderOf(names[i]);
     std::set<std::string> listed;
-    if (!ListLook(folder, listed)) {
-      answering = !client_.Unanswered && client_.LastError != ftpErrTimeout && !client_.PastDeadline();
-      break;
-    }
+    if (!ListLook(folder, listed)) break;
     for (size_t k = i; k < names.size(); ++k) {
       if (found[k] != Presence::unknown || folderOf(names[k]) != folder) continue;
       found[k] = listed.count(names[k].substr(folder.size())) ? Presence::present : Presence::absent;

@@ -129,11 +129,9 @@ private:
   std::vector<Leftover> leftovers_;  // what the clean-up removes, and what stays
   std::set<std::string> kept_;       // names never removed
   std::map<std::string, Presence> seen_;  // what the last look found
-  // The last TryRename went unanswered and its look found it not done yet.
-  struct NotYet {
-    std::chrono::steady_clock::time_point looked;
-  };
-  std::optional<NotYet> notYet_;
+  // When the look found the last TryRename, which went unanswered, not done
+  // yet; none otherwise.
+  std::optional<std::chrono::steady_clock::time_point> notDoneAtLook_;
   // The file whose unanswered rename (in, or its old copy aside) the look
   // found not done yet: the server may still do it.
   struct Pending {
