@@ -65,8 +65,8 @@ struct ProgramOwnFile {
 
 // Every file of the program's own as things stand: the running program and
 // the libraries it has loaded, the program file of the run-time tree, every
-// file of the language and help folders and the untranslated file of each
-// language, the installed parser configuration and the country databases,
+// text file of the language folder and the untranslated file of each
+// language, every file of the help folder, the installed parser configuration and the country databases,
 // the shipped projects, the easy mode's files, the settings and both
 // memories. Files only: the user's own files beside them (logs, saved
 // projects) are none of them. The report templates are folders, walked by

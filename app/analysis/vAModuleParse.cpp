@@ -12,10 +12,10 @@
 // range is read all the same, its lines counted as left out, unless it lies
 // before a range cut to its last year: then it is named, not read.
 // Otherwise (records chained on beyond the gap, a cut to the last year that
-// moved) the run is made again over the range found
-// (vAModule::RunAnalysis). The compressed log read last may have no known end
-// yet (its span comes from its reading): until that reading ends the range's
-// end stays open and its days are made as the counting reaches them.
+// moved) the run is made again over the range found (vAModule::RunAnalysis).
+// The compressed log read last may have no known end yet (its span comes
+// from its reading): until that reading ends the range's end stays open and
+// its days are made as the counting reaches them.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -3,7 +3,8 @@
 // (400 or more; a refused login too, as libcurl has already answered the
 // server's challenge with the credentials) and for a request that got no answer;
 // StatusCode and ReasonPhrase then tell why (0 and libcurl's text when no
-// answer came), their control characters shown as "?". Redirections are followed; https certificates are verified.
+// answer came), their control characters shown as "?". Redirections are
+// followed; https certificates are verified.
 #pragma once
 
 #include <cstdint>

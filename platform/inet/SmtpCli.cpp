@@ -64,7 +64,6 @@ struct TSmtpCli::Impl {
   std::string error;
   std::string lastReply;  // the server's last reply line in the running request
 
-
   explicit Impl(TSmtpCli* o) : owner(o) { EnsureCurlGlobal(); }
 
   ~Impl() { CloseSession(); }

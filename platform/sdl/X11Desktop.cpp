@@ -11,7 +11,8 @@
 
 namespace {
 
-// SDL has opened the library already; this only finds its functions.
+// The library SDL opens too: opened here first when the handler goes in
+// before SDL starts.
 LazyLibrary x11Library("libX11.so.6");
 
 std::atomic<uint64_t> ignored{0};

@@ -12,7 +12,9 @@
 struct SDL_Window;
 struct SDL_SysWMmsg;
 
-// Installs the handler when SDL runs on X11 (its library is loaded then).
+// Installs the handler; nothing when libX11 cannot be opened. The back end
+// installs it before SDL starts, so that the handler SDL sets back as it
+// ends is this one, and again once SDL runs on X11, over SDL's own.
 void InstallX11ErrorHandler();
 // The X errors the handler has logged and passed over since the start.
 uint64_t IgnoredX11Errors();
