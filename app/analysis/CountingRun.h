@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "QolnLib/speed/KeptThread.h"
+#include "app/analysis/DaysLeft.h"
 #include "app/analysis/HitKeys.h"
 #include "app/analysis/PeriodAddressSets.h"
 #include "app/analysis/RecordDays.h"
@@ -169,11 +170,7 @@ private:
   uint64_t linesAwayToFinish_ = kLinesAwayToFinish;
   // Set when the run's options chose the lines: then every day waits as many.
   bool linesAwayChosen_ = false;
-  struct LeftDay {
-    vOneTimeIntervalInterest* day;
-    uint64_t due;
-  };
-  std::vector<LeftDay> leftDays_;
+  DaysLeft leftDays_;
   // The lines the counting of days took, each going to a day or to none.
   uint64_t linesIntoDays_ = 0;
   // The days the counting came back to after finishing them, by position,
@@ -185,7 +182,7 @@ private:
   // How long the counting stays away from the day before finishing it.
   uint64_t LinesAwayToFinish(const vOneTimeIntervalInterest* day) const;
   // The earliest due of the days left; never while there are none.
-  static constexpr uint64_t kNoneDue = std::numeric_limits<uint64_t>::max();
+  static constexpr uint64_t kNoneDue = DaysLeft::kNoneDue;
   uint64_t nextLeftDue_ = kNoneDue;
   // The counting goes on in another day (or in none).
   void SwitchDay(vOneTimeIntervalInterest* day);

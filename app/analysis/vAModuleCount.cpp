@@ -295,11 +295,14 @@ void AddTotal(vOneTimeIntervalInterest* interval, int64_t traffic) {
 bool IsTimeInInterval(double time, double start, double end) { return start <= time && time <= end; }
 
 int SearchDateIntervals(vIntervalSeries& dates, double time) {
-  for (int i = 0; i < dates.itemPtrs.count; ++i) {
-    const vOneTimeIntervalInterest* d = dates.itemPtrs.data[i];
-    if (IsTimeInInterval(time, d->startTime, d->endTime)) return i;
-  }
-  return -1;
+  // The days lie end to end in time order, so the first that holds the time
+  // is the first that ends at it or later: found in steps that do not grow
+  // with the days, as lines written late jump about among them.
+  vOneTimeIntervalInterest* const* const begin = dates.itemPtrs.data;
+  vOneTimeIntervalInterest* const* const end = begin + std::max(0, dates.itemPtrs.count);
+  const auto at = std::partition_point(begin, end, [time](const vOneTimeIntervalInterest* d) { return d->endTime < time; });
+  if (at == end || !IsTimeInInterval(time, (*at)->startTime, (*at)->endTime)) return -1;
+  return int(at - begin);
 }
 
 // FindDateIntervalIndex from a last answer kept in `cached`.
@@ -1004,8 +1007,7 @@ uint64_t CountingRun::LinesAwayToFinish(const vOneTimeIntervalInterest* day) con
 }
 
 void CountingRun::SettleNextLeftDue() {
-  nextLeftDue_ = kNoneDue;
-  for (const LeftDay& left : leftDays_) nextLeftDue_ = std::min(nextLeftDue_, left.due);
+  nextLeftDue_ = leftDays_.NextDue();
 }
 
 void CountingRun::SwitchDay(vOneTimeIntervalInterest* day) {
@@ -1014,19 +1016,15 @@ void CountingRun::SwitchDay(vOneTimeIntervalInterest* day) {
       FinishDayAside(left);
     } else {
       // The line that leaves it is the first away from it.
-      leftDays_.push_back(LeftDay{left, linesIntoDays_ - 1 + LinesAwayToFinish(left)});
-      nextLeftDue_ = std::min(nextLeftDue_, leftDays_.back().due);
+      leftDays_.Leave(left, linesIntoDays_ - 1 + LinesAwayToFinish(left));
+      SettleNextLeftDue();
     }
   }
   info.curDate = day;
   // A day the counting comes back to before it was finished goes on as it is.
-  if (day && !leftDays_.empty()) {
-    const auto back = std::find_if(leftDays_.begin(), leftDays_.end(), [day](const LeftDay& d) { return d.day == day; });
-    if (back != leftDays_.end()) {
-      leftDays_.erase(back);
-      SettleNextLeftDue();
-      MarkDay(returnedDays_, day);
-    }
+  if (day && leftDays_.ComeBack(day)) {
+    SettleNextLeftDue();
+    MarkDay(returnedDays_, day);
   }
   if (linesIntoDays_ >= nextLeftDue_) FinishDaysLeft(false);
 }

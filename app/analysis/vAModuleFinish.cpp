@@ -931,7 +931,7 @@ void CountingRun::WaitForFinisher() {
 
 void CountingRun::SettleDayFinishing() {
   WaitForFinisher();
-  if (module_.stopRequested && !leftDays_.empty()) {
+  if (module_.stopRequested && !leftDays_.Empty()) {
     FinishDaysLeft(true);
     WaitForFinisher();
   }
@@ -941,20 +941,14 @@ void CountingRun::FinishDaysLeft(bool all) {
   // In the order they were left, so of the days due the one left first goes
   // first; each is taken off the list before its finishing starts, which
   // may throw.
-  for (size_t i = 0; i < leftDays_.size();) {
-    if (!all && leftDays_[i].due > linesIntoDays_) {
-      ++i;
-      continue;
-    }
-    vOneTimeIntervalInterest* const day = leftDays_[i].day;
-    leftDays_.erase(leftDays_.begin() + std::ptrdiff_t(i));
+  while (vOneTimeIntervalInterest* const day = leftDays_.TakeFirstDue(linesIntoDays_, all)) {
     SettleNextLeftDue();
     FinishDayAside(day);
   }
 }
 
 void CountingRun::ForgetDaysLeft() {
-  std::vector<LeftDay>().swap(leftDays_);
+  leftDays_.Clear();
   std::vector<bool>().swap(reopenedDays_);
   std::vector<bool>().swap(returnedDays_);
   SettleNextLeftDue();

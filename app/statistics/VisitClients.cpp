@@ -38,6 +38,7 @@ void VisitClients::Forget() {
   orderedUpTo_ = 0;
   std::vector<Filed>().swap(unchained_);
   std::vector<uintptr_t>().swap(places_);
+  std::vector<TimeSpan>().swap(storedTimes_);
   placesStale_ = true;
   treeOf_ = FlatIndex<uint32_t>();
   std::vector<TimeTree>().swap(trees_);
@@ -229,7 +230,8 @@ void VisitClients::EntryMoved(size_t from, size_t to) {
     QuietVisit* quiet = quiet_.Find(c_.ClientOfEntry(to));
     if (quiet && quiet->entry == from + 1) quiet->entry = uint32_t(to) + 1;
   }
-  Placed(c_.OpenedOfEntry(to), to);
+  // The same visit, its times as they were.
+  Place(c_.OpenedOfEntry(to), StoredPlace(to));
 }
 
 void VisitClients::MakeOrders() {
@@ -280,6 +282,8 @@ void VisitClients::ChainFiled() {
 
 void VisitClients::PlaceAll() {
   places_.assign(std::max<size_t>(c_.nextOpened_, earlierOf_.size()), 0);
+  // The store may have taken visits again meanwhile, with wider times.
+  std::vector<TimeSpan>().swap(storedTimes_);
   const auto listed = [&](vOneVisit* v) {
     if (v->opened < places_.size()) places_[v->opened] = reinterpret_cast<uintptr_t>(v);
   };
@@ -305,9 +309,12 @@ void VisitClients::OrderAndPlace() {
   if (placesStale_) PlaceAll();
 }
 
-void VisitClients::TimesAt(uintptr_t where, double& first, double& last) const {
+void VisitClients::TimesAt(uint32_t opened, uintptr_t where, double& first, double& last) const {
   if (IsStoredPlace(where)) {
-    c_.TimesOfEntry(EntryOfPlace(where), first, last);
+    TimeSpan& known = KnowTimes(opened);
+    if (std::isnan(known.first)) c_.TimesOfEntry(EntryOfPlace(where), known.first, known.last);
+    first = known.first;
+    last = known.last;
   } else {
     const vOneVisit* v = reinterpret_cast<const vOneVisit*>(where);
     first = v->firstTime;
@@ -325,7 +332,7 @@ uint32_t VisitClients::FindForRequest(uint64_t client, double time, double timeo
     // A visit opened late is never its client's newest.
     if (w == 0 || c_.IsLateNumber(opened)) continue;
     double first, last;
-    TimesAt(w, first, last);
+    TimesAt(opened, w, first, last);
     if (time - timeout > last) return kNone;
     if (!vVisitCollection::Predates(first, time, timeout)) {
       *where = w;
@@ -353,7 +360,7 @@ uintptr_t VisitClients::PlaceIfItHolds(uint32_t opened, double time, double time
   const uintptr_t w = PlacedAt(opened);
   if (w == 0) return 0;
   double first, last;
-  TimesAt(w, first, last);
+  TimesAt(opened, w, first, last);
   return time - timeout > last || vVisitCollection::Predates(first, time, timeout) ? 0 : w;
 }
 
@@ -382,22 +389,30 @@ uint32_t VisitClients::EarlierPlaced(uint64_t client, double time, double timeou
   return tree.opened[at];
 }
 
-void VisitClients::JoinNode(TimeTree& tree, size_t i) {
-  tree.first[i] = std::min(tree.first[2 * i], tree.first[2 * i + 1]);
-  tree.last[i] = std::max(tree.last[2 * i], tree.last[2 * i + 1]);
+bool VisitClients::JoinNode(TimeTree& tree, size_t i) {
+  const TimeTree::Span& left = tree.spans[2 * i];
+  const TimeTree::Span& right = tree.spans[2 * i + 1];
+  const TimeTree::Span joined{std::min(left.first, right.first), std::max(left.last, right.last)};
+  if (tree.spans[i] == joined) return false;
+  tree.spans[i] = joined;
+  return true;
 }
 
-void VisitClients::LeafTimes(uint32_t opened, double& first, double& last) const {
+VisitClients::TimeTree::Span VisitClients::LeafTimes(uint32_t opened) const {
   // A visit gone is found by no request.
-  first = std::numeric_limits<double>::infinity();
-  last = -first;
-  if (const uintptr_t w = PlacedAt(opened)) TimesAt(w, first, last);
+  TimeTree::Span span{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  if (const uintptr_t w = PlacedAt(opened)) TimesAt(opened, w, span.first, span.last);
+  return span;
 }
 
 void VisitClients::ReadLeaf(TimeTree& tree, size_t at) const {
   size_t i = tree.room + at;
-  LeafTimes(tree.opened[at], tree.first[i], tree.last[i]);
-  for (i >>= 1; i >= 1; i >>= 1) JoinNode(tree, i);
+  const TimeTree::Span span = LeafTimes(tree.opened[at]);
+  if (tree.spans[i] == span) return;
+  tree.spans[i] = span;
+  // A node that stays as it was leaves those above it as they were.
+  for (i >>= 1; i >= 1 && JoinNode(tree, i); i >>= 1) {
+  }
 }
 
 VisitClients::TimeTree& VisitClients::TreeOf(uint64_t client, uint32_t latest) {
@@ -421,9 +436,9 @@ VisitClients::TimeTree& VisitClients::TreeOf(uint64_t client, uint32_t latest) {
     size_t room = std::max<size_t>(64, tree.room);
     while (room < n) room *= 2;
     tree.room = room;
-    tree.first.assign(2 * room, std::numeric_limits<double>::infinity());
-    tree.last.assign(2 * room, -std::numeric_limits<double>::infinity());
-    for (size_t at = 0; at < n; ++at) LeafTimes(tree.opened[at], tree.first[room + at], tree.last[room + at]);
+    tree.spans.assign(2 * room, TimeTree::Span{std::numeric_limits<double>::infinity(),
+                                               -std::numeric_limits<double>::infinity()});
+    for (size_t at = 0; at < n; ++at) tree.spans[room + at] = LeafTimes(tree.opened[at]);
     for (size_t i = room - 1; i >= 1; --i) JoinNode(tree, i);
   } else {
     for (size_t at = had; at < n; ++at) ReadLeaf(tree, at);
@@ -452,14 +467,17 @@ size_t VisitClients::FindInTree(const TimeTree& tree, double time, double timeou
   stack[depth++] = 1;
   while (depth > 0) {
     const size_t node = stack[--depth];
-    if (reachBack > tree.last[node] || vVisitCollection::Predates(tree.first[node], time, timeout)) continue;
+    const TimeTree::Span& span = tree.spans[node];
+    if (reachBack > span.last || vVisitCollection::Predates(span.first, time, timeout)) continue;
     if (node < tree.room) {
       stack[depth++] = 2 * node;
       stack[depth++] = 2 * node + 1;
       continue;
     }
+    // A leaf holds its visit's times as they are (TreeOf read again those
+    // that may have widened), so only where the visit lies is asked.
     const size_t at = node - tree.room;
-    const uintptr_t w = PlaceIfItHolds(tree.opened[at], time, timeout);
+    const uintptr_t w = PlacedAt(tree.opened[at]);
     if (w == 0) continue;
     *where = w;
     return at;

@@ -157,8 +157,13 @@ public:
   static uintptr_t StoredPlace(size_t k) { return uintptr_t(k) << 1 | 1; }
   static bool IsStoredPlace(uintptr_t where) { return where & 1; }
   static size_t EntryOfPlace(uintptr_t where) { return size_t(where >> 1); }
-  // The store wrote visit `opened` as its entry k.
-  void Placed(uint32_t opened, size_t k) { Place(opened, StoredPlace(k)); }
+  // The store wrote visit `opened`, whose requests span first..last, as its
+  // entry k.
+  void Placed(uint32_t opened, size_t k, double first, double last) {
+    if (!ordered_ || placesStale_) return;
+    Place(opened, StoredPlace(k));
+    KnowTimes(opened) = TimeSpan{first, last};
+  }
   // A visit listed again (woken from the store).
   void Placed(uint32_t opened, vOneVisit* v) { Place(opened, reinterpret_cast<uintptr_t>(v)); }
   // Where visit `opened` lies now, as a search would find it.
@@ -212,8 +217,13 @@ private:
   struct TimeTree {
     std::vector<uint32_t> opened;
     // Node i covers nodes 2i and 2i+1; the leaves, from `room` on, are the
-    // visits by their place in `opened`.
-    std::vector<double> first, last;
+    // visits by their place in `opened`. A node's two times lie side by
+    // side: a search reads both.
+    struct Span {
+      double first, last;
+      bool operator==(const Span&) const = default;
+    };
+    std::vector<Span> spans;
     size_t room = 0;
     size_t newestAt = 0;
     std::vector<uint32_t> found;  // places whose visits searches found since
@@ -221,13 +231,14 @@ private:
   static constexpr uint32_t kChainWalkedAtMost = 64;
   // The client's tree made, or brought up to date, from its order of visits.
   TimeTree& TreeOf(uint64_t client, uint32_t latest);
-  // The leaf's times read again from its visit, and the nodes above it made anew.
+  // The leaf's times read again from its visit, and the nodes above it made
+  // anew as far as they change.
   void ReadLeaf(TimeTree& tree, size_t at) const;
   // A leaf's times: the visit's first and last, or none (an empty stretch)
   // for a visit gone.
-  void LeafTimes(uint32_t opened, double& first, double& last) const;
-  // Node i made from the two below it.
-  static void JoinNode(TimeTree& tree, size_t i);
+  TimeTree::Span LeafTimes(uint32_t opened) const;
+  // Node i made from the two below it; false when it stays as it was.
+  static bool JoinNode(TimeTree& tree, size_t i);
   // The visit opened last whose time-out the request falls within, by the
   // tree; its place in the tree, or SIZE_MAX.
   size_t FindInTree(const TimeTree& tree, double time, double timeout, uintptr_t* where) const;
@@ -236,8 +247,8 @@ private:
   // Where the visit opened as `opened` lies, when the request falls within
   // it: not past its time-out, not before its first request's; else 0.
   uintptr_t PlaceIfItHolds(uint32_t opened, double time, double timeout) const;
-  // The first and latest request of the visit that lies at `where`.
-  void TimesAt(uintptr_t where, double& first, double& last) const;
+  // The first and latest request of visit `opened`, which lies at `where`.
+  void TimesAt(uint32_t opened, uintptr_t where, double& first, double& last) const;
   // The visits filed since the orders were last brought up to date join
   // their clients' orders.
   void ChainFiled();
@@ -308,6 +319,20 @@ private:
   // Where each visit lies, by opening number (see StoredPlace).
   std::vector<uintptr_t> places_;
   bool placesStale_ = true;
+  // The times of each stored visit, by opening number, kept from when it
+  // was stored or first read: a stored visit's times stay as they are, and
+  // a late request walks many of its client's visits, which would each be
+  // read from the store's bytes. Unread while `first` is NaN.
+  struct TimeSpan {
+    double first, last;
+  };
+  mutable std::vector<TimeSpan> storedTimes_;
+  TimeSpan& KnowTimes(uint32_t opened) const {
+    if (opened >= storedTimes_.size())
+      storedTimes_.resize(std::max<size_t>(places_.size(), size_t(opened) + 1),
+                          TimeSpan{std::numeric_limits<double>::quiet_NaN(), 0});
+    return storedTimes_[opened];
+  }
   // The clients' trees (one past their index in trees_), made with the
   // orders of visits and gone with them.
   FlatIndex<uint32_t> treeOf_;

@@ -446,7 +446,7 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
                                  std::vector<uint32_t>* opened, const std::vector<uint32_t>* pieces) {
   Stored& s = *stored_;
   at.push_back(uint32_t(out.size()));
-  clients_.Placed(v.opened, at.size() - 1);
+  clients_.Placed(v.opened, at.size() - 1, v.firstTime, v.lastTime);
   if (opened) opened->push_back(v.opened);
   if (v.opened >= s.openedEnd) s.openedEnd = v.opened + 1;
   if (!s.timeBased) {
@@ -1213,7 +1213,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     if (scratch.client.get() == client && scratch.owner == owner && scratch.pages.Path().size() == pathBytes &&
         RewriteFigures(bytes.data() + stored_->at[k], restAt, scratch, BaseOf(*stored_), slack)) {
       at.push_back(stored_->at[k]);
-      clients_.Placed(scratch.opened, at.size() - 1);
+      clients_.Placed(scratch.opened, at.size() - 1, scratch.firstTime, scratch.lastTime);
       if (openedAfter) opened.push_back(scratch.opened);
     } else {
       const char* const entry = bytes.data() + stored_->at[k];
