@@ -163,14 +163,12 @@ private:
   // Only a day of at most a visit for every four lines waits so: held on,
   // a day of clients seen once or twice would keep a visit in the list for
   // about every line and raise the peak. Those, and a day left for good,
-  // are finished as soon as before, their visits packed. The days left and not finished yet, in the order they
-  // were left, each with the count of lines at which it is due.
+  // are finished as soon as before, their visits packed.
   static constexpr uint64_t kLinesAwayToFinish = 4096;
   static constexpr uint64_t kReturnedShare = 16;
   uint64_t linesAwayToFinish_ = kLinesAwayToFinish;
   // Set when the run's options chose the lines: then every day waits as many.
   bool linesAwayChosen_ = false;
-  DaysLeft leftDays_;
   // The lines the counting of days took, each going to a day or to none.
   uint64_t linesIntoDays_ = 0;
   // The days the counting came back to after finishing them, by position,
@@ -214,6 +212,10 @@ private:
   // The whole range's rows by the numbers of the texts counted in them, for
   // the stage that counts those rows (RangeRows::anchors).
   std::unique_ptr<RowAnchors> rangeAnchors_;
+  // The days left and not finished yet, with the count of lines at which
+  // each is due: apart from the members every line reads, as it is asked
+  // only when the counting changes days.
+  DaysLeft leftDays_;
   void AnchorRows(const HitKeys& keys, RangeRows& found);
   // The counting goes on in `day` (null: in none): the day it leaves is
   // finished aside, a finished one opened again. False without a day.
