@@ -4,7 +4,7 @@
 
 void RecordDays::Clear() {
   days_.clear();
-  cached_ = nullptr;
+  cached_ = before_ = nullptr;
   inside_ = Tally{};
   aside_ = Tally{};
 }

@@ -93,14 +93,17 @@ vFieldProvider::Calendar CalendarOfDay(double time) {
   return c;
 }
 
-// The same, the date taken from the line before when it fell on the same
+// The same, the date taken from a line before when it fell on the same
 // day, as lines mostly do: working out a date costs more than the rest of
-// the record's calendar. The day and the time of day are split as the
-// calendar functions split them, rounded to the millisecond.
+// the record's calendar. The last two days met are kept: lines written late
+// go back to an earlier day and forth again. The day and the time of day are
+// split as the calendar functions split them, rounded to the millisecond.
 [[gnu::always_inline]] inline vFieldProvider::Calendar CalendarOf(double time) {
   if (!std::isfinite(time)) return CalendarOfDay(time);
   thread_local double lastDay = std::numeric_limits<double>::quiet_NaN();
   thread_local vFieldProvider::Calendar lastDate;
+  thread_local double dayBefore = std::numeric_limits<double>::quiet_NaN();
+  thread_local vFieldProvider::Calendar dateBefore;
   // Truncated through an integer, which is exact at any log time and cheaper
   // than the library's trunc without the processor's rounding instruction.
   double whole = std::fabs(time) < 0x1p52 ? double(int64_t(time)) : std::trunc(time);
@@ -113,9 +116,13 @@ vFieldProvider::Calendar CalendarOfDay(double time) {
     ms -= int64_t(MSecsPerDay);
     whole += 1;
   }
-  if (!(whole == lastDay)) {
-    lastDate = CalendarOfDay(whole);
-    lastDay = whole;
+  if (!(whole == lastDay)) [[unlikely]] {
+    std::swap(lastDay, dayBefore);
+    std::swap(lastDate, dateBefore);
+    if (!(whole == lastDay)) {
+      lastDate = CalendarOfDay(whole);
+      lastDay = whole;
+    }
   }
   vFieldProvider::Calendar c = lastDate;
   if (c.month < 1) return c;

@@ -895,24 +895,33 @@ bool IsUsualApacheTimeInLine(const char* p) { return IsUsualApacheTime(p); }
 #endif
 
 // The time of a p in the usual shape, read at fixed places, its date taken
-// from the line before when the same text; false when the date or the time
-// is invalid, which the general reading then finds as well.
+// from a line before when the same text (of the last two dates met: lines
+// written late go back a day and forth again); false when the date or the
+// time is invalid, which the general reading then finds as well.
 bool ReadUsualApacheTime(const char* p, double& value, double& date, double& zoneDays) {
   // The date text "dd/Mon/yyyy" as two overlapping words, all of it known
   // to be there now.
-  thread_local uint64_t lastHead = 0, lastTail = 0;
-  thread_local bool lastValid = false;
-  thread_local TDateTime lastDate;
+  struct DateText {
+    uint64_t head = 0, tail = 0;
+    bool valid = false;
+    TDateTime date;
+  };
+  thread_local DateText last, before;
   uint64_t head, tail;
   std::memcpy(&head, p, 8);
   std::memcpy(&tail, p + 3, 8);
-  if (head != lastHead || tail != lastTail) {
-    const int month = MonthIndexOrInvalid(p + 3);
-    lastValid = month >= 0 &&
-                EncodeDateOnce(TwoDigits(p + 7) * 100 + TwoDigits(p + 9), month + 1, TwoDigits(p), lastDate);
-    lastHead = head;
-    lastTail = tail;
+  if (head != last.head || tail != last.tail) [[unlikely]] {
+    std::swap(last, before);
+    if (head != last.head || tail != last.tail) {
+      const int month = MonthIndexOrInvalid(p + 3);
+      last.valid = month >= 0 &&
+                   EncodeDateOnce(TwoDigits(p + 7) * 100 + TwoDigits(p + 9), month + 1, TwoDigits(p), last.date);
+      last.head = head;
+      last.tail = tail;
+    }
   }
+  const bool lastValid = last.valid;
+  const TDateTime lastDate = last.date;
   TDateTime time;
   if (!lastValid ||
       !TryEncodeTime(uint16_t(TwoDigits(p + 12)), uint16_t(TwoDigits(p + 15)), uint16_t(TwoDigits(p + 18)), 0, time))

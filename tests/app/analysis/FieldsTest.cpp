@@ -74,10 +74,19 @@ TEST(ApacheTime, OtherSpellingsAndChangingDatesReadExactlyAsTheUsualForm) {
     EXPECT_GT(usual, 0);
     EXPECT_EQ(usual, ParseApacheTime(b));
   }
-  // A date met again after another, and an invalid time on a known date.
+  // A date met again after another, and an invalid time on a known date;
+  // dates going back and forth among three, and a date that is none met
+  // again after a valid one.
   const char* sequence[] = {"[10/Oct/2000:13:55:36 +0000]", "[11/Oct/2000:13:55:36 +0000]",
-                            "[10/Oct/2000:13:55:37 +0000]", "[10/Oct/2000:24:00:00 +0000]"};
-  const double expected[] = {At(2000, 10, 10, 13, 55, 36), At(2000, 10, 11, 13, 55, 36), At(2000, 10, 10, 13, 55, 37), 0};
+                            "[10/Oct/2000:13:55:37 +0000]", "[10/Oct/2000:24:00:00 +0000]",
+                            "[12/Oct/2000:00:00:01 +0000]", "[11/Oct/2000:00:00:02 +0000]",
+                            "[12/Oct/2000:00:00:03 +0000]", "[10/Oct/2000:00:00:04 +0000]",
+                            "[31/Feb/2009:10:00:00 +0000]", "[10/Oct/2000:00:00:05 +0000]",
+                            "[31/Feb/2009:10:00:00 +0000]"};
+  const double expected[] = {At(2000, 10, 10, 13, 55, 36), At(2000, 10, 11, 13, 55, 36), At(2000, 10, 10, 13, 55, 37), 0,
+                             At(2000, 10, 12, 0, 0, 1),    At(2000, 10, 11, 0, 0, 2),    At(2000, 10, 12, 0, 0, 3),
+                             At(2000, 10, 10, 0, 0, 4),    0,                            At(2000, 10, 10, 0, 0, 5),
+                             0};
   for (size_t i = 0; i < std::size(sequence); ++i) {
     const char* cursor = sequence[i];
     EXPECT_NEAR(ParseApacheTime(cursor), expected[i], 1e-9) << sequence[i];

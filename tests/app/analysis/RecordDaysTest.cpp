@@ -161,6 +161,14 @@ TEST(RecordDays, TalliesByDayWhatLiesInsideAndWhatWasSetAside) {
   EXPECT_EQ(days.Inside().count, 0);
   EXPECT_TRUE(days.Days().empty());
   EXPECT_FALSE(days.AsideMayLieWithin(0, 1e7));
+  // Days met before the clearing are days afresh, going back and forth too.
+  days.Add(kOct2 + 9.5, true);
+  days.Add(kOct2 + 0.5, true);
+  days.Add(kOct2 + 9.75, true);
+  days.Add(kOct2 + 0.75, true);
+  ASSERT_EQ(days.Days().size(), 2u);
+  EXPECT_EQ(days.Days().at(int64_t(kOct2)).inside.count, 2);
+  EXPECT_EQ(days.Days().at(int64_t(kOct2) + 9).inside.count, 2);
 }
 
 TEST(RecordDays, OnlyATimeWithADateIsATime) {
