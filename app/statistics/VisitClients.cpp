@@ -389,12 +389,17 @@ uint32_t VisitClients::EarlierPlaced(uint64_t client, double time, double timeou
   return tree.opened[at];
 }
 
-bool VisitClients::JoinNode(TimeTree& tree, size_t i) {
-  const TimeTree::Span& left = tree.spans[2 * i];
-  const TimeTree::Span& right = tree.spans[2 * i + 1];
-  const TimeTree::Span joined{std::min(left.first, right.first), std::max(left.last, right.last)};
-  if (tree.spans[i] == joined) return false;
-  tree.spans[i] = joined;
+bool VisitClients::JoinNode(TimeTree& tree, size_t l, size_t j) {
+  const std::vector<TimeTree::Span>& below = tree.levels[l - 1];
+  TimeTree::Span joined{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  const size_t end = std::min(below.size(), (j + 1) * TimeTree::kFanOut);
+  for (size_t c = j * TimeTree::kFanOut; c < end; ++c) {
+    joined.first = std::min(joined.first, below[c].first);
+    joined.last = std::max(joined.last, below[c].last);
+  }
+  TimeTree::Span& span = tree.levels[l][j];
+  if (span == joined) return false;
+  span = joined;
   return true;
 }
 
@@ -406,12 +411,14 @@ VisitClients::TimeTree::Span VisitClients::LeafTimes(uint32_t opened) const {
 }
 
 void VisitClients::ReadLeaf(TimeTree& tree, size_t at) const {
-  size_t i = tree.room + at;
   const TimeTree::Span span = LeafTimes(tree.opened[at]);
-  if (tree.spans[i] == span) return;
-  tree.spans[i] = span;
-  // A node that stays as it was leaves those above it as they were.
-  for (i >>= 1; i >= 1 && JoinNode(tree, i); i >>= 1) {
+  if (tree.levels[0][at] == span) return;
+  tree.levels[0][at] = span;
+  // A span that stays as it was leaves those above it as they were.
+  size_t j = at;
+  for (size_t l = 1; l < tree.levels.size(); ++l) {
+    j /= TimeTree::kFanOut;
+    if (!JoinNode(tree, l, j)) break;
   }
 }
 
@@ -436,10 +443,15 @@ VisitClients::TimeTree& VisitClients::TreeOf(uint64_t client, uint32_t latest) {
     size_t room = std::max<size_t>(64, tree.room);
     while (room < n) room *= 2;
     tree.room = room;
-    tree.spans.assign(2 * room, TimeTree::Span{std::numeric_limits<double>::infinity(),
-                                               -std::numeric_limits<double>::infinity()});
-    for (size_t at = 0; at < n; ++at) tree.spans[room + at] = LeafTimes(tree.opened[at]);
-    for (size_t i = room - 1; i >= 1; --i) JoinNode(tree, i);
+    const TimeTree::Span none{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    tree.levels.clear();
+    for (size_t spans = room;; spans = (spans + TimeTree::kFanOut - 1) / TimeTree::kFanOut) {
+      tree.levels.emplace_back(spans, none);
+      if (spans == 1) break;
+    }
+    for (size_t at = 0; at < n; ++at) tree.levels[0][at] = LeafTimes(tree.opened[at]);
+    for (size_t l = 1; l < tree.levels.size(); ++l)
+      for (size_t j = 0; j < tree.levels[l].size(); ++j) JoinNode(tree, l, j);
   } else {
     for (size_t at = had; at < n; ++at) ReadLeaf(tree, at);
     // The newest visit when last read went on since, and so did those
@@ -460,27 +472,37 @@ VisitClients::TimeTree& VisitClients::TreeOf(uint64_t client, uint32_t latest) {
 size_t VisitClients::FindInTree(const TimeTree& tree, double time, double timeout, uintptr_t* where) const {
   // The rightmost leaf first: of the visits the request falls within, the
   // one opened last. A stretch none of whose visits can hold the request is
-  // passed by whole, as the walk over visits passes each.
+  // passed by whole, as the walk over visits passes each; the spans below a
+  // node are looked at as it is reached, and those that may hold the
+  // request wait on the stack, the rightmost on top.
   const double reachBack = time - timeout;
-  size_t stack[64];
+  const auto mayHold = [&](const TimeTree::Span& span) {
+    return !(reachBack > span.last) && !vVisitCollection::Predates(span.first, time, timeout);
+  };
+  struct Node {
+    uint32_t level;
+    size_t at;
+  };
+  // At most kFanOut waiting for each level passed.
+  Node stack[TimeTree::kFanOut * 24];
   size_t depth = 0;
-  stack[depth++] = 1;
+  const uint32_t top = uint32_t(tree.levels.size() - 1);
+  if (!mayHold(tree.levels[top][0])) return SIZE_MAX;
+  stack[depth++] = Node{top, 0};
   while (depth > 0) {
-    const size_t node = stack[--depth];
-    const TimeTree::Span& span = tree.spans[node];
-    if (reachBack > span.last || vVisitCollection::Predates(span.first, time, timeout)) continue;
-    if (node < tree.room) {
-      stack[depth++] = 2 * node;
-      stack[depth++] = 2 * node + 1;
-      continue;
+    const Node node = stack[--depth];
+    if (node.level == 0) {
+      // A leaf holds its visit's times as they are (TreeOf read again those
+      // that may have widened), so only where the visit lies is asked.
+      const uintptr_t w = PlacedAt(tree.opened[node.at]);
+      if (w == 0) continue;
+      *where = w;
+      return node.at;
     }
-    // A leaf holds its visit's times as they are (TreeOf read again those
-    // that may have widened), so only where the visit lies is asked.
-    const size_t at = node - tree.room;
-    const uintptr_t w = PlacedAt(tree.opened[at]);
-    if (w == 0) continue;
-    *where = w;
-    return at;
+    const std::vector<TimeTree::Span>& below = tree.levels[node.level - 1];
+    const size_t end = std::min(below.size(), (node.at + 1) * TimeTree::kFanOut);
+    for (size_t c = node.at * TimeTree::kFanOut; c < end; ++c)
+      if (mayHold(below[c])) stack[depth++] = Node{node.level - 1, c};
   }
   return SIZE_MAX;
 }

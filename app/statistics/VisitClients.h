@@ -216,14 +216,19 @@ private:
   // again at the client's next search, every other one stays as it was read.
   struct TimeTree {
     std::vector<uint32_t> opened;
-    // Node i covers nodes 2i and 2i+1; the leaves, from `room` on, are the
-    // visits by their place in `opened`. A node's two times lie side by
-    // side: a search reads both.
+    // A node's two times lie side by side: a search reads both.
     struct Span {
       double first, last;
       bool operator==(const Span&) const = default;
     };
-    std::vector<Span> spans;
+    // levels[0]: a span for each visit by its place in `opened` (room of
+    // them); each span of levels[l] covers kFanOut of levels[l - 1]; the
+    // last level is the one span over all. Eight spans below a node lie on
+    // two cache lines side by side, and a search over a client's many
+    // visits passes a third of the levels a tree of two would have: the
+    // lower levels of a long run's trees are never in the cache.
+    static constexpr size_t kFanOut = 8;
+    std::vector<std::vector<Span>> levels;
     size_t room = 0;
     size_t newestAt = 0;
     std::vector<uint32_t> found;  // places whose visits searches found since
@@ -237,8 +242,8 @@ private:
   // A leaf's times: the visit's first and last, or none (an empty stretch)
   // for a visit gone.
   TimeTree::Span LeafTimes(uint32_t opened) const;
-  // Node i made from the two below it; false when it stays as it was.
-  static bool JoinNode(TimeTree& tree, size_t i);
+  // Span j of level l made from those below it; false when it stays as it was.
+  static bool JoinNode(TimeTree& tree, size_t l, size_t j);
   // The visit opened last whose time-out the request falls within, by the
   // tree; its place in the tree, or SIZE_MAX.
   size_t FindInTree(const TimeTree& tree, double time, double timeout, uintptr_t* where) const;
