@@ -2,8 +2,18 @@
 
 #include <algorithm>
 
+RecordDays::Day* RecordDays::DayOf(int64_t day) {
+  // Keyed away from the index's empty key, which no day then reaches.
+  const uint64_t key = uint64_t(day) + (uint64_t(1) << 62);
+  if (Day* const* known = nodes_.Find(key)) return *known;
+  Day* const made = &days_[day];
+  nodes_.Set(key, made);
+  return made;
+}
+
 void RecordDays::Clear() {
   days_.clear();
+  nodes_.Clear();
   cached_ = before_ = nullptr;
   inside_ = Tally{};
   aside_ = Tally{};

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "QolnLib/speed/FlatIndex.h"
+
 // A time with a date: a time of day alone (day 0, 30 December 1899) is no
 // time, and neither is one beyond the calendar's last year.
 constexpr double kFirstDatedTime = 1.0;
@@ -47,7 +49,7 @@ public:
     if (day != cachedDay_ || !cached_) [[unlikely]] {
       std::swap(cachedDay_, dayBefore_);
       std::swap(cached_, before_);
-      if (day != cachedDay_ || !cached_) cached_ = &days_[cachedDay_ = day];
+      if (day != cachedDay_ || !cached_) cached_ = DayOf(cachedDay_ = day);
     }
     (inside ? cached_->inside : cached_->aside).Add(time);
     (inside ? inside_ : aside_).Add(time);
@@ -62,7 +64,12 @@ public:
   const std::map<int64_t, Day>& Days() const { return days_; }
 
 private:
+  // The day's tally, made when new. A line written late goes to any day of
+  // many: each is found by one look in a hash index of the map's nodes,
+  // which stay where they are, instead of a walk down the map.
+  Day* DayOf(int64_t day);
   std::map<int64_t, Day> days_;
+  FlatIndex<Day*> nodes_;
   int64_t cachedDay_ = 0, dayBefore_ = 0;
   Day* cached_ = nullptr;
   Day* before_ = nullptr;
