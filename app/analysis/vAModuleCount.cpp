@@ -307,7 +307,8 @@ int SearchDateIntervals(vIntervalSeries& dates, double time) {
   // with the days, as lines written late jump about among them.
   vOneTimeIntervalInterest* const* const begin = dates.itemPtrs.data;
   vOneTimeIntervalInterest* const* const end = begin + std::max(0, dates.itemPtrs.count);
-  const auto at = std::partition_point(begin, end, [time](const vOneTimeIntervalInterest* d) { return d->endTime < time; });
+  const auto endsBefore = [time](const vOneTimeIntervalInterest* d) { return d->endTime < time; };
+  const auto at = std::partition_point(begin, end, endsBefore);
   if (at == end || !IsTimeInInterval(time, (*at)->startTime, (*at)->endTime)) return -1;
   return int(at - begin);
 }

@@ -390,28 +390,28 @@ uint32_t VisitClients::EarlierPlaced(uint64_t client, double time, double timeou
 }
 
 bool VisitClients::JoinNode(TimeTree& tree, size_t l, size_t j) {
-  const std::vector<TimeTree::Span>& below = tree.levels[l - 1];
-  TimeTree::Span joined{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  const std::vector<TimeSpan>& below = tree.levels[l - 1];
+  TimeSpan joined = kNoTimes;
   const size_t end = std::min(below.size(), (j + 1) * TimeTree::kFanOut);
   for (size_t c = j * TimeTree::kFanOut; c < end; ++c) {
     joined.first = std::min(joined.first, below[c].first);
     joined.last = std::max(joined.last, below[c].last);
   }
-  TimeTree::Span& span = tree.levels[l][j];
+  TimeSpan& span = tree.levels[l][j];
   if (span == joined) return false;
   span = joined;
   return true;
 }
 
-VisitClients::TimeTree::Span VisitClients::LeafTimes(uint32_t opened) const {
+VisitClients::TimeSpan VisitClients::LeafTimes(uint32_t opened) const {
   // A visit gone is found by no request.
-  TimeTree::Span span{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  TimeSpan span = kNoTimes;
   if (const uintptr_t w = PlacedAt(opened)) TimesAt(opened, w, span.first, span.last);
   return span;
 }
 
 void VisitClients::ReadLeaf(TimeTree& tree, size_t at) const {
-  const TimeTree::Span span = LeafTimes(tree.opened[at]);
+  const TimeSpan span = LeafTimes(tree.opened[at]);
   if (tree.levels[0][at] == span) return;
   tree.levels[0][at] = span;
   // A span that stays as it was leaves those above it as they were.
@@ -443,10 +443,9 @@ VisitClients::TimeTree& VisitClients::TreeOf(uint64_t client, uint32_t latest) {
     size_t room = std::max<size_t>(64, tree.room);
     while (room < n) room *= 2;
     tree.room = room;
-    const TimeTree::Span none{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
     tree.levels.clear();
     for (size_t spans = room;; spans = (spans + TimeTree::kFanOut - 1) / TimeTree::kFanOut) {
-      tree.levels.emplace_back(spans, none);
+      tree.levels.emplace_back(spans, kNoTimes);
       if (spans == 1) break;
     }
     for (size_t at = 0; at < n; ++at) tree.levels[0][at] = LeafTimes(tree.opened[at]);
@@ -476,7 +475,7 @@ size_t VisitClients::FindInTree(const TimeTree& tree, double time, double timeou
   // node are looked at as it is reached, and those that may hold the
   // request wait on the stack, the rightmost on top.
   const double reachBack = time - timeout;
-  const auto mayHold = [&](const TimeTree::Span& span) {
+  const auto mayHold = [&](const TimeSpan& span) {
     return !(reachBack > span.last) && !vVisitCollection::Predates(span.first, time, timeout);
   };
   struct Node {
@@ -499,7 +498,7 @@ size_t VisitClients::FindInTree(const TimeTree& tree, double time, double timeou
       *where = w;
       return node.at;
     }
-    const std::vector<TimeTree::Span>& below = tree.levels[node.level - 1];
+    const std::vector<TimeSpan>& below = tree.levels[node.level - 1];
     const size_t end = std::min(below.size(), (node.at + 1) * TimeTree::kFanOut);
     for (size_t c = node.at * TimeTree::kFanOut; c < end; ++c)
       if (mayHold(below[c])) stack[depth++] = Node{node.level - 1, c};

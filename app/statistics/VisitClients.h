@@ -214,13 +214,17 @@ private:
   // client has. A visit's times only widen, and only while it is its
   // client's newest or after a search found it for a request: those are read
   // again at the client's next search, every other one stays as it was read.
+  // A visit's first and latest request, or those of a stretch of visits:
+  // side by side, as a search reads both.
+  struct TimeSpan {
+    double first, last;
+    bool operator==(const TimeSpan&) const = default;
+  };
+  // The span of no visit, which no request falls within.
+  static constexpr TimeSpan kNoTimes{std::numeric_limits<double>::infinity(),
+                                     -std::numeric_limits<double>::infinity()};
   struct TimeTree {
     std::vector<uint32_t> opened;
-    // A node's two times lie side by side: a search reads both.
-    struct Span {
-      double first, last;
-      bool operator==(const Span&) const = default;
-    };
     // levels[0]: a span for each visit by its place in `opened` (room of
     // them); each span of levels[l] covers kFanOut of levels[l - 1]; the
     // last level is the one span over all. Eight spans below a node lie on
@@ -228,7 +232,7 @@ private:
     // visits passes a third of the levels a tree of two would have: the
     // lower levels of a long run's trees are never in the cache.
     static constexpr size_t kFanOut = 8;
-    std::vector<std::vector<Span>> levels;
+    std::vector<std::vector<TimeSpan>> levels;
     size_t room = 0;
     size_t newestAt = 0;
     std::vector<uint32_t> found;  // places whose visits searches found since
@@ -241,7 +245,7 @@ private:
   void ReadLeaf(TimeTree& tree, size_t at) const;
   // A leaf's times: the visit's first and last, or none (an empty stretch)
   // for a visit gone.
-  TimeTree::Span LeafTimes(uint32_t opened) const;
+  TimeSpan LeafTimes(uint32_t opened) const;
   // Span j of level l made from those below it; false when it stays as it was.
   static bool JoinNode(TimeTree& tree, size_t l, size_t j);
   // The visit opened last whose time-out the request falls within, by the
@@ -328,9 +332,6 @@ private:
   // was stored or first read: a stored visit's times stay as they are, and
   // a late request walks many of its client's visits, which would each be
   // read from the store's bytes. Unread while `first` is NaN.
-  struct TimeSpan {
-    double first, last;
-  };
   mutable std::vector<TimeSpan> storedTimes_;
   TimeSpan& KnowTimes(uint32_t opened) const {
     if (opened >= storedTimes_.size())
