@@ -14,7 +14,7 @@ RecordDays::Day* RecordDays::DayOf(int64_t day) {
 void RecordDays::Clear() {
   days_.clear();
   nodes_.Clear();
-  cached_ = before_ = nullptr;
+  cached_ = nullptr;
   inside_ = Tally{};
   aside_ = Tally{};
 }

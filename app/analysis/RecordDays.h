@@ -42,15 +42,11 @@ public:
 
   void Clear();
   // A record's time, which has a date (HasDate). Put in place: it runs for
-  // every line, and the lines of one day mostly come together; lines written
-  // late go back to the day before and forth again, so two days are kept.
+  // every line, and the lines of one day mostly come together.
   void Add(double time, bool inside) {
     const auto day = int64_t(time);
-    if (day != cachedDay_ || !cached_) [[unlikely]] {
-      std::swap(cachedDay_, dayBefore_);
-      std::swap(cached_, before_);
-      if (day != cachedDay_ || !cached_) cached_ = DayOf(cachedDay_ = day);
-    }
+    if (day != cachedDay_ || !cached_) [[unlikely]]
+      cached_ = DayOf(cachedDay_ = day);
     (inside ? cached_->inside : cached_->aside).Add(time);
     (inside ? inside_ : aside_).Add(time);
   }
@@ -70,9 +66,8 @@ private:
   Day* DayOf(int64_t day);
   std::map<int64_t, Day> days_;
   FlatIndex<Day*> nodes_;
-  int64_t cachedDay_ = 0, dayBefore_ = 0;
+  int64_t cachedDay_ = 0;
   Day* cached_ = nullptr;
-  Day* before_ = nullptr;
   Tally inside_, aside_;
 };
 

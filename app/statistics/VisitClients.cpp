@@ -356,12 +356,16 @@ uint32_t VisitClients::FindEarlier(uint64_t client, double time, double timeout,
   return EarlierPlaced(client, time, timeout, where);
 }
 
+bool VisitClients::FallsWithin(const TimeSpan& span, double time, double timeout) {
+  return !(time - timeout > span.last) && !vVisitCollection::Predates(span.first, time, timeout);
+}
+
 uintptr_t VisitClients::PlaceIfItHolds(uint32_t opened, double time, double timeout) const {
   const uintptr_t w = PlacedAt(opened);
   if (w == 0) return 0;
-  double first, last;
-  TimesAt(opened, w, first, last);
-  return time - timeout > last || vVisitCollection::Predates(first, time, timeout) ? 0 : w;
+  TimeSpan span;
+  TimesAt(opened, w, span.first, span.last);
+  return FallsWithin(span, time, timeout) ? w : 0;
 }
 
 uint32_t VisitClients::EarlierPlaced(uint64_t client, double time, double timeout, uintptr_t* where) {
@@ -369,7 +373,8 @@ uint32_t VisitClients::EarlierPlaced(uint64_t client, double time, double timeou
   const uint32_t* latest = latestOf_.Find(client);
   const uint32_t newest = latest ? *latest : 0;
   uint32_t walked = 0;
-  if (!treeOf_.Find(client))
+  const bool hasTree = treeOf_.Find(client) != nullptr;
+  if (!hasTree)
     for (uint32_t at = newest; at != 0; at = earlierOf_[at - 1]) {
       // A client with many visits is searched by its tree.
       if (++walked > kChainWalkedAtMost) break;
@@ -380,7 +385,7 @@ uint32_t VisitClients::EarlierPlaced(uint64_t client, double time, double timeou
       *where = w;
       return opened;
     }
-  if (walked <= kChainWalkedAtMost && !treeOf_.Find(client)) return kNone;
+  if (!hasTree && walked <= kChainWalkedAtMost) return kNone;
   TimeTree& tree = TreeOf(client, newest);
   const size_t at = FindInTree(tree, time, timeout, where);
   if (at == SIZE_MAX) return kNone;
@@ -474,10 +479,7 @@ size_t VisitClients::FindInTree(const TimeTree& tree, double time, double timeou
   // passed by whole, as the walk over visits passes each; the spans below a
   // node are looked at as it is reached, and those that may hold the
   // request wait on the stack, the rightmost on top.
-  const double reachBack = time - timeout;
-  const auto mayHold = [&](const TimeSpan& span) {
-    return !(reachBack > span.last) && !vVisitCollection::Predates(span.first, time, timeout);
-  };
+  const auto mayHold = [&](const TimeSpan& span) { return FallsWithin(span, time, timeout); };
   struct Node {
     uint32_t level;
     size_t at;

@@ -223,6 +223,10 @@ private:
   // The span of no visit, which no request falls within.
   static constexpr TimeSpan kNoTimes{std::numeric_limits<double>::infinity(),
                                      -std::numeric_limits<double>::infinity()};
+  // Whether a request at `time` falls within a visit, or may within a
+  // stretch of visits, of that span: not past its time-out, not before its
+  // first request's.
+  static bool FallsWithin(const TimeSpan& span, double time, double timeout);
   struct TimeTree {
     std::vector<uint32_t> opened;
     // levels[0]: a span for each visit by its place in `opened` (room of
