@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "app/statistics/vOneVisit.h"
 #include "app/statistics/vOptStr.h"
@@ -36,25 +37,26 @@ inline void UpdateVisitWithin(vOneVisit* visit, const vOptStr* uri, bool isPage,
                               double timeout) {
   if (visit->openHits == 0 || time - timeout > visit->lastTime)
     return visit_counting_detail::RenewVisit(visit, uri, isPage, bytes, time);
-  visit->TakeRequestTime(time);
-  if (isPage && uri) {
-    ++visit->openPages;
-    visit->pages.Add(uri->View());
-  }
-  ++visit->openHits;
-  if (bytes > 0)
-    visit->openOutBytes += bytes;
-  else
-    visit->openInBytes += bytes;
+  const bool countsPage = isPage && uri;
+  visit->TakeRequest(countsPage, countsPage ? uri->View() : std::string_view(), bytes, time);
 }
 
 // FindOrOpenVisitOfPage with the collection's visit time-out (MaxSessionTime)
 // given. Every counted line asks it twice, and nearly always its client's
 // open visit continues: that case is put in place.
+// With `kept`, a late request may be kept beside the stored visit it goes on
+// with (vVisitCollection::LateRequest): then no visit is returned, `kept` is
+// set, and the caller names the request's client (NameKeptRequest).
 inline vOneVisit* FindOrOpenVisitOfPage(vVisitCollection* visits, uint32_t address, int16_t clientKey, int64_t bytes,
-                                        const vOptStr* uri, bool isPage, double time, double timeout) {
+                                        const vOptStr* uri, bool isPage, double time, double timeout,
+                                        bool* kept = nullptr) {
   if (!visits) return nullptr;
-  const vVisitCollection::Found found = visits->Look(address, clientKey, time, timeout);
+  const vVisitCollection::LateRequest request{uri, isPage, bytes};
+  const vVisitCollection::Found found = visits->Look(address, clientKey, time, timeout, kept ? &request : nullptr);
+  if (found.kept) [[unlikely]] {
+    *kept = true;
+    return nullptr;
+  }
   vOneVisit* const open = found.visit;
   if (!open)
     return visit_counting_detail::OpenVisitOfPage(visits, address, clientKey, bytes, uri, isPage, time, found.late);

@@ -437,30 +437,37 @@ template <RowUse use>
       keys.visitTimeout = visits->MaxSessionTime();
       keys.visitTimeoutModule = visits->module;
     }
+    bool kept = false;
     vOneVisit* visit = FindOrOpenVisitOfPage(visits, address, record->userAgent.hash, visitBytes, &uri, isPage,
-                                             record->recordTime, keys.visitTimeout);
-    if (!visit) return;
-    // Most requests come from the client the visit already names, and most
-    // of those in the very copy the record names.
-    const vOptStr* client = visit->client.get();
-    const vOptStr* shared = record->agentText ? record->agentText->get() : nullptr;
-    if (!client || (client != shared && client != keys.sameAgent && !client->Equals(record->userAgent))) {
-      // The shared copy goes to the visit straight from its table: its count
-      // lives in a cache line every counting thread writes, so each extra
-      // holder is a costly write.
-      if (shared) {
-        visit->client = *record->agentText;
-        client = shared;
-      } else {
-        if (!keys.agent)
-          keys.agent = keys.agentTexts ? keys.agentTexts->Get(record->userAgent)
-                                       : std::make_shared<const vOptStr>(record->userAgent);
-        visit->client = keys.agent;
-        client = keys.agent.get();
+                                             record->recordTime, keys.visitTimeout, &kept);
+    // The shared copy goes to the visit straight from its table: its count
+    // lives in a cache line every counting thread writes, so each extra
+    // holder is a costly write.
+    const auto agent = [record, &keys]() -> const std::shared_ptr<const vOptStr>& {
+      if (record->agentText && *record->agentText) return *record->agentText;
+      if (!keys.agent)
+        keys.agent = keys.agentTexts ? keys.agentTexts->Get(record->userAgent)
+                                     : std::make_shared<const vOptStr>(record->userAgent);
+      return keys.agent;
+    };
+    if (kept) [[unlikely]] {
+      // Kept beside a stored visit, which names the client when it takes it.
+      const std::shared_ptr<const vOptStr>& named = agent();
+      visits->NameKeptRequest(named, int16_t(record->robotId));
+      keys.sameAgent = named.get();
+    } else {
+      if (!visit) return;
+      // Most requests come from the client the visit already names, and most
+      // of those in the very copy the record names.
+      const vOptStr* client = visit->client.get();
+      const vOptStr* shared = record->agentText ? record->agentText->get() : nullptr;
+      if (!client || (client != shared && client != keys.sameAgent && !client->Equals(record->userAgent))) {
+        visit->client = agent();
+        client = visit->client.get();
       }
+      keys.sameAgent = client;
+      visit->robotId = int16_t(record->robotId);
     }
-    keys.sameAgent = client;
-    visit->robotId = int16_t(record->robotId);
   }
 
   if (keys.extCounts) CountRow<use>(interval->fileTypes, keys.ext, RangeRows::kFileType, found);

@@ -20,6 +20,7 @@
 // and the orders of visits only when a search needs them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -163,6 +164,15 @@ public:
     if (!ordered_ || placesStale_) return;
     Place(opened, StoredPlace(k));
     KnowTimes(opened) = TimeSpan{first, last};
+  }
+  // A request at `time` was kept beside stored visit `opened`, which takes
+  // it later: its times as known widen now.
+  void Widened(uint32_t opened, double time) {
+    if (!ordered_ || placesStale_ || opened >= storedTimes_.size()) return;
+    TimeSpan& known = storedTimes_[opened];
+    if (known.first != known.first) return;  // unread: read with the request
+    known.first = std::min(known.first, time);
+    known.last = std::max(known.last, time);
   }
   // A visit listed again (woken from the store).
   void Placed(uint32_t opened, vOneVisit* v) { Place(opened, reinterpret_cast<uintptr_t>(v)); }

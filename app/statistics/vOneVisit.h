@@ -83,6 +83,19 @@ public:
     if (time < firstTime) firstTime = time;
     if (time > lastTime) lastTime = time;
   }
+  // A request that goes on with the open visit: a page, when it counts one.
+  void TakeRequest(bool countsPage, std::string_view page, int64_t bytes, double time) {
+    TakeRequestTime(time);
+    if (countsPage) {
+      ++openPages;
+      pages.Add(page);
+    }
+    ++openHits;
+    if (bytes > 0)
+      openOutBytes += bytes;
+    else
+      openInBytes += bytes;
+  }
   // The open visit's length, latest request less earliest: never negative.
   static double LengthBetween(double first, double last) { return last > first ? last - first : 0.0; }
   double OpenLength() const { return LengthBetween(firstTime, lastTime); }

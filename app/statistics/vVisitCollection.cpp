@@ -190,10 +190,14 @@ int vVisitCollection::PositionOf(const vOneVisit* v) const {
 }
 
 vVisitCollection::Found vVisitCollection::LookEarlier(uint64_t client, int* outPosition, double time,
-                                                       double timeout) const {
+                                                       double timeout, const LateRequest* request) const {
   if (outPosition) *outPosition = -1;
   uintptr_t where = 0;
   if (clients_.FindEarlier(client, time, timeout, &where) == VisitClients::kNone) return Found{nullptr, true};
+  if (request && VisitClients::IsStoredPlace(where) && KeepsRequestFor(VisitClients::EntryOfPlace(where))) {
+    KeepRequest(VisitClients::EntryOfPlace(where), *request, time);
+    return Found{nullptr, true, true};
+  }
   vOneVisit* const v = ListedAt(where);
   UseLate(v->opened);
   if (outPosition) *outPosition = PositionOf(v);

@@ -239,11 +239,37 @@ public:
   struct Found {
     vOneVisit* visit = nullptr;
     bool late = false;
+    // The request was kept beside the stored visit it goes on with.
+    bool kept = false;
   };
+  // A late request that goes on with a stored visit of the whole range's
+  // collection while its visits are counted may be kept beside the visit's
+  // entry instead of listing the visit again and storing it anew: the visit
+  // takes it when it is next read (decoded, listed again, closed), as it
+  // would have taken it then. Lines written late go back to visits all over
+  // the store, and each listing and storing would cost a decoding, an
+  // encoding and room the store compacts again.
+  //
+  // Kept only where it cannot matter when the visit takes it: the request
+  // falls within the visit's time-out and the visit is open, so it goes on
+  // with the visit whatever came since; no visit is stored quiet; and the
+  // store keeps no index order. The visit's times widen by it at once, for
+  // the searches that follow.
+  struct LateRequest {
+    const vOptStr* uri = nullptr;
+    bool isPage = false;
+    int64_t bytes = 0;
+  };
+  // The client text and robot of the request just kept, as a visit taking it
+  // is given them (the counting names them once the search kept it).
+  void NameKeptRequest(std::shared_ptr<const vOptStr> client, int16_t robotId) const;
+  // The stored visits with requests kept beside them, not taken yet.
+  size_t VisitsWithKeptRequests() const { return keptOf_.Size(); }
   // FindActiveVisit as the counting asks it, for every line: the usual case
   // (an index that holds every visit's key) is answered here, the rest by
   // LookFully.
-  Found Look(uint32_t address, int16_t clientKey, double time, double timeout) const {
+  Found Look(uint32_t address, int16_t clientKey, double time, double timeout,
+             const LateRequest* request = nullptr) const {
     if (clients_.IsStale() || IsPacked() || beside_) return LookFully(address, clientKey, nullptr, time, timeout);
     const uint64_t client = VisitClients::ClientOf(address, clientKey);
     vOneVisit* v = clients_.NewestListed(client);
@@ -252,7 +278,7 @@ public:
       return LookFully(address, clientKey, nullptr, time, timeout);
     if (time - timeout > v->lastTime) return Found{};
     if (Predates(*v, time, timeout)) [[unlikely]]
-      return LookEarlier(client, nullptr, time, timeout);
+      return LookEarlier(client, nullptr, time, timeout, request);
     return Found{v, false};
   }
   Found LookFully(uint32_t address, int16_t clientKey, int* outPosition, double time, double timeout) const;
@@ -321,7 +347,39 @@ private:
   void QuietWoken() const;
   // Look for a request before its client's newest visit: the earlier visit
   // it goes on with (listed again when stored), or none.
-  Found LookEarlier(uint64_t client, int* outPosition, double time, double timeout) const;
+  Found LookEarlier(uint64_t client, int* outPosition, double time, double timeout,
+                    const LateRequest* request = nullptr) const;
+  // The requests kept beside stored visits (LateRequest), in the order they
+  // came; each visit's latest by its opening number (plus one), each one
+  // naming the one before it of its visit.
+  struct KeptRequest {
+    double time;
+    int64_t bytes;
+    std::shared_ptr<const vOptStr> client;
+    uint32_t page;     // the piece number of its page, when it counts one
+    uint32_t earlier;  // its visit's request before it, plus one; 0 for none
+    int16_t robotId;
+    bool countsPage;
+  };
+  mutable std::vector<KeptRequest> kept_;
+  mutable FlatIndex<uint32_t> keptOf_;
+  // Whether a request found to go on with stored entry k may be kept.
+  bool KeepsRequestFor(size_t k) const;
+  // Whether entry k holds an open visit of this collection's own.
+  bool OpenHereAt(size_t k) const;
+  void KeepRequest(size_t k, const LateRequest& request, double time) const;
+  bool HasKeptRequests(uint32_t opened) const { return keptOf_.Size() != 0 && keptOf_.Find(opened); }
+  // The visit takes the requests kept for it, in the order they came.
+  void TakeKeptRequests(vOneVisit& v) const;
+  // The first and last time of visit `opened` widened by its kept requests.
+  void WidenByKeptRequests(uint32_t opened, double& first, double& last) const;
+  // The kept requests of a visit that left the store, or of every visit
+  // (the store emptied, or written anew with them).
+  void DropKeptRequests(uint32_t opened) const;
+  void ForgetKeptRequests() const;
+  // Every visit with kept requests listed again (taking them), for the
+  // readers of a stored entry's figures alone.
+  void TakeAllKeptRequests() const;
   // Visits listed beside a packed store (ListBesideStore).
   mutable bool beside_ = false;
   // LookFully while they are: the store's visits answer as listed ones would.

@@ -510,6 +510,9 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   v.owner = const_cast<vVisitCollection*>(this);
   if (flags & kOtherOwner) v.owner = in.Raw<vVisitCollection*>();
   if (walked) walked->pagesHere = false;
+  // A visit that takes kept requests has its pages joined and numbered anew.
+  const bool takesKept = HasKeptRequests(v.opened);
+  if (takesKept) leavePages = false;
   // Pages the walk tells in place of the visit: those of a visit of this
   // collection, whose entry and exit are its first and last piece or texts
   // of their own. Reading them costs the numbers of the pieces and their
@@ -565,12 +568,30 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   const std::string_view exit =
       flags & kExitEndsPath ? std::string_view(path).substr(path.size() - exitLength) : in.Text(exitLength);
   v.pages.Set(entry, exit, path);
+  if (takesKept) {
+    TakeKeptRequests(v);
+    if (walked) const_cast<vVisitCollection&>(*this).NumberPieces(v, *walked);
+    return;
+  }
   if (walked) {
     // A page may hold a '*' itself: then it is more than one piece.
     const std::vector<uint32_t>& pieces = walked->pieces;
     walked->entryIsFirst = !pieces.empty() && (flags & kEntryStartsPath) && entryLength == s.pieces.Text(pieces.front()).size();
     walked->exitIsLast = !pieces.empty() && (flags & kExitEndsPath) && exitLength == s.pieces.Text(pieces.back()).size();
   }
+}
+
+bool vVisitCollection::OpenHereAt(size_t k) const {
+  const Stored& s = *stored_;
+  Reader in(s.bytes.data() + s.at[k]);
+  const FigureHead head = ReadHead(in);
+  if (head.form & kNoOpenFigures) return false;
+  SkipRobot(in, head.form);
+  SkipTimes(in, head.form);
+  if (ReadCounts(in, head.form).openHits <= 0) return false;
+  const uint64_t counted = in.Number();
+  const uint8_t flags = counted & 1 ? in.Raw<uint8_t>() : kUsualFlags;
+  return !(flags & kOtherOwner);
 }
 
 std::string_view vVisitCollection::WalkedPath::Path() const {
@@ -760,6 +781,7 @@ void vVisitCollection::Unpack() const {
   if (!indexOrder.empty())
     for (vOneVisit* v : all) byOpened.Set(v->opened, v);
   stored_.reset();
+  ForgetKeptRequests();
   beside_ = false;
   // The look-ups of clients are made afresh at the next search.
   clients_.Forget();
@@ -794,6 +816,7 @@ vOneVisit* vVisitCollection::ListStored(size_t k) const {
   std::unique_ptr<vOneVisit> v = vOneVisit::Pooled(ofDay ? VisitPool::kRanges : VisitPool::kRun);
   size_t restAt = 0;
   Load(k, *v, nullptr, &restAt);
+  DropKeptRequests(v->opened);
   const char* const entry = s.bytes.data() + s.at[k];
   s.unused += size_t(EntryEnd(entry + restAt) - entry);
   // The store's last entry takes its place: no other entry moves.
@@ -1201,6 +1224,8 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
   };
   auto onStored = [&](size_t k) {
     size_t restAt = 0;
+    // A visit that took requests kept beside it is stored anew with them.
+    const bool tookKept = HasKeptRequests(stored_->OpenedOf(k));
     Load(k, scratch, &walked_, &restAt, pagesByWalk);
     const vOptStr* client = scratch.client.get();
     const vVisitCollection* owner = scratch.owner;
@@ -1210,7 +1235,8 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     // Its client, owner and pages as they were: only the figures are
     // written anew, in place, the rest of its bytes left as they stand.
     StoreBytes& bytes = stored_->bytes;
-    if (scratch.client.get() == client && scratch.owner == owner && scratch.pages.Path().size() == pathBytes &&
+    if (!tookKept && scratch.client.get() == client && scratch.owner == owner &&
+        scratch.pages.Path().size() == pathBytes &&
         RewriteFigures(bytes.data() + stored_->at[k], restAt, scratch, BaseOf(*stored_), slack)) {
       at.push_back(stored_->at[k]);
       clients_.Placed(scratch.opened, at.size() - 1, scratch.firstTime, scratch.lastTime);
@@ -1252,6 +1278,8 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     InOpeningOrder([&](vOneVisit& v) { f(v); }, onStored);
   }
   if (writeBack && stored_) {
+    // Every visit that had requests kept took them, and was stored anew.
+    ForgetKeptRequests();
     stored_->at = std::move(at);
     stored_->opened = std::move(opened);
     stored_->openedInOrder = inOrderAfter;
@@ -1272,6 +1300,8 @@ bool vVisitCollection::StoredAloneInOrder() const {
 }
 
 std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder(int pieces) const {
+  // Their readers read the figures an entry holds, not the requests kept.
+  TakeAllKeptRequests();
   StoreAllWaiting();
   std::vector<Figures> figures;
   ReserveNow(figures, size_t(visits.count + StoredCount()));
@@ -1290,6 +1320,8 @@ std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder(i
 }
 
 void vVisitCollection::FiguresInStretches(int pieces, const std::function<void(const std::vector<Figures>&)>& f) const {
+  // Their readers read the figures an entry holds, not the requests kept.
+  TakeAllKeptRequests();
   StoreAllWaiting();
   if (!StoredAloneInOrder()) return f(FiguresInOpeningOrder(pieces));
   // The figures of a large log's visits all at once were the largest block
@@ -1308,6 +1340,8 @@ void vVisitCollection::FiguresInStretches(int pieces, const std::function<void(c
 }
 
 void vVisitCollection::SortStored(int pieces) {
+  // Their readers read the figures an entry holds, not the requests kept.
+  TakeAllKeptRequests();
   StoreAllWaiting();
   if (SortStoredNarrow(pieces)) return;
   // The keys of Sort, in the order Sort meets them on a list never sorted
@@ -1427,6 +1461,8 @@ void vVisitCollection::CalcTotalsFrom(TotalsWalk& walk) {
 }
 
 vVisitCollection::TotalsWalk vVisitCollection::WalkTotals(bool sorted) const {
+  // Their readers read the figures an entry holds, not the requests kept.
+  TakeAllKeptRequests();
   StoreAllWaiting();
   // Hits, pages and bytes are summed wide, in any order. The lengths are
   // added in single precision in index order, as CalcTotals goes, because
@@ -1498,6 +1534,7 @@ void vVisitCollection::SumTotals(const TotalsWalk& w) {
 }
 
 void vVisitCollection::DropVisits() {
+  ForgetKeptRequests();
   clients_.Forget();
   beside_ = false;
   std::vector<uint64_t>().swap(lateBits_);
@@ -1531,6 +1568,7 @@ void vVisitCollection::TimesOfEntry(size_t k, double& first, double& last) const
   const uint8_t form = ReadHead(in).form;
   SkipRobot(in, form);
   ReadTimes(in, form, BaseOf(*stored_), first, last);
+  if (keptOf_.Size() != 0) WidenByKeptRequests(stored_->OpenedOf(k), first, last);
 }
 
 double vVisitCollection::LastTimeOfEntry(size_t k) const {
@@ -1584,6 +1622,7 @@ void vVisitCollection::WakeQuiet() const {
     if (!clients_.IsQuietEntry(k)) continue;
     back.push_back(vOneVisit::Pooled(pool));
     Load(k, *back.back());
+    DropKeptRequests(back.back()->opened);
     woken[k] = 1;
   }
   std::vector<vOneVisit*> all;

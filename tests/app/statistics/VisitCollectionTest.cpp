@@ -1860,3 +1860,189 @@ TEST(VisitCollectionTest, VisitsListedBesideAPackedStoreAreFoundAsInAListThatSto
     ExpectTheVisitsOfThePlainOne(beside, plain);
   }
 }
+
+// A request counted in a collection that keeps late requests beside the
+// stored visits they go on with (the whole range's, as the counting asks
+// it) and in one that stores nothing, each visit named by the request's
+// client text and robot as the counting names it.
+struct KeptBesidePlain {
+  static constexpr double kStart = 45418.0, kMinute = 1.0 / 1440;
+  vVisitCollection kept{kModule}, plain{kModule};
+  // Two texts of one client, the first in two copies, and another.
+  const std::shared_ptr<const vOptStr> agents[3] = {std::make_shared<const vOptStr>("Mozilla/5.0 (X11)"),
+                                                    std::make_shared<const vOptStr>("Mozilla/5.0 (X11)"),
+                                                    std::make_shared<const vOptStr>("curl/8.5")};
+  int n = 0;
+  int keptRequests = 0;
+  // Every this many requests ask as a caller that takes no kept request; 0: none.
+  int plainEvery = 4;
+  KeptBesidePlain() {
+    kept.storesSuperseded = true;
+    kept.firstStoredVisits = 8;
+  }
+  static vOneVisit* Count(vVisitCollection& c, const vVisitCollection::LateRequest* late, uint32_t ip, int16_t key,
+                          double time, const vOptStr& uri, int bytes, const std::shared_ptr<const vOptStr>& agent,
+                          int16_t robot, bool* wasKept) {
+    const vVisitCollection::Found found = c.Look(ip, key, time, c.MaxSessionTime(), late);
+    if (found.kept) {
+      c.NameKeptRequest(agent, robot);
+      *wasKept = true;
+      return nullptr;
+    }
+    vOneVisit* v = found.visit;
+    if (!v) {
+      v = AddVisit(c, ip, key, 0, 0, time);
+      v->openHits = 1;
+      v->openPages = 1;
+      v->openOutBytes = bytes;
+      v->pages.Start(uri.View());
+      v->client = agent;
+      v->robotId = robot;
+      c.VisitOpened(*v, found.late);
+      return v;
+    }
+    v->TakeRequest(true, uri.View(), bytes, time);
+    if (!v->client || (v->client != agent && !v->client->Equals(*agent))) v->client = agent;
+    v->robotId = robot;
+    return v;
+  }
+  testing::AssertionResult Request(int client, double minutes) {
+    const uint32_t ip = Ip(10, 7, 0, client);
+    const auto key = int16_t(client % 3);
+    const int bytes = 100 + n++ * 7;
+    const vOptStr uri("/p" + std::to_string(bytes % 5));
+    const std::shared_ptr<const vOptStr>& agent = agents[size_t(bytes % 3)];
+    const auto robot = int16_t(bytes % 7 == 0 ? 3 : 0);
+    const double time = kStart + minutes * kMinute;
+    const vVisitCollection::LateRequest late{&uri, true, bytes};
+    bool wasKept = false, plainKept = false;
+    // Some ask as a caller that takes no kept request would: the visit they
+    // go on with is listed again, taking the requests kept for it, and the
+    // store, left with the bytes it lay in, is written anew now and then
+    // (its entries moved, their times read again from their bytes).
+    const bool keeps = plainEvery == 0 || n % plainEvery != 0;
+    vOneVisit* a = Count(kept, keeps ? &late : nullptr, ip, key, time, uri, bytes, agent, robot, &wasKept);
+    vOneVisit* b = Count(plain, nullptr, ip, key, time, uri, bytes, agent, robot, &plainKept);
+    if (plainKept || !b) return testing::AssertionFailure() << "the plain one kept a request";
+    if (wasKept) {
+      ++keptRequests;
+      return testing::AssertionSuccess();
+    }
+    const std::string x = Fields(*a), y = Fields(*b);
+    if (x.substr(0, x.rfind('|')) == y.substr(0, y.rfind('|'))) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << client << " at " << minutes << ": " << x << " against " << y;
+  }
+  // The closing walk of each, closing nothing: every visit's figures and
+  // client, with its pages as the walk tells them.
+  static std::vector<std::string> Walked(vVisitCollection& c) {
+    std::vector<std::string> all;
+    c.ForEachInOpeningOrder(
+        [&](vOneVisit& v) {
+          const vVisitCollection::WalkedPath* w = c.WalkedPathOf(&v);
+          vOneVisit figures = v;
+          figures.pages.Clear();
+          const std::string fields = Fields(figures);
+          all.push_back(fields.substr(0, fields.rfind('|')) + "|" +
+                        std::string(w ? w->Entry() : v.pages.Entry()) + "|" +
+                        std::string(w ? w->Exit() : v.pages.Exit()) + "|" + std::string(w ? w->Path() : v.pages.Path()));
+        },
+        true, true, true);
+    return all;
+  }
+};
+
+// Lines written late that go on with stored visits: the collection keeps
+// them beside the store, the visits' times widen at once for the searches
+// that follow, and each visit takes them in the order they came when it is
+// next read: decoded, listed again for another late request, unpacked, its
+// figures read alone, or closed by the walk that writes the store anew.
+// Whatever the mix, every search finds what a collection that stores
+// nothing finds, and every visit comes out the same.
+TEST(VisitCollectionTest, LateRequestsKeptBesideStoredVisitsComeOutAsInAListThatStoresNothing) {
+  for (uint64_t seed = 1; seed <= 18; ++seed) {
+    SCOPED_TRACE(seed);
+    KeptBesidePlain pair;
+    vVisitCollection& kept = pair.kept;
+    vVisitCollection& plain = pair.plain;
+    Draws draws(seed);
+    const auto below = [&draws](int n) { return draws.Below(n); };
+    int now = 0;
+    for (int step = 0; step < 1500; ++step) {
+      const int r = below(100);
+      if (r < 70) {
+        ASSERT_TRUE(pair.Request(below(40), now));
+        now += below(4);
+      } else if (r < 94) {
+        // From far back, often into a visit of the store.
+        ASSERT_TRUE(pair.Request(below(40), below(std::max(1, now))));
+      } else if (r < 97) {
+        kept.StoreSuperseded();
+      } else {
+        kept.StoreWaiting(size_t(below(5)));
+      }
+    }
+    ASSERT_GT(pair.keptRequests, 0);
+    ASSERT_GT(kept.VisitsWithKeptRequests(), 0u);
+    EXPECT_EQ(kept.GetCount(), plain.GetCount());
+    // Read in place, the kept requests stay beside the store.
+    ExpectTheVisitsOfThePlainOne(kept, plain);
+    EXPECT_GT(kept.VisitsWithKeptRequests(), 0u);
+    switch (seed % 3) {
+      case 0: {
+        // The figures read alone: every visit takes its requests first.
+        const std::vector<vVisitCollection::Figures> got = kept.FiguresInOpeningOrder();
+        const std::vector<vVisitCollection::Figures> want = plain.FiguresInOpeningOrder();
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+          EXPECT_EQ(got[i].hitsTotal, want[i].hitsTotal) << i;
+          EXPECT_EQ(got[i].client, want[i].client) << i;
+        }
+        EXPECT_EQ(kept.VisitsWithKeptRequests(), 0u);
+        break;
+      }
+      case 1:
+        kept.Unpack();
+        EXPECT_EQ(kept.VisitsWithKeptRequests(), 0u);
+        EXPECT_EQ(kept.visits.count, plain.GetCount());
+        break;
+      default:
+        break;
+    }
+    EXPECT_EQ(KeptBesidePlain::Walked(kept), KeptBesidePlain::Walked(plain));
+    EXPECT_EQ(kept.VisitsWithKeptRequests(), 0u);
+    ExpectTheVisitsOfThePlainOne(kept, plain);
+  }
+}
+
+// A request kept beside a stored visit that moves its last time on: a later
+// request within the time-out of that time, not of the one stored, goes on
+// with the visit, kept beside it too; once visits are stored quiet (clients
+// long away), no request is kept, and the visit is listed again for it,
+// taking the one kept before.
+TEST(VisitCollectionTest, AKeptRequestWidensItsVisitForTheSearchesThatFollow) {
+  for (const bool quietBetween : {false, true}) {
+    SCOPED_TRACE(quietBetween);
+    KeptBesidePlain pair;
+    pair.plainEvery = 0;
+    // Client 1 every 100 minutes, a visit each; others in between.
+    for (int hour = 0; hour < 20; ++hour) {
+      ASSERT_TRUE(pair.Request(1, hour * 100));
+      for (int other = 2; other < 8; ++other) ASSERT_TRUE(pair.Request(other, hour * 100 + other * 10));
+    }
+    pair.kept.StoreSuperseded();
+    // Late, into the stored visit of minute 300: kept, its end now 320.
+    ASSERT_TRUE(pair.Request(1, 320));
+    ASSERT_EQ(pair.keptRequests, 1);
+    if (quietBetween) {
+      for (int other = 2; other < 8; ++other) ASSERT_TRUE(pair.Request(other, 2000 + other));
+      pair.kept.StoreSuperseded();
+    }
+    // Within the time-out of 320, not of 300: it goes on with that visit.
+    ASSERT_TRUE(pair.Request(1, 345));
+    EXPECT_EQ(pair.keptRequests, quietBetween ? 1 : 2);
+    EXPECT_EQ(pair.kept.VisitsWithKeptRequests(), quietBetween ? 0u : 1u);
+    EXPECT_EQ(pair.kept.GetCount(), pair.plain.GetCount());
+    ExpectTheVisitsOfThePlainOne(pair.kept, pair.plain);
+    EXPECT_EQ(KeptBesidePlain::Walked(pair.kept), KeptBesidePlain::Walked(pair.plain));
+  }
+}

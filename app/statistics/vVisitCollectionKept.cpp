@@ -1,0 +1,98 @@
+// Late requests kept beside the stored visits they go on with
+// (vVisitCollection::LateRequest), and taken by those visits when they are
+// next read.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/statistics/vVisitCollection.h"
+
+namespace {
+
+// Beside a store, the kept requests stay fewer than its entries and this
+// many more: past that a late request lists its visit again, as it would
+// without them.
+constexpr size_t kMoreKeptThanEntries = 4096;
+constexpr uint32_t kNoPage = UINT32_MAX;
+
+}  // namespace
+
+bool vVisitCollection::KeepsRequestFor(size_t k) const {
+  // Only the whole range's collection, whose visits stay in the store to
+  // the end of the run: a day's close with the day, and a finished day
+  // lists the visits late requests go on with beside its packed store.
+  if (!storesSuperseded || ofDay || !stored_ || stored_->holdsAll || beside_) return false;
+  // A quiet visit's entry is told by its latest request; an index order is
+  // only ever unpacked whole.
+  if (clients_.MayHaveQuiet() || !stored_->indexOrder.empty()) return false;
+  if (k >= stored_->at.size() || kept_.size() >= stored_->at.size() + kMoreKeptThanEntries) return false;
+  // The search found the request within the visit's time-out; open and of
+  // this collection, the visit then goes on with it whenever it takes it.
+  return OpenHereAt(k);
+}
+
+void vVisitCollection::KeepRequest(size_t k, const LateRequest& request, double time) const {
+  const uint32_t opened = stored_->OpenedOf(k);
+  const uint32_t* latest = keptOf_.Find(opened);
+  const bool countsPage = request.isPage && request.uri;
+  KeptRequest kept{time, request.bytes, nullptr, countsPage ? stored_->pieces.Number(request.uri->View()) : kNoPage,
+                   latest ? *latest : 0, -1, countsPage};
+  kept_.push_back(std::move(kept));
+  keptOf_.Set(opened, uint32_t(kept_.size()));
+  clients_.Widened(opened, time);
+}
+
+void vVisitCollection::NameKeptRequest(std::shared_ptr<const vOptStr> client, int16_t robotId) const {
+  if (kept_.empty()) return;
+  kept_.back().client = std::move(client);
+  kept_.back().robotId = robotId;
+}
+
+void vVisitCollection::TakeKeptRequests(vOneVisit& v) const {
+  const uint32_t* latest = keptOf_.Find(v.opened);
+  if (!latest) return;
+  std::vector<uint32_t> order;
+  for (uint32_t at = *latest; at != 0; at = kept_[at - 1].earlier) order.push_back(at - 1);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    const KeptRequest& r = kept_[*it];
+    v.TakeRequest(r.countsPage, r.countsPage ? stored_->pieces.Text(r.page) : std::string_view(), r.bytes, r.time);
+    // As the counting names a visit's client: the request's own text, unless
+    // the visit's is the same text already.
+    if (r.client && (!v.client || (v.client != r.client && !v.client->Equals(*r.client)))) v.client = r.client;
+    v.robotId = r.robotId;
+  }
+}
+
+void vVisitCollection::WidenByKeptRequests(uint32_t opened, double& first, double& last) const {
+  const uint32_t* latest = keptOf_.Find(opened);
+  if (!latest) return;
+  for (uint32_t at = *latest; at != 0; at = kept_[at - 1].earlier) {
+    first = std::min(first, kept_[at - 1].time);
+    last = std::max(last, kept_[at - 1].time);
+  }
+}
+
+void vVisitCollection::DropKeptRequests(uint32_t opened) const {
+  if (keptOf_.Size() == 0 || !keptOf_.Erase(opened)) return;
+  if (keptOf_.Size() == 0) ForgetKeptRequests();
+}
+
+void vVisitCollection::ForgetKeptRequests() const {
+  if (kept_.empty() && keptOf_.Size() == 0) return;
+  std::vector<KeptRequest>().swap(kept_);
+  keptOf_ = FlatIndex<uint32_t>();
+}
+
+void vVisitCollection::TakeAllKeptRequests() const {
+  if (keptOf_.Size() == 0) return ForgetKeptRequests();
+  StoreAllWaiting();
+  if (!stored_->indexOrder.empty()) return Unpack();
+  std::vector<size_t> holders;
+  for (size_t k = 0; k < stored_->at.size(); ++k)
+    if (keptOf_.Find(stored_->OpenedOf(k))) holders.push_back(k);
+  // From the last: an entry taken out moves the store's last one into its
+  // place, which is then none of those still to come.
+  for (auto it = holders.rbegin(); it != holders.rend(); ++it) ListStored(*it);
+  ForgetKeptRequests();
+}
