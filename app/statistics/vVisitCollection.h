@@ -262,9 +262,9 @@ public:
   };
   // The client text and robot of the request just kept, as a visit taking it
   // is given them (the counting names them once the search kept it).
-  void NameKeptRequest(std::shared_ptr<const vOptStr> client, int16_t robotId) const;
+  void NameKeptRequest(const std::shared_ptr<const vOptStr>& client, int16_t robotId) const;
   // The stored visits with requests kept beside them, not taken yet.
-  size_t VisitsWithKeptRequests() const { return keptOf_.Size(); }
+  size_t VisitsWithKeptRequests() const { return keptVisits_; }
   // FindActiveVisit as the counting asks it, for every line: the usual case
   // (an index that holds every visit's key) is answered here, the rest by
   // LookFully.
@@ -355,20 +355,24 @@ private:
   struct KeptRequest {
     double time;
     int64_t bytes;
-    std::shared_ptr<const vOptStr> client;
+    uint32_t client;   // its client text's number in the store; 0 for none
     uint32_t page;     // the piece number of its page, when it counts one
     uint32_t earlier;  // its visit's request before it, plus one; 0 for none
     int16_t robotId;
     bool countsPage;
   };
   mutable std::vector<KeptRequest> kept_;
-  mutable FlatIndex<uint32_t> keptOf_;
+  // By opening number, the latest kept request (plus one); the visits that
+  // have one.
+  mutable std::vector<uint32_t> keptOf_;
+  mutable size_t keptVisits_ = 0;
+  uint32_t LatestKept(uint32_t opened) const { return opened < keptOf_.size() ? keptOf_[opened] : 0; }
   // Whether a request found to go on with stored entry k may be kept.
   bool KeepsRequestFor(size_t k) const;
   // Whether entry k holds an open visit of this collection's own.
   bool OpenHereAt(size_t k) const;
   void KeepRequest(size_t k, const LateRequest& request, double time) const;
-  bool HasKeptRequests(uint32_t opened) const { return keptOf_.Size() != 0 && keptOf_.Find(opened); }
+  bool HasKeptRequests(uint32_t opened) const { return LatestKept(opened) != 0; }
   // The visit takes the requests kept for it, in the order they came.
   void TakeKeptRequests(vOneVisit& v) const;
   // The first and last time of visit `opened` widened by its kept requests.
@@ -480,6 +484,8 @@ private:
   // Visits taken out of the list (or loaded from the store) into it again,
   // in the order given, each with the opening number it had.
   void ListAgain(const std::vector<vOneVisit*>& all) const;
+  // The number (from 1) of a client text among the store's, kept when new.
+  static uint32_t NumberClient(Stored& s, const std::shared_ptr<const vOptStr>& client);
   // Appends the visit to the store as it is now, or to other entries that
   // share the store's pieces and client texts.
   void Store(const vOneVisit& v);

@@ -34,63 +34,67 @@ bool vVisitCollection::KeepsRequestFor(size_t k) const {
 
 void vVisitCollection::KeepRequest(size_t k, const LateRequest& request, double time) const {
   const uint32_t opened = stored_->OpenedOf(k);
-  const uint32_t* latest = keptOf_.Find(opened);
   const bool countsPage = request.isPage && request.uri;
-  KeptRequest kept{time, request.bytes, nullptr, countsPage ? stored_->pieces.Number(request.uri->View()) : kNoPage,
-                   latest ? *latest : 0, -1, countsPage};
-  kept_.push_back(std::move(kept));
-  keptOf_.Set(opened, uint32_t(kept_.size()));
+  if (opened >= keptOf_.size()) keptOf_.resize(std::max<size_t>(nextOpened_, size_t(opened) + 1), 0);
+  if (keptOf_[opened] == 0) ++keptVisits_;
+  kept_.push_back(KeptRequest{time, request.bytes, 0,
+                              countsPage ? stored_->pieces.Number(request.uri->View()) : kNoPage, keptOf_[opened],
+                              -1, countsPage});
+  keptOf_[opened] = uint32_t(kept_.size());
   clients_.Widened(opened, time);
 }
 
-void vVisitCollection::NameKeptRequest(std::shared_ptr<const vOptStr> client, int16_t robotId) const {
+void vVisitCollection::NameKeptRequest(const std::shared_ptr<const vOptStr>& client, int16_t robotId) const {
   if (kept_.empty()) return;
-  kept_.back().client = std::move(client);
+  kept_.back().client = client ? NumberClient(*stored_, client) : 0;
   kept_.back().robotId = robotId;
 }
 
 void vVisitCollection::TakeKeptRequests(vOneVisit& v) const {
-  const uint32_t* latest = keptOf_.Find(v.opened);
-  if (!latest) return;
+  const uint32_t latest = LatestKept(v.opened);
+  if (latest == 0) return;
   std::vector<uint32_t> order;
-  for (uint32_t at = *latest; at != 0; at = kept_[at - 1].earlier) order.push_back(at - 1);
+  for (uint32_t at = latest; at != 0; at = kept_[at - 1].earlier) order.push_back(at - 1);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     const KeptRequest& r = kept_[*it];
     v.TakeRequest(r.countsPage, r.countsPage ? stored_->pieces.Text(r.page) : std::string_view(), r.bytes, r.time);
     // As the counting names a visit's client: the request's own text, unless
     // the visit's is the same text already.
-    if (r.client && (!v.client || (v.client != r.client && !v.client->Equals(*r.client)))) v.client = r.client;
+    if (r.client) {
+      const std::shared_ptr<const vOptStr>& client = stored_->clients[r.client - 1];
+      if (!v.client || (v.client != client && !v.client->Equals(*client))) v.client = client;
+    }
     v.robotId = r.robotId;
   }
 }
 
 void vVisitCollection::WidenByKeptRequests(uint32_t opened, double& first, double& last) const {
-  const uint32_t* latest = keptOf_.Find(opened);
-  if (!latest) return;
-  for (uint32_t at = *latest; at != 0; at = kept_[at - 1].earlier) {
+  for (uint32_t at = LatestKept(opened); at != 0; at = kept_[at - 1].earlier) {
     first = std::min(first, kept_[at - 1].time);
     last = std::max(last, kept_[at - 1].time);
   }
 }
 
 void vVisitCollection::DropKeptRequests(uint32_t opened) const {
-  if (keptOf_.Size() == 0 || !keptOf_.Erase(opened)) return;
-  if (keptOf_.Size() == 0) ForgetKeptRequests();
+  if (LatestKept(opened) == 0) return;
+  keptOf_[opened] = 0;
+  if (--keptVisits_ == 0) ForgetKeptRequests();
 }
 
 void vVisitCollection::ForgetKeptRequests() const {
-  if (kept_.empty() && keptOf_.Size() == 0) return;
+  if (kept_.empty() && keptOf_.empty()) return;
   std::vector<KeptRequest>().swap(kept_);
-  keptOf_ = FlatIndex<uint32_t>();
+  std::vector<uint32_t>().swap(keptOf_);
+  keptVisits_ = 0;
 }
 
 void vVisitCollection::TakeAllKeptRequests() const {
-  if (keptOf_.Size() == 0) return ForgetKeptRequests();
+  if (keptVisits_ == 0) return ForgetKeptRequests();
   StoreAllWaiting();
   if (!stored_->indexOrder.empty()) return Unpack();
   std::vector<size_t> holders;
   for (size_t k = 0; k < stored_->at.size(); ++k)
-    if (keptOf_.Find(stored_->OpenedOf(k))) holders.push_back(k);
+    if (HasKeptRequests(stored_->OpenedOf(k))) holders.push_back(k);
   // From the last: an entry taken out moves the store's last one into its
   // place, which is then none of those still to come.
   for (auto it = holders.rbegin(); it != holders.rend(); ++it) ListStored(*it);

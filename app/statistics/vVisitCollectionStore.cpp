@@ -442,6 +442,15 @@ void vVisitCollection::NumberPath(std::string_view path, std::vector<uint32_t>& 
     });
 }
 
+uint32_t vVisitCollection::NumberClient(Stored& s, const std::shared_ptr<const vOptStr>& client) {
+  const uint64_t copy = reinterpret_cast<uintptr_t>(client.get());
+  if (const uint32_t* known = s.clientNumbers.Find(copy)) return *known;
+  s.clients.push_back(client);
+  const auto number = uint32_t(s.clients.size());
+  s.clientNumbers.Set(copy, number);
+  return number;
+}
+
 void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vector<uint32_t>& at,
                                  std::vector<uint32_t>* opened, const std::vector<uint32_t>* pieces) {
   Stored& s = *stored_;
@@ -454,17 +463,7 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
     s.timeBaseInSeconds = SecondsOf(v.firstTime, s.timeBaseSeconds);
     s.timeBased = true;
   }
-  uint32_t client = 0;
-  if (v.client) {
-    const uint64_t copy = reinterpret_cast<uintptr_t>(v.client.get());
-    if (const uint32_t* known = s.clientNumbers.Find(copy)) {
-      client = *known;
-    } else {
-      s.clients.push_back(v.client);
-      client = uint32_t(s.clients.size());
-      s.clientNumbers.Set(copy, client);
-    }
-  }
+  const uint32_t client = v.client ? NumberClient(s, v.client) : 0;
   Writer w(out);
   WriteFigures(w, v, client, BaseOf(s));
 
@@ -1568,7 +1567,7 @@ void vVisitCollection::TimesOfEntry(size_t k, double& first, double& last) const
   const uint8_t form = ReadHead(in).form;
   SkipRobot(in, form);
   ReadTimes(in, form, BaseOf(*stored_), first, last);
-  if (keptOf_.Size() != 0) WidenByKeptRequests(stored_->OpenedOf(k), first, last);
+  if (keptVisits_ != 0) WidenByKeptRequests(stored_->OpenedOf(k), first, last);
 }
 
 double vVisitCollection::LastTimeOfEntry(size_t k) const {
