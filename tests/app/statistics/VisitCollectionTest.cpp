@@ -2016,12 +2016,14 @@ TEST(VisitCollectionTest, LateRequestsKeptBesideStoredVisitsComeOutAsInAListThat
 
 // A request kept beside a stored visit that moves its last time on: a later
 // request within the time-out of that time, not of the one stored, goes on
-// with the visit, kept beside it too; once visits are stored quiet (clients
-// long away), no request is kept, and the visit is listed again for it,
-// taking the one kept before.
+// with the visit, kept beside it too, also when the look-ups were made again
+// meanwhile and its times are read from its entry's bytes; once visits are
+// stored quiet (clients long away), no request is kept, and the visit is
+// listed again for it, taking the one kept before.
 TEST(VisitCollectionTest, AKeptRequestWidensItsVisitForTheSearchesThatFollow) {
-  for (const bool quietBetween : {false, true}) {
-    SCOPED_TRACE(quietBetween);
+  enum Between { kNothing, kOthersListedAgain, kQuietStored };
+  for (const Between between : {kNothing, kOthersListedAgain, kQuietStored}) {
+    SCOPED_TRACE(int(between));
     KeptBesidePlain pair;
     pair.plainEvery = 0;
     // Client 1 every 100 minutes, a visit each; others in between.
@@ -2033,14 +2035,27 @@ TEST(VisitCollectionTest, AKeptRequestWidensItsVisitForTheSearchesThatFollow) {
     // Late, into the stored visit of minute 300: kept, its end now 320.
     ASSERT_TRUE(pair.Request(1, 320));
     ASSERT_EQ(pair.keptRequests, 1);
-    if (quietBetween) {
+    if (between == kOthersListedAgain) {
+      // Late lines of the other clients, asked as a caller that keeps none:
+      // their stored visits are listed again out of opening order, and a
+      // walk that reads the visits puts the list back in order, so the next
+      // search makes its look-ups again and reads the stored times anew.
+      pair.plainEvery = 1;
+      for (int hour = 0; hour < 18; ++hour)
+        for (int other = 2; other < 8; ++other) ASSERT_TRUE(pair.Request(other, hour * 100 + other * 10 + 5));
+      pair.plainEvery = 0;
+      ExpectTheVisitsOfThePlainOne(pair.kept, pair.plain);
+    }
+    if (between == kQuietStored) {
       for (int other = 2; other < 8; ++other) ASSERT_TRUE(pair.Request(other, 2000 + other));
       pair.kept.StoreSuperseded();
     }
     // Within the time-out of 320, not of 300: it goes on with that visit.
+    // Kept too, unless the look-ups were made again (the whole search lists
+    // the visit) or visits are stored quiet.
     ASSERT_TRUE(pair.Request(1, 345));
-    EXPECT_EQ(pair.keptRequests, quietBetween ? 1 : 2);
-    EXPECT_EQ(pair.kept.VisitsWithKeptRequests(), quietBetween ? 0u : 1u);
+    EXPECT_EQ(pair.keptRequests, between == kNothing ? 2 : 1);
+    EXPECT_EQ(pair.kept.VisitsWithKeptRequests(), between == kNothing ? 1u : 0u);
     EXPECT_EQ(pair.kept.GetCount(), pair.plain.GetCount());
     ExpectTheVisitsOfThePlainOne(pair.kept, pair.plain);
     EXPECT_EQ(KeptBesidePlain::Walked(pair.kept), KeptBesidePlain::Walked(pair.plain));
