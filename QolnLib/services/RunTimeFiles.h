@@ -66,11 +66,11 @@ struct ProgramOwnFile {
 // Every file of the program's own as things stand: the running program and
 // the libraries it has loaded, the program file of the run-time tree, every
 // text file of the language folder and the untranslated file of each
-// language, every file of the help folder, the installed parser configuration and the country databases,
-// the shipped projects, the easy mode's files, the settings and both
-// memories. Files only: the user's own files beside them (logs, saved
-// projects) are none of them. The report templates are folders, walked by
-// the code that renders them.
+// language, every file of the help folder, the installed parser
+// configuration and the country databases, the shipped projects, the easy
+// mode's files, the settings and both memories. Files only: the user's own
+// files beside them (logs, saved projects) are none of them. The report
+// templates are folders, walked by the code that renders them.
 std::vector<ProgramOwnFile> ProgramOwnFiles();
 
 // Whether the file would be read as a language were it there: a text file

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -170,7 +171,7 @@ public:
   void Widened(uint32_t opened, double time) {
     if (!ordered_ || placesStale_ || opened >= storedTimes_.size()) return;
     TimeSpan& known = storedTimes_[opened];
-    if (known.first != known.first) return;  // unread: read with the request
+    if (std::isnan(known.first)) return;  // unread: read with the request
     known.first = std::min(known.first, time);
     known.last = std::max(known.last, time);
   }

@@ -384,6 +384,12 @@ private:
   // Every visit with kept requests listed again (taking them), for the
   // readers of a stored entry's figures alone.
   void TakeAllKeptRequests() const;
+  // Before the figures of stored entries are read alone (figures, sorting,
+  // totals): every visit has taken its kept requests, and none waits.
+  void ReadyForFigures() const {
+    TakeAllKeptRequests();
+    StoreAllWaiting();
+  }
   // Visits listed beside a packed store (ListBesideStore).
   mutable bool beside_ = false;
   // LookFully while they are: the store's visits answer as listed ones would.

@@ -395,14 +395,24 @@ bool RewriteFigures(char* p, size_t room, const vOneVisit& v, const TimeBase& ba
   return true;
 }
 
+// What follows an entry's figures, as StoreInto wrote it: how many pieces
+// its path has, and its flags.
+struct PathHead {
+  uint64_t pieces;
+  uint8_t flags;
+};
+PathHead ReadPathHead(Reader& in) {
+  const uint64_t counted = in.Number();
+  return PathHead{counted >> 1, counted & 1 ? in.Raw<uint8_t>() : kUsualFlags};
+}
+
 // Where an entry ends, as StoreInto wrote it, read from `rest`, the end of
 // its figures.
 const char* EntryEnd(const char* rest) {
   Reader in(rest);
-  const uint64_t counted = in.Number();
-  const uint8_t flags = counted & 1 ? in.Raw<uint8_t>() : kUsualFlags;
+  const auto [pieces, flags] = ReadPathHead(in);
   if (flags & kOtherOwner) in.Skip(sizeof(vVisitCollection*));
-  for (uint64_t n = counted >> 1; n > 0; --n) in.SkipNumbers(1);
+  for (uint64_t n = pieces; n > 0; --n) in.SkipNumbers(1);
   if (!(flags & kEntryIsFirstPiece)) {
     const size_t length = in.Number();
     if (!(flags & kEntryStartsPath)) in.Skip(length);
@@ -503,9 +513,7 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   v.opened = s.OpenedOf(k);
   v.client = head.client ? s.clients[head.client - 1] : nullptr;
   v.clientKey = head.form & kKeyOfClient ? v.client->hash : head.key;
-  const uint64_t counted = in.Number();
-  const uint64_t n = counted >> 1;
-  const uint8_t flags = counted & 1 ? in.Raw<uint8_t>() : kUsualFlags;
+  const auto [n, flags] = ReadPathHead(in);
   v.owner = const_cast<vVisitCollection*>(this);
   if (flags & kOtherOwner) v.owner = in.Raw<vVisitCollection*>();
   if (walked) walked->pagesHere = false;
@@ -588,9 +596,7 @@ bool vVisitCollection::OpenHereAt(size_t k) const {
   SkipRobot(in, head.form);
   SkipTimes(in, head.form);
   if (ReadCounts(in, head.form).openHits <= 0) return false;
-  const uint64_t counted = in.Number();
-  const uint8_t flags = counted & 1 ? in.Raw<uint8_t>() : kUsualFlags;
-  return !(flags & kOtherOwner);
+  return !(ReadPathHead(in).flags & kOtherOwner);
 }
 
 std::string_view vVisitCollection::WalkedPath::Path() const {
@@ -1299,9 +1305,7 @@ bool vVisitCollection::StoredAloneInOrder() const {
 }
 
 std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder(int pieces) const {
-  // Their readers read the figures an entry holds, not the requests kept.
-  TakeAllKeptRequests();
-  StoreAllWaiting();
+  ReadyForFigures();
   std::vector<Figures> figures;
   ReserveNow(figures, size_t(visits.count + StoredCount()));
   // Every visit stored, in opening order: each entry's figures go to its own
@@ -1319,9 +1323,7 @@ std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder(i
 }
 
 void vVisitCollection::FiguresInStretches(int pieces, const std::function<void(const std::vector<Figures>&)>& f) const {
-  // Their readers read the figures an entry holds, not the requests kept.
-  TakeAllKeptRequests();
-  StoreAllWaiting();
+  ReadyForFigures();
   if (!StoredAloneInOrder()) return f(FiguresInOpeningOrder(pieces));
   // The figures of a large log's visits all at once were the largest block
   // of its finishing: a stretch's are a megabyte.
@@ -1339,9 +1341,7 @@ void vVisitCollection::FiguresInStretches(int pieces, const std::function<void(c
 }
 
 void vVisitCollection::SortStored(int pieces) {
-  // Their readers read the figures an entry holds, not the requests kept.
-  TakeAllKeptRequests();
-  StoreAllWaiting();
+  ReadyForFigures();
   if (SortStoredNarrow(pieces)) return;
   // The keys of Sort, in the order Sort meets them on a list never sorted
   // before (the opening order), sorted the same way: the same order results.
@@ -1460,9 +1460,7 @@ void vVisitCollection::CalcTotalsFrom(TotalsWalk& walk) {
 }
 
 vVisitCollection::TotalsWalk vVisitCollection::WalkTotals(bool sorted) const {
-  // Their readers read the figures an entry holds, not the requests kept.
-  TakeAllKeptRequests();
-  StoreAllWaiting();
+  ReadyForFigures();
   // Hits, pages and bytes are summed wide, in any order. The lengths are
   // added in single precision in index order, as CalcTotals goes, because
   // their sums depend on the order: only they are kept for each visit.
