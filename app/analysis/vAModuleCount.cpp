@@ -9,6 +9,7 @@
 #include "QolnLib/core/Optimum.h"
 #include "QolnLib/speed/WordsHash.h"
 #include "app/analysis/HitKeys.h"
+#include "app/analysis/LastTwoMet.h"
 #include "app/analysis/RecentTexts.h"
 #include "app/analysis/TextNumbers.h"
 #include "app/analysis/CountingRun.h"
@@ -100,10 +101,7 @@ vFieldProvider::Calendar CalendarOfDay(double time) {
 // split as the calendar functions split them, rounded to the millisecond.
 [[gnu::always_inline]] inline vFieldProvider::Calendar CalendarOf(double time) {
   if (!std::isfinite(time)) return CalendarOfDay(time);
-  thread_local double lastDay = std::numeric_limits<double>::quiet_NaN();
-  thread_local vFieldProvider::Calendar lastDate;
-  thread_local double dayBefore = std::numeric_limits<double>::quiet_NaN();
-  thread_local vFieldProvider::Calendar dateBefore;
+  thread_local LastTwoMet<double, vFieldProvider::Calendar> days(std::numeric_limits<double>::quiet_NaN());
   // Truncated through an integer, which is exact at any log time and cheaper
   // than the library's trunc without the processor's rounding instruction.
   double whole = std::fabs(time) < 0x1p52 ? double(int64_t(time)) : std::trunc(time);
@@ -116,15 +114,7 @@ vFieldProvider::Calendar CalendarOfDay(double time) {
     ms -= int64_t(MSecsPerDay);
     whole += 1;
   }
-  if (!(whole == lastDay)) [[unlikely]] {
-    std::swap(lastDay, dayBefore);
-    std::swap(lastDate, dateBefore);
-    if (!(whole == lastDay)) {
-      lastDate = CalendarOfDay(whole);
-      lastDay = whole;
-    }
-  }
-  vFieldProvider::Calendar c = lastDate;
+  vFieldProvider::Calendar c = days.Of(whole, [whole] { return CalendarOfDay(whole); });
   if (c.month < 1) return c;
   c.hour = uint8_t(ms / 3600000);
   return c;

@@ -11,6 +11,7 @@
 #endif
 
 #include "QolnLib/core/Optimum.h"
+#include "app/analysis/LastTwoMet.h"
 #include "app/analysis/TextNumbers.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/statistics/AddressText.h"
@@ -901,34 +902,28 @@ bool IsUsualApacheTimeInLine(const char* p) { return IsUsualApacheTime(p); }
 bool ReadUsualApacheTime(const char* p, double& value, double& date, double& zoneDays) {
   // The date text "dd/Mon/yyyy" as two overlapping words, all of it known
   // to be there now.
-  struct DateText {
-    uint64_t head = 0, tail = 0;
+  struct Date {
     bool valid = false;
     TDateTime date;
   };
-  thread_local DateText last, before;
+  thread_local LastTwoMet<std::pair<uint64_t, uint64_t>, Date> dates({0, 0});
   uint64_t head, tail;
   std::memcpy(&head, p, 8);
   std::memcpy(&tail, p + 3, 8);
-  if (head != last.head || tail != last.tail) [[unlikely]] {
-    std::swap(last, before);
-    if (head != last.head || tail != last.tail) {
-      const int month = MonthIndexOrInvalid(p + 3);
-      last.valid = month >= 0 &&
-                   EncodeDateOnce(TwoDigits(p + 7) * 100 + TwoDigits(p + 9), month + 1, TwoDigits(p), last.date);
-      last.head = head;
-      last.tail = tail;
-    }
-  }
-  const bool lastValid = last.valid;
-  const TDateTime lastDate = last.date;
+  const Date& last = dates.Of({head, tail}, [p] {
+    Date made;
+    const int month = MonthIndexOrInvalid(p + 3);
+    made.valid = month >= 0 &&
+                 EncodeDateOnce(TwoDigits(p + 7) * 100 + TwoDigits(p + 9), month + 1, TwoDigits(p), made.date);
+    return made;
+  });
   TDateTime time;
-  if (!lastValid ||
+  if (!last.valid ||
       !TryEncodeTime(uint16_t(TwoDigits(p + 12)), uint16_t(TwoDigits(p + 15)), uint16_t(TwoDigits(p + 18)), 0, time))
     return false;
   const int zone = TwoDigits(p + 22) * 100 + TwoDigits(p + 24);
   const int offsetMinutes = (p[21] == '-' ? -1 : 1) * ((zone / 100) * 60 + zone % 100);
-  date = double(lastDate);
+  date = double(last.date);
   zoneDays = offsetMinutes / 1440.0;
   value = date + double(time) - zoneDays;
   return true;
