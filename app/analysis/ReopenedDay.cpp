@@ -41,7 +41,7 @@ void CountPlace(vIntCollection3* rows, int32_t key, int country, const vOneVisit
 // records stay in the order the day's finishing made them, that of the
 // visits, so the sorting that follows orders them as a finishing afresh.
 void CountVisitPlacesOf(vOneTimeIntervalInterest* day, const vOneVisit& v, int sign) {
-  const int country = CountryOf(v.ip);
+  const int country = day->module ? day->module->finishCountries.Of(v.ip, CountryOf) : CountryOf(v.ip);
   CountPlace(day->countries, country, country, v, sign);
   CountPlace(day->hosts, int32_t(v.ip), country, v, sign);
 }

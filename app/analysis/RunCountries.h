@@ -55,6 +55,22 @@ public:
   std::vector<int> Resolve(const std::vector<uint32_t>& addresses, LookUp lookUp) {
     return Resolve(addresses, lookUp, [] {});
   }
+  // The country of one address, looked up only when the run has not yet: a
+  // day opened again takes back and closes again one visit at a time, each
+  // of a client its first finishing looked up.
+  template <class LookUp>
+  int Of(uint32_t address, LookUp lookUp) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (const int32_t* country = known_.Find(address)) return *country;
+    }
+    const int country = lookUp(address);
+    if (country >= 0) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      known_.Set(address, country);
+    }
+    return country;
+  }
 
 private:
   std::mutex mutex_;
