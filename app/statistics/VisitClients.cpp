@@ -417,13 +417,25 @@ VisitClients::TimeSpan VisitClients::LeafTimes(uint32_t opened) const {
 
 void VisitClients::ReadLeaf(TimeTree& tree, size_t at) const {
   const TimeSpan span = LeafTimes(tree.opened[at]);
-  if (tree.levels[0][at] == span) return;
-  tree.levels[0][at] = span;
+  TimeSpan& leaf = tree.levels[0][at];
+  if (leaf == span) return;
+  // A visit's times only widen (a new leaf's from none): the spans above it
+  // widen by it alone, without reading their other stretches. A visit gone
+  // narrows its leaf, and those above are joined again from below.
+  const bool widens = span.first <= leaf.first && span.last >= leaf.last;
+  leaf = span;
   // A span that stays as it was leaves those above it as they were.
   size_t j = at;
   for (size_t l = 1; l < tree.levels.size(); ++l) {
     j /= TimeTree::kFanOut;
-    if (!JoinNode(tree, l, j)) break;
+    if (widens) {
+      TimeSpan& node = tree.levels[l][j];
+      const TimeSpan joined{std::min(node.first, span.first), std::max(node.last, span.last)};
+      if (joined == node) break;
+      node = joined;
+    } else if (!JoinNode(tree, l, j)) {
+      break;
+    }
   }
 }
 
@@ -475,35 +487,50 @@ VisitClients::TimeTree& VisitClients::TreeOf(uint64_t client, uint32_t latest) {
 
 size_t VisitClients::FindInTree(const TimeTree& tree, double time, double timeout, uintptr_t* where) const {
   // The rightmost leaf first: of the visits the request falls within, the
-  // one opened last. A stretch none of whose visits can hold the request is
-  // passed by whole, as the walk over visits passes each; the spans below a
-  // node are looked at as it is reached, and those that may hold the
-  // request wait on the stack, the rightmost on top.
+  // one opened last. A node's stretches are looked at from the right, one at
+  // a time, and the search goes down into the first that may hold the
+  // request; those left of it are looked at only when nothing below it
+  // does. A stretch none of whose visits can hold the request is passed by
+  // whole, as the walk over visits passes each.
   const auto mayHold = [&](const TimeSpan& span) { return FallsWithin(span, time, timeout); };
-  struct Node {
-    uint32_t level;
-    size_t at;
-  };
-  // At most kFanOut waiting for each level passed.
-  Node stack[TimeTree::kFanOut * 24];
-  size_t depth = 0;
   const uint32_t top = uint32_t(tree.levels.size() - 1);
   if (!mayHold(tree.levels[top][0])) return SIZE_MAX;
-  stack[depth++] = Node{top, 0};
+  // A leaf holds its visit's times as they are (TreeOf read again those
+  // that may have widened), so only where the visit lies is asked.
+  const auto placed = [&](size_t at) {
+    const uintptr_t w = at < tree.opened.size() ? PlacedAt(tree.opened[at]) : 0;
+    if (w != 0) *where = w;
+    return w != 0;
+  };
+  if (top == 0) return placed(0) ? 0 : SIZE_MAX;
+  // For each level gone down: the node's stretches from `begin` to before
+  // `next` are still to be looked at.
+  struct Node {
+    uint32_t level;
+    size_t begin, next;
+  };
+  Node stack[24];
+  size_t depth = 0;
+  const auto enter = [&](uint32_t level, size_t at) {
+    const size_t begin = at * TimeTree::kFanOut;
+    stack[depth++] = Node{level, begin, std::min(tree.levels[level - 1].size(), begin + TimeTree::kFanOut)};
+  };
+  enter(top, 0);
   while (depth > 0) {
-    const Node node = stack[--depth];
-    if (node.level == 0) {
-      // A leaf holds its visit's times as they are (TreeOf read again those
-      // that may have widened), so only where the visit lies is asked.
-      const uintptr_t w = PlacedAt(tree.opened[node.at]);
-      if (w == 0) continue;
-      *where = w;
-      return node.at;
-    }
+    Node& node = stack[depth - 1];
     const std::vector<TimeSpan>& below = tree.levels[node.level - 1];
-    const size_t end = std::min(below.size(), (node.at + 1) * TimeTree::kFanOut);
-    for (size_t c = node.at * TimeTree::kFanOut; c < end; ++c)
-      if (mayHold(below[c])) stack[depth++] = Node{node.level - 1, c};
+    size_t c = node.next;
+    while (c > node.begin && !mayHold(below[c - 1])) --c;
+    if (c == node.begin) {
+      --depth;
+      continue;
+    }
+    node.next = --c;
+    if (node.level == 1) {
+      if (placed(c)) return c;
+    } else {
+      enter(node.level - 1, c);
+    }
   }
   return SIZE_MAX;
 }
