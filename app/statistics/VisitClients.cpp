@@ -451,9 +451,13 @@ VisitClients::TimeTree& VisitClients::TreeOf(uint64_t client, uint32_t latest) {
   // opening order.
   const size_t had = tree.opened.size();
   const uint32_t after = had ? tree.opened.back() : 0;
-  std::vector<uint32_t> fresh;
-  for (uint32_t at = latest; at != 0 && (had == 0 || at - 1 > after); at = earlierOf_[at - 1]) fresh.push_back(at - 1);
-  tree.opened.insert(tree.opened.end(), fresh.rbegin(), fresh.rend());
+  const auto isFresh = [&](uint32_t at) { return at != 0 && (had == 0 || at - 1 > after); };
+  size_t fresh = 0;
+  for (uint32_t at = latest; isFresh(at); at = earlierOf_[at - 1]) ++fresh;
+  // Put in place from the back: the chain runs newest first.
+  tree.opened.resize(had + fresh);
+  uint32_t chain = latest;
+  for (size_t i = had + fresh; i > had; chain = earlierOf_[chain - 1]) tree.opened[--i] = chain - 1;
   const size_t n = tree.opened.size();
   if (n > tree.room) {
     // Room doubled: the leaves are read again, the nodes made over them.

@@ -193,9 +193,10 @@ vVisitCollection::Found vVisitCollection::LookEarlier(uint64_t client, int* outP
                                                        double timeout, const LateRequest* request) const {
   if (outPosition) *outPosition = -1;
   uintptr_t where = 0;
-  if (clients_.FindEarlier(client, time, timeout, &where) == VisitClients::kNone) return Found{nullptr, true};
+  const uint32_t opened = clients_.FindEarlier(client, time, timeout, &where);
+  if (opened == VisitClients::kNone) return Found{nullptr, true};
   if (request && VisitClients::IsStoredPlace(where) && KeepsRequestFor(VisitClients::EntryOfPlace(where))) {
-    KeepRequest(VisitClients::EntryOfPlace(where), *request, time);
+    KeepRequest(opened, *request, time);
     return Found{nullptr, true, true};
   }
   vOneVisit* const v = ListedAt(where);

@@ -371,7 +371,8 @@ private:
   bool KeepsRequestFor(size_t k) const;
   // Whether entry k holds an open visit of this collection's own.
   bool OpenHereAt(size_t k) const;
-  void KeepRequest(size_t k, const LateRequest& request, double time) const;
+  // Kept beside the entry of visit `opened`, as the search that found it named it.
+  void KeepRequest(uint32_t opened, const LateRequest& request, double time) const;
   bool HasKeptRequests(uint32_t opened) const { return LatestKept(opened) != 0; }
   // The visit takes the requests kept for it, in the order they came.
   void TakeKeptRequests(vOneVisit& v) const;

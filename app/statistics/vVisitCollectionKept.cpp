@@ -32,8 +32,7 @@ bool vVisitCollection::KeepsRequestFor(size_t k) const {
   return OpenHereAt(k);
 }
 
-void vVisitCollection::KeepRequest(size_t k, const LateRequest& request, double time) const {
-  const uint32_t opened = stored_->OpenedOf(k);
+void vVisitCollection::KeepRequest(uint32_t opened, const LateRequest& request, double time) const {
   const bool countsPage = request.isPage && request.uri;
   if (opened >= keptOf_.size()) keptOf_.resize(std::max<size_t>(nextOpened_, size_t(opened) + 1), 0);
   if (keptOf_[opened] == 0) ++keptVisits_;
