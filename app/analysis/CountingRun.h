@@ -164,8 +164,16 @@ private:
   // a day of clients seen once or twice would keep a visit in the list for
   // about every line and raise the peak. Those, and a day left for good,
   // are finished as soon as before, their visits packed.
+  // Once the counting has come back to a day it left, a day of fewer lines
+  // than it waits for waits kSmallDayTimes as long, whether it was come
+  // back to or not: lines that reach back over many small days (a client
+  // that hides behind one address, a slow site's long downloads) would
+  // otherwise find most of them finished and open each again beside its
+  // packed visits, and such days cost little held on. A log read in time
+  // order never comes back, and finishes its days as soon as before.
   static constexpr uint64_t kLinesAwayToFinish = 4096;
   static constexpr uint64_t kReturnedShare = 16;
+  static constexpr uint64_t kSmallDayTimes = 4;
   uint64_t linesAwayToFinish_ = kLinesAwayToFinish;
   // Set when the run's options chose the lines: then every day waits as many.
   bool linesAwayChosen_ = false;
@@ -177,6 +185,8 @@ private:
   std::vector<bool> reopenedDays_;
   std::vector<bool> returnedDays_;
   int64_t daysReopened_ = 0;
+  // Whether the counting came back to any day it left, in this parsing.
+  bool daysCameBack_ = false;
   // How long the counting stays away from the day before finishing it.
   uint64_t LinesAwayToFinish(const vOneTimeIntervalInterest* day) const;
   // The earliest due of the days left; never while there are none.

@@ -996,19 +996,22 @@ bool IsMarked(const std::vector<bool>& days, const vOneTimeIntervalInterest* day
 void CountingRun::ReopenDay(vOneTimeIntervalInterest* day) {
   MarkDay(reopenedDays_, day);
   ++daysReopened_;
+  daysCameBack_ = true;
   ReopenIntervalBeside(day);
 }
 
 uint64_t CountingRun::LinesAwayToFinish(const vOneTimeIntervalInterest* day) const {
   if (linesAwayChosen_ || !day->hits) return linesAwayToFinish_;
   const uint64_t lines = day->hits->total;
-  if (IsMarked(reopenedDays_, day)) return std::max(linesAwayToFinish_, lines);
+  const uint64_t away =
+      daysCameBack_ && lines < linesAwayToFinish_ ? linesAwayToFinish_ * kSmallDayTimes : linesAwayToFinish_;
+  if (IsMarked(reopenedDays_, day)) return std::max(away, lines);
   // Held on, its visits stay in the list: only a day whose clients come
   // back often holds few of them for its lines.
   const uint64_t visits = day->visitors ? uint64_t(std::max(0, day->visitors->GetCount())) : 0;
   if (IsMarked(returnedDays_, day) && visits * kReturnedShare / 4 <= lines)
-    return std::max(linesAwayToFinish_, lines / kReturnedShare);
-  return linesAwayToFinish_;
+    return std::max(away, lines / kReturnedShare);
+  return away;
 }
 
 void CountingRun::SettleNextLeftDue() {
@@ -1030,6 +1033,7 @@ void CountingRun::SwitchDay(vOneTimeIntervalInterest* day) {
   if (day && leftDays_.ComeBack(day)) {
     SettleNextLeftDue();
     MarkDay(returnedDays_, day);
+    daysCameBack_ = true;
   }
   if (linesIntoDays_ >= nextLeftDue_) FinishDaysLeft(false);
 }

@@ -568,3 +568,51 @@ TEST_F(Finishing, ALargeDayThatLinesKeepComingBackToIsNotFinishedInVain) {
     EXPECT_TRUE(dumps[0] == dumps[1]);
   }
 }
+
+// Lines that reach back over many small days, further than the few thousand
+// lines after which a day is finished: once the counting has come back to a
+// day it left, a small day waits longer, so none of them is finished in
+// vain and opened again. The days come out as when each is finished as
+// soon as the counting leaves it.
+TEST_F(Finishing, SmallDaysThatLinesReachBackToFromFarAreNotFinishedInVain) {
+  constexpr int kDays = 60;
+  constexpr int kLinesADay = 300;
+  constexpr int kFarFrom = 45;  // the first day with lines that reach back far
+  const auto at = [](int day, int second) {
+    char when[32];
+    std::snprintf(when, sizeof when, "%02d/%s/2023:%02d:%02d:%02d", day % 30 + 1, day < 30 ? "Oct" : "Nov",
+                  second / 3600, second / 60 % 60, second % 60);
+    return std::string(when);
+  };
+  const auto client = [](int day, int n) { return "10.1." + std::to_string(day) + "." + std::to_string(n % 30); };
+  const auto secondOf = [](int i) { return 3600 + i * 200; };
+  std::string text;
+  int lines = 0;
+  for (int day = 0; day < kDays; ++day)
+    for (int i = 0; i < kLinesADay; ++i, ++lines) {
+      text += Line(client(day, i).c_str(), at(day, secondOf(i)).c_str(), "/a.html");
+      // One line a little late early on: the counting comes back to a day.
+      if (day == 2 && i == 10) text += Line(client(1, 299).c_str(), at(1, secondOf(299)).c_str(), "/near.html");
+      // Later every twentieth line goes back 5,000 to 12,000 lines, into a
+      // visit of its day.
+      if (day >= kFarFrom && i % 20 == 0) {
+        const int back = lines - 5000 - (lines * 7919) % 7000;
+        const int backDay = back / kLinesADay;
+        const int backLine = back % kLinesADay;
+        text += Line(client(backDay, backLine).c_str(), at(backDay, secondOf(backLine) + 5).c_str(), "/far.html");
+      }
+    }
+  const std::string log = dir.Write("far.log", text);
+  const int aways[2] = {0, 1};
+  std::string dumps[2];
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(RunFinishingAfter(aways[k], log), 0);
+    if (aways[k] == 0) {
+      EXPECT_EQ(module->DaysReopened(), 0);
+    }
+    dumps[k] = RowsDumped();
+  }
+  EXPECT_GT(dumps[0].size(), 0u);
+  // Not EXPECT_EQ: a difference would print both dumps whole.
+  EXPECT_TRUE(dumps[0] == dumps[1]);
+}
