@@ -510,19 +510,21 @@ size_t VisitClients::FindInTree(const TimeTree& tree, double time, double timeou
   // For each level gone down: the node's stretches from `begin` to before
   // `next` are still to be looked at.
   struct Node {
+    const TimeSpan* below;
     uint32_t level;
     size_t begin, next;
   };
   Node stack[24];
   size_t depth = 0;
   const auto enter = [&](uint32_t level, size_t at) {
+    const std::vector<TimeSpan>& below = tree.levels[level - 1];
     const size_t begin = at * TimeTree::kFanOut;
-    stack[depth++] = Node{level, begin, std::min(tree.levels[level - 1].size(), begin + TimeTree::kFanOut)};
+    stack[depth++] = Node{below.data(), level, begin, std::min(below.size(), begin + TimeTree::kFanOut)};
   };
   enter(top, 0);
   while (depth > 0) {
     Node& node = stack[depth - 1];
-    const std::vector<TimeSpan>& below = tree.levels[node.level - 1];
+    const TimeSpan* const below = node.below;
     size_t c = node.next;
     while (c > node.begin && !mayHold(below[c - 1])) --c;
     if (c == node.begin) {
