@@ -200,7 +200,8 @@ vVisitCollection::Found vVisitCollection::LookEarlier(uint64_t client, int* outP
     return Found{nullptr, true, true};
   }
   vOneVisit* const v = ListedAt(where);
-  UseLate(v->opened);
+  // The number the search found: the visit itself may not be in the cache yet.
+  UseLate(opened);
   if (outPosition) *outPosition = PositionOf(v);
   return Found{v, true};
 }
