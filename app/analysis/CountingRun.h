@@ -185,8 +185,9 @@ private:
   std::vector<bool> reopenedDays_;
   std::vector<bool> returnedDays_;
   int64_t daysReopened_ = 0;
-  // Whether the counting came back to any day it left, in this parsing.
-  bool daysCameBack_ = false;
+  // Whether the counting came back to any day it left, in this parsing:
+  // only then is a day marked either way.
+  bool DaysCameBack() const { return !returnedDays_.empty() || !reopenedDays_.empty(); }
   // How long the counting stays away from the day before finishing it.
   uint64_t LinesAwayToFinish(const vOneTimeIntervalInterest* day) const;
   // The earliest due of the days left; never while there are none.

@@ -996,7 +996,6 @@ bool IsMarked(const std::vector<bool>& days, const vOneTimeIntervalInterest* day
 void CountingRun::ReopenDay(vOneTimeIntervalInterest* day) {
   MarkDay(reopenedDays_, day);
   ++daysReopened_;
-  daysCameBack_ = true;
   ReopenIntervalBeside(day);
 }
 
@@ -1004,7 +1003,7 @@ uint64_t CountingRun::LinesAwayToFinish(const vOneTimeIntervalInterest* day) con
   if (linesAwayChosen_ || !day->hits) return linesAwayToFinish_;
   const uint64_t lines = day->hits->total;
   const uint64_t away =
-      daysCameBack_ && lines < linesAwayToFinish_ ? linesAwayToFinish_ * kSmallDayTimes : linesAwayToFinish_;
+      DaysCameBack() && lines < linesAwayToFinish_ ? linesAwayToFinish_ * kSmallDayTimes : linesAwayToFinish_;
   if (IsMarked(reopenedDays_, day)) return std::max(away, lines);
   // Held on, its visits stay in the list: only a day whose clients come
   // back often holds few of them for its lines.
@@ -1033,7 +1032,6 @@ void CountingRun::SwitchDay(vOneTimeIntervalInterest* day) {
   if (day && leftDays_.ComeBack(day)) {
     SettleNextLeftDue();
     MarkDay(returnedDays_, day);
-    daysCameBack_ = true;
   }
   if (linesIntoDays_ >= nextLeftDue_) FinishDaysLeft(false);
 }

@@ -951,7 +951,6 @@ void CountingRun::ForgetDaysLeft() {
   leftDays_.Clear();
   std::vector<bool>().swap(reopenedDays_);
   std::vector<bool>().swap(returnedDays_);
-  daysCameBack_ = false;
   SettleNextLeftDue();
   linesIntoDays_ = 0;
 }
