@@ -398,10 +398,7 @@ bool VisitClients::JoinNode(TimeTree& tree, size_t l, size_t j) {
   const std::vector<TimeSpan>& below = tree.levels[l - 1];
   TimeSpan joined = kNoTimes;
   const size_t end = std::min(below.size(), (j + 1) * TimeTree::kFanOut);
-  for (size_t c = j * TimeTree::kFanOut; c < end; ++c) {
-    joined.first = std::min(joined.first, below[c].first);
-    joined.last = std::max(joined.last, below[c].last);
-  }
+  for (size_t c = j * TimeTree::kFanOut; c < end; ++c) joined = joined.With(below[c]);
   TimeSpan& span = tree.levels[l][j];
   if (span == joined) return false;
   span = joined;
@@ -430,7 +427,7 @@ void VisitClients::ReadLeaf(TimeTree& tree, size_t at) const {
     j /= TimeTree::kFanOut;
     if (widens) {
       TimeSpan& node = tree.levels[l][j];
-      const TimeSpan joined{std::min(node.first, span.first), std::max(node.last, span.last)};
+      const TimeSpan joined = node.With(span);
       if (joined == node) break;
       node = joined;
     } else if (!JoinNode(tree, l, j)) {

@@ -230,6 +230,10 @@ private:
   struct TimeSpan {
     double first, last;
     bool operator==(const TimeSpan&) const = default;
+    // The span over both.
+    TimeSpan With(const TimeSpan& other) const {
+      return TimeSpan{std::min(first, other.first), std::max(last, other.last)};
+    }
   };
   // The span of no visit, which no request falls within.
   static constexpr TimeSpan kNoTimes{std::numeric_limits<double>::infinity(),
