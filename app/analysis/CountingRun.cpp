@@ -26,6 +26,7 @@ void CountingRun::BeginParsing(bool endOpen, double bound) {
   linesAwayToFinish_ = away > 0 ? uint64_t(away) : kLinesAwayToFinish;
   linesAwayChosen_ = away > 0;
   daysReopened_ = 0;
+  secondStagesBegunLate_ = 0;
   vVisitCollection* const rangeVisits = info.wholeRange.visitors;
   runVisitTimeoutKnown_ = rangeVisits && rangeVisits->module == &module_;
   if (runVisitTimeoutKnown_) runVisitTimeout_ = rangeVisits->MaxSessionTime();

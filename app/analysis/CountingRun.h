@@ -80,6 +80,7 @@ public:
   bool BeginSecondStage();
   void CatchRecordSecondStage(vFieldProvider* record);
   void EndSecondStage();
+  bool SecondStageWouldPay();
   bool UseSpareTime();
   bool UseSpareTimeSecondStage();
   void Finish();
@@ -94,6 +95,9 @@ public:
   bool FailsVisitOpening();
   // How often the counting of the last parsing opened a finished day again.
   int64_t DaysReopened() const { return daysReopened_; }
+  // How many of the last parsing's files had their periods and days counted
+  // on a second stage begun during their reading (SecondStageWouldPay).
+  int SecondStagesBegunLate() const { return secondStagesBegunLate_; }
 
 private:
   vAModule& module_;
@@ -210,6 +214,12 @@ private:
   // (BeginSecondStage..EndSecondStage): from then the periods and the day
   // state below (info.curDate, the day finishing) are that thread's.
   bool secondStageActive_ = false;
+  // The lines counted and the whole range's late searches when the reading
+  // last asked whether a second stage would pay (SecondStageWouldPay).
+  int64_t linesWhenAsked_ = 0;
+  uint64_t lateWhenAsked_ = 0;
+  bool secondStageWouldPay_ = false;
+  int secondStagesBegunLate_ = 0;
   // The visit time-out of the module's visits, asked of the settings once
   // for a run's counting instead of for every record; only while set.
   bool runVisitTimeoutKnown_ = false;

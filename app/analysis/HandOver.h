@@ -34,7 +34,9 @@ public:
   Item* TakeEmpty() {
     SpinUntil([&] { return emptyCount_.load(std::memory_order_acquire) > 0 || abandoned_.load(std::memory_order_acquire); });
     // Items held back on the way back come back sooner.
-    if (returning_ && emptyCount_.load(std::memory_order_acquire) == 0) returning_->Kick();
+    if (HandOver* returning = returning_.load(std::memory_order_acquire);
+        returning && emptyCount_.load(std::memory_order_acquire) == 0)
+      returning->Kick();
     std::unique_lock lock(mutex_);
     ++emptyWaiters_;
     // About to sleep: a taker held back for more items gets those there are.
@@ -72,7 +74,11 @@ public:
   }
   // A taker that ran out of items sleeps until this many wait for it, so a
   // faster taker is woken once for every few items.
-  void WakeForFulls(size_t n) { fullsToWake_ = std::max<size_t>(1, n); }
+  // Either may be told while both sides run.
+  void WakeForFulls(size_t n) {
+    std::lock_guard lock(mutex_);
+    fullsToWake_ = std::max<size_t>(1, n);
+  }
   bool HasFull() const { return fullCount_.load(std::memory_order_acquire) > 0; }
   // The next item in order; null when the producer is done and every item
   // was taken.
@@ -141,11 +147,14 @@ public:
   // Where the taker is the slower side, the producer held back for more
   // empty items is woken anyway as soon as the taker is about to run out:
   // each of its waits would hold up the whole run.
-  void FeedTakerFirst() { feedTaker_ = true; }
+  void FeedTakerFirst() {
+    std::lock_guard lock(mutex_);
+    feedTaker_ = true;
+  }
   // The hand-over whose taker sends this one's items back empty: a producer
   // about to wait for an empty item first wakes that taker if it was left
-  // asleep on items it could work on.
-  void ReturnedThrough(HandOver* returning) { returning_ = returning; }
+  // asleep on items it could work on. It may be told while the producer runs.
+  void ReturnedThrough(HandOver* returning) { returning_.store(returning, std::memory_order_release); }
 
 private:
   // A short spin before sleeping: the other side is often about to hand
@@ -190,6 +199,6 @@ private:
   std::atomic<size_t> emptyCount_{0}, fullCount_{0};
   std::atomic<bool> done_{false}, abandoned_{false};
   std::exception_ptr failure_;
-  HandOver* returning_ = nullptr;
+  std::atomic<HandOver*> returning_{nullptr};
   bool feedTaker_ = false;
 };

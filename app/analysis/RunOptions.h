@@ -17,6 +17,12 @@ struct RunOptions {
   // the catcher's second stage beside them; 0: one thread cuts and parses,
   // without that stage.
   int parseThreads = kMachine;
+  // Without parsing threads, whether the catcher's second stage may start
+  // during the reading once the catcher finds it would pay (lines that go
+  // back before their clients' newest visits, as logs joined out of order
+  // bring): 1 on any machine, 0 never; the machine allows it where there are
+  // two processors or more.
+  int lateSecondStage = kMachine;
   // Whether a compressed log is decompressed on a thread of its own beside
   // the one that cuts its lines (1) or by that one (0).
   int decompressAside = kMachine;

@@ -113,6 +113,7 @@ public:
   bool BeginSecondStage() override;
   void CatchRecordSecondStage(vFieldProvider* record) override;
   void EndSecondStage() override;
+  bool SecondStageWouldPay() override;
   // The visits that storing took out of the visit lists written into their
   // stores a few at a time: the whole range's, and the day's when no second
   // stage counts the days; the day's on the second stage.
@@ -126,6 +127,9 @@ public:
   // How often the last run's counting came back to a day it had finished
   // already and opened it again.
   int64_t DaysReopened() const;
+  // How many of the last parsing's files had their periods and days counted
+  // on a second stage begun during their reading.
+  int SecondStagesBegunLate() const;
 
 private:
   // Owns the file that filteredOutput points at during a run.

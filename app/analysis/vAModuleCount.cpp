@@ -1050,6 +1050,8 @@ bool CountingRun::BeginSecondStage() {
   // Only a run finishes days aside, and only then does a day's counting need
   // nothing from the thread that reads the records.
   secondStageActive_ = finishDaysAside_;
+  if (secondStageActive_ && secondStageWouldPay_) ++secondStagesBegunLate_;
+  secondStageWouldPay_ = false;
   return secondStageActive_;
 }
 
@@ -1063,6 +1065,37 @@ bool CountingRun::BeginSecondStage() {
 }
 
 void CountingRun::EndSecondStage() { secondStageActive_ = false; }
+
+namespace {
+
+// Lines in time order count their periods and days on this thread best
+// where the second stage would have no processor of its own: it only adds
+// hand-overs. A line that goes back before its client's newest visit costs
+// a search among the client's earlier visits in the whole range and another
+// in its day, both in memory long out of the cache: from one such line in
+// eight the day's half pays on another thread. Judged over a few batches,
+// so that a short burst of them (a stray old line) does not decide it.
+constexpr int64_t kLinesToJudgeLateness = 1024;
+constexpr uint64_t kLateLinesShare = 8;
+
+}  // namespace
+
+bool CountingRun::SecondStageWouldPay() {
+  const vVisitCollection* visits = info.wholeRange.visitors;
+  if (!finishDaysAside_ || secondStageActive_ || !visits) return false;
+  const int64_t lines = info.linesProcessed;
+  const uint64_t late = visits->LateSearches();
+  // A run begun anew (or a collection made anew) counts from here.
+  if (lines < linesWhenAsked_ || late < lateWhenAsked_) {
+    linesWhenAsked_ = lines;
+    lateWhenAsked_ = late;
+  }
+  if (lines - linesWhenAsked_ < kLinesToJudgeLateness) return false;
+  secondStageWouldPay_ = (late - lateWhenAsked_) * kLateLinesShare >= uint64_t(lines - linesWhenAsked_);
+  linesWhenAsked_ = lines;
+  lateWhenAsked_ = late;
+  return secondStageWouldPay_;
+}
 
 namespace {
 
@@ -1089,7 +1122,9 @@ void vAModule::PrepareRecord(vFieldProvider* record) { counting_->PrepareRecord(
 bool vAModule::BeginSecondStage() { return counting_->BeginSecondStage(); }
 void vAModule::CatchRecordSecondStage(vFieldProvider* record) { counting_->CatchRecordSecondStage(record); }
 void vAModule::EndSecondStage() { counting_->EndSecondStage(); }
+bool vAModule::SecondStageWouldPay() { return counting_->SecondStageWouldPay(); }
 bool vAModule::UseSpareTime() { return counting_->UseSpareTime(); }
 bool vAModule::UseSpareTimeSecondStage() { return counting_->UseSpareTimeSecondStage(); }
 void vAModule::Finish() { counting_->Finish(); }
 int64_t vAModule::DaysReopened() const { return counting_->DaysReopened(); }
+int vAModule::SecondStagesBegunLate() const { return counting_->SecondStagesBegunLate(); }

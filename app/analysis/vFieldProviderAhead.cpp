@@ -134,6 +134,14 @@ int ParseThreads(const RunOptions& options) {
   return UsableProcessors() >= 5 ? 2 : 0;
 }
 
+// Without parsing threads, whether the catcher's second stage may start
+// during the reading, when the catcher finds that it would pay: unless the
+// options choose, where a second processor is there for it. On one it
+// would only take turns with the counting.
+bool LateSecondStage(const RunOptions& options) {
+  return options.lateSecondStage >= 0 ? options.lateSecondStage > 0 : UsableProcessors() >= 2;
+}
+
 // Whether a compressed log is decompressed on a thread of its own: unless
 // the options choose, only where a third processor is there for it, since on
 // two the thread only takes turns with the parsing and counting ones.
@@ -669,31 +677,30 @@ struct BatchRound {
   BatchRound(const BatchRound&) = delete;
   BatchRound& operator=(const BatchRound&) = delete;
 
-  std::vector<RecordBatch> batches;
+  // A second stage begun while the reading runs, where no parsing threads
+  // cut: a batch then passes three threads, which the batches in flight for
+  // two kept waiting on each other, so as many more join them.
+  void BeginSecondStageLate();
+
+  // A deque, so that batches added while the others are in flight stay put.
+  std::deque<RecordBatch> batches;
   BatchQueue toCatch;
   BatchQueue toSecondStage;
+
+private:
+  // Its records made, each ready for the format's lines.
+  void MakeRecords(RecordBatch& batch) const;
+  // The hand-overs where a second stage takes every batch after the counting.
+  void WakeForSecondStage();
+
+  const vFieldProvider& format_;
+  const int parseThreads_;
 };
 
 BatchRound::BatchRound(const vFieldProvider& format, int parseThreads, bool withSecondStage)
-    : batches(parseThreads > 0 ? kBatchesWithParsers : kBatches) {
-  const int records = parseThreads > 0 ? kBatchRecordsWithParsers : kBatchRecords;
+    : batches(parseThreads > 0 ? kBatchesWithParsers : kBatches), format_(format), parseThreads_(parseThreads) {
   for (RecordBatch& batch : batches) {
-    batch.records.reserve(size_t(records));
-    const size_t room = sizeof(vFieldProvider) * size_t(records);
-    batch.room.reset(::operator new(room, std::align_val_t(alignof(vFieldProvider))));
-    FreshPagesNow(batch.room.get(), room);
-    for (int i = 0; i < records; ++i) {
-      void* at = static_cast<char*>(batch.room.get()) + size_t(i) * sizeof(vFieldProvider);
-      std::unique_ptr<vFieldProvider, RecordInRoom> record(
-          ::new (at) vFieldProvider(format.owner, vFieldProvider::RecordOnly{}));
-      record->addressKeys = format.addressKeys;
-      record->deferClientKeys = parseThreads > 0;
-      // A format whose lines may leave fields out works out what a record
-      // takes from the line before when it gives the record a layout: a
-      // layout handed over here, without that, would carry nothing over.
-      if (!format.CarriesFieldsOver()) format.GiveLayoutTo(*record);
-      batch.records.push_back(std::move(record));
-    }
+    MakeRecords(batch);
     toCatch.Seed(&batch);
   }
   // The one cutting thread is the faster side: it sleeps until half the
@@ -701,17 +708,49 @@ BatchRound::BatchRound(const vFieldProvider& format, int parseThreads, bool with
   // itself: each returned batch goes to one asleep, as one woken for several
   // would cut and parse them one after the other.
   toCatch.WakeForEmpties(parseThreads > 0 ? 1 : batches.size() / 2);
+  if (withSecondStage) WakeForSecondStage();
+}
+
+void BatchRound::MakeRecords(RecordBatch& batch) const {
+  const int records = parseThreads_ > 0 ? kBatchRecordsWithParsers : kBatchRecords;
+  batch.records.reserve(size_t(records));
+  const size_t room = sizeof(vFieldProvider) * size_t(records);
+  batch.room.reset(::operator new(room, std::align_val_t(alignof(vFieldProvider))));
+  FreshPagesNow(batch.room.get(), room);
+  for (int i = 0; i < records; ++i) {
+    void* at = static_cast<char*>(batch.room.get()) + size_t(i) * sizeof(vFieldProvider);
+    std::unique_ptr<vFieldProvider, RecordInRoom> record(
+        ::new (at) vFieldProvider(format_.owner, vFieldProvider::RecordOnly{}));
+    record->addressKeys = format_.addressKeys;
+    record->deferClientKeys = parseThreads_ > 0;
+    // A format whose lines may leave fields out works out what a record
+    // takes from the line before when it gives the record a layout: a
+    // layout handed over here, without that, would carry nothing over.
+    if (!format_.CarriesFieldsOver()) format_.GiveLayoutTo(*record);
+    batch.records.push_back(std::move(record));
+  }
+}
+
+void BatchRound::WakeForSecondStage() {
   // With the second stage, the counting is the slowest thread and a batch
   // passes four. The counting, and the second stage after it, are woken for
   // two batches at a time: a second stage held back until several batches
   // were there for it left too few in flight, and the counting waited on
   // them. The parsing threads are also woken whenever the counting is about
   // to run out. Without the second stage the counting is the slower side.
-  if (withSecondStage) {
-    toCatch.WakeForFulls(2);
-    toSecondStage.WakeForFulls(2);
-    toCatch.FeedTakerFirst();
-    toCatch.ReturnedThrough(&toSecondStage);
+  toCatch.WakeForFulls(2);
+  toSecondStage.WakeForFulls(2);
+  toCatch.FeedTakerFirst();
+  toCatch.ReturnedThrough(&toSecondStage);
+}
+
+void BatchRound::BeginSecondStageLate() {
+  WakeForSecondStage();
+  // The format's layout is only read here, as the cutting thread reads it.
+  for (int i = 0; i < kBatches; ++i) {
+    RecordBatch& batch = batches.emplace_back();
+    MakeRecords(batch);
+    toCatch.PutEmpty(&batch);
   }
 }
 
@@ -774,21 +813,39 @@ private:
   } threads_;
 };
 
-// The catcher's second stage on a thread of its own, where it was begun.
+// The catcher's second stage on a thread of its own, where it was begun:
+// before the first record, or (`mayStartLate`) between records once the
+// catcher finds it would pay. `begun` is set while the catcher has one.
 class SecondStage {
 public:
-  SecondStage(vRecordCatcher* catcher, bool on, BatchQueue& toSecondStage, BatchQueue& toCatch,
+  SecondStage(vRecordCatcher* catcher, bool on, bool mayStartLate, bool& begun, BatchRound& round,
               vRunMessageQueue& messages, int64_t logBytes)
-      : on_(on), toSecondStage_(toSecondStage) {
-    if (on)
-      thread_ = std::thread(CatchSecondStage, catcher, std::ref(toSecondStage), std::ref(toCatch), std::ref(messages),
-                            std::ref(failed_), std::ref(failure_), RoomFor(kSecondStageRoom, logBytes));
+      : catcher_(catcher),
+        mayStartLate_(mayStartLate && !on),
+        begun_(begun),
+        round_(round),
+        toSecondStage_(round.toSecondStage),
+        toCatch_(round.toCatch),
+        messages_(messages),
+        roomBytes_(RoomFor(kSecondStageRoom, logBytes)) {
+    if (on) Start();
   }
   ~SecondStage() { End(); }
   SecondStage(const SecondStage&) = delete;
   SecondStage& operator=(const SecondStage&) = delete;
 
   bool On() const { return on_; }
+  // On the catching thread, between batches: the stage started if the
+  // catcher finds it would pay now and begins it. True once it runs.
+  bool StartIfItPays() {
+    if (on_ || !mayStartLate_ || !catcher_->SecondStageWouldPay()) return on_;
+    mayStartLate_ = false;
+    if (!catcher_->BeginSecondStage()) return false;
+    begun_ = true;
+    round_.BeginSecondStageLate();
+    Start();
+    return true;
+  }
   bool Failed() const { return failed_.load(std::memory_order_relaxed); }
   // Before the catching stage may wait: this stage gets what waits for it.
   void Kick() { toSecondStage_.Kick(); }
@@ -800,12 +857,24 @@ public:
   }
 
 private:
+  void Start() {
+    thread_ = std::thread(CatchSecondStage, catcher_, std::ref(toSecondStage_), std::ref(toCatch_),
+                          std::ref(messages_), std::ref(failed_), std::ref(failure_), roomBytes_);
+    on_ = true;
+  }
   void End() {
     toSecondStage_.Done(nullptr);
     if (thread_.joinable()) thread_.join();
   }
-  const bool on_;
+  vRecordCatcher* const catcher_;
+  bool on_ = false;
+  bool mayStartLate_;
+  bool& begun_;
+  BatchRound& round_;
   BatchQueue& toSecondStage_;
+  BatchQueue& toCatch_;
+  vRunMessageQueue& messages_;
+  const size_t roomBytes_;
   std::atomic<bool> failed_{false};
   std::exception_ptr failure_;
   std::thread thread_;
@@ -838,7 +907,7 @@ private:
 };
 
 void CatchingStage::Run() {
-  const bool withSecondStage = secondStage_.On();
+  bool withSecondStage = secondStage_.On();
   const bool carries = format_.CarriesFieldsOver();
   bool stopped = false;
   while (!stopped) {
@@ -894,6 +963,8 @@ void CatchingStage::Run() {
       secondStage_.Take(batch);
     } else {
       toCatch_.PutEmpty(batch);
+      // Counted whole here: the next batch may go on to a second stage.
+      if (!stopped) withSecondStage = secondStage_.StartIfItPays();
     }
     messages_.Flush();
   }
@@ -905,6 +976,7 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
   reader->Seek(0);
   const int parseThreads = ParseThreads(Options());
   const bool withSecondStage = parseThreads > 0 && catcher->BeginSecondStage();
+  const bool mayStartLate = parseThreads == 0 && LateSecondStage(Options());
   // The second stage begun is ended however the reading ends, once its
   // thread is done.
   struct SecondStageEnder {
@@ -921,7 +993,8 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
   const int64_t logBytes = reader->GetSize();
   {
     CuttingStage cutting(*this, reader, catcher, parseThreads, round.toCatch, messages, logBytes);
-    SecondStage secondStage(catcher, withSecondStage, round.toSecondStage, round.toCatch, messages, logBytes);
+    SecondStage secondStage(catcher, withSecondStage, mayStartLate, secondStageEnder.begun, round, messages,
+                            logBytes);
     CatchingStage(*this, catcher, round.toCatch, cutting, secondStage, messages).Run();
     secondStage.Finish();
     cutting.RethrowFailure();

@@ -24,6 +24,12 @@ public:
   virtual bool BeginSecondStage() { return false; }
   virtual void CatchRecordSecondStage(vFieldProvider* /*record*/) {}
   virtual void EndSecondStage() {}
+  // A reader without parsing threads has no second stage at first: it asks
+  // this between records, on the thread that calls CatchRecord, whether the
+  // lines caught since it last asked are costly enough that a second stage
+  // would pay now. On true it asks BeginSecondStage, and when that answers
+  // true, the records from the next one on are counted as above.
+  virtual bool SecondStageWouldPay() { return false; }
   // Where the thread that calls CatchRecord, or the one that calls
   // CatchRecordSecondStage, would otherwise wait for records, it gives the catcher
   // the time for a little of the work it put off; true while some is left.

@@ -192,6 +192,7 @@ int vVisitCollection::PositionOf(const vOneVisit* v) const {
 vVisitCollection::Found vVisitCollection::LookEarlier(uint64_t client, int* outPosition, double time,
                                                        double timeout, const LateRequest* request) const {
   if (outPosition) *outPosition = -1;
+  ++lateSearches_;
   uintptr_t where = 0;
   const uint32_t opened = clients_.FindEarlier(client, time, timeout, &where);
   if (opened == VisitClients::kNone) return Found{nullptr, true};

@@ -265,6 +265,9 @@ public:
   void NameKeptRequest(const std::shared_ptr<const vOptStr>& client, int16_t robotId) const;
   // The stored visits with requests kept beside them, not taken yet.
   size_t VisitsWithKeptRequests() const { return keptVisits_; }
+  // How many searches so far came before their client's newest visit: each
+  // looked among the client's earlier ones, at a cost an in-order line never has.
+  uint64_t LateSearches() const { return lateSearches_; }
   // FindActiveVisit as the counting asks it, for every line: the usual case
   // (an index that holds every visit's key) is answered here, the rest by
   // LookFully.
@@ -324,6 +327,8 @@ private:
   // (two logs joined), and are stored once a store passes them unused.
   mutable std::vector<uint64_t> usedLateBits_;
   mutable std::vector<uint32_t> usedLate_;
+  // LateSearches.
+  mutable uint64_t lateSearches_ = 0;
   void UseLate(uint32_t opened) const {
     if (VisitClients::SetBit(usedLateBits_, opened)) usedLate_.push_back(opened);
   }

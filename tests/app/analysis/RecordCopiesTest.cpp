@@ -439,6 +439,101 @@ TEST(RecordCopies, TheSecondCatchingStageTakesEveryRecordInLineOrder) {
 
 namespace {
 
+// A StagedCatcher that a reader without parsing threads asks, between
+// records, whether a second stage would pay: from its `paysFrom`th question
+// on (never, when negative). `begins`: what BeginSecondStage then answers.
+class LateStagedCatcher : public StagedCatcher {
+public:
+  int paysFrom = 3;
+  bool begins = true;
+  int asked = 0;
+  // The records the first stage had when BeginSecondStage was asked.
+  int caughtBeforeBegin = -1;
+  bool BeginSecondStage() override {
+    caughtBeforeBegin = int(first.lines.size());
+    return begins;
+  }
+  bool SecondStageWouldPay() override {
+    ++asked;
+    return paysFrom >= 0 && asked >= paysFrom;
+  }
+};
+
+bool ReadLate(const std::string& path, LateStagedCatcher& catcher, int lateSecondStage) {
+  RunOptions shape = Shape(0);
+  shape.lateSecondStage = lateSecondStage;
+  vApAnalyzer format;
+  format.runOptions = &shape;
+  vTextReader reader;
+  EXPECT_TRUE(reader.Open(path.c_str()));
+  return format.ReadLogLines(&reader, &catcher);
+}
+
+}  // namespace
+
+// Without parsing threads, the catcher's second stage starts between two
+// batches once the catcher finds it would pay: every record from then on
+// goes to both stages in line order, those before to the first alone. It
+// ends with the reading, and a failure there ends the reading. Where the
+// options or the catcher say no, none starts.
+TEST(RecordCopies, ASecondStageBegunDuringTheReadingTakesEveryRecordFromThenOn) {
+  ScratchDir dir;
+  const std::string path = GeneratedLog(dir, false);
+  {
+    LateStagedCatcher catcher;
+    EXPECT_TRUE(ReadLate(path, catcher, 1));
+    ASSERT_EQ(catcher.first.lines.size(), 3000u);
+    EXPECT_EQ(catcher.first.thread, std::this_thread::get_id());
+    EXPECT_TRUE(catcher.first.oneThread);
+    // Asked once for each batch counted whole, until it paid.
+    EXPECT_EQ(catcher.asked, 3);
+    ASSERT_GT(catcher.caughtBeforeBegin, 0);
+    ASSERT_EQ(catcher.second.lines.size(), 3000u - size_t(catcher.caughtBeforeBegin));
+    EXPECT_TRUE(std::equal(catcher.second.lines.begin(), catcher.second.lines.end(),
+                           catcher.first.lines.begin() + catcher.caughtBeforeBegin));
+    EXPECT_TRUE(catcher.firstBeforeSecond);
+    EXPECT_TRUE(catcher.secondEnded);
+    EXPECT_TRUE(catcher.second.oneThread);
+    EXPECT_NE(catcher.second.thread, catcher.first.thread);
+  }
+  struct Case {
+    const char* name;
+    int lateSecondStage, paysFrom;
+    bool begins;
+    int asked;  // -1: once for every batch, several
+  };
+  const Case cases[] = {
+      {"the options say never", 0, 1, true, 0},
+      {"the catcher does not begin it, and is not asked again", 1, 1, false, 1},
+      {"it never pays", 1, -1, true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LateStagedCatcher catcher;
+    catcher.paysFrom = c.paysFrom;
+    catcher.begins = c.begins;
+    EXPECT_TRUE(ReadLate(path, catcher, c.lateSecondStage));
+    EXPECT_EQ(catcher.first.lines.size(), 3000u);
+    if (c.asked >= 0)
+      EXPECT_EQ(catcher.asked, c.asked);
+    else
+      EXPECT_GT(catcher.asked, 2);
+    EXPECT_TRUE(catcher.second.lines.empty());
+    EXPECT_FALSE(catcher.secondEnded);
+  }
+  {
+    LateStagedCatcher failing;
+    failing.paysFrom = 1;
+    failing.failAt = 500;
+    EXPECT_THROW(ReadLate(path, failing, 1), std::runtime_error);
+    EXPECT_EQ(failing.second.lines.size(), 500u);
+    EXPECT_TRUE(failing.firstBeforeSecond);
+    EXPECT_TRUE(failing.secondEnded);
+  }
+}
+
+namespace {
+
 // A catcher that puts work off on both stages, a unit every few records, and
 // does a unit in each spare moment it is given; it notes the threads.
 class PuttingOffCatcher : public vRecordCatcher {
@@ -573,18 +668,22 @@ std::string CountThrough(vAModule& module, vFieldProvider& format, const std::st
 }
 
 // A whole run also finishes each day on a thread of its own while it counts
-// the next; lines are cut and parsed by one thread, or by parsing threads
-// with the periods and the days counted on a thread of their own beside
-// them. Each run's statistics, in the shape `shape` gives them, must be
-// `expected`; `check` looks at the module after each. The modules take
-// `options` but for their parsing threads.
+// the next; lines are cut and parsed by one thread (its periods and days
+// counted on a thread of their own once lines come late enough, or never),
+// or by parsing threads with the periods and the days counted on a thread
+// of their own beside them. Each run's statistics, in the shape `shape`
+// gives them, must be `expected`; `check` looks at the module after each.
+// The modules take `options` but for their parsing threads.
 template <class Check>
 void ExpectRunsCountAsExpected(const std::string& path, bool cutQueries, const std::string& expected, Check check,
                                RunOptions options = RunOptions(),
                                std::string (*shape)(const std::string&) = nullptr) {
-  for (int parseThreads : {0, 1, 3}) {
-    SCOPED_TRACE(testing::Message() << "parsing threads " << parseThreads);
+  const std::pair<int, int> reading[] = {{0, 0}, {0, 1}, {1, RunOptions::kMachine}, {3, RunOptions::kMachine}};
+  for (const auto& [parseThreads, lateSecondStage] : reading) {
+    SCOPED_TRACE(testing::Message() << "parsing threads " << parseThreads << ", late second stage "
+                                    << lateSecondStage);
     options.parseThreads = parseThreads;
+    options.lateSecondStage = lateSecondStage;
     vAModule module(options);
     PrepareModule(module, cutQueries);
     testsupport::ListLister lister;
@@ -710,6 +809,73 @@ TEST(RecordCopies, ALogThatComesBackToADayCountsTheSameOnEveryStage) {
   // sorted once.
   ExpectRunsCountAsExpected(path, true, logtest::RowsInTextOrder(expected), [](vAModule&) {}, RunOptions(),
                             logtest::RowsInTextOrder);
+}
+
+namespace {
+
+// A run of the log's lines with one cutting thread, its second stage begun
+// late as the options allow: its statistics, and how often it began one.
+std::pair<std::string, int> CountOnOneCuttingThread(const std::string& path, int lateSecondStage) {
+  RunOptions options;
+  options.parseThreads = 0;
+  options.lateSecondStage = lateSecondStage;
+  vAModule module(options);
+  PrepareModule(module, true);
+  testsupport::ListLister lister;
+  lister.names.push_back(path);
+  EXPECT_EQ(module.RunAnalysis(&lister, false), 0);
+  std::string dump;
+  DumpStatistics(module.info, dump);
+  return {dump, module.SecondStagesBegunLate()};
+}
+
+void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::ofstream out(path);
+  for (const std::string& line : lines) out << line << "\n";
+}
+
+}  // namespace
+
+// Two servers' logs joined one after the other: the second goes back over
+// the first's days, its lines before their clients' newest visits. Read by
+// one cutting thread, the periods and the days move to a second stage once
+// the counting meets them, and the run counts as every other shape does. A
+// log in time order, and one with a few stray old lines, keeps them on the
+// counting thread.
+TEST(RecordCopies, TwoJoinedLogsCountTheSameWhenTheDaysMoveToASecondStageOnTheWay) {
+  ShippedRoot scratch;
+  testsupport::CaptureLink link;
+  ScratchDir dir;
+  testsupport::LogGenerator gen(testsupport::SizedLog(6000, 250, 3, 23));
+  const std::string inOrder = dir.Path("in-order.log");
+  ASSERT_TRUE(gen.WriteApache(inOrder));
+  std::vector<std::string> lines, first, second;
+  {
+    std::ifstream in(inOrder);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 6000u);
+  for (size_t i = 0; i < lines.size(); ++i) (i % 2 ? second : first).push_back(lines[i]);
+  const std::string joined = dir.Path("joined.log");
+  first.insert(first.end(), second.begin(), second.end());
+  WriteLines(joined, first);
+  // Twenty lines of the first hours come again in the last day.
+  std::vector<std::string> stray(lines.begin(), lines.end() - 1000);
+  stray.insert(stray.end(), lines.begin() + 100, lines.begin() + 120);
+  stray.insert(stray.end(), lines.end() - 1000, lines.end());
+  const std::string strayOld = dir.Path("stray.log");
+  WriteLines(strayOld, stray);
+
+  const auto [expected, never] = CountOnOneCuttingThread(joined, 0);
+  EXPECT_EQ(never, 0);
+  const auto [late, begun] = CountOnOneCuttingThread(joined, 1);
+  EXPECT_EQ(begun, 1);
+  EXPECT_TRUE(late == expected);
+  ExpectRunsCountAsExpected(joined, true, expected, [](vAModule&) {});
+  for (const std::string* path : {&inOrder, &strayOld}) {
+    SCOPED_TRACE(*path);
+    EXPECT_EQ(CountOnOneCuttingThread(*path, 1).second, 0);
+  }
 }
 
 namespace {
