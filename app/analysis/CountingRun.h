@@ -218,6 +218,8 @@ private:
   // last asked whether a second stage would pay (SecondStageWouldPay).
   int64_t linesWhenAsked_ = 0;
   uint64_t lateWhenAsked_ = 0;
+  // Its last answer, which tells BeginSecondStage that the reading is under
+  // way (SecondStagesBegunLate).
   bool secondStageWouldPay_ = false;
   int secondStagesBegunLate_ = 0;
   // The visit time-out of the module's visits, asked of the settings once
