@@ -24,7 +24,6 @@
 #include <array>
 #include <atomic>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -682,8 +681,11 @@ struct BatchRound {
   // two kept waiting on each other, so as many more join them.
   void BeginSecondStageLate();
 
-  // A deque, so that batches added while the others are in flight stay put.
-  std::deque<RecordBatch> batches;
+  std::vector<RecordBatch> batches;
+  // Those BeginSecondStageLate adds, side by side as the first ones lie:
+  // batches each in a block of its own made a log in time order read up to
+  // a tenth slower on two processors.
+  std::unique_ptr<RecordBatch[]> added;
   BatchQueue toCatch;
   BatchQueue toSecondStage;
 
@@ -747,10 +749,10 @@ void BatchRound::WakeForSecondStage() {
 void BatchRound::BeginSecondStageLate() {
   WakeForSecondStage();
   // The format's layout is only read here, as the cutting thread reads it.
+  added = std::make_unique<RecordBatch[]>(kBatches);
   for (int i = 0; i < kBatches; ++i) {
-    RecordBatch& batch = batches.emplace_back();
-    MakeRecords(batch);
-    toCatch.PutEmpty(&batch);
+    MakeRecords(added[i]);
+    toCatch.PutEmpty(&added[i]);
   }
 }
 
