@@ -826,8 +826,6 @@ public:
         mayStartLate_(mayStartLate && !on),
         begun_(begun),
         round_(round),
-        toSecondStage_(round.toSecondStage),
-        toCatch_(round.toCatch),
         messages_(messages),
         roomBytes_(RoomFor(kSecondStageRoom, logBytes)) {
     if (on) Start();
@@ -850,8 +848,8 @@ public:
   }
   bool Failed() const { return failed_.load(std::memory_order_relaxed); }
   // Before the catching stage may wait: this stage gets what waits for it.
-  void Kick() { toSecondStage_.Kick(); }
-  void Take(RecordBatch* batch) { toSecondStage_.PutFull(batch); }
+  void Kick() { round_.toSecondStage.Kick(); }
+  void Take(RecordBatch* batch) { round_.toSecondStage.PutFull(batch); }
   // Waits until the stage counted what it was given; throws what failed it.
   void Finish() {
     End();
@@ -860,12 +858,12 @@ public:
 
 private:
   void Start() {
-    thread_ = std::thread(CatchSecondStage, catcher_, std::ref(toSecondStage_), std::ref(toCatch_),
+    thread_ = std::thread(CatchSecondStage, catcher_, std::ref(round_.toSecondStage), std::ref(round_.toCatch),
                           std::ref(messages_), std::ref(failed_), std::ref(failure_), roomBytes_);
     on_ = true;
   }
   void End() {
-    toSecondStage_.Done(nullptr);
+    round_.toSecondStage.Done(nullptr);
     if (thread_.joinable()) thread_.join();
   }
   vRecordCatcher* const catcher_;
@@ -873,8 +871,6 @@ private:
   bool mayStartLate_;
   bool& begun_;
   BatchRound& round_;
-  BatchQueue& toSecondStage_;
-  BatchQueue& toCatch_;
   vRunMessageQueue& messages_;
   const size_t roomBytes_;
   std::atomic<bool> failed_{false};

@@ -667,6 +667,12 @@ std::string CountThrough(vAModule& module, vFieldProvider& format, const std::st
   return dump;
 }
 
+// The lines, each ended, as the file at `path`.
+void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::ofstream out(path);
+  for (const std::string& line : lines) out << line << "\n";
+}
+
 // A whole run also finishes each day on a thread of its own while it counts
 // the next; lines are cut and parsed by one thread (its periods and days
 // counted on a thread of their own once lines come late enough, or never),
@@ -789,10 +795,7 @@ TEST(RecordCopies, ALogThatComesBackToADayCountsTheSameOnEveryStage) {
   lines.insert(lines.end(), far, days[0].end());
   for (size_t d = 2; d < days.size(); ++d) lines.insert(lines.end(), days[d].begin(), days[d].end());
   const std::string path = dir.Path("back.log");
-  {
-    std::ofstream out(path);
-    for (const std::string& line : lines) out << line << "\n";
-  }
+  WriteLines(path, lines);
 
   vAModule module;
   PrepareModule(module, true);
@@ -827,11 +830,6 @@ std::pair<std::string, int> CountOnOneCuttingThread(const std::string& path, int
   std::string dump;
   DumpStatistics(module.info, dump);
   return {dump, module.SecondStagesBegunLate()};
-}
-
-void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::ofstream out(path);
-  for (const std::string& line : lines) out << line << "\n";
 }
 
 }  // namespace
