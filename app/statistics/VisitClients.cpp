@@ -516,6 +516,8 @@ size_t VisitClients::FindInTree(const TimeTree& tree, double time, double timeou
   const auto enter = [&](uint32_t level, size_t at) {
     const std::vector<TimeSpan>& below = tree.levels[level - 1];
     const size_t begin = at * TimeTree::kFanOut;
+    // Below a node over leaves, the visits' numbers are read next.
+    if (level == 1 && begin < tree.opened.size()) __builtin_prefetch(&tree.opened[begin]);
     stack[depth++] = Node{below.data(), level, begin, std::min(below.size(), begin + TimeTree::kFanOut)};
   };
   enter(top, 0);

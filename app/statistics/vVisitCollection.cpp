@@ -196,6 +196,12 @@ vVisitCollection::Found vVisitCollection::LookEarlier(uint64_t client, int* outP
   uintptr_t where = 0;
   const uint32_t opened = clients_.FindEarlier(client, time, timeout, &where);
   if (opened == VisitClients::kNone) return Found{nullptr, true};
+  if (request && VisitClients::IsStoredPlace(where)) {
+    // Far apart in memory, and asked for one after another when the request
+    // is kept: fetched side by side while its entry is read.
+    if (opened < keptOf_.size()) __builtin_prefetch(&keptOf_[opened], 1);
+    clients_.FetchTimesAhead(opened);
+  }
   if (request && VisitClients::IsStoredPlace(where) && KeepsRequestFor(VisitClients::EntryOfPlace(where))) {
     KeepRequest(opened, *request, time);
     return Found{nullptr, true, true};

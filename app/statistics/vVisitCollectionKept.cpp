@@ -52,7 +52,10 @@ void vVisitCollection::NameKeptRequest(const std::shared_ptr<const vOptStr>& cli
 void vVisitCollection::TakeKeptRequests(vOneVisit& v) const {
   const uint32_t latest = LatestKept(v.opened);
   if (latest == 0) return;
-  std::vector<uint32_t> order;
+  // The walks take the kept requests of a hundred thousand visits: one list
+  // serves them all.
+  thread_local std::vector<uint32_t> order;
+  order.clear();
   for (uint32_t at = latest; at != 0; at = kept_[at - 1].earlier) order.push_back(at - 1);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     const KeptRequest& r = kept_[*it];

@@ -1109,7 +1109,12 @@ void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) con
       onSlot(node->item);
       node = next;
     } else {
-      if (k + kAhead < stored) __builtin_prefetch(stored_->bytes.data() + stored_->at[entry(k + kAhead)]);
+      if (k + kAhead < stored) {
+        __builtin_prefetch(stored_->bytes.data() + stored_->at[entry(k + kAhead)]);
+        // Requests kept beside the entries lie in the order they came.
+        if (keptVisits_ != 0)
+          if (const uint32_t kept = LatestKept(stored_->OpenedOf(entry(k + kAhead)))) __builtin_prefetch(&kept_[kept - 1]);
+      }
       onStored(entry(k++));
     }
   }
