@@ -201,10 +201,10 @@ vVisitCollection::Found vVisitCollection::LookEarlier(uint64_t client, int* outP
     // is kept: fetched side by side while its entry is read.
     if (opened < keptOf_.size()) __builtin_prefetch(&keptOf_[opened], 1);
     clients_.FetchTimesAhead(opened);
-  }
-  if (request && VisitClients::IsStoredPlace(where) && KeepsRequestFor(VisitClients::EntryOfPlace(where))) {
-    KeepRequest(opened, *request, time);
-    return Found{nullptr, true, true};
+    if (KeepsRequestFor(VisitClients::EntryOfPlace(where))) {
+      KeepRequest(opened, *request, time);
+      return Found{nullptr, true, true};
+    }
   }
   vOneVisit* const v = ListedAt(where);
   // The number the search found: the visit itself may not be in the cache yet.

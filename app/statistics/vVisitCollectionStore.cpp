@@ -1112,8 +1112,8 @@ void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) con
       if (k + kAhead < stored) {
         __builtin_prefetch(stored_->bytes.data() + stored_->at[entry(k + kAhead)]);
         // Requests kept beside the entries lie in the order they came.
-        if (keptVisits_ != 0)
-          if (const uint32_t kept = LatestKept(stored_->OpenedOf(entry(k + kAhead)))) __builtin_prefetch(&kept_[kept - 1]);
+        const uint32_t kept = keptVisits_ != 0 ? LatestKept(stored_->OpenedOf(entry(k + kAhead))) : 0;
+        if (kept != 0) __builtin_prefetch(&kept_[kept - 1]);
       }
       onStored(entry(k++));
     }
