@@ -10,12 +10,13 @@
 
 namespace {
 
-// A float no earlier than a quiet visit's latest request: most requests that
-// come for its client later are told from it alone not to continue it.
-float LatestBound(double lastTime) {
-  float bound = float(lastTime);
-  if (double(bound) < lastTime) bound = std::nextafter(bound, std::numeric_limits<float>::infinity());
-  return bound;
+// Floats no later than a quiet visit's first request and no earlier than its
+// latest: a float is coarser than the times, so each is rounded outwards.
+VisitClients::QuietBounds BoundsOf(double firstTime, double lastTime) {
+  float earliest = float(firstTime), latest = float(lastTime);
+  if (double(earliest) > firstTime) earliest = std::nextafter(earliest, -std::numeric_limits<float>::infinity());
+  if (double(latest) < lastTime) latest = std::nextafter(latest, std::numeric_limits<float>::infinity());
+  return VisitClients::QuietBounds{earliest, latest};
 }
 
 }  // namespace
@@ -123,12 +124,12 @@ void VisitClients::StoredLeft(uint64_t goneSum, uint64_t keptSuperseded) {
   lastClient_ = kNoClient;
 }
 
-void VisitClients::StoredQuiet(uint64_t client, uint32_t entry, double lastTime) {
+void VisitClients::StoredQuiet(uint64_t client, uint32_t entry, double firstTime, double lastTime) {
   quietLatest_ = std::max(quietLatest_, lastTime);
   if (quietIndexed_) {
     const QuietVisit* known = quiet_.Find(client);
     if (!known || known->entry == 0) ++quietCount_;
-    quiet_.Set(client, QuietVisit{entry, LatestBound(lastTime)});
+    quiet_.Set(client, QuietVisit{entry, BoundsOf(firstTime, lastTime)});
   } else {
     quietUnindexed_ = true;
   }
@@ -154,13 +155,17 @@ size_t VisitClients::QuietCount() {
   return count;
 }
 
-uint32_t VisitClients::QuietEntry(uint64_t client, float* latestBound) {
+uint32_t VisitClients::QuietEntry(uint64_t client, QuietBounds* bounds) {
   IndexQuiet();
   if (quietCount_ == 0) return 0;
   QuietVisit* quiet = quiet_.Find(client);
   if (!quiet || quiet->entry == 0) return 0;
-  if (quiet->latestBound == kBoundUnread) quiet->latestBound = LatestBound(c_.LastTimeOfEntry(quiet->entry - 1));
-  if (latestBound) *latestBound = quiet->latestBound;
+  if (quiet->bounds.latest == kBoundUnread) {
+    double first, last;
+    c_.TimesOfEntry(quiet->entry - 1, first, last);
+    quiet->bounds = BoundsOf(first, last);
+  }
+  if (bounds) *bounds = quiet->bounds;
   return quiet->entry;
 }
 
@@ -205,7 +210,7 @@ FlatIndex<VisitClients::QuietVisit> VisitClients::QuietOfStore(size_t& count) co
     if (client == kNoClient) continue;
     const QuietVisit* known = quiet.Find(client);
     if (!known || c_.OpenedOfEntry(known->entry - 1) < c_.OpenedOfEntry(k))
-      quiet.Set(client, QuietVisit{uint32_t(k) + 1, 0});
+      quiet.Set(client, QuietVisit{uint32_t(k) + 1, {}});
   }
   for (auto* node = c_.visits.first; node; node = node->next) {
     const vOneVisit& v = *node->item;
@@ -219,7 +224,7 @@ FlatIndex<VisitClients::QuietVisit> VisitClients::QuietOfStore(size_t& count) co
     QuietVisit* known = quiet.Find(clientOf[k]);
     if (!known || known->entry != k + 1) continue;
     // Read from the entry when its client is first asked for: most are not.
-    known->latestBound = kBoundUnread;
+    known->bounds.latest = kBoundUnread;
     ++count;
   }
   return quiet;

@@ -120,8 +120,8 @@ public:
   void StoredLeft(uint64_t goneSum, uint64_t keptSuperseded);
   // The listed newest visit of the client went into the store as quiet, as
   // its `entry` (one past its place among the entries, written or waiting)
-  // with its latest request.
-  void StoredQuiet(uint64_t client, uint32_t entry, double lastTime);
+  // with its first and latest request.
+  void StoredQuiet(uint64_t client, uint32_t entry, double firstTime, double lastTime);
   void PrefetchQuiet(uint64_t client) const {
     if (quietIndexed_) quiet_.Prefetch(client);
   }
@@ -132,9 +132,16 @@ public:
   size_t QuietCount();
   // A request later than every quiet visit's time-out continues none.
   bool PastQuiet(double time, double timeout) const { return time - timeout > quietLatest_; }
+  // Times at or before a quiet visit's first request and at or after its
+  // latest: most requests that come for its client are told from them alone
+  // whether they may continue it, without reading its entry.
+  struct QuietBounds {
+    float earliest = 0;
+    float latest = 0;
+  };
   // The entry of the client's quiet visit (one past its place), 0 for none,
-  // and a time at or after its latest request.
-  uint32_t QuietEntry(uint64_t client, float* latestBound = nullptr);
+  // and its bounds.
+  uint32_t QuietEntry(uint64_t client, QuietBounds* bounds = nullptr);
   // Whether the store's entry k is the quiet visit of the client it holds.
   bool IsQuietEntry(size_t k) const;
   // The client's quiet visit leaves the store for the list, where it is
@@ -207,7 +214,7 @@ private:
   void IndexQuiet();
   struct QuietVisit {
     uint32_t entry = 0;  // one past its place among the entries; 0 once superseded
-    float latestBound = 0;
+    QuietBounds bounds;
   };
   static constexpr float kBoundUnread = std::numeric_limits<float>::infinity();
   // The index as the store and the list tell it: each client's newest

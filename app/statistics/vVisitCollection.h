@@ -477,7 +477,6 @@ private:
   uint64_t ClientOfEntry(size_t k) const;
   // Entry k's figures asked for ahead of a walk over the entries.
   void PrefetchEntry(size_t k) const;
-  double LastTimeOfEntry(size_t k) const;
   void TimesOfEntry(size_t k, double& first, double& last) const;
   // The latest first time of a visit opened here (since the quiet ones last
   // came back), and how often they came back: a log whose times keep going

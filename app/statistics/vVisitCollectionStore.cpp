@@ -1032,7 +1032,8 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
   for (size_t i = 0; i < superseded.size(); ++i) {
     if (i + kStoreAhead < superseded.size()) fetch(i + kStoreAhead);
     if (quiet[i])
-      clients_.StoredQuiet(clientOf[i], uint32_t(s.at.size() + waiting_.size()) + 1, superseded[i]->lastTime);
+      clients_.StoredQuiet(clientOf[i], uint32_t(s.at.size() + waiting_.size()) + 1, superseded[i]->firstTime,
+                           superseded[i]->lastTime);
     else
       clients_.LeftList(superseded[i]->opened);
     // Its entry is written later: the list lets go of it as it deletes its node.
@@ -1573,19 +1574,17 @@ void vVisitCollection::TimesOfEntry(size_t k, double& first, double& last) const
   if (keptVisits_ != 0) WidenByKeptRequests(stored_->OpenedOf(k), first, last);
 }
 
-double vVisitCollection::LastTimeOfEntry(size_t k) const {
-  double first, last;
-  TimesOfEntry(k, first, last);
-  return last;
-}
-
 vVisitCollection::Found vVisitCollection::LookQuiet(uint32_t address, int16_t clientKey, int* outPosition,
                                                      double time, double timeout) const {
   if (clients_.PastQuiet(time, timeout)) return Found{};
   const uint64_t client = VisitClients::ClientOf(address, clientKey);
-  float latestBound = 0;
-  const uint32_t entry = clients_.QuietEntry(client, &latestBound);
-  if (entry == 0 || time - timeout > double(latestBound)) return Found{};
+  VisitClients::QuietBounds bounds;
+  const uint32_t entry = clients_.QuietEntry(client, &bounds);
+  if (entry == 0 || time - timeout > double(bounds.latest)) return Found{};
+  // Too early for the quiet visit by its bound alone (logs joined, each
+  // going back over the other's days): its entry, far off in the store, is
+  // not read.
+  if (Predates(double(bounds.earliest), time, timeout)) return LookEarlier(client, outPosition, time, timeout);
   double firstTime, lastTime;
   TimesOfEntry(entry - 1, firstTime, lastTime);
   if (time - timeout > lastTime) return Found{};

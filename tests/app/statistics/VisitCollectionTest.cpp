@@ -1581,35 +1581,47 @@ TEST(VisitCollectionTest, VisitsWaitingToBeWrittenAreStoredVisitsAllTheSame) {
   }
 }
 
-// A stored quiet visit is told apart by a float bound on its latest request,
-// and at the day numbers of today a float steps by 5.6 minutes: the bound
-// lies at or after the request, so that a request two minutes before the
-// time-out ends still goes on with the stored visit; one a minute after it
-// opens a new one.
-TEST(VisitCollectionTest, AStoredQuietVisitGoesOnToTheEndOfItsTimeOut) {
+// A stored quiet visit is told apart by float bounds on its first and latest
+// request, and at the day numbers of today a float steps by 5.6 minutes: the
+// bounds lie at or outside the requests, so that a request two minutes
+// inside the time-out after the visit, or before it, still goes on with the
+// stored visit; one a minute outside it opens a new one. Only a request
+// before the visit by more than the time-out is looked for among the
+// client's earlier visits.
+TEST(VisitCollectionTest, AStoredQuietVisitGoesOnToTheEndsOfItsTimeOut) {
   const double minute = 1.0 / 1440, timeout = 30 * minute;  // no engine: half an hour
-  // A latest request that a float rounds down by nearly three minutes.
-  const double last = 45418.5 + 2.75 * minute;
-  ASSERT_LT(double(float(last)), last - 2.5 * minute);
+  // One request, at a time a float rounds down by nearly three minutes, or
+  // up by as much.
+  const double roundsDown = 45418.5 + 2.75 * minute, roundsUp = 45418.5 + 2.9 * minute;
+  ASSERT_LT(double(float(roundsDown)), roundsDown - 2.5 * minute);
+  ASSERT_GT(double(float(roundsUp)), roundsUp + 2.5 * minute);
   struct Case {
-    double at;  // the request, from the end of the time-out
+    const char* name;
+    double visit;  // the visit's one request
+    double at;     // the request that follows, from the visit
     bool goesOn;
+    uint64_t lateSearches;
   };
-  for (const Case k : {Case{-2 * minute, true}, Case{minute, false}}) {
-    SCOPED_TRACE(k.at / minute);
+  for (const Case k : {Case{"after, inside", roundsDown, timeout - 2 * minute, true, 0},
+                       Case{"after, outside", roundsDown, timeout + minute, false, 0},
+                       Case{"before, inside", roundsUp, -timeout + 2 * minute, true, 0},
+                       Case{"before, outside", roundsUp, -timeout - minute, false, 1}}) {
+    SCOPED_TRACE(k.name);
     vVisitCollection c(kModule);
     c.storesSuperseded = true;
     c.firstStoredVisits = 8;
     const uint32_t client = Ip(10, 9, 0, 1);
-    vOneVisit* const first = CountRequest(c, client, 1, last, 100);
-    const double openedFirst = first->firstTime;
+    CountRequest(c, client, 1, k.visit, 100);
     // Others come two hours later: the client's visit is stored quiet.
-    for (int i = 0; i < 12; ++i) CountRequest(c, Ip(10, 9, 1, i), 1, last + 2.0 / 24 + i * minute, 100);
+    for (int i = 0; i < 12; ++i) CountRequest(c, Ip(10, 9, 1, i), 1, k.visit + 2.0 / 24 + i * minute, 100);
     ASSERT_EQ(c.QuietCount(), 1u);
-    const vOneVisit* v = CountRequest(c, client, 1, last + timeout + k.at, 100);
+    const double at = k.visit + k.at;
+    const vOneVisit* v = CountRequest(c, client, 1, at, 100);
     EXPECT_EQ(v->openHits, k.goesOn ? 2 : 1);
-    EXPECT_EQ(v->firstTime, k.goesOn ? openedFirst : last + timeout + k.at);
+    EXPECT_EQ(v->firstTime, k.goesOn ? std::min(k.visit, at) : at);
+    EXPECT_EQ(v->lastTime, k.goesOn ? std::max(k.visit, at) : at);
     EXPECT_EQ(c.GetCount(), k.goesOn ? 13 : 14);
+    EXPECT_EQ(c.LateSearches(), k.lateSearches);
   }
 }
 
