@@ -294,9 +294,28 @@ void VisitClients::PlaceAll() {
   };
   for (auto* node = c_.visits.first; node; node = node->next) listed(node->item);
   for (size_t i = c_.waitingFrom_; i < c_.waiting_.size(); ++i) listed(c_.waiting_[i].get());
-  if (c_.stored_)
-    for (size_t k = 0; k < c_.stored_->at.size(); ++k)
-      if (const uint32_t opened = c_.stored_->OpenedOf(k); opened < places_.size()) places_[opened] = StoredPlace(k);
+  if (!c_.stored_) {
+    placesStale_ = false;
+    return;
+  }
+  const size_t entries = c_.stored_->at.size();
+  // The whole range's visits stay stored to the end of the run, and late
+  // requests that come in numbers (logs joined, each going back over the
+  // other's days) walk nearly every client's: their times are read now, in
+  // the order the entries lie, and not each alone when first walked, far
+  // off in the store. A day's store is read as it is asked.
+  const bool readTimes = !c_.ofDay;
+  if (readTimes) storedTimes_.resize(places_.size(), TimeSpan{std::numeric_limits<double>::quiet_NaN(), 0});
+  constexpr size_t kEntriesAhead = 16;
+  for (size_t k = 0; k < entries; ++k) {
+    const uint32_t opened = c_.stored_->OpenedOf(k);
+    if (opened >= places_.size()) continue;
+    places_[opened] = StoredPlace(k);
+    if (!readTimes) continue;
+    if (k + kEntriesAhead < entries) c_.PrefetchEntry(k + kEntriesAhead);
+    TimeSpan& known = storedTimes_[opened];
+    c_.TimesOfEntry(k, known.first, known.last);
+  }
   placesStale_ = false;
 }
 
