@@ -160,11 +160,6 @@ uint32_t VisitClients::QuietEntry(uint64_t client, QuietBounds* bounds) {
   if (quietCount_ == 0) return 0;
   QuietVisit* quiet = quiet_.Find(client);
   if (!quiet || quiet->entry == 0) return 0;
-  if (quiet->bounds.latest == kBoundUnread) {
-    double first, last;
-    c_.TimesOfEntry(quiet->entry - 1, first, last);
-    quiet->bounds = BoundsOf(first, last);
-  }
   if (bounds) *bounds = quiet->bounds;
   return quiet->entry;
 }
@@ -220,11 +215,15 @@ FlatIndex<VisitClients::QuietVisit> VisitClients::QuietOfStore(size_t& count) co
   }
   for (size_t k = 0; k < entries; ++k) {
     ask(k + kAhead);
+    if (k + kEntriesAhead < entries) c_.PrefetchEntry(k + kEntriesAhead);
     if (clientOf[k] == kNoClient) continue;
     QuietVisit* known = quiet.Find(clientOf[k]);
     if (!known || known->entry != k + 1) continue;
-    // Read from the entry when its client is first asked for: most are not.
-    known->bounds.latest = kBoundUnread;
+    // Read here, in the order the entries lie: logs joined ask for nearly
+    // every client's, which read each alone would be far off in the store.
+    double first, last;
+    c_.TimesOfEntry(k, first, last);
+    known->bounds = BoundsOf(first, last);
     ++count;
   }
   return quiet;

@@ -216,7 +216,6 @@ private:
     uint32_t entry = 0;  // one past its place among the entries; 0 once superseded
     QuietBounds bounds;
   };
-  static constexpr float kBoundUnread = std::numeric_limits<float>::infinity();
   // The index as the store and the list tell it: each client's newest
   // stored visit, unless one in the list is newer; `count` of them.
   FlatIndex<QuietVisit> QuietOfStore(size_t& count) const;
