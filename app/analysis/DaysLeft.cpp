@@ -76,18 +76,20 @@ void DaysLeft::Take(uint32_t place) {
 }
 
 void DaysLeft::Compact() {
-  std::vector<Left> kept;
-  kept.reserve(alive_);
+  // In place, each day moved no later than it was: the room stays made, and
+  // the days left go on being left and taken without an allocation.
   dues_.clear();
-  for (const Left& left : order_) {
+  size_t kept = 0;
+  for (size_t at = 0; at < order_.size(); ++at) {
+    const Left left = order_[at];
     if (!left.day) continue;
-    const auto place = uint32_t(kept.size());
-    kept.push_back(left);
+    const auto place = uint32_t(kept);
+    order_[kept++] = left;
     placeOf_.Set(KeyOf(left.day), place);
     dues_.emplace_back(left.due, place);
   }
+  order_.resize(kept);
   std::make_heap(dues_.begin(), dues_.end(), kLaterFirst);
-  order_ = std::move(kept);
   head_ = 0;
 }
 
