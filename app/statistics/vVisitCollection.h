@@ -374,8 +374,9 @@ private:
   uint32_t LatestKept(uint32_t opened) const { return opened < keptOf_.size() ? keptOf_[opened] : 0; }
   // Whether a request found to go on with stored entry k may be kept.
   bool KeepsRequestFor(size_t k) const;
-  // Whether entry k holds an open visit of this collection's own.
+  // Whether entry k holds an open visit of this collection's own; whether v is one.
   bool OpenHereAt(size_t k) const;
+  bool OpenHere(const vOneVisit& v) const { return v.openHits > 0 && v.owner == this; }
   // Kept beside the entry of visit `opened`, as the search that found it named it.
   void KeepRequest(uint32_t opened, const LateRequest& request, double time) const;
   bool HasKeptRequests(uint32_t opened) const { return LatestKept(opened) != 0; }
@@ -454,6 +455,10 @@ private:
     bool timeBased = false;
     // Bytes of entries listed again, which no entry uses any more.
     size_t unused = 0;
+    // Set while every entry ever written here held an open visit of this
+    // collection's own (OpenHereAt): a late request kept beside an entry
+    // then need not read it first, far off in the store.
+    bool allOpenHere = true;
   };
   mutable std::unique_ptr<Stored> stored_;
   // The visits waiting to be written, from waitingFrom_ on, in the order of

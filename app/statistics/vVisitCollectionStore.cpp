@@ -474,6 +474,7 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
     s.timeBased = true;
   }
   const uint32_t client = v.client ? NumberClient(s, v.client) : 0;
+  if (!OpenHere(v)) s.allOpenHere = false;
   Writer w(out);
   WriteFigures(w, v, client, BaseOf(s));
 
@@ -590,6 +591,7 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
 
 bool vVisitCollection::OpenHereAt(size_t k) const {
   const Stored& s = *stored_;
+  if (s.allOpenHere) return true;
   Reader in(s.bytes.data() + s.at[k]);
   const FigureHead head = ReadHead(in);
   if (head.form & kNoOpenFigures) return false;
@@ -1249,6 +1251,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     if (!tookKept && scratch.client.get() == client && scratch.owner == owner &&
         scratch.pages.Path().size() == pathBytes &&
         RewriteFigures(bytes.data() + stored_->at[k], restAt, scratch, BaseOf(*stored_), slack)) {
+      if (!OpenHere(scratch)) stored_->allOpenHere = false;
       at.push_back(stored_->at[k]);
       clients_.Placed(scratch.opened, at.size() - 1, scratch.firstTime, scratch.lastTime);
       if (openedAfter) opened.push_back(scratch.opened);

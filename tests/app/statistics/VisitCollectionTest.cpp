@@ -2026,6 +2026,36 @@ TEST(VisitCollectionTest, LateRequestsKeptBesideStoredVisitsComeOutAsInAListThat
   }
 }
 
+// Only an open visit takes a request kept beside it as it would have taken it
+// then. Once a walk that writes the store anew has closed one stored visit,
+// a late request within that visit's time-out is not kept (the counting
+// then finds the visit closed and starts the client's next one), while a
+// request into another client's open stored visit still is.
+TEST(VisitCollectionTest, NoRequestIsKeptBesideAStoredVisitThatClosed) {
+  KeptBesidePlain pair;
+  pair.plainEvery = 0;
+  // Client 1 every 100 minutes, a visit each; others in between.
+  for (int hour = 0; hour < 20; ++hour) {
+    ASSERT_TRUE(pair.Request(1, hour * 100));
+    for (int other = 2; other < 8; ++other) ASSERT_TRUE(pair.Request(other, hour * 100 + other * 10));
+  }
+  pair.kept.StoreSuperseded();
+  const double closedAt = KeptBesidePlain::kStart + 300 * KeptBesidePlain::kMinute;
+  const auto closeOne = [closedAt](vOneVisit& v) {
+    if (v.ip != Ip(10, 7, 0, 1) || v.firstTime != closedAt) return;
+    v.hitsTotal += v.openHits;
+    v.pagesTotal += v.openPages;
+    v.openHits = v.openPages = 0;
+  };
+  for (vVisitCollection* c : {&pair.kept, &pair.plain}) c->ForEachInOpeningOrder(closeOne, true);
+  ASSERT_TRUE(pair.Request(1, 310));
+  EXPECT_EQ(pair.keptRequests, 0);
+  ASSERT_TRUE(pair.Request(3, 335));
+  EXPECT_EQ(pair.keptRequests, 1);
+  EXPECT_EQ(pair.kept.GetCount(), pair.plain.GetCount());
+  ExpectTheVisitsOfThePlainOne(pair.kept, pair.plain);
+}
+
 // A request kept beside a stored visit that moves its last time on: a later
 // request within the time-out of that time, not of the one stored, goes on
 // with the visit, kept beside it too, also when the look-ups were made again
