@@ -1944,6 +1944,18 @@ struct KeptBesidePlain {
     if (x.substr(0, x.rfind('|')) == y.substr(0, y.rfind('|'))) return testing::AssertionSuccess();
     return testing::AssertionFailure() << client << " at " << minutes << ": " << x << " against " << y;
   }
+  // Client 1 every 100 minutes, a visit each, others in between, all asking
+  // as the counting does; then the superseded visits stored.
+  testing::AssertionResult HourlyVisitsStored() {
+    plainEvery = 0;
+    for (int hour = 0; hour < 20; ++hour) {
+      if (testing::AssertionResult alike = Request(1, hour * 100); !alike) return alike;
+      for (int other = 2; other < 8; ++other)
+        if (testing::AssertionResult alike = Request(other, hour * 100 + other * 10); !alike) return alike;
+    }
+    kept.StoreSuperseded();
+    return testing::AssertionSuccess();
+  }
   // The closing walk of each, closing nothing: every visit's figures and
   // client, with its pages as the walk tells them.
   static std::vector<std::string> Walked(vVisitCollection& c) {
@@ -2033,13 +2045,7 @@ TEST(VisitCollectionTest, LateRequestsKeptBesideStoredVisitsComeOutAsInAListThat
 // request into another client's open stored visit still is.
 TEST(VisitCollectionTest, NoRequestIsKeptBesideAStoredVisitThatClosed) {
   KeptBesidePlain pair;
-  pair.plainEvery = 0;
-  // Client 1 every 100 minutes, a visit each; others in between.
-  for (int hour = 0; hour < 20; ++hour) {
-    ASSERT_TRUE(pair.Request(1, hour * 100));
-    for (int other = 2; other < 8; ++other) ASSERT_TRUE(pair.Request(other, hour * 100 + other * 10));
-  }
-  pair.kept.StoreSuperseded();
+  ASSERT_TRUE(pair.HourlyVisitsStored());
   const double closedAt = KeptBesidePlain::kStart + 300 * KeptBesidePlain::kMinute;
   const auto closeOne = [closedAt](vOneVisit& v) {
     if (v.ip != Ip(10, 7, 0, 1) || v.firstTime != closedAt) return;
@@ -2067,13 +2073,7 @@ TEST(VisitCollectionTest, AKeptRequestWidensItsVisitForTheSearchesThatFollow) {
   for (const Between between : {kNothing, kOthersListedAgain, kQuietStored}) {
     SCOPED_TRACE(int(between));
     KeptBesidePlain pair;
-    pair.plainEvery = 0;
-    // Client 1 every 100 minutes, a visit each; others in between.
-    for (int hour = 0; hour < 20; ++hour) {
-      ASSERT_TRUE(pair.Request(1, hour * 100));
-      for (int other = 2; other < 8; ++other) ASSERT_TRUE(pair.Request(other, hour * 100 + other * 10));
-    }
-    pair.kept.StoreSuperseded();
+    ASSERT_TRUE(pair.HourlyVisitsStored());
     // Late, into the stored visit of minute 300: kept, its end now 320.
     ASSERT_TRUE(pair.Request(1, 320));
     ASSERT_EQ(pair.keptRequests, 1);
