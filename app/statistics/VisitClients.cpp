@@ -10,6 +10,10 @@
 
 namespace {
 
+// A walk over the store's entries in the order they lie reads each one this
+// many entries after it was asked for.
+constexpr size_t kEntriesAhead = 16;
+
 // Floats no later than a quiet visit's first request and no earlier than its
 // latest: a float is coarser than the times, so each is rounded outwards.
 VisitClients::QuietBounds BoundsOf(double firstTime, double lastTime) {
@@ -189,7 +193,6 @@ FlatIndex<VisitClients::QuietVisit> VisitClients::QuietOfStore(size_t& count) co
   // lie scattered.
   const size_t entries = c_.stored_->at.size() + c_.WaitingCount();
   std::vector<uint64_t> clientOf(entries, kNoClient);
-  constexpr size_t kEntriesAhead = 16;
   for (size_t k = 0; k < entries; ++k) {
     if (k + kEntriesAhead < entries) c_.PrefetchEntry(k + kEntriesAhead);
     if (!c_.IsLateNumber(c_.OpenedOfEntry(k))) clientOf[k] = c_.ClientOfEntry(k);
@@ -304,15 +307,13 @@ void VisitClients::PlaceAll() {
   // the order the entries lie, and not each alone when first walked, far
   // off in the store. A day's store is read as it is asked.
   const bool readTimes = !c_.ofDay;
-  if (readTimes) storedTimes_.resize(places_.size(), TimeSpan{std::numeric_limits<double>::quiet_NaN(), 0});
-  constexpr size_t kEntriesAhead = 16;
   for (size_t k = 0; k < entries; ++k) {
     const uint32_t opened = c_.stored_->OpenedOf(k);
     if (opened >= places_.size()) continue;
     places_[opened] = StoredPlace(k);
     if (!readTimes) continue;
     if (k + kEntriesAhead < entries) c_.PrefetchEntry(k + kEntriesAhead);
-    TimeSpan& known = storedTimes_[opened];
+    TimeSpan& known = KnowTimes(opened);
     c_.TimesOfEntry(k, known.first, known.last);
   }
   placesStale_ = false;
