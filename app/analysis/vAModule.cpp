@@ -135,7 +135,8 @@ void SortFileSpans(vArray<vOneTempFileSrc*>& files) {
   // Overlapping spans cannot count as equal in a sort (equality would not be
   // transitive), so files go by start, then by end; files that do not overlap
   // come out in the same order either way. Same starts end up side by side,
-  // which the duplicate test relies on, and keep the lister's order.
+  // where copies of one log are looked for (LogCopies), and keep the
+  // lister's order.
   std::stable_sort(files.data, files.data + files.count, [](const vOneTempFileSrc* a, const vOneTempFileSrc* b) {
     if (a->firstTime != b->firstTime) return a->firstTime < b->firstTime;
     return a->lastTime < b->lastTime;

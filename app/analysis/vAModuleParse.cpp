@@ -29,6 +29,7 @@
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/CountingHeap.h"
 #include "app/analysis/CountingRun.h"
+#include "app/analysis/LogCopies.h"
 #include "app/analysis/RecordDays.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vDetectedFile.h"
@@ -154,13 +155,11 @@ public:
   }
 
 private:
-  // In span order; a file that starts at the same time as the one before it
-  // is skipped.
+  // In span order; of copies of one log only the one that reaches furthest
+  // is read.
   void OrderFiles() {
     if (files_.count > 1) SortFileSpans(files_);
-    for (int k = 0; k < files_.count; ++k) files_.data[k]->skip = 0;
-    for (int k = 1; k < files_.count; ++k)
-      if (files_.data[k]->firstTime == files_.data[k - 1]->firstTime) files_.data[k]->skip = 1;
+    LogCopies::MarkCopies(files_);
   }
 
   double SpanLo() const { return spanLo_; }
@@ -303,7 +302,7 @@ private:
 
   void ParseFile(vOneTempFileSrc& file) {
     if (file.skip) {
-      ShellMessage(Tr("Skipped (starts at the same time as another file): ") + file.name);
+      ShellMessage(Tr("Skipped (a copy of ") + file.copyOf + "): " + file.name);
     } else if (file.reader->Open(file.name.c_str())) {
       ShellMessage(Tr("Parsing ") + file.name);
       module_.counting_->BeginFileTimes();

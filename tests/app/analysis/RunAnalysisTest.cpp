@@ -146,15 +146,19 @@ TEST_F(RunFixture, FilesAreReadInTimeOrderWithProgressPerFile) {
   EXPECT_EQ(module.info.linesProcessed, 60);
 }
 
-TEST_F(RunFixture, SameStartFileIsNotParsedButNamedAndCountsForTheRange) {
+// Two logs that start in the same second, even with the same first line,
+// are both read; a copy of one of them that ends sooner (the first night's
+// download of a log that grew on) is named, not read.
+TEST_F(RunFixture, OnlyACopyOfAnotherLogIsNotParsedButNamed) {
   const std::string a = Log("a.log", Day(2009, 1, 1), 20);
-  // Same first line time, but it runs two days longer.
+  // Same first line, but it runs two days longer.
   const std::string twin = Log("twin.log", Day(2009, 1, 1), 4 * 24, 60);
-  ListLister lister({twin, a});
+  const std::string copy = dir.Write("copy.log", ApacheLines(Day(2009, 1, 1), 10, 60));
+  ListLister lister({copy, twin, a});
   EXPECT_EQ(module.RunAnalysis(&lister, false), 0);
-  EXPECT_EQ(Parsed(), std::vector<std::string>{a});
-  EXPECT_EQ(link.MessagesStartingWith("Skipped").size(), 1u);
-  EXPECT_NE(link.MessagesStartingWith("Skipped")[0].find(twin), std::string::npos);
+  EXPECT_EQ(Parsed(), (std::vector<std::string>{a, twin}));
+  EXPECT_EQ(link.MessagesStartingWith("Skipped"), std::vector<std::string>{"Skipped (a copy of " + twin + "): " + copy});
+  EXPECT_EQ(module.info.linesProcessed, 20 + 4 * 24);
   EXPECT_NEAR(module.filter.hiDate, Day(2009, 1, 1) + 95.0 / 24, 1e-6);
 }
 
