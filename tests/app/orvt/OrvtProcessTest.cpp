@@ -949,6 +949,55 @@ TEST_F(OrvtProcess, AnFtpSourceLogTheServerDoesNotHaveIsNamed) {
   }
 }
 
+// The README's crontab line for a log fetched from an FTP server, run as
+// written on two nights: the server's log grew in between, each night's
+// download stays under its dated name (the first night's under an earlier
+// one, as two downloads in one minute take one name), and the second night's
+// report counts the log as it grew; the first copy is named, not read.
+TEST_F(OrvtProcess, TheCrontabLineForAFetchedLogCountsItAsItGrew) {
+  const std::string readme = ReadAll(fs::path(ORVANTA_FIXTURES).parent_path().parent_path() / "README.md");
+  const size_t line = readme.find(" download upload silent");
+  ASSERT_NE(line, std::string::npos) << "no crontab line that fetches in the README";
+  const size_t begin = readme.rfind("/orvt ", line) + 6, end = readme.find(">>", line);
+  std::vector<std::string> words;
+  std::istringstream in(readme.substr(begin, end - begin));
+  for (std::string word; in >> word;) words.push_back(word);
+  ASSERT_EQ(words, (std::vector<std::string>{"mysite", "download", "upload", "silent"}));
+
+  TestServer ftp;
+  fs::create_directories(dir / "ftp" / "logs");
+  ASSERT_TRUE(StartFtpServer(ftp, (dir / "ftp").string(), "bob", "secret"));
+  WriteLog(dir / "grown.log");
+  const std::string grown = ReadAll(dir / "grown.log");
+  const std::string firstNight = grown.substr(0, grown.find('\n', grown.size() / 2) + 1);
+  const fs::path fetched = root / "fetched";
+  WriteProject("mysite", {(fetched / "*access.log*").string()}, "", [&](vAModule& m) {
+    AddFtp(m.logSourcer, ftp.Port());
+    auto* source = dynamic_cast<vFtpProp*>(m.logSourcer.items.GetItem(m.logSourcer.items.count - 1));
+    source->remotePath = "/logs/access.log";
+    source->localFolder = AnsiString(fetched.string());
+  });
+
+  WriteAll(dir / "ftp" / "logs" / "access.log", firstNight);
+  const RunResult first = Run(words);
+  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+  const std::string firstHits = HitsFigure(dir / "out" / "report.html");
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::directory_iterator(fetched)) copies.push_back(entry.path());
+  ASSERT_EQ(copies.size(), 1u);
+  const fs::path earlier = fetched / "01-01-2000_02-30_access.log";
+  fs::rename(copies[0], earlier);
+
+  WriteAll(dir / "ftp" / "logs" / "access.log", grown);
+  const RunResult second = Run(words);
+  ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
+  EXPECT_EQ(HitsFigure(dir / "out" / "report.html"), std::to_string(truth.hits)) << second.out;
+  EXPECT_LT(std::stoll(firstHits), truth.hits);
+  EXPECT_TRUE(HasLine(second.out, "Found 2 log file(s).")) << second.out;
+  EXPECT_NE(second.out.find("Skipped (a copy of " + fetched.string() + "/"), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("): " + earlier.string() + "\n"), std::string::npos) << second.out;
+}
+
 TEST_F(OrvtProcess, AWordBeginningWithADashIsRefusedWithExitTwo) {
   const RunResult r = Run({"--help"});
   EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
