@@ -332,6 +332,13 @@ public:
   void miOpenProjectClick(TObject* sender);
   void miSaveProjectClick(TObject* sender);
   void edDomainNameChange(TObject* sender);
+  // While the site name is a placeholder, entering the field (by the
+  // keyboard, by a click into it, or as a new project shows it) selects it
+  // whole, so that what is typed replaces it.
+  bool SiteNameIsPlaceholder();
+  void EnterPlaceholderSiteName();
+  void edDomainNameEnter(TObject* sender);
+  void edDomainNameMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
   // The save dialog for a project; false when cancelled.
   bool AskProjectFileName(AnsiString& name);
   // "%APP_ROOT%/projects": where the easy-mode files live.

@@ -125,7 +125,13 @@ void TfrmMain::HookWindowEvents() {
   hook(OnKeyDown, [this](TObject* sender, WORD& key, TShiftState shift) { FormKeyDown(sender, key, shift); });
   if (ApplicationEvents1)
     hook(ApplicationEvents1->OnIdle, [this](TObject* sender, bool& done) { ApplicationEvents1Idle(sender, done); });
-  if (edDomainName) hook(edDomainName->OnChange, [this](TObject* sender) { edDomainNameChange(sender); });
+  if (edDomainName) {
+    hook(edDomainName->OnChange, [this](TObject* sender) { edDomainNameChange(sender); });
+    hook(edDomainName->OnEnter, [this](TObject* sender) { edDomainNameEnter(sender); });
+    hook(edDomainName->OnMouseUp, [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+      edDomainNameMouseUp(sender, button, shift, x, y);
+    });
+  }
   if (sbEasyMode) hook(sbEasyMode->OnClick, [this](TObject* sender) { sbEasyModeClick(sender); });
   if (miNewProject) hook(miNewProject->OnClick, [this](TObject* sender) { miNewProjectClick(sender); });
   if (miOpenProject) hook(miOpenProject->OnClick, [this](TObject* sender) { miOpenProjectClick(sender); });

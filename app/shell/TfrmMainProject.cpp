@@ -167,6 +167,7 @@ void TfrmMain::miNewProjectClick(TObject* sender) {
   if (sender && !AskYesNo(Tr("Create new project ?"), "Stop")) return;
   NewProject();
   ShowProject();
+  EnterPlaceholderSiteName();
 }
 
 void TfrmMain::miOpenProjectClick(TObject*) {
@@ -198,4 +199,26 @@ void TfrmMain::miSaveProjectClick(TObject* sender) {
 void TfrmMain::edDomainNameChange(TObject*) {
   SetDeferred(0);
   SetModified(true);
+}
+
+bool TfrmMain::SiteNameIsPlaceholder() {
+  if (!edDomainName) return false;
+  const AnsiString text = edDomainName->Text();
+  return text == vCustomProgSettings::kPlaceholderSiteName || text == vCustomSiteSettings::kPlaceholderSiteURL;
+}
+
+void TfrmMain::EnterPlaceholderSiteName() {
+  if (!SiteNameIsPlaceholder() || commandLineRun) return;
+  if (!edDomainName->Focused() && edDomainName->CanFocus()) edDomainName->SetFocus();
+  edDomainName->SelectAll();
+}
+
+void TfrmMain::edDomainNameEnter(TObject*) {
+  if (SiteNameIsPlaceholder()) edDomainName->SelectAll();
+}
+
+void TfrmMain::edDomainNameMouseUp(TObject*, TMouseButton button, TShiftState, int, int) {
+  // A click places the caret where it pressed, in the field or into it from
+  // elsewhere; a drag that selected part of the text keeps what it selected.
+  if (button == mbLeft && SiteNameIsPlaceholder() && edDomainName->SelLength() == 0) edDomainName->SelectAll();
 }

@@ -4,7 +4,8 @@
 // leaves the menu bar alone, a date picker reached by Tab takes a typed date
 // from its first part, a menu item chosen by its letter opens its box or
 // dialog with nothing typed into it, letters typed at once after the Escape
-// that closes a dialog all reach the site name, and an idle window sleeps.
+// that closes a dialog all reach the site name, a new project's placeholder
+// site name is replaced by what is typed, and an idle window sleeps.
 #include <zlib.h>
 
 #include <cmath>
@@ -433,6 +434,35 @@ TEST_P(OrvtDesktopWindow, LettersTypedAtOnceAfterEscapeOnADialogAllReachTheSiteN
     EXPECT_TRUE(Poll([&] { return (stored = SiteNameOf(ReadAll(project))) == typed; }, 60s))
         << "the site name reads \"" << stored << "\", typed \"" << typed << "\"";
     if (stored != typed) break;
+  }
+}
+
+// "Project" > "New project", Yes: the site name holds the placeholder the
+// easy mode left (as after a first start), and a name typed at once, or
+// after a click into the field, is exactly the name the project holds.
+TEST_P(OrvtDesktopWindow, ANameTypedIntoANewProjectReplacesThePlaceholder) {
+  const AnsiString placeholder("http://www.enter-your-site-name.invalid/");
+  WriteAll(root / "projects" / "emode.cfg", "CFG {\nsiteStr=\"" + EncodeMIMEStr(placeholder).str() + "\";\n;} cfg;\n");
+  const std::string main = StartMainWindow();
+  if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "xvfb.log");
+  ASSERT_FALSE(main.empty());
+
+  for (const bool click : {false, true}) {
+    SCOPED_TRACE(click ? "after a click" : "at once");
+    OpenProjectMenu(main);
+    ClickIn(main, kNewProjectItem);
+    const std::string question = WaitForWindow("^Stop$");
+    ASSERT_FALSE(question.empty()) << "no question before the new project";
+    ASSERT_TRUE(WaitForKeyboard(question)) << "the question did not take the keyboard";
+    Keys("y");
+    ASSERT_TRUE(Poll([&] { return Windows("^Stop$").empty(); })) << "the key did not answer the question";
+    ASSERT_TRUE(WaitForKeyboard(main)) << "the keyboard did not come back to the main window";
+    if (click) ClickIn(main, kSiteName);
+    const std::string typed = click ? "clicked.example" : "mysite.example";
+    Type(typed);
+    const fs::path written = SaveNewProject(click ? "clicked" : "typed");
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(SiteNameOf(ReadAll(written)), typed);
   }
 }
 

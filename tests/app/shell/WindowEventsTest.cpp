@@ -358,6 +358,72 @@ TEST_F(WindowEvents, CtrlSInEasyModeSavesTheEasyModeFiles) {
   EXPECT_EQ(w->lbMess->Caption(), "Project file saved.");
 }
 
+// ---- the site name's placeholder ---------------------------------------------------
+
+// A new project's placeholder site name is selected whole whenever the field
+// is entered, so a name typed replaces it; a real name is left as it is.
+TEST_F(WindowEvents, ANameTypedIntoANewProjectReplacesThePlaceholder) {
+  TfrmMain* w = Start("easyMode=false;");
+  ShowWithFocus(w);
+  TEdit* name = w->edDomainName;
+  // Each click a little further along, or two would make a double click.
+  int clicks = 0;
+  const auto clickName = [&] {
+    sim.Click(w->pnlTop->Handle(), name->Left() + 4 + 12 * clicks++, name->Top() + name->Height() / 2);
+    ProcessPendingMessages();
+  };
+  const auto typeName = [&](std::string_view text) {
+    sim.Type(text);
+    ProcessPendingMessages();
+    Application->Idle();
+  };
+  w->aModule->siteSettings.SetSiteURL(vCustomProgSettings::kPlaceholderSiteName);
+  // As a new project shows: typed at once.
+  w->miNewProjectClick(nullptr);
+  ASSERT_TRUE(name->Focused());
+  EXPECT_EQ(name->SelLength(), name->Text().Length());
+  typeName("mysite.example");
+  EXPECT_EQ(w->aModule->siteSettings.GetSiteURL(), "mysite.example");
+  // As a new project shows: a click into the field it holds already.
+  w->aModule->siteSettings.SetSiteURL(vCustomProgSettings::kPlaceholderSiteName);
+  w->miNewProjectClick(nullptr);
+  clickName();
+  EXPECT_EQ(name->SelLength(), name->Text().Length());
+  typeName("again.example");
+  EXPECT_EQ(w->aModule->siteSettings.GetSiteURL(), "again.example");
+
+  // Entered by a click from another control, with either placeholder.
+  for (const char* placeholder : {vCustomProgSettings::kPlaceholderSiteName, vCustomSiteSettings::kPlaceholderSiteURL}) {
+    SCOPED_TRACE(placeholder);
+    name->SetText(placeholder);
+    w->sbAnalyze->SetFocus();
+    ProcessPendingMessages();
+    clickName();
+    ASSERT_TRUE(name->Focused());
+    EXPECT_EQ(name->SelLength(), name->Text().Length());
+    typeName("clicked.example");
+    EXPECT_EQ(w->aModule->siteSettings.GetSiteURL(), "clicked.example");
+  }
+
+  // Entered by the keyboard.
+  name->SetText(vCustomProgSettings::kPlaceholderSiteName);
+  w->sbAnalyze->SetFocus();
+  ProcessPendingMessages();
+  Keys(VK_TAB, kModShift);
+  ASSERT_TRUE(name->Focused());
+  typeName("tabbed.example");
+  EXPECT_EQ(w->aModule->siteSettings.GetSiteURL(), "tabbed.example");
+
+  // An opened project's name: a click places the caret, the name stays.
+  const AnsiString project = OpenNamedProject(w, "kept.prj");
+  EXPECT_EQ(name->Text(), "http://www.kept.prj.example/");
+  w->sbAnalyze->SetFocus();
+  ProcessPendingMessages();
+  clickName();
+  EXPECT_EQ(name->SelLength(), 0);
+  EXPECT_EQ(name->Text(), "http://www.kept.prj.example/");
+}
+
 // ---- closing --------------------------------------------------------------------------
 
 TEST_F(WindowEvents, ClosingAsksAboutAChangedProject) {
