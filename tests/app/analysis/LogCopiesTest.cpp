@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <cstdio>
+#include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,35 +81,43 @@ struct TimedLine {
 };
 using Lines = std::vector<TimedLine>;
 
-void Stamp(double t, uint16_t& y, uint16_t& mo, uint16_t& d, uint16_t& h, uint16_t& mi, uint16_t& s) {
-  uint16_t ms;
-  DecodeDate(TDateTime(t), y, mo, d);
-  TDateTime(t + 0.5 / 86400.0).DecodeTime(&h, &mi, &s, &ms);
-}
+struct When {
+  uint16_t y, mo, d, h, mi, s;
+};
 
-// Combined lines of one server (its clients and pages its own), from kStart
-// on, one every `stepSeconds`; `probe` puts a health check first.
-Lines Combined(int server, int count, int stepSeconds, bool probe = false) {
+// `count` lines from kStart on, one every `stepSeconds`, each made by `line`
+// from its number and time.
+Lines Generated(int count, int stepSeconds, const std::function<std::string(int, const When&)>& line) {
   Lines lines;
   for (int i = 0; i < count; ++i) {
     const double t = kStart + double(i) * stepSeconds / 86400.0;
-    uint16_t y, mo, d, h, mi, s;
-    Stamp(t, y, mo, d, h, mi, s);
+    When w{};
+    uint16_t ms;
+    DecodeDate(TDateTime(t), w.y, w.mo, w.d);
+    TDateTime(t + 0.5 / 86400.0).DecodeTime(&w.h, &w.mi, &w.s, &ms);
+    lines.push_back({t, line(i, w)});
+  }
+  return lines;
+}
+
+// Combined lines of one server (its clients and pages its own); `probe` puts
+// a health check first.
+Lines Combined(int server, int count, int stepSeconds, bool probe = false) {
+  return Generated(count, stepSeconds, [&](int i, const When& w) {
     char line[512];
     if (probe && i == 0) {
       std::snprintf(line, sizeof line,
                     "10.9.9.9 - - [%02d/%s/%04d:%02d:%02d:%02d +0000] \"GET /health HTTP/1.1\" 200 2 \"-\" "
                     "\"probe/1.0\"\n",
-                    d, kMonths[mo - 1], y, h, mi, s);
+                    w.d, kMonths[w.mo - 1], w.y, w.h, w.mi, w.s);
     } else {
       std::snprintf(line, sizeof line,
                     "10.%d.0.%d - - [%02d/%s/%04d:%02d:%02d:%02d +0000] \"GET /s%d/page%d.html HTTP/1.1\" 200 %d "
                     "\"-\" \"Mozilla/5.0 (X11; Linux x86_64; rv:125.0) Gecko/20100101 Firefox/125.0\"\n",
-                    server, i % 37 + 1, d, kMonths[mo - 1], y, h, mi, s, server, i % 9, 100 + i);
+                    server, i % 37 + 1, w.d, kMonths[w.mo - 1], w.y, w.h, w.mi, w.s, server, i % 9, 100 + i);
     }
-    lines.push_back({t, line});
-  }
-  return lines;
+    return std::string(line);
+  });
 }
 
 const char kW3CHeader[] =
@@ -116,17 +125,13 @@ const char kW3CHeader[] =
     "#Fields: date time c-ip cs-method cs-uri-stem sc-status sc-bytes cs(User-Agent)\n";
 
 Lines W3C(int server, int count, int stepSeconds) {
-  Lines lines;
-  for (int i = 0; i < count; ++i) {
-    const double t = kStart + double(i) * stepSeconds / 86400.0;
-    uint16_t y, mo, d, h, mi, s;
-    Stamp(t, y, mo, d, h, mi, s);
+  return Generated(count, stepSeconds, [&](int i, const When& w) {
     char line[256];
-    std::snprintf(line, sizeof line, "%04d-%02d-%02d %02d:%02d:%02d 10.%d.0.%d GET /s%d/page%d.html 200 %d Mozilla/5.0\n",
-                  y, mo, d, h, mi, s, server, i % 37 + 1, server, i % 9, 100 + i);
-    lines.push_back({t, line});
-  }
-  return lines;
+    std::snprintf(line, sizeof line,
+                  "%04d-%02d-%02d %02d:%02d:%02d 10.%d.0.%d GET /s%d/page%d.html 200 %d Mozilla/5.0\n", w.y, w.mo,
+                  w.d, w.h, w.mi, w.s, server, i % 37 + 1, server, i % 9, 100 + i);
+    return std::string(line);
+  });
 }
 
 std::string Text(const Lines& lines, const std::string& header = "") {

@@ -157,7 +157,8 @@ TEST_F(RunFixture, OnlyACopyOfAnotherLogIsNotParsedButNamed) {
   ListLister lister({copy, twin, a});
   EXPECT_EQ(module.RunAnalysis(&lister, false), 0);
   EXPECT_EQ(Parsed(), (std::vector<std::string>{a, twin}));
-  EXPECT_EQ(link.MessagesStartingWith("Skipped"), std::vector<std::string>{"Skipped (a copy of " + twin + "): " + copy});
+  EXPECT_EQ(link.MessagesStartingWith("Skipped"),
+            std::vector<std::string>{"Skipped (a copy of " + twin + "): " + copy});
   EXPECT_EQ(module.info.linesProcessed, 20 + 4 * 24);
   EXPECT_NEAR(module.filter.hiDate, Day(2009, 1, 1) + 95.0 / 24, 1e-6);
 }
