@@ -167,7 +167,8 @@ void TfrmMain::miNewProjectClick(TObject* sender) {
   if (sender && !AskYesNo(Tr("Create new project ?"), "Stop")) return;
   NewProject();
   ShowProject();
-  EnterPlaceholderSiteName();
+  // The user's command, not the easy mode's own new project.
+  if (sender) EnterPlaceholderSiteName();
 }
 
 void TfrmMain::miOpenProjectClick(TObject*) {

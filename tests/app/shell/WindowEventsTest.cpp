@@ -378,22 +378,27 @@ TEST_F(WindowEvents, ANameTypedIntoANewProjectReplacesThePlaceholder) {
     Application->Idle();
   };
   w->aModule->siteSettings.SetSiteURL(vCustomProgSettings::kPlaceholderSiteName);
-  // As a new project shows: typed at once.
-  w->miNewProjectClick(nullptr);
+  // As a new project shows: typed at once, wherever the keyboard was.
+  w->sbAnalyze->SetFocus();
+  ProcessPendingMessages();
+  ui.Answer(IDYES);
+  w->miNewProjectClick(w->miNewProject);
   ASSERT_TRUE(name->Focused());
   EXPECT_EQ(name->SelLength(), name->Text().Length());
   typeName("mysite.example");
   EXPECT_EQ(w->aModule->siteSettings.GetSiteURL(), "mysite.example");
   // As a new project shows: a click into the field it holds already.
   w->aModule->siteSettings.SetSiteURL(vCustomProgSettings::kPlaceholderSiteName);
-  w->miNewProjectClick(nullptr);
+  ui.Answer(IDYES);
+  w->miNewProjectClick(w->miNewProject);
   clickName();
   EXPECT_EQ(name->SelLength(), name->Text().Length());
   typeName("again.example");
   EXPECT_EQ(w->aModule->siteSettings.GetSiteURL(), "again.example");
 
   // Entered by a click from another control, with either placeholder.
-  for (const char* placeholder : {vCustomProgSettings::kPlaceholderSiteName, vCustomSiteSettings::kPlaceholderSiteURL}) {
+  for (const char* placeholder :
+       {vCustomProgSettings::kPlaceholderSiteName, vCustomSiteSettings::kPlaceholderSiteURL}) {
     SCOPED_TRACE(placeholder);
     name->SetText(placeholder);
     w->sbAnalyze->SetFocus();
