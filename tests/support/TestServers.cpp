@@ -281,5 +281,7 @@ bool StartSmtpServer(TestServer& server, const std::string& outDir, const SmtpSe
     argv.push_back("--key=" + options.tls->key);
   }
   if (!options.quitReply.empty()) argv.push_back("--quit-reply=" + options.quitReply);
+  if (!options.mailReply.empty()) argv.push_back("--mail-reply=" + options.mailReply);
+  if (!options.rcptReply.empty()) argv.push_back("--rcpt-reply=" + options.rcptReply);
   return server.Start(argv);
 }

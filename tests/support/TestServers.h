@@ -127,6 +127,8 @@ struct SmtpServerOptions {
   std::string password;
   const TlsFiles* tls = nullptr;  // STARTTLS offered and required before anything else
   std::string quitReply;          // the answer to QUIT when not the usual "221 Bye"
+  std::string mailReply;          // a refusal that answers MAIL FROM
+  std::string rcptReply;          // a refusal that answers every RCPT TO
 };
 // aiosmtpd writing every received message to outDir as <n>.eml, with the
 // envelope in <n>.env; with a user name it requires that login.
