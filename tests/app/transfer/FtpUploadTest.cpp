@@ -55,6 +55,13 @@ size_t TakeTemporaries(std::map<std::string, std::string>& files) {
 
 const std::string kOldStays = "The old report stays on the FTP server.";
 
+// A window Stop holds an upload for the client's time-out and the grace, as
+// the docs promise; past that bound the run only says its lines and returns,
+// sending nothing, which a loaded machine does well within this. It is no
+// room for a request: the quickest the tests' slow servers answer is 1.5
+// seconds.
+constexpr auto kPastTheBound = std::chrono::milliseconds(500);
+
 using Progress = std::vector<std::pair<std::string, int>>;
 
 Progress Steady(const Progress& all) {
@@ -724,15 +731,19 @@ TEST_F(FtpUploadTest, AnUnansweredCommandIsLookedAtAndTheLinesSayWhatTheServerHo
 // renaming there and looks once more when the time-out has passed again.
 // Done by then, the page is in place (a server that renames only onto free
 // names gets the new copy renamed in once the old one is aside); not done
-// yet, a line names the page and the counts say "may". Each case checks the
-// lines against what the server holds once it has done it.
+// yet, a line names the page and the counts say "may". A look that SIZE
+// cannot answer (no SIZE, a size for every name, or 550 for both names of
+// the rename) lists the folder. Each case checks the lines against what the
+// server holds once it has done it.
 struct LateRename {
   const char* what;
   bool ontoFreeOnly;
   std::string lateRename;  // which RNTO, and how late the server does it
   std::string sizeReply;   // the server's answer to every SIZE; empty: the true one
+  std::string refuseRenameIn;  // FtpServerOptions::refuseRenameInAfter
   double settled;          // seconds after the run when the server has done it
-  bool pageInPlace;        // a.html is new on the server at the end
+  std::string page;        // what a.html holds at the end: "new", "old", or "" when it is missing
+  size_t temporaries;      // our names left on the server at the end
   std::vector<std::string> lines;  // after the failure line; "PID" stands for the process
 };
 
@@ -743,6 +754,7 @@ TEST_P(FtpLateRenameTest, ALateRenameIsNeverTakenAsSettledAndNoPageGoesMissingUn
   FtpServerOptions options;
   options.renameOntoFreeOnly = c.ontoFreeOnly;
   options.lateRename = c.lateRename;
+  options.refuseRenameInAfter = c.refuseRenameIn;
   if (!c.sizeReply.empty()) options.replyWith = "SIZE:" + c.sizeReply;
   ASSERT_TRUE(StartServer(options));
   const std::vector<vFtpUpload> uploads = FlatUploads({"a.html", "b.html", "c.html", "d.html"});
@@ -766,34 +778,48 @@ TEST_P(FtpLateRenameTest, ALateRenameIsNeverTakenAsSettledAndNoPageGoesMissingUn
   EXPECT_EQ(lines, expected);
   auto found = Contents(stats());
   const size_t temporaries = TakeTemporaries(found);
-  EXPECT_EQ(found.count("a.html"), c.pageInPlace ? 1u : 0u);
-  if (c.pageInPlace) {
-    EXPECT_EQ(found["a.html"], "new a.html");
+  EXPECT_EQ(found.count("a.html"), c.page.empty() ? 0u : 1u);
+  if (!c.page.empty()) {
+    EXPECT_EQ(found["a.html"], c.page + " a.html");
   }
   for (const char* name : {"b.html", "c.html", "d.html"}) EXPECT_EQ(found[name], std::string("old ") + name);
   // The new copies of b, c and d are removed; a's two copies stay when the
   // page is missing, as the lines say.
-  EXPECT_EQ(temporaries, c.pageInPlace ? 0u : 2u);
+  EXPECT_EQ(temporaries, c.temporaries);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FtpLateRenameTest,
     ::testing::Values(
         // The trial rename, a.html refused its own name, then a.html going aside.
-        LateRename{"an old copy moved aside after the look", true, "3:4.5", "", 0, true,
+        LateRename{"an old copy moved aside after the look", true, "3:4.5", "", "", 0, "new", 0,
                    {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
         // The looks list the folder instead.
         LateRename{"an old copy moved aside after the look without SIZE", true, "3:4.5",
-                   "502 Command not implemented.", 0, true,
+                   "502 Command not implemented.", "", 0, "new", 0,
                    {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
-        LateRename{"an old copy moved aside after the look with a SIZE for every name", true, "3:4.5", "213 100", 0,
-                   true, {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
+        LateRename{"an old copy moved aside after the look with a SIZE for every name", true, "3:4.5", "213 100", "",
+                   0, "new", 0, {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
+        LateRename{"an old copy moved aside after the look with SIZE 550 for every name", true, "3:4.5",
+                   "550 No such file.", "", 0, "new", 0,
+                   {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
         // The trial rename, then a.html renamed in.
-        LateRename{"a new copy renamed in after the look", false, "2:4.5", "", 0, true,
+        LateRename{"a new copy renamed in after the look", false, "2:4.5", "", "", 0, "new", 0,
                    {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
+        // The old copy went aside late, and the new one cannot take the
+        // freed name: the old copy is renamed back, and the page is old.
+        LateRename{"an old copy moved aside after the look, its new copy refused the name", true, "3:4.5", "", "0", 0,
+                   "old", 0, {"The old report stays on the FTP server."}},
         // Moved aside only after the second look too: the page goes missing,
         // and a line names it and its old copy.
-        LateRename{"an old copy moved aside after the second look", true, "3:10", "", 5, false,
+        LateRename{"an old copy moved aside after the second look", true, "3:10", "", "", 5, "", 2,
+                   {"This file may be missing on the FTP server: /www/Stats/a.html; its old copy may be "
+                    "/www/Stats/a.html.tmpPID_2",
+                    "The report on the FTP server is part new, part old: 0 files new, 3 files old.",
+                    "Temporary files left on the FTP server: 1 in /www/Stats",
+                    "Temporary files that may be left on the FTP server: 1 in /www/Stats"}},
+        LateRename{"an old copy moved aside after the second look with SIZE 550 for every name", true, "3:10",
+                   "550 No such file.", "", 5, "", 2,
                    {"This file may be missing on the FTP server: /www/Stats/a.html; its old copy may be "
                     "/www/Stats/a.html.tmpPID_2",
                     "The report on the FTP server is part new, part old: 0 files new, 3 files old.",
@@ -849,9 +875,7 @@ TEST_F(FtpUploadTest, AWindowStopDuringASlowRenamingAndCleanUpReturnsWithinTheBo
   const auto returned = std::chrono::steady_clock::now();
   SetTransferStopFlag(nullptr);
   ASSERT_EQ(stop.load(), 1);
-  // The bound, and a margin for a loaded machine well below what a clean-up
-  // of the temporaries left, at 1.5 seconds each, would add.
-  EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + std::chrono::seconds(2));
+  EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + kPastTheBound);
 
   std::smatch under;
   std::string lines;
@@ -905,7 +929,7 @@ TEST_F(FtpUploadTest, AWindowStopDuringTheUploadsEndsTheCleanUpWithinTheBound) {
   const auto returned = std::chrono::steady_clock::now();
   SetTransferStopFlag(nullptr);
   ASSERT_EQ(stop.load(), 1);
-  EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + std::chrono::seconds(2));
+  EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + kPastTheBound);
   ASSERT_GE(link.lines.size(), 2u) << testing::PrintToString(link.lines);
   EXPECT_EQ(link.lines[0], kOldStays);
   int left = 0, maybe = 0;
@@ -928,6 +952,120 @@ TEST_F(FtpUploadTest, AWindowStopDuringTheUploadsEndsTheCleanUpWithinTheBound) {
   EXPECT_GE(temporaries, size_t(left));
   EXPECT_LE(temporaries, size_t(left + maybe));
   EXPECT_EQ(found, old);
+}
+
+// A link that presses Stop once the server folder holds count pages under
+// their own names. It notes when.
+class StopWhenInPlaceLink : public CaughtShellLink {
+public:
+  StopWhenInPlaceLink(std::atomic<uint8_t>* stop, fs::path folder, size_t count)
+      : stop_(stop), folder_(std::move(folder)), count_(count) {}
+  void SetProgress(const AnsiString& text, int percent) override {
+    CaughtShellLink::SetProgress(text, percent);
+    if (*stop_ != 0) return;
+    auto files = Contents(folder_);
+    TakeTemporaries(files);
+    if (files.size() < count_) return;
+    *stop_ = 1;
+    pressed = std::chrono::steady_clock::now();
+  }
+  std::chrono::steady_clock::time_point pressed;
+
+private:
+  std::atomic<uint8_t>* stop_;
+  fs::path folder_;
+  size_t count_;
+};
+
+// A first delivery (the server folder holds no report yet) stopped by the
+// window once three pages are in place, on a server slow at every rename
+// (each answered 1.5 seconds late, inside the client's time-out of 2): the
+// renaming goes on to the bound. The pages not renamed in were never there:
+// the lines count them missing, never old, and the one whose rename the bound
+// cut short may be new or missing. The lines agree with the folder.
+TEST_F(FtpUploadTest, AStoppedFirstDeliveryCountsThePagesNeverThereAsMissing) {
+  FtpServerOptions options;
+  options.lateReply = "RNTO:0:1.5";
+  ASSERT_TRUE(StartServer(options));
+  std::vector<std::string> names;
+  std::vector<vFtpUpload> uploads;
+  for (int i = 0; i < 12; ++i) {
+    names.push_back("p" + std::to_string(i) + ".html");
+    WriteAll(base / "flat" / names.back(), "new " + names.back());
+    uploads.push_back({AnsiString((base / "flat" / names.back()).string()), "/www/Stats/" + names.back(), ""});
+  }
+  std::atomic<uint8_t> stop{0};
+  SetTransferStopFlag(&stop);
+  TFtpClient client;
+  ASSERT_TRUE(Connect(client, 2));
+  StopWhenInPlaceLink link(&stop, stats(), 3);
+  EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
+  const auto returned = std::chrono::steady_clock::now();
+  SetTransferStopFlag(nullptr);
+  ASSERT_EQ(stop.load(), 1);
+  EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + kPastTheBound);
+
+  std::smatch under;
+  std::string lines;
+  for (const std::string& line : link.lines) lines += line + "\n";
+  ASSERT_TRUE(std::regex_search(
+      lines, under, std::regex(R"(^This file may be new or missing on the FTP server: /www/Stats/(p\d+)\.html\n)")))
+      << lines;
+  const int cut = std::stoi(under[1].str().substr(1));
+  ASSERT_GE(cut, 3) << lines;
+  const int missing = int(names.size()) - cut - 1;
+  EXPECT_EQ(link.lines,
+            (std::vector<std::string>{
+                "This file may be new or missing on the FTP server: /www/Stats/p" + std::to_string(cut) + ".html",
+                "The report on the FTP server is part new, part old: " + std::to_string(cut) +
+                    " files new, 0 files old, " + std::to_string(missing) +
+                    (missing == 1 ? " file missing." : " files missing."),
+                "Temporary files left on the FTP server: " + std::to_string(missing) + " in /www/Stats",
+                "Temporary files that may be left on the FTP server: 1 in /www/Stats"}));
+  server.Stop();
+  auto found = Contents(stats());
+  const size_t temporaries = TakeTemporaries(found);
+  EXPECT_GE(temporaries, size_t(missing));
+  EXPECT_LE(temporaries, size_t(missing) + 1);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    if (int(i) > cut) {
+      EXPECT_EQ(found.count(name), 0u) << name;
+    } else if (int(i) < cut || found.count(name)) {
+      EXPECT_EQ(found[name], "new " + name);
+    }
+  }
+}
+
+// The window's Stop during the renaming of a server that renames only onto
+// free names and is slow at every rename (each answered 1.5 seconds late,
+// inside the client's time-out of 2). Each page's old copy must go aside
+// before its new one can take the name; after the Stop no old copy goes
+// aside, so the bound cannot fall between a page's two renames and leave it
+// missing. The Stop comes as the first page's new copy is refused its name:
+// every page stays old, no temporary stays, and the run keeps its bound.
+TEST_F(FtpUploadTest, AWindowStopDuringSlowFreeNameRenamesSendsNoOldCopyAside) {
+  FtpServerOptions options;
+  options.renameOntoFreeOnly = true;
+  options.lateReply = "RNTO:0:1.5";
+  ASSERT_TRUE(StartServer(options));
+  std::vector<std::string> names;
+  for (int i = 0; i < 6; ++i) names.push_back("p" + std::to_string(i) + ".html");
+  const std::vector<vFtpUpload> uploads = FlatUploads(names);
+  const auto old = Contents(stats());
+  std::atomic<uint8_t> stop{0};
+  SetTransferStopFlag(&stop);
+  TFtpClient client;
+  ASSERT_TRUE(Connect(client, 2));
+  StopWhileRenamingLink link(&stop);
+  EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
+  const auto returned = std::chrono::steady_clock::now();
+  SetTransferStopFlag(nullptr);
+  ASSERT_EQ(stop.load(), 1);
+  EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + kPastTheBound);
+  EXPECT_EQ(link.lines, std::vector<std::string>{kOldStays});
+  server.Stop();
+  EXPECT_EQ(Contents(stats()), old);
 }
 
 // A folder test whose PWD fails answers no, and never with the folder an
