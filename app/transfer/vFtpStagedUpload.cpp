@@ -174,7 +174,7 @@ bool vFtpStagedUpload::Stage(const std::vector<vFtpUpload>& uploads) {
   // What follows also runs after Stop, which would otherwise cut each of its
   // requests short.
   ProgressOff progressOff(client_);
-  if (!failed && !TransferStopRequested()) LookOldCopies(uploads);
+  if (!failed && !TransferStopRequested()) LookOldCopies(uploads, staged_.front());
   // The window takes a Stop pressed as the last file went up: this is the
   // last moment a stop keeps the old report; once the renaming begins it
   // goes on, for a while, after a stop.
@@ -212,7 +212,7 @@ void vFtpStagedUpload::AfterFailedStore(const std::string& temporary) {
 }
 
 bool vFtpStagedUpload::InPlace(const std::vector<vFtpUpload>& uploads, const AnsiString& why) {
-  LookOldCopies(uploads);
+  LookOldCopies(uploads, std::string());
   for (size_t i = 0; i < uploads.size(); ++i) {
     const vFtpUpload& u = uploads[i];
     current_ = i;
@@ -665,7 +665,7 @@ void vFtpStagedUpload::MarkNew(size_t file) {
   ++fresh_;
 }
 
-void vFtpStagedUpload::LookOldCopies(const std::vector<vFtpUpload>& uploads) {
+void vFtpStagedUpload::LookOldCopies(const std::vector<vFtpUpload>& uploads, const std::string& held) {
   looked_ = true;
   ProgressOff progressOff(client_);
   // One listing a folder; where a folder cannot be listed, SIZE may tell.
@@ -685,8 +685,11 @@ void vFtpStagedUpload::LookOldCopies(const std::vector<vFtpUpload>& uploads) {
       oldCopy_[i] = listed->second->count(remote.substr(folder.size())) ? Presence::present : Presence::absent;
       continue;
     }
-    // A SIZE that gives a size for a name nobody made tells nothing.
-    if (!sizeTells) sizeTells = answering && SizeLook(TemporaryName(remote, kNowhere), answering) == Presence::absent;
+    // SIZE tells only where it knows a name the server holds and no name
+    // nobody made: some servers answer 550 to every SIZE, others a size.
+    if (!sizeTells)
+      sizeTells = answering && !held.empty() && SizeLook(held, answering) == Presence::present && answering &&
+                  SizeLook(TemporaryName(remote, kNowhere), answering) == Presence::absent;
     if (*sizeTells && answering) oldCopy_[i] = SizeLook(remote, answering);
   }
   Publish();

@@ -90,8 +90,8 @@ private:
   std::vector<Presence> Look(const std::vector<std::string>& names, bool oneHeld = false);
   // Which files have an old copy on the server, looked at once before any
   // file takes its own name: those without one are missing, not old, until
-  // their new copy is in place.
-  void LookOldCopies(const std::vector<vFtpUpload>& uploads);
+  // their new copy is in place. held: a name the server holds (none: empty).
+  void LookOldCopies(const std::vector<vFtpUpload>& uploads, const std::string& held);
   // What one SIZE on the open connection says of a name; answering turns
   // false when no further look is worth its wait.
   Presence SizeLook(const std::string& name, bool& answering);

@@ -74,6 +74,7 @@ bool StartFtpServer(TestServer& server, const std::string& root, const std::stri
 struct FtpServerOptions {
   const TlsFiles* tls = nullptr;
   bool noRename = false;     // the user may not rename: RNFR is answered 550
+  bool noListing = false;    // the user may not list: NLST, LIST and SIZE are answered 550
   std::string refuseStore;   // every STOR of a file whose name holds this is answered 550
   int renameLimit = -1;      // after this many renames every RNTO is answered 550 (-1: no limit)
   bool renameOntoFreeOnly = false;  // an RNTO onto a name that exists is answered 550

@@ -467,6 +467,52 @@ TEST_F(FtpUploadTest, ARenameRefusedHalfWayLeavesEachPageOldOrNewAndNoneMissing)
   }
 }
 
+// A first delivery (the server folder holds no report yet) whose renaming a
+// server stops after two files: the two files not renamed in were never
+// there, and the line counts them missing (a server that will not list tells
+// by SIZE); where the server lets the run neither list nor ask SIZE, it
+// cannot tell, and says "old or missing".
+TEST_F(FtpUploadTest, ARenamingStoppedOnAFirstDeliveryCountsThePagesNeverThereAsMissing) {
+  targets.ListFiles();
+  const std::vector<Listed> listed = ListedFiles(targets, report);
+  ASSERT_EQ(listed.size(), 4u);
+  struct Case {
+    const char* what;
+    bool noListing;
+    std::string replyWith;
+    std::string state;
+  };
+  const Case cases[] = {
+      {"a server that lists", false, "",
+       "The report on the FTP server is part new, part old: 2 files new, 0 files old, 2 files missing."},
+      {"a server that tells a size but will not list", false, "NLST:550 No files found.",
+       "The report on the FTP server is part new, part old: 2 files new, 0 files old, 2 files missing."},
+      {"a server that neither lists nor tells a size", true, "",
+       "The report on the FTP server is part new, part old: 2 files new, 0 files old, 2 files old or missing."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FtpServerOptions options;
+    options.renameLimit = 3;  // the trial rename and two files
+    options.noListing = c.noListing;
+    options.replyWith = c.replyWith;
+    ASSERT_TRUE(StartServer(options));
+    CaughtShellLink link;
+    EXPECT_FALSE(item.DeliverReport());
+    EXPECT_EQ(link.lines, (std::vector<std::string>{"Uploading files to FTP 127.0.0.1 ...",
+                                                    "Failed uploading: " + listed[2].local + " to /www/Stats/" +
+                                                        listed[2].remote + ": 550 Rename refused.",
+                                                    c.state, "Uploading to FTP failed."}));
+    auto found = Contents(stats());
+    EXPECT_EQ(TakeTemporaries(found), 0u);
+    EXPECT_EQ(found, (std::map<std::string, std::string>{{listed[0].remote, kFresh.at(listed[0].remote)},
+                                                         {listed[1].remote, kFresh.at(listed[1].remote)}}));
+    server.Stop();
+    fs::remove_all(stats());
+    fs::create_directories(stats());
+  }
+}
+
 // A server with a naming rule (only known extensions) refuses the temporary
 // names. Where it says so (553, or 550 to a STOR) and takes the files under
 // their own names, the report goes up in place and a line says so; a full
