@@ -136,13 +136,13 @@ protected:
   }
   fs::path stats() const { return root / "www" / "Stats"; }
 
-  // Report files flat in one folder, each with an old copy on the server,
-  // as the staged upload takes them.
-  std::vector<vFtpUpload> FlatUploads(const std::vector<std::string>& names) {
+  // Report files flat in one folder, each with an old copy on the server
+  // unless told, as the staged upload takes them.
+  std::vector<vFtpUpload> FlatUploads(const std::vector<std::string>& names, bool oldCopies = true) {
     std::vector<vFtpUpload> uploads;
     for (const std::string& name : names) {
       WriteAll(base / "flat" / name, "new " + name);
-      WriteAll(stats() / name, "old " + name);
+      if (oldCopies) WriteAll(stats() / name, "old " + name);
       uploads.push_back({AnsiString((base / "flat" / name).string()), "/www/Stats/" + name, ""});
     }
     return uploads;
@@ -169,6 +169,69 @@ protected:
     if (link.lines.empty()) return {};
     EXPECT_EQ(link.lines[0], "Uploading files to FTP 127.0.0.1 ...");
     return std::vector<std::string>(link.lines.begin() + 1, link.lines.end());
+  }
+
+  // Runs the staged upload with the client's time-out at 2 seconds while
+  // link presses Stop through stop, and holds the run to the bound the docs
+  // promise from the Stop.
+  template <class Link>
+  void RunStoppedWithinTheBound(const std::vector<vFtpUpload>& uploads, std::atomic<uint8_t>& stop, Link& link) {
+    SetTransferStopFlag(&stop);
+    TFtpClient client;
+    ASSERT_TRUE(Connect(client, 2));
+    EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
+    const auto returned = std::chrono::steady_clock::now();
+    SetTransferStopFlag(nullptr);
+    ASSERT_EQ(stop.load(), 1);
+    EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + kPastTheBound);
+  }
+
+  // After a window Stop during a slow renaming, the lines against what the
+  // server holds: the pages before the one whose rename the bound cut short
+  // (at least atLeast of them) are new, those after it keep their old copies,
+  // or are missing on a first delivery, and the one cut short may be either;
+  // the temporaries of those after it stay, and the cut one's may.
+  void ExpectTheLinesSayWhatTheServerHolds(const std::vector<std::string>& lines,
+                                           const std::vector<std::string>& names, bool firstDelivery, int atLeast) {
+    const std::string either = firstDelivery ? "new or missing" : "new or old";
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    std::smatch under;
+    ASSERT_TRUE(std::regex_search(
+        text, under, std::regex("^This file may be " + either + R"( on the FTP server: /www/Stats/(p\d+)\.html\n)")))
+        << text;
+    const int cut = std::stoi(under[1].str().substr(1));
+    ASSERT_GE(cut, atLeast) << text;
+    const int rest = int(names.size()) - cut - 1;
+    const auto files = [](int n, const char* what) {
+      return std::to_string(n) + (n == 1 ? " file " : " files ") + what;
+    };
+    const std::string counts = firstDelivery ? files(cut, "new") + ", " + files(0, "old") + ", " + files(rest, "missing")
+                                             : files(cut, "new") + ", " + files(rest, "old");
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "This file may be " + either + " on the FTP server: /www/Stats/p" + std::to_string(cut) + ".html",
+                         "The report on the FTP server is part new, part old: " + counts + ".",
+                         "Temporary files left on the FTP server: " + std::to_string(rest) + " in /www/Stats",
+                         "Temporary files that may be left on the FTP server: 1 in /www/Stats"}));
+    auto found = Contents(stats());
+    const size_t temporaries = TakeTemporaries(found);
+    EXPECT_GE(temporaries, size_t(rest));
+    EXPECT_LE(temporaries, size_t(rest) + 1);
+    for (size_t i = 0; i < names.size(); ++i) {
+      const std::string& name = names[i];
+      const bool there = found.count(name) != 0;
+      if (int(i) < cut) {
+        EXPECT_EQ(found[name], "new " + name);
+      } else if (int(i) > cut && firstDelivery) {
+        EXPECT_FALSE(there) << name;
+      } else if (int(i) > cut) {
+        EXPECT_EQ(found[name], "old " + name);
+      } else if (there) {
+        EXPECT_TRUE(found[name] == "new " + name || (!firstDelivery && found[name] == "old " + name)) << found[name];
+      } else {
+        EXPECT_TRUE(firstDelivery) << name;
+      }
+    }
   }
 
   // The report's files as they arrive, by their names below the folder.
@@ -913,44 +976,11 @@ TEST_F(FtpUploadTest, AWindowStopDuringASlowRenamingAndCleanUpReturnsWithinTheBo
   for (int i = 0; i < 10; ++i) names.push_back("p" + std::to_string(i) + ".html");
   const std::vector<vFtpUpload> uploads = FlatUploads(names);
   std::atomic<uint8_t> stop{0};
-  SetTransferStopFlag(&stop);
-  TFtpClient client;
-  ASSERT_TRUE(Connect(client, 2));
   StopWhileRenamingLink link(&stop);
-  EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
-  const auto returned = std::chrono::steady_clock::now();
-  SetTransferStopFlag(nullptr);
-  ASSERT_EQ(stop.load(), 1);
-  EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + kPastTheBound);
+  ASSERT_NO_FATAL_FAILURE(RunStoppedWithinTheBound(uploads, stop, link));
 
-  std::smatch under;
-  std::string lines;
-  for (const std::string& line : link.lines) lines += line + "\n";
-  ASSERT_TRUE(std::regex_search(lines, under,
-                                std::regex(R"(^This file may be new or old on the FTP server: /www/Stats/(p\d+)\.html\n)")))
-      << lines;
-  const int cut = std::stoi(under[1].str().substr(1));
-  ASSERT_GE(cut, 1) << lines;
-  const int old = int(names.size()) - cut - 1;
-  EXPECT_EQ(link.lines, (std::vector<std::string>{
-                            "This file may be new or old on the FTP server: /www/Stats/p" + std::to_string(cut) + ".html",
-                            "The report on the FTP server is part new, part old: " + std::to_string(cut) +
-                                (cut == 1 ? " file new, " : " files new, ") + std::to_string(old) +
-                                (old == 1 ? " file old." : " files old."),
-                            "Temporary files left on the FTP server: " + std::to_string(old) + " in /www/Stats",
-                            "Temporary files that may be left on the FTP server: 1 in /www/Stats"}));
   server.Stop();
-  auto found = Contents(stats());
-  const size_t temporaries = TakeTemporaries(found);
-  EXPECT_GE(temporaries, size_t(old));
-  EXPECT_LE(temporaries, size_t(old) + 1);
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::string& name = names[i];
-    if (int(i) == cut)
-      EXPECT_TRUE(found[name] == "new " + name || found[name] == "old " + name) << found[name];
-    else
-      EXPECT_EQ(found[name], (int(i) < cut ? "new " : "old ") + name);
-  }
+  ExpectTheLinesSayWhatTheServerHolds(link.lines, names, false, 1);
 }
 
 // The window's Stop during the uploads, on a server slow at every removal
@@ -967,15 +997,8 @@ TEST_F(FtpUploadTest, AWindowStopDuringTheUploadsEndsTheCleanUpWithinTheBound) {
   const std::vector<vFtpUpload> uploads = FlatUploads(names);
   const auto old = Contents(stats());
   std::atomic<uint8_t> stop{0};
-  SetTransferStopFlag(&stop);
-  TFtpClient client;
-  ASSERT_TRUE(Connect(client, 2));
   StoppingLink link(&stop, "Uploading 7) - ");
-  EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
-  const auto returned = std::chrono::steady_clock::now();
-  SetTransferStopFlag(nullptr);
-  ASSERT_EQ(stop.load(), 1);
-  EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + kPastTheBound);
+  ASSERT_NO_FATAL_FAILURE(RunStoppedWithinTheBound(uploads, stop, link));
   ASSERT_GE(link.lines.size(), 2u) << testing::PrintToString(link.lines);
   EXPECT_EQ(link.lines[0], kOldStays);
   int left = 0, maybe = 0;
@@ -1034,53 +1057,14 @@ TEST_F(FtpUploadTest, AStoppedFirstDeliveryCountsThePagesNeverThereAsMissing) {
   options.lateReply = "RNTO:0:1.5";
   ASSERT_TRUE(StartServer(options));
   std::vector<std::string> names;
-  std::vector<vFtpUpload> uploads;
-  for (int i = 0; i < 12; ++i) {
-    names.push_back("p" + std::to_string(i) + ".html");
-    WriteAll(base / "flat" / names.back(), "new " + names.back());
-    uploads.push_back({AnsiString((base / "flat" / names.back()).string()), "/www/Stats/" + names.back(), ""});
-  }
+  for (int i = 0; i < 12; ++i) names.push_back("p" + std::to_string(i) + ".html");
+  const std::vector<vFtpUpload> uploads = FlatUploads(names, false);
   std::atomic<uint8_t> stop{0};
-  SetTransferStopFlag(&stop);
-  TFtpClient client;
-  ASSERT_TRUE(Connect(client, 2));
   StopWhenInPlaceLink link(&stop, stats(), 3);
-  EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
-  const auto returned = std::chrono::steady_clock::now();
-  SetTransferStopFlag(nullptr);
-  ASSERT_EQ(stop.load(), 1);
-  EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + kPastTheBound);
+  ASSERT_NO_FATAL_FAILURE(RunStoppedWithinTheBound(uploads, stop, link));
 
-  std::smatch under;
-  std::string lines;
-  for (const std::string& line : link.lines) lines += line + "\n";
-  ASSERT_TRUE(std::regex_search(
-      lines, under, std::regex(R"(^This file may be new or missing on the FTP server: /www/Stats/(p\d+)\.html\n)")))
-      << lines;
-  const int cut = std::stoi(under[1].str().substr(1));
-  ASSERT_GE(cut, 3) << lines;
-  const int missing = int(names.size()) - cut - 1;
-  EXPECT_EQ(link.lines,
-            (std::vector<std::string>{
-                "This file may be new or missing on the FTP server: /www/Stats/p" + std::to_string(cut) + ".html",
-                "The report on the FTP server is part new, part old: " + std::to_string(cut) +
-                    " files new, 0 files old, " + std::to_string(missing) +
-                    (missing == 1 ? " file missing." : " files missing."),
-                "Temporary files left on the FTP server: " + std::to_string(missing) + " in /www/Stats",
-                "Temporary files that may be left on the FTP server: 1 in /www/Stats"}));
   server.Stop();
-  auto found = Contents(stats());
-  const size_t temporaries = TakeTemporaries(found);
-  EXPECT_GE(temporaries, size_t(missing));
-  EXPECT_LE(temporaries, size_t(missing) + 1);
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::string& name = names[i];
-    if (int(i) > cut) {
-      EXPECT_EQ(found.count(name), 0u) << name;
-    } else if (int(i) < cut || found.count(name)) {
-      EXPECT_EQ(found[name], "new " + name);
-    }
-  }
+  ExpectTheLinesSayWhatTheServerHolds(link.lines, names, true, 3);
 }
 
 // The window's Stop during the renaming of a server that renames only onto
@@ -1100,15 +1084,8 @@ TEST_F(FtpUploadTest, AWindowStopDuringSlowFreeNameRenamesSendsNoOldCopyAside) {
   const std::vector<vFtpUpload> uploads = FlatUploads(names);
   const auto old = Contents(stats());
   std::atomic<uint8_t> stop{0};
-  SetTransferStopFlag(&stop);
-  TFtpClient client;
-  ASSERT_TRUE(Connect(client, 2));
   StopWhileRenamingLink link(&stop);
-  EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
-  const auto returned = std::chrono::steady_clock::now();
-  SetTransferStopFlag(nullptr);
-  ASSERT_EQ(stop.load(), 1);
-  EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + kPastTheBound);
+  ASSERT_NO_FATAL_FAILURE(RunStoppedWithinTheBound(uploads, stop, link));
   EXPECT_EQ(link.lines, std::vector<std::string>{kOldStays});
   server.Stop();
   EXPECT_EQ(Contents(stats()), old);
