@@ -40,6 +40,12 @@ constexpr int kAside = 2;
 // A name never made: a look asks it to see whether the server's SIZE tells.
 constexpr int kNowhere = 9;
 
+// The folder part of a remote name, with its "/"; empty for a bare name.
+std::string FolderOf(const std::string& name) {
+  const size_t cut = name.rfind('/');
+  return cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+}
+
 // The window's Stop holds the upload no longer than a stop signal holds a
 // run: the client's time-out and the one grace, counted from the Stop. From
 // the Stop on each request ends by that deadline; what is then left on the
@@ -101,6 +107,8 @@ vFtpStagedUpload::~vFtpStagedUpload() {
 bool vFtpStagedUpload::Run(const std::vector<vFtpUpload>& uploads) {
   if (uploads.empty()) return true;
   total_ = uploads.size();
+  new_.assign(total_, false);
+  oldCopy_.assign(total_, Presence::unknown);
   {
     THoldForcedEnd placing;
     filePlace_ = AddForcedEndPlace();
@@ -166,6 +174,7 @@ bool vFtpStagedUpload::Stage(const std::vector<vFtpUpload>& uploads) {
   // What follows also runs after Stop, which would otherwise cut each of its
   // requests short.
   ProgressOff progressOff(client_);
+  if (!failed && !TransferStopRequested()) LookOldCopies(uploads, staged_.front());
   // The window takes a Stop pressed as the last file went up: this is the
   // last moment a stop keeps the old report; once the renaming begins it
   // goes on, for a while, after a stop.
@@ -203,12 +212,14 @@ void vFtpStagedUpload::AfterFailedStore(const std::string& temporary) {
 }
 
 bool vFtpStagedUpload::InPlace(const std::vector<vFtpUpload>& uploads, const AnsiString& why) {
+  LookOldCopies(uploads, std::string());
   for (size_t i = 0; i < uploads.size(); ++i) {
     const vFtpUpload& u = uploads[i];
+    current_ = i;
     // Under way, the file may be cut short on the server.
     InFlight(Tr("This file may be incomplete on the FTP server: ") + AnsiString(u.remote), 0);
     if (Put(u, i, u.remote)) {
-      ++fresh_;
+      MarkNew(i);
       InFlight(AnsiString(), 0);
       // Said once the server has taken a file under its own name.
       if (i == 0) ShellMessage(why);
@@ -243,7 +254,7 @@ bool vFtpStagedUpload::RenameAll(const std::vector<vFtpUpload>& uploads) {
       waiting_ = uploads.size() - i - 1;
       AnsiString reason;
       const Placing placing = PutInPlace(u, i, staged_[i], reason);
-      if (placing == Placing::renamed || placing == Placing::storedInPlace) ++fresh_;
+      if (placing == Placing::renamed || placing == Placing::storedInPlace) MarkNew(i);
       // An unsure file keeps the line PutInPlace gave it.
       if (placing != Placing::unsure) {
         fileLine_ = AnsiString();
@@ -255,7 +266,7 @@ bool vFtpStagedUpload::RenameAll(const std::vector<vFtpUpload>& uploads) {
       // The first file that cannot take its place stops the renaming: the
       // files before it stay new, the rest old, and no page goes missing.
       // One cut short by the Stop's deadline is no failure of the server.
-      if (!StoppedHere()) Failed(u, reason);
+      if (!StoppedHere() && placing != Placing::stopped) Failed(u, reason);
       if (placing == Placing::lost) {
         neither_ = 1;
         fileLine_ = (client_.StoreMayHaveBegun() ? Tr("This file may be incomplete on the FTP server: ")
@@ -284,6 +295,7 @@ bool vFtpStagedUpload::RenameAll(const std::vector<vFtpUpload>& uploads) {
 vFtpStagedUpload::Placing vFtpStagedUpload::PutInPlace(const vFtpUpload& u, size_t number,
                                                        const std::string& temporary, AnsiString& reason) {
   const std::string aside = TemporaryName(u.remote, kAside);
+  current_ = number;
   bool asideTried = false;
   // Once a rename of this file goes unanswered, no copy of it is removed:
   // the server may still do it, and move the old copy aside or the new one in.
@@ -305,12 +317,12 @@ vFtpStagedUpload::Placing vFtpStagedUpload::PutInPlace(const vFtpUpload& u, size
     return Placing::unsure;
   };
 
-  InFlight(NewOrOld(u), 1);
+  InFlight(NewOrOld(u, number), 1);
   switch (rename(temporary, u.remote)) {
     case Renamed::done:
       return Placing::renamed;
     case Renamed::unknown:
-      return unsure(NewOrOld(u));
+      return unsure(NewOrOld(u, number));
     case Renamed::failed:
       reason = renameReason_;
       if (notDoneAtLook_) pending_ = Pending{number, false, *notDoneAtLook_};
@@ -320,6 +332,12 @@ vFtpStagedUpload::Placing vFtpStagedUpload::PutInPlace(const vFtpUpload& u, size
       break;
   }
   reason = renameReason_;
+  // After a Stop no old copy goes aside: the bound could cut the pair in two
+  // and leave the page missing. One already aside still gets its new copy.
+  if (TransferStopRequested()) {
+    Remove(temporary);
+    return Placing::stopped;
+  }
   // Some servers rename only onto a free name: the old copy goes aside first
   // and stays there only until the new one has taken its place.
   const AnsiString maybeMissing = MaybeMissing(u, aside);
@@ -393,7 +411,7 @@ vFtpStagedUpload::Renamed vFtpStagedUpload::TryRename(const std::string& from, c
   kept_.insert(from);
   kept_.insert(to);
   // We never remove a name we rename from: gone, it was renamed.
-  const std::vector<Presence> found = Look({from, to});
+  const std::vector<Presence> found = Look({from, to}, true);
   if (found[0] == Presence::absent && found[1] == Presence::present) return Renamed::done;
   if (found[0] == Presence::present) {
     // Not done yet, which does not settle it: the server may still do it.
@@ -411,8 +429,9 @@ void vFtpStagedUpload::Settle(const std::vector<vFtpUpload>& uploads) {
   const std::string aside = TemporaryName(u.remote, kAside);
   const std::string from = pending.aside ? u.remote : temporary;
   const std::string to = pending.aside ? aside : u.remote;
+  current_ = pending.file;
   // Under way again: its names may be there or not until the look says.
-  InFlight(pending.aside ? MaybeMissing(u, aside) : NewOrOld(u), 0);
+  InFlight(pending.aside ? MaybeMissing(u, aside) : NewOrOld(u, pending.file), 0);
   // The server may act as late as the time-out once more; the window's Stop
   // cuts the wait at its deadline.
   const auto lookAgain = pending.looked + std::chrono::seconds(client_.Timeout);
@@ -421,7 +440,7 @@ void vFtpStagedUpload::Settle(const std::vector<vFtpUpload>& uploads) {
     NoteWindowStop(client_);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  const std::vector<Presence> found = Look({from, to});
+  const std::vector<Presence> found = Look({from, to}, true);
   const auto noteLeft = [&](const std::string& name, Presence presence) {
     for (Leftover& l : leftovers_)
       if (l.name == name) l.presence = presence;
@@ -431,7 +450,7 @@ void vFtpStagedUpload::Settle(const std::vector<vFtpUpload>& uploads) {
     // say what may be.
     noteLeft(temporary, pending.aside ? Presence::present : Presence::unknown);
     if (pending.aside) leftovers_.push_back({aside, Presence::unknown});
-    fileLine_ = pending.aside ? MaybeMissing(u, aside) : NewOrOld(u);
+    fileLine_ = pending.aside ? MaybeMissing(u, aside) : NewOrOld(u, pending.file);
     neither_ = 1;
     Publish();
     return;
@@ -443,7 +462,7 @@ void vFtpStagedUpload::Settle(const std::vector<vFtpUpload>& uploads) {
   neither_ = 0;
   if (!pending.aside) {
     noteLeft(temporary, Presence::absent);
-    ++fresh_;
+    MarkNew(pending.file);
     Publish();
     return;
   }
@@ -453,7 +472,7 @@ void vFtpStagedUpload::Settle(const std::vector<vFtpUpload>& uploads) {
     case Renamed::done:
       noteLeft(temporary, Presence::absent);
       Remove(aside);
-      ++fresh_;
+      MarkNew(pending.file);
       break;
     case Renamed::unknown:
       kept_.insert(temporary);
@@ -473,7 +492,7 @@ void vFtpStagedUpload::Settle(const std::vector<vFtpUpload>& uploads) {
   Publish();
 }
 
-std::vector<vFtpStagedUpload::Presence> vFtpStagedUpload::Look(const std::vector<std::string>& names) {
+std::vector<vFtpStagedUpload::Presence> vFtpStagedUpload::Look(const std::vector<std::string>& names, bool oneHeld) {
   std::vector<Presence> found(names.size(), Presence::unknown);
   ProgressOff progressOff(client_);
   bool answering = !client_.PastDeadline() && client_.Connect();
@@ -481,19 +500,19 @@ std::vector<vFtpStagedUpload::Presence> vFtpStagedUpload::Look(const std::vector
   const bool sizeTells = answering && !names.empty() && SizeLook(TemporaryName(names[0], kNowhere), answering) ==
                                                             Presence::absent;
   for (size_t i = 0; sizeTells && answering && i < names.size(); ++i) found[i] = SizeLook(names[i], answering);
-  // What SIZE cannot tell (a server without it, or one that says yes to
-  // every name), a listing of the name's folder may.
-  const auto folderOf = [](const std::string& name) {
-    const size_t cut = name.rfind('/');
-    return cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
-  };
+  // The server holds one of the names: a SIZE that knows none of them
+  // tells nothing of any.
+  if (oneHeld && std::all_of(found.begin(), found.end(), [](Presence p) { return p == Presence::absent; }))
+    std::fill(found.begin(), found.end(), Presence::unknown);
+  // What SIZE cannot tell (a server without it, or one that says yes or no
+  // to every name), a listing of the name's folder may.
   for (size_t i = 0; answering && i < names.size(); ++i) {
     if (found[i] != Presence::unknown) continue;
-    const std::string folder = folderOf(names[i]);
+    const std::string folder = FolderOf(names[i]);
     std::set<std::string> listed;
     if (!ListLook(folder, listed)) break;
     for (size_t k = i; k < names.size(); ++k) {
-      if (found[k] != Presence::unknown || folderOf(names[k]) != folder) continue;
+      if (found[k] != Presence::unknown || FolderOf(names[k]) != folder) continue;
       found[k] = listed.count(names[k].substr(folder.size())) ? Presence::present : Presence::absent;
     }
   }
@@ -575,12 +594,23 @@ void vFtpStagedUpload::CleanUp() {
 }
 
 AnsiString vFtpStagedUpload::StateLine() const {
-  if (fresh_ == 0 && neither_ == 0) return Tr("The old report stays on the FTP server.");
+  // The files not new, by what their names hold: the old copy, nothing, or
+  // either where no look could tell. Until the look nothing has changed.
+  size_t old = 0, missing = 0, either = 0;
+  for (size_t i = 0; i < total_ && i < new_.size(); ++i) {
+    if (new_[i] || (neither_ != 0 && i == current_)) continue;
+    const Presence was = looked_ ? oldCopy_[i] : Presence::present;
+    ++(was == Presence::present ? old : was == Presence::absent ? missing : either);
+  }
+  if (fresh_ == 0 && neither_ == 0 && missing == 0 && either == 0) return Tr("The old report stays on the FTP server.");
   if (fresh_ == total_) return AnsiString();
-  const size_t old = total_ - fresh_ - neither_;
-  return Tr("The report on the FTP server is part new, part old: ") + IntToStr(int(fresh_)) +
-         Tr(fresh_ == 1 ? " file new, " : " files new, ") + IntToStr(int(old)) +
-         Tr(old == 1 ? " file old." : " files old.");
+  AnsiString line = Tr("The report on the FTP server is part new, part old: ") + IntToStr(int(fresh_)) +
+                    Tr(fresh_ == 1 ? " file new, " : " files new, ") + IntToStr(int(old)) +
+                    Tr(old == 1 ? " file old" : " files old");
+  if (missing > 0) line += ", " + IntToStr(int(missing)) + Tr(missing == 1 ? " file missing" : " files missing");
+  if (either > 0)
+    line += ", " + IntToStr(int(either)) + Tr(either == 1 ? " file old or missing" : " files old or missing");
+  return line + ".";
 }
 
 AnsiString vFtpStagedUpload::LeftLine(int count, bool maybe) const {
@@ -621,8 +651,48 @@ void vFtpStagedUpload::InFlight(const AnsiString& line, int names) {
   Publish();
 }
 
-AnsiString vFtpStagedUpload::NewOrOld(const vFtpUpload& u) const {
-  return Tr("This file may be new or old on the FTP server: ") + AnsiString(u.remote);
+AnsiString vFtpStagedUpload::NewOrOld(const vFtpUpload& u, size_t file) const {
+  const Presence was = looked_ ? oldCopy_[file] : Presence::present;
+  return Tr(was == Presence::present  ? "This file may be new or old on the FTP server: "
+            : was == Presence::absent ? "This file may be new or missing on the FTP server: "
+                                      : "This file may be new, old or missing on the FTP server: ") +
+         AnsiString(u.remote);
+}
+
+void vFtpStagedUpload::MarkNew(size_t file) {
+  if (new_[file]) return;
+  new_[file] = true;
+  ++fresh_;
+}
+
+void vFtpStagedUpload::LookOldCopies(const std::vector<vFtpUpload>& uploads, const std::string& held) {
+  looked_ = true;
+  ProgressOff progressOff(client_);
+  // One listing a folder; where a folder cannot be listed, SIZE may tell.
+  std::map<std::string, std::optional<std::set<std::string>>> folders;
+  bool answering = true;
+  std::optional<bool> sizeTells;
+  for (size_t i = 0; i < uploads.size() && !client_.PastDeadline(); ++i) {
+    const std::string& remote = uploads[i].remote;
+    const std::string folder = FolderOf(remote);
+    auto listed = folders.find(folder);
+    if (listed == folders.end()) {
+      std::set<std::string> names;
+      const bool ok = ListLook(folder, names);
+      listed = folders.emplace(folder, ok ? std::optional(std::move(names)) : std::nullopt).first;
+    }
+    if (listed->second) {
+      oldCopy_[i] = listed->second->count(remote.substr(folder.size())) ? Presence::present : Presence::absent;
+      continue;
+    }
+    // SIZE tells only where it knows a name the server holds and no name
+    // nobody made: some servers answer 550 to every SIZE, others a size.
+    if (!sizeTells)
+      sizeTells = answering && !held.empty() && SizeLook(held, answering) == Presence::present && answering &&
+                  SizeLook(TemporaryName(remote, kNowhere), answering) == Presence::absent;
+    if (*sizeTells && answering) oldCopy_[i] = SizeLook(remote, answering);
+  }
+  Publish();
 }
 
 AnsiString vFtpStagedUpload::MaybeMissing(const vFtpUpload& u, const std::string& aside) const {

@@ -16,6 +16,10 @@
 // rename went unanswered is ever removed, and where no look can be had the
 // lines say what may be so rather than count it either way.
 //
+// The lines count a file that had no old copy, and whose new one is not in
+// place, as missing; a Stop sends no further old copy aside, so no page is
+// left between its two renames unnamed.
+//
 // Our temporary names are removed once nothing more is renamed. The lines
 // that say what the server holds are kept current for a forced end (a stop
 // signal not honoured in time), which then says them as they stand. The
@@ -57,8 +61,9 @@ private:
   // went missing), refused (a 5xx reply), failed otherwise (also when a look
   // found it not done), or unknown (unanswered, and no look could tell).
   enum class Renamed { done, refused, failed, unknown };
-  // What became of one file when its turn to take its own name came.
-  enum class Placing { renamed, keptOld, storedInPlace, lost, unsure };
+  // What became of one file when its turn to take its own name came
+  // (stopped: it keeps its old copy, which a Stop kept from going aside).
+  enum class Placing { renamed, keptOld, storedInPlace, lost, unsure, stopped };
   // One of our names on the server. Those kept are never removed: a command
   // on them went unanswered.
   struct Leftover {
@@ -80,8 +85,13 @@ private:
   Renamed TryRename(const std::string& from, const std::string& to);
   // What the server holds under each name, looked at on a new connection:
   // the one that went unanswered may still bring its late reply. SIZE
-  // tells, or where it cannot, a listing of the name's folder.
-  std::vector<Presence> Look(const std::vector<std::string>& names);
+  // tells, or where it cannot, a listing of the name's folder. oneHeld: the
+  // names are those of one rename, so the server holds one of them.
+  std::vector<Presence> Look(const std::vector<std::string>& names, bool oneHeld = false);
+  // Which files have an old copy on the server, looked at once before any
+  // file takes its own name: those without one are missing, not old, until
+  // their new copy is in place. held: a name the server holds (none: empty).
+  void LookOldCopies(const std::vector<vFtpUpload>& uploads, const std::string& held);
   // What one SIZE on the open connection says of a name; answering turns
   // false when no further look is worth its wait.
   Presence SizeLook(const std::string& name, bool& answering);
@@ -109,7 +119,9 @@ private:
   // The file whose placing is under way: its line, and how many of our
   // names of it may be there.
   void InFlight(const AnsiString& line, int names);
-  AnsiString NewOrOld(const vFtpUpload& upload) const;
+  AnsiString NewOrOld(const vFtpUpload& upload, size_t file) const;
+  // The file is new on the server.
+  void MarkNew(size_t file);
   AnsiString MaybeMissing(const vFtpUpload& upload, const std::string& aside) const;
 
   static AnsiString Tr(const char* text);
@@ -147,6 +159,10 @@ private:
   // be there.
   size_t total_ = 0;
   size_t fresh_ = 0;
+  std::vector<bool> new_;           // per file: new on the server
+  std::vector<Presence> oldCopy_;   // per file: its old copy was there before the renaming
+  bool looked_ = false;             // the old copies were looked at (before, nothing changed)
+  size_t current_ = 0;              // the file whose placing is under way
   size_t neither_ = 0;
   AnsiString fileLine_;
   size_t waiting_ = 0;

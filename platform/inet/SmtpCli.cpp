@@ -63,6 +63,7 @@ struct TSmtpCli::Impl {
   int status = 0;
   std::string error;
   std::string lastReply;  // the server's last reply line in the running request
+  std::string lastRefusal;  // its last refusal (4xx, 5xx)
 
   explicit Impl(TSmtpCli* o) : owner(o) { EnsureCurlGlobal(); }
 
@@ -108,7 +109,9 @@ struct TSmtpCli::Impl {
     if (type != CURLINFO_HEADER_IN) return 0;
     std::string line(data, size);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (!line.empty()) static_cast<Impl*>(user)->lastReply = line;
+    if (line.empty()) return 0;
+    static_cast<Impl*>(user)->lastReply = line;
+    if (!RefusalCode(line).empty()) static_cast<Impl*>(user)->lastRefusal = line;
     return 0;
   }
 
@@ -137,6 +140,16 @@ struct TSmtpCli::Impl {
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
     lastReply.clear();
+    lastRefusal.clear();
+  }
+
+  // The code of a server's refusal (4xx or 5xx) that begins reply; empty
+  // for any other line.
+  static std::string RefusalCode(const std::string& reply) {
+    if (reply.size() < 3 || (reply[0] != '4' && reply[0] != '5') || !std::isdigit(static_cast<unsigned char>(reply[1])) ||
+        !std::isdigit(static_cast<unsigned char>(reply[2])) || (reply.size() > 3 && reply[3] != ' ' && reply[3] != '-'))
+      return std::string();
+    return reply.substr(0, 3);
   }
 
   int Outcome(CURL* h, CURLcode rc, const char* errorBuffer) {
@@ -150,12 +163,16 @@ struct TSmtpCli::Impl {
     error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
     if (rc == CURLE_OPERATION_TIMEDOUT) return smtpErrTimeout;
     if (rc == CURLE_READ_ERROR) return smtpErrFile;
-    if (code >= 400) {
-      // libcurl's text names only the code; the server's line says why.
-      if (lastReply.starts_with(std::to_string(code))) error = lastReply;
-      return int(code);
-    }
-    return smtpErrTransport;
+    // libcurl's text names only the code ("MAIL failed: 553"), or only the
+    // step; the server's refusal says why.
+    // The refusal is kept apart: a failed step's connection is closed with a
+    // QUIT whose reply comes after it.
+    const std::string refusal = RefusalCode(lastRefusal);
+    if (code >= 400 && lastReply.starts_with(std::to_string(code)))
+      error = lastReply;
+    else if (!refusal.empty() && error.ends_with(": " + refusal))
+      error = error.substr(0, error.size() - refusal.size()) + lastRefusal;
+    return code >= 400 ? int(code) : smtpErrTransport;
   }
 
   // Greeting, TLS and login on a connection of its own, to see the server

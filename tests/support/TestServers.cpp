@@ -208,6 +208,7 @@ bool StartFtpServer(TestServer& server, const std::string& root, const std::stri
                     const std::string& password, const FtpServerOptions& options) {
   std::vector<std::string> argv = {kPython, std::string(ORVANTA_TEST_SUPPORT_DIR) + "/ftp_server.py"};
   if (options.noRename) argv.push_back("--no-rename");
+  if (options.noListing) argv.push_back("--no-listing");
   if (!options.refuseStore.empty()) argv.push_back("--refuse-store=" + options.refuseStore);
   if (options.renameLimit >= 0) argv.push_back("--rename-limit=" + std::to_string(options.renameLimit));
   if (options.renameOntoFreeOnly) argv.push_back("--rename-onto-free-only");
@@ -281,5 +282,7 @@ bool StartSmtpServer(TestServer& server, const std::string& outDir, const SmtpSe
     argv.push_back("--key=" + options.tls->key);
   }
   if (!options.quitReply.empty()) argv.push_back("--quit-reply=" + options.quitReply);
+  if (!options.mailReply.empty()) argv.push_back("--mail-reply=" + options.mailReply);
+  if (!options.rcptReply.empty()) argv.push_back("--rcpt-reply=" + options.rcptReply);
   return server.Start(argv);
 }

@@ -74,6 +74,7 @@ bool StartFtpServer(TestServer& server, const std::string& root, const std::stri
 struct FtpServerOptions {
   const TlsFiles* tls = nullptr;
   bool noRename = false;     // the user may not rename: RNFR is answered 550
+  bool noListing = false;    // the user may not list: NLST, LIST and SIZE are answered 550
   std::string refuseStore;   // every STOR of a file whose name holds this is answered 550
   int renameLimit = -1;      // after this many renames every RNTO is answered 550 (-1: no limit)
   bool renameOntoFreeOnly = false;  // an RNTO onto a name that exists is answered 550
@@ -127,6 +128,8 @@ struct SmtpServerOptions {
   std::string password;
   const TlsFiles* tls = nullptr;  // STARTTLS offered and required before anything else
   std::string quitReply;          // the answer to QUIT when not the usual "221 Bye"
+  std::string mailReply;          // a refusal that answers MAIL FROM
+  std::string rcptReply;          // a refusal that answers every RCPT TO
 };
 // aiosmtpd writing every received message to outDir as <n>.eml, with the
 // envelope in <n>.env; with a user name it requires that login.

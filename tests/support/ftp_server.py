@@ -4,6 +4,8 @@
 # data connection protected. Switches that make it refuse what real servers
 # refuse:
 #   --no-rename            takes the user's right to rename (RNFR is answered 550)
+#   --no-listing           takes the user's right to list, which SIZE needs too
+#                          (NLST, LIST and SIZE are answered 550)
 #   --refuse-store=TEXT    answers 550 to every STOR of a file whose name holds
 #                          TEXT, as a server with a full disk or a quota would
 #   --rename-limit=N       renames N times, then answers 550 to every RNTO (a
@@ -70,6 +72,7 @@ def option(name):
 options = [a for a in sys.argv[1:] if a.startswith("--")]
 args = [a for a in sys.argv[1:] if not a.startswith("--")]
 no_rename = "--no-rename" in options
+no_listing = "--no-listing" in options
 refuse_store = option("--refuse-store")
 rename_limit = None if option("--rename-limit") is None else int(option("--rename-limit"))
 onto_free_only = "--rename-onto-free-only" in options
@@ -123,7 +126,8 @@ state = {"renames": 0, "rename_asked": False, "renames_in": 0, "gone": None, "st
 
 port, root, user, password = int(args[0]), args[1], args[2], args[3]
 authorizer = DummyAuthorizer()
-authorizer.add_user(user, password, root, perm="elradmwMT" if no_rename else "elradfmwMT")
+rights = "".join(p for p in "elradfmwMT" if not ((p == "f" and no_rename) or (p == "l" and no_listing)))
+authorizer.add_user(user, password, root, perm=rights)
 if len(args) > 5:
     from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
 

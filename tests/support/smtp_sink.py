@@ -5,7 +5,9 @@
 # (plain connections are allowed to log in, as there is no certificate here).
 # Options: --cert=FILE --key=FILE offer STARTTLS and require it before
 # anything else (the login then needs TLS too); --quit-reply=TEXT answers
-# QUIT with TEXT instead of "221 Bye".
+# QUIT with TEXT instead of "221 Bye"; --mail-reply=TEXT answers MAIL FROM
+# and --rcpt-reply=TEXT every RCPT TO with TEXT (a refusal) instead of
+# taking the address.
 import asyncio
 import email
 import email.policy
@@ -52,6 +54,20 @@ class Sink:
             name = os.path.basename(part.get_filename() or "unnamed")
             with open(os.path.join(parts, name), "wb") as f:
                 f.write(part.get_payload(decode=True))
+        return "250 OK"
+
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        if "mail-reply" in options:
+            return options["mail-reply"]
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if "rcpt-reply" in options:
+            return options["rcpt-reply"]
+        envelope.rcpt_tos.append(address)
+        envelope.rcpt_options.extend(rcpt_options)
         return "250 OK"
 
     async def handle_QUIT(self, server, session, envelope):

@@ -269,6 +269,45 @@ protected:
     return Run({"sample.prj", "upload"});
   }
 
+  // An FTP server over the test's "ftp" folder that does every rename at
+  // once and answers it 3 seconds late, inside the client's time-out of 15;
+  // www below it is made.
+  bool StartSlowRenamingFtp(TestServer& ftp, const fs::path& www) {
+    fs::create_directories(www);
+    FtpServerOptions options;
+    options.lateReply = "RNTO:0:3";
+    return StartFtpServer(ftp, (dir / "ftp").string(), "bob", "secret", options);
+  }
+
+  // A run stopped by a signal: its output, its status and how long after the
+  // signal it ended.
+  struct StoppedRun {
+    std::string out, err;
+    int status = 0;
+    std::chrono::steady_clock::duration took{};
+  };
+  // Runs "site upload", sends it SIGTERM once ready() holds and waits for its end.
+  StoppedRun UploadStoppedWhen(const std::function<bool()>& ready) {
+    StoppedRun stopped;
+    const Running run = Start({"site", "upload"});
+    bool due = false;
+    for (int i = 0; i < 12000 && !due && kill(run.pid, 0) == 0; ++i) {
+      due = ready();
+      if (!due) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(due) << ReadAll(run.out);
+    const auto signalled = std::chrono::steady_clock::now();
+    kill(run.pid, SIGTERM);
+    while (waitpid(run.pid, &stopped.status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() - signalled > std::chrono::seconds(120)) kill(run.pid, SIGKILL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    stopped.took = std::chrono::steady_clock::now() - signalled;
+    stopped.out = ReadAll(run.out);
+    stopped.err = ReadAll(run.err);
+    return stopped;
+  }
+
   std::string HitsFigure(const fs::path& page) {
     const std::string text = ReadAll(page);
     const size_t at = text.find("hits=");
@@ -806,31 +845,15 @@ ServerHolds WhatTheServerHolds(const fs::path& www, const std::map<std::string, 
 TEST_F(OrvtProcess, AStopDuringASlowFtpRenamingEndsWithinTheTimeOutAndSaysWhatTheServerHolds) {
   TestServer ftp;
   const fs::path www = dir / "ftp" / "www";
-  fs::create_directories(www);
-  FtpServerOptions options;
-  options.lateReply = "RNTO:0:3";
-  ASSERT_TRUE(StartFtpServer(ftp, (dir / "ftp").string(), "bob", "secret", options));
+  ASSERT_TRUE(StartSlowRenamingFtp(ftp, www));
   const std::map<std::string, std::string> old = WriteFtpTargetProject(ftp, www, 8);
 
-  const Running run = Start({"site", "upload"});
-  bool renamedIn = false;
-  for (int i = 0; i < 12000 && !renamedIn && kill(run.pid, 0) == 0; ++i) {
-    renamedIn = !WhatTheServerHolds(www, old).fresh.empty();
-    if (!renamedIn) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(renamedIn) << ReadAll(run.out);
-  const auto signalled = std::chrono::steady_clock::now();
-  kill(run.pid, SIGTERM);
-  int status = 0;
-  while (waitpid(run.pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() - signalled > std::chrono::seconds(120)) kill(run.pid, SIGKILL);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  const auto took = std::chrono::steady_clock::now() - signalled;
-  const std::string out = ReadAll(run.out);
-  ASSERT_TRUE(WIFEXITED(status)) << out;
-  EXPECT_EQ(WEXITSTATUS(status), 143) << out << ReadAll(run.err);
-  EXPECT_LT(took, std::chrono::seconds(15 + 5)) << out;
+  const StoppedRun run = UploadStoppedWhen([&] { return !WhatTheServerHolds(www, old).fresh.empty(); });
+  const std::string& out = run.out;
+  ASSERT_FALSE(HasFailure()) << out;
+  ASSERT_TRUE(WIFEXITED(run.status)) << out;
+  EXPECT_EQ(WEXITSTATUS(run.status), 143) << out << run.err;
+  EXPECT_LT(run.took, std::chrono::seconds(15 + 5)) << out;
   const ForcedEnd forced = FindForcedEnd(out);
   ASSERT_NE(forced.at, std::string::npos) << out;
   EXPECT_GE(forced.seconds, 15 + 2) << out;
@@ -852,6 +875,45 @@ TEST_F(OrvtProcess, AStopDuringASlowFtpRenamingEndsWithinTheTimeOutAndSaysWhatTh
   EXPECT_GE(holds.temporaries, size_t(left)) << out;
   EXPECT_LE(holds.temporaries, size_t(left + maybe)) << out;
   EXPECT_TRUE(HasLine(out, "The new report was delivered whole before the stop: " + (dir / "out").string())) << out;
+}
+
+// A stop signal during a first delivery (the server folder holds no report
+// yet) while a slow FTP server renames (each rename answered after 3 seconds,
+// inside the client's time-out of 15), once two pages are in place: the pages
+// that were never there and did not get their new copy are counted missing,
+// never old, and the one whose rename was under way may be new or missing.
+TEST_F(OrvtProcess, AStopDuringASlowFirstFtpDeliveryCountsThePagesNeverThereAsMissing) {
+  TestServer ftp;
+  const fs::path www = dir / "ftp" / "www";
+  ASSERT_TRUE(StartSlowRenamingFtp(ftp, www));
+  const size_t pages = WriteFtpTargetProject(ftp, www, 8).size();
+  fs::remove_all(www);
+  fs::create_directories(www);
+
+  const StoppedRun run = UploadStoppedWhen([&] { return WhatTheServerHolds(www, {}).fresh.size() >= 2; });
+  const std::string& out = run.out;
+  ASSERT_FALSE(HasFailure()) << out;
+  ASSERT_TRUE(WIFEXITED(run.status)) << out;
+  EXPECT_EQ(WEXITSTATUS(run.status), 143) << out << run.err;
+
+  const ServerHolds holds = WhatTheServerHolds(www, {});
+  std::smatch count;
+  ASSERT_TRUE(std::regex_search(
+      out, count,
+      std::regex(
+          R"(\nThe report on the FTP server is part new, part old: (\d+) files? new, 0 files old, (\d+) files? missing\.\n)")))
+      << out;
+  const size_t fresh = std::stoul(count[1]), missing = std::stoul(count[2]);
+  EXPECT_GE(fresh, 2u) << out;
+  // The rename under way is done by the server at once, and answered late.
+  EXPECT_TRUE(std::regex_search(out, std::regex(R"(\nThis file may be new or missing on the FTP server: /www/\S+\n)")))
+      << out;
+  EXPECT_EQ(fresh + missing + 1, pages) << out;
+  EXPECT_TRUE(holds.fresh.size() == fresh || holds.fresh.size() == fresh + 1) << out;
+  const int left = LeftCount(out, "Temporary files left on the FTP server: ");
+  const int maybe = LeftCount(out, "Temporary files that may be left on the FTP server: ");
+  EXPECT_GE(holds.temporaries, size_t(left)) << out;
+  EXPECT_LE(holds.temporaries, size_t(left + maybe)) << out;
 }
 
 // A stop signal while an FTP server has fallen silent during the uploads,

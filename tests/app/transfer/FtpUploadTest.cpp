@@ -55,6 +55,13 @@ size_t TakeTemporaries(std::map<std::string, std::string>& files) {
 
 const std::string kOldStays = "The old report stays on the FTP server.";
 
+// A window Stop holds an upload for the client's time-out and the grace, as
+// the docs promise; past that bound the run only says its lines and returns,
+// sending nothing, which a loaded machine does well within this. It is no
+// room for a request: the quickest the tests' slow servers answer is 1.5
+// seconds.
+constexpr auto kPastTheBound = std::chrono::milliseconds(500);
+
 using Progress = std::vector<std::pair<std::string, int>>;
 
 Progress Steady(const Progress& all) {
@@ -129,13 +136,13 @@ protected:
   }
   fs::path stats() const { return root / "www" / "Stats"; }
 
-  // Report files flat in one folder, each with an old copy on the server,
-  // as the staged upload takes them.
-  std::vector<vFtpUpload> FlatUploads(const std::vector<std::string>& names) {
+  // Report files flat in one folder, each with an old copy on the server
+  // unless told, as the staged upload takes them.
+  std::vector<vFtpUpload> FlatUploads(const std::vector<std::string>& names, bool oldCopies = true) {
     std::vector<vFtpUpload> uploads;
     for (const std::string& name : names) {
       WriteAll(base / "flat" / name, "new " + name);
-      WriteAll(stats() / name, "old " + name);
+      if (oldCopies) WriteAll(stats() / name, "old " + name);
       uploads.push_back({AnsiString((base / "flat" / name).string()), "/www/Stats/" + name, ""});
     }
     return uploads;
@@ -162,6 +169,69 @@ protected:
     if (link.lines.empty()) return {};
     EXPECT_EQ(link.lines[0], "Uploading files to FTP 127.0.0.1 ...");
     return std::vector<std::string>(link.lines.begin() + 1, link.lines.end());
+  }
+
+  // Runs the staged upload with the client's time-out at 2 seconds while
+  // link presses Stop through stop, and holds the run to the bound the docs
+  // promise from the Stop.
+  template <class Link>
+  void RunStoppedWithinTheBound(const std::vector<vFtpUpload>& uploads, std::atomic<uint8_t>& stop, Link& link) {
+    SetTransferStopFlag(&stop);
+    TFtpClient client;
+    ASSERT_TRUE(Connect(client, 2));
+    EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
+    const auto returned = std::chrono::steady_clock::now();
+    SetTransferStopFlag(nullptr);
+    ASSERT_EQ(stop.load(), 1);
+    EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + kPastTheBound);
+  }
+
+  // After a window Stop during a slow renaming, the lines against what the
+  // server holds: the pages before the one whose rename the bound cut short
+  // (at least atLeast of them) are new, those after it keep their old copies,
+  // or are missing on a first delivery, and the one cut short may be either;
+  // the temporaries of those after it stay, and the cut one's may.
+  void ExpectTheLinesSayWhatTheServerHolds(const std::vector<std::string>& lines,
+                                           const std::vector<std::string>& names, bool firstDelivery, int atLeast) {
+    const std::string either = firstDelivery ? "new or missing" : "new or old";
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    std::smatch under;
+    ASSERT_TRUE(std::regex_search(
+        text, under, std::regex("^This file may be " + either + R"( on the FTP server: /www/Stats/(p\d+)\.html\n)")))
+        << text;
+    const int cut = std::stoi(under[1].str().substr(1));
+    ASSERT_GE(cut, atLeast) << text;
+    const int rest = int(names.size()) - cut - 1;
+    const auto files = [](int n, const char* what) {
+      return std::to_string(n) + (n == 1 ? " file " : " files ") + what;
+    };
+    const std::string counts = firstDelivery ? files(cut, "new") + ", " + files(0, "old") + ", " + files(rest, "missing")
+                                             : files(cut, "new") + ", " + files(rest, "old");
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "This file may be " + either + " on the FTP server: /www/Stats/p" + std::to_string(cut) + ".html",
+                         "The report on the FTP server is part new, part old: " + counts + ".",
+                         "Temporary files left on the FTP server: " + std::to_string(rest) + " in /www/Stats",
+                         "Temporary files that may be left on the FTP server: 1 in /www/Stats"}));
+    auto found = Contents(stats());
+    const size_t temporaries = TakeTemporaries(found);
+    EXPECT_GE(temporaries, size_t(rest));
+    EXPECT_LE(temporaries, size_t(rest) + 1);
+    for (size_t i = 0; i < names.size(); ++i) {
+      const std::string& name = names[i];
+      const bool there = found.count(name) != 0;
+      if (int(i) < cut) {
+        EXPECT_EQ(found[name], "new " + name);
+      } else if (int(i) > cut && firstDelivery) {
+        EXPECT_FALSE(there) << name;
+      } else if (int(i) > cut) {
+        EXPECT_EQ(found[name], "old " + name);
+      } else if (there) {
+        EXPECT_TRUE(found[name] == "new " + name || (!firstDelivery && found[name] == "old " + name)) << found[name];
+      } else {
+        EXPECT_TRUE(firstDelivery) << name;
+      }
+    }
   }
 
   // The report's files as they arrive, by their names below the folder.
@@ -460,6 +530,52 @@ TEST_F(FtpUploadTest, ARenameRefusedHalfWayLeavesEachPageOldOrNewAndNoneMissing)
   }
 }
 
+// A first delivery (the server folder holds no report yet) whose renaming a
+// server stops after two files: the two files not renamed in were never
+// there, and the line counts them missing (a server that will not list tells
+// by SIZE); where the server lets the run neither list nor ask SIZE, it
+// cannot tell, and says "old or missing".
+TEST_F(FtpUploadTest, ARenamingStoppedOnAFirstDeliveryCountsThePagesNeverThereAsMissing) {
+  targets.ListFiles();
+  const std::vector<Listed> listed = ListedFiles(targets, report);
+  ASSERT_EQ(listed.size(), 4u);
+  struct Case {
+    const char* what;
+    bool noListing;
+    std::string replyWith;
+    std::string state;
+  };
+  const Case cases[] = {
+      {"a server that lists", false, "",
+       "The report on the FTP server is part new, part old: 2 files new, 0 files old, 2 files missing."},
+      {"a server that tells a size but will not list", false, "NLST:550 No files found.",
+       "The report on the FTP server is part new, part old: 2 files new, 0 files old, 2 files missing."},
+      {"a server that neither lists nor tells a size", true, "",
+       "The report on the FTP server is part new, part old: 2 files new, 0 files old, 2 files old or missing."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FtpServerOptions options;
+    options.renameLimit = 3;  // the trial rename and two files
+    options.noListing = c.noListing;
+    options.replyWith = c.replyWith;
+    ASSERT_TRUE(StartServer(options));
+    CaughtShellLink link;
+    EXPECT_FALSE(item.DeliverReport());
+    EXPECT_EQ(link.lines, (std::vector<std::string>{"Uploading files to FTP 127.0.0.1 ...",
+                                                    "Failed uploading: " + listed[2].local + " to /www/Stats/" +
+                                                        listed[2].remote + ": 550 Rename refused.",
+                                                    c.state, "Uploading to FTP failed."}));
+    auto found = Contents(stats());
+    EXPECT_EQ(TakeTemporaries(found), 0u);
+    EXPECT_EQ(found, (std::map<std::string, std::string>{{listed[0].remote, kFresh.at(listed[0].remote)},
+                                                         {listed[1].remote, kFresh.at(listed[1].remote)}}));
+    server.Stop();
+    fs::remove_all(stats());
+    fs::create_directories(stats());
+  }
+}
+
 // A server with a naming rule (only known extensions) refuses the temporary
 // names. Where it says so (553, or 550 to a STOR) and takes the files under
 // their own names, the report goes up in place and a line says so; a full
@@ -724,15 +840,19 @@ TEST_F(FtpUploadTest, AnUnansweredCommandIsLookedAtAndTheLinesSayWhatTheServerHo
 // renaming there and looks once more when the time-out has passed again.
 // Done by then, the page is in place (a server that renames only onto free
 // names gets the new copy renamed in once the old one is aside); not done
-// yet, a line names the page and the counts say "may". Each case checks the
-// lines against what the server holds once it has done it.
+// yet, a line names the page and the counts say "may". A look that SIZE
+// cannot answer (no SIZE, a size for every name, or 550 for both names of
+// the rename) lists the folder. Each case checks the lines against what the
+// server holds once it has done it.
 struct LateRename {
   const char* what;
   bool ontoFreeOnly;
   std::string lateRename;  // which RNTO, and how late the server does it
   std::string sizeReply;   // the server's answer to every SIZE; empty: the true one
+  std::string refuseRenameIn;  // FtpServerOptions::refuseRenameInAfter
   double settled;          // seconds after the run when the server has done it
-  bool pageInPlace;        // a.html is new on the server at the end
+  std::string page;        // what a.html holds at the end: "new", "old", or "" when it is missing
+  size_t temporaries;      // our names left on the server at the end
   std::vector<std::string> lines;  // after the failure line; "PID" stands for the process
 };
 
@@ -743,6 +863,7 @@ TEST_P(FtpLateRenameTest, ALateRenameIsNeverTakenAsSettledAndNoPageGoesMissingUn
   FtpServerOptions options;
   options.renameOntoFreeOnly = c.ontoFreeOnly;
   options.lateRename = c.lateRename;
+  options.refuseRenameInAfter = c.refuseRenameIn;
   if (!c.sizeReply.empty()) options.replyWith = "SIZE:" + c.sizeReply;
   ASSERT_TRUE(StartServer(options));
   const std::vector<vFtpUpload> uploads = FlatUploads({"a.html", "b.html", "c.html", "d.html"});
@@ -766,34 +887,48 @@ TEST_P(FtpLateRenameTest, ALateRenameIsNeverTakenAsSettledAndNoPageGoesMissingUn
   EXPECT_EQ(lines, expected);
   auto found = Contents(stats());
   const size_t temporaries = TakeTemporaries(found);
-  EXPECT_EQ(found.count("a.html"), c.pageInPlace ? 1u : 0u);
-  if (c.pageInPlace) {
-    EXPECT_EQ(found["a.html"], "new a.html");
+  EXPECT_EQ(found.count("a.html"), c.page.empty() ? 0u : 1u);
+  if (!c.page.empty()) {
+    EXPECT_EQ(found["a.html"], c.page + " a.html");
   }
   for (const char* name : {"b.html", "c.html", "d.html"}) EXPECT_EQ(found[name], std::string("old ") + name);
   // The new copies of b, c and d are removed; a's two copies stay when the
   // page is missing, as the lines say.
-  EXPECT_EQ(temporaries, c.pageInPlace ? 0u : 2u);
+  EXPECT_EQ(temporaries, c.temporaries);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FtpLateRenameTest,
     ::testing::Values(
         // The trial rename, a.html refused its own name, then a.html going aside.
-        LateRename{"an old copy moved aside after the look", true, "3:4.5", "", 0, true,
+        LateRename{"an old copy moved aside after the look", true, "3:4.5", "", "", 0, "new", 0,
                    {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
         // The looks list the folder instead.
         LateRename{"an old copy moved aside after the look without SIZE", true, "3:4.5",
-                   "502 Command not implemented.", 0, true,
+                   "502 Command not implemented.", "", 0, "new", 0,
                    {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
-        LateRename{"an old copy moved aside after the look with a SIZE for every name", true, "3:4.5", "213 100", 0,
-                   true, {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
+        LateRename{"an old copy moved aside after the look with a SIZE for every name", true, "3:4.5", "213 100", "",
+                   0, "new", 0, {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
+        LateRename{"an old copy moved aside after the look with SIZE 550 for every name", true, "3:4.5",
+                   "550 No such file.", "", 0, "new", 0,
+                   {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
         // The trial rename, then a.html renamed in.
-        LateRename{"a new copy renamed in after the look", false, "2:4.5", "", 0, true,
+        LateRename{"a new copy renamed in after the look", false, "2:4.5", "", "", 0, "new", 0,
                    {"The report on the FTP server is part new, part old: 1 file new, 3 files old."}},
+        // The old copy went aside late, and the new one cannot take the
+        // freed name: the old copy is renamed back, and the page is old.
+        LateRename{"an old copy moved aside after the look, its new copy refused the name", true, "3:4.5", "", "0", 0,
+                   "old", 0, {"The old report stays on the FTP server."}},
         // Moved aside only after the second look too: the page goes missing,
         // and a line names it and its old copy.
-        LateRename{"an old copy moved aside after the second look", true, "3:10", "", 5, false,
+        LateRename{"an old copy moved aside after the second look", true, "3:10", "", "", 5, "", 2,
+                   {"This file may be missing on the FTP server: /www/Stats/a.html; its old copy may be "
+                    "/www/Stats/a.html.tmpPID_2",
+                    "The report on the FTP server is part new, part old: 0 files new, 3 files old.",
+                    "Temporary files left on the FTP server: 1 in /www/Stats",
+                    "Temporary files that may be left on the FTP server: 1 in /www/Stats"}},
+        LateRename{"an old copy moved aside after the second look with SIZE 550 for every name", true, "3:10",
+                   "550 No such file.", "", 5, "", 2,
                    {"This file may be missing on the FTP server: /www/Stats/a.html; its old copy may be "
                     "/www/Stats/a.html.tmpPID_2",
                     "The report on the FTP server is part new, part old: 0 files new, 3 files old.",
@@ -841,46 +976,11 @@ TEST_F(FtpUploadTest, AWindowStopDuringASlowRenamingAndCleanUpReturnsWithinTheBo
   for (int i = 0; i < 10; ++i) names.push_back("p" + std::to_string(i) + ".html");
   const std::vector<vFtpUpload> uploads = FlatUploads(names);
   std::atomic<uint8_t> stop{0};
-  SetTransferStopFlag(&stop);
-  TFtpClient client;
-  ASSERT_TRUE(Connect(client, 2));
   StopWhileRenamingLink link(&stop);
-  EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
-  const auto returned = std::chrono::steady_clock::now();
-  SetTransferStopFlag(nullptr);
-  ASSERT_EQ(stop.load(), 1);
-  // The bound, and a margin for a loaded machine well below what a clean-up
-  // of the temporaries left, at 1.5 seconds each, would add.
-  EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + std::chrono::seconds(2));
+  ASSERT_NO_FATAL_FAILURE(RunStoppedWithinTheBound(uploads, stop, link));
 
-  std::smatch under;
-  std::string lines;
-  for (const std::string& line : link.lines) lines += line + "\n";
-  ASSERT_TRUE(std::regex_search(lines, under,
-                                std::regex(R"(^This file may be new or old on the FTP server: /www/Stats/(p\d+)\.html\n)")))
-      << lines;
-  const int cut = std::stoi(under[1].str().substr(1));
-  ASSERT_GE(cut, 1) << lines;
-  const int old = int(names.size()) - cut - 1;
-  EXPECT_EQ(link.lines, (std::vector<std::string>{
-                            "This file may be new or old on the FTP server: /www/Stats/p" + std::to_string(cut) + ".html",
-                            "The report on the FTP server is part new, part old: " + std::to_string(cut) +
-                                (cut == 1 ? " file new, " : " files new, ") + std::to_string(old) +
-                                (old == 1 ? " file old." : " files old."),
-                            "Temporary files left on the FTP server: " + std::to_string(old) + " in /www/Stats",
-                            "Temporary files that may be left on the FTP server: 1 in /www/Stats"}));
   server.Stop();
-  auto found = Contents(stats());
-  const size_t temporaries = TakeTemporaries(found);
-  EXPECT_GE(temporaries, size_t(old));
-  EXPECT_LE(temporaries, size_t(old) + 1);
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::string& name = names[i];
-    if (int(i) == cut)
-      EXPECT_TRUE(found[name] == "new " + name || found[name] == "old " + name) << found[name];
-    else
-      EXPECT_EQ(found[name], (int(i) < cut ? "new " : "old ") + name);
-  }
+  ExpectTheLinesSayWhatTheServerHolds(link.lines, names, false, 1);
 }
 
 // The window's Stop during the uploads, on a server slow at every removal
@@ -897,15 +997,8 @@ TEST_F(FtpUploadTest, AWindowStopDuringTheUploadsEndsTheCleanUpWithinTheBound) {
   const std::vector<vFtpUpload> uploads = FlatUploads(names);
   const auto old = Contents(stats());
   std::atomic<uint8_t> stop{0};
-  SetTransferStopFlag(&stop);
-  TFtpClient client;
-  ASSERT_TRUE(Connect(client, 2));
   StoppingLink link(&stop, "Uploading 7) - ");
-  EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
-  const auto returned = std::chrono::steady_clock::now();
-  SetTransferStopFlag(nullptr);
-  ASSERT_EQ(stop.load(), 1);
-  EXPECT_LT(returned - link.pressed, std::chrono::seconds(2) + kStopGrace + std::chrono::seconds(2));
+  ASSERT_NO_FATAL_FAILURE(RunStoppedWithinTheBound(uploads, stop, link));
   ASSERT_GE(link.lines.size(), 2u) << testing::PrintToString(link.lines);
   EXPECT_EQ(link.lines[0], kOldStays);
   int left = 0, maybe = 0;
@@ -928,6 +1021,74 @@ TEST_F(FtpUploadTest, AWindowStopDuringTheUploadsEndsTheCleanUpWithinTheBound) {
   EXPECT_GE(temporaries, size_t(left));
   EXPECT_LE(temporaries, size_t(left + maybe));
   EXPECT_EQ(found, old);
+}
+
+// A link that presses Stop once the server folder holds count pages under
+// their own names. It notes when.
+class StopWhenInPlaceLink : public CaughtShellLink {
+public:
+  StopWhenInPlaceLink(std::atomic<uint8_t>* stop, fs::path folder, size_t count)
+      : stop_(stop), folder_(std::move(folder)), count_(count) {}
+  void SetProgress(const AnsiString& text, int percent) override {
+    CaughtShellLink::SetProgress(text, percent);
+    if (*stop_ != 0) return;
+    auto files = Contents(folder_);
+    TakeTemporaries(files);
+    if (files.size() < count_) return;
+    *stop_ = 1;
+    pressed = std::chrono::steady_clock::now();
+  }
+  std::chrono::steady_clock::time_point pressed;
+
+private:
+  std::atomic<uint8_t>* stop_;
+  fs::path folder_;
+  size_t count_;
+};
+
+// A first delivery (the server folder holds no report yet) stopped by the
+// window once three pages are in place, on a server slow at every rename
+// (each answered 1.5 seconds late, inside the client's time-out of 2): the
+// renaming goes on to the bound. The pages not renamed in were never there:
+// the lines count them missing, never old, and the one whose rename the bound
+// cut short may be new or missing. The lines agree with the folder.
+TEST_F(FtpUploadTest, AStoppedFirstDeliveryCountsThePagesNeverThereAsMissing) {
+  FtpServerOptions options;
+  options.lateReply = "RNTO:0:1.5";
+  ASSERT_TRUE(StartServer(options));
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) names.push_back("p" + std::to_string(i) + ".html");
+  const std::vector<vFtpUpload> uploads = FlatUploads(names, false);
+  std::atomic<uint8_t> stop{0};
+  StopWhenInPlaceLink link(&stop, stats(), 3);
+  ASSERT_NO_FATAL_FAILURE(RunStoppedWithinTheBound(uploads, stop, link));
+
+  server.Stop();
+  ExpectTheLinesSayWhatTheServerHolds(link.lines, names, true, 3);
+}
+
+// The window's Stop during the renaming of a server that renames only onto
+// free names and is slow at every rename (each answered 1.5 seconds late,
+// inside the client's time-out of 2). Each page's old copy must go aside
+// before its new one can take the name; after the Stop no old copy goes
+// aside, so the bound cannot fall between a page's two renames and leave it
+// missing. The Stop comes as the first page's new copy is refused its name:
+// every page stays old, no temporary stays, and the run keeps its bound.
+TEST_F(FtpUploadTest, AWindowStopDuringSlowFreeNameRenamesSendsNoOldCopyAside) {
+  FtpServerOptions options;
+  options.renameOntoFreeOnly = true;
+  options.lateReply = "RNTO:0:1.5";
+  ASSERT_TRUE(StartServer(options));
+  std::vector<std::string> names;
+  for (int i = 0; i < 6; ++i) names.push_back("p" + std::to_string(i) + ".html");
+  const std::vector<vFtpUpload> uploads = FlatUploads(names);
+  const auto old = Contents(stats());
+  std::atomic<uint8_t> stop{0};
+  StopWhileRenamingLink link(&stop);
+  ASSERT_NO_FATAL_FAILURE(RunStoppedWithinTheBound(uploads, stop, link));
+  EXPECT_EQ(link.lines, std::vector<std::string>{kOldStays});
+  server.Stop();
+  EXPECT_EQ(Contents(stats()), old);
 }
 
 // A folder test whose PWD fails answers no, and never with the folder an

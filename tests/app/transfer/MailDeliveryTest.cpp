@@ -181,6 +181,37 @@ TEST_F(MailDeliveryTest, AServerReplyIsShownWithItsControlCharactersReplaced) {
   EXPECT_EQ(LineWithControl(shell.lines), "");
 }
 
+// A refusal at any step of the exchange shows the server's words, control
+// characters replaced, after the step it answered; nothing is sent.
+TEST_F(MailDeliveryTest, ARefusalAtEveryStepShowsTheServersWords) {
+  struct Case {
+    const char* what;
+    SmtpServerOptions options;
+    std::string reason;
+  };
+  SmtpServerOptions atMail, atRcpt, hostileAtMail;
+  atMail.mailReply = "553 5.7.1 Sender not allowed here";
+  atRcpt.rcptReply = "553 5.1.1 No such mailbox";
+  hostileAtMail.mailReply = "553 " + kHostileReply;
+  const Case cases[] = {
+      {"MAIL FROM", atMail, "Reason: MAIL failed: 553 5.7.1 Sender not allowed here"},
+      {"RCPT TO", atRcpt, "Reason: RCPT failed: 553 5.1.1 No such mailbox"},
+      {"MAIL FROM in hostile words", hostileAtMail, "Reason: MAIL failed: 553 " + kHostileReplyShown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestServer refusing;
+    ASSERT_TRUE(StartSmtpServer(refusing, (base / "mail").string(), c.options));
+    item->port = AnsiString(std::to_string(refusing.Port()));
+    shell.lines.clear();
+    EXPECT_FALSE(Deliver());
+    EXPECT_EQ(shell.lines, (std::vector<std::string>{"Sending mail to " + item->addresses.str() + " ...", c.reason,
+                                                     "Failed !"}));
+    EXPECT_EQ(LineWithControl(shell.lines), "");
+    EXPECT_FALSE(fs::exists(base / "mail" / "1.eml"));
+  }
+}
+
 // A report file that does not read (the process's memory at address 0 reads
 // as an input/output error) fails the delivery, naming the file, and sends
 // nothing: packed or attached empty, it would go out as if it were the report.
