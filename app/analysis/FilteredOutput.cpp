@@ -60,6 +60,16 @@ bool NamesOneFile(const AnsiString& a, const AnsiString& b) {
   return !ea && !eb && pa == pb;
 }
 
+bool IsProgramOrLibrary(const AnsiString& file) {
+  const int fd = OpenRegularFile(file);
+  if (fd < 0) return false;
+  char magic[4] = {};
+  const bool elf =
+      pread(fd, magic, sizeof magic, 0) == ssize_t(sizeof magic) && std::memcmp(magic, "\x7f" "ELF", 4) == 0;
+  close(fd);
+  return elf;
+}
+
 void vFilteredOutputMemory::SetStore(const AnsiString& path) { store_ = path; }
 
 void vFilteredOutputMemory::TakeInStore() {
@@ -127,14 +137,12 @@ AnsiString vFilteredOutputMemory::Remember(const AnsiString& file) {
   return AnsiString();
 }
 
-std::string vFilteredOutputMemory::StoreFault() const {
-  if (store_.IsEmpty()) return std::string();
-  if (!readFault_.empty()) return readFault_;
-  // A store that can be read but not written keeps telling of older files.
-  const std::string store = OsPath(store_);
-  const std::string probe = access(store.c_str(), F_OK) == 0 ? store : OsPath(ExtractFileDir(store_));
-  if (access(probe.c_str(), W_OK) != 0) return std::strerror(errno);
-  return std::string();
+vFilteredOutputMemory::Fault vFilteredOutputMemory::StoreFault() const {
+  if (store_.IsEmpty()) return {};
+  if (!readFault_.empty()) return {false, readFault_};
+  // A store that can be read but not saved keeps telling of older files.
+  if (access(OsPath(ExtractFileDir(store_)).c_str(), W_OK | X_OK) != 0) return {true, std::strerror(errno)};
+  return {};
 }
 
 bool vFilteredOutputMemory::Recognises(const AnsiString& file) {
@@ -158,11 +166,17 @@ AnsiString FilteredOutputLogClash(const AnsiString& file, vSourceFilesLister& li
   for (int i = 0; i < lister.GetFileCount(); ++i) {
     if (!IsSameFile(file, lister.GetFileName(i))) continue;
     if (memory.Recognises(file)) return AnsiString();
-    if (const std::string fault = memory.StoreFault(); !fault.empty())
-      return Tr("The filtered output file is one of the logs the sources list, and the memory of the filtered "
-                "outputs cannot tell whether the last run wrote it (remove that memory and this file once, or name "
-                "another output file): ") +
-             file + " (" + memory.Store() + ": " + FaultText(fault) + ")";
+    // The line says what ends the refusal: a memory that did not read is
+    // written anew once removed; one that cannot be saved needs its folder.
+    if (const vFilteredOutputMemory::Fault fault = memory.StoreFault(); !fault.why.empty())
+      return Tr(fault.unsaved
+                    ? "The filtered output file is one of the logs the sources list, and the memory of the filtered "
+                      "outputs could not be saved, so it cannot tell whether the last run wrote it (let the program "
+                      "write that memory's folder and remove this file once, or name another output file): "
+                    : "The filtered output file is one of the logs the sources list, and the memory of the filtered "
+                      "outputs cannot tell whether the last run wrote it (remove that memory and this file once, or "
+                      "name another output file): ") +
+             file + " (" + memory.Store() + ": " + FaultText(fault.why) + ")";
     return Tr("The filtered output file is one of the logs the sources list, and not what the last run wrote "
               "there (remove it once, or name another output file): ") +
            file;

@@ -21,6 +21,11 @@ AnsiString FilteredOutputFile(const vCustomSiteSettings& settings);
 // spelt, or, while neither is there, are the same path.
 bool NamesOneFile(const AnsiString& a, const AnsiString& b);
 
+// Whether the file is a program or a library: a regular file that begins with
+// the ELF magic. A library the run opens only on first use is not mapped yet
+// when the output is checked, and another program's file is no log either.
+bool IsProgramOrLibrary(const AnsiString& file);
+
 // What the runs remember of the filtered outputs they wrote: each file's
 // device, inode, size and change time once its run has closed it. An output
 // kept beside the logs, where a source mask lists it, is then known for a
@@ -40,9 +45,15 @@ public:
   // Whether the file is still as a run left it.
   bool Recognises(const AnsiString& file);
   // Why the store cannot be trusted to know the runs' outputs: why its last
-  // reading failed ("damaged" included), else why it cannot be written now;
-  // empty when neither.
-  std::string StoreFault() const;
+  // reading failed ("damaged" included), else why it cannot be saved now
+  // (saving writes a new file into the store's folder and renames it over the
+  // store, so the folder must be writable, whatever the store's own mode);
+  // why is empty when neither.
+  struct Fault {
+    bool unsaved = false;  // the store cannot be saved (else: it did not read)
+    std::string why;
+  };
+  Fault StoreFault() const;
   const AnsiString& Store() const { return store_; }
 
 private:

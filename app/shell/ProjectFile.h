@@ -42,6 +42,28 @@ AnsiString DamagedFileLine(const char* refusal, const AnsiString& key, const Ans
 inline constexpr const char* kListFileRefusal = "The list file is damaged, nothing was loaded";
 inline constexpr const char* kFilterSetRefusal = "The filter set is damaged, nothing was loaded";
 
+// What the refusal of a named list file or filter set says when the file
+// yields nothing to load: in place of the defaults, which would run what no
+// one chose.
+struct UnusableFileTexts {
+  const char* damaged;
+  const char* unreadable;
+  const char* empty;
+  const char* holdsNone;
+};
+inline constexpr UnusableFileTexts kListFileTexts{kListFileRefusal, "The list file cannot be read, nothing was loaded",
+                                                  "The list file is empty, nothing was loaded",
+                                                  "The list file holds no source or target, nothing was loaded"};
+inline constexpr UnusableFileTexts kFilterSetTexts{kFilterSetRefusal,
+                                                   "The filter set cannot be read, nothing was loaded",
+                                                   "The filter set is empty, nothing was loaded",
+                                                   "The filter set holds no filter, nothing was loaded"};
+// The line that refuses a list file or filter set its loader did not take:
+// DamagedFileLine for a damaged key; else why the file gave nothing (it
+// cannot be read, with the system's reason; it is empty; it holds no object),
+// ": " and the file.
+AnsiString UnusableFileLine(const UnusableFileTexts& texts, const AnsiString& damagedKey, const AnsiString& fileName);
+
 // Opens a project file. A missing file loads nothing but still becomes the
 // project's file name (a new project that will be saved there). A damaged,
 // foreign, empty or unreadable file changes nothing, not even the file name,

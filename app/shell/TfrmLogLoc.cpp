@@ -181,9 +181,9 @@ void TfrmLogLoc::UpdateAddMenu() {
   miHTTP->SetVisible(!hideHttp);
 }
 
-bool TfrmLogLoc::LoadFromFile(const AnsiString& name, AnsiString* damagedKey) {
+bool TfrmLogLoc::LoadFromFile(const AnsiString& name, AnsiString* damagedKey, vListFileNothing nothing) {
   ForgetShownItem();
-  const bool loaded = !collection || collection->LoadFromFile(name, damagedKey);
+  const bool loaded = !collection || collection->LoadFromFile(name, damagedKey, nothing);
   RefreshList();
   return loaded;
 }

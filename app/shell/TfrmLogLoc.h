@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/shell/vPageExchange.h"
+#include "app/transfer/vCustomPropCollection.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/WideString.h"
 #include "platform/vcl/Controls.h"
@@ -37,7 +38,6 @@ class TPanel;
 class TPopupMenu;
 class TSpeedButton;
 class TVStringGrid;
-class vCustomPropCollection;
 class vOneLogSource;
 template <class T> class FOBJLIST;
 
@@ -115,7 +115,8 @@ public:
   // An empty name loads the collection's default items text.
   // False when the file holds a damaged value (its key in damagedKey): the
   // list stays as it was.
-  bool LoadFromFile(const AnsiString& name, AnsiString* damagedKey = nullptr);
+  bool LoadFromFile(const AnsiString& name, AnsiString* damagedKey = nullptr,
+                    vListFileNothing nothing = vListFileNothing::LoadsDefaults);
   // Applies a pending page edit, then the collection writes the list file
   // (".srcs" / ".trgs") through its safe-save step. True when saved.
   bool SaveToFile(const AnsiString& name);

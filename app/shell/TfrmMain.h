@@ -18,17 +18,20 @@
 //   TfrmMainResult.cpp      the developer tab and the info tab
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/common/vShellLink.h"
 #include "app/shell/vCustomProgSettings.h"
+#include "app/transfer/vCustomPropCollection.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/Forms.h"
 
 class vAModule;
+struct CommandLineRequest;
 class TFolderLock;
 class TfrmLogLoc;
 class TImager;
@@ -310,6 +313,10 @@ public:
 
   // ---- Command line and tray icon (TfrmMainCommandLine.cpp) ----------------
   bool ProcessCommandLine();
+  // Opens the project and loads the list files and filter set the command
+  // line names; refuse(line, logged) gets each reason none can be used, and
+  // whether that line is in the message lines already.
+  void LoadNamedFiles(const CommandLineRequest& request, const std::function<void(const AnsiString&, bool)>& refuse);
   void ti1MouseDown(TObject* sender);
   // What a run without a window ends with: 0 success, 2 a named file is
   // missing, 3 a download failed, 4 a delivery failed, 5 the analysis or the
@@ -446,12 +453,15 @@ public:
   void miSaveSrcListClick(TObject* sender);
   void miOpenRepListClick(TObject* sender);
   // Loads a ".trgs" file into the target list, keeping the project's report
-  // folder and template. A file holding a damaged value loads nothing: a
-  // message line says so (the line also goes to refusal, when given) and the
+  // folder and template. A file holding a damaged value loads nothing, and so
+  // does one that cannot be read or holds no target where nothing says so: a
+  // message line says why (the line also goes to refusal, when given) and the
   // result is false.
-  bool LoadTargetList(const AnsiString& path, AnsiString* refusal = nullptr);
+  bool LoadTargetList(const AnsiString& path, AnsiString* refusal = nullptr,
+                      vListFileNothing nothing = vListFileNothing::LoadsDefaults);
   // The same for a ".srcs" file into the source list.
-  bool LoadSourceList(const AnsiString& path, AnsiString* refusal = nullptr);
+  bool LoadSourceList(const AnsiString& path, AnsiString* refusal = nullptr,
+                      vListFileNothing nothing = vListFileNothing::LoadsDefaults);
   void miSaveRepListClick(TObject* sender);
   void sbPrepareLogFilesClick(TObject* sender);
   void RefreshFileList();

@@ -6,6 +6,7 @@
 // outcome is left in commandLineExitCode for the program's exit status.
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,63 +98,23 @@ bool TfrmMain::ProcessCommandLine() {
   if (request.showReport) previewSuppressed = false;
   for (const AnsiString& ignored : request.skipped) AddLogMessage(Tr("Ignored parameter: ") + ignored);
 
+  // What keeps the run from starting goes out in message lines, with
+  // "silent" as without, so a scheduled run's log says why it did nothing;
+  // the box repeats it for a person at the terminal.
+  AnsiString errors;
+  const auto refuse = [&](const AnsiString& line, bool logged) {
+    if (!logged) AddLogMessage(line);
+    AppendLine(errors, line);
+  };
+
   // A word like "--help" names no project: say what the program takes.
   if (!request.unknownOptions.empty()) {
-    AnsiString text;
-    for (const AnsiString& option : request.unknownOptions)
-      AppendLine(text, Tr("Unknown command-line word: ") + option);
-    AppendLine(text, Tr("The program understands: ") + Tr(CommandLineUsage()));
-    NoteRunFailure(2);
-    if (!request.silent) WarnMessage(text, "Warning");
-    return true;
-  }
-
-  if (const std::vector<AnsiString> naming = ProjectNamingProblem(request); !naming.empty()) {
-    AnsiString text;
-    for (const AnsiString& line : naming) {
-      AddLogMessage(line);
-      AppendLine(text, line);
-    }
-    NoteRunFailure(2);
-    if (!request.silent) WarnMessage(text, "Warning");
-    return true;
-  }
-
-  AnsiString errors;
-  const AnsiString missing = Tr("File not exists: ");
-  if (FileExists(request.projectPath)) {
-    // Going on with whatever project was open before would analyse the wrong
-    // logs and deliver to the wrong place.
-    if (!OpenProject(request.projectPath)) AppendLine(errors, Tr("Cannot open project: ") + request.projectPath);
+    for (const AnsiString& option : request.unknownOptions) refuse(Tr("Unknown command-line word: ") + option, false);
+    refuse(Tr("The program understands: ") + Tr(CommandLineUsage()), false);
+  } else if (const std::vector<AnsiString> naming = ProjectNamingProblem(request); !naming.empty()) {
+    for (const AnsiString& line : naming) refuse(line, false);
   } else {
-    AppendLine(errors, missing + request.projectPath);
-  }
-  // A file holding a value cut short stops the run as a missing one does:
-  // its sources, targets or filter would be what no one chose.
-  AnsiString refusal;
-  if (!request.sourcesPath.IsEmpty()) {
-    if (!FileExists(request.sourcesPath))
-      AppendLine(errors, missing + request.sourcesPath);
-    else if (!LoadSourceList(request.sourcesPath, &refusal))
-      AppendLine(errors, refusal);
-  }
-  if (!request.targetsPath.IsEmpty()) {
-    if (!FileExists(request.targetsPath))
-      AppendLine(errors, missing + request.targetsPath);
-    else if (!LoadTargetList(request.targetsPath, &refusal))
-      AppendLine(errors, refusal);
-  }
-  if (!request.filterPath.IsEmpty()) {
-    AnsiString damaged;
-    if (!FileExists(request.filterPath)) {
-      AppendLine(errors, missing + request.filterPath);
-    } else if (LoadFilterFromFile(aModule->filter, request.filterPath, &damaged)) {
-      loadedListFiles.push_back(request.filterPath);
-    } else if (!damaged.IsEmpty()) {
-      refusal = DamagedFileLine(kFilterSetRefusal, damaged, request.filterPath);
-      AddLogMessage(refusal);
-      AppendLine(errors, refusal);
-    }
+    LoadNamedFiles(request, refuse);
   }
 
   if (!errors.IsEmpty()) {
@@ -205,6 +166,43 @@ bool TfrmMain::ProcessCommandLine() {
     NoteRunFailure(5);
   }
   return true;
+}
+
+void TfrmMain::LoadNamedFiles(const CommandLineRequest& request,
+                              const std::function<void(const AnsiString&, bool)>& refuse) {
+  const AnsiString missing = Tr("File not exists: ");
+  if (FileExists(request.projectPath)) {
+    // Going on with whatever project was open before would analyse the wrong
+    // logs and deliver to the wrong place.
+    if (!OpenProject(request.projectPath)) refuse(Tr("Cannot open project: ") + request.projectPath, false);
+  } else {
+    refuse(missing + request.projectPath, false);
+  }
+  // A named file that gives nothing to load, or a value cut short, stops the
+  // run as a missing one does: the defaults in its place, or a value no one
+  // wrote, would take the run where no one sent it.
+  AnsiString refusal;
+  if (!request.sourcesPath.IsEmpty()) {
+    if (!FileExists(request.sourcesPath))
+      refuse(missing + request.sourcesPath, false);
+    else if (!LoadSourceList(request.sourcesPath, &refusal, vListFileNothing::LoadsNothing))
+      refuse(refusal, true);
+  }
+  if (!request.targetsPath.IsEmpty()) {
+    if (!FileExists(request.targetsPath))
+      refuse(missing + request.targetsPath, false);
+    else if (!LoadTargetList(request.targetsPath, &refusal, vListFileNothing::LoadsNothing))
+      refuse(refusal, true);
+  }
+  if (!request.filterPath.IsEmpty()) {
+    AnsiString damaged;
+    if (!FileExists(request.filterPath))
+      refuse(missing + request.filterPath, false);
+    else if (LoadFilterFromFile(aModule->filter, request.filterPath, &damaged))
+      loadedListFiles.push_back(request.filterPath);
+    else
+      refuse(UnusableFileLine(kFilterSetTexts, damaged, request.filterPath), false);
+  }
 }
 
 void TfrmMain::ti1MouseDown(TObject*) {

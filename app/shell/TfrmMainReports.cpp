@@ -128,11 +128,11 @@ void TfrmMain::miOpenSrcListClick(TObject*) {
   LoadSourceList(dlgOpenSrcs->FileName);
 }
 
-bool TfrmMain::LoadSourceList(const AnsiString& path, AnsiString* refusal) {
+bool TfrmMain::LoadSourceList(const AnsiString& path, AnsiString* refusal, vListFileNothing nothing) {
   AnsiString damaged;
-  const bool loaded =
-      srcFrame ? srcFrame->LoadFromFile(path, &damaged) : aModule->logSourcer.LoadFromFile(path, &damaged);
-  if (!loaded) TellRefusedList(*this, DamagedFileLine(kListFileRefusal, damaged, path), refusal);
+  const bool loaded = srcFrame ? srcFrame->LoadFromFile(path, &damaged, nothing)
+                               : aModule->logSourcer.LoadFromFile(path, &damaged, nothing);
+  if (!loaded) TellRefusedList(*this, UnusableFileLine(kListFileTexts, damaged, path), refusal);
   if (loaded) loadedListFiles.push_back(path);
   return loaded;
 }
@@ -147,17 +147,18 @@ void TfrmMain::miOpenRepListClick(TObject*) {
   LoadTargetList(dlgOpenTargs->FileName);
 }
 
-bool TfrmMain::LoadTargetList(const AnsiString& path, AnsiString* refusal) {
+bool TfrmMain::LoadTargetList(const AnsiString& path, AnsiString* refusal, vListFileNothing nothing) {
   // A list file holds the targets alone: the project's report folder and
   // template stay as they are instead of going back to their defaults.
   vRepTargeter& targets = aModule->repTargeter;
   const AnsiString reportPath = targets.reportPath;
   const AnsiString templateName = targets.templateName;
   AnsiString damaged;
-  const bool loaded = trgFrame ? trgFrame->LoadFromFile(path, &damaged) : targets.LoadFromFile(path, &damaged);
+  const bool loaded =
+      trgFrame ? trgFrame->LoadFromFile(path, &damaged, nothing) : targets.LoadFromFile(path, &damaged, nothing);
   targets.reportPath = reportPath;
   targets.templateName = templateName;
-  if (!loaded) TellRefusedList(*this, DamagedFileLine(kListFileRefusal, damaged, path), refusal);
+  if (!loaded) TellRefusedList(*this, UnusableFileLine(kListFileTexts, damaged, path), refusal);
   if (loaded) loadedListFiles.push_back(path);
   return loaded;
 }

@@ -84,6 +84,8 @@ AnsiString TfrmMain::FilteredOutputRefusal(bool withLogs) {
       return Tr(own.written ? "The filtered output file is a settings or data file of the program: "
                             : "The filtered output file is a file the program ships or loads: ") +
              output;
+  // Libraries the run opens on first use are not among the loaded files yet.
+  if (IsProgramOrLibrary(output)) return Tr("The filtered output file is a program or a library: ") + output;
   // A new text file of the language folder would be read as a language.
   if (InLanguageFolder(output)) return Tr("The filtered output file is a file the program ships or loads: ") + output;
   // Every template is the program's: the next report built from another one

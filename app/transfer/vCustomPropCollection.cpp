@@ -85,13 +85,17 @@ AnsiString vCustomPropCollection::DamagedValueKey(StructTXTReader* object) {
   return AnsiString();
 }
 
-bool vCustomPropCollection::LoadFromFile(const AnsiString& fileName, AnsiString* damagedKey) {
+bool vCustomPropCollection::LoadFromFile(const AnsiString& fileName, AnsiString* damagedKey, vListFileNothing nothing) {
   AnsiString text;
   if (fileName.IsEmpty()) text = defaultText;
-  else ReadFileBytes(SafeFileToRead(fileName), text.str());  // a file that does not read whole reads as empty
+  else if (!ReadFileBytes(SafeFileToRead(fileName), text.str()) && nothing == vListFileNothing::LoadsNothing)
+    return false;  // else a file that does not read whole reads as empty
   StructTXTReader reader;
   reader.ParseText(text, true, false, true);
-  if (reader.children.count == 0) reader.ParseText(defaultText, true, false, true);
+  if (reader.children.count == 0) {
+    if (!fileName.IsEmpty() && nothing == vListFileNothing::LoadsNothing) return false;
+    reader.ParseText(defaultText, true, false, true);
+  }
   // A folder or mask cut short would send the report, or look for the logs,
   // somewhere no one chose.
   if (const AnsiString key = DamagedValueKey(&reader); !key.IsEmpty()) {

@@ -12,6 +12,11 @@
 
 class StructTXTReader;
 
+// What a named list file that cannot be read or yields no object loads: the
+// default text, as in the list editor, or nothing, where the defaults would
+// take a run somewhere no one chose (a file named for an unattended run).
+enum class vListFileNothing { LoadsDefaults, LoadsNothing };
+
 class vCustomPropCollection : public vNamedObject {
 public:
   // "LS" for the source list, "RT" for the target list.
@@ -39,10 +44,13 @@ public:
   // could have made (cut short, or holding a foreign character); empty when
   // every value is sound. Items of an unknown kind are not looked at.
   AnsiString DamagedValueKey(StructTXTReader* object);
-  // An empty name reads the default text. A file holding a damaged value
-  // (DamagedValueKey) loads nothing: the list stays as it was, damagedKey
-  // (when given) names the key and the result is false.
-  virtual bool LoadFromFile(const AnsiString& fileName, AnsiString* damagedKey = nullptr);
+  // An empty name reads the default text, and so does a file that cannot be
+  // read or yields no object, unless nothing says such a file loads nothing
+  // (the list stays as it was, the result is false). A file holding a damaged
+  // value (DamagedValueKey) loads nothing: the list stays as it was,
+  // damagedKey (when given) names the key and the result is false.
+  virtual bool LoadFromFile(const AnsiString& fileName, AnsiString* damagedKey = nullptr,
+                            vListFileNothing nothing = vListFileNothing::LoadsDefaults);
   // Written safely (the old file stays as ".bak" until the new one reads back
   // equal); private to the user when an item holds a password. A failure gets
   // a message line; the result says whether the file holds the list.

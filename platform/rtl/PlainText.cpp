@@ -1,5 +1,7 @@
 #include "platform/rtl/PlainText.h"
 
+#include "platform/rtl/Utf8.h"
+
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
   if (from.empty()) return std::string(text);
   std::string out;
@@ -75,26 +77,30 @@ std::string PercentEncoded(std::string_view text, PercentSlash slash) {
   return out;
 }
 
+namespace {
+
+// Characters that reorder the text shown around them, so that a server's
+// name could make its line read other than it is.
+bool IsBidiControl(char32_t cp) {
+  return cp == 0x061c || cp == 0x200e || cp == 0x200f || (cp >= 0x202a && cp <= 0x202e) ||
+         (cp >= 0x2066 && cp <= 0x2069);
+}
+
+}  // namespace
+
 std::string Printable(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
   for (size_t i = 0; i < text.size();) {
-    const unsigned char c = byte(i);
-    // A UTF-8 sequence stays whole, unless it encodes a C1 control.
-    const size_t length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 1;
-    bool whole = length > 1 && i + length <= text.size();
-    for (size_t k = 1; whole && k < length; ++k) whole = (byte(i + k) & 0xc0) == 0x80;
-    if (whole) {
-      if (c == 0xc2 && byte(i + 1) <= 0x9f)
-        out += '?';
-      else
-        out.append(text.substr(i, length));
-      i += length;
-      continue;
-    }
-    out += c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f) ? '?' : char(c);
-    ++i;
+    // An invalid sequence (overlong, a surrogate, a stray or cut byte) is
+    // read one byte at a time, so each of its bytes shows as "?".
+    const Utf8Char c = DecodeUtf8At(text, i);
+    const bool control = c.cp < 0x20 || (c.cp >= 0x7f && c.cp <= 0x9f) || IsBidiControl(c.cp);
+    if (!c.valid || control)
+      out += '?';
+    else
+      out.append(text.substr(i, c.len));
+    i += c.len;
   }
   return out;
 }

@@ -52,8 +52,10 @@ enum class PercentSlash { Encoded, Kept };
 std::string PercentEncoded(std::string_view text, PercentSlash slash = PercentSlash::Encoded);
 
 // The text as a message line, a box or a terminal may show it, for a text
-// that comes from outside (a server's reply, a listed name): every control
-// character becomes "?" (C0, DEL, and C1 whether written as UTF-8 or as a
-// stray byte), so none can move the cursor, retitle a window or recolour a
-// terminal. Everything else, UTF-8 and Latin-1 letters too, stays.
+// that comes from outside (a server's reply, a listed name): valid,
+// shortest-form UTF-8 only. Every control character (C0, DEL, C1) and every
+// bidirectional control becomes one "?", and so does each byte of a sequence
+// that is not valid UTF-8 (a stray byte, an overlong form, a surrogate), so
+// nothing can move the cursor, retitle a window, recolour a terminal or turn
+// the line around. Every other character stays whole.
 std::string Printable(std::string_view text);

@@ -1341,13 +1341,14 @@ TEST_F(RunFixture, TheOutputsAreRememberedFromOneProgramRunToTheNext) {
     vFilteredOutputMemory memory;
     memory.SetStore(AnsiString(store));
     EXPECT_FALSE(memory.Recognises(AnsiString(output)));
-    EXPECT_EQ(memory.StoreFault(), "damaged");
+    EXPECT_EQ(memory.StoreFault().why, "damaged");
+    EXPECT_FALSE(memory.StoreFault().unsaved);
     EXPECT_EQ(memory.Remember(AnsiString(output)).str(),
               "The memory of the filtered outputs could not be read: " + store + " (damaged)");
     vFilteredOutputMemory after;
     after.SetStore(AnsiString(store));
     EXPECT_TRUE(after.Recognises(AnsiString(output)));
-    EXPECT_EQ(after.StoreFault(), "");
+    EXPECT_EQ(after.StoreFault().why, "");
   }
 
   // A folder in the store's place can be neither read nor saved.
@@ -1356,7 +1357,7 @@ TEST_F(RunFixture, TheOutputsAreRememberedFromOneProgramRunToTheNext) {
   vFilteredOutputMemory blocked;
   blocked.SetStore(AnsiString(store));
   EXPECT_FALSE(blocked.Recognises(AnsiString(output)));
-  EXPECT_EQ(blocked.StoreFault(), std::strerror(EISDIR));
+  EXPECT_EQ(blocked.StoreFault().why, std::strerror(EISDIR));
   EXPECT_EQ(blocked.Remember(AnsiString(output)).str(),
             "The memory of the filtered outputs could not be saved: " + store + " (" + std::strerror(EISDIR) + ")");
   // This process still knows it.

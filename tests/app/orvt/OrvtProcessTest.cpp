@@ -3,7 +3,9 @@
 // (ORVANTA_ROOT) with the shipped data linked in, and a home of its own.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -38,6 +41,7 @@
 #include "tests/support/LogGenerator.h"
 #include "tests/support/TestServers.h"
 #include "tests/support/Unprivileged.h"
+#include "tests/support/XvfbDisplay.h"
 
 extern char** environ;
 
@@ -1191,6 +1195,147 @@ TEST_F(OrvtProcess, AnEmptyOrUnreadableProjectIsRefused) {
       EXPECT_FALSE(fs::exists(root / "reports"));
     }
   });
+}
+
+// A run that cannot start says why in a message line with "silent" too, so
+// a scheduled run's log (stdout and stderr into one file) holds the reason;
+// "silent" leaves out the box alone. A display set changes nothing: a
+// command-line run shows no box and waits for no one.
+TEST_F(OrvtProcess, ASilentRunThatCannotStartSaysWhy) {
+  WriteLog(root / "logs" / "access.log");
+  WriteProject("site", {(root / "logs" / "*.log").string()});
+  const std::string missing = "File not exists: ";
+  const std::string usage =
+      "The program understands: silent, showreport, download, upload; a project file (.prj or no extension), a "
+      "filter set (.filt), a source list (.srcs), a target list (.trgs)";
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {{"nosuch", "upload", "silent"}, {missing + (root / "projects" / "nosuch.prj").string()}},
+      {{"site", "nosuch.srcs", "upload", "silent"}, {missing + (root / "sources" / "nosuch.srcs").string()}},
+      {{"site", "nosuch.filt", "upload", "silent"}, {missing + (root / "filters" / "nosuch.filt").string()}},
+      {{"site", "-x", "upload", "silent"}, {"Unknown command-line word: -x", usage}},
+  };
+  const auto check = [&](const Case& c, const RunResult& r) {
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    std::vector<std::string> said;
+    std::istringstream out(r.out);
+    for (std::string line; std::getline(out, line);)
+      if (!line.empty()) said.push_back(line);
+    EXPECT_EQ(said, c.lines);
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(fs::exists(dir / "out"));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[c.words.size() - 3]);
+    check(c, Run(c.words));
+  }
+
+  pid_t xvfb = -1;
+  struct StopXvfb {
+    pid_t* pid;
+    ~StopXvfb() { testsupport::StopProcess(pid); }
+  } stopXvfb{&xvfb};
+  const std::string display = testsupport::StartXvfb(&xvfb, "640x480x24", (dir / "xvfb.log").string());
+  ASSERT_FALSE(display.empty()) << ReadAll(dir / "xvfb.log");
+  extraEnv["DISPLAY"] = display;
+  const Running run = Start(cases[0].words);
+  ASSERT_GT(run.pid, 0);
+  bool ended = false;
+  for (int i = 0; i < 1200 && !ended; ++i) {
+    siginfo_t info{};
+    ended = waitid(P_PID, id_t(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == run.pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!ended) kill(run.pid, SIGKILL);
+  ASSERT_TRUE(ended) << "the run waits on the display";
+  check(cases[0], Finish(run));
+}
+
+// A library the program opens only on first use is not mapped while a run
+// that has no need of it checks its filtered output: a copy of libzip that
+// the loader would find first (LD_LIBRARY_PATH) is refused all the same, and
+// stays as it was.
+TEST_F(OrvtProcess, AFilteredOutputOverALibraryNotOpenedYetIsRefused) {
+  void* zip = dlopen("libzip.so.4", RTLD_LAZY | RTLD_LOCAL);
+  ASSERT_NE(zip, nullptr) << dlerror();
+  link_map* installed = nullptr;
+  ASSERT_EQ(dlinfo(zip, RTLD_DI_LINKMAP, &installed), 0) << dlerror();
+  fs::create_directories(dir / "lib");
+  const fs::path copy = dir / "lib" / "libzip.so.4";
+  fs::copy_file(installed->l_name, copy);
+  const std::string bytes = ReadAll(copy);
+  extraEnv["LD_LIBRARY_PATH"] = (dir / "lib").string();
+  WriteLog(root / "logs" / "access.log");
+  WriteProject("site", {(root / "logs" / "*.log").string()}, "", [&](vAModule& m) {
+    m.siteSettings.generateFilteredOutput = true;
+    m.siteSettings.filteredOutputPath = AnsiString(copy.string());
+  });
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"site", "upload"}, {"site"}}) {
+    SCOPED_TRACE(words.size());
+    const RunResult r = Run(words);
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_TRUE(HasLine(r.out, "The filtered output file is a program or a library: " + copy.string())) << r.out;
+    EXPECT_EQ(ReadAll(copy), bytes);
+    EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+}
+
+// The memory of the outputs kept in a program folder the runs may not write,
+// while the memory's file itself may be written: saving it needs the folder.
+// The run that cannot save it says so, the refusal that follows names that
+// failed save and what ends it, and doing that ends the refusals. The modes
+// bind an ordinary user only, so the program runs as one.
+TEST_F(OrvtProcess, AMemoryOfOutputsThatCannotBeSavedIsNamedInTheRefusalItBrings) {
+  WriteLog(root / "logs" / "access.log");
+  const fs::path output = root / "logs" / "filtered.log";
+  const fs::path store = root / "outputs.dat";
+  WriteProject("site", {(root / "logs" / "*.log").string()}, "", [&](vAModule& m) {
+    m.siteSettings.generateFilteredOutput = true;
+    m.siteSettings.filteredOutputPath = AnsiString(output.string());
+  });
+  const std::string why = std::strerror(EACCES);
+  const std::string unsaved =
+      "The memory of the filtered outputs could not be saved: " + store.string() + " (" + why + ")";
+  const std::string refusal =
+      "The filtered output file is one of the logs the sources list, and the memory of the filtered outputs could "
+      "not be saved, so it cannot tell whether the last run wrote it (let the program write that memory's folder "
+      "and remove this file once, or name another output file): " +
+      output.string() + " (" + store.string() + ": " + why + ")";
+  const auto writable = [&](bool on) {
+    fs::permissions(root, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    on ? fs::perm_options::add : fs::perm_options::remove);
+  };
+  testsupport::HandToUnprivileged(dir);
+  testsupport::RunUnprivileged([&] {
+    RunResult r = Run({"site"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ASSERT_TRUE(fs::exists(store));
+    writable(false);
+    // The output is still the last run's: made anew, but not remembered.
+    r = Run({"site"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(HasLine(r.out, unsaved)) << r.out;
+    const std::string written = ReadAll(output);
+    for (int i = 0; i < 2; ++i) {
+      r = Run({"site"});
+      EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+      EXPECT_TRUE(HasLine(r.out, refusal)) << r.out;
+      EXPECT_EQ(ReadAll(output), written);
+    }
+    // As the line says: then every run goes through.
+    writable(true);
+    fs::remove(output);
+    for (int i = 0; i < 3; ++i) {
+      r = Run({"site"});
+      EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+      EXPECT_EQ(r.out.find("memory of the filtered outputs"), std::string::npos) << r.out;
+      EXPECT_EQ(ReadAll(output), written);
+    }
+  });
+  writable(true);
 }
 
 // Without a project, or with two, a run does nothing and says why (exit 2).

@@ -245,6 +245,14 @@ TEST_F(CommandLineRun, AFilteredOutputOverTheReportOrALogEndsWithTwo) {
   WriteBytes(Path("projects/sample.prj"), "the shipped sample project");
   WriteBytes(Path("data/geoip.dat"), "the country database");
   WriteBytes(Path("data/parser/config.set"), "the packed parser configuration");
+  WriteBytes(Path("projects/emode.cfg"), "the easy mode's settings");
+  WriteBytes(Path("logtails.dat"), "what the readers remember of settled logs");
+  fs::create_directories(dir / "help");
+  WriteBytes(Path("help/index.html"), "<html>the user's guide</html>");
+  // A library no run has opened, and the program that runs, from another tree.
+  fs::create_directories(dir / "lib");
+  WriteBytes(Path("lib/libnotyet.so.1"), std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16) + "code");
+  const std::string running = fs::read_symlink("/proc/self/exe").string();
   // A template whose picture folder is a link to a shared one, and one with
   // a link inside it that loops back to the template, beside a linked folder.
   WriteBytes(Path("shared/pics/p100_02_50.gif"), "a shared percent bar");
@@ -261,7 +269,7 @@ TEST_F(CommandLineRun, AFilteredOutputOverTheReportOrALogEndsWithTwo) {
   const char* const shipped = "The filtered output file is a file the program ships or loads: ";
   const char* const data = "The filtered output file is a settings or data file of the program: ";
   struct Case {
-    const char* output;
+    std::string output;
     const char* line;
     std::vector<std::string> words;
     const char* sources = "logs/*.log";
@@ -295,18 +303,24 @@ TEST_F(CommandLineRun, AFilteredOutputOverTheReportOrALogEndsWithTwo) {
       {"%APP_ROOT%/templates/tiny/bmps/p100_02_50.gif", inTemplate, {"site"}},
       {"%APP_ROOT%/shared/more/logo.gif", inTemplate, {"site", "upload"}, "logs/*.log", "looped"},
       {"%APP_ROOT%/shared/more/logo.gif", anyTemplate, {"site"}},
+      {"%APP_ROOT%/projects/emode.cfg", data, {"site", "upload"}},
+      {"%APP_ROOT%/logtails.dat", data, {"site"}},
+      {"%APP_ROOT%/help/index.html", shipped, {"site", "upload"}},
+      {"%APP_ROOT%/lib/libnotyet.so.1", "The filtered output file is a program or a library: ", {"site", "upload"}},
+      {running, shipped, {"site", "upload"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
     UseSources(Path(c.sources));
     w->aModule->repTargeter.templateName = c.templateName;
-    w->aModule->siteSettings.filteredOutputPath = c.output;
+    w->aModule->siteSettings.filteredOutputPath = AnsiString(c.output);
     SaveSiteProject();
     const auto before = TreeBytes(dir);
     w->memoLog->Clear();
     EXPECT_TRUE(Run(c.words));
     EXPECT_EQ(w->commandLineExitCode, 2);
-    const std::string named = dir.string() + (std::string(c.output).substr(10));
+    const std::string named =
+        c.output.starts_with("%APP_ROOT%") ? dir.string() + c.output.substr(10) : c.output;
     EXPECT_TRUE(MemoHas(c.line + named));
     EXPECT_FALSE(MemoHasPrefix("Found "));
     EXPECT_TRUE(TreeBytes(dir) == before);
@@ -482,6 +496,97 @@ TEST_F(CommandLineRun, AListOrFilterFileWithAValueCutShortEndsWithTwo) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Warning: " + c.line});
     EXPECT_FALSE(fs::exists(dir / "listed"));
     EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+}
+
+// A list file or filter set named on the command line that gives nothing to
+// load (empty, cut before its first block closes, holding no block) is
+// refused as a damaged one is, with "silent" as without: the defaults in its
+// place would analyse the example logs, deliver to the shared reports
+// folder, or run unfiltered.
+TEST_F(CommandLineRun, AListOrFilterFileThatHoldsNothingEndsWithTwo) {
+  WriteLog();
+  SaveSiteProject();
+  // The defaults would read the shipped examples (linked in) and deliver to
+  // the run-time tree's reports folder.
+  ASSERT_TRUE(fs::exists(dir / "examples" / "access.log"));
+  fs::create_directories(dir / "sources");
+  fs::create_directories(dir / "filters");
+  vRepTargeter other;
+  UseDisk(other, Path("listed"));
+  const std::string list = other.GetItemsText().str();
+  WriteBytes(Path("sources/empty.srcs"), "");
+  WriteBytes(Path("sources/blank.trgs"), "\n  \r\n");
+  WriteBytes(Path("sources/cut.trgs"), list.substr(0, list.find(";}")));
+  WriteBytes(Path("sources/cut.srcs"), list.substr(0, list.find(";}")));
+  WriteBytes(Path("sources/comment.srcs"), "// " + list);
+  WriteBytes(Path("filters/empty.filt"), "");
+  std::string filter = GetFilterAsText(w->aModule->filter).str();
+  WriteBytes(Path("filters/cut.filt"), filter.substr(0, filter.find('\n') + 1));
+  const std::string lists = Path("sources").str() + "/";
+  const std::string filters = Path("filters").str() + "/";
+  struct Case {
+    const char* file;
+    std::string line;
+  } cases[] = {
+      {"empty.srcs", "The list file is empty, nothing was loaded: " + lists + "empty.srcs"},
+      {"blank.trgs", "The list file is empty, nothing was loaded: " + lists + "blank.trgs"},
+      {"cut.trgs", "The list file holds no source or target, nothing was loaded: " + lists + "cut.trgs"},
+      {"cut.srcs", "The list file holds no source or target, nothing was loaded: " + lists + "cut.srcs"},
+      {"comment.srcs", "The list file holds no source or target, nothing was loaded: " + lists + "comment.srcs"},
+      {"empty.filt", "The filter set is empty, nothing was loaded: " + filters + "empty.filt"},
+      {"cut.filt", "The filter set holds no filter, nothing was loaded: " + filters + "cut.filt"},
+  };
+  for (const Case& c : cases) {
+    for (const bool silent : {false, true}) {
+      SCOPED_TRACE(std::string(c.file) + (silent ? " silent" : ""));
+      ui.Calls.clear();
+      w->memoLog->Clear();
+      std::vector<std::string> words = {"site", c.file, "upload"};
+      if (silent) words.push_back("silent");
+      EXPECT_TRUE(Run(words));
+      EXPECT_EQ(w->commandLineExitCode, 2);
+      EXPECT_EQ(MemoCount(c.line), 1);
+      EXPECT_EQ(BoxTexts(), silent ? std::vector<std::string>{} : std::vector<std::string>{"Warning: " + c.line});
+      EXPECT_FALSE(MemoHasPrefix("Found "));
+      EXPECT_FALSE(fs::exists(dir / "listed"));
+      EXPECT_FALSE(fs::exists(dir / "out"));
+      EXPECT_FALSE(fs::exists(dir / "reports"));
+    }
+  }
+}
+
+// What keeps a run from starting is a message line with "silent" as without,
+// so a scheduled run's log says why nothing changed; "silent" leaves out the
+// box alone.
+TEST_F(CommandLineRun, ARefusedStartSaysWhyInAMessageLineWhenSilentToo) {
+  WriteLog();
+  SaveSiteProject();
+  const std::string missing = "File not exists: ";
+  struct Case {
+    std::vector<std::string> words;
+    std::string line;
+  } cases[] = {
+      {{"nosuch", "upload"}, missing + Path("projects").str() + "/nosuch.prj"},
+      {{"site", "nosuch.srcs", "upload"}, missing + Path("sources").str() + "/nosuch.srcs"},
+      {{"site", "nosuch.trgs", "upload"}, missing + Path("sources").str() + "/nosuch.trgs"},
+      {{"site", "nosuch.filt", "upload"}, missing + Path("filters").str() + "/nosuch.filt"},
+      {{"site", "-x", "upload"}, "Unknown command-line word: -x"},
+  };
+  for (const Case& c : cases) {
+    for (const bool silent : {false, true}) {
+      SCOPED_TRACE(c.words[c.words.size() - 2] + (silent ? " silent" : ""));
+      ui.Calls.clear();
+      w->memoLog->Clear();
+      std::vector<std::string> words = c.words;
+      if (silent) words.push_back("silent");
+      EXPECT_TRUE(Run(words));
+      EXPECT_EQ(w->commandLineExitCode, 2);
+      EXPECT_EQ(MemoCount(c.line), 1);
+      EXPECT_EQ(BoxTexts().size(), silent ? 0u : 1u);
+      EXPECT_FALSE(MemoHasPrefix("Found "));
+      EXPECT_FALSE(fs::exists(dir / "out"));
+    }
   }
 }
 

@@ -245,6 +245,36 @@ TEST(ListFile, MissingFileReadsTheBackupOrNothing) {
   EXPECT_EQ(list.items.GetItem(0)->name, "standard");
 }
 
+// A named file that yields no item, where such a file loads nothing (one
+// named for an unattended run), loads nothing and never the default text in
+// its place: that would read the example logs, or deliver elsewhere.
+TEST(ListFile, ANamedFileWithoutAnItemCanLoadNothing) {
+  TempFolder dir;
+  dir.Write("empty.srcs", "");
+  dir.Write("blank.srcs", " \r\n\t\n");
+  dir.Write("junk.srcs", "this is not a list at all");
+  dir.Write("cut.srcs", "Disk{diskFilePathOrMask='L3Nydi93d3cvbG9n';diskIncludeSubDirs=true;");
+  dir.Write("comment.srcs", "// Disk{diskIncludeSubDirs=true;} commented;\n");
+  std::filesystem::create_directory(dir / "folder.srcs");
+  vLogSourcer list;
+  list.defaultText = "Disk{diskIncludeSubDirs=true;} standard;";
+  AddDisk(list, "mine", "/srv/logs/*.log");
+  for (const char* name : {"empty.srcs", "blank.srcs", "junk.srcs", "cut.srcs", "comment.srcs", "folder.srcs",
+                           "never.srcs"}) {
+    SCOPED_TRACE(name);
+    AnsiString damaged;
+    EXPECT_FALSE(list.LoadFromFile(AnsiString(dir / name), &damaged, vListFileNothing::LoadsNothing));
+    EXPECT_EQ(damaged, "");
+    ASSERT_EQ(list.items.count, 1);
+    EXPECT_EQ(list.items.GetItem(0)->name, "mine");
+  }
+  // A file with an item loads as it always does.
+  dir.Write("one.srcs", "Disk{diskIncludeSubDirs=true;} one;");
+  EXPECT_TRUE(list.LoadFromFile(AnsiString(dir / "one.srcs"), nullptr, vListFileNothing::LoadsNothing));
+  ASSERT_EQ(list.items.count, 1);
+  EXPECT_EQ(list.items.GetItem(0)->name, "one");
+}
+
 TEST(TargetList, BothOwnKeysReadBackUnderTheirNames) {
   vRepTargeter list;
   EXPECT_EQ(list.name, "repTrg");

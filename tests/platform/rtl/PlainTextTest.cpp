@@ -98,10 +98,12 @@ TEST(PercentEncoded, KeepsTheUnreservedCharactersAndSlashOnlyWhenAsked) {
   }
 }
 
-// A text from outside keeps its printable words, UTF-8 and Latin-1 letters
-// too, and loses every control character: ESC, BEL, a CR inside a line, DEL,
-// and C1 controls as UTF-8 or as stray bytes.
-TEST(Printable, ReplacesEveryControlCharacterAndKeepsTheWords) {
+// A text from outside keeps its printable words, UTF-8 letters too, and
+// loses every control character (ESC, BEL, a CR inside a line, DEL, C1, the
+// bidirectional ones) and every byte of what is not valid, shortest-form
+// UTF-8: an overlong form would bring an ESC or a CSI past a check of the
+// decoded text.
+TEST(Printable, ReplacesEveryControlCharacterAndEveryInvalidByte) {
   struct Case {
     std::string_view text;
     std::string_view shown;
@@ -113,7 +115,21 @@ TEST(Printable, ReplacesEveryControlCharacterAndKeepsTheWords) {
       {"tab\there\nand\x7f", "tab?here?and?"},
       {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
       {"csi \xc2\x9b" "31m, nbsp \xc2\xa0", "csi ?31m, nbsp \xc2\xa0"},
-      {"latin-1 caf\xe9, stray \x9b" "31m, cut \xe2\x82", "latin-1 caf\xe9, stray ?31m, cut \xe2?"},
+      {"overlong esc \xe0\x80\x9b" "]0;x\x07", "overlong esc ???]0;x?"},
+      {"overlong csi \xe0\x82\x9b" "31m", "overlong csi ???31m"},
+      {"overlong slash \xc0\xaf, \xf0\x80\x80\xaf", "overlong slash ??, ????"},
+      {"lone \xa0 byte", "lone ? byte"},
+      {"latin-1 caf\xe9, stray \x9b" "31m, cut \xe2\x82", "latin-1 caf?, stray ?31m, cut ??"},
+      {"lone continuation \x80x", "lone continuation ?x"},
+      {"surrogate \xed\xa0\x80 \xed\xbf\xbf", "surrogate ??? ???"},
+      {"beyond \xf4\x90\x80\x80 \xf5\x80\x80\x80 \xff\xfe", "beyond ???? ???? ??"},
+      {"report\xe2\x80\xaelmth.exe", "report?lmth.exe"},
+      {"\xd8\x9c \xe2\x80\x8e \xe2\x80\x8f \xe2\x80\xaa \xe2\x80\xab \xe2\x80\xac \xe2\x80\xad "
+       "\xe2\x81\xa6 \xe2\x81\xa7 \xe2\x81\xa8 \xe2\x81\xa9",
+       "? ? ? ? ? ? ? ? ? ? ?"},
+      // Close to the controls, but none of them: joiners and marks of other kinds.
+      {"\xe2\x80\x8d \xe2\x80\xaf \xe2\x81\xa0 \xd8\x9b", "\xe2\x80\x8d \xe2\x80\xaf \xe2\x81\xa0 \xd8\x9b"},
+      {"550 r\xc3\xa9sum\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac.html", "550 r\xc3\xa9sum\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac.html"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Printable(c.text), c.shown) << testing::PrintToString(std::string(c.text));
