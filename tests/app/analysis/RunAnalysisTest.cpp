@@ -547,6 +547,20 @@ RunFigures FiguresOf(const vAModule& runModule, const CaptureLink& runLink) {
   return f;
 }
 
+// A run over a log with odd lines gave what the run over it without them
+// gave (records, range, days, statistics), uncut, and told `outside` lines
+// left out.
+void ExpectTheSameLessOutside(const RunFigures& odd, const RunFigures& same, int outside) {
+  EXPECT_EQ(odd.records, same.records);
+  EXPECT_EQ(odd.lo, same.lo);
+  EXPECT_EQ(odd.hi, same.hi);
+  EXPECT_EQ(odd.days, same.days);
+  EXPECT_TRUE(odd.dump == same.dump);
+  EXPECT_TRUE(odd.cut.empty());
+  EXPECT_EQ(odd.outside, std::vector<std::string>{"Lines outside the analysed time range, not counted: " +
+                                                  std::to_string(outside)});
+}
+
 // The odd lines of a log's first and last lines are judged as those among
 // the rest: a line, or a small group of them, at the start or the end of
 // the log's time, more than a week from the rest, decides nothing, however
@@ -607,14 +621,7 @@ TEST_F(RunFixture, OddLinesAtALogsEndsDecideNothing) {
       const std::string without = Joined(log, false);
       const RunFigures odd = run(Joined(log, true), gz);
       const RunFigures same = without == lines ? clean : run(without, gz);
-      EXPECT_EQ(odd.records, same.records);
-      EXPECT_EQ(odd.lo, same.lo);
-      EXPECT_EQ(odd.hi, same.hi);
-      EXPECT_EQ(odd.days, same.days);
-      EXPECT_TRUE(odd.dump == same.dump);
-      EXPECT_TRUE(odd.cut.empty());
-      EXPECT_EQ(odd.outside, std::vector<std::string>{"Lines outside the analysed time range, not counted: " +
-                                                      std::to_string(c.odd.size())});
+      ExpectTheSameLessOutside(odd, same, int(c.odd.size()));
       EXPECT_EQ(odd.parsings, gz ? c.parsingsGz : c.parsings);
     }
   }
@@ -848,14 +855,7 @@ TEST_F(RunFixture, AStampInTheFutureIsNoRequest) {
     for (const LogFile& file : c.without) key += "\n" + file.name + (file.gz ? "\n1\n" : "\n0\n") + file.content;
     if (!runsWithout.count(key)) runsWithout[key] = RunOverFiles(dir, "same", c.without, c.clock);
     const RunFigures& same = runsWithout[key];
-    EXPECT_EQ(odd.records, same.records);
-    EXPECT_EQ(odd.lo, same.lo);
-    EXPECT_EQ(odd.hi, same.hi);
-    EXPECT_EQ(odd.days, same.days);
-    EXPECT_TRUE(odd.dump == same.dump);
-    EXPECT_TRUE(odd.cut.empty());
-    EXPECT_EQ(odd.outside, std::vector<std::string>{"Lines outside the analysed time range, not counted: " +
-                                                    std::to_string(c.outside)});
+    ExpectTheSameLessOutside(odd, same, c.outside);
     EXPECT_TRUE(same.outside.empty());
   }
 }
