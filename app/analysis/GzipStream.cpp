@@ -64,6 +64,7 @@ bool GzipStream::Fill() {
       break;
     }
     z_.avail_in += unsigned(got);
+    fileRead_ += got;
   }
   return z_.avail_in > had;
 }
@@ -265,6 +266,7 @@ int GzipStream::Read(void* buffer, int n) {
 
 void GzipStream::Rewind() {
   lseek(fd_, 0, SEEK_SET);
+  fileRead_ = 0;
   z_.next_in = in_.get();
   z_.avail_in = 0;
   eof_ = false;
@@ -282,6 +284,7 @@ void GzipStream::Seek(int64_t position) {
   if (step_ == Step::Copy && !failed) {
     // A file without a header is its content: straight there.
     lseek(fd_, off_t(position), SEEK_SET);
+    fileRead_ = position;
     z_.avail_in = 0;
     eof_ = false;
     position_ = position;

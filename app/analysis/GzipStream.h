@@ -35,6 +35,8 @@ public:
   // reading; and its words, as zlib words them.
   int Error() const { return error_; }
   const std::string& Why() const { return why_; }
+  // Bytes of the file the content read so far was made from.
+  int64_t FileBytesTaken() const { return fileRead_ - int64_t(z_.avail_in); }
 
 private:
   enum class Step { Look, Copy, Header, Inflate, Trailer, End };
@@ -56,6 +58,7 @@ private:
   Step step_ = Step::Look;
   uint32_t crc_ = 0, size_ = 0;  // of the member's content so far
   int64_t position_ = 0, skip_ = 0;
+  int64_t fileRead_ = 0;  // bytes read from the file since its start
   int error_ = Z_OK;
   std::string why_;
 };

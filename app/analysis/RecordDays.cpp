@@ -28,30 +28,37 @@ bool RecordDays::AsideMayLieWithin(double lo, double hi) const {
   return false;
 }
 
-std::pair<size_t, size_t> KeptStretches(const std::vector<TimeStretch>& stretches, double gapDays, bool single) {
-  struct Group {
-    size_t begin, end;
-    int64_t weight;
-    bool neverStray;
-  };
-  std::vector<Group> groups;
-  int64_t total = 0;
+std::vector<StretchGroup> ChainStretches(const std::vector<TimeStretch>& stretches, double gapDays) {
+  std::vector<StretchGroup> groups;
   double reach = 0;
   for (size_t i = 0; i < stretches.size(); ++i) {
     const TimeStretch& s = stretches[i];
     if (groups.empty() || s.first > reach + gapDays) {
-      groups.push_back({i, i, 0, false});
+      groups.push_back({i, i, s.first, 0, false});
       reach = s.last;
     }
-    Group& g = groups.back();
+    StretchGroup& g = groups.back();
     g.end = i;
     g.weight += s.weight;
     g.neverStray = g.neverStray || s.neverStray;
     reach = std::max(reach, s.last);
-    total += s.weight;
   }
+  return groups;
+}
+
+std::pair<size_t, size_t> KeptStretches(const std::vector<TimeStretch>& stretches, double gapDays, bool single,
+                                        double clock) {
+  const std::vector<StretchGroup> groups = ChainStretches(stretches, gapDays);
   if (groups.empty()) return {0, 0};
+  int64_t total = 0, atOrBefore = 0;
+  for (const TimeStretch& s : stretches) {
+    total += s.weight;
+    if (s.first <= clock) atOrBefore += s.weight;
+  }
   size_t lo = 0, hi = groups.size();
+  // The groups start in time order, so those in the future are the last.
+  if (total > 0 && atOrBefore * 2 >= total)
+    while (hi > 1 && groups[hi - 1].first > clock + kFutureMarginDays) total -= groups[--hi].weight;
   for (int64_t part = 0; hi - lo > 1 && !groups[lo].neverStray && IsStrayShare(part + groups[lo].weight, total, single);)
     part += groups[lo++].weight;
   for (int64_t part = 0;
@@ -61,7 +68,7 @@ std::pair<size_t, size_t> KeptStretches(const std::vector<TimeStretch>& stretche
 }
 
 RangeFound RangeFromRecords(double spanLo, double spanHi, const RecordDays& days, double gapDays, double maxDays,
-                            const std::vector<UnreadSpan>& unread) {
+                            double clock, const std::vector<UnreadSpan>& unread) {
   // A day's records lie less than a day apart, so within a day no gap parts
   // them: a day joins whole once its nearest record does.
   std::vector<TimeStretch> stretches;
@@ -80,7 +87,7 @@ RangeFound RangeFromRecords(double spanLo, double spanHi, const RecordDays& days
   if (!stretches.empty()) {
     std::stable_sort(stretches.begin(), stretches.end(),
                      [](const TimeStretch& a, const TimeStretch& b) { return a.first < b.first; });
-    const auto [first, last] = KeptStretches(stretches, gapDays, true);
+    const auto [first, last] = KeptStretches(stretches, gapDays, true, clock);
     found.lo = stretches[first].first;
     found.hi = stretches[first].last;
     for (size_t i = first; i <= last; ++i) {

@@ -6,8 +6,10 @@
 // and a small group beyond such a gap at the start or the end of the time
 // (a clock set wrong, a line pasted in from another log, a small file of
 // such lines) is left out and counted apart, so a few odd times never decide
-// the range, wherever in a file they stand. What stays is cut to its last
-// year.
+// the range, wherever in a file they stand. A group stamped after the run's
+// clock (a clock gone wrong on the server) is no request at all and is left
+// out whatever its share, while most records lie before that clock. What
+// stays is cut to its last year.
 #pragma once
 
 #include <cstddef>
@@ -80,16 +82,17 @@ struct UnreadSpan {
 
 // The range the records of `days` give, with the stretches of `unread`.
 // Records, and days of them, that lie within `gapDays` of each other chain
-// into groups; a group, or a few, at the start or the end of the time that
-// holds only a small share of the records (IsStrayShare) is a stray: left out.
-// What stays is cut to its last `maxDays` when longer (`cut`). With no
-// record and no stretch, the range is [spanLo, spanHi].
+// into groups; the groups that lie in the future of `clock` are left out,
+// and so is a group, or a few, at the start or the end of the time that
+// holds only a small share of the records (IsStrayShare), a stray
+// (KeptStretches). What stays is cut to its last `maxDays` when longer
+// (`cut`). With no record and no stretch, the range is [spanLo, spanHi].
 struct RangeFound {
   double lo = 0, hi = 0;
   bool cut = false;
 };
 RangeFound RangeFromRecords(double spanLo, double spanHi, const RecordDays& days, double gapDays, double maxDays,
-                            const std::vector<UnreadSpan>& unread = {});
+                            double clock, const std::vector<UnreadSpan>& unread = {});
 
 // Whether `part` records (or bytes) of `all` at the start or the end of the
 // time, beyond a gap from the rest, are strays: fewer than one in
@@ -105,16 +108,37 @@ inline bool IsStrayShare(int64_t part, int64_t all, bool single) {
 }
 
 // Stretches of time, each with a weight (records, bytes), in order of their
-// first time: chained into groups where they lie within `gapDays` of each
-// other, and the groups at the start and at the end that are strays
-// (IsStrayShare, `single` as there) left out; at least one group stays. The
-// indices of the first and the last stretch kept.
+// first time.
 struct TimeStretch {
   double first = 0, last = 0;
   int64_t weight = 0;
   bool neverStray = false;
 };
-std::pair<std::size_t, std::size_t> KeptStretches(const std::vector<TimeStretch>& stretches, double gapDays, bool single);
+
+// The stretches chained into groups: a stretch that starts within `gapDays`
+// of the latest end so far joins the group before it.
+struct StretchGroup {
+  std::size_t begin = 0, end = 0;  // the first and the last stretch
+  double first = 0;
+  int64_t weight = 0;
+  bool neverStray = false;
+};
+std::vector<StretchGroup> ChainStretches(const std::vector<TimeStretch>& stretches, double gapDays);
+
+// How far after the run's clock (UTC) a group must start to lie in the
+// future: W3C times are local and may run up to 14 hours ahead of UTC.
+constexpr double kFutureMarginDays = 1.0;
+
+// The stretches chained (ChainStretches), and the groups left out: first
+// those that start more than kFutureMarginDays after `clock`, whatever
+// their weight, while the stretches that start at or before it hold at
+// least half of the weight (otherwise the clock, not the records, is taken
+// to be wrong, and nothing is judged by it); then, of the rest, the groups
+// at the start and at the end that are strays (IsStrayShare, `single` as
+// there) unless they hold a stretch that is never a stray. At least one
+// group stays. The indices of the first and the last stretch kept.
+std::pair<std::size_t, std::size_t> KeptStretches(const std::vector<TimeStretch>& stretches, double gapDays, bool single,
+                                                  double clock);
 
 // How far apart records still belong together: a gap wider than this ends a
 // group.

@@ -6,6 +6,7 @@
 // a module (or a format, a helper) with options of their own.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 struct RunOptions {
@@ -59,7 +60,19 @@ struct RunOptions {
   // The parse helper: configuration files changed less than this long before
   // a load are read again at the next one.
   int64_t parserConfigSettleNs = 2'000'000'000;
+
+  // The run's clock, in UTC, as a date-time value: records stamped after it
+  // are no requests yet (RecordDays.h). 0: the machine's clock.
+  double utcClock = 0;
 };
+
+// The run's clock in UTC (RunOptions::utcClock), as a date-time value.
+inline double RunClockOf(const RunOptions& options) {
+  if (options.utcClock != 0) return options.utcClock;
+  const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+  // Days since 30 December 1899: 1 January 1970 is day 25569.
+  return std::chrono::duration<double, std::ratio<86400>>(sinceEpoch).count() + 25569.0;
+}
 
 // A run's options where it has no module (or before one): the machine's.
 inline const RunOptions& MachineRunOptions() {

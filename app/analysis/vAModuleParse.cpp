@@ -3,8 +3,9 @@
 // finished.
 //
 // When the range comes from the files, the span their first and last lines
-// tell is where it starts, less a small file far from the others (a stray
-// file, guessed by its bytes); the records read then decide the range
+// tell is where it starts, less a file far from the others that is stamped
+// in the future or small (a stray file, guessed by the bytes of content it
+// holds); the records read then decide the range
 // (RecordDays.h). The parsing counts what lies within that span and a gap's
 // width around it, notes the times of every record, and settles the range
 // once all is read: when what it counted is what that range takes in, the
@@ -35,7 +36,6 @@
 #include "app/analysis/vDetectedFile.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/common/vShellLink.h"
-#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -116,6 +116,7 @@ public:
         endOpen_(waiting != nullptr),
         rangeFromFiles_(module.filter.autoDetectTimeRange),
         settling_(rangeFromFiles_ && (mayGoAgain || waiting != nullptr)),
+        clock_(RunClockOf(module.runOptions)),
         held_(settling_) {}
   // However the parsing ends, the counting's run settings go.
   ~FileParsing() {
@@ -166,9 +167,11 @@ private:
   double SpanHi() const { return spanHi_; }
 
   // The span of the files, less the files at its start or its end that lie
-  // more than a gap from the rest and hold a small share of the bytes (a
-  // file of nothing but lines stamped wrong beside the real log): those are
-  // read all the same, and their records decide (RangeFromRecords).
+  // more than a gap from the rest and are stamped in the future or hold a
+  // small share of the content (a file of nothing but lines stamped wrong
+  // beside the real log), each weighed by the content it holds, not its
+  // bytes on disk, so that a compressed log weighs what its lines weigh:
+  // those are read all the same, and their records decide (RangeFromRecords).
   void GuessSpan() {
     spanLo_ = files_.data[0]->firstTime;
     spanHi_ = files_.data[files_.count - 1]->lastTime;
@@ -176,9 +179,10 @@ private:
     std::vector<TimeStretch> stretches;
     for (int k = 0; k < files_.count; ++k) {
       const vOneTempFileSrc& file = *files_.data[k];
-      stretches.push_back({file.firstTime, file.lastTime, std::max<int64_t>(FileSizeByName(file.name), 1), false});
+      const int64_t weight = file.reader->ContentWeight(file.name.c_str());
+      stretches.push_back({file.firstTime, file.lastTime, std::max<int64_t>(weight, 1), false});
     }
-    const auto [first, last] = KeptStretches(stretches, kRecordGapDays, false);
+    const auto [first, last] = KeptStretches(stretches, kRecordGapDays, false, clock_);
     spanLo_ = files_.data[first]->firstTime;
     spanHi_ = files_.data[last]->lastTime;
     for (size_t k = first; k < last; ++k) spanHi_ = std::max(spanHi_, files_.data[k]->lastTime);
@@ -240,7 +244,7 @@ private:
       for (int k = 0; k < files_.count; ++k) files_.data[k]->recordsNoted = false;
     } else if (rangeFromFiles_) {
       const RangeFound found = RangeFromRecords(SpanLo(), SpanHi(), module_.counting_->RecordDaysRead(),
-                                                kRecordGapDays, kMaxAutoRangeDays, UnreadSpans());
+                                                kRecordGapDays, kMaxAutoRangeDays, clock_, UnreadSpans());
       for (const AnsiString& line : RangeLines(found)) ShellMessage(line);
       filter.loDate = found.lo;
       filter.hiDate = found.hi;
@@ -333,7 +337,7 @@ private:
     if (endOpen_ && !WaitingSpanStands()) return false;
     const RecordDays& days = module_.counting_->RecordDaysRead();
     const RangeFound found =
-        RangeFromRecords(SpanLo(), SpanHi(), days, kRecordGapDays, kMaxAutoRangeDays, UnreadSpans());
+        RangeFromRecords(SpanLo(), SpanHi(), days, kRecordGapDays, kMaxAutoRangeDays, clock_, UnreadSpans());
     const RecordDays::Tally& inside = days.Inside();
     if (inside.count > 0 && (inside.earliest < found.lo || inside.latest > found.hi)) return false;
     if (days.AsideMayLieWithin(found.lo, found.hi)) return false;
@@ -418,6 +422,8 @@ private:
   const bool rangeFromFiles_;
   // This parsing settles that range from the records it reads.
   const bool settling_;
+  // The run's clock (UTC): records stamped after it are no requests yet.
+  const double clock_;
   HeldMessages held_;
   // The range's cut to its last year, told once the range is settled.
   std::vector<AnsiString> cutLines_;

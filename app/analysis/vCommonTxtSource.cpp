@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/rtl/AnsiString.h"
+#include "platform/rtl/FileSystem.h"
+
 namespace {
 
 // The text part of a sample: its first n - 1 bytes up to the first zero.
@@ -23,6 +26,8 @@ bool HasThreeDots(const char* buffer, int n) {
 }
 
 }  // namespace
+
+int64_t vCommonTxtSource::ContentWeight(const char* name) { return FileSizeByName(AnsiString(name)); }
 
 bool IsApacheSample(const char* buffer, int n) {
   const std::string_view text = SampleText(buffer, n);

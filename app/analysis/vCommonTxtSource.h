@@ -52,6 +52,11 @@ public:
   // The files of a run are known: what was remembered of them is kept for
   // later runs, when the reader keeps it beyond the process.
   virtual void KeepRemembered() {}
+  // About how many bytes of content the named file holds, told without
+  // reading it whole: what a run weighs its files by before it reads their
+  // lines. Its size on disk; -1 when it cannot be told. Leaves the open
+  // file alone.
+  virtual int64_t ContentWeight(const char* name);
 };
 
 // Each looks at the first n - 1 bytes: the text searches stop at the first

@@ -64,7 +64,11 @@ inline void Widen(double t, double& lo, double& hi) {
 // each other (chained, as records are), a line or a few stamped more than
 // a week from those (a clock wrong for a line, a line pasted in from another
 // log) widen nothing, wherever they stand; the records read decide about
-// them (RangeFromRecords). Otherwise every line counts.
+// them (RangeFromRecords). Otherwise every line counts. The records' own
+// rule (KeptStretches) does not serve here, only its chaining: a sample
+// holds a dozen lines or so, where one in a hundred means nothing and half
+// of the lines before the clock would be the sample's half, not the log's.
+// What the majority lets in, the records read then judge.
 class SampleTimes {
 public:
   void Add(double t) {
@@ -76,16 +80,16 @@ public:
     if (times_.empty()) return;
     std::vector<double> sorted = times_;
     std::sort(sorted.begin(), sorted.end());
+    std::vector<TimeStretch> lines;
+    lines.reserve(sorted.size());
+    for (double t : sorted) lines.push_back({t, t, 1, false});
     size_t from = 0, to = sorted.size() - 1;
-    for (size_t begin = 0; begin < sorted.size();) {
-      size_t end = begin;
-      while (end + 1 < sorted.size() && sorted[end + 1] <= sorted[end] + kRecordGapDays) ++end;
-      if ((end - begin + 1) * 2 > sorted.size()) {
-        from = begin;
-        to = end;
+    for (const StretchGroup& group : ChainStretches(lines, kRecordGapDays)) {
+      if (size_t(group.weight) * 2 > sorted.size()) {
+        from = group.begin;
+        to = group.end;
         break;
       }
-      begin = end + 1;
     }
     Widen(sorted[from], lo, hi);
     Widen(sorted[to], lo, hi);

@@ -294,6 +294,19 @@ void vGzReader::KeepRemembered() {
   known.changed = false;
 }
 
+int64_t vGzReader::ContentWeight(const char* name) {
+  const int64_t stored = FileSizeByName(AnsiString(name));
+  GzipStream stream;
+  if (stored <= 0 || !stream.Open(name)) return stored;
+  auto head = std::make_unique_for_overwrite<char[]>(kWeightSampleBytes);
+  int64_t made = 0;
+  for (int got; made < kWeightSampleBytes && (got = stream.Read(head.get(), int(kWeightSampleBytes - made))) > 0;)
+    made += got;
+  const int64_t taken = stream.FileBytesTaken();
+  if (made < kWeightSampleBytes || taken <= 0) return made;
+  return int64_t(double(stored) * double(made) / double(taken));
+}
+
 std::unique_ptr<vCommonTxtSource> vGzReader::NewSibling() {
   auto sibling = std::make_unique<vGzReader>();
   sibling->settleNanoseconds = settleNanoseconds;

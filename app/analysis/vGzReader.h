@@ -48,6 +48,12 @@ public:
   // Writes the tails this run remembered to the store, beside what other
   // runs put there.
   void KeepRemembered() override;
+  // The compressed size times the ratio at which the content's head
+  // inflates (a file that ends within the head: its content). The size its
+  // last member's trailer tells is no guide: it holds that member's alone,
+  // modulo 4 GiB, and garbage where the file is cut.
+  int64_t ContentWeight(const char* name) override;
+  static constexpr int kWeightSampleBytes = 1 << 16;
 
   // Content bytes every reader of this kind has given so far, in this
   // process: how often compressed logs were decompressed (tests, benchmarks).

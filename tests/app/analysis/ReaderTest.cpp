@@ -221,6 +221,55 @@ TEST(GzReader, TruncatedOrCorruptFileKeepsWhatWasReadAndSaysSo) {
   }
 }
 
+// A run weighs its files, before it reads their lines, by the content they
+// hold: a plain file by its size, a compressed one by its compressed size
+// times the ratio at which its head inflates, whether it holds one member or
+// several (its last trailer tells the last member's size alone) or is cut.
+TEST(GzReader, WeighsAFileByItsContentNotItsBytesOnDisk) {
+  ScratchDir dir;
+  std::string content;
+  for (int i = 0; i < 20000; ++i)
+    content += "10.0." + std::to_string(i / 250 % 250) + "." + std::to_string(i % 250) + " - - [02/Oct/2023:" +
+               std::to_string(10 + i / 3600 % 10) + ":" + std::to_string(10 + i / 60 % 50) + ":" +
+               std::to_string(10 + i % 50) + " +0000] \"GET /page" + std::to_string(i % 997) +
+               ".html HTTP/1.1\" 200 " + std::to_string(100 + i) + " \"-\" \"agent\"\n";
+  const std::string whole = ReadWhole(dir.WriteGz("whole.gz", content));
+  const std::string half = content.substr(0, content.size() / 2);
+  const std::string members = ReadWhole(dir.WriteGz("m1.gz", half)) +
+                              ReadWhole(dir.WriteGz("m2.gz", content.substr(content.size() / 2)));
+  const std::string few = kApacheLine + kApacheLine;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool gz;
+    double content;  // the content's size; 0: the file is not there
+    double within;   // the share by which the weight may miss it
+  };
+  const Case cases[] = {
+      {"plain.log", content, false, double(content.size()), 0},
+      {"whole.log.gz", whole, true, double(content.size()), 0.15},
+      {"two-members.log.gz", members, true, double(content.size()), 0.15},
+      {"cut.log.gz", whole.substr(0, whole.size() / 2), true, double(content.size()) / 2, 0.2},
+      {"few.log.gz", ReadWhole(dir.WriteGz("few.gz", few)), true, double(few.size()), 0},
+      {"plain-named.log.gz", content, true, double(content.size()), 0},
+      {"missing.log.gz", "", true, 0, 0},
+  };
+  vGzReader gz;
+  vTextReader text;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = c.content > 0 ? dir.Write(c.name, c.bytes) : dir.Path(c.name);
+    const int64_t weight = (c.gz ? static_cast<vCommonTxtSource&>(gz) : text).ContentWeight(path.c_str());
+    if (c.content == 0) {
+      EXPECT_EQ(weight, -1);
+    } else {
+      EXPECT_NEAR(double(weight), c.content, c.content * c.within);
+    }
+  }
+  // Compressed, the lines weigh many times their bytes on disk.
+  EXPECT_GT(content.size(), whole.size() * 5);
+}
+
 TEST(RunMessages, DefaultGoesToStdout) {
   testing::internal::CaptureStdout();
   AddRunMessage("hello run");

@@ -1,7 +1,7 @@
 // The range a run takes from the times of the records it read: records
-// close to each other belong together, a small group beyond a gap of a week
-// at the start or the end of the time is left out, and what stays is cut to
-// its last year.
+// close to each other belong together, a group stamped after the run's
+// clock and a small group beyond a gap of a week at the start or the end of
+// the time are left out, and what stays is cut to its last year.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,10 @@ namespace {
 
 // 2 October 2023, a Monday.
 constexpr double kOct2 = 45201.0;
+// The run's clock: 17 December 2026 at noon, UTC; or a clock after every
+// time these tests stamp, 1 January 2150, by which nothing is in the future.
+constexpr double kClock = 46373.5;
+constexpr double kLateClock = 91313.0;
 
 struct RangeCase {
   const char* name;
@@ -21,6 +25,7 @@ struct RangeCase {
   bool cut;
   int bulk = 1000;  // the log's own records, spread evenly over the span
   std::vector<UnreadSpan> unread = {};
+  double clock = kClock;
 };
 
 // `count` record times every `step` days from `from` on.
@@ -74,12 +79,33 @@ TEST(RecordDays, TheRangeIsWhereTheBulkOfTheRecordsLies) {
       {"a line of 1970 and one of 2099", {}, {y1970, y2099}, spanLo, spanHi, false},
       {"60 records of 2099 beside 6000: fewer than one in a hundred", {}, Every(y2099, 1 / 1440.0, 60), spanLo,
        spanHi, false, 6000},
-      {"61 records of 2099 beside 6000: kept, the range cut", {}, Every(y2099, 1 / 1440.0, 61),
-       y2099 + 60 / 1440.0 - 365, y2099 + 60 / 1440.0, true, 6000},
+      {"61 records of 2099 beside 6000: in the future, left out", {}, Every(y2099, 1 / 1440.0, 61), spanLo, spanHi,
+       false, 6000},
+      {"61 records of 2099 beside 6000, the clock after them: kept, the range cut", {}, Every(y2099, 1 / 1440.0, 61),
+       y2099 + 60 / 1440.0 - 365, y2099 + 60 / 1440.0, true, 6000, {}, kLateClock},
+      {"a fifth of the records in 2099: in the future, left out", {}, Every(y2099, 1 / 1440.0, 250), spanLo, spanHi,
+       false},
+      {"half the records in 2099", {}, Every(y2099, 1 / 1440.0, 1000), spanLo, spanHi, false},
+      // The records before the clock are fewer than half: the clock is taken
+      // to be wrong, and the records are judged by their shares alone.
+      {"more than half the records in 2099", {}, Every(y2099, 1 / 1440.0, 1001), y2099 + 1000 / 1440.0 - 365,
+       y2099 + 1000 / 1440.0, true},
+      // A group that starts within a day of the clock is no future group, nor
+      // one that starts before it.
+      {"a group starting 23 hours after the clock", {}, Every(kClock + 23 / 24.0, 1 / 1440.0, 100),
+       kClock + 23 / 24.0 + 99 / 1440.0 - 365, kClock + 23 / 24.0 + 99 / 1440.0, true},
+      {"a group starting 25 hours after the clock", {}, Every(kClock + 25 / 24.0, 1 / 1440.0, 100), spanLo, spanHi,
+       false},
+      {"a week across the clock", {}, Every(kClock - 3, 0.01, 700), kClock + 3.99 - 365, kClock + 3.99, true},
       {"60 records of 1970 beside 6000", {}, Every(y1970, 1 / 1440.0, 60), spanLo, spanHi, false, 6000},
       {"a line of 2099 beside 10", {}, {y2099}, spanLo, spanHi, false, 10},
-      {"a line of 2099 beside 9: no bulk to judge by", {}, {y2099}, y2099 - 365, y2099, true, 9},
-      {"a line of 2023 beside one of 2099", {}, {y2099}, y2099 - 365, y2099, true, 1},
+      {"a line of 2099 beside 9: in the future, left out", {}, {y2099}, spanLo, spanHi, false, 9},
+      {"a line of 2099 beside 9, the clock after it: no bulk to judge by", {}, {y2099}, y2099 - 365, y2099, true, 9,
+       {}, kLateClock},
+      {"a line of 2023 beside one of 2099: in the future, left out", {}, {y2099}, spanLo, spanLo, false, 1},
+      {"a line of 2023 beside one of 2099, the clock after it", {}, {y2099}, y2099 - 365, y2099, true, 1, {},
+       kLateClock},
+      {"a line of 2099 alone", {}, {y2099}, y2099, y2099, false, 0},
       {"a single record", {}, {}, spanLo, spanLo, false, 1},
       // Both groups large: a site down for three weeks.
       {"as many records three weeks on", {}, Every(spanHi + 21, 6.0 / 999, 1000), spanLo, spanHi + 27, false},
@@ -96,19 +122,20 @@ TEST(RecordDays, TheRangeIsWhereTheBulkOfTheRecordsLies) {
     for (double t : Every(spanLo, c.bulk > 1 ? (spanHi - spanLo) / (c.bulk - 1) : 0, c.bulk)) days.Add(t, true);
     for (double t : c.inside) days.Add(t, true);
     for (double t : c.aside) days.Add(t, false);
-    const RangeFound found = RangeFromRecords(0, 0, days, kRecordGapDays, 365, c.unread);
+    const RangeFound found = RangeFromRecords(0, 0, days, kRecordGapDays, 365, c.clock, c.unread);
     EXPECT_NEAR(found.lo, c.lo, 1e-9);
     EXPECT_NEAR(found.hi, c.hi, 1e-9);
     EXPECT_EQ(found.cut, c.cut);
   }
   // No record: the span the files' ends tell.
-  const RangeFound none = RangeFromRecords(spanLo, spanHi, RecordDays(), kRecordGapDays, 365);
+  const RangeFound none = RangeFromRecords(spanLo, spanHi, RecordDays(), kRecordGapDays, 365, kClock);
   EXPECT_EQ(none.lo, spanLo);
   EXPECT_EQ(none.hi, spanHi);
 }
 
-// Files chained by their spans; a small one far from the rest is a stray by
-// its share of bytes, however many records it holds.
+// Files chained by their spans; one stamped in the future is left out, and
+// a small one far from the rest is a stray by its share of bytes, however
+// many records it holds.
 TEST(RecordDays, KeptStretchesLeaveOutSmallGroupsAtTheEnds) {
   const double y2099 = 73505.5;
   struct Case {
@@ -116,24 +143,44 @@ TEST(RecordDays, KeptStretchesLeaveOutSmallGroupsAtTheEnds) {
     std::vector<TimeStretch> stretches;
     bool single;
     size_t first, last;
+    double clock = kClock;
   };
   const Case cases[] = {
       {"one", {{kOct2, kOct2 + 6, 1}}, true, 0, 0},
       {"a small file of 2099 after", {{kOct2, kOct2 + 6, 1000000}, {y2099, y2099 + 1, 9000}}, false, 0, 0},
-      {"a file of 2099 of one in a hundred", {{kOct2, kOct2 + 6, 990000}, {y2099, y2099 + 1, 10000}}, false, 0, 1},
+      {"a file of 2099 of one in a hundred: in the future", {{kOct2, kOct2 + 6, 990000}, {y2099, y2099 + 1, 10000}},
+       false, 0, 0},
+      {"a file of 2099 of one in a hundred, the clock after it",
+       {{kOct2, kOct2 + 6, 990000}, {y2099, y2099 + 1, 10000}},
+       false,
+       0,
+       1,
+       kLateClock},
+      {"a file of 2099 as large as the rest", {{kOct2, kOct2 + 6, 1000}, {y2099, y2099 + 1, 1000}}, false, 0, 0},
+      {"a file of 2099 larger than the rest", {{kOct2, kOct2 + 6, 1000}, {y2099, y2099 + 1, 1001}}, false, 0, 1},
+      {"a file of 2099 alone", {{y2099, y2099 + 1, 1000}}, false, 0, 0},
       {"two files weeks apart", {{kOct2, kOct2 + 6, 500}, {kOct2 + 30, kOct2 + 36, 500}}, false, 0, 1},
-      {"one byte of 2099 beside 20: bytes are not records", {{kOct2, kOct2 + 6, 20}, {y2099, y2099, 1}}, false, 0,
-       1},
+      {"one byte of 2099 beside 20: bytes are not records", {{kOct2, kOct2 + 6, 20}, {y2099, y2099, 1}}, false, 0, 1,
+       kLateClock},
       {"strays at both ends",
        {{kOct2 - 400, kOct2 - 399, 1}, {kOct2, kOct2 + 6, 1000}, {kOct2 + 5, kOct2 + 8, 1000}, {y2099, y2099, 1}},
        true,
        1,
        2},
-      {"a stretch that is never a stray", {{kOct2, kOct2 + 6, 1000}, {y2099, y2099, 0, true}}, true, 0, 1},
+      {"a stretch that is never a stray", {{kOct2, kOct2 + 6, 1000}, {y2099, y2099, 0, true}}, true, 0, 1, kLateClock},
+      // A file not read (a copy skipped) beside a single record far from the
+      // rest: its lines are unknown, so the group is no stray.
+      {"a record beside a stretch that is never a stray",
+       {{kOct2, kOct2 + 6, 1000}, {kOct2 + 30, kOct2 + 60, 0, true}, {kOct2 + 30, kOct2 + 30, 1}},
+       true,
+       0,
+       2},
+      // ...but one stamped in the future is no request, read or not.
+      {"a stretch never a stray, in the future", {{kOct2, kOct2 + 6, 1000}, {y2099, y2099, 0, true}}, true, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto [first, last] = KeptStretches(c.stretches, kRecordGapDays, c.single);
+    const auto [first, last] = KeptStretches(c.stretches, kRecordGapDays, c.single, c.clock);
     EXPECT_EQ(first, c.first);
     EXPECT_EQ(last, c.last);
   }

@@ -11,10 +11,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,7 @@ namespace {
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // Apache lines from the day `first` on, one every `stepMinutes`.
-std::string ApacheLines(double first, int count, int stepMinutes = 1) {
+std::string ApacheLines(double first, int count, double stepMinutes = 1) {
   std::string text;
   for (int i = 0; i < count; ++i) {
     const double t = first + double(i) * stepMinutes / 1440.0;
@@ -535,6 +537,35 @@ struct RunFigures {
   std::string dump;
 };
 
+// What the run of `runModule` gave, told through `runLink`; it finished.
+RunFigures FiguresOf(const vAModule& runModule, const CaptureLink& runLink) {
+  RunFigures f;
+  f.records = runModule.info.linesProcessed;
+  f.lo = runModule.filter.loDate;
+  f.hi = runModule.filter.hiDate;
+  f.days = runModule.info.dates.count;
+  f.outside = runLink.MessagesStartingWith("Lines outside");
+  f.cut = runLink.MessagesStartingWith("Too much");
+  f.parsings = ParsingsOf(runLink);
+  DumpStatistics(runModule.info, f.dump);
+  EXPECT_TRUE(runModule.info.wholeRange.finished);
+  return f;
+}
+
+// A run over a log with odd lines gave what the run over it without them
+// gave (records, range, days, statistics), uncut, and told `outside` lines
+// left out.
+void ExpectTheSameLessOutside(const RunFigures& odd, const RunFigures& same, int outside) {
+  EXPECT_EQ(odd.records, same.records);
+  EXPECT_EQ(odd.lo, same.lo);
+  EXPECT_EQ(odd.hi, same.hi);
+  EXPECT_EQ(odd.days, same.days);
+  EXPECT_TRUE(odd.dump == same.dump);
+  EXPECT_TRUE(odd.cut.empty());
+  EXPECT_EQ(odd.outside, std::vector<std::string>{"Lines outside the analysed time range, not counted: " +
+                                                  std::to_string(outside)});
+}
+
 // The odd lines of a log's first and last lines are judged as those among
 // the rest: a line, or a small group of them, at the start or the end of
 // the log's time, more than a week from the rest, decides nothing, however
@@ -580,17 +611,7 @@ TEST_F(RunFixture, OddLinesAtALogsEndsDecideNothing) {
     vAModule runModule;
     CaptureLink runLink;
     RunOver(runModule, "access.log", content, gz);
-    RunFigures f;
-    f.records = runModule.info.linesProcessed;
-    f.lo = runModule.filter.loDate;
-    f.hi = runModule.filter.hiDate;
-    f.days = runModule.info.dates.count;
-    f.outside = runLink.MessagesStartingWith("Lines outside");
-    f.cut = runLink.MessagesStartingWith("Too much");
-    f.parsings = ParsingsOf(runLink);
-    DumpStatistics(runModule.info, f.dump);
-    EXPECT_TRUE(runModule.info.wholeRange.finished);
-    return f;
+    return FiguresOf(runModule, runLink);
   };
   for (bool gz : {false, true}) {
     const RunFigures clean = run(lines, gz);
@@ -605,14 +626,7 @@ TEST_F(RunFixture, OddLinesAtALogsEndsDecideNothing) {
       const std::string without = Joined(log, false);
       const RunFigures odd = run(Joined(log, true), gz);
       const RunFigures same = without == lines ? clean : run(without, gz);
-      EXPECT_EQ(odd.records, same.records);
-      EXPECT_EQ(odd.lo, same.lo);
-      EXPECT_EQ(odd.hi, same.hi);
-      EXPECT_EQ(odd.days, same.days);
-      EXPECT_TRUE(odd.dump == same.dump);
-      EXPECT_TRUE(odd.cut.empty());
-      EXPECT_EQ(odd.outside, std::vector<std::string>{"Lines outside the analysed time range, not counted: " +
-                                                      std::to_string(c.odd.size())});
+      ExpectTheSameLessOutside(odd, same, int(c.odd.size()));
       EXPECT_EQ(odd.parsings, gz ? c.parsingsGz : c.parsings);
     }
   }
@@ -633,10 +647,12 @@ TEST_F(RunFixture, OddLinesAtALogsEndsDecideNothing) {
 
 // Small logs against the rule: a single odd line beside at least ten is
 // left out; with no bulk to judge by (a log of two lines) the range is the
-// last year, as ever; a log of one line is its own range.
+// last year, as ever, unless the odd line is stamped after the run's clock;
+// a log of one line is its own range.
 TEST_F(RunFixture, ASmallLogsOddLineIsJudgedByItsShare) {
   const double first = Day(2023, 10, 2) + 12 / 86400.0;
   const double y2099 = Day(2099, 6, 1) + 0.5;
+  const double clock = Day(2026, 12, 17) + 0.5, lateClock = Day(2150, 1, 1);
   struct Case {
     const char* name;
     std::string content;
@@ -644,18 +660,23 @@ TEST_F(RunFixture, ASmallLogsOddLineIsJudgedByItsShare) {
     double lo, hi;
     int outside;
     bool cut;
+    double clock;
   };
   const Case cases[] = {
       {"50 lines and a last line of 2099", ApacheLines(first, 49) + ApacheLines(y2099, 1), 49, first,
-       first + 48 / 1440.0, 1, false},
-      {"a line of 2023 and one of 2099", ApacheLines(first, 1) + ApacheLines(y2099, 1), 1, y2099 - 365, y2099, 1,
-       true},
-      {"one line", ApacheLines(first, 1), 1, first, first, 0, false},
+       first + 48 / 1440.0, 1, false, clock},
+      {"a line of 2023 and one of 2099: in the future", ApacheLines(first, 1) + ApacheLines(y2099, 1), 1, first,
+       first, 1, false, clock},
+      {"a line of 2023 and one of 2099, the clock after it", ApacheLines(first, 1) + ApacheLines(y2099, 1), 1,
+       y2099 - 365, y2099, 1, true, lateClock},
+      {"one line", ApacheLines(first, 1), 1, first, first, 0, false, clock},
   };
   for (const Case& c : cases) {
     for (bool gz : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (gz ? ", gzip" : ""));
-      vAModule runModule;
+      RunOptions options;
+      options.utcClock = c.clock;
+      vAModule runModule(options);
       CaptureLink runLink;
       RunOver(runModule, "access.log", c.content, gz);
       EXPECT_EQ(runModule.info.linesProcessed, c.records);
@@ -738,6 +759,219 @@ TEST_F(RunFixture, WholeFilesAreJudgedAgainstTheOthers) {
     EXPECT_EQ(said, expected);
     EXPECT_EQ(ParsingsOf(runLink), 1);
   }
+}
+
+// One log file of a run: its name and content, written compressed when `gz`.
+struct LogFile {
+  std::string name, content;
+  bool gz = false;
+};
+
+// The lines of a run's messages about its range, the folder's path shown as "$".
+std::vector<std::string> RangeSaid(const CaptureLink& link, const std::string& folder) {
+  std::vector<std::string> said;
+  for (std::string line : link.messages) {
+    if (line.rfind("Lines outside", 0) != 0 && line.rfind("Too much", 0) != 0 && line.rfind("Forced", 0) != 0 &&
+        line.rfind("Log file outside", 0) != 0)
+      continue;
+    if (const size_t at = line.find(folder); at != std::string::npos) line.replace(at, folder.size(), "$");
+    said.push_back(line);
+  }
+  return said;
+}
+
+// A run over `files`, each written anew into `sub` of the scratch folder, by
+// a module whose clock is `clock`.
+RunFigures RunOverFiles(const logtest::ScratchDir& dir, const std::string& sub, const std::vector<LogFile>& files,
+                        double clock, std::vector<std::string>* said = nullptr) {
+  std::filesystem::create_directories(dir.Path(sub));
+  std::vector<std::string> paths;
+  for (const LogFile& file : files)
+    paths.push_back(file.gz ? dir.WriteGz(sub + "/" + file.name, file.content)
+                            : dir.Write(sub + "/" + file.name, file.content));
+  RunOptions options;
+  options.utcClock = clock;
+  vAModule runModule(options);
+  CaptureLink runLink;
+  ListLister lister(paths);
+  EXPECT_EQ(runModule.RunAnalysis(&lister, false), 0);
+  if (said) *said = RangeSaid(runLink, dir.Path(sub) + "/");
+  return FiguresOf(runModule, runLink);
+}
+
+// A request stamped in the future is no request: a group of records (chained
+// as ever) that starts more than a day after the run's clock is left out
+// and counted with the lines outside the range, whatever its share, in a
+// file of its own or at a log's end, plain or compressed, while the records
+// at or before the clock are at least half. The records, the range, its
+// days and the statistics are those of the same logs without those lines.
+// And a compressed log weighs what its lines weigh beside a plain one.
+TEST_F(RunFixture, AStampInTheFutureIsNoRequest) {
+  const double clock = Day(2026, 12, 17) + 0.5, lateClock = Day(2150, 1, 1);
+  const double first = Day(2023, 10, 2) + 12 / 86400.0, y2099 = Day(2099, 6, 1) + 0.5;
+  // 20,000 lines, one every 30 seconds: a week.
+  const std::string week = ApacheLines(first, 20000, 0.5);
+  const auto head = [&](int lines) {
+    size_t at = 0;
+    for (int k = 0; k < lines; ++k) at = week.find('\n', at) + 1;
+    return week.substr(0, at);
+  };
+  const auto future = [&](int lines) { return ApacheLines(y2099, lines); };
+  struct Case {
+    const char* name;
+    std::vector<LogFile> files, without;
+    int outside;
+    double clock;
+  };
+  const Case cases[] = {
+      {"the last 300 of a week stamped 2099", {{"access.log", head(19700) + future(300)}},
+       {{"access.log", head(19700)}}, 300, clock},
+      {"the last 300 of a week stamped 2099, gzip", {{"access.log.gz", head(19700) + future(300), true}},
+       {{"access.log.gz", head(19700), true}}, 300, clock},
+      {"the last 203 of a week stamped 2099", {{"access.log", head(19797) + future(203)}},
+       {{"access.log", head(19797)}}, 203, clock},
+      {"the last 200 of a week stamped 2099", {{"access.log", head(19800) + future(200)}},
+       {{"access.log", head(19800)}}, 200, clock},
+      {"a file of 300 lines of 2099 beside the week", {{"week.log", week}, {"y2099.log", future(300)}},
+       {{"week.log", week}}, 300, clock},
+      {"a file of 300 lines of 2099, gzip, beside the week", {{"week.log", week}, {"y2099.log.gz", future(300), true}},
+       {{"week.log", week}}, 300, clock},
+      {"100 lines of 2099 beside the week as a gzip log",
+       {{"week.log.gz", week, true}, {"y2099.log", future(100)}}, {{"week.log.gz", week, true}}, 100, clock},
+      // By the weight of its lines, not its bytes on disk, the compressed
+      // log is the bulk: the small plain file is the stray.
+      {"100 lines of 2099 beside the week as a gzip log, the clock after them",
+       {{"week.log.gz", week, true}, {"y2099.log", future(100)}}, {{"week.log.gz", week, true}}, 100, lateClock},
+      {"a log of 2 lines, the last of 2099", {{"access.log", head(1) + future(1)}}, {{"access.log", head(1)}}, 1,
+       clock},
+      {"a log of 5 lines, the last of 2099", {{"access.log", head(4) + future(1)}}, {{"access.log", head(4)}}, 1,
+       clock},
+      {"a log of 10 lines, the last of 2099", {{"access.log", head(9) + future(1)}}, {{"access.log", head(9)}}, 1,
+       clock},
+      {"a log of 11 lines, the last of 2099", {{"access.log", head(10) + future(1)}}, {{"access.log", head(10)}}, 1,
+       clock},
+  };
+  // The runs over the logs without the odd lines, by their files and clock.
+  std::map<std::string, RunFigures> runsWithout;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunFigures odd = RunOverFiles(dir, "odd", c.files, c.clock);
+    std::string key = std::to_string(c.clock);
+    for (const LogFile& file : c.without) key += "\n" + file.name + (file.gz ? "\n1\n" : "\n0\n") + file.content;
+    if (!runsWithout.count(key)) runsWithout[key] = RunOverFiles(dir, "same", c.without, c.clock);
+    const RunFigures& same = runsWithout[key];
+    ExpectTheSameLessOutside(odd, same, c.outside);
+    EXPECT_TRUE(same.outside.empty());
+  }
+}
+
+// What the rule of the clock leaves as it was: records that mostly lie after
+// the clock tell that the clock is wrong, and are judged as ever; a group
+// across the clock is no future group; a range of past records longer than a
+// year is cut to its last year whatever the clock.
+TEST_F(RunFixture, AClockGoneWrongChangesNothing) {
+  const double clock = Day(2026, 12, 17) + 0.5;
+  const double y2099 = Day(2099, 6, 1) + 0.5, oct2 = Day(2023, 10, 2) + 12 / 86400.0;
+  const double thisWeek = clock - 7, old = Day(2021, 3, 1) + 0.5;
+  struct Case {
+    const char* name;
+    std::vector<LogFile> files;
+    double clock;
+    int records;
+    double lo, hi;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"a week stamped in 2099 alone", {{"access.log", ApacheLines(y2099, 2000, 5)}}, clock, 2000, y2099,
+       y2099 + 1999 * 5 / 1440.0, {}},
+      {"the clock set back into a log's middle, an old archive before it",
+       {{"old.log", ApacheLines(old, 2000, 5)}, {"access.log", ApacheLines(oct2, 2000, 5)}},
+       oct2 + 3.5,
+       2000,
+       oct2 + 1999 * 5 / 1440.0 - 365,
+       oct2 + 1999 * 5 / 1440.0,
+       {"Too much data to analyze", "Forced last 1 year to analyze (use time range to adjust)",
+        "Log file outside the analysed time range, not read: $old.log"}},
+      {"an old log of 2021 beside this week",
+       {{"old.log", ApacheLines(old, 2000, 5)}, {"access.log", ApacheLines(thisWeek, 2000, 5)}},
+       clock,
+       2000,
+       thisWeek + 1999 * 5 / 1440.0 - 365,
+       thisWeek + 1999 * 5 / 1440.0,
+       {"Too much data to analyze", "Forced last 1 year to analyze (use time range to adjust)",
+        "Log file outside the analysed time range, not read: $old.log"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> said;
+    const RunFigures f = RunOverFiles(dir, "run", c.files, c.clock, &said);
+    EXPECT_EQ(f.records, c.records);
+    EXPECT_NEAR(f.lo, c.lo, 1e-6);
+    EXPECT_NEAR(f.hi, c.hi, 1e-6);
+    EXPECT_EQ(f.days, int(c.hi) - int(c.lo) + 2);
+    EXPECT_EQ(said, c.said);
+  }
+}
+
+// A file not read because it starts as another does (a copy grown longer)
+// still counts for the range: beside a small log far from the rest, its
+// span keeps that log from being a stray and sets the range's end.
+TEST_F(RunFixture, ASkippedCopysSpanIsNoStray) {
+  const double oct2 = Day(2023, 10, 2) + 12 / 86400.0, later = oct2 + 30;
+  const std::vector<LogFile> files = {{"access.log", ApacheLines(oct2, 1000, 10)},
+                                      {"small.log", ApacheLines(later, 1)},
+                                      {"small-copy.log", ApacheLines(later, 30, 1440)}};
+  std::vector<std::string> said;
+  const RunFigures f = RunOverFiles(dir, "run", files, Day(2026, 12, 17), &said);
+  EXPECT_NEAR(f.lo, oct2, 1e-6);
+  EXPECT_NEAR(f.hi, later + 29, 1e-6);
+  EXPECT_TRUE(said.empty());
+}
+
+// The run's own clock is the machine's in UTC, whatever the local zone: a
+// W3C log written in local time at +14:00 (its times as written) reads up
+// to 14 hours ahead of it, and a day's margin keeps its lines, here beside
+// an older log that makes them a group of their own.
+TEST_F(RunFixture, ALogInLocalTimeAheadOfUtcIsNoFuture) {
+  struct ZoneAt {
+    std::string was;
+    bool had = false;
+    explicit ZoneAt(const char* zone) {
+      if (const char* tz = std::getenv("TZ")) {
+        was = tz;
+        had = true;
+      }
+      setenv("TZ", zone, 1);
+      tzset();
+    }
+    ~ZoneAt() {
+      if (had) {
+        setenv("TZ", was.c_str(), 1);
+      } else {
+        unsetenv("TZ");
+      }
+      tzset();
+    }
+  } zone("Etc/GMT+12");
+  const double now = RunClockOf(RunOptions());
+  const std::string older = ApacheLines(now - 12, 1000, 1);
+  std::string w3c = "#Software: Microsoft Internet Information Services 6.0\n#Version: 1.0\n"
+                    "#Fields: date time c-ip cs-method cs-uri-stem sc-status sc-bytes\n";
+  // 100 lines, one every 36 seconds, up to 15 hours ahead of the clock.
+  for (int k = 0; k < 100; ++k) {
+    const double t = now + 14 / 24.0 + k * 36 / 86400.0;
+    uint16_t y, mo, d, h, mi, sec, ms;
+    DecodeDate(TDateTime(t), y, mo, d);
+    TDateTime(t).DecodeTime(&h, &mi, &sec, &ms);
+    char line[160];
+    std::snprintf(line, sizeof line, "%04d-%02d-%02d %02d:%02d:%02d 10.1.0.%d GET /w%d.html 200 %d\n", y, mo, d, h, mi,
+                  sec, k + 1, k, 100 + k);
+    w3c += line;
+  }
+  std::vector<std::string> said;
+  const RunFigures f = RunOverFiles(dir, "run", {{"access.log", older}, {"ex.log", w3c}}, 0, &said);
+  EXPECT_EQ(f.records, 1100);
+  EXPECT_TRUE(said.empty());
 }
 
 // A parsing that stands counts nothing the cut to the last year leaves out:
