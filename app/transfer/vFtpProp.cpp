@@ -1,5 +1,7 @@
 #include "app/transfer/vFtpProp.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -22,7 +24,11 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/PlainText.h"
 
-vFtpProp::vFtpProp() { catalogFile = ExpandPathMacros("%APP_ROOT%") + "/$catalog.txt"; }
+// The listing file is named for the process, so that two runs at once (a
+// scheduled one beside the window) never read each other's listing.
+vFtpProp::vFtpProp() {
+  catalogFile = ExpandPathMacros("%APP_ROOT%") + "/$catalog." + AnsiString(std::to_string(getpid())) + ".txt";
+}
 
 void vFtpProp::SetDefaults() {
   server = "ftp.your-site.example";
