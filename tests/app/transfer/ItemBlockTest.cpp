@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -69,7 +70,9 @@ TEST(CreateSourceProperties, NewItemsHoldTheirDefaults) {
   EXPECT_TRUE(ftp->passive);
   EXPECT_TRUE(ftp->remotePath.view().ends_with("access_log.1.gz"));
   EXPECT_FALSE(ftp->server.IsEmpty());
-  EXPECT_TRUE(ftp->catalogFile.view().ends_with("/$catalog.txt"));
+  // The listing file is the process's own, beside the program.
+  EXPECT_EQ(ftp->catalogFile.str(),
+            ExpandPathMacros("%APP_ROOT%").str() + "/$catalog." + std::to_string(getpid()) + ".txt");
   auto http = Create<vHttpProp>("HTTP");
   EXPECT_TRUE(http->url.view().ends_with("/logs/access_log.1.gz"));
   auto mail = Create<vMailProp>("Mail");
