@@ -285,11 +285,6 @@ bool WriteTwoLogsJoined(const std::string& from, const std::string& to) {
   return !in.bad() && WriteText(to, logs[0] + logs[1]);
 }
 
-// Whether the whole run asks for a kind.
-bool Asks(const wholerun::Settings& s, const std::string& kind) {
-  return std::find(s.kinds.begin(), s.kinds.end(), kind) != s.kinds.end();
-}
-
 // The counting of lines that switch days should cost about what the same
 // lines cost in time order: both analysed, each in a process of its own.
 int RunAlternating(const Options& o) {
