@@ -23,7 +23,8 @@
 //                                    and the load average beside)
 //   AnalysisBench --whole-run [--sizes N,N...] [--cpus N|all,...] [--repeat R]
 //                 [--kinds plain,gzip,w3c,robots,growing,early,early-sorted,
-//                          early-gzip,late,late-gzip,oneclient,twologs,...]
+//                          early-gzip,late,late-gzip,oneclient,twologs,
+//                          completion,...]
 //                 [--program ORVT] [--before ORVT]
 //                 [--dir FOLDER] [--keep]
 //                                    (the program itself, `orvt NAME.prj upload`:
@@ -467,7 +468,8 @@ int main(int argc, char** argv) {
                  "       %s --strays [--lines N] [--repeat R] [--dir FOLDER] [--keep]\n"
                  "       %s --whole-run [--sizes N,N] [--cpus N|all,...]\n"
                  "                      [--kinds plain,gzip,w3c,robots,growing,early,early-sorted,early-gzip,late,\n"
-                 "                               late-gzip]\n"
+                 "                               late-gzip,late4100,dayearly,oneclient,twologs,completion,\n"
+                 "                               and the -sorted twins of the last five]\n"
                  "                      [--repeat R] [--program ORVT] [--before ORVT] [--clients N] [--days N]\n"
                  "                      [--dir FOLDER] [--keep]\n",
                  argv[0], argv[0], argv[0], argv[0], argv[0]);
@@ -549,6 +551,11 @@ int main(int argc, char** argv) {
                      s.earlyCopyFirst = true;
                    });
                    write("late", "late-gzip", [](testsupport::LogGenSettings& s) { s.endLateLines = 40; });
+                   write("completion", "", [](testsupport::LogGenSettings& s) { s.completionOrder = true; });
+                   write("completion-sorted", "", [](testsupport::LogGenSettings& s) {
+                     s.completionOrder = true;
+                     s.timeOrdered = true;
+                   });
                    // The truth last: a folder that holds it holds every log.
                    testsupport::LogGenerator gen(testsupport::SizedLog(lines, o.clients, o.days, 1));
                    // Webalizer, when there, reads the plain log.
