@@ -357,8 +357,8 @@ uint32_t VisitClients::FindForRequest(uint64_t client, double time, double timeo
     if (w == 0 || c_.IsLateNumber(opened)) continue;
     double first, last;
     TimesAt(opened, w, first, last);
-    if (time - timeout > last) return kNone;
-    if (!vVisitCollection::Predates(first, time, timeout)) {
+    if (vOneVisit::TimedOut(last, time, timeout)) return kNone;
+    if (!vOneVisit::Predates(first, time, timeout)) {
       *where = w;
       // Mostly the newest a tree reads again anyway; not so when a newer
       // one is gone.
@@ -378,10 +378,6 @@ uint32_t VisitClients::FindForRequest(uint64_t client, double time, double timeo
 uint32_t VisitClients::FindEarlier(uint64_t client, double time, double timeout, uintptr_t* where) {
   OrderAndPlace();
   return EarlierPlaced(client, time, timeout, where);
-}
-
-bool VisitClients::FallsWithin(const TimeSpan& span, double time, double timeout) {
-  return !(time - timeout > span.last) && !vVisitCollection::Predates(span.first, time, timeout);
 }
 
 uintptr_t VisitClients::PlaceIfItHolds(uint32_t opened, double time, double timeout) const {

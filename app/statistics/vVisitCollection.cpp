@@ -176,8 +176,8 @@ vVisitCollection::Found vVisitCollection::LookFully(uint32_t address, int16_t cl
   }
   if (!at) return LookQuiet(address, clientKey, outPosition, time, timeout);
   vOneVisit* v = *at;
-  if (time - timeout > v->lastTime) return Found{};
-  if (Predates(*v, time, timeout)) return LookEarlier(client, outPosition, time, timeout);
+  if (vOneVisit::TimedOut(v->lastTime, time, timeout)) return Found{};
+  if (vOneVisit::Predates(v->firstTime, time, timeout)) return LookEarlier(client, outPosition, time, timeout);
   if (outPosition) *outPosition = PositionOf(v);
   return Found{v, false};
 }

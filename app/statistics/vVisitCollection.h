@@ -279,8 +279,8 @@ public:
     if (!v) return clients_.MayHaveQuiet() ? LookQuiet(address, clientKey, nullptr, time, timeout) : Found{};
     if (VisitClients::ClientOf(v->ip, v->clientKey) != client)
       return LookFully(address, clientKey, nullptr, time, timeout);
-    if (time - timeout > v->lastTime) return Found{};
-    if (Predates(*v, time, timeout)) [[unlikely]]
+    if (vOneVisit::TimedOut(v->lastTime, time, timeout)) return Found{};
+    if (vOneVisit::Predates(v->firstTime, time, timeout)) [[unlikely]]
       return LookEarlier(client, nullptr, time, timeout, request);
     return Found{v, false};
   }
@@ -334,13 +334,6 @@ private:
   }
   bool UsedLate(uint32_t opened) const { return VisitClients::HasBit(usedLateBits_, opened); }
   void ForgetLateUse() const;
-  // Whether a request at `time` comes before v's first time by more than
-  // the time-out. A visit's first time is its earliest request and its last
-  // time its latest (vOneVisit::TakeRequestTime), so the first settles it.
-  static bool Predates(double firstTime, double time, double timeout) { return time + timeout < firstTime; }
-  static bool Predates(const vOneVisit& v, double time, double timeout) {
-    return Predates(v.firstTime, time, timeout);
-  }
   // Look for a client whose newest visit lies stored quiet: when the request
   // continues it, that visit comes back into the list first.
   Found LookQuiet(uint32_t address, int16_t clientKey, int* outPosition, double time, double timeout) const;
@@ -372,8 +365,21 @@ private:
   mutable std::vector<uint32_t> keptOf_;
   mutable size_t keptVisits_ = 0;
   uint32_t LatestKept(uint32_t opened) const { return opened < keptOf_.size() ? keptOf_[opened] : 0; }
-  // Whether a request found to go on with stored entry k may be kept.
+  // Whether a request found to go on with stored entry k may be kept: each
+  // of these holds, and the entry holds an open visit of this collection's
+  // own (OpenHereAt).
   bool KeepsRequestFor(size_t k) const;
+  // The store of the whole range's collection while it counts: its visits
+  // stay there to the end of the run, none packed with the rest or listed
+  // beside it.
+  bool StoreKeepsToTheEnd() const;
+  // No entry is asked for by anything but its place: no visit is stored
+  // quiet, and the store keeps no index order.
+  bool EntriesAnswerAlone() const;
+  // Entry k is written, not waiting to be.
+  bool IsWrittenEntry(size_t k) const;
+  // The kept requests are fewer than the entries and a margin.
+  bool HasRoomToKeep() const;
   // Whether entry k holds an open visit of this collection's own; whether v is one.
   bool OpenHereAt(size_t k) const;
   bool OpenHere(const vOneVisit& v) const { return v.openHits > 0 && v.owner == this; }

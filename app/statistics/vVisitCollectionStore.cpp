@@ -1583,16 +1583,16 @@ vVisitCollection::Found vVisitCollection::LookQuiet(uint32_t address, int16_t cl
   const uint64_t client = VisitClients::ClientOf(address, clientKey);
   VisitClients::QuietBounds bounds;
   const uint32_t entry = clients_.QuietEntry(client, &bounds);
-  if (entry == 0 || time - timeout > double(bounds.latest)) return Found{};
+  if (entry == 0 || vOneVisit::TimedOut(double(bounds.latest), time, timeout)) return Found{};
   // Too early for the quiet visit by its bound alone (logs joined, each
   // going back over the other's days): its entry, far off in the store, is
   // not read.
-  if (Predates(double(bounds.earliest), time, timeout)) return LookEarlier(client, outPosition, time, timeout);
+  if (vOneVisit::Predates(double(bounds.earliest), time, timeout)) return LookEarlier(client, outPosition, time, timeout);
   double firstTime, lastTime;
   TimesOfEntry(entry - 1, firstTime, lastTime);
-  if (time - timeout > lastTime) return Found{};
+  if (vOneVisit::TimedOut(lastTime, time, timeout)) return Found{};
   // Too early for the quiet visit, which stays stored.
-  if (Predates(firstTime, time, timeout)) return LookEarlier(client, outPosition, time, timeout);
+  if (vOneVisit::Predates(firstTime, time, timeout)) return LookEarlier(client, outPosition, time, timeout);
   WakeQuietEntry(client, entry - 1);
   return LookFully(address, clientKey, outPosition, time, timeout);
 }
