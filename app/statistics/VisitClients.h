@@ -94,6 +94,13 @@ public:
   }
   // Files the visits added since the last search.
   void KeyNewVisits();
+  // The client's newest listed visit as filed, or null: the visits added
+  // since are filed first by whoever asks (KeyNewVisits), and a visit given
+  // another key after it was filed is still filed under its old one.
+  vOneVisit* FiledNewest(uint64_t client) const {
+    vOneVisit* const* at = newest_.Find(client);
+    return at ? *at : nullptr;
+  }
 
   // A visit that no request but a late one can continue: stored with the
   // next visits left.
@@ -129,6 +136,12 @@ public:
   bool MayHaveQuiet() const { return quietCount_ || quietUnindexed_; }
   // Clients whose newest visit is stored quiet.
   size_t QuietCount();
+  // The same from the index of quiet visits, made now unless it is kept: the
+  // entries it names are those IsQuietEntry tells.
+  size_t IndexedQuietCount() {
+    IndexQuiet();
+    return quietCount_;
+  }
   // A request later than every quiet visit's time-out continues none.
   bool PastQuiet(double time, double timeout) const { return vOneVisit::TimedOut(quietLatest_, time, timeout); }
   // Times at or before a quiet visit's first request and at or after its
@@ -305,7 +318,6 @@ private:
     table.resize(std::max<size_t>(size_t(opened) + 1, table.size() * 2 + 64));
   }
 
-  friend class vVisitCollection;
 
   // The newest visits of the listed clients, and the visits added since the
   // last search; while stale_, the next search makes them again.

@@ -1610,8 +1610,8 @@ void vVisitCollection::WakeQuietEntry(uint64_t client, size_t k) const {
 }
 
 void vVisitCollection::WakeQuiet() const {
-  clients_.IndexQuiet();
-  if (clients_.quietCount_ == 0) return;
+  const size_t quiet = clients_.IndexedQuietCount();
+  if (quiet == 0) return;
   StoreAllWaiting();
   // A store that keeps an index order is only unpacked whole.
   if (!stored_->indexOrder.empty()) return Unpack();
@@ -1621,7 +1621,7 @@ void vVisitCollection::WakeQuiet() const {
   // The quiet entries are those each client's key names.
   std::vector<uint8_t> woken(s.at.size(), 0);
   std::vector<std::unique_ptr<vOneVisit>> back;
-  back.reserve(clients_.quietCount_);
+  back.reserve(quiet);
   for (size_t k = 0; k < s.at.size(); ++k) {
     if (!clients_.IsQuietEntry(k)) continue;
     back.push_back(vOneVisit::Pooled(pool));
