@@ -311,8 +311,38 @@ public:
   // while no engine is installed).
   double MaxSessionTime() const;
 
+  // What the client index (VisitClients, clients_) reads of the visits, and
+  // no more: the listed ones are `visits`; the stored entries, written and
+  // waiting, are numbered 0..Entries()-1 while there is a store, the written
+  // ones first.
+  // Whether a visit was opened late (VisitOpened): never its client's newest.
+  bool IsLateNumber(uint32_t opened) const { return VisitClients::HasBit(lateBits_, opened); }
+  // The number the next visit opened will have.
+  uint32_t NextOpened() const { return nextOpened_; }
+  bool HasStore() const { return stored_ != nullptr; }
+  size_t WrittenEntries() const { return stored_->at.size(); }
+  size_t Entries() const { return stored_->at.size() + WaitingCount(); }
+  // One past the latest opening number ever stored.
+  uint32_t StoredOpenedEnd() const { return stored_->openedEnd; }
+  // The opening number of stored entry k, written or waiting.
+  uint32_t OpenedOfEntry(size_t k) const {
+    return k < stored_->at.size() ? stored_->OpenedOf(k) : WaitingEntry(k).opened;
+  }
+  // The client of stored entry k, written or waiting.
+  uint64_t ClientOfEntry(size_t k) const;
+  // Entry k's figures asked for ahead of a walk over the entries.
+  void PrefetchEntry(size_t k) const;
+  // The first and latest request of stored entry k, its kept requests taken
+  // into account.
+  void TimesOfEntry(size_t k, double& first, double& last) const;
+  // f(visit) for each visit waiting to be stored, in the order of the
+  // entries they become.
+  template <class F>
+  void ForEachWaiting(F f) const {
+    for (size_t i = waitingFrom_; i < waiting_.size(); ++i) f(waiting_[i].get());
+  }
+
 private:
-  friend class VisitClients;
   // How a request finds its client's visit (see VisitClients): asked while
   // the collection is read, so it keeps its look-ups in const calls too.
   mutable VisitClients clients_{*this};
@@ -321,7 +351,6 @@ private:
   // never its client's newest. A fact of the visits, kept with them until
   // they go.
   std::vector<uint64_t> lateBits_;
-  bool IsLateNumber(uint32_t opened) const { return VisitClients::HasBit(lateBits_, opened); }
   // The visits late requests used (opened, or went on with) since the last
   // store: they stay listed for the next ones, which mostly come in runs
   // (two logs joined), and are stored once a store passes them unused.
@@ -477,18 +506,9 @@ private:
   void StoreAllWaiting() const;
   // The waiting visit that stored entry k (at or after the written ones) is.
   const vOneVisit& WaitingEntry(size_t k) const { return *waiting_[waitingFrom_ + (k - stored_->at.size())]; }
-  // The opening number of stored entry k, written or waiting.
-  uint32_t OpenedOfEntry(size_t k) const {
-    return k < stored_->at.size() ? stored_->OpenedOf(k) : WaitingEntry(k).opened;
-  }
   uint32_t nextOpened_ = 0;
   int32_t storeWhenOpen_ = 0;
 
-  // The client and latest request of stored entry k, written or waiting.
-  uint64_t ClientOfEntry(size_t k) const;
-  // Entry k's figures asked for ahead of a walk over the entries.
-  void PrefetchEntry(size_t k) const;
-  void TimesOfEntry(size_t k, double& first, double& last) const;
   // The latest first time of a visit opened here (since the quiet ones last
   // came back), and how often they came back: a log whose times keep going
   // back stops having its visits stored quiet.
