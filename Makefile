@@ -1,6 +1,8 @@
 # Short commands for the two everyday jobs. The test build uses AddressSanitizer
-# and UndefinedBehaviorSanitizer and fails on any compiler warning; the program
-# build is optimised without them.
+# and UndefinedBehaviorSanitizer and fails on any compiler warning; it compiles
+# the benchmarks too, so a warning there fails it as well (they are run from
+# the optimised `make bench` build only). The program build is optimised
+# without them.
 JOBS ?= $(shell nproc)
 SRC := $(CURDIR)
 export CCACHE_BASEDIR := $(SRC)
@@ -12,7 +14,8 @@ setup:
 	scripts/setup
 
 test: setup
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON -DORVANTA_WERROR=ON
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON -DORVANTA_WERROR=ON \
+	  -DORVANTA_BENCH=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 

@@ -23,7 +23,8 @@
 //                                    and the load average beside)
 //   AnalysisBench --whole-run [--sizes N,N...] [--cpus N|all,...] [--repeat R]
 //                 [--kinds plain,gzip,w3c,robots,growing,early,early-sorted,
-//                          early-gzip,late,late-gzip,oneclient,twologs,...]
+//                          early-gzip,late,late-gzip,oneclient,twologs,
+//                          completion,...]
 //                 [--program ORVT] [--before ORVT]
 //                 [--dir FOLDER] [--keep]
 //                                    (the program itself, `orvt NAME.prj upload`:
@@ -285,11 +286,6 @@ bool WriteTwoLogsJoined(const std::string& from, const std::string& to) {
   return !in.bad() && WriteText(to, logs[0] + logs[1]);
 }
 
-// Whether the whole run asks for a kind.
-bool Asks(const wholerun::Settings& s, const std::string& kind) {
-  return std::find(s.kinds.begin(), s.kinds.end(), kind) != s.kinds.end();
-}
-
 // The counting of lines that switch days should cost about what the same
 // lines cost in time order: both analysed, each in a process of its own.
 int RunAlternating(const Options& o) {
@@ -472,7 +468,8 @@ int main(int argc, char** argv) {
                  "       %s --strays [--lines N] [--repeat R] [--dir FOLDER] [--keep]\n"
                  "       %s --whole-run [--sizes N,N] [--cpus N|all,...]\n"
                  "                      [--kinds plain,gzip,w3c,robots,growing,early,early-sorted,early-gzip,late,\n"
-                 "                               late-gzip]\n"
+                 "                               late-gzip,late4100,dayearly,oneclient,twologs,completion,\n"
+                 "                               and the -sorted twins of the last five]\n"
                  "                      [--repeat R] [--program ORVT] [--before ORVT] [--clients N] [--days N]\n"
                  "                      [--dir FOLDER] [--keep]\n",
                  argv[0], argv[0], argv[0], argv[0], argv[0]);
@@ -554,6 +551,11 @@ int main(int argc, char** argv) {
                      s.earlyCopyFirst = true;
                    });
                    write("late", "late-gzip", [](testsupport::LogGenSettings& s) { s.endLateLines = 40; });
+                   write("completion", "", [](testsupport::LogGenSettings& s) { s.completionOrder = true; });
+                   write("completion-sorted", "", [](testsupport::LogGenSettings& s) {
+                     s.completionOrder = true;
+                     s.timeOrdered = true;
+                   });
                    // The truth last: a folder that holds it holds every log.
                    testsupport::LogGenerator gen(testsupport::SizedLog(lines, o.clients, o.days, 1));
                    // Webalizer, when there, reads the plain log.

@@ -26,7 +26,9 @@
 // late that goes on with a drawn earlier visit, 10 seconds after its start;
 // "twologs" the plain log's lines split at random between two servers' logs
 // joined one after the other; "oneclient-sorted" and "twologs-sorted" are
-// their twins. A second program (`before`, an older
+// their twins; "completion" is the plain log's lines in the order their
+// requests ended, each stamped with the time it began, as a server writes
+// them, and "completion-sorted" its twin. A second program (`before`, an older
 // build say) runs every case right after the first one, in the same rounds.
 //
 // Printed per case: lines per second (lines over wall time), wall seconds,
@@ -176,6 +178,8 @@ inline const char* LogOfKind(const std::string& kind) {
   if (kind == "early-gzip") return "access_early.log.gz";
   if (kind == "late") return "access_late.log";
   if (kind == "late-gzip") return "access_late.log.gz";
+  if (kind == "completion") return "access_completion.log";
+  if (kind == "completion-sorted") return "access_completion_sorted.log";
   return "access.log";
 }
 

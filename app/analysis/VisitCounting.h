@@ -35,7 +35,7 @@ double TimeoutOf(const vOneVisit* visit);
 // in its record, its first part counted as a visit of its own.
 inline void UpdateVisitWithin(vOneVisit* visit, const vOptStr* uri, bool isPage, int64_t bytes, double time,
                               double timeout) {
-  if (visit->openHits == 0 || time - timeout > visit->lastTime)
+  if (visit->openHits == 0 || vOneVisit::TimedOut(visit->lastTime, time, timeout))
     return visit_counting_detail::RenewVisit(visit, uri, isPage, bytes, time);
   const bool countsPage = isPage && uri;
   visit->TakeRequest(countsPage, countsPage ? uri->View() : std::string_view(), bytes, time);

@@ -95,7 +95,7 @@ bool VisitClients::File(vOneVisit* v) {
     return false;
   }
   bool quietAsked = false;
-  if (MayHaveQuiet() && v->opened < c_.stored_->openedEnd) {
+  if (MayHaveQuiet() && v->opened < c_.StoredOpenedEnd()) {
     // v may be older than a stored quiet visit of its client (the list
     // filed again): then that one is the client's newest.
     IndexQuiet();
@@ -183,7 +183,7 @@ void VisitClients::IndexQuiet() {
 FlatIndex<VisitClients::QuietVisit> VisitClients::QuietOfStore(size_t& count) const {
   FlatIndex<QuietVisit> quiet;
   count = 0;
-  if (!c_.stored_) return quiet;
+  if (!c_.HasStore()) return quiet;
   // A visit was stored quiet only while it was its client's newest, and a
   // later one of the client, stored or in the list, supersedes it: so the
   // quiet ones are each client's newest stored visit, unless the list has
@@ -191,7 +191,7 @@ FlatIndex<VisitClients::QuietVisit> VisitClients::QuietOfStore(size_t& count) co
   // The entries' clients are read once, in the store's order, and each one's
   // slot is asked for a few entries before it is reached: the index's slots
   // lie scattered.
-  const size_t entries = c_.stored_->at.size() + c_.WaitingCount();
+  const size_t entries = c_.Entries();
   std::vector<uint64_t> clientOf(entries, kNoClient);
   for (size_t k = 0; k < entries; ++k) {
     if (k + kEntriesAhead < entries) c_.PrefetchEntry(k + kEntriesAhead);
@@ -243,16 +243,16 @@ void VisitClients::EntryMoved(size_t from, size_t to) {
 
 void VisitClients::MakeOrders() {
   // Each visit's client by its opening number, then the chains in that order.
-  const uint32_t n = c_.nextOpened_;
+  const uint32_t n = c_.NextOpened();
   std::vector<uint64_t> clientOf(n, kNoClient);
   const auto listed = [&](const vOneVisit& v) {
     if (v.opened < n) clientOf[v.opened] = ClientOf(v.ip, v.clientKey);
   };
   for (auto* node = c_.visits.first; node; node = node->next) listed(*node->item);
-  for (size_t i = c_.waitingFrom_; i < c_.waiting_.size(); ++i) listed(*c_.waiting_[i]);
-  if (c_.stored_)
-    for (size_t k = 0; k < c_.stored_->at.size(); ++k)
-      if (const uint32_t opened = c_.stored_->OpenedOf(k); opened < n) clientOf[opened] = c_.ClientOfEntry(k);
+  c_.ForEachWaiting([&](const vOneVisit* v) { listed(*v); });
+  if (c_.HasStore())
+    for (size_t k = 0; k < c_.WrittenEntries(); ++k)
+      if (const uint32_t opened = c_.OpenedOfEntry(k); opened < n) clientOf[opened] = c_.ClientOfEntry(k);
   latestOf_ = FlatIndex<uint32_t>();
   latestOf_.Reserve(DistinctKeysAbout(clientOf, kNoClient));
   earlierOf_.assign(n, 0);
@@ -288,19 +288,19 @@ void VisitClients::ChainFiled() {
 }
 
 void VisitClients::PlaceAll() {
-  places_.assign(std::max<size_t>(c_.nextOpened_, earlierOf_.size()), 0);
+  places_.assign(std::max<size_t>(c_.NextOpened(), earlierOf_.size()), 0);
   // The store may have taken visits again meanwhile, with wider times.
   std::vector<TimeSpan>().swap(storedTimes_);
   const auto listed = [&](vOneVisit* v) {
     if (v->opened < places_.size()) places_[v->opened] = reinterpret_cast<uintptr_t>(v);
   };
   for (auto* node = c_.visits.first; node; node = node->next) listed(node->item);
-  for (size_t i = c_.waitingFrom_; i < c_.waiting_.size(); ++i) listed(c_.waiting_[i].get());
-  if (!c_.stored_) {
+  c_.ForEachWaiting(listed);
+  if (!c_.HasStore()) {
     placesStale_ = false;
     return;
   }
-  const size_t entries = c_.stored_->at.size();
+  const size_t entries = c_.WrittenEntries();
   // The whole range's visits stay stored to the end of the run, and late
   // requests that come in numbers (logs joined, each going back over the
   // other's days) walk nearly every client's: their times are read now, in
@@ -308,7 +308,7 @@ void VisitClients::PlaceAll() {
   // off in the store. A day's store is read as it is asked.
   const bool readTimes = !c_.ofDay;
   for (size_t k = 0; k < entries; ++k) {
-    const uint32_t opened = c_.stored_->OpenedOf(k);
+    const uint32_t opened = c_.OpenedOfEntry(k);
     if (opened >= places_.size()) continue;
     places_[opened] = StoredPlace(k);
     if (!readTimes) continue;
@@ -357,8 +357,8 @@ uint32_t VisitClients::FindForRequest(uint64_t client, double time, double timeo
     if (w == 0 || c_.IsLateNumber(opened)) continue;
     double first, last;
     TimesAt(opened, w, first, last);
-    if (time - timeout > last) return kNone;
-    if (!vVisitCollection::Predates(first, time, timeout)) {
+    if (vOneVisit::TimedOut(last, time, timeout)) return kNone;
+    if (!vOneVisit::Predates(first, time, timeout)) {
       *where = w;
       // Mostly the newest a tree reads again anyway; not so when a newer
       // one is gone.
@@ -378,10 +378,6 @@ uint32_t VisitClients::FindForRequest(uint64_t client, double time, double timeo
 uint32_t VisitClients::FindEarlier(uint64_t client, double time, double timeout, uintptr_t* where) {
   OrderAndPlace();
   return EarlierPlaced(client, time, timeout, where);
-}
-
-bool VisitClients::FallsWithin(const TimeSpan& span, double time, double timeout) {
-  return !(time - timeout > span.last) && !vVisitCollection::Predates(span.first, time, timeout);
 }
 
 uintptr_t VisitClients::PlaceIfItHolds(uint32_t opened, double time, double timeout) const {

@@ -27,8 +27,7 @@
 #include <vector>
 
 #include "QolnLib/speed/FlatIndex.h"
-
-class vOneVisit;
+#include "app/statistics/vOneVisit.h"
 class vVisitCollection;
 
 class VisitClients {
@@ -95,6 +94,13 @@ public:
   }
   // Files the visits added since the last search.
   void KeyNewVisits();
+  // The client's newest listed visit as filed, or null: the visits added
+  // since are filed first by whoever asks (KeyNewVisits), and a visit given
+  // another key after it was filed is still filed under its old one.
+  vOneVisit* FiledNewest(uint64_t client) const {
+    vOneVisit* const* at = newest_.Find(client);
+    return at ? *at : nullptr;
+  }
 
   // A visit that no request but a late one can continue: stored with the
   // next visits left.
@@ -130,8 +136,14 @@ public:
   bool MayHaveQuiet() const { return quietCount_ || quietUnindexed_; }
   // Clients whose newest visit is stored quiet.
   size_t QuietCount();
+  // The same from the index of quiet visits, made now unless it is kept: the
+  // entries it names are those IsQuietEntry tells.
+  size_t IndexedQuietCount() {
+    IndexQuiet();
+    return quietCount_;
+  }
   // A request later than every quiet visit's time-out continues none.
-  bool PastQuiet(double time, double timeout) const { return time - timeout > quietLatest_; }
+  bool PastQuiet(double time, double timeout) const { return vOneVisit::TimedOut(quietLatest_, time, timeout); }
   // Times at or before a quiet visit's first request and at or after its
   // latest: most requests that come for its client are told from them alone
   // whether they may continue it, without reading its entry.
@@ -198,6 +210,26 @@ public:
   // The store's last entry moved to place k (the one there was taken out).
   void EntryMoved(size_t from, size_t to);
 
+  // A visit's first and latest request, or those of a stretch of visits:
+  // side by side, as a search reads both.
+  struct TimeSpan {
+    double first, last;
+    bool operator==(const TimeSpan&) const = default;
+    // The span over both.
+    TimeSpan With(const TimeSpan& other) const {
+      return TimeSpan{std::min(first, other.first), std::max(last, other.last)};
+    }
+  };
+  // The span of no visit, which no request falls within.
+  static constexpr TimeSpan kNoTimes{std::numeric_limits<double>::infinity(),
+                                     -std::numeric_limits<double>::infinity()};
+  // Whether a request at `time` falls within a visit, or may within a
+  // stretch of visits, of that span (vOneVisit::FallsWithin): the test of
+  // a leaf and of every node above it alike.
+  static bool FallsWithin(const TimeSpan& span, double time, double timeout) {
+    return vOneVisit::FallsWithin(span.first, span.last, time, timeout);
+  }
+
 private:
   const vVisitCollection& c_;
 
@@ -235,23 +267,6 @@ private:
   // client has. A visit's times only widen, and only while it is its
   // client's newest or after a search found it for a request: those are read
   // again at the client's next search, every other one stays as it was read.
-  // A visit's first and latest request, or those of a stretch of visits:
-  // side by side, as a search reads both.
-  struct TimeSpan {
-    double first, last;
-    bool operator==(const TimeSpan&) const = default;
-    // The span over both.
-    TimeSpan With(const TimeSpan& other) const {
-      return TimeSpan{std::min(first, other.first), std::max(last, other.last)};
-    }
-  };
-  // The span of no visit, which no request falls within.
-  static constexpr TimeSpan kNoTimes{std::numeric_limits<double>::infinity(),
-                                     -std::numeric_limits<double>::infinity()};
-  // Whether a request at `time` falls within a visit, or may within a
-  // stretch of visits, of that span: not past its time-out, not before its
-  // first request's.
-  static bool FallsWithin(const TimeSpan& span, double time, double timeout);
   struct TimeTree {
     std::vector<uint32_t> opened;
     // levels[0]: a span for each visit by its place in `opened` (room of
@@ -303,7 +318,6 @@ private:
     table.resize(std::max<size_t>(size_t(opened) + 1, table.size() * 2 + 64));
   }
 
-  friend class vVisitCollection;
 
   // The newest visits of the listed clients, and the visits added since the
   // last search; while stale_, the next search makes them again.

@@ -96,6 +96,25 @@ public:
     else
       openInBytes += bytes;
   }
+  // The visit time-out, stated once. A request at `time` goes on with a
+  // visit whose requests span first..last only when it neither comes more
+  // than the time-out after its latest request (TimedOut) nor more than the
+  // time-out before its earliest (Predates). The pause is measured back from
+  // the request, against the latest request: measured the other way a pause
+  // of just the time-out can round to the other side of it, and the
+  // searches and the counting that extends the visit must agree to the bit.
+  static bool TimedOut(double last, double time, double timeout) { return time - timeout > last; }
+  // A visit's first time is its earliest request and its last time its
+  // latest (TakeRequestTime), so the first settles a request that comes
+  // before the visit.
+  static bool Predates(double first, double time, double timeout) { return time + timeout < first; }
+  // Neither: the request may go on with the visit. For a stretch of visits
+  // (the earliest first time, the latest last time over them) it may go on
+  // with one of them, and surely with none where this is false: both tests
+  // only loosen as first moves back and last forward.
+  static bool FallsWithin(double first, double last, double time, double timeout) {
+    return !TimedOut(last, time, timeout) && !Predates(first, time, timeout);
+  }
   // The open visit's length, latest request less earliest: never negative.
   static double LengthBetween(double first, double last) { return last > first ? last - first : 0.0; }
   double OpenLength() const { return LengthBetween(firstTime, lastTime); }

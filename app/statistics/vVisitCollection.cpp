@@ -167,17 +167,16 @@ vVisitCollection::Found vVisitCollection::LookFully(uint32_t address, int16_t cl
   else
     clients_.KeyNewVisits();
   const uint64_t client = VisitClients::ClientOf(address, clientKey);
-  vOneVisit* const* at = clients_.newest_.Find(client);
+  vOneVisit* v = clients_.FiledNewest(client);
   // A visit whose address or client was changed after it was added is filed
   // under its old key; the list is the truth, so look again from it.
-  if (at && VisitClients::ClientOf((*at)->ip, (*at)->clientKey) != client) {
+  if (v && VisitClients::ClientOf(v->ip, v->clientKey) != client) {
     clients_.Rebuild();
-    at = clients_.newest_.Find(client);
+    v = clients_.FiledNewest(client);
   }
-  if (!at) return LookQuiet(address, clientKey, outPosition, time, timeout);
-  vOneVisit* v = *at;
-  if (time - timeout > v->lastTime) return Found{};
-  if (Predates(*v, time, timeout)) return LookEarlier(client, outPosition, time, timeout);
+  if (!v) return LookQuiet(address, clientKey, outPosition, time, timeout);
+  if (vOneVisit::TimedOut(v->lastTime, time, timeout)) return Found{};
+  if (vOneVisit::Predates(v->firstTime, time, timeout)) return LookEarlier(client, outPosition, time, timeout);
   if (outPosition) *outPosition = PositionOf(v);
   return Found{v, false};
 }

@@ -279,8 +279,8 @@ public:
     if (!v) return clients_.MayHaveQuiet() ? LookQuiet(address, clientKey, nullptr, time, timeout) : Found{};
     if (VisitClients::ClientOf(v->ip, v->clientKey) != client)
       return LookFully(address, clientKey, nullptr, time, timeout);
-    if (time - timeout > v->lastTime) return Found{};
-    if (Predates(*v, time, timeout)) [[unlikely]]
+    if (vOneVisit::TimedOut(v->lastTime, time, timeout)) return Found{};
+    if (vOneVisit::Predates(v->firstTime, time, timeout)) [[unlikely]]
       return LookEarlier(client, nullptr, time, timeout, request);
     return Found{v, false};
   }
@@ -311,8 +311,38 @@ public:
   // while no engine is installed).
   double MaxSessionTime() const;
 
+  // What the client index (VisitClients, clients_) reads of the visits, and
+  // no more: the listed ones are `visits`; the stored entries, written and
+  // waiting, are numbered 0..Entries()-1 while there is a store, the written
+  // ones first.
+  // Whether a visit was opened late (VisitOpened): never its client's newest.
+  bool IsLateNumber(uint32_t opened) const { return VisitClients::HasBit(lateBits_, opened); }
+  // The number the next visit opened will have.
+  uint32_t NextOpened() const { return nextOpened_; }
+  bool HasStore() const { return stored_ != nullptr; }
+  size_t WrittenEntries() const { return stored_->at.size(); }
+  size_t Entries() const { return stored_->at.size() + WaitingCount(); }
+  // One past the latest opening number ever stored.
+  uint32_t StoredOpenedEnd() const { return stored_->openedEnd; }
+  // The opening number of stored entry k, written or waiting.
+  uint32_t OpenedOfEntry(size_t k) const {
+    return k < stored_->at.size() ? stored_->OpenedOf(k) : WaitingEntry(k).opened;
+  }
+  // The client of stored entry k, written or waiting.
+  uint64_t ClientOfEntry(size_t k) const;
+  // Entry k's figures asked for ahead of a walk over the entries.
+  void PrefetchEntry(size_t k) const;
+  // The first and latest request of stored entry k, its kept requests taken
+  // into account.
+  void TimesOfEntry(size_t k, double& first, double& last) const;
+  // f(visit) for each visit waiting to be stored, in the order of the
+  // entries they become.
+  template <class F>
+  void ForEachWaiting(F f) const {
+    for (size_t i = waitingFrom_; i < waiting_.size(); ++i) f(waiting_[i].get());
+  }
+
 private:
-  friend class VisitClients;
   // How a request finds its client's visit (see VisitClients): asked while
   // the collection is read, so it keeps its look-ups in const calls too.
   mutable VisitClients clients_{*this};
@@ -321,7 +351,6 @@ private:
   // never its client's newest. A fact of the visits, kept with them until
   // they go.
   std::vector<uint64_t> lateBits_;
-  bool IsLateNumber(uint32_t opened) const { return VisitClients::HasBit(lateBits_, opened); }
   // The visits late requests used (opened, or went on with) since the last
   // store: they stay listed for the next ones, which mostly come in runs
   // (two logs joined), and are stored once a store passes them unused.
@@ -334,13 +363,6 @@ private:
   }
   bool UsedLate(uint32_t opened) const { return VisitClients::HasBit(usedLateBits_, opened); }
   void ForgetLateUse() const;
-  // Whether a request at `time` comes before v's first time by more than
-  // the time-out. A visit's first time is its earliest request and its last
-  // time its latest (vOneVisit::TakeRequestTime), so the first settles it.
-  static bool Predates(double firstTime, double time, double timeout) { return time + timeout < firstTime; }
-  static bool Predates(const vOneVisit& v, double time, double timeout) {
-    return Predates(v.firstTime, time, timeout);
-  }
   // Look for a client whose newest visit lies stored quiet: when the request
   // continues it, that visit comes back into the list first.
   Found LookQuiet(uint32_t address, int16_t clientKey, int* outPosition, double time, double timeout) const;
@@ -372,8 +394,21 @@ private:
   mutable std::vector<uint32_t> keptOf_;
   mutable size_t keptVisits_ = 0;
   uint32_t LatestKept(uint32_t opened) const { return opened < keptOf_.size() ? keptOf_[opened] : 0; }
-  // Whether a request found to go on with stored entry k may be kept.
+  // Whether a request found to go on with stored entry k may be kept: each
+  // of these holds, and the entry holds an open visit of this collection's
+  // own (OpenHereAt).
   bool KeepsRequestFor(size_t k) const;
+  // The store of the whole range's collection while it counts: its visits
+  // stay there to the end of the run, none packed with the rest or listed
+  // beside it.
+  bool StoreKeepsToTheEnd() const;
+  // No entry is asked for by anything but its place: no visit is stored
+  // quiet, and the store keeps no index order.
+  bool EntriesAnswerAlone() const;
+  // Entry k is written, not waiting to be.
+  bool IsWrittenEntry(size_t k) const;
+  // The kept requests are fewer than the entries and a margin.
+  bool HasRoomToKeep() const;
   // Whether entry k holds an open visit of this collection's own; whether v is one.
   bool OpenHereAt(size_t k) const;
   bool OpenHere(const vOneVisit& v) const { return v.openHits > 0 && v.owner == this; }
@@ -471,18 +506,9 @@ private:
   void StoreAllWaiting() const;
   // The waiting visit that stored entry k (at or after the written ones) is.
   const vOneVisit& WaitingEntry(size_t k) const { return *waiting_[waitingFrom_ + (k - stored_->at.size())]; }
-  // The opening number of stored entry k, written or waiting.
-  uint32_t OpenedOfEntry(size_t k) const {
-    return k < stored_->at.size() ? stored_->OpenedOf(k) : WaitingEntry(k).opened;
-  }
   uint32_t nextOpened_ = 0;
   int32_t storeWhenOpen_ = 0;
 
-  // The client and latest request of stored entry k, written or waiting.
-  uint64_t ClientOfEntry(size_t k) const;
-  // Entry k's figures asked for ahead of a walk over the entries.
-  void PrefetchEntry(size_t k) const;
-  void TimesOfEntry(size_t k, double& first, double& last) const;
   // The latest first time of a visit opened here (since the quiet ones last
   // came back), and how often they came back: a log whose times keep going
   // back stops having its visits stored quiet.

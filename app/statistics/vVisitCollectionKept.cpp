@@ -18,18 +18,28 @@ constexpr uint32_t kNoPage = UINT32_MAX;
 
 }  // namespace
 
-bool vVisitCollection::KeepsRequestFor(size_t k) const {
+bool vVisitCollection::StoreKeepsToTheEnd() const {
   // Only the whole range's collection, whose visits stay in the store to
   // the end of the run: a day's close with the day, and a finished day
   // lists the visits late requests go on with beside its packed store.
-  if (!storesSuperseded || ofDay || !stored_ || stored_->holdsAll || beside_) return false;
+  return storesSuperseded && !ofDay && stored_ && !stored_->holdsAll && !beside_;
+}
+
+bool vVisitCollection::EntriesAnswerAlone() const {
   // A quiet visit's entry is told by its latest request; an index order is
   // only ever unpacked whole.
-  if (clients_.MayHaveQuiet() || !stored_->indexOrder.empty()) return false;
-  if (k >= stored_->at.size() || kept_.size() >= stored_->at.size() + kMoreKeptThanEntries) return false;
+  return !clients_.MayHaveQuiet() && stored_->indexOrder.empty();
+}
+
+bool vVisitCollection::IsWrittenEntry(size_t k) const { return k < stored_->at.size(); }
+
+bool vVisitCollection::HasRoomToKeep() const { return kept_.size() < stored_->at.size() + kMoreKeptThanEntries; }
+
+bool vVisitCollection::KeepsRequestFor(size_t k) const {
   // The search found the request within the visit's time-out; open and of
-  // this collection, the visit then goes on with it whenever it takes it.
-  return OpenHereAt(k);
+  // this collection (OpenHereAt), the visit then goes on with it whenever
+  // it takes it.
+  return StoreKeepsToTheEnd() && EntriesAnswerAlone() && IsWrittenEntry(k) && HasRoomToKeep() && OpenHereAt(k);
 }
 
 void vVisitCollection::KeepRequest(uint32_t opened, const LateRequest& request, double time) const {

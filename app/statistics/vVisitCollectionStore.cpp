@@ -1583,16 +1583,16 @@ vVisitCollection::Found vVisitCollection::LookQuiet(uint32_t address, int16_t cl
   const uint64_t client = VisitClients::ClientOf(address, clientKey);
   VisitClients::QuietBounds bounds;
   const uint32_t entry = clients_.QuietEntry(client, &bounds);
-  if (entry == 0 || time - timeout > double(bounds.latest)) return Found{};
+  if (entry == 0 || vOneVisit::TimedOut(double(bounds.latest), time, timeout)) return Found{};
   // Too early for the quiet visit by its bound alone (logs joined, each
   // going back over the other's days): its entry, far off in the store, is
   // not read.
-  if (Predates(double(bounds.earliest), time, timeout)) return LookEarlier(client, outPosition, time, timeout);
+  if (vOneVisit::Predates(double(bounds.earliest), time, timeout)) return LookEarlier(client, outPosition, time, timeout);
   double firstTime, lastTime;
   TimesOfEntry(entry - 1, firstTime, lastTime);
-  if (time - timeout > lastTime) return Found{};
+  if (vOneVisit::TimedOut(lastTime, time, timeout)) return Found{};
   // Too early for the quiet visit, which stays stored.
-  if (Predates(firstTime, time, timeout)) return LookEarlier(client, outPosition, time, timeout);
+  if (vOneVisit::Predates(firstTime, time, timeout)) return LookEarlier(client, outPosition, time, timeout);
   WakeQuietEntry(client, entry - 1);
   return LookFully(address, clientKey, outPosition, time, timeout);
 }
@@ -1610,8 +1610,8 @@ void vVisitCollection::WakeQuietEntry(uint64_t client, size_t k) const {
 }
 
 void vVisitCollection::WakeQuiet() const {
-  clients_.IndexQuiet();
-  if (clients_.quietCount_ == 0) return;
+  const size_t quiet = clients_.IndexedQuietCount();
+  if (quiet == 0) return;
   StoreAllWaiting();
   // A store that keeps an index order is only unpacked whole.
   if (!stored_->indexOrder.empty()) return Unpack();
@@ -1621,7 +1621,7 @@ void vVisitCollection::WakeQuiet() const {
   // The quiet entries are those each client's key names.
   std::vector<uint8_t> woken(s.at.size(), 0);
   std::vector<std::unique_ptr<vOneVisit>> back;
-  back.reserve(clients_.quietCount_);
+  back.reserve(quiet);
   for (size_t k = 0; k < s.at.size(); ++k) {
     if (!clients_.IsQuietEntry(k)) continue;
     back.push_back(vOneVisit::Pooled(pool));

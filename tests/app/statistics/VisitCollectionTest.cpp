@@ -1457,6 +1457,66 @@ TEST(VisitCollectionTest, TheQuietIndexMadeAgainPassesByALateVisitStoredAfterThe
   ExpectTheVisitsOfThePlainOne(quiet, plain);
 }
 
+// A client's earlier visit, stored, listed again for a late request while
+// its newest visit lies stored quiet: the earlier one is filed as no newest
+// visit, and the client's next request in time order goes on with the quiet
+// one, as where nothing is stored.
+TEST(VisitCollectionTest, AnEarlierVisitListedAgainLeavesTheQuietOneTheClientsNewest) {
+  QuietBesidePlain pair;
+  vVisitCollection& quiet = pair.quiet;
+  vVisitCollection& plain = pair.plain;
+  // Client 43 has a visit at minutes 243..343, stored once the next one
+  // (603..703) came, and that one is stored quiet.
+  ASSERT_TRUE(pair.Groups(0, 960));
+  ASSERT_GT(quiet.QuietCount(), 0u);
+  ASSERT_EQ(quiet.visits.count, 40);
+  // A line written late goes on with the earlier visit, listed again...
+  ASSERT_TRUE(pair.Request(43, 300));
+  // ... and one within the quiet visit's time-out goes on with that one.
+  ASSERT_TRUE(pair.Request(43, 720));
+  ASSERT_TRUE(pair.Groups(960, 1000));
+  EXPECT_EQ(quiet.GetCount(), plain.GetCount());
+  ExpectTheVisitsOfThePlainOne(quiet, plain);
+}
+
+// A client with many visits is searched by its tree of times. Its newest
+// visit goes on after a search read its times, then a newer visit opens: a
+// late request within the former newest visit's time-out as it has grown
+// goes on with it, and opens no visit of its own.
+TEST(VisitCollectionTest, TheTimeTreeReadsTheFormerNewestVisitAgain) {
+  const double start = 45418.0, minute = 1.0 / 1440;
+  for (const bool storing : {false, true}) {
+    SCOPED_TRACE(storing ? "stored" : "listed");
+    vVisitCollection c(kModule);
+    c.storesSuperseded = storing;
+    c.firstStoredVisits = 8;
+    int n = 0;
+    const auto request = [&](double minutes) {
+      return CountRequest(c, Ip(10, 9, 9, 8), 1, start + minutes * minute, 100 + n++);
+    };
+    // 100 visits 80 minutes apart, of two requests a minute apart: more than
+    // a search walks one by one.
+    for (int v = 0; v < 100; ++v) {
+      request(v * 80);
+      request(v * 80 + 1);
+    }
+    const int newest = 99 * 80;
+    // A line written late for the tenth visit: the tree is made, with the
+    // newest visit's times as they are now.
+    EXPECT_EQ(request(10 * 80 + 0.5)->firstTime, start + 800 * minute);
+    // The newest visit goes on to 25 minutes; a newer one opens at 90.
+    request(newest + 25);
+    request(newest + 90);
+    // At 50, more than the time-out before the newer visit, within that of
+    // the former newest one as it has grown.
+    const vOneVisit* v = request(newest + 50);
+    EXPECT_EQ(v->firstTime, start + newest * minute);
+    EXPECT_EQ(v->lastTime, start + (newest + 50) * minute);
+    EXPECT_EQ(v->openHits, 4);
+    EXPECT_EQ(c.GetCount(), 101);
+  }
+}
+
 // One client with hundreds of visits and late requests among them, to
 // earlier visits, between them and before them, with the visits stored or
 // not: every request goes where the rule says, as a plain model of it finds
