@@ -535,13 +535,6 @@ private:
   // `opened` may be null when the numbers are not kept.
   void StoreInto(const vOneVisit& v, StoreBytes& bytes, std::vector<uint32_t>& at, std::vector<uint32_t>* opened,
                  const std::vector<uint32_t>* pieces = nullptr);
-  // Decodes stored entry k into v, and what the walk tells of its path into
-  // `path` and where its bytes after the figures begin into `restAt` when
-  // given.
-  // With `leavePages`, the visit's pages are left out wherever the walk can
-  // tell them without its path joined (walked->pagesHere says so).
-  void Load(size_t k, vOneVisit& v, WalkedPath* path = nullptr, size_t* restAt = nullptr,
-            bool leavePages = false) const;
   // The numbers of v's path pieces and where its entry and exit lie, into
   // `path`; new pieces are numbered.
   void NumberPieces(const vOneVisit& v, WalkedPath& path);
@@ -581,10 +574,7 @@ private:
   // onLive(visit) or onStored(entry) for every visit, in opening order.
   template <class OnLive, class OnStored>
   void InOpeningOrder(OnLive onLive, OnStored onStored) const;
-  // The figures of stored entry k that finishing counts.
-  void LoadFigures(size_t k, Figures& f) const;
-  // The sums of stored entry k that sorting and totals read; its bytes
-  // only with `withBytes`.
+  // The sums of a stored entry that sorting and totals read.
   struct Sums {
     int32_t hits = 0;
     int32_t pages = 0;
@@ -592,7 +582,43 @@ private:
     int64_t outBytes = 0;
     int64_t inBytes = 0;
   };
-  Sums LoadSums(size_t k, bool withBytes) const;
+  // The one door to a stored entry's figures, times and pages: every read
+  // of an entry goes through here and sees the requests kept beside it
+  // (one test when no visit has any); the decoders of its bytes are the
+  // door's own, reached from nowhere else.
+  class StoredEntries {
+  public:
+    explicit StoredEntries(const vVisitCollection& c) : c_(c) {}
+    // Decodes stored entry k into v, its kept requests taken, and what the
+    // walk tells of its path into `path` and where its bytes after the
+    // figures begin into `restAt` when given. With `leavePages`, the
+    // visit's pages are left out wherever the walk can tell them without
+    // its path joined (walked->pagesHere says so); never for a visit that
+    // takes kept requests, whose pages are joined and numbered anew.
+    void Visit(size_t k, vOneVisit& v, WalkedPath* path = nullptr, size_t* restAt = nullptr,
+               bool leavePages = false) const;
+    // The first and latest request of entry k (written or waiting).
+    void Times(size_t k, double& first, double& last) const;
+    // The figures of entry k that finishing counts.
+    void EntryFigures(size_t k, Figures& f) const;
+    // The sums of entry k that sorting and totals read; its bytes only
+    // with `withBytes`.
+    Sums EntrySums(size_t k, bool withBytes) const;
+    // Whether entry k holds an open visit of this collection's own; a kept
+    // request only ever goes to such a visit, and leaves it one.
+    bool OpenHere(size_t k) const;
+    // The client of entry k (written or waiting), which its kept requests share.
+    uint64_t Client(size_t k) const;
+
+  private:
+    const vVisitCollection& c_;
+    // Entry k's bytes as they stand, without its kept requests.
+    void LoadBytes(size_t k, vOneVisit& v, WalkedPath* walked, size_t* restAt, bool leavePages) const;
+    void TimesInBytes(size_t k, double& first, double& last) const;
+    void FiguresInBytes(size_t k, Figures& f) const;
+    Sums SumsInBytes(size_t k, bool withBytes) const;
+  };
+  StoredEntries Read() const { return StoredEntries(*this); }
 
   // Sort's order as one number: fewer closed hits first; of equal hits, more
   // closed pages first. One comparison of these orders two visits as the two

@@ -504,9 +504,19 @@ void vVisitCollection::StoreInto(const vOneVisit& v, StoreBytes& out, std::vecto
   if (!(flags & kExitEndsPath)) w.Text(exit);
 }
 
+void vVisitCollection::StoredEntries::Visit(size_t k, vOneVisit& v, WalkedPath* walked, size_t* restAt,
+                                             bool leavePages) const {
+  if (!c_.HasKeptRequests(c_.stored_->OpenedOf(k))) return LoadBytes(k, v, walked, restAt, leavePages);
+  // A visit that takes kept requests has its pages joined and numbered anew.
+  LoadBytes(k, v, walked, restAt, false);
+  c_.TakeKeptRequests(v);
+  if (walked) const_cast<vVisitCollection&>(c_).NumberPieces(v, *walked);
+}
+
 // Decodes stored entry k into v (its opening number included).
-void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* restAt, bool leavePages) const {
-  const Stored& s = *stored_;
+void vVisitCollection::StoredEntries::LoadBytes(size_t k, vOneVisit& v, WalkedPath* walked, size_t* restAt,
+                                                bool leavePages) const {
+  const Stored& s = *c_.stored_;
   const char* bytes = s.bytes.data() + s.at[k];
   Reader in(bytes);
   const FigureHead head = ReadFigures(in, v, BaseOf(s));
@@ -515,12 +525,9 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   v.client = head.client ? s.clients[head.client - 1] : nullptr;
   v.clientKey = head.form & kKeyOfClient ? v.client->hash : head.key;
   const auto [n, flags] = ReadPathHead(in);
-  v.owner = const_cast<vVisitCollection*>(this);
+  v.owner = const_cast<vVisitCollection*>(&c_);
   if (flags & kOtherOwner) v.owner = in.Raw<vVisitCollection*>();
   if (walked) walked->pagesHere = false;
-  // A visit that takes kept requests has its pages joined and numbered anew.
-  const bool takesKept = HasKeptRequests(v.opened);
-  if (takesKept) leavePages = false;
   // Pages the walk tells in place of the visit: those of a visit of this
   // collection, whose entry and exit are its first and last piece or texts
   // of their own. Reading them costs the numbers of the pieces and their
@@ -576,11 +583,6 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   const std::string_view exit =
       flags & kExitEndsPath ? std::string_view(path).substr(path.size() - exitLength) : in.Text(exitLength);
   v.pages.Set(entry, exit, path);
-  if (takesKept) {
-    TakeKeptRequests(v);
-    if (walked) const_cast<vVisitCollection&>(*this).NumberPieces(v, *walked);
-    return;
-  }
   if (walked) {
     // A page may hold a '*' itself: then it is more than one piece.
     const std::vector<uint32_t>& pieces = walked->pieces;
@@ -589,9 +591,10 @@ void vVisitCollection::Load(size_t k, vOneVisit& v, WalkedPath* walked, size_t* 
   }
 }
 
-bool vVisitCollection::OpenHereAt(size_t k) const {
-  const Stored& s = *stored_;
-  if (s.allOpenHere) return true;
+bool vVisitCollection::OpenHereAt(size_t k) const { return stored_->allOpenHere || Read().OpenHere(k); }
+
+bool vVisitCollection::StoredEntries::OpenHere(size_t k) const {
+  const Stored& s = *c_.stored_;
   Reader in(s.bytes.data() + s.at[k]);
   const FigureHead head = ReadHead(in);
   if (head.form & kNoOpenFigures) return false;
@@ -779,7 +782,7 @@ void vVisitCollection::Unpack() const {
   self.visits.DeleteAll();
   for (size_t k = 0; k < stored_->at.size(); ++k) {
     auto v = std::make_unique<vOneVisit>();
-    Load(k, *v);
+    Read().Visit(k, *v);
     all.push_back(v.release());
   }
   std::stable_sort(all.begin(), all.end(), [](const vOneVisit* a, const vOneVisit* b) { return a->opened < b->opened; });
@@ -822,7 +825,7 @@ vOneVisit* vVisitCollection::ListStored(size_t k) const {
   }
   std::unique_ptr<vOneVisit> v = vOneVisit::Pooled(ofDay ? VisitPool::kRanges : VisitPool::kRun);
   size_t restAt = 0;
-  Load(k, *v, nullptr, &restAt);
+  Read().Visit(k, *v, nullptr, &restAt);
   DropKeptRequests(v->opened);
   const char* const entry = s.bytes.data() + s.at[k];
   s.unused += size_t(EntryEnd(entry + restAt) - entry);
@@ -1130,11 +1133,19 @@ void vVisitCollection::InOpeningOrder(OnLive onLive, OnStored onStored) const {
 
 // The walks after the closing read a few figures of every entry: each reads
 // only those it needs, stepping over the others.
-void vVisitCollection::LoadFigures(size_t k, Figures& f) const {
-  Reader in(stored_->bytes.data() + stored_->at[k]);
+void vVisitCollection::StoredEntries::EntryFigures(size_t k, Figures& f) const {
+  if (c_.keptVisits_ == 0 || !c_.HasKeptRequests(c_.stored_->OpenedOf(k))) return FiguresInBytes(k, f);
+  vOneVisit v;
+  Visit(k, v);
+  f = Figures{v.outBytesTotal, v.inBytesTotal, v.client.get(), v.ip, v.hitsTotal};
+}
+
+void vVisitCollection::StoredEntries::FiguresInBytes(size_t k, Figures& f) const {
+  const Stored& s = *c_.stored_;
+  Reader in(s.bytes.data() + s.at[k]);
   const FigureHead head = ReadHead(in);
   f.ip = head.ip;
-  f.client = head.client ? stored_->clients[head.client - 1].get() : nullptr;
+  f.client = head.client ? s.clients[head.client - 1].get() : nullptr;
   SkipRobot(in, head.form);
   SkipTimes(in, head.form);
   const EntryCounts c = ReadCounts(in, head.form);
@@ -1143,14 +1154,26 @@ void vVisitCollection::LoadFigures(size_t k, Figures& f) const {
   f.inBytesTotal = c.inBytes;
 }
 
-vVisitCollection::Sums vVisitCollection::LoadSums(size_t k, bool withBytes) const {
-  Reader in(stored_->bytes.data() + stored_->at[k]);
+vVisitCollection::Sums vVisitCollection::StoredEntries::EntrySums(size_t k, bool withBytes) const {
+  if (c_.keptVisits_ == 0 || !c_.HasKeptRequests(c_.stored_->OpenedOf(k))) return SumsInBytes(k, withBytes);
+  vOneVisit v;
+  Visit(k, v);
+  Sums sums{v.hitsTotal, v.pagesTotal, v.lengthTotal, 0, 0};
+  if (withBytes) {
+    sums.outBytes = v.outBytesTotal;
+    sums.inBytes = v.inBytesTotal;
+  }
+  return sums;
+}
+
+vVisitCollection::Sums vVisitCollection::StoredEntries::SumsInBytes(size_t k, bool withBytes) const {
+  Reader in(c_.stored_->bytes.data() + c_.stored_->at[k]);
   Sums sums;
   const FigureHead head = ReadHead(in);
   SkipRobot(in, head.form);
   if (head.form & kLengthOfTimes) {
     double first, last;
-    ReadTimes(in, head.form, BaseOf(*stored_), first, last);
+    ReadTimes(in, head.form, BaseOf(*c_.stored_), first, last);
     sums.length = LengthOfTimes(first, last);
   } else {
     sums.length = LengthOf(head, 0, 0);
@@ -1239,7 +1262,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
     size_t restAt = 0;
     // A visit that took requests kept beside it is stored anew with them.
     const bool tookKept = HasKeptRequests(stored_->OpenedOf(k));
-    Load(k, scratch, &walked_, &restAt, pagesByWalk);
+    Read().Visit(k, scratch, &walked_, &restAt, pagesByWalk);
     const vOptStr* client = scratch.client.get();
     const vVisitCollection* owner = scratch.owner;
     const size_t pathBytes = scratch.pages.Path().size();
@@ -1263,7 +1286,7 @@ void vVisitCollection::ForEachInOpeningOrder(const std::function<void(vOneVisit&
       // with the figures.
       if (walked_.pagesHere) {
         vOneVisit withPages;
-        Load(k, withPages);
+        Read().Visit(k, withPages);
         scratch.pages = withPages.pages;
       }
       StoreInto(scratch, bytes, at, openedAfter);
@@ -1322,12 +1345,12 @@ std::vector<vVisitCollection::Figures> vVisitCollection::FiguresInOpeningOrder(i
   if (pieces > 1 && StoredAloneInOrder()) {
     figures.resize(StoredCount());
     InPieces(figures.size(), pieces, [&](size_t from, size_t to) {
-      for (size_t k = from; k < to; ++k) LoadFigures(k, figures[k]);
+      for (size_t k = from; k < to; ++k) Read().EntryFigures(k, figures[k]);
     });
     return figures;
   }
   InOpeningOrder([&](const vOneVisit& v) { figures.push_back(FiguresOf(v)); },
-                 [&](size_t k) { LoadFigures(k, figures.emplace_back()); });
+                 [&](size_t k) { Read().EntryFigures(k, figures.emplace_back()); });
   return figures;
 }
 
@@ -1343,7 +1366,7 @@ void vVisitCollection::FiguresInStretches(int pieces, const std::function<void(c
   for (size_t from = 0; from < n; from += kStretch) {
     figures.resize(std::min(n - from, kStretch));
     InPieces(figures.size(), pieces, [&](size_t a, size_t b) {
-      for (size_t k = a; k < b; ++k) LoadFigures(from + k, figures[k]);
+      for (size_t k = a; k < b; ++k) Read().EntryFigures(from + k, figures[k]);
     });
     f(figures);
   }
@@ -1366,7 +1389,7 @@ void vVisitCollection::SortStored(int pieces) {
   std::vector<Keyed> keyed;
   ReserveNow(keyed, size_t(visits.count + StoredCount()));
   const auto storedKey = [&](size_t k) {
-    const Sums sums = LoadSums(k, false);
+    const Sums sums = Read().EntrySums(k, false);
     return Keyed{SortKey(sums.hits, sums.pages), stored_->OpenedOf(k)};
   };
   if (pieces > 1 && StoredAloneInOrder()) {
@@ -1411,7 +1434,7 @@ bool vVisitCollection::SortStoredNarrow(int pieces) {
     InPieces(n, pieces, [&](size_t from, size_t to) {
       bool fits = true;
       for (size_t k = from; k < to; ++k) {
-        const Sums sums = LoadSums(k, false);
+        const Sums sums = Read().EntrySums(k, false);
         keyed[k] = narrow(sums.hits, sums.pages, stored_->OpenedOf(k));
         fits = fits && keyed[k] != kMisfit;
       }
@@ -1427,7 +1450,7 @@ bool vVisitCollection::SortStoredNarrow(int pieces) {
     };
     InOpeningOrder([&](const vOneVisit& v) { put(narrow(v.hitsTotal, v.pagesTotal, v.opened)); },
                    [&](size_t k) {
-                     const Sums sums = LoadSums(k, false);
+                     const Sums sums = Read().EntrySums(k, false);
                      put(narrow(sums.hits, sums.pages, stored_->OpenedOf(k)));
                    });
     if (i != n) misfit.store(true, std::memory_order_relaxed);
@@ -1506,7 +1529,7 @@ vVisitCollection::TotalsWalk vVisitCollection::WalkTotals(bool sorted) const {
         add(v.opened, v.hitsTotal, v.pagesTotal, v.lengthTotal, v.outBytesTotal, v.inBytesTotal);
       },
       [&](size_t k) {
-        const Sums sums = LoadSums(k, true);
+        const Sums sums = Read().EntrySums(k, true);
         add(stored_->OpenedOf(k), sums.hits, sums.pages, sums.length, sums.outBytes, sums.inBytes);
       });
   return w;
@@ -1552,29 +1575,39 @@ void vVisitCollection::DropVisits() {
   visits.DeleteAll();
 }
 
-uint64_t vVisitCollection::ClientOfEntry(size_t k) const {
-  if (k >= stored_->at.size()) return VisitClients::ClientOf(WaitingEntry(k).ip, WaitingEntry(k).clientKey);
-  Reader in(stored_->bytes.data() + stored_->at[k]);
+uint64_t vVisitCollection::ClientOfEntry(size_t k) const { return Read().Client(k); }
+
+uint64_t vVisitCollection::StoredEntries::Client(size_t k) const {
+  const Stored& s = *c_.stored_;
+  if (k >= s.at.size()) return VisitClients::ClientOf(c_.WaitingEntry(k).ip, c_.WaitingEntry(k).clientKey);
+  Reader in(s.bytes.data() + s.at[k]);
   const FigureHead head = ReadHead(in);
-  return VisitClients::ClientOf(head.ip, head.form & kKeyOfClient ? stored_->clients[head.client - 1]->hash : head.key);
+  return VisitClients::ClientOf(head.ip, head.form & kKeyOfClient ? s.clients[head.client - 1]->hash : head.key);
 }
 
 void vVisitCollection::PrefetchEntry(size_t k) const {
   if (k < stored_->at.size()) PrefetchLine(stored_->bytes.data() + stored_->at[k]);
 }
 
-void vVisitCollection::TimesOfEntry(size_t k, double& first, double& last) const {
-  if (k >= stored_->at.size()) {
-    first = WaitingEntry(k).firstTime;
-    last = WaitingEntry(k).lastTime;
+void vVisitCollection::TimesOfEntry(size_t k, double& first, double& last) const { Read().Times(k, first, last); }
+
+void vVisitCollection::StoredEntries::Times(size_t k, double& first, double& last) const {
+  // A waiting visit keeps no requests beside it.
+  if (k >= c_.stored_->at.size()) {
+    first = c_.WaitingEntry(k).firstTime;
+    last = c_.WaitingEntry(k).lastTime;
     return;
   }
+  TimesInBytes(k, first, last);
+  if (c_.keptVisits_ != 0) c_.WidenByKeptRequests(c_.stored_->OpenedOf(k), first, last);
+}
+
+void vVisitCollection::StoredEntries::TimesInBytes(size_t k, double& first, double& last) const {
   // Near the figures' start.
-  Reader in(stored_->bytes.data() + stored_->at[k]);
+  Reader in(c_.stored_->bytes.data() + c_.stored_->at[k]);
   const uint8_t form = ReadHead(in).form;
   SkipRobot(in, form);
-  ReadTimes(in, form, BaseOf(*stored_), first, last);
-  if (keptVisits_ != 0) WidenByKeptRequests(stored_->OpenedOf(k), first, last);
+  ReadTimes(in, form, BaseOf(*c_.stored_), first, last);
 }
 
 vVisitCollection::Found vVisitCollection::LookQuiet(uint32_t address, int16_t clientKey, int* outPosition,
@@ -1625,7 +1658,7 @@ void vVisitCollection::WakeQuiet() const {
   for (size_t k = 0; k < s.at.size(); ++k) {
     if (!clients_.IsQuietEntry(k)) continue;
     back.push_back(vOneVisit::Pooled(pool));
-    Load(k, *back.back());
+    Read().Visit(k, *back.back());
     DropKeptRequests(back.back()->opened);
     woken[k] = 1;
   }
