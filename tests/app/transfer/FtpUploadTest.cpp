@@ -31,12 +31,14 @@ namespace {
 using testsupport::ReadAll;
 using testsupport::WriteAll;
 
-// Every file below folder, relative, sorted.
+// Every file below folder, relative, sorted. It may be read while the
+// server renames there: a name gone since the listing is passed over.
 std::vector<std::string> Tree(const fs::path& folder) {
   std::vector<std::string> names;
   if (!fs::exists(folder)) return names;
+  std::error_code gone;
   for (const auto& e : fs::recursive_directory_iterator(folder))
-    if (e.is_regular_file()) names.push_back(fs::relative(e.path(), folder).string());
+    if (e.is_regular_file(gone)) names.push_back(e.path().lexically_relative(folder).string());
   std::sort(names.begin(), names.end());
   return names;
 }
