@@ -318,7 +318,6 @@ private:
     table.resize(std::max<size_t>(size_t(opened) + 1, table.size() * 2 + 64));
   }
 
-
   // The newest visits of the listed clients, and the visits added since the
   // last search; while stale_, the next search makes them again.
   FlatIndex<vOneVisit*> newest_;

@@ -280,7 +280,7 @@ bool vFtpStagedUpload::RenameAll(const std::vector<vFtpUpload>& uploads) {
     for (size_t j = i; j < uploads.size(); ++j) Remove(staged_[j]);
     waiting_ = 0;
     if (pending_) Settle(uploads);
-    if (fresh_ == uploads.size()) {
+    if (Fresh() == uploads.size()) {
       // A forced end during the clean-up would otherwise never say so.
       AddForcedEndLine(vRepTargeter::DeliveredBeforeStopLine(vRepTargeter::DeliveryPlace(item_)).str());
     } else {
@@ -289,7 +289,7 @@ bool vFtpStagedUpload::RenameAll(const std::vector<vFtpUpload>& uploads) {
     Publish();
   }
   CleanUp();
-  return fresh_ == uploads.size();
+  return Fresh() == uploads.size();
 }
 
 vFtpStagedUpload::Placing vFtpStagedUpload::PutInPlace(const vFtpUpload& u, size_t number,
@@ -596,16 +596,20 @@ void vFtpStagedUpload::CleanUp() {
 AnsiString vFtpStagedUpload::StateLine() const {
   // The files not new, by what their names hold: the old copy, nothing, or
   // either where no look could tell. Until the look nothing has changed.
-  size_t old = 0, missing = 0, either = 0;
-  for (size_t i = 0; i < total_ && i < new_.size(); ++i) {
-    if (new_[i] || (neither_ != 0 && i == current_)) continue;
+  size_t fresh = 0, old = 0, missing = 0, either = 0;
+  for (size_t i = 0; i < new_.size(); ++i) {
+    if (new_[i]) {
+      ++fresh;
+      continue;
+    }
+    if (neither_ != 0 && i == current_) continue;
     const Presence was = looked_ ? oldCopy_[i] : Presence::present;
     ++(was == Presence::present ? old : was == Presence::absent ? missing : either);
   }
-  if (fresh_ == 0 && neither_ == 0 && missing == 0 && either == 0) return Tr("The old report stays on the FTP server.");
-  if (fresh_ == total_) return AnsiString();
-  AnsiString line = Tr("The report on the FTP server is part new, part old: ") + IntToStr(int(fresh_)) +
-                    Tr(fresh_ == 1 ? " file new, " : " files new, ") + IntToStr(int(old)) +
+  if (fresh == 0 && neither_ == 0 && missing == 0 && either == 0) return Tr("The old report stays on the FTP server.");
+  if (fresh == total_) return AnsiString();
+  AnsiString line = Tr("The report on the FTP server is part new, part old: ") + IntToStr(int(fresh)) +
+                    Tr(fresh == 1 ? " file new, " : " files new, ") + IntToStr(int(old)) +
                     Tr(old == 1 ? " file old" : " files old");
   if (missing > 0) line += ", " + IntToStr(int(missing)) + Tr(missing == 1 ? " file missing" : " files missing");
   if (either > 0)
@@ -657,12 +661,6 @@ AnsiString vFtpStagedUpload::NewOrOld(const vFtpUpload& u, size_t file) const {
             : was == Presence::absent ? "This file may be new or missing on the FTP server: "
                                       : "This file may be new, old or missing on the FTP server: ") +
          AnsiString(u.remote);
-}
-
-void vFtpStagedUpload::MarkNew(size_t file) {
-  if (new_[file]) return;
-  new_[file] = true;
-  ++fresh_;
 }
 
 void vFtpStagedUpload::LookOldCopies(const std::vector<vFtpUpload>& uploads, const std::string& held) {

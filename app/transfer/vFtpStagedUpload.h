@@ -28,6 +28,8 @@
 // time-out and the stop grace, and what is left is counted and left.
 #pragma once
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstddef>
 #include <map>
@@ -120,8 +122,9 @@ private:
   // names of it may be there.
   void InFlight(const AnsiString& line, int names);
   AnsiString NewOrOld(const vFtpUpload& upload, size_t file) const;
-  // The file is new on the server.
-  void MarkNew(size_t file);
+  // The file is new on the server; how many are.
+  void MarkNew(size_t file) { new_[file] = true; }
+  size_t Fresh() const { return size_t(std::count(new_.begin(), new_.end(), true)); }
   AnsiString MaybeMissing(const vFtpUpload& upload, const std::string& aside) const;
 
   static AnsiString Tr(const char* text);
@@ -158,7 +161,6 @@ private:
   // up and not yet being placed, and names of the file under way that may
   // be there.
   size_t total_ = 0;
-  size_t fresh_ = 0;
   std::vector<bool> new_;           // per file: new on the server
   std::vector<Presence> oldCopy_;   // per file: its old copy was there before the renaming
   bool looked_ = false;             // the old copies were looked at (before, nothing changed)
