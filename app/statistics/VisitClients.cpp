@@ -346,6 +346,66 @@ void VisitClients::TimesAt(uint32_t opened, uintptr_t where, double& first, doub
   }
 }
 
+VisitClients::Answer VisitClients::Search(uint64_t client, double time, double timeout, bool beside) {
+  if (beside) return Beside(client, time, timeout);
+  if (stale_)
+    Rebuild();
+  else
+    KeyNewVisits();
+  vOneVisit* v = FiledNewest(client);
+  // A visit whose address or client was changed after it was added is filed
+  // under its old key; the list is the truth, so look again from it.
+  if (v && ClientOf(v->ip, v->clientKey) != client) {
+    Rebuild();
+    v = FiledNewest(client);
+  }
+  if (!v) return FindQuiet(client, time, timeout);
+  return GoesOnWith(v, client, time, timeout);
+}
+
+VisitClients::Answer VisitClients::FindQuiet(uint64_t client, double time, double timeout) {
+  if (PastQuiet(time, timeout)) return Answer{};
+  QuietBounds bounds;
+  const uint32_t entry = QuietEntry(client, &bounds);
+  if (entry == 0 || vOneVisit::TimedOut(double(bounds.latest), time, timeout)) return Answer{};
+  // Too early for the quiet visit by its bound alone (logs joined, each
+  // going back over the other's days): its entry, far off in the store, is
+  // not read.
+  if (vOneVisit::Predates(double(bounds.earliest), time, timeout)) return Earlier(client, time, timeout);
+  double first, last;
+  c_.TimesOfEntry(entry - 1, first, last);
+  if (vOneVisit::TimedOut(last, time, timeout)) return Answer{};
+  // Too early for the quiet visit, which stays stored.
+  if (vOneVisit::Predates(first, time, timeout)) return Earlier(client, time, timeout);
+  Answer a;
+  a.goes = Answer::Goes::quiet;
+  a.entry = entry - 1;
+  return a;
+}
+
+VisitClients::Answer VisitClients::Earlier(uint64_t client, double time, double timeout) {
+  Answer a;
+  a.late = true;
+  uintptr_t where = 0;
+  const uint32_t opened = FindEarlier(client, time, timeout, &where);
+  if (opened == kNone) return a;
+  a.goes = Answer::Goes::placed;
+  a.opened = opened;
+  a.where = where;
+  return a;
+}
+
+VisitClients::Answer VisitClients::Beside(uint64_t client, double time, double timeout) {
+  Answer a;
+  uintptr_t where = 0;
+  const uint32_t opened = FindForRequest(client, time, timeout, &where, &a.late);
+  if (opened == kNone) return a;
+  a.goes = Answer::Goes::placed;
+  a.opened = opened;
+  a.where = where;
+  return a;
+}
+
 uint32_t VisitClients::FindForRequest(uint64_t client, double time, double timeout, uintptr_t* where, bool* late) {
   *late = false;
   OrderAndPlace();

@@ -18,6 +18,12 @@
 // the look-ups stale (Stale) or drops them with their room (Forget); both are
 // made again from the visits at the next search (Rebuild), the quiet ones
 // and the orders of visits only when a search needs them.
+//
+// It is the visit collection's own part, held by it alone and seen by
+// nothing else: the collection asks it once per request (Find, or Search)
+// and acts on the Answer, and tells it of visits that move; it reads the
+// collection only through the face vVisitCollection.h gives it. Each keeps
+// its own state.
 #pragma once
 
 #include <algorithm>
@@ -80,27 +86,47 @@ public:
   void Added(vOneVisit* v) {
     if (!stale_) notKeyedYet_.push_back(v);
   }
-  // The client's newest visit while it is listed, or null. Asked for every
-  // line: many lines come from the client of the line before, whose newest
-  // visit is still the answer unless something was filed since.
-  vOneVisit* NewestListed(uint64_t client) {
-    if (!notKeyedYet_.empty()) KeyNewVisits();
-    if (client == lastClient_) return lastVisit_;
-    vOneVisit* const* at = newest_.Find(client);
-    if (!at) return nullptr;
-    lastClient_ = client;
-    lastVisit_ = *at;
-    return lastVisit_;
-  }
   // Files the visits added since the last search.
   void KeyNewVisits();
-  // The client's newest listed visit as filed, or null: the visits added
-  // since are filed first by whoever asks (KeyNewVisits), and a visit given
-  // another key after it was filed is still filed under its old one.
-  vOneVisit* FiledNewest(uint64_t client) const {
-    vOneVisit* const* at = newest_.Find(client);
-    return at ? *at : nullptr;
+
+  // What a search for a request's visit came back with: the visit the
+  // request goes on with, or none. A stored visit is told by where it lies;
+  // the collection lists it again (or wakes it, when it is its client's
+  // quiet one) before the request goes on with it.
+  struct Answer {
+    enum class Goes : uint8_t {
+      nowhere,  // a new visit opens for the request
+      listed,   // `listed`, the client's newest visit
+      placed,   // the visit `opened`, lying at `where` (see StoredPlace)
+      quiet,    // the client's quiet visit, the store's entry `entry`
+    };
+    Goes goes = Goes::nowhere;
+    // The request came before its client's newest visit: a visit opened for
+    // it is late, and the one it goes on with is used late.
+    bool late = false;
+    uint32_t opened = 0;
+    uint32_t entry = 0;
+    vOneVisit* listed = nullptr;
+    uintptr_t where = 0;
+  };
+  // The one search for the visit a request of the client at `time` goes on
+  // with: its newest visit while the request falls within its time-out; a
+  // request before it goes on with the earlier visit whose time-out it falls
+  // within, the one opened last when two do (FindEarlier); a client with no
+  // newest visit listed, with its quiet one. Asked for every line, so the
+  // usual answer, the client's newest listed visit, is told here; the rest
+  // out of line. The look-ups must not be stale.
+  Answer Find(uint64_t client, double time, double timeout) {
+    vOneVisit* v = NewestListed(client);
+    if (!v) return MayHaveQuiet() ? FindQuiet(client, time, timeout) : Answer{};
+    // A visit given another key after it was filed: the list is the truth.
+    if (ClientOf(v->ip, v->clientKey) != client) return Search(client, time, timeout, false);
+    return GoesOnWith(v, client, time, timeout);
   }
+  // Find, whatever the state of the look-ups (made again first when stale);
+  // `beside` while the collection lists visits beside a packed store, whose
+  // visits then answer as listed ones would.
+  Answer Search(uint64_t client, double time, double timeout, bool beside);
 
   // A visit that no request but a late one can continue: stored with the
   // next visits left.
@@ -142,8 +168,6 @@ public:
     IndexQuiet();
     return quietCount_;
   }
-  // A request later than every quiet visit's time-out continues none.
-  bool PastQuiet(double time, double timeout) const { return vOneVisit::TimedOut(quietLatest_, time, timeout); }
   // Times at or before a quiet visit's first request and at or after its
   // latest: most requests that come for its client are told from them alone
   // whether they may continue it, without reading its entry.
@@ -151,27 +175,13 @@ public:
     float earliest = 0;
     float latest = 0;
   };
-  // The entry of the client's quiet visit (one past its place), 0 for none,
-  // and its bounds.
-  uint32_t QuietEntry(uint64_t client, QuietBounds* bounds = nullptr);
   // Whether the store's entry k is the quiet visit of the client it holds.
   bool IsQuietEntry(size_t k) const;
   // The client's quiet visit leaves the store for the list, where it is
   // filed as its newest.
   void WokeQuiet(uint64_t client) { SupersedeQuiet(client); }
 
-  // The visit of the client's, other than its newest, that a request at
-  // `time` goes on with: of those whose time-out the request falls within,
-  // the one opened last. Its opening number, or kNone; `where` receives
-  // where it lies (Place).
   static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
-  uint32_t FindEarlier(uint64_t client, double time, double timeout, uintptr_t* where);
-  // The visit of the client's a request at `time` goes on with, stored or
-  // listed, as a search over every visit listed would find it: its newest
-  // visit (the one opened last that was not opened late) while the request
-  // falls within its time-out, and when the request comes before it (`late`
-  // set), FindEarlier's. Its opening number, or kNone.
-  uint32_t FindForRequest(uint64_t client, double time, double timeout, uintptr_t* where, bool* late);
   // Where a visit lies, while the orders of visits are kept: a listed (or
   // waiting) visit by its address, a stored one as its place among the
   // entries, shifted up one bit with the lowest bit set; 0 for none.
@@ -232,6 +242,60 @@ public:
 
 private:
   const vVisitCollection& c_;
+
+  // The client's newest visit while it is listed, or null. Asked for every
+  // line: many lines come from the client of the line before, whose newest
+  // visit is still the answer unless something was filed since.
+  vOneVisit* NewestListed(uint64_t client) {
+    if (!notKeyedYet_.empty()) KeyNewVisits();
+    if (client == lastClient_) return lastVisit_;
+    vOneVisit* const* at = newest_.Find(client);
+    if (!at) return nullptr;
+    lastClient_ = client;
+    lastVisit_ = *at;
+    return lastVisit_;
+  }
+  // The client's newest listed visit as filed, or null: the visits added
+  // since are filed first (KeyNewVisits), and a visit given another key
+  // after it was filed is still filed under its old one.
+  vOneVisit* FiledNewest(uint64_t client) const {
+    vOneVisit* const* at = newest_.Find(client);
+    return at ? *at : nullptr;
+  }
+  // Whether the request goes on with the client's newest listed visit, comes
+  // after its time-out (none), or comes before it (FindEarlier).
+  Answer GoesOnWith(vOneVisit* newest, uint64_t client, double time, double timeout) {
+    if (vOneVisit::TimedOut(newest->lastTime, time, timeout)) return Answer{};
+    if (vOneVisit::Predates(newest->firstTime, time, timeout)) [[unlikely]]
+      return Earlier(client, time, timeout);
+    Answer a;
+    a.goes = Answer::Goes::listed;
+    a.listed = newest;
+    return a;
+  }
+  // A request of a client with no newest visit listed: its quiet visit when
+  // the request falls within it, an earlier visit when it comes before it.
+  Answer FindQuiet(uint64_t client, double time, double timeout);
+  // A request before its client's newest visit: FindEarlier's visit, or none.
+  Answer Earlier(uint64_t client, double time, double timeout);
+  // Search while the collection lists visits beside a packed store.
+  Answer Beside(uint64_t client, double time, double timeout);
+  // A request later than every quiet visit's time-out continues none.
+  bool PastQuiet(double time, double timeout) const { return vOneVisit::TimedOut(quietLatest_, time, timeout); }
+  // The entry of the client's quiet visit (one past its place), 0 for none,
+  // and its bounds.
+  uint32_t QuietEntry(uint64_t client, QuietBounds* bounds = nullptr);
+  // The visit of the client's, other than its newest, that a request at
+  // `time` goes on with: of those whose time-out the request falls within,
+  // the one opened last. Its opening number, or kNone; `where` receives
+  // where it lies (Place).
+  uint32_t FindEarlier(uint64_t client, double time, double timeout, uintptr_t* where);
+  // The visit of the client's a request at `time` goes on with, stored or
+  // listed, as a search over every visit listed would find it: its newest
+  // visit (the one opened last that was not opened late) while the request
+  // falls within its time-out, and when the request comes before it (`late`
+  // set), FindEarlier's. Its opening number, or kNone.
+  uint32_t FindForRequest(uint64_t client, double time, double timeout, uintptr_t* where, bool* late);
 
   // Files v under the key it holds now; true when it is its client's newest.
   bool File(vOneVisit* v);

@@ -158,27 +158,47 @@ double vVisitCollection::MaxSessionTime() const {
 
 vVisitCollection::Found vVisitCollection::LookFully(uint32_t address, int16_t clientKey, int* outPosition,
                                                      double time, double timeout) const {
-  if (outPosition) *outPosition = -1;
-  if (beside_) return LookBeside(VisitClients::ClientOf(address, clientKey), outPosition, time, timeout);
-  // Stored superseded visits are no client's newest.
-  if (IsPacked()) Unpack();
-  if (clients_.IsStale())
-    clients_.Rebuild();
-  else
-    clients_.KeyNewVisits();
+  // Stored superseded visits are no client's newest; beside the store, its
+  // visits answer as listed ones.
+  if (IsPacked() && !beside_) Unpack();
   const uint64_t client = VisitClients::ClientOf(address, clientKey);
-  vOneVisit* v = clients_.FiledNewest(client);
-  // A visit whose address or client was changed after it was added is filed
-  // under its old key; the list is the truth, so look again from it.
-  if (v && VisitClients::ClientOf(v->ip, v->clientKey) != client) {
-    clients_.Rebuild();
-    v = clients_.FiledNewest(client);
+  return GoOnWith(client, clients_.Search(client, time, timeout, beside_), outPosition, time, nullptr);
+}
+
+vVisitCollection::Found vVisitCollection::GoOnWith(uint64_t client, const VisitClients::Answer& a, int* outPosition,
+                                                    double time, const LateRequest* request) const {
+  using Goes = VisitClients::Answer::Goes;
+  if (outPosition) *outPosition = -1;
+  if (a.late) ++lateSearches_;
+  vOneVisit* v = nullptr;
+  switch (a.goes) {
+    case Goes::nowhere:
+      return Found{nullptr, a.late};
+    case Goes::listed:
+      v = a.listed;
+      break;
+    case Goes::quiet:
+      v = WakeQuietEntry(client, a.entry);
+      break;
+    case Goes::placed:
+      if (a.late && request && VisitClients::IsStoredPlace(a.where)) {
+        // Far apart in memory, and asked for one after another when the
+        // request is kept: fetched side by side while its entry is read.
+        if (a.opened < keptOf_.size()) __builtin_prefetch(&keptOf_[a.opened], 1);
+        clients_.FetchTimesAhead(a.opened);
+        if (KeepsRequestFor(VisitClients::EntryOfPlace(a.where))) {
+          KeepRequest(a.opened, *request, time);
+          return Found{nullptr, true, true};
+        }
+      }
+      v = ListedAt(a.where);
+      // The number the search found: the visit itself may not be in the
+      // cache yet.
+      if (a.late) UseLate(a.opened);
+      break;
   }
-  if (!v) return LookQuiet(address, clientKey, outPosition, time, timeout);
-  if (vOneVisit::TimedOut(v->lastTime, time, timeout)) return Found{};
-  if (vOneVisit::Predates(v->firstTime, time, timeout)) return LookEarlier(client, outPosition, time, timeout);
   if (outPosition) *outPosition = PositionOf(v);
-  return Found{v, false};
+  return Found{v, a.late};
 }
 
 int vVisitCollection::PositionOf(const vOneVisit* v) const {
@@ -186,30 +206,6 @@ int vVisitCollection::PositionOf(const vOneVisit* v) const {
   for (int i = index.count - 1; i >= 0; --i)
     if (index.data[i] == v) return i;
   return -1;
-}
-
-vVisitCollection::Found vVisitCollection::LookEarlier(uint64_t client, int* outPosition, double time,
-                                                       double timeout, const LateRequest* request) const {
-  if (outPosition) *outPosition = -1;
-  ++lateSearches_;
-  uintptr_t where = 0;
-  const uint32_t opened = clients_.FindEarlier(client, time, timeout, &where);
-  if (opened == VisitClients::kNone) return Found{nullptr, true};
-  if (request && VisitClients::IsStoredPlace(where)) {
-    // Far apart in memory, and asked for one after another when the request
-    // is kept: fetched side by side while its entry is read.
-    if (opened < keptOf_.size()) __builtin_prefetch(&keptOf_[opened], 1);
-    clients_.FetchTimesAhead(opened);
-    if (KeepsRequestFor(VisitClients::EntryOfPlace(where))) {
-      KeepRequest(opened, *request, time);
-      return Found{nullptr, true, true};
-    }
-  }
-  vOneVisit* const v = ListedAt(where);
-  // The number the search found: the visit itself may not be in the cache yet.
-  UseLate(opened);
-  if (outPosition) *outPosition = PositionOf(v);
-  return Found{v, true};
 }
 
 vOneVisit* vVisitCollection::ListedAt(uintptr_t where) const {
@@ -233,18 +229,6 @@ bool vVisitCollection::IsWaiting(const vOneVisit* v) const {
   for (size_t i = waitingFrom_; i < waiting_.size(); ++i)
     if (waiting_[i].get() == v) return true;
   return false;
-}
-
-vVisitCollection::Found vVisitCollection::LookBeside(uint64_t client, int* outPosition, double time,
-                                                     double timeout) const {
-  if (outPosition) *outPosition = -1;
-  bool late = false;
-  uintptr_t where = 0;
-  if (clients_.FindForRequest(client, time, timeout, &where, &late) == VisitClients::kNone) return Found{nullptr, late};
-  vOneVisit* const v = ListedAt(where);
-  if (late) UseLate(v->opened);
-  if (outPosition) *outPosition = PositionOf(v);
-  return Found{v, late};
 }
 
 void vVisitCollection::CalcTotals() {

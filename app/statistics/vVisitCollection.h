@@ -275,14 +275,10 @@ public:
              const LateRequest* request = nullptr) const {
     if (clients_.IsStale() || IsPacked() || beside_) return LookFully(address, clientKey, nullptr, time, timeout);
     const uint64_t client = VisitClients::ClientOf(address, clientKey);
-    vOneVisit* v = clients_.NewestListed(client);
-    if (!v) return clients_.MayHaveQuiet() ? LookQuiet(address, clientKey, nullptr, time, timeout) : Found{};
-    if (VisitClients::ClientOf(v->ip, v->clientKey) != client)
-      return LookFully(address, clientKey, nullptr, time, timeout);
-    if (vOneVisit::TimedOut(v->lastTime, time, timeout)) return Found{};
-    if (vOneVisit::Predates(v->firstTime, time, timeout)) [[unlikely]]
-      return LookEarlier(client, nullptr, time, timeout, request);
-    return Found{v, false};
+    const VisitClients::Answer a = clients_.Find(client, time, timeout);
+    if (a.goes == VisitClients::Answer::Goes::listed) return Found{a.listed, false};
+    if (a.goes == VisitClients::Answer::Goes::nowhere && !a.late) return Found{};
+    return GoOnWith(client, a, nullptr, time, request);
   }
   Found LookFully(uint32_t address, int16_t clientKey, int* outPosition, double time, double timeout) const;
   // Recomputes the sums of `totals` from every visit.
@@ -343,8 +339,9 @@ public:
   }
 
 private:
-  // How a request finds its client's visit (see VisitClients): asked while
-  // the collection is read, so it keeps its look-ups in const calls too.
+  // How a request finds its client's visit (see VisitClients): this
+  // collection's own part, handed to nothing else. Asked while the
+  // collection is read, so it keeps its look-ups in const calls too.
   mutable VisitClients clients_{*this};
   // The visits opened because their request came before its client's newest
   // visit, by opening number, which they keep while stored: such a visit is
@@ -363,19 +360,17 @@ private:
   }
   bool UsedLate(uint32_t opened) const { return VisitClients::HasBit(usedLateBits_, opened); }
   void ForgetLateUse() const;
-  // Look for a client whose newest visit lies stored quiet: when the request
-  // continues it, that visit comes back into the list first.
-  Found LookQuiet(uint32_t address, int16_t clientKey, int* outPosition, double time, double timeout) const;
+  // What the client index's answer comes to: the visit the request goes on
+  // with, listed (a stored one listed again, a quiet one woken), or the
+  // request kept beside it; or none.
+  Found GoOnWith(uint64_t client, const VisitClients::Answer& a, int* outPosition, double time,
+                 const LateRequest* request) const;
   // The client's quiet visit, stored entry k (written or waiting), listed
   // again as its newest.
-  void WakeQuietEntry(uint64_t client, size_t k) const;
+  vOneVisit* WakeQuietEntry(uint64_t client, size_t k) const;
   // After a wake, one visit or all: a log whose times go back again and
   // again stops storing quiet visits (QuietBefore).
   void QuietWoken() const;
-  // Look for a request before its client's newest visit: the earlier visit
-  // it goes on with (listed again when stored), or none.
-  Found LookEarlier(uint64_t client, int* outPosition, double time, double timeout,
-                    const LateRequest* request = nullptr) const;
   // The requests kept beside stored visits (LateRequest), in the order they
   // came; each visit's latest by its opening number (plus one), each one
   // naming the one before it of its visit.
@@ -434,8 +429,6 @@ private:
   }
   // Visits listed beside a packed store (ListBesideStore).
   mutable bool beside_ = false;
-  // LookFully while they are: the store's visits answer as listed ones would.
-  Found LookBeside(uint64_t client, int* outPosition, double time, double timeout) const;
   // The stored entry k listed again, taken out of the store, with its
   // opening number; the list may leave opening order for it.
   vOneVisit* ListStored(size_t k) const;

@@ -1610,36 +1610,17 @@ void vVisitCollection::StoredEntries::TimesInBytes(size_t k, double& first, doub
   ReadTimes(in, form, BaseOf(*c_.stored_), first, last);
 }
 
-vVisitCollection::Found vVisitCollection::LookQuiet(uint32_t address, int16_t clientKey, int* outPosition,
-                                                     double time, double timeout) const {
-  if (clients_.PastQuiet(time, timeout)) return Found{};
-  const uint64_t client = VisitClients::ClientOf(address, clientKey);
-  VisitClients::QuietBounds bounds;
-  const uint32_t entry = clients_.QuietEntry(client, &bounds);
-  if (entry == 0 || vOneVisit::TimedOut(double(bounds.latest), time, timeout)) return Found{};
-  // Too early for the quiet visit by its bound alone (logs joined, each
-  // going back over the other's days): its entry, far off in the store, is
-  // not read.
-  if (vOneVisit::Predates(double(bounds.earliest), time, timeout)) return LookEarlier(client, outPosition, time, timeout);
-  double firstTime, lastTime;
-  TimesOfEntry(entry - 1, firstTime, lastTime);
-  if (vOneVisit::TimedOut(lastTime, time, timeout)) return Found{};
-  // Too early for the quiet visit, which stays stored.
-  if (vOneVisit::Predates(firstTime, time, timeout)) return LookEarlier(client, outPosition, time, timeout);
-  WakeQuietEntry(client, entry - 1);
-  return LookFully(address, clientKey, outPosition, time, timeout);
-}
-
-void vVisitCollection::WakeQuietEntry(uint64_t client, size_t k) const {
+vOneVisit* vVisitCollection::WakeQuietEntry(uint64_t client, size_t k) const {
   // Entry k may still wait; written, it keeps its place among the entries.
   StoreAllWaiting();
-  // A store that keeps an index order is only unpacked whole.
-  if (!stored_->indexOrder.empty()) return Unpack();
-  // Only this visit comes back: the others stay stored quiet, and the
-  // look-ups follow the one entry that takes its place.
-  clients_.WokeQuiet(client);
-  ListStored(k);
-  QuietWoken();
+  // A store that keeps an index order is only unpacked whole (ListStored).
+  // Otherwise only this visit comes back: the others stay stored quiet, and
+  // the look-ups follow the one entry that takes its place.
+  const bool alone = stored_->indexOrder.empty();
+  if (alone) clients_.WokeQuiet(client);
+  vOneVisit* const v = ListStored(k);
+  if (alone) QuietWoken();
+  return v;
 }
 
 void vVisitCollection::WakeQuiet() const {
