@@ -1457,6 +1457,43 @@ TEST(VisitCollectionTest, TheQuietIndexMadeAgainPassesByALateVisitStoredAfterThe
   ExpectTheVisitsOfThePlainOne(quiet, plain);
 }
 
+// A late visit opened after its client's quiet one, still listed when the
+// index of quiet visits is made again from the store (a late line used it
+// just before the store that took the quiet one): it is never the client's
+// newest, so the index passes it by, and a request within the quiet visit's
+// time-out goes on with that one.
+TEST(VisitCollectionTest, TheQuietIndexMadeAgainPassesByALateVisitStillListed) {
+  QuietBesidePlain pair;
+  vVisitCollection& quiet = pair.quiet;
+  vVisitCollection& plain = pair.plain;
+  // Client 43's visit runs 243..343 and is stored quiet; its line from the
+  // first hour opens a late visit after it.
+  ASSERT_TRUE(pair.Groups(0, 600));
+  ASSERT_TRUE(pair.Request(43, 40));
+  // Every visit listed again, and no index of quiet visits kept; another
+  // late line goes on with the late visit.
+  quiet.ForEachInOpeningOrder([](vOneVisit&) {}, true);
+  ASSERT_EQ(quiet.QuietCount(), 0u);
+  ASSERT_TRUE(pair.Request(43, 42));
+  // On in time without the third group: the first visit opened stores the
+  // others quiet, client 43's among them, with no index of them, and leaves
+  // the late visit listed, used since the last store.
+  ASSERT_TRUE(pair.Groups(720, 721));
+  const double lateFirst = QuietBesidePlain::kStart + 40 * QuietBesidePlain::kMinute;
+  bool lateListed = false;
+  for (auto* node = quiet.visits.first; node; node = node->next)
+    lateListed = lateListed || (node->item->ip == Ip(10, 7, 0, 43) && node->item->firstTime == lateFirst);
+  ASSERT_TRUE(lateListed);
+  ASSERT_EQ(quiet.visits.count, 2);
+  ASSERT_EQ(quiet.QuietCount(), 59u);
+  // Made for this request, the index names the quiet visit, which it
+  // continues.
+  ASSERT_TRUE(pair.Request(43, 350));
+  ASSERT_TRUE(pair.Groups(721, 1000));
+  EXPECT_EQ(quiet.GetCount(), plain.GetCount());
+  ExpectTheVisitsOfThePlainOne(quiet, plain);
+}
+
 // A client's earlier visit, stored, listed again for a late request while
 // its newest visit lies stored quiet: the earlier one is filed as no newest
 // visit, and the client's next request in time order goes on with the quiet
