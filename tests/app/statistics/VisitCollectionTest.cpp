@@ -1288,6 +1288,17 @@ struct QuietBesidePlain {
       if (testing::AssertionResult alike = Request(GroupClient(i), i); !alike) return alike;
     return testing::AssertionSuccess();
   }
+  // Client 43's visit runs 243..343 and is stored quiet; its line from the
+  // first hour opens a late visit after it. Then every visit is listed
+  // again, and no index of quiet visits is kept.
+  testing::AssertionResult LateVisitAfterTheQuietOneAllListed() {
+    if (testing::AssertionResult alike = Groups(0, 600); !alike) return alike;
+    if (quiet.QuietCount() != 20u) return testing::AssertionFailure() << "quiet visits: " << quiet.QuietCount();
+    if (testing::AssertionResult alike = Request(43, 40); !alike) return alike;
+    quiet.ForEachInOpeningOrder([](vOneVisit&) {}, true);
+    if (quiet.QuietCount() != 0u) return testing::AssertionFailure() << "still quiet: " << quiet.QuietCount();
+    return testing::AssertionSuccess();
+  }
 };
 
 // Numbers below n drawn one after another, the same for the same seed.
@@ -1435,16 +1446,9 @@ TEST(VisitCollectionTest, TheQuietIndexMadeAgainPassesByALateVisitStoredAfterThe
   QuietBesidePlain pair;
   vVisitCollection& quiet = pair.quiet;
   vVisitCollection& plain = pair.plain;
-  // Client 43's visit runs 243..343 and is stored quiet; its line from the
-  // first hour opens a late visit after it.
-  ASSERT_TRUE(pair.Groups(0, 600));
-  ASSERT_EQ(quiet.QuietCount(), 20u);
-  ASSERT_TRUE(pair.Request(43, 40));
-  // Listed again, the visits are stored anew as time goes on without client
-  // 43: the quiet one first, the late one after it, and no index of quiet
-  // visits is kept.
-  quiet.ForEachInOpeningOrder([](vOneVisit&) {}, true);
-  ASSERT_EQ(quiet.QuietCount(), 0u);
+  ASSERT_TRUE(pair.LateVisitAfterTheQuietOneAllListed());
+  // The visits are stored anew as time goes on without client 43: the quiet
+  // one first, the late one after it, and no index of quiet visits is kept.
   ASSERT_TRUE(pair.Groups(720, 960));
   quiet.StoreSuperseded();
   quiet.StoreSuperseded();
@@ -1466,14 +1470,8 @@ TEST(VisitCollectionTest, TheQuietIndexMadeAgainPassesByALateVisitStillListed) {
   QuietBesidePlain pair;
   vVisitCollection& quiet = pair.quiet;
   vVisitCollection& plain = pair.plain;
-  // Client 43's visit runs 243..343 and is stored quiet; its line from the
-  // first hour opens a late visit after it.
-  ASSERT_TRUE(pair.Groups(0, 600));
-  ASSERT_TRUE(pair.Request(43, 40));
-  // Every visit listed again, and no index of quiet visits kept; another
-  // late line goes on with the late visit.
-  quiet.ForEachInOpeningOrder([](vOneVisit&) {}, true);
-  ASSERT_EQ(quiet.QuietCount(), 0u);
+  ASSERT_TRUE(pair.LateVisitAfterTheQuietOneAllListed());
+  // Another late line goes on with the late visit.
   ASSERT_TRUE(pair.Request(43, 42));
   // On in time without the third group: the first visit opened stores the
   // others quiet, client 43's among them, with no index of them, and leaves
