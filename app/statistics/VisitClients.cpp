@@ -377,33 +377,22 @@ VisitClients::Answer VisitClients::FindQuiet(uint64_t client, double time, doubl
   if (vOneVisit::TimedOut(last, time, timeout)) return Answer{};
   // Too early for the quiet visit, which stays stored.
   if (vOneVisit::Predates(first, time, timeout)) return Earlier(client, time, timeout);
-  Answer a;
-  a.goes = Answer::Goes::quiet;
-  a.entry = entry - 1;
-  return a;
+  return Answer{Answer::Goes::quiet, false, entry - 1, 0};
 }
 
 VisitClients::Answer VisitClients::Earlier(uint64_t client, double time, double timeout) {
-  Answer a;
-  a.late = true;
   uintptr_t where = 0;
   const uint32_t opened = FindEarlier(client, time, timeout, &where);
-  if (opened == kNone) return a;
-  a.goes = Answer::Goes::placed;
-  a.opened = opened;
-  a.where = where;
-  return a;
+  if (opened == kNone) return Answer{Answer::Goes::nowhere, true, 0, 0};
+  return Answer{Answer::Goes::placed, true, opened, where};
 }
 
 VisitClients::Answer VisitClients::Beside(uint64_t client, double time, double timeout) {
-  Answer a;
+  bool late = false;
   uintptr_t where = 0;
-  const uint32_t opened = FindForRequest(client, time, timeout, &where, &a.late);
-  if (opened == kNone) return a;
-  a.goes = Answer::Goes::placed;
-  a.opened = opened;
-  a.where = where;
-  return a;
+  const uint32_t opened = FindForRequest(client, time, timeout, &where, &late);
+  if (opened == kNone) return Answer{Answer::Goes::nowhere, late, 0, 0};
+  return Answer{Answer::Goes::placed, late, opened, where};
 }
 
 uint32_t VisitClients::FindForRequest(uint64_t client, double time, double timeout, uintptr_t* where, bool* late) {

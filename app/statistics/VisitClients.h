@@ -96,18 +96,18 @@ public:
   struct Answer {
     enum class Goes : uint8_t {
       nowhere,  // a new visit opens for the request
-      listed,   // `listed`, the client's newest visit
-      placed,   // the visit `opened`, lying at `where` (see StoredPlace)
-      quiet,    // the client's quiet visit, the store's entry `entry`
+      listed,   // the client's newest visit, listed at `where`
+      placed,   // the visit opened as `number`, lying at `where` (StoredPlace)
+      quiet,    // the client's quiet visit, the store's entry `number`
     };
     Goes goes = Goes::nowhere;
     // The request came before its client's newest visit: a visit opened for
     // it is late, and the one it goes on with is used late.
     bool late = false;
-    uint32_t opened = 0;
-    uint32_t entry = 0;
-    vOneVisit* listed = nullptr;
+    uint32_t number = 0;
     uintptr_t where = 0;
+    // Two words, handed back in registers: asked for every line.
+    vOneVisit* Listed() const { return reinterpret_cast<vOneVisit*>(where); }
   };
   // The one search for the visit a request of the client at `time` goes on
   // with: its newest visit while the request falls within its time-out; a
@@ -268,10 +268,7 @@ private:
     if (vOneVisit::TimedOut(newest->lastTime, time, timeout)) return Answer{};
     if (vOneVisit::Predates(newest->firstTime, time, timeout)) [[unlikely]]
       return Earlier(client, time, timeout);
-    Answer a;
-    a.goes = Answer::Goes::listed;
-    a.listed = newest;
-    return a;
+    return Answer{Answer::Goes::listed, false, 0, reinterpret_cast<uintptr_t>(newest)};
   }
   // A request of a client with no newest visit listed: its quiet visit when
   // the request falls within it, an earlier visit when it comes before it.

@@ -165,7 +165,7 @@ vVisitCollection::Found vVisitCollection::LookFully(uint32_t address, int16_t cl
   return GoOnWith(client, clients_.Search(client, time, timeout, beside_), outPosition, time, nullptr);
 }
 
-vVisitCollection::Found vVisitCollection::GoOnWith(uint64_t client, const VisitClients::Answer& a, int* outPosition,
+vVisitCollection::Found vVisitCollection::GoOnWith(uint64_t client, VisitClients::Answer a, int* outPosition,
                                                     double time, const LateRequest* request) const {
   using Goes = VisitClients::Answer::Goes;
   if (outPosition) *outPosition = -1;
@@ -175,26 +175,26 @@ vVisitCollection::Found vVisitCollection::GoOnWith(uint64_t client, const VisitC
     case Goes::nowhere:
       return Found{nullptr, a.late};
     case Goes::listed:
-      v = a.listed;
+      v = a.Listed();
       break;
     case Goes::quiet:
-      v = WakeQuietEntry(client, a.entry);
+      v = WakeQuietEntry(client, a.number);
       break;
     case Goes::placed:
       if (a.late && request && VisitClients::IsStoredPlace(a.where)) {
         // Far apart in memory, and asked for one after another when the
         // request is kept: fetched side by side while its entry is read.
-        if (a.opened < keptOf_.size()) __builtin_prefetch(&keptOf_[a.opened], 1);
-        clients_.FetchTimesAhead(a.opened);
+        if (a.number < keptOf_.size()) __builtin_prefetch(&keptOf_[a.number], 1);
+        clients_.FetchTimesAhead(a.number);
         if (KeepsRequestFor(VisitClients::EntryOfPlace(a.where))) {
-          KeepRequest(a.opened, *request, time);
+          KeepRequest(a.number, *request, time);
           return Found{nullptr, true, true};
         }
       }
       v = ListedAt(a.where);
       // The number the search found: the visit itself may not be in the
       // cache yet.
-      if (a.late) UseLate(a.opened);
+      if (a.late) UseLate(a.number);
       break;
   }
   if (outPosition) *outPosition = PositionOf(v);

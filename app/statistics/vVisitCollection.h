@@ -276,7 +276,7 @@ public:
     if (clients_.IsStale() || IsPacked() || beside_) return LookFully(address, clientKey, nullptr, time, timeout);
     const uint64_t client = VisitClients::ClientOf(address, clientKey);
     const VisitClients::Answer a = clients_.Find(client, time, timeout);
-    if (a.goes == VisitClients::Answer::Goes::listed) return Found{a.listed, false};
+    if (a.goes == VisitClients::Answer::Goes::listed) return Found{a.Listed(), false};
     if (a.goes == VisitClients::Answer::Goes::nowhere && !a.late) return Found{};
     return GoOnWith(client, a, nullptr, time, request);
   }
@@ -363,7 +363,7 @@ private:
   // What the client index's answer comes to: the visit the request goes on
   // with, listed (a stored one listed again, a quiet one woken), or the
   // request kept beside it; or none.
-  Found GoOnWith(uint64_t client, const VisitClients::Answer& a, int* outPosition, double time,
+  Found GoOnWith(uint64_t client, VisitClients::Answer a, int* outPosition, double time,
                  const LateRequest* request) const;
   // The client's quiet visit, stored entry k (written or waiting), listed
   // again as its newest.
