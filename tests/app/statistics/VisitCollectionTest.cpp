@@ -1222,10 +1222,17 @@ TEST(VisitCollectionTest, FiguresReadFromTheStoreAreTheVisitsOwn) {
 namespace {
 
 // A request counted as the engine counts it: the visit of its client that it
-// continues, or a new one, opened and announced.
-vOneVisit* CountRequest(vVisitCollection& c, uint32_t ip, int16_t key, double time, int bytes) {
+// continues, or a new one, opened and announced. With `kept`, asked as the
+// counting asks it: a late request may be kept beside the stored visit it
+// goes on with, and then no visit comes back and `kept` is set.
+vOneVisit* CountRequest(vVisitCollection& c, uint32_t ip, int16_t key, double time, int bytes, bool* kept = nullptr) {
   const std::string page = "/p" + std::to_string(bytes % 5);
-  const vVisitCollection::Found found = c.Look(ip, key, time, c.MaxSessionTime());
+  const vVisitCollection::LateRequest late{nullptr, false, bytes};
+  const vVisitCollection::Found found = c.Look(ip, key, time, c.MaxSessionTime(), kept ? &late : nullptr);
+  if (found.kept) {
+    *kept = true;
+    return nullptr;
+  }
   vOneVisit* v = found.visit;
   if (!v) {
     v = AddVisit(c, ip, key, 0, 0, time);
@@ -1553,30 +1560,54 @@ TEST(VisitCollectionTest, TheTimeTreeReadsTheFormerNewestVisitAgain) {
 }
 
 // One client with hundreds of visits and late requests among them, to
-// earlier visits, between them and before them, with the visits stored or
-// not: every request goes where the rule says, as a plain model of it finds
-// (the client's newest visit while the request falls within its time-out,
-// otherwise of the visits whose time-outs the request falls within the one
-// opened last, otherwise a visit of its own, opened late).
+// earlier visits, between them and before them: every request goes where the
+// rule says, as a plain model of it finds (the client's newest visit while
+// the request falls within its time-out, otherwise of the visits whose
+// time-outs the request falls within the one opened last, otherwise a visit
+// of its own, opened late), whichever way the collection holds the visits.
+// Each row shows too that its searches took the road it is there for.
 TEST(VisitCollectionTest, AClientWithManyVisitsHasItsLateRequestsGoWhereTheRuleSays) {
+  struct Mode {
+    const char* name;
+    bool storing;  // superseded visits, and quiet ones, stored as the counting goes on
+    bool keeps;    // asked as the counting asks: a late request may be kept beside its stored visit
+    bool away;     // now and then the client stays away for hours while another one goes on
+    bool beside;   // a finished day: packed now and then, its visits listed beside the store
+    bool reads;    // the visits read in place before the late requests, so their searches go the whole way
+  };
+  const Mode modes[] = {
+      {"listed", false, false, false, false, false},
+      {"stored", true, false, false, false, false},
+      {"kept beside the store", true, true, false, false, false},
+      {"stored quiet while away", true, false, true, false, false},
+      {"stored quiet while away, read between", true, false, true, false, true},
+      {"listed beside a packed store", true, false, false, true, false},
+  };
   struct Model {
+    uint32_t ip;
     double first, last;
     bool late;
     int hits;
   };
   const double start = 45418.0, minute = 1.0 / 1440, timeout = 30 * minute;
-  for (uint64_t seed = 1; seed <= 3; ++seed) {
-    SCOPED_TRACE(seed);
-    for (const bool storing : {false, true}) {
-      SCOPED_TRACE(storing ? "stored" : "listed");
+  const uint32_t one = Ip(10, 9, 9, 9), other = Ip(10, 9, 9, 10);
+  for (const Mode& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    for (uint64_t seed = 1; seed <= 3; ++seed) {
+      SCOPED_TRACE(seed);
       vVisitCollection c(kModule);
-      c.storesSuperseded = storing;
+      c.storesSuperseded = mode.storing;
+      c.ofDay = mode.beside;
       c.firstStoredVisits = 8;
+      // The rule over every visit opened, in opening order, each client's alone.
       std::vector<Model> model;
-      const auto modelRequest = [&](double t) {
+      // Late requests that go on with a visit more of the client's visits
+      // back than a search walks one by one.
+      int farBack = 0;
+      const auto modelRequest = [&](uint32_t ip, double t) {
         int newest = -1;
         for (int i = int(model.size()) - 1; i >= 0 && newest < 0; --i)
-          if (!model[size_t(i)].late) newest = i;
+          if (model[size_t(i)].ip == ip && !model[size_t(i)].late) newest = i;
         int on = -1;
         bool late = false;
         if (newest >= 0 && !(t - timeout > model[size_t(newest)].last)) {
@@ -1585,46 +1616,134 @@ TEST(VisitCollectionTest, AClientWithManyVisitsHasItsLateRequestsGoWhereTheRuleS
           } else {
             late = true;
             for (int i = int(model.size()) - 1; i >= 0 && on < 0; --i)
-              if (!(t - timeout > model[size_t(i)].last) && !(t + timeout < model[size_t(i)].first)) on = i;
+              if (model[size_t(i)].ip == ip && !(t - timeout > model[size_t(i)].last) &&
+                  !(t + timeout < model[size_t(i)].first))
+                on = i;
           }
         }
         if (on < 0) {
-          model.push_back({t, t, late, 1});
+          model.push_back({ip, t, t, late, 1});
           return;
         }
+        if (late && std::count_if(model.begin() + on, model.end(), [ip](const Model& m) { return m.ip == ip; }) > 64)
+          ++farBack;
         Model& m = model[size_t(on)];
         m.first = std::min(m.first, t);
         m.last = std::max(m.last, t);
         ++m.hits;
       };
+      // What the collection shows of the roads its searches took.
+      int listedAgain = 0, keptRequests = 0, lateBeside = 0, wakes = 0, beforeQuiet = 0;
+      int lateAfterRead = 0, quietAfterRead = 0;
+      size_t mostKeptVisits = 0;
+      // A read of the visits in place (as a report's) lays a list that
+      // visits listed again left out of opening order anew: the client
+      // index follows it at the next search, which goes the whole way.
+      const auto readBetween = [&] {
+        if (!mode.reads) return false;
+        bool inOrder = true;
+        for (auto* node = c.visits.first; node && node->next && inOrder; node = node->next)
+          inOrder = node->item->opened < node->next->item->opened;
+        if (inOrder) return false;
+        c.ForEachInOpeningOrder([](vOneVisit&) {}, false);
+        return true;
+      };
       Draws draws(seed);
       int n = 0;
-      const auto request = [&](double t) {
-        modelRequest(t);
-        CountRequest(c, Ip(10, 9, 9, 9), 1, t, 100 + n++);
+      // A request told to the model and counted in the collection; a line
+      // written late (`lateLine`) may have the visits read just before it.
+      // True when they were, and its search went the whole way.
+      const auto request = [&](uint32_t ip, double t, bool lateLine = false) {
+        const bool read = lateLine && readBetween();
+        modelRequest(ip, t);
+        const uint64_t lateSearches = c.LateSearches();
+        const int stored = c.StoredCount();
+        bool kept = false;
+        CountRequest(c, ip, 1, t, 100 + n++, mode.keeps ? &kept : nullptr);
+        const bool wentLate = c.LateSearches() > lateSearches;
+        keptRequests += kept;
+        mostKeptVisits = std::max(mostKeptVisits, c.VisitsWithKeptRequests());
+        listedAgain += wentLate && c.StoredCount() < stored;
+        lateBeside += wentLate && c.ListsBesideStore();
+        lateAfterRead += wentLate && read;
+        return read;
       };
       // Visits 80 minutes apart of two requests a minute apart; after each
       // from the tenth on, a late one at a drawn time from the first visit's
       // start to now, and now and then others for the same visit.
+      int away = 0, spells = 0;  // minutes away so far, and how often
       for (int v = 0; v < 400; ++v) {
-        const double at = start + v * 80 * minute;
-        request(at);
-        request(at + minute);
+        const int now = v * 80 + away;
+        const double at = start + now * minute;
+        request(one, at);
+        request(one, at + minute);
         if (v < 10) continue;
         const int lates = 1 + (draws.Below(8) == 0 ? 2 : 0);
-        for (int k = 0; k < lates; ++k) request(start + draws.Below(v * 80 * 60) / 60.0 * minute);
+        for (int k = 0; k < lates; ++k) request(one, start + draws.Below(now * 60) / 60.0 * minute, true);
+        if (mode.away && v % 60 == 30) {
+          // Five hours away while the other client comes every 35 minutes, a
+          // visit each: the stores those bring take this client's newest
+          // visit as quiet. A line from well before it then goes to an
+          // earlier visit or one of its own, and every other time one
+          // within its time-out goes on with it, woken.
+          for (int k = 1; k <= 8; ++k) request(other, at + (1 + k * 35) * minute);
+          away += 300;
+          size_t quiet = c.QuietCount();
+          const uint64_t lateSearches = c.LateSearches();
+          bool read = request(one, start + draws.Below((now - 120) * 60) / 60.0 * minute, true);
+          const bool before = quiet > 0 && c.LateSearches() > lateSearches;
+          beforeQuiet += before;
+          quietAfterRead += before && read;
+          if (spells++ % 2 == 1) {
+            quiet = c.QuietCount();
+            const int visits = c.GetCount();
+            read = request(one, at + (2 + draws.Below(24)) * minute, true);
+            // Woken, not superseded by a visit opened for the request.
+            const bool woken = quiet > 0 && c.QuietCount() < quiet && c.GetCount() == visits;
+            wakes += woken;
+            quietAfterRead += woken && read;
+          }
+        }
+        if (mode.beside && v % 50 == 49) {
+          c.Pack();
+          ASSERT_TRUE(c.ListBesideStore());
+        }
       }
       std::vector<std::string> got, want;
       c.ForEachInOpeningOrder(
           [&](vOneVisit& v) {
-            got.push_back(std::to_string(v.firstTime) + " " + std::to_string(v.lastTime) + " " +
-                          std::to_string(v.openHits));
+            got.push_back(std::to_string(v.ip) + " " + std::to_string(v.firstTime) + " " +
+                          std::to_string(v.lastTime) + " " + std::to_string(v.openHits));
           },
           false);
       for (const Model& m : model)
-        want.push_back(std::to_string(m.first) + " " + std::to_string(m.last) + " " + std::to_string(m.hits));
+        want.push_back(std::to_string(m.ip) + " " + std::to_string(m.first) + " " +
+                       std::to_string(m.last) + " " + std::to_string(m.hits));
       ASSERT_GT(want.size(), 400u);
       EXPECT_EQ(got, want);
+      // Late requests went back further than a walk over the client's visits
+      // reaches, so its tree of times found them.
+      EXPECT_GT(c.LateSearches(), 0u);
+      EXPECT_GT(farBack, 0);
+      if (mode.storing && !mode.beside) {
+        EXPECT_GT(listedAgain, 0);
+      }
+      if (mode.keeps) {
+        EXPECT_GT(keptRequests, 0);
+        EXPECT_GT(mostKeptVisits, 0u);
+      }
+      if (mode.away) {
+        EXPECT_GT(beforeQuiet, 0);
+        EXPECT_GT(wakes, 0);
+      }
+      if (mode.reads) {
+        EXPECT_GT(lateAfterRead, 0);
+        EXPECT_GT(quietAfterRead, 0);
+      }
+      if (mode.beside) {
+        EXPECT_GT(lateBeside, 0);
+        EXPECT_GT(listedAgain, 0);
+      }
     }
   }
 }
