@@ -360,7 +360,9 @@ VisitClients::Answer VisitClients::Search(uint64_t client, double time, double t
     v = FiledNewest(client);
   }
   if (!v) return FindQuiet(client, time, timeout);
-  return GoesOnWith(v, client, time, timeout);
+  if (vOneVisit::TimedOut(v->lastTime, time, timeout)) return Answer{};
+  if (vOneVisit::Predates(v->firstTime, time, timeout)) return Earlier(client, time, timeout);
+  return Answer{Answer::Goes::listed, false, 0, reinterpret_cast<uintptr_t>(v)};
 }
 
 VisitClients::Answer VisitClients::FindQuiet(uint64_t client, double time, double timeout) {

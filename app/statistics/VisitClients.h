@@ -114,14 +114,27 @@ public:
   // request before it goes on with the earlier visit whose time-out it falls
   // within, the one opened last when two do (FindEarlier); a client with no
   // newest visit listed, with its quiet one. Asked for every line, so the
-  // usual answer, the client's newest listed visit, is told here; the rest
-  // out of line. The look-ups must not be stale.
-  Answer Find(uint64_t client, double time, double timeout) {
-    vOneVisit* v = NewestListed(client);
-    if (!v) return MayHaveQuiet() ? FindQuiet(client, time, timeout) : Answer{};
+  // usual answer, the client's newest listed visit, is handed back alone and
+  // told here; any other goes to `otherwise`, told out of line, and null is
+  // returned. The look-ups must not be stale.
+  vOneVisit* Find(uint64_t client, double time, double timeout, Answer& otherwise) {
+    vOneVisit* const v = NewestListed(client);
     // A visit given another key after it was filed: the list is the truth.
-    if (ClientOf(v->ip, v->clientKey) != client) return Search(client, time, timeout, false);
-    return GoesOnWith(v, client, time, timeout);
+    if (v && ClientOf(v->ip, v->clientKey) == client) [[likely]] {
+      if (vOneVisit::TimedOut(v->lastTime, time, timeout)) {
+        otherwise = Answer{};
+        return nullptr;
+      }
+      if (!vOneVisit::Predates(v->firstTime, time, timeout)) [[likely]]
+        return v;
+      otherwise = Earlier(client, time, timeout);
+      return nullptr;
+    }
+    if (v)
+      otherwise = Search(client, time, timeout, false);
+    else
+      otherwise = MayHaveQuiet() ? FindQuiet(client, time, timeout) : Answer{};
+    return nullptr;
   }
   // Find, whatever the state of the look-ups (made again first when stale);
   // `beside` while the collection lists visits beside a packed store, whose
@@ -261,14 +274,6 @@ private:
   vOneVisit* FiledNewest(uint64_t client) const {
     vOneVisit* const* at = newest_.Find(client);
     return at ? *at : nullptr;
-  }
-  // Whether the request goes on with the client's newest listed visit, comes
-  // after its time-out (none), or comes before it (FindEarlier).
-  Answer GoesOnWith(vOneVisit* newest, uint64_t client, double time, double timeout) {
-    if (vOneVisit::TimedOut(newest->lastTime, time, timeout)) return Answer{};
-    if (vOneVisit::Predates(newest->firstTime, time, timeout)) [[unlikely]]
-      return Earlier(client, time, timeout);
-    return Answer{Answer::Goes::listed, false, 0, reinterpret_cast<uintptr_t>(newest)};
   }
   // A request of a client with no newest visit listed: its quiet visit when
   // the request falls within it, an earlier visit when it comes before it.

@@ -275,10 +275,10 @@ public:
              const LateRequest* request = nullptr) const {
     if (clients_.IsStale() || IsPacked() || beside_) return LookFully(address, clientKey, nullptr, time, timeout);
     const uint64_t client = VisitClients::ClientOf(address, clientKey);
-    const VisitClients::Answer a = clients_.Find(client, time, timeout);
-    if (a.goes == VisitClients::Answer::Goes::listed) return Found{a.Listed(), false};
-    if (a.goes == VisitClients::Answer::Goes::nowhere && !a.late) return Found{};
-    return GoOnWith(client, a, nullptr, time, request);
+    VisitClients::Answer otherwise;
+    if (vOneVisit* const v = clients_.Find(client, time, timeout, otherwise)) return Found{v, false};
+    if (otherwise.goes == VisitClients::Answer::Goes::nowhere && !otherwise.late) return Found{};
+    return GoOnWith(client, otherwise, nullptr, time, request);
   }
   Found LookFully(uint32_t address, int16_t clientKey, int* outPosition, double time, double timeout) const;
   // Recomputes the sums of `totals` from every visit.
