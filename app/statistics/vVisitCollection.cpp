@@ -196,9 +196,8 @@ vVisitCollection::Found vVisitCollection::LookEarlier(uint64_t client, int* outP
   const uint32_t opened = clients_.FindEarlier(client, time, timeout, &where);
   if (opened == VisitClients::kNone) return Found{nullptr, true};
   if (request && VisitClients::IsStoredPlace(where)) {
-    // Far apart in memory, and asked for one after another when the request
-    // is kept: fetched side by side while its entry is read.
-    if (opened < keptOf_.size()) __builtin_prefetch(&keptOf_[opened], 1);
+    // Its known times are asked for when the request is kept: fetched while
+    // its entry is read.
     clients_.FetchTimesAhead(opened);
     if (KeepsRequestFor(VisitClients::EntryOfPlace(where))) {
       KeepRequest(opened, *request, time);

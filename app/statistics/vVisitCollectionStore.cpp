@@ -1115,12 +1115,7 @@ void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) con
       onSlot(node->item);
       node = next;
     } else {
-      if (k + kAhead < stored) {
-        __builtin_prefetch(stored_->bytes.data() + stored_->at[entry(k + kAhead)]);
-        // Requests kept beside the entries lie in the order they came.
-        const uint32_t kept = keptVisits_ != 0 ? LatestKept(stored_->OpenedOf(entry(k + kAhead))) : 0;
-        if (kept != 0) __builtin_prefetch(&kept_[kept - 1]);
-      }
+      if (k + kAhead < stored) __builtin_prefetch(stored_->bytes.data() + stored_->at[entry(k + kAhead)]);
       onStored(entry(k++));
     }
   }
