@@ -256,10 +256,7 @@ void VisitClients::MakeOrders() {
   latestOf_ = FlatIndex<uint32_t>();
   latestOf_.Reserve(DistinctKeysAbout(clientOf, kNoClient));
   earlierOf_.assign(n, 0);
-  // Each client's slot is asked for a few visits before it is reached.
-  constexpr uint32_t kAhead = 8;
   for (uint32_t opened = 0; opened < n; ++opened) {
-    if (opened + kAhead < n && clientOf[opened + kAhead] != kNoClient) latestOf_.Prefetch(clientOf[opened + kAhead]);
     if (clientOf[opened] != kNoClient) earlierOf_[opened] = latestOf_.Exchange(clientOf[opened], opened + 1);
   }
   orderedUpTo_ = n;
@@ -275,10 +272,8 @@ void VisitClients::ChainFiled() {
   const uint32_t last = unchained_.back().opened;
   if (last >= earlierOf_.size()) Grow(earlierOf_, last);
   if (!placesStale_ && last >= places_.size()) Grow(places_, last);
-  constexpr size_t kAhead = 8;
   const size_t n = unchained_.size();
   for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) latestOf_.Prefetch(unchained_[i + kAhead].client);
     const Filed& f = unchained_[i];
     earlierOf_[f.opened] = latestOf_.Exchange(f.client, f.opened + 1);
     // A visit that left the list since was placed where it went.
@@ -536,8 +531,6 @@ size_t VisitClients::FindInTree(const TimeTree& tree, double time, double timeou
   const auto enter = [&](uint32_t level, size_t at) {
     const std::vector<TimeSpan>& below = tree.levels[level - 1];
     const size_t begin = at * TimeTree::kFanOut;
-    // Below a node over leaves, the visits' numbers are read next.
-    if (level == 1 && begin < tree.opened.size()) __builtin_prefetch(&tree.opened[begin]);
     stack[depth++] = Node{below.data(), level, begin, std::min(below.size(), begin + TimeTree::kFanOut)};
   };
   enter(top, 0);

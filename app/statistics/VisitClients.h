@@ -194,10 +194,6 @@ public:
     known.first = std::min(known.first, time);
     known.last = std::max(known.last, time);
   }
-  // Visit `opened`'s known times are asked for soon: fetched meanwhile.
-  void FetchTimesAhead(uint32_t opened) const {
-    if (opened < storedTimes_.size()) __builtin_prefetch(&storedTimes_[opened], 1);
-  }
   // A visit listed again (woken from the store).
   void Placed(uint32_t opened, vOneVisit* v) { Place(opened, reinterpret_cast<uintptr_t>(v)); }
   // Where visit `opened` lies now, as a search would find it.

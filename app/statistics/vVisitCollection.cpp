@@ -196,9 +196,6 @@ vVisitCollection::Found vVisitCollection::LookEarlier(uint64_t client, int* outP
   const uint32_t opened = clients_.FindEarlier(client, time, timeout, &where);
   if (opened == VisitClients::kNone) return Found{nullptr, true};
   if (request && VisitClients::IsStoredPlace(where)) {
-    // Its known times are asked for when the request is kept: fetched while
-    // its entry is read.
-    clients_.FetchTimesAhead(opened);
     if (KeepsRequestFor(VisitClients::EntryOfPlace(where))) {
       KeepRequest(opened, *request, time);
       return Found{nullptr, true, true};
