@@ -188,22 +188,14 @@ FlatIndex<VisitClients::QuietVisit> VisitClients::QuietOfStore(size_t& count) co
   // later one of the client, stored or in the list, supersedes it: so the
   // quiet ones are each client's newest stored visit, unless the list has
   // a newer one. Late visits are no client's newest.
-  // The entries' clients are read once, in the store's order, and each one's
-  // slot is asked for a few entries before it is reached: the index's slots
-  // lie scattered.
+  // The entries' clients are read once, in the store's order.
   const size_t entries = c_.Entries();
   std::vector<uint64_t> clientOf(entries, kNoClient);
   for (size_t k = 0; k < entries; ++k) {
-    if (k + kEntriesAhead < entries) c_.PrefetchEntry(k + kEntriesAhead);
     if (!c_.IsLateNumber(c_.OpenedOfEntry(k))) clientOf[k] = c_.ClientOfEntry(k);
   }
   quiet.Reserve(DistinctKeysAbout(clientOf, kNoClient));
-  constexpr size_t kAhead = 8;
-  const auto ask = [&](size_t k) {
-    if (k < entries && clientOf[k] != kNoClient) quiet.Prefetch(clientOf[k]);
-  };
   for (size_t k = 0; k < entries; ++k) {
-    ask(k + kAhead);
     const uint64_t client = clientOf[k];
     if (client == kNoClient) continue;
     const QuietVisit* known = quiet.Find(client);
@@ -217,8 +209,6 @@ FlatIndex<VisitClients::QuietVisit> VisitClients::QuietOfStore(size_t& count) co
     if (known && known->entry && c_.OpenedOfEntry(known->entry - 1) < v.opened) known->entry = 0;
   }
   for (size_t k = 0; k < entries; ++k) {
-    ask(k + kAhead);
-    if (k + kEntriesAhead < entries) c_.PrefetchEntry(k + kEntriesAhead);
     if (clientOf[k] == kNoClient) continue;
     QuietVisit* known = quiet.Find(clientOf[k]);
     if (!known || known->entry != k + 1) continue;

@@ -117,7 +117,6 @@ public:
     h ^= h >> 33;
     return h;
   }
-  void PrefetchNewest(uint64_t client) const { newest_.Prefetch(client); }
   // A superseded visit leaves the list for the store: its mark goes.
   void LeftList(uint32_t opened) { ClearBit(superseded_, opened); }
   // The store took the visits left behind, `goneSum` the sum of their mixes:
@@ -128,9 +127,6 @@ public:
   // its `entry` (one past its place among the entries, written or waiting)
   // with its first and latest request.
   void StoredQuiet(uint64_t client, uint32_t entry, double firstTime, double lastTime);
-  void PrefetchQuiet(uint64_t client) const {
-    if (quietIndexed_) quiet_.Prefetch(client);
-  }
 
   // Whether some client's newest visit may lie stored quiet.
   bool MayHaveQuiet() const { return quietCount_ || quietUnindexed_; }

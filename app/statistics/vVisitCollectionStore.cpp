@@ -1018,8 +1018,7 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
   if (atRoom > s.Opened().capacity()) ReserveNow(s.Opened(), atGrown);
   // The walk has gone past thousands of visits since it met these: each is
   // asked for again a few ahead, the node in front of it, which letting it
-  // go and its deletion write. A quiet one's latest request and its slots in
-  // the indexes of clients are asked for too.
+  // go and its deletion write, and a quiet one's latest request.
   constexpr size_t kStoreAhead = 4;
   const auto fetch = [&](size_t i) {
     const vOneVisit* v = superseded[i];
@@ -1027,8 +1026,6 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
     PrefetchLine(v);
     if (quiet[i]) {
       PrefetchLine(&v->lastTime);
-      clients_.PrefetchQuiet(clientOf[i]);
-      clients_.PrefetchNewest(clientOf[i]);
     }
   };
   for (size_t i = 0; i < std::min(superseded.size(), kStoreAhead); ++i) fetch(i);
