@@ -10,10 +10,6 @@
 
 namespace {
 
-// A walk over the store's entries in the order they lie reads each one this
-// many entries after it was asked for.
-constexpr size_t kEntriesAhead = 16;
-
 // Floats no later than a quiet visit's first request and no earlier than its
 // latest: a float is coarser than the times, so each is rounded outwards.
 VisitClients::QuietBounds BoundsOf(double firstTime, double lastTime) {
@@ -297,7 +293,6 @@ void VisitClients::PlaceAll() {
     if (opened >= places_.size()) continue;
     places_[opened] = StoredPlace(k);
     if (!readTimes) continue;
-    if (k + kEntriesAhead < entries) c_.PrefetchEntry(k + kEntriesAhead);
     TimeSpan& known = KnowTimes(opened);
     c_.TimesOfEntry(k, known.first, known.last);
   }

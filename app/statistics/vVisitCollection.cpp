@@ -52,7 +52,6 @@ void vVisitCollection::Sort() {
   ReserveNow(keyed, size_t(index.count));
   keyed.resize(size_t(index.count));
   for (int32_t i = 0; i < index.count; ++i) {
-    if (i + 8 < index.count) __builtin_prefetch(index.data[i + 8]);
     const vOneVisit* v = index.data[i];
     keyed[size_t(i)] = Keyed{SortKey(v->hitsTotal, v->pagesTotal), index.data[i]};
   }
