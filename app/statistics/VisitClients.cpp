@@ -10,10 +10,6 @@
 
 namespace {
 
-// A walk over the store's entries in the order they lie reads each one this
-// many entries after it was asked for.
-constexpr size_t kEntriesAhead = 16;
-
 // Floats no later than a quiet visit's first request and no earlier than its
 // latest: a float is coarser than the times, so each is rounded outwards.
 VisitClients::QuietBounds BoundsOf(double firstTime, double lastTime) {
@@ -188,22 +184,14 @@ FlatIndex<VisitClients::QuietVisit> VisitClients::QuietOfStore(size_t& count) co
   // later one of the client, stored or in the list, supersedes it: so the
   // quiet ones are each client's newest stored visit, unless the list has
   // a newer one. Late visits are no client's newest.
-  // The entries' clients are read once, in the store's order, and each one's
-  // slot is asked for a few entries before it is reached: the index's slots
-  // lie scattered.
+  // The entries' clients are read once, in the store's order.
   const size_t entries = c_.Entries();
   std::vector<uint64_t> clientOf(entries, kNoClient);
   for (size_t k = 0; k < entries; ++k) {
-    if (k + kEntriesAhead < entries) c_.PrefetchEntry(k + kEntriesAhead);
     if (!c_.IsLateNumber(c_.OpenedOfEntry(k))) clientOf[k] = c_.ClientOfEntry(k);
   }
   quiet.Reserve(DistinctKeysAbout(clientOf, kNoClient));
-  constexpr size_t kAhead = 8;
-  const auto ask = [&](size_t k) {
-    if (k < entries && clientOf[k] != kNoClient) quiet.Prefetch(clientOf[k]);
-  };
   for (size_t k = 0; k < entries; ++k) {
-    ask(k + kAhead);
     const uint64_t client = clientOf[k];
     if (client == kNoClient) continue;
     const QuietVisit* known = quiet.Find(client);
@@ -217,8 +205,6 @@ FlatIndex<VisitClients::QuietVisit> VisitClients::QuietOfStore(size_t& count) co
     if (known && known->entry && c_.OpenedOfEntry(known->entry - 1) < v.opened) known->entry = 0;
   }
   for (size_t k = 0; k < entries; ++k) {
-    ask(k + kAhead);
-    if (k + kEntriesAhead < entries) c_.PrefetchEntry(k + kEntriesAhead);
     if (clientOf[k] == kNoClient) continue;
     QuietVisit* known = quiet.Find(clientOf[k]);
     if (!known || known->entry != k + 1) continue;
@@ -256,10 +242,7 @@ void VisitClients::MakeOrders() {
   latestOf_ = FlatIndex<uint32_t>();
   latestOf_.Reserve(DistinctKeysAbout(clientOf, kNoClient));
   earlierOf_.assign(n, 0);
-  // Each client's slot is asked for a few visits before it is reached.
-  constexpr uint32_t kAhead = 8;
   for (uint32_t opened = 0; opened < n; ++opened) {
-    if (opened + kAhead < n && clientOf[opened + kAhead] != kNoClient) latestOf_.Prefetch(clientOf[opened + kAhead]);
     if (clientOf[opened] != kNoClient) earlierOf_[opened] = latestOf_.Exchange(clientOf[opened], opened + 1);
   }
   orderedUpTo_ = n;
@@ -275,10 +258,8 @@ void VisitClients::ChainFiled() {
   const uint32_t last = unchained_.back().opened;
   if (last >= earlierOf_.size()) Grow(earlierOf_, last);
   if (!placesStale_ && last >= places_.size()) Grow(places_, last);
-  constexpr size_t kAhead = 8;
   const size_t n = unchained_.size();
   for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) latestOf_.Prefetch(unchained_[i + kAhead].client);
     const Filed& f = unchained_[i];
     earlierOf_[f.opened] = latestOf_.Exchange(f.client, f.opened + 1);
     // A visit that left the list since was placed where it went.
@@ -312,7 +293,6 @@ void VisitClients::PlaceAll() {
     if (opened >= places_.size()) continue;
     places_[opened] = StoredPlace(k);
     if (!readTimes) continue;
-    if (k + kEntriesAhead < entries) c_.PrefetchEntry(k + kEntriesAhead);
     TimeSpan& known = KnowTimes(opened);
     c_.TimesOfEntry(k, known.first, known.last);
   }
@@ -587,8 +567,6 @@ size_t VisitClients::FindInTree(const TimeTree& tree, double time, double timeou
   const auto enter = [&](uint32_t level, size_t at) {
     const std::vector<TimeSpan>& below = tree.levels[level - 1];
     const size_t begin = at * TimeTree::kFanOut;
-    // Below a node over leaves, the visits' numbers are read next.
-    if (level == 1 && begin < tree.opened.size()) __builtin_prefetch(&tree.opened[begin]);
     stack[depth++] = Node{below.data(), level, begin, std::min(below.size(), begin + TimeTree::kFanOut)};
   };
   enter(top, 0);

@@ -156,7 +156,6 @@ public:
     h ^= h >> 33;
     return h;
   }
-  void PrefetchNewest(uint64_t client) const { newest_.Prefetch(client); }
   // A superseded visit leaves the list for the store: its mark goes.
   void LeftList(uint32_t opened) { ClearBit(superseded_, opened); }
   // The store took the visits left behind, `goneSum` the sum of their mixes:
@@ -167,9 +166,6 @@ public:
   // its `entry` (one past its place among the entries, written or waiting)
   // with its first and latest request.
   void StoredQuiet(uint64_t client, uint32_t entry, double firstTime, double lastTime);
-  void PrefetchQuiet(uint64_t client) const {
-    if (quietIndexed_) quiet_.Prefetch(client);
-  }
 
   // Whether some client's newest visit may lie stored quiet.
   bool MayHaveQuiet() const { return quietCount_ || quietUnindexed_; }
@@ -216,10 +212,6 @@ public:
     if (std::isnan(known.first)) return;  // unread: read with the request
     known.first = std::min(known.first, time);
     known.last = std::max(known.last, time);
-  }
-  // Visit `opened`'s known times are asked for soon: fetched meanwhile.
-  void FetchTimesAhead(uint32_t opened) const {
-    if (opened < storedTimes_.size()) __builtin_prefetch(&storedTimes_[opened], 1);
   }
   // A visit listed again (woken from the store).
   void Placed(uint32_t opened, vOneVisit* v) { Place(opened, reinterpret_cast<uintptr_t>(v)); }

@@ -52,7 +52,6 @@ void vVisitCollection::Sort() {
   ReserveNow(keyed, size_t(index.count));
   keyed.resize(size_t(index.count));
   for (int32_t i = 0; i < index.count; ++i) {
-    if (i + 8 < index.count) __builtin_prefetch(index.data[i + 8]);
     const vOneVisit* v = index.data[i];
     keyed[size_t(i)] = Keyed{SortKey(v->hitsTotal, v->pagesTotal), index.data[i]};
   }
@@ -182,10 +181,6 @@ vVisitCollection::Found vVisitCollection::GoOnWith(uint64_t client, VisitClients
       break;
     case Goes::placed:
       if (a.late && request && VisitClients::IsStoredPlace(a.where)) {
-        // Far apart in memory, and asked for one after another when the
-        // request is kept: fetched side by side while its entry is read.
-        if (a.number < keptOf_.size()) __builtin_prefetch(&keptOf_[a.number], 1);
-        clients_.FetchTimesAhead(a.number);
         if (KeepsRequestFor(VisitClients::EntryOfPlace(a.where))) {
           KeepRequest(a.number, *request, time);
           return Found{nullptr, true, true};

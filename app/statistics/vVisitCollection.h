@@ -326,8 +326,6 @@ public:
   }
   // The client of stored entry k, written or waiting.
   uint64_t ClientOfEntry(size_t k) const;
-  // Entry k's figures asked for ahead of a walk over the entries.
-  void PrefetchEntry(size_t k) const;
   // The first and latest request of stored entry k, its kept requests taken
   // into account.
   void TimesOfEntry(size_t k, double& first, double& last) const;

@@ -18,7 +18,6 @@
 
 #include "QolnLib/speed/FlatIndex.h"
 #include "QolnLib/speed/InPieces.h"
-#include "QolnLib/speed/PrefetchLine.h"
 #include "QolnLib/speed/StoreRun.h"
 #include "QolnLib/speed/VarUint.h"
 #include "app/statistics/PathPieces.h"
@@ -926,9 +925,8 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
   std::vector<uint64_t> clientOf;
   size_t quietOnes = 0;
   // The walk goes through the list's index while that is in opening order,
-  // as it is while lines are counted: there the visits ahead are known and
-  // asked for some steps before they are reached, rather than each missed
-  // in turn.
+  // as it is while lines are counted: the visits that go are then deleted by
+  // their positions, without touching every node of the list.
   bool byIndex = true;
   uint64_t goneSum = 0;
   uint64_t kept = 0;
@@ -957,16 +955,8 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
       vOneVisit* const* index = visits.itemPtrs.data;
       const size_t n = visits.itemPtrs.count == visits.count ? size_t(visits.count) : 0;
       byIndex = n > 0;
-      // A visit's figures read here mostly span two lines.
-      constexpr size_t kVisitAhead = 16;
-      const auto ask = [](const vOneVisit* v) {
-        PrefetchLine(&v->ip);
-        PrefetchLine(&v->lastTime);
-      };
-      for (size_t i = 0; i < std::min(n, kVisitAhead); ++i) ask(index[i]);
       uint32_t lastOpened = 0;
       for (size_t i = 0; i < n; ++i) {
-        if (i + kVisitAhead < n) ask(index[i + kVisitAhead]);
         vOneVisit* v = index[i];
         if (v->opened <= lastOpened && i > 0) {
           byIndex = false;
@@ -1016,26 +1006,9 @@ void vVisitCollection::StoreLeftVisits(double quietBefore) {
   const size_t atGrown = atRoom + atRoom / 8;
   if (atRoom > s.at.capacity()) ReserveNow(s.at, atGrown);
   if (atRoom > s.Opened().capacity()) ReserveNow(s.Opened(), atGrown);
-  // The walk has gone past thousands of visits since it met these: each is
-  // asked for again a few ahead, the node in front of it, which letting it
-  // go and its deletion write. A quiet one's latest request and its slots in
-  // the indexes of clients are asked for too.
-  constexpr size_t kStoreAhead = 4;
-  const auto fetch = [&](size_t i) {
-    const vOneVisit* v = superseded[i];
-    PrefetchLine(reinterpret_cast<const char*>(v) - vOneVisit::kNodeRoom);
-    PrefetchLine(v);
-    if (quiet[i]) {
-      PrefetchLine(&v->lastTime);
-      clients_.PrefetchQuiet(clientOf[i]);
-      clients_.PrefetchNewest(clientOf[i]);
-    }
-  };
-  for (size_t i = 0; i < std::min(superseded.size(), kStoreAhead); ++i) fetch(i);
   // A quiet visit is found by its client: the place of its entry is kept
   // under its client's key once the store holds it.
   for (size_t i = 0; i < superseded.size(); ++i) {
-    if (i + kStoreAhead < superseded.size()) fetch(i + kStoreAhead);
     if (quiet[i])
       clients_.StoredQuiet(clientOf[i], uint32_t(s.at.size() + waiting_.size()) + 1, superseded[i]->firstTime,
                            superseded[i]->lastTime);
@@ -1062,17 +1035,7 @@ void vVisitCollection::ForgetLateUse() const {
 bool vVisitCollection::StoreWaiting(size_t most) {
   if (WaitingCount() == 0) return false;
   const size_t end = std::min(waiting_.size(), waitingFrom_ + most);
-  // The visits lie scattered over the heap, cold since they left the list:
-  // each is asked for a few stores ahead, with the pages it mostly holds in
-  // its own room after it.
-  constexpr size_t kAhead = 4;
-  const auto fetch = [&](size_t i) {
-    const char* at = reinterpret_cast<const char*>(waiting_[i].get());
-    for (ptrdiff_t line = 0; line < ptrdiff_t(sizeof(vOneVisit)) + 64; line += 64) PrefetchLine(at + line);
-  };
-  for (size_t i = waitingFrom_; i < std::min(end, waitingFrom_ + kAhead); ++i) fetch(i);
   for (size_t i = waitingFrom_; i < end; ++i) {
-    if (i + kAhead < end) fetch(i + kAhead);
     Store(*waiting_[i]);
     waiting_[i].reset();
   }
@@ -1098,29 +1061,14 @@ void vVisitCollection::SlotsInOpeningOrder(OnSlot onSlot, OnStored onStored) con
   const std::vector<uint32_t> order = StoredInOpeningOrder();
   const size_t stored = StoredCount();
   const auto entry = [&order](size_t k) { return order.empty() ? k : size_t(order[k]); };
-  // The visits lie scattered over the heap and the entries over the store:
-  // each is asked for a few steps before it is reached.
-  constexpr size_t kAhead = 8;
-  auto* ahead = visits.first;
-  for (size_t i = 0; i < kAhead / 2 && ahead; ++i) ahead = ahead->next;
   size_t k = 0;
   for (auto* node = visits.first; k < stored || node;) {
     if (node && (k == stored || node->item->opened < stored_->OpenedOf(entry(k)))) {
-      if (ahead) {
-        __builtin_prefetch(ahead->item);
-        ahead = ahead->next;
-      }
       // onSlot may free the visit, and its node with it.
       auto* next = node->next;
       onSlot(node->item);
       node = next;
     } else {
-      if (k + kAhead < stored) {
-        __builtin_prefetch(stored_->bytes.data() + stored_->at[entry(k + kAhead)]);
-        // Requests kept beside the entries lie in the order they came.
-        const uint32_t kept = keptVisits_ != 0 ? LatestKept(stored_->OpenedOf(entry(k + kAhead))) : 0;
-        if (kept != 0) __builtin_prefetch(&kept_[kept - 1]);
-      }
       onStored(entry(k++));
     }
   }
@@ -1583,10 +1531,6 @@ uint64_t vVisitCollection::StoredEntries::Client(size_t k) const {
   Reader in(s.bytes.data() + s.at[k]);
   const FigureHead head = ReadHead(in);
   return VisitClients::ClientOf(head.ip, head.form & kKeyOfClient ? s.clients[head.client - 1]->hash : head.key);
-}
-
-void vVisitCollection::PrefetchEntry(size_t k) const {
-  if (k < stored_->at.size()) PrefetchLine(stored_->bytes.data() + stored_->at[k]);
 }
 
 void vVisitCollection::TimesOfEntry(size_t k, double& first, double& last) const { Read().Times(k, first, last); }
