@@ -29,7 +29,8 @@
 // their twins; "completion" is the plain log's lines in the order their
 // requests ended, each stamped with the time it began, as a server writes
 // them, and "completion-sorted" its twin. A second program (`before`, an older
-// build say) runs every case right after the first one, in the same rounds.
+// build say) runs every case beside the first one, in the same rounds, first
+// in every other round (RoundOrder).
 //
 // Printed per case: lines per second (lines over wall time), wall seconds,
 // CPU seconds (user and system, every thread) and peak memory (the largest
@@ -263,6 +264,34 @@ struct Case {
   int notRepeated = 0;    // gzip repeats that found no remembered tail
 };
 
+// The order a round runs the cases in. Of two programs on one log, the one
+// run first is a few per cent slower (the second finds the log and the
+// machine warmer): every other round the other program goes first, each
+// keeping the order of its own runs (a gzip log's first run, then its
+// repeat). The peer keeps its place.
+inline std::vector<size_t> RoundOrder(const std::vector<Case>& cases, int round) {
+  std::vector<size_t> order(cases.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  if (round % 2 == 0) return order;
+  const auto sameLog = [&](size_t a, size_t b) {
+    return cases[a].lines == cases[b].lines && cases[a].cpus == cases[b].cpus && cases[a].log == cases[b].log &&
+           cases[b].program != "peer";
+  };
+  for (size_t i = 0; i < cases.size();) {
+    size_t j = i;
+    while (j < cases.size() && sameLog(i, j)) ++j;
+    if (j == i) {
+      ++i;
+      continue;
+    }
+    const std::string& first = cases[i].program;
+    std::stable_partition(order.begin() + long(i), order.begin() + long(j),
+                          [&](size_t k) { return cases[k].program != first; });
+    i = j;
+  }
+  return order;
+}
+
 // The peak memory each further million lines adds, from the smallest size
 // to the largest, for every run of every program on every processor count.
 inline void PrintPeakGrowth(const std::vector<Case>& cases) {
@@ -387,7 +416,8 @@ int Run(const Settings& o, Generate generate) {
   for (int r = 0; r < o.repeat; ++r) {
     std::printf("round %d of %d\n", r + 1, o.repeat);
     std::fflush(stdout);
-    for (Case& c : cases) {
+    for (const size_t at : RoundOrder(cases, r)) {
+      Case& c = cases[at];
       // Webalizer keeps history files between runs; every run starts afresh.
       if (c.kind.rfind("webalizer", 0) == 0) {
         for (const char* f : {"webalizer.hist", "webalizer.current"}) fs::remove(fs::path(c.argv[5]) / f);
