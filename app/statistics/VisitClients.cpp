@@ -332,17 +332,17 @@ VisitClients::Answer VisitClients::Search(uint64_t client, double time, double t
     Rebuild();
   else
     KeyNewVisits();
-  vOneVisit* v = FiledNewest(client);
   // A visit whose address or client was changed after it was added is filed
   // under its old key; the list is the truth, so look again from it.
-  if (v && ClientOf(v->ip, v->clientKey) != client) {
-    Rebuild();
-    v = FiledNewest(client);
-  }
-  if (!v) return FindQuiet(client, time, timeout);
-  if (vOneVisit::TimedOut(v->lastTime, time, timeout)) return Answer{};
-  if (vOneVisit::Predates(v->firstTime, time, timeout)) return Earlier(client, time, timeout);
-  return Answer{Answer::Goes::listed, false, 0, reinterpret_cast<uintptr_t>(v)};
+  if (const vOneVisit* v = FiledNewest(client); v && ClientOf(v->ip, v->clientKey) != client) Rebuild();
+  // Then Find's own rule, asked of the index itself rather than of the
+  // answer kept for the client asked last: the newest it finds holds its
+  // client's key, so Find does not come back here.
+  lastClient_ = kNoClient;
+  Answer otherwise;
+  if (vOneVisit* const v = Find(client, time, timeout, otherwise))
+    return Answer{Answer::Goes::listed, false, 0, reinterpret_cast<uintptr_t>(v)};
+  return otherwise;
 }
 
 VisitClients::Answer VisitClients::FindQuiet(uint64_t client, double time, double timeout) {
