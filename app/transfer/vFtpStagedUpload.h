@@ -29,7 +29,6 @@
 #pragma once
 
 #include <algorithm>
-
 #include <chrono>
 #include <cstddef>
 #include <map>
