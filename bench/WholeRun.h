@@ -259,6 +259,7 @@ struct Case {
   std::string cwd;
   std::string log;
   std::vector<double> wall, cpu, peak;
+  std::vector<int> rounds;  // the round of each sample
   int failures = 0;
   std::string why;        // of the last failure
   int notRepeated = 0;    // gzip repeats that found no remembered tail
@@ -313,6 +314,41 @@ inline void PrintPeakGrowth(const std::vector<Case>& cases) {
     std::printf("%5s %-18s %-7s %10lld %10lld %10.1f\n", cpus.c_str(), small.kind.c_str(), small.program.c_str(),
                 (long long)small.lines, (long long)large->lines,
                 (Median(large->peak) - Median(small.peak)) / (double(large->lines - small.lines) / 1e6));
+  }
+}
+
+// The after program's wall and CPU time over the before program's on the
+// same log, round by round. The two runs of a round share that round's state
+// of a machine whose load swings, so the median of their ratios wanders less
+// than the ratio of the two medians; the least and most CPU ratio tell the
+// spread.
+inline void PrintRoundByRound(const std::vector<Case>& cases) {
+  bool header = false;
+  for (const Case& after : cases) {
+    if (after.program != "after") continue;
+    for (const Case& before : cases) {
+      if (before.program != "before" || before.kind != after.kind || before.lines != after.lines ||
+          before.cpus != after.cpus)
+        continue;
+      std::vector<double> wall, cpu;
+      for (size_t i = 0; i < after.rounds.size(); ++i)
+        for (size_t j = 0; j < before.rounds.size(); ++j)
+          if (after.rounds[i] == before.rounds[j] && before.wall[j] > 0 && before.cpu[j] > 0) {
+            wall.push_back(after.wall[i] / before.wall[j]);
+            cpu.push_back(after.cpu[i] / before.cpu[j]);
+          }
+      if (cpu.empty()) continue;
+      if (!header)
+        std::printf("\nafter against before, round by round (median change; CPU's least and most)\n"
+                    "%10s %5s %-18s %8s %8s %20s %7s\n",
+                    "lines", "cpus", "run", "wall", "CPU", "CPU range", "rounds");
+      header = true;
+      const auto [least, most] = std::minmax_element(cpu.begin(), cpu.end());
+      const std::string cpus = after.cpus == 0 ? "all" : std::to_string(after.cpus);
+      std::printf("%10lld %5s %-18s %+7.1f%% %+7.1f%% %+8.1f%% .. %+6.1f%% %7zu\n", (long long)after.lines,
+                  cpus.c_str(), after.kind.c_str(), 100 * (Median(wall) - 1), 100 * (Median(cpu) - 1),
+                  100 * (*least - 1), 100 * (*most - 1), cpu.size());
+    }
   }
 }
 
@@ -442,6 +478,7 @@ int Run(const Settings& o, Generate generate) {
       c.wall.push_back(s.wall);
       c.cpu.push_back(s.cpu);
       c.peak.push_back(s.peakMiB);
+      c.rounds.push_back(r);
     }
   }
   std::printf("\nmedians of %d rounds, %d processors usable\n", o.repeat, processors);
@@ -467,6 +504,7 @@ int Run(const Settings& o, Generate generate) {
   if (webalizer.empty()) std::printf("(webalizer is not installed: no side-by-side figure)\n");
   PrintPeakGrowth(cases);
   PrintSortedTwins(cases);
+  PrintRoundByRound(cases);
   if (ownDir && !o.keep) fs::remove_all(dir);
   return failures ? 1 : 0;
 }
