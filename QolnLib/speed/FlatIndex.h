@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "platform/rtl/PagesAhead.h"
-#include "QolnLib/speed/PrefetchLine.h"
 
 namespace flat_index_detail {
 
@@ -78,9 +77,6 @@ public:
     used_ = 0;
   }
   uint64_t Size() const { return used_; }
-  void Prefetch(Key key) const {
-    if (slots_) PrefetchLine(&slots_[Home(key)]);
-  }
   // Room for `keys` keys in all, made at once rather than grown to.
   void Reserve(uint64_t keys) {
     uint64_t size = slots_ ? mask_ + 1 : 64;
@@ -156,8 +152,6 @@ public:
   uint64_t Size() const { return table_.Size(); }
   // Room for `keys` keys in all, made at once rather than grown to.
   void Reserve(uint64_t keys) { table_.Reserve(keys); }
-  // Starts loading the slot where a look-up of key begins.
-  void Prefetch(uint64_t key) const { table_.Prefetch(key); }
 
 private:
   // Keys here are at most 48 bits wide, so all ones never names one.
@@ -210,7 +204,6 @@ public:
   void Set(uint32_t key, int32_t position) { table_.Place(key).position = position; }
   // Empties the index, keeping its room.
   void Clear() { table_.Clear(); }
-  void Prefetch(uint32_t key) const { table_.Prefetch(key); }
 
 private:
   struct Slot {
