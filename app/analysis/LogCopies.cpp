@@ -2,73 +2,168 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vCommonTxtSource.h"
 
 namespace {
 
-// Whether entry a is read before entry b of its copies: it reaches further,
-// or as far and comes first.
-bool Outranks(const std::vector<LogCopies::Entry>& entries, size_t a, size_t b) {
-  if (entries[a].lastTime != entries[b].lastTime) return entries[a].lastTime > entries[b].lastTime;
-  return a < b;
-}
+constexpr int64_t kSample = kCopySampleBytes;
+
+// A head shorter than kSample: its length and hash.
+struct ShortHead {
+  int64_t length;
+  uint64_t hash;
+  bool operator==(const ShortHead&) const = default;
+};
+struct ShortHeadHash {
+  size_t operator()(const ShortHead& h) const { return size_t(h.hash ^ uint64_t(h.length) * 0x9e3779b97f4a7c15ull); }
+};
+
+// The run's files, read through their readers.
+class FileContents final : public LogCopies::Contents {
+public:
+  explicit FileContents(const vArray<vOneTempFileSrc*>& files) : files_(files) {}
+  int Count() const override { return files_.count; }
+  std::string Head(int k) override {
+    const vOneTempFileSrc& file = *files_.data[k];
+    std::unique_ptr<vCommonTxtSource> own = file.reader->NewSibling();
+    vCommonTxtSource& use = own ? *own : *file.reader;
+    std::string head;
+    if (use.Open(file.name.c_str())) {
+      head.resize(size_t(kSample));
+      size_t got = 0;
+      for (int n; got < head.size() && (n = use.Read(head.data() + got, int(head.size() - got))) > 0;)
+        got += size_t(n);
+      head.resize(got);
+    }
+    use.Open(nullptr);
+    return head;
+  }
+  bool End(int k, int64_t& length, uint64_t& endHash) override {
+    const vOneTempFileSrc& file = *files_.data[k];
+    return file.reader->ContentEnd(file.name.c_str(), length, endHash);
+  }
+  bool Stretches(int k, const std::vector<int64_t>& ends, std::vector<uint64_t>& hashes) override {
+    const vOneTempFileSrc& file = *files_.data[k];
+    return file.reader->StretchHashes(file.name.c_str(), ends, hashes);
+  }
+
+private:
+  const vArray<vOneTempFileSrc*>& files_;
+};
 
 }  // namespace
 
-std::string LogCopies::HeadOf(vCommonTxtSource& reader, const AnsiString& name) {
-  std::unique_ptr<vCommonTxtSource> own = reader.NewSibling();
-  vCommonTxtSource& use = own ? *own : reader;
-  std::string head;
-  if (use.Open(name.c_str())) {
-    head.resize(kComparedBytes);
-    size_t got = 0;
-    for (int n; got < head.size() && (n = use.Read(head.data() + got, int(head.size() - got))) > 0;)
-      got += size_t(n);
-    head.resize(got);
-  }
-  use.Open(nullptr);
-  return head;
-}
+std::vector<int> LogCopies::ReadInstead(Contents& contents) {
+  const int n = contents.Count();
+  std::vector<int> instead(size_t(std::max(n, 0)), -1);
+  if (n < 2) return instead;
+  const auto at = [](int k) { return size_t(k); };
 
-bool LogCopies::Agree(std::string_view a, std::string_view b) {
-  const size_t n = std::min(a.size(), b.size());
-  return n > 0 && a.substr(0, n) == b.substr(0, n);
-}
-
-std::vector<int> LogCopies::ReadInstead(const std::vector<Entry>& entries) {
-  std::vector<int> instead(entries.size(), -1);
-  for (size_t k = 0; k < entries.size(); ++k) {
-    for (size_t j = 0; j < entries.size(); ++j) {
-      if (j == k || !Outranks(entries, j, k)) continue;
-      if (instead[k] >= 0 && !Outranks(entries, j, size_t(instead[k]))) continue;
-      if (Agree(entries[j].head, entries[k].head)) instead[k] = int(j);
+  // The heads. Contents whose heads are whole kSample are compared when the
+  // heads are the same; a shorter head is a whole content, compared with
+  // those that begin with it.
+  std::vector<int64_t> headLength(at(n), 0);
+  std::unordered_map<uint64_t, std::vector<int>> fullHeads;
+  std::unordered_map<ShortHead, std::vector<int>, ShortHeadHash> shortHeads;
+  std::vector<int64_t> shortLengths;
+  for (int k = 0; k < n; ++k) {
+    const std::string head = contents.Head(k);
+    headLength[at(k)] = int64_t(head.size());
+    const uint64_t hash = ContentHash(head.data(), head.size());
+    if (int64_t(head.size()) == kSample) {
+      fullHeads[hash].push_back(k);
+    } else if (!head.empty()) {
+      shortHeads[{int64_t(head.size()), hash}].push_back(k);
+      shortLengths.push_back(int64_t(head.size()));
     }
+  }
+  // holders[k]: the contents that may hold content k.
+  std::vector<std::vector<int>> holders(at(n));
+  for (const auto& [hash, same] : fullHeads)
+    for (const int k : same)
+      for (const int other : same)
+        if (other != k) holders[at(k)].push_back(other);
+  if (!shortLengths.empty()) {
+    std::sort(shortLengths.begin(), shortLengths.end());
+    shortLengths.erase(std::unique(shortLengths.begin(), shortLengths.end()), shortLengths.end());
+    // Each head's hash grows through it, looked up where a short one ends.
+    for (int j = 0; j < n; ++j) {
+      if (headLength[at(j)] < shortLengths.front()) continue;
+      const std::string head = contents.Head(j);
+      uint64_t hash = kContentHashStart;
+      int64_t hashed = 0;
+      for (const int64_t length : shortLengths) {
+        if (length > int64_t(head.size())) break;
+        hash = ContentHash(head.data() + hashed, size_t(length - hashed), hash);
+        hashed = length;
+        if (const auto found = shortHeads.find({length, hash}); found != shortHeads.end())
+          for (const int k : found->second)
+            if (k != j) holders[at(k)].push_back(j);
+      }
+    }
+  }
+
+  // The lengths and ends of the contents that may be copies or hold them;
+  // the one holding the most is decided first, of equal ones the first.
+  std::vector<int64_t> length(at(n), -1);
+  std::vector<uint64_t> endHash(at(n), 0);
+  std::vector<std::vector<int>> held(at(n));
+  for (int k = 0; k < n; ++k)
+    for (const int other : holders[at(k)]) held[at(other)].push_back(k);
+  std::vector<int> order;
+  for (int k = 0; k < n; ++k) {
+    if (holders[at(k)].empty() && held[at(k)].empty()) continue;
+    if (contents.End(k, length[at(k)], endHash[at(k)]) && length[at(k)] >= 0) order.push_back(k);
+    else length[at(k)] = -1;
+  }
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    return length[at(a)] != length[at(b)] ? length[at(a)] > length[at(b)] : a < b;
+  });
+  std::vector<int> rank(at(n), n);
+  for (size_t r = 0; r < order.size(); ++r) rank[at(order[r])] = int(r);
+
+  // A content is passed over only for one that is read: the first in order
+  // that holds it. What a content read holds beyond its heads is its bytes
+  // where each shorter content that may be a copy of it ends, hashed in one
+  // reading.
+  std::vector<char> read(at(n), 0);
+  std::vector<std::unordered_map<int64_t, uint64_t>> stretches(at(n));
+  const auto holds = [&](int b, int k) {
+    if (length[at(k)] <= kSample) return true;
+    if (length[at(k)] == length[at(b)]) return endHash[at(k)] == endHash[at(b)];
+    const auto found = stretches[at(b)].find(length[at(k)]);
+    return found != stretches[at(b)].end() && found->second == endHash[at(k)];
+  };
+  for (const int k : order) {
+    std::vector<int>& by = holders[at(k)];
+    std::sort(by.begin(), by.end(), [&](int a, int b) { return rank[at(a)] < rank[at(b)]; });
+    for (const int b : by) {
+      if (rank[at(b)] >= rank[at(k)]) break;
+      if (read[at(b)] && holds(b, k)) {
+        instead[at(k)] = b;
+        break;
+      }
+    }
+    if (instead[at(k)] >= 0) continue;
+    read[at(k)] = 1;
+    std::vector<int64_t> ends;
+    for (const int later : held[at(k)])
+      if (rank[at(later)] > rank[at(k)] && length[at(later)] > kSample && length[at(later)] < length[at(k)])
+        ends.push_back(length[at(later)]);
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    std::vector<uint64_t> hashes;
+    if (!ends.empty() && contents.Stretches(k, ends, hashes))
+      for (size_t i = 0; i < ends.size(); ++i) stretches[at(k)][ends[i]] = hashes[i];
   }
   return instead;
 }
 
-void LogCopies::MarkCopies(vArray<vOneTempFileSrc*>& files) {
-  for (int k = 0; k < files.count; ++k) {
-    files.data[k]->skip = 0;
-    files.data[k]->copyOf = AnsiString();
-  }
-  for (int from = 0; from < files.count;) {
-    int to = from + 1;
-    while (to < files.count && files.data[to]->firstTime == files.data[from]->firstTime) ++to;
-    if (to - from > 1) {
-      std::vector<Entry> entries;
-      for (int k = from; k < to; ++k)
-        entries.push_back({HeadOf(*files.data[k]->reader, files.data[k]->name), files.data[k]->lastTime});
-      const std::vector<int> instead = ReadInstead(entries);
-      for (size_t k = 0; k < instead.size(); ++k) {
-        if (instead[k] < 0) continue;
-        vOneTempFileSrc& copy = *files.data[from + int(k)];
-        copy.skip = 1;
-        copy.copyOf = files.data[from + instead[k]]->name;
-      }
-    }
-    from = to;
-  }
+std::vector<int> LogCopies::ReadInstead(const vArray<vOneTempFileSrc*>& files) {
+  FileContents contents(files);
+  return ReadInstead(contents);
 }

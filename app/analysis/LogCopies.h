@@ -1,50 +1,50 @@
 // Copies of one log among a run's files. A log fetched every night is kept
 // under a new dated name each time, each copy beginning with the lines of
 // the one before, and a log may lie beside its gzip copy: such copies are
-// read once, the one that reaches furthest. Logs that merely start alike
-// (two servers' logs rotated in the same second, one W3C header, the same
-// first probe request) are different logs and are all read.
+// read once, the one that holds the most. A file is a copy of another when
+// its content is not longer and its first and its last kCopySampleBytes
+// equal the other's bytes at the same offsets (the whole of a shorter one):
+// a copy cut short, even in the middle of a line, is a copy of the whole.
+// Logs that share a start (two servers' logs rotated in the same second, one
+// W3C header, an hour of the same health checks) and then differ at the end
+// are different logs and are all read. Times play no part: a copy's lines
+// are in the one read, whatever they say.
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "QolnLib/core/vArray.h"
-#include "platform/rtl/AnsiString.h"
 
-class vCommonTxtSource;
 class vOneTempFileSrc;
 
 class LogCopies {
 public:
-  // How much of their uncompressed content two logs are compared over.
-  static constexpr int kComparedBytes = 64 * 1024;
-
-  // The first kComparedBytes of the file's content, uncompressed, read
-  // through a reader of the kind of `reader` (the open file of `reader`
-  // itself is left alone where the reader has siblings); empty when it
-  // cannot be read.
-  static std::string HeadOf(vCommonTxtSource& reader, const AnsiString& name);
-
-  // Whether two heads are of copies of one log: they agree byte for byte
-  // over the shorter (a copy cut short, even in the middle of a line, is a
-  // copy of the whole). An empty head is no copy of anything.
-  static bool Agree(std::string_view a, std::string_view b);
-
-  struct Entry {
-    std::string head;
-    double lastTime = 0;
+  // The contents of the files copies are looked for among.
+  class Contents {
+  public:
+    virtual ~Contents() = default;
+    virtual int Count() const = 0;
+    // The first kCopySampleBytes of content k (all of a shorter one); empty
+    // when it cannot be read.
+    virtual std::string Head(int k) = 0;
+    // Its length and the hash of its last kCopySampleBytes (ContentHash);
+    // false when they cannot be told.
+    virtual bool End(int k, int64_t& length, uint64_t& endHash) = 0;
+    // The hashes of the kCopySampleBytes that end at each of `ends`
+    // (ascending, within the content); false when it cannot be read so far.
+    virtual bool Stretches(int k, const std::vector<int64_t>& ends, std::vector<uint64_t>& hashes) = 0;
   };
-  // For entries in the run's order, the copy each is passed over for: the
-  // one that reaches furthest of those it agrees with that reach further
-  // than it (a later last time; of equal ones, the first in order); -1 for
-  // an entry that is read itself. Of every set of copies one is read.
-  static std::vector<int> ReadInstead(const std::vector<Entry>& entries);
 
-  // Marks the run's files, in span order, that are copies of another
-  // (`skip` 1, `copyOf` the file read in their place) and clears the mark
-  // of the rest. Copies begin with the same lines, so only files that
-  // start at the same time are compared.
-  static void MarkCopies(vArray<vOneTempFileSrc*>& files);
+  // For each content, the one read in its place: of every set of copies the
+  // one holding the most (of equal ones, the first), and a content is passed
+  // over only for one that is read; -1 for a content read itself. Which
+  // contents are compared is decided by their heads, at a cost that grows
+  // with their count, not with the pairs: contents that begin apart are
+  // never compared further.
+  static std::vector<int> ReadInstead(Contents& contents);
+
+  // The same for a run's files, in their order, read through their readers.
+  static std::vector<int> ReadInstead(const vArray<vOneTempFileSrc*>& files);
 };

@@ -11,6 +11,7 @@
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/CountingRun.h"
 #include "app/analysis/FilteredOutput.h"
+#include "app/analysis/LogCopies.h"
 #include "app/analysis/vApAnalyzer.h"
 #include "app/analysis/vDetectedFile.h"
 #include "app/analysis/vGzReader.h"
@@ -26,11 +27,29 @@
 
 namespace {
 
-static_assert(vGzReader::kTailWindow == kTimeSpanHeadBytes);
+// The tail a compressed log keeps of its reading serves its span too.
+static_assert(kCopySampleBytes >= kTimeSpanHeadBytes);
 
 constexpr int kReportTypes = 6;
 
 AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render(text) : AnsiString(text); }
+
+// Copies of one log leave the run, each named with the file read in its
+// place: their lines are all in that one, so they count for nothing, the
+// range included. `waiting` becomes null when it is one of them.
+void DropCopies(vDualList<vOneTempFileSrc>& files, vOneTempFileSrc*& waiting) {
+  if (files.count < 2) return;
+  const std::vector<int> instead = LogCopies::ReadInstead(files.itemPtrs);
+  vSimpleArray<int> copies;
+  for (int k = 0; k < files.count; ++k) {
+    const int read = instead[size_t(k)];
+    if (read < 0) continue;
+    ShellMessage(Tr("Skipped (a copy of ") + files.itemPtrs.data[read]->name + "): " + files.itemPtrs.data[k]->name);
+    if (files.itemPtrs.data[k] == waiting) waiting = nullptr;
+    copies.Add(k);
+  }
+  files.DeletePositions(copies);
+}
 
 const vCustomSiteSettings* SettingsOfModule(const vAModule* module) { return &module->siteSettings; }
 
@@ -134,9 +153,8 @@ int CompareFileSpans(const vOneTempFileSrc* a, const vOneTempFileSrc* b) {
 void SortFileSpans(vArray<vOneTempFileSrc*>& files) {
   // Overlapping spans cannot count as equal in a sort (equality would not be
   // transitive), so files go by start, then by end; files that do not overlap
-  // come out in the same order either way. Same starts end up side by side,
-  // where copies of one log are looked for (LogCopies), and keep the
-  // lister's order.
+  // come out in the same order either way. Same starts keep the lister's
+  // order.
   std::stable_sort(files.data, files.data + files.count, [](const vOneTempFileSrc* a, const vOneTempFileSrc* b) {
     if (a->firstTime != b->firstTime) return a->firstTime < b->firstTime;
     return a->lastTime < b->lastTime;
@@ -216,6 +234,8 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
     CloseFilteredOutput();
     return 0;
   }
+  DropCopies(files, waiting);
+  if (!waiting) head.clear();
 
   if (detectOnly) {
     vArray<vOneTempFileSrc*>& sorted = files.itemPtrs;

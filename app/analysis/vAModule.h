@@ -166,8 +166,6 @@ inline const RunOptions& RunOptionsOf(const vAModule* module) {
 class vOneTempFileSrc {
 public:
   AnsiString name;
-  uint8_t skip = 0;  // 1: not parsed, a copy of another file (LogCopies)
-  AnsiString copyOf;  // the copy read in its place, when skipped
   double firstTime = 0;
   double lastTime = 0;
   // The earliest and latest time of its records a parsing read; 0 when none.

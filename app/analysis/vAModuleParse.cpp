@@ -30,7 +30,6 @@
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/CountingHeap.h"
 #include "app/analysis/CountingRun.h"
-#include "app/analysis/LogCopies.h"
 #include "app/analysis/RecordDays.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vDetectedFile.h"
@@ -156,11 +155,9 @@ public:
   }
 
 private:
-  // In span order; of copies of one log only the one that reaches furthest
-  // is read.
+  // In span order.
   void OrderFiles() {
     if (files_.count > 1) SortFileSpans(files_);
-    LogCopies::MarkCopies(files_);
   }
 
   double SpanLo() const { return spanLo_; }
@@ -305,9 +302,7 @@ private:
   }
 
   void ParseFile(vOneTempFileSrc& file) {
-    if (file.skip) {
-      ShellMessage(Tr("Skipped (a copy of ") + file.copyOf + "): " + file.name);
-    } else if (file.reader->Open(file.name.c_str())) {
+    if (file.reader->Open(file.name.c_str())) {
       ShellMessage(Tr("Parsing ") + file.name);
       module_.counting_->BeginFileTimes();
       if (settling_) file.recordsNoted = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/rtl/AnsiString.h"
@@ -26,6 +27,111 @@ bool HasThreeDots(const char* buffer, int n) {
 }
 
 }  // namespace
+
+uint64_t ContentHash(const char* bytes, size_t n, uint64_t from) {
+  uint64_t h = from;
+  for (size_t i = 0; i < n; ++i) h = (h ^ uint8_t(bytes[i])) * 1099511628211ull;
+  return h;
+}
+
+ContentTail::ContentTail() : ring_(std::make_unique_for_overwrite<char[]>(kCopySampleBytes)) {}
+
+void ContentTail::Add(const char* bytes, size_t n) {
+  constexpr size_t kRing = kCopySampleBytes;
+  // Only the last bytes can stay; each sits at its position modulo the ring.
+  const size_t keep = std::min(n, kRing);
+  size_t at = size_t((passed_ + int64_t(n - keep)) % int64_t(kRing));
+  for (const char* from = bytes + (n - keep); from < bytes + n;) {
+    const size_t part = std::min(size_t(bytes + n - from), kRing - at);
+    std::memcpy(ring_.get() + at, from, part);
+    from += part;
+    at = (at + part) % kRing;
+  }
+  passed_ += int64_t(n);
+}
+
+int ContentTail::Last(char* out, int n) const {
+  const int count = int(std::min<int64_t>({int64_t(std::max(n, 0)), passed_, int64_t(kCopySampleBytes)}));
+  for (int done = 0; done < count;) {
+    const int64_t at = (passed_ - count + done) % kCopySampleBytes;
+    const int part = std::min(count - done, int(kCopySampleBytes - at));
+    std::memcpy(out + done, ring_.get() + at, size_t(part));
+    done += part;
+  }
+  return count;
+}
+
+uint64_t ContentTail::Hash() const {
+  const int count = int(std::min<int64_t>(passed_, kCopySampleBytes));
+  const int64_t start = (passed_ - count) % kCopySampleBytes;
+  const int first = std::min(count, int(kCopySampleBytes - start));
+  return ContentHash(ring_.get(), size_t(count - first), ContentHash(ring_.get() + start, size_t(first)));
+}
+
+namespace {
+
+constexpr int kContentChunkBytes = 1 << 18;
+
+// Reads up to n bytes at the reader's position, as many as it gives.
+size_t ReadFully(vCommonTxtSource& reader, char* out, size_t n) {
+  size_t got = 0;
+  for (int part; got < n && (part = reader.Read(out + got, int(std::min<size_t>(n - got, kContentChunkBytes)))) > 0;)
+    got += size_t(part);
+  return got;
+}
+
+}  // namespace
+
+bool vCommonTxtSource::ContentEnd(const char* name, int64_t& length, uint64_t& endHash) {
+  std::unique_ptr<vCommonTxtSource> own = NewSibling();
+  vCommonTxtSource& use = own ? *own : *this;
+  const bool ok = use.Open(name);
+  if (ok) {
+    // Where the size is known only the end is read; else all of it.
+    const int64_t size = use.GetSize();
+    const int64_t from = size != kUnknownLogSize && size > kCopySampleBytes ? size - kCopySampleBytes : 0;
+    use.Seek(from);
+    ContentTail tail;
+    auto chunk = std::make_unique_for_overwrite<char[]>(kContentChunkBytes);
+    for (int got; (got = use.Read(chunk.get(), kContentChunkBytes)) > 0;) tail.Add(chunk.get(), size_t(got));
+    length = from + tail.Passed();
+    endHash = tail.Hash();
+  }
+  use.Open(nullptr);
+  return ok;
+}
+
+bool vCommonTxtSource::StretchHashes(const char* name, const std::vector<int64_t>& ends,
+                                     std::vector<uint64_t>& hashes) {
+  hashes.clear();
+  std::unique_ptr<vCommonTxtSource> own = NewSibling();
+  vCommonTxtSource& use = own ? *own : *this;
+  bool ok = use.Open(name);
+  // The content [at - window.size(), at): what the stretch before left.
+  std::string window;
+  int64_t at = -1;
+  for (size_t i = 0; ok && i < ends.size(); ++i) {
+    const int64_t end = ends[i], from = end - kCopySampleBytes;
+    if (from < 0 || end < at) {
+      ok = false;
+      break;
+    }
+    if (from >= at) {
+      use.Seek(from);
+      window.clear();
+      at = from;
+    } else {
+      window.erase(0, window.size() - size_t(at - from));
+    }
+    const size_t had = window.size(), want = size_t(end - at);
+    window.resize(had + want);
+    ok = ReadFully(use, window.data() + had, want) == want;
+    at = end;
+    hashes.push_back(ContentHash(window.data(), window.size()));
+  }
+  use.Open(nullptr);
+  return ok;
+}
 
 int64_t vCommonTxtSource::ContentWeight(const char* name) { return FileSizeByName(AnsiString(name)); }
 

@@ -7,11 +7,39 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // GetSize's answer when the size of the content is not known in advance.
 constexpr int64_t kUnknownLogSize = INT_MAX;
 // How much of a file a reader looks at to recognise a log.
 constexpr int kLogSampleBytes = 512;
+// How much of a content's start, and of its end, copies of one log are told
+// apart by (LogCopies).
+constexpr int kCopySampleBytes = 64 * 1024;
+
+// The hash by which stretches of content are compared and remembered:
+// `from` is the hash of the bytes before them, so a hash grows byte by byte.
+constexpr uint64_t kContentHashStart = 1469598103934665603ull;
+uint64_t ContentHash(const char* bytes, size_t n, uint64_t from = kContentHashStart);
+
+// The last kCopySampleBytes bytes of what passed through it, and how many
+// passed.
+class ContentTail {
+public:
+  ContentTail();
+  void Add(const char* bytes, size_t n);
+  void Clear() { passed_ = 0; }
+  int64_t Passed() const { return passed_; }
+  // The last up to n bytes into out: their count.
+  int Last(char* out, int n) const;
+  // The hash of the last kCopySampleBytes bytes (of all, when fewer passed).
+  uint64_t Hash() const;
+
+private:
+  std::unique_ptr<char[]> ring_;
+  int64_t passed_ = 0;
+};
+
 // A sample without a whole request line is read on to the end of its first
 // one, so that a long first request still shows its protocol behind a blank
 // line or a fragment; never beyond this.
@@ -52,6 +80,17 @@ public:
   // The files of a run are known: what was remembered of them is kept for
   // later runs, when the reader keeps it beyond the process.
   virtual void KeepRemembered() {}
+  // The named file's content length and the hash of its last
+  // kCopySampleBytes (of the whole, when shorter): told from what the reader
+  // remembers of it where it can, else read (through a sibling, where the
+  // reader has one, else through this reader, which then holds no file).
+  // False when the file cannot be read.
+  virtual bool ContentEnd(const char* name, int64_t& length, uint64_t& endHash);
+  // The hashes of the kCopySampleBytes of content that end at each of
+  // `ends` (ascending, each at least kCopySampleBytes and within the
+  // content), read in one pass or told from memory as ContentEnd; false
+  // when the content cannot be read that far.
+  virtual bool StretchHashes(const char* name, const std::vector<int64_t>& ends, std::vector<uint64_t>& hashes);
   // About how many bytes of content the named file holds, told without
   // reading it whole: what a run weighs its files by before it reads their
   // lines. Its size on disk; -1 when it cannot be told. Leaves the open

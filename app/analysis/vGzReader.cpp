@@ -28,18 +28,13 @@ std::atomic<int64_t> contentBytesGiven{0};
 
 // The store of remembered tails: a magic text, the count, the entries, and a
 // check sum over everything before it. Numbers are stored as the machine
-// holds them: the store belongs to this program on this machine.
-constexpr char kStoreMagic[8] = {'O', 'R', 'V', 'T', 'A', 'I', 'L', '1'};
+// holds them: the store belongs to this program on this machine. A store of
+// an earlier shape counts as empty.
+constexpr char kStoreMagic[8] = {'O', 'R', 'V', 'T', 'A', 'I', 'L', '2'};
 // Beyond these a store is taken as damaged.
 constexpr uint32_t kMaxStoredEntries = 4096;
 constexpr uint32_t kMaxStoredName = 4096;
 constexpr uint32_t kMaxStoredTail = 1u << 20;
-
-uint64_t Fnv1a(const char* bytes, size_t n) {
-  uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < n; ++i) h = (h ^ uint8_t(bytes[i])) * 1099511628211ull;
-  return h;
-}
 
 template <class T>
 void Put(std::string& out, T value) {
@@ -102,7 +97,7 @@ bool vGzReader::Open(const char* name) {
   handle.reset();
   damaged = false;
   reported_ = false;
-  tailBytes_ = 0;
+  readTail_.Clear();
   tailFromStart_ = true;
   readToEnd_ = false;
   if (!name) return true;
@@ -119,23 +114,14 @@ bool vGzReader::Open(const char* name) {
 
 int64_t vGzReader::ContentBytesGiven() { return contentBytesGiven.load(std::memory_order_relaxed); }
 
-void vGzReader::KeepTail(const char* bytes, int n) {
-  if (n >= kTailWindow) {
-    std::memcpy(tail_, bytes + n - kTailWindow, kTailWindow);
-    tailBytes_ = kTailWindow;
-    return;
-  }
-  const int keep = std::min(tailBytes_, kTailWindow - n);
-  std::memmove(tail_ + kTailWindow - n - keep, tail_ + kTailWindow - keep, size_t(keep));
-  std::memcpy(tail_ + kTailWindow - n, bytes, size_t(n));
-  tailBytes_ = keep + n;
-}
-
 int vGzReader::TailReadSoFar(char* tail, int n) {
   if (!handle || !tailFromStart_ || !readToEnd_ || !tail || n <= 0) return -1;
-  const int count = std::min(n, tailBytes_);
-  std::memcpy(tail, tail_ + kTailWindow - count, size_t(count));
-  return count;
+  return readTail_.Last(tail, n);
+}
+
+vGzReader::KnownEnd vGzReader::EndReadSoFar() const {
+  if (!handle || !tailFromStart_ || !readToEnd_) return {};
+  return {readTail_.Passed(), readTail_.Hash()};
 }
 
 int vGzReader::Read(void* buffer, int n) {
@@ -146,10 +132,16 @@ int vGzReader::Read(void* buffer, int n) {
   }
   const int got = handle->Read(buffer, n);
   if (got > 0) contentBytesGiven.fetch_add(got, std::memory_order_relaxed);
-  if (tailFromStart_ && got > 0) KeepTail(static_cast<const char*>(buffer), got);
+  if (tailFromStart_ && got > 0) readTail_.Add(static_cast<const char*>(buffer), size_t(got));
   // Damage is told after the bytes decompressed before it: a full read may
   // have more behind it; a short or failed one is the end.
   if (got == n) return got;
+  // The end reached from the start: its length and end serve the run's
+  // search for copies (ContentEnd) without another reading.
+  if (!readToEnd_ && tailFromStart_ && openStamped_) {
+    std::lock_guard lock(knownTails_->mutex);
+    knownTails_->endsThisRun[openName_.str()] = {openStamp_, {readTail_.Passed(), readTail_.Hash()}};
+  }
   readToEnd_ = true;
   if (got < 0 || handle->Error() != Z_OK) {
     damaged = true;
@@ -166,7 +158,7 @@ void vGzReader::Seek(int64_t position) {
   damaged = false;
   // Only reads from the content's start keep its tail.
   tailFromStart_ = position == 0;
-  tailBytes_ = 0;
+  readTail_.Clear();
   readToEnd_ = false;
   handle->Seek(position);
 }
@@ -191,6 +183,7 @@ bool vGzReader::FirstDamageReport() {
 void vGzReader::NewRun() {
   std::lock_guard lock(knownTails_->mutex);
   knownTails_->damageReported.clear();
+  knownTails_->endsThisRun.clear();
   FileStamp store;
   if (!knownTails_->storePath.empty() && StampOf(knownTails_->storePath.c_str(), store) &&
       !(store == knownTails_->storeStamp))
@@ -213,22 +206,29 @@ void vGzReader::TakeInStore(KnownTails& known) {
   uint64_t sum = 0;
   std::memcpy(&sum, bytes.data() + bytes.size() - sizeof sum, sizeof sum);
   const std::string_view body(bytes.data(), bytes.size() - sizeof sum);
-  if (Fnv1a(body.data(), body.size()) != sum || body.substr(0, sizeof kStoreMagic) != std::string_view(kStoreMagic, sizeof kStoreMagic))
+  if (ContentHash(body.data(), body.size()) != sum || body.substr(0, sizeof kStoreMagic) != std::string_view(kStoreMagic, sizeof kStoreMagic))
     return;
   StoreCursor at(body.substr(sizeof kStoreMagic));
   uint32_t count = 0;
   if (!at.Get(count) || count > kMaxStoredEntries) return;
   TailMap stored;
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t nameLength = 0, tailLength = 0;
+    uint32_t nameLength = 0, tailLength = 0, stretchCount = 0;
     std::string name;
     KnownTail t;
     int32_t window = 0;
     if (!at.Get(nameLength) || nameLength > kMaxStoredName || !at.Text(nameLength, name) || !at.Get(t.stamp.device) ||
         !at.Get(t.stamp.inode) || !at.Get(t.stamp.size) || !at.Get(t.stamp.modified) || !at.Get(t.stamp.changed) ||
         !at.Get(window) || !at.Get(t.usedAt) || !at.Get(tailLength) || window <= 0 || uint32_t(window) > kMaxStoredTail ||
-        tailLength > uint32_t(window) || !at.Text(tailLength, t.tail))
+        tailLength > uint32_t(window) || !at.Text(tailLength, t.tail) || !at.Get(t.end.length) || !at.Get(t.end.hash) ||
+        !at.Get(stretchCount) || stretchCount > kMaxRememberedStretches)
       return;
+    for (uint32_t k = 0; k < stretchCount; ++k) {
+      int64_t end = 0;
+      uint64_t hash = 0;
+      if (!at.Get(end) || !at.Get(hash)) return;
+      t.stretches[end] = hash;
+    }
     t.window = window;
     stored[name] = std::move(t);
   }
@@ -270,8 +270,15 @@ void vGzReader::KeepRemembered() {
     Put(out, t.usedAt);
     Put(out, uint32_t(t.tail.size()));
     out += t.tail;
+    Put(out, t.end.length);
+    Put(out, t.end.hash);
+    Put(out, uint32_t(t.stretches.size()));
+    for (const auto& [end, hash] : t.stretches) {
+      Put(out, end);
+      Put(out, hash);
+    }
   }
-  Put(out, Fnv1a(out.data(), out.size()));
+  Put(out, ContentHash(out.data(), out.size()));
   // Beside the store, then over it: a reader sees the old store or the new
   // one. No flush: a store lost in a crash only costs a reading. What a
   // killed run left beside it goes first.
@@ -340,6 +347,55 @@ void vGzReader::RememberTail(const char* tail, int n, int window) {
   std::lock_guard lock(knownTails_->mutex);
   auto& tails = knownTails_->byName;
   if (!tails.count(openName_.str())) MakeRoom(tails, 1);
-  tails[openName_.str()] = KnownTail{openStamp_, std::string(tail, size_t(n)), window, NowSeconds()};
+  tails[openName_.str()] = KnownTail{openStamp_, std::string(tail, size_t(n)), window, NowSeconds(), EndReadSoFar(), {}};
   knownTails_->changed = true;
+}
+
+bool vGzReader::ContentEnd(const char* name, int64_t& length, uint64_t& endHash) {
+  FileStamp stamp;
+  if (name && StampOf(name, stamp)) {
+    std::lock_guard lock(knownTails_->mutex);
+    KnownEnd known;
+    if (const auto read = knownTails_->endsThisRun.find(name);
+        read != knownTails_->endsThisRun.end() && read->second.first == stamp)
+      known = read->second.second;
+    else if (const auto kept = knownTails_->byName.find(name);
+             kept != knownTails_->byName.end() && kept->second.stamp == stamp)
+      known = kept->second.end;
+    if (known.length >= 0) {
+      length = known.length;
+      endHash = known.hash;
+      return true;
+    }
+  }
+  return vCommonTxtSource::ContentEnd(name, length, endHash);
+}
+
+bool vGzReader::StretchHashes(const char* name, const std::vector<int64_t>& ends, std::vector<uint64_t>& hashes) {
+  FileStamp stamp;
+  const bool stamped = name && StampOf(name, stamp);
+  // The remembered entry of the unchanged file, or null (lock held).
+  const auto kept = [&]() -> KnownTail* {
+    const auto found = knownTails_->byName.find(name);
+    return stamped && found != knownTails_->byName.end() && found->second.stamp == stamp ? &found->second : nullptr;
+  };
+  {
+    std::lock_guard lock(knownTails_->mutex);
+    if (KnownTail* known = kept()) {
+      hashes.clear();
+      for (const int64_t end : ends) {
+        const auto at = known->stretches.find(end);
+        if (at == known->stretches.end()) break;
+        hashes.push_back(at->second);
+      }
+      if (hashes.size() == ends.size()) return true;
+    }
+  }
+  if (!vCommonTxtSource::StretchHashes(name, ends, hashes)) return false;
+  std::lock_guard lock(knownTails_->mutex);
+  if (KnownTail* known = kept(); known && known->stretches.size() + ends.size() <= kMaxRememberedStretches) {
+    for (size_t i = 0; i < ends.size(); ++i) known->stretches[ends[i]] = hashes[i];
+    knownTails_->changed = true;
+  }
+  return true;
 }

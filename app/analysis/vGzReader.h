@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "app/analysis/GzipStream.h"
 #include "app/analysis/vCommonTxtSource.h"
@@ -30,9 +32,13 @@ public:
   // next run over the same unchanged file takes the tail from here.
   int RememberedTail(char* tail, int n) override;
   void RememberTail(const char* tail, int n, int window) override;
-  // Keeps the last kTailWindow bytes of what the reads from the start gave.
+  // Keeps the last kCopySampleBytes of what the reads from the start gave.
   int TailReadSoFar(char* tail, int n) override;
-  static constexpr int kTailWindow = 2048;
+  // A log read to its end this run, or remembered, tells its length and end
+  // without being decompressed again; a remembered log keeps the stretches
+  // other files asked of it too.
+  bool ContentEnd(const char* name, int64_t& length, uint64_t& endHash) override;
+  bool StretchHashes(const char* name, const std::vector<int64_t>& ends, std::vector<uint64_t>& hashes) override;
   // Shares the remembered tails, the damage already reported and the
   // settling time.
   std::unique_ptr<vCommonTxtSource> NewSibling() override;
@@ -67,6 +73,8 @@ public:
   int64_t settleNanoseconds = 2000000000;
   // Beyond this many files the remembered tails start afresh.
   static constexpr size_t kMaxRememberedTails = 512;
+  // Beyond this many stretches of one file no more are remembered.
+  static constexpr size_t kMaxRememberedStretches = 1024;
 
 private:
   // What tells the same unchanged file.
@@ -75,22 +83,30 @@ private:
     int64_t size = -1, modified = 0, changed = 0;  // times in nanoseconds
     bool operator==(const FileStamp&) const = default;
   };
+  // A content's length and the hash of its last kCopySampleBytes.
+  struct KnownEnd {
+    int64_t length = -1;  // -1: not known
+    uint64_t hash = 0;
+  };
   struct KnownTail {
     FileStamp stamp;
     std::string tail;
     int window = 0;  // the n it answers
     int64_t usedAt = 0;  // seconds since 1970; the least recently used go first
+    KnownEnd end;
+    // The hashes of the kCopySampleBytes ending at each offset.
+    std::unordered_map<int64_t, uint64_t> stretches;
   };
   static bool StampOf(const char* name, FileStamp& stamp);
 
   AnsiString openName_;
-  // The last bytes the reads gave since the content's start: tailBytes_ of
-  // them, at the end of tail_; valid while tailFromStart_.
-  char tail_[kTailWindow];
-  int tailBytes_ = 0;
+  // What the reads gave since the content's start; valid while
+  // tailFromStart_.
+  ContentTail readTail_;
   bool tailFromStart_ = false;
   bool readToEnd_ = false;
-  void KeepTail(const char* bytes, int n);
+  // The open file's length and end, once reads from its start reached it.
+  KnownEnd EndReadSoFar() const;
   bool reported_ = false;  // the open file's damage was reported, or is not to be
   FileStamp openStamp_;
   bool openStamped_ = false;
@@ -101,6 +117,8 @@ private:
     std::mutex mutex;
     TailMap byName;
     std::unordered_set<std::string> damageReported;  // this run
+    // Ends found this run of files read to their ends, settled or not.
+    std::unordered_map<std::string, std::pair<FileStamp, KnownEnd>> endsThisRun;
     std::string storePath;
     FileStamp storeStamp;  // of the store as last read or written
     bool changed = false;  // remembered something the store lacks
