@@ -410,6 +410,87 @@ TEST(ReadFileTimeSpan, ACompressedLogsTailIsKeptInTheStoreForTheNextProgram) {
   EXPECT_TRUE(remembers(*fresh(), logB));
 }
 
+// What copies of one log are told apart by (a content's length, the hash of
+// its last 64 KiB and of stretches within it) is the same through either
+// reader. A compressed log read to its end tells its length and end without
+// another reading, in this run and, from the store, in the next program,
+// which finds the stretches asked of it there too; a changed one is read
+// anew.
+TEST(ContentEnd, EitherReaderTellsItAndACompressedLogFromMemory) {
+  ScratchDir dir;
+  LineFormat format;
+  const std::string store = dir.Path("tails.dat");
+  std::string content;
+  for (int i = 1; content.size() < 300000; ++i) content += std::to_string(i) + std::string(40, ' ') + "\n";
+  const std::string plain = dir.Write("a.log", content), gz = dir.WriteGz("a.log.gz", content);
+  const size_t sample = kCopySampleBytes;
+  const uint64_t endHash = ContentHash(content.data() + content.size() - sample, sample);
+  const std::vector<int64_t> ends{70000, 100000, 120000, int64_t(content.size())};
+  std::vector<uint64_t> expected;
+  for (const int64_t end : ends) expected.push_back(ContentHash(content.data() + end - int64_t(sample), sample));
+  // What the reader tells, and how many bytes it decompressed for it.
+  const auto told = [&](vCommonTxtSource& reader, const std::string& path) {
+    const int64_t before = vGzReader::ContentBytesGiven();
+    int64_t length = -1;
+    uint64_t hash = 0;
+    std::vector<uint64_t> hashes;
+    EXPECT_TRUE(reader.ContentEnd(path.c_str(), length, hash));
+    EXPECT_EQ(length, int64_t(content.size()));
+    EXPECT_EQ(hash, endHash);
+    EXPECT_TRUE(reader.StretchHashes(path.c_str(), ends, hashes));
+    EXPECT_EQ(hashes, expected);
+    return vGzReader::ContentBytesGiven() - before;
+  };
+  // A stretch beyond the end cannot be told.
+  const auto beyond = [&](vCommonTxtSource& reader, const std::string& path) {
+    std::vector<uint64_t> hashes;
+    return reader.StretchHashes(path.c_str(), {int64_t(content.size()) + 1}, hashes);
+  };
+  {
+    SCOPED_TRACE("plain");
+    vTextReader reader;
+    told(reader, plain);
+    EXPECT_FALSE(beyond(reader, plain));
+  }
+  // A program's reader, with the store, every file settled.
+  const auto program = [&] {
+    auto reader = std::make_unique<vGzReader>();
+    reader->settleNanoseconds = -10000000000;
+    reader->SetTailStore(AnsiString(store));
+    reader->NewRun();
+    return reader;
+  };
+  {
+    SCOPED_TRACE("compressed, read to its end");
+    auto reader = program();
+    double first = 0, last = 0;
+    ASSERT_TRUE(reader->Open(gz.c_str()));
+    ASSERT_TRUE(format.ReadFileTimeSpan(reader.get(), &first, &last));
+    reader->Open(nullptr);
+    // The stretches are read once, then remembered.
+    EXPECT_GT(told(*reader, gz), 0);
+    EXPECT_EQ(told(*reader, gz), 0);
+    reader->KeepRemembered();
+  }
+  {
+    SCOPED_TRACE("compressed, the next program");
+    auto reader = program();
+    EXPECT_EQ(told(*reader, gz), 0);
+  }
+  {
+    SCOPED_TRACE("compressed, changed");
+    dir.WriteGz("a.log.gz", content);
+    auto reader = program();
+    EXPECT_GE(told(*reader, gz), int64_t(content.size()));
+  }
+  {
+    SCOPED_TRACE("compressed, nothing known");
+    vGzReader reader;
+    EXPECT_GE(told(reader, gz), int64_t(content.size()));
+    EXPECT_FALSE(beyond(reader, gz));
+  }
+}
+
 // Writing the store clears the store's temporaries that killed runs left
 // beside it; a live run's and other files' stay.
 TEST(ReadFileTimeSpan, WritingTheStoreClearsWhatKilledRunsLeftBesideIt) {

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "app/analysis/vAModule.h"
+#include "app/analysis/vCommonTxtSource.h"
+#include "app/analysis/vFieldProvider.h"
+#include "app/analysis/vGzReader.h"
 #include "app/statistics/StatisticsDump.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/app/analysis/LogTestSupport.h"
@@ -412,6 +415,17 @@ TEST(LogCopiesRun, EveryLogIsReadOnceWhateverItsStart) {
   ASSERT_GT(OffsetOf(grown, 500), kSample);
   ASSERT_LT(OffsetOf(grown, 501), OffsetOf(grown, 1000) - kSample);
 
+  // A compressed copy whose download stopped half-way.
+  logtest::ScratchDir scratch;
+  const std::string compressed = logtest::ReadWhole(scratch.WriteGz("whole.log.gz", whole));
+  const std::string cutGz = compressed.substr(0, compressed.size() / 2);
+  // A log whose last lines are stamped before its first, and its gzip copy
+  // grown on, whose span is read from its reading: it starts after the log.
+  const Lines lateEnd = Joined({First(steady, 1000), Combined(5, 40, 1, false, steady[0].time - 300 * kSecond)});
+  const Lines lateGrown = Joined({lateEnd, Lines(steady.begin() + 1000, steady.end())});
+  // The other way round: the gzip copy waits, and is the copy.
+  const Lines grownLateEnd = Joined({steady, Combined(5, 40, 1, false, steady[0].time - 300 * kSecond)});
+
   struct Case {
     const char* name;
     std::vector<ProjectFile> files;
@@ -542,6 +556,21 @@ TEST(LogCopiesRun, EveryLogIsReadOnceWhateverItsStart) {
        {"alone.log", whole},
        {"whole.log"},
        {"Skipped (a copy of whole.log): cut.log"}},
+      {"a gzip copy cut off",
+       {{"cut.log.gz", cutGz}, {"whole.log", whole}},
+       {"alone.log", whole},
+       {"whole.log"},
+       {"Skipped (a copy of whole.log): cut.log.gz"}},
+      {"a log and its grown gzip copy, whose span waits",
+       {{"a.log", Text(lateEnd)}, {"b.log.gz", Text(lateGrown), true}},
+       {"alone.log", Text(lateGrown)},
+       {"b.log.gz"},
+       {"Skipped (a copy of b.log.gz): a.log"}},
+      {"a gzip copy, whose span waits, of a log",
+       {{"a.log.gz", Text(First(steady, 1000)), true}, {"b.log", Text(grownLateEnd)}},
+       {"alone.log", Text(grownLateEnd)},
+       {"b.log"},
+       {"Skipped (a copy of b.log): a.log.gz"}},
       {"five logs of one first second, two of them copies",
        {{"a.log", Text(s1)}, {"b.log", night1}, {"c.log", Text(s2)}, {"d.log", night2}, {"e.log", Text(s3)}},
        {"all.log", Text(Merged({s1, s2, s3, First(grown, 1000)}))},
@@ -557,6 +586,40 @@ TEST(LogCopiesRun, EveryLogIsReadOnceWhateverItsStart) {
     EXPECT_EQ(run.skipped, c.skipped);
     EXPECT_EQ(run.lines, alone.lines);
     EXPECT_TRUE(run.dump == alone.dump);
+  }
+}
+
+// A run that knows compressed copies from the run before (the store of
+// tails) compares them without decompressing them again: it decompresses
+// the copy it reads and the heads, nothing more.
+TEST(LogCopiesRun, ARepeatRunComparesCompressedCopiesWithoutDecompressingThem) {
+  logtest::ScratchDir dir;
+  const Lines grown = Combined(4, 3000, 13);
+  std::vector<std::string> paths;
+  for (const size_t lines : {1000, 2000, 3000})
+    paths.push_back(dir.WriteGz(std::to_string(lines) + ".log.gz", Text(First(grown, lines))));
+  const std::string newest = Text(grown);
+  const std::set<std::string> skipped{"Skipped (a copy of " + paths[2] + "): " + paths[0],
+                                      "Skipped (a copy of " + paths[2] + "): " + paths[1]};
+  for (const char* run : {"first run", "repeat"}) {
+    SCOPED_TRACE(run);
+    vAModule module;
+    module.SetTailStore(AnsiString(dir.Path("tails.dat")));
+    for (int i = 0; i < module.readers.count; ++i)
+      if (auto* gz = dynamic_cast<vGzReader*>(module.readers.itemPtrs.data[i]))
+        gz->settleNanoseconds = -10000000000;  // every file counts as settled
+    CaptureLink link;
+    ListLister lister(paths);
+    const int64_t before = vGzReader::ContentBytesGiven();
+    ASSERT_EQ(module.RunAnalysis(&lister, false), 0);
+    const int64_t given = vGzReader::ContentBytesGiven() - before;
+    const std::vector<std::string> lines = link.MessagesStartingWith("Skipped");
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), skipped);
+    EXPECT_EQ(module.info.linesProcessed, 3000);
+    if (std::string(run) == "repeat") {
+      EXPECT_GE(given, int64_t(newest.size()));
+      EXPECT_LE(given, int64_t(newest.size()) + 3 * (int64_t(kSample) + 4 * kTimeSpanHeadBytes));
+    }
   }
 }
 
