@@ -62,6 +62,19 @@ bool HasLine(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
 
+std::string Readme() { return ReadAll(fs::path(ORVANTA_FIXTURES).parent_path().parent_path() / "README.md"); }
+
+// The words of the README's crontab line that fetches the logs first.
+std::vector<std::string> FetchingCrontabWords(const std::string& readme) {
+  const size_t line = readme.find(" download upload silent");
+  if (line == std::string::npos) return {};
+  const size_t begin = readme.rfind("/orvt ", line) + 6, end = readme.find(">>", line);
+  std::vector<std::string> words;
+  std::istringstream in(readme.substr(begin, end - begin));
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
 class OrvtProcess : public ::testing::Test {
 protected:
   fs::path dir;   // the test's own folder
@@ -1021,13 +1034,7 @@ TEST_F(OrvtProcess, AnFtpSourceLogTheServerDoesNotHaveIsNamed) {
 // one, as two downloads in one minute take one name), and the second night's
 // report counts the log as it grew; the first copy is named, not read.
 TEST_F(OrvtProcess, TheCrontabLineForAFetchedLogCountsItAsItGrew) {
-  const std::string readme = ReadAll(fs::path(ORVANTA_FIXTURES).parent_path().parent_path() / "README.md");
-  const size_t line = readme.find(" download upload silent");
-  ASSERT_NE(line, std::string::npos) << "no crontab line that fetches in the README";
-  const size_t begin = readme.rfind("/orvt ", line) + 6, end = readme.find(">>", line);
-  std::vector<std::string> words;
-  std::istringstream in(readme.substr(begin, end - begin));
-  for (std::string word; in >> word;) words.push_back(word);
+  const std::vector<std::string> words = FetchingCrontabWords(Readme());
   ASSERT_EQ(words, (std::vector<std::string>{"mysite", "download", "upload", "silent"}));
 
   TestServer ftp;
@@ -1062,6 +1069,65 @@ TEST_F(OrvtProcess, TheCrontabLineForAFetchedLogCountsItAsItGrew) {
   EXPECT_TRUE(HasLine(second.out, "Found 2 log file(s).")) << second.out;
   EXPECT_NE(second.out.find("Skipped (a copy of " + fetched.string() + "/"), std::string::npos) << second.out;
   EXPECT_NE(second.out.find("): " + earlier.string() + "\n"), std::string::npos) << second.out;
+}
+
+// The README's road for a log on another machine across a rotation: between
+// two nights' runs of its crontab line the server writes more lines, then
+// rotates its log. Those lines are only in the rotated log, which the README
+// has the source fetch as well: the second night's report counts every line
+// once, and the first night's copy of the live log, which the rotated one
+// holds, is named, not read.
+TEST_F(OrvtProcess, TheReadmesFetchedLogKeepsTheLinesWrittenBeforeARotation) {
+  const std::string readme = Readme();
+  const std::vector<std::string> words = FetchingCrontabWords(readme);
+  ASSERT_EQ(words, (std::vector<std::string>{"mysite", "download", "upload", "silent"}));
+  const size_t rotated = readme.find("access.log.1`");
+  ASSERT_NE(rotated, std::string::npos) << "the README fetches no rotated log";
+  const size_t begin = readme.rfind('`', rotated) + 1;
+  std::string paths = readme.substr(begin, rotated + 12 - begin);
+  ASSERT_NE(paths.find(';'), std::string::npos) << paths;
+  for (size_t at; (at = paths.find("/var/log/apache2/")) != std::string::npos;) paths.replace(at, 17, "/logs/");
+
+  TestServer ftp;
+  fs::create_directories(dir / "ftp" / "logs");
+  ASSERT_TRUE(StartFtpServer(ftp, (dir / "ftp").string(), "bob", "secret"));
+  WriteLog(dir / "all.log", 2000);
+  const std::string all = ReadAll(dir / "all.log");
+  // The lines as the server wrote them: the log rotated before the first
+  // night, the first night's, those written after its download, the next.
+  const auto lineEndAfter = [&](double share) { return all.find('\n', size_t(double(all.size()) * share)) + 1; };
+  const size_t night1 = lineEndAfter(0.25), late = lineEndAfter(0.5), night2 = lineEndAfter(0.6);
+  const fs::path fetched = root / "fetched";
+  WriteProject("mysite", {(fetched / "*access.log*").string()}, "", [&](vAModule& m) {
+    AddFtp(m.logSourcer, ftp.Port());
+    auto* source = dynamic_cast<vFtpProp*>(m.logSourcer.items.GetItem(m.logSourcer.items.count - 1));
+    source->remotePath = AnsiString(paths);
+    source->localFolder = AnsiString(fetched.string());
+  });
+  const fs::path served = dir / "ftp" / "logs";
+
+  WriteAll(served / "access.log.1", all.substr(0, night1));
+  WriteAll(served / "access.log", all.substr(night1, late - night1));
+  const RunResult first = Run(words);
+  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+  // Two downloads in one minute take one name: the first night's go back.
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::directory_iterator(fetched)) copies.push_back(entry.path());
+  ASSERT_EQ(copies.size(), 2u);
+  for (const fs::path& copy : copies) {
+    const std::string name = copy.filename().string();
+    fs::rename(copy, fetched / ("01-01-2000_02-30_" + name.substr(name.find("access.log"))));
+  }
+
+  WriteAll(served / "access.log.1", all.substr(night1, night2 - night1));
+  WriteAll(served / "access.log", all.substr(night2));
+  const RunResult second = Run(words);
+  ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
+  EXPECT_EQ(HitsFigure(dir / "out" / "report.html"), std::to_string(truth.hits)) << second.out;
+  EXPECT_TRUE(HasLine(second.out, "Found 4 log file(s).")) << second.out;
+  EXPECT_NE(second.out.find("): " + (fetched / "01-01-2000_02-30_access.log").string() + "\n"), std::string::npos)
+      << second.out;
+  EXPECT_EQ(second.out.find("Skipped (a copy of "), second.out.rfind("Skipped (a copy of ")) << second.out;
 }
 
 TEST_F(OrvtProcess, AWordBeginningWithADashIsRefusedWithExitTwo) {
