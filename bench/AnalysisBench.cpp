@@ -24,7 +24,7 @@
 //   AnalysisBench --whole-run [--sizes N,N...] [--cpus N|all,...] [--repeat R]
 //                 [--kinds plain,gzip,w3c,robots,growing,early,early-sorted,
 //                          early-gzip,late,late-gzip,oneclient,twologs,
-//                          completion,...]
+//                          completion,copies,copies-gzip,...]
 //                 [--program ORVT] [--before ORVT]
 //                 [--dir FOLDER] [--keep]
 //                                    (the program itself, `orvt NAME.prj upload`:
@@ -47,6 +47,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -286,6 +287,29 @@ bool WriteTwoLogsJoined(const std::string& from, const std::string& to) {
   return !in.bad() && WriteText(to, logs[0] + logs[1]);
 }
 
+// A log fetched on 30 nights as it grew, each night's copy under its dated
+// name (wholerun::kNightlyCopies): night k holds the first k thirtieths of
+// `from`'s lines, the last all of them; plain into `plainFolder`, gzip into
+// `gzipFolder` where given.
+bool WriteNightlyCopies(const std::string& from, const std::string& plainFolder, const std::string& gzipFolder) {
+  std::ifstream in(from, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad() || text.empty()) return false;
+  for (int night = 1; night <= wholerun::kNightlyCopies; ++night) {
+    const size_t end = night == wholerun::kNightlyCopies
+                           ? text.size()
+                           : text.find('\n', text.size() * size_t(night) / wholerun::kNightlyCopies) + 1;
+    const std::string name = wholerun::NightlyCopyName(night);
+    if (!plainFolder.empty() && !WriteText(plainFolder + "/" + name, text.substr(0, end))) return false;
+    if (gzipFolder.empty()) continue;
+    gzFile gz = gzopen((gzipFolder + "/" + name + ".gz").c_str(), "wb6");
+    if (!gz) return false;
+    const bool written = gzwrite(gz, text.data(), unsigned(end)) == int(end);
+    if (gzclose(gz) != Z_OK || !written) return false;
+  }
+  return true;
+}
+
 // The counting of lines that switch days should cost about what the same
 // lines cost in time order: both analysed, each in a process of its own.
 int RunAlternating(const Options& o) {
@@ -469,6 +493,7 @@ int main(int argc, char** argv) {
                  "       %s --whole-run [--sizes N,N] [--cpus N|all,...]\n"
                  "                      [--kinds plain,gzip,w3c,robots,growing,early,early-sorted,early-gzip,late,\n"
                  "                               late-gzip,late4100,dayearly,oneclient,twologs,completion,\n"
+                 "                               copies,copies-gzip,\n"
                  "                               and the -sorted twins of the last five]\n"
                  "                      [--repeat R] [--program ORVT] [--before ORVT] [--clients N] [--days N]\n"
                  "                      [--dir FOLDER] [--keep]\n",
@@ -558,6 +583,18 @@ int main(int argc, char** argv) {
                    });
                    // The truth last: a folder that holds it holds every log.
                    testsupport::LogGenerator gen(testsupport::SizedLog(lines, o.clients, o.days, 1));
+                   if (ok && wanted({"copies", "copies-gzip"})) {
+                     namespace fs = std::filesystem;
+                     const std::string whole = log("copies_whole.log");
+                     const auto folderOf = [&](const char* kind) {
+                       if (!wanted({kind})) return std::string();
+                       const fs::path copies = fs::path(log(wholerun::LogOfKind(kind))).parent_path();
+                       fs::create_directories(copies);
+                       return copies.string();
+                     };
+                     ok = gen.WriteApache(whole) && WriteNightlyCopies(whole, folderOf("copies"), folderOf("copies-gzip"));
+                     std::remove(whole.c_str());
+                   }
                    // Webalizer, when there, reads the plain log.
                    const bool plain = wanted({"plain", "robots"}) || !wholerun::FindWebalizer().empty();
                    ok = ok && (!plain || gen.WriteApache(log("access.log"))) &&

@@ -28,7 +28,12 @@
 // joined one after the other; "oneclient-sorted" and "twologs-sorted" are
 // their twins; "completion" is the plain log's lines in the order their
 // requests ended, each stamped with the time it began, as a server writes
-// them, and "completion-sorted" its twin. A second program (`before`, an older
+// them, and "completion-sorted" its twin. "copies" is the plain log fetched
+// on 30 nights as it grew, each night's copy under its dated name, night k
+// holding the first k thirtieths of its lines and the last all of them (the
+// program reads the last one alone), and "copies-gzip" the same copies
+// gzip-compressed; each is printed against the newest copy alone, the plain
+// log and the gzip log. A second program (`before`, an older
 // build say) runs every case beside the first one, in the same rounds, first
 // in every other round (RoundOrder).
 //
@@ -161,8 +166,19 @@ inline int GrowingClients(int clients, int64_t lines) {
   return int(std::max<int64_t>(1, int64_t(clients) * lines / 1000000));
 }
 
-// The log a kind of run reads, among those `generate` writes.
-inline const char* LogOfKind(const std::string& kind) {
+// The nights a "copies" kind fetched its log on, and each night's copy's name.
+constexpr int kNightlyCopies = 30;
+inline std::string NightlyCopyName(int night) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%02d-03-2026_02-30_access.log", night);
+  return name;
+}
+
+// The log a kind of run reads, among those `generate` writes (of several,
+// the newest).
+inline std::string LogOfKind(const std::string& kind) {
+  if (kind == "copies") return "copies/" + NightlyCopyName(kNightlyCopies);
+  if (kind == "copies-gzip") return "copies-gzip/" + NightlyCopyName(kNightlyCopies) + ".gz";
   if (kind == "gzip") return "access.log.gz";
   if (kind == "w3c") return "u_ex.log";
   if (kind == "growing") return "access_growing.log";
@@ -184,11 +200,19 @@ inline const char* LogOfKind(const std::string& kind) {
   return "access.log";
 }
 
-// The kind whose lines a kind holds sorted, or empty.
-inline std::string UnsortedTwinOf(const std::string& kind) {
-  const std::string suffix = "-sorted";
-  if (kind.size() <= suffix.size() || kind.compare(kind.size() - suffix.size(), suffix.size(), suffix) != 0) return {};
-  return kind.substr(0, kind.size() - suffix.size());
+// What the project of a kind reads: its log, or a mask over its logs.
+inline std::string SourceOfKind(const std::string& kind) {
+  if (kind == "copies") return "copies/*_access.log";
+  if (kind == "copies-gzip") return "copies-gzip/*_access.log.gz";
+  return LogOfKind(kind);
+}
+
+// The run a run is measured against: its kind's twin of the same lines
+// sorted, or for copies of a log the newest copy alone; empty for none.
+inline std::string TwinOf(const std::string& run) {
+  if (run == "copies") return "plain";
+  if (run.rfind("copies-gzip", 0) == 0) return "gzip" + run.substr(11);
+  return run + "-sorted";
 }
 
 // Whether a kind of run reads a gzip log: run first and repeated.
@@ -352,24 +376,24 @@ inline void PrintRoundByRound(const std::vector<Case>& cases) {
   }
 }
 
-// The wall and CPU time of each kind's run over those of its twin of the same
-// lines sorted, for every size, processor count and program.
-inline void PrintSortedTwins(const std::vector<Case>& cases) {
+// The wall and CPU time of each run over those of its twin (TwinOf: the
+// same lines sorted, the newest copy alone), for every size, processor
+// count and program.
+inline void PrintAgainstTwins(const std::vector<Case>& cases) {
   bool header = false;
-  for (const Case& sorted : cases) {
-    const std::string kind = UnsortedTwinOf(sorted.kind);
-    if (kind.empty() || sorted.wall.empty()) continue;
-    for (const Case& c : cases) {
-      if (c.kind != kind || c.lines != sorted.lines || c.cpus != sorted.cpus || c.program != sorted.program ||
-          c.wall.empty())
+  for (const Case& c : cases) {
+    if (c.wall.empty()) continue;
+    for (const Case& twin : cases) {
+      if (twin.kind != TwinOf(c.kind) || c.lines != twin.lines || c.cpus != twin.cpus || c.program != twin.program ||
+          twin.wall.empty())
         continue;
       if (!header)
-        std::printf("\nagainst the same lines sorted\n%10s %5s %-16s %-7s %9s %9s\n", "lines", "cpus", "run", "program",
-                    "wall", "CPU");
+        std::printf("\nagainst the same lines sorted, or the newest copy alone\n%10s %5s %-18s %-7s %9s %9s\n",
+                    "lines", "cpus", "run", "program", "wall", "CPU");
       header = true;
       const std::string cpus = c.cpus == 0 ? "all" : std::to_string(c.cpus);
-      std::printf("%10lld %5s %-16s %-7s %8.2fx %8.2fx\n", (long long)c.lines, cpus.c_str(), c.kind.c_str(),
-                  c.program.c_str(), Median(c.wall) / Median(sorted.wall), Median(c.cpu) / Median(sorted.cpu));
+      std::printf("%10lld %5s %-18s %-7s %8.2fx %8.2fx\n", (long long)c.lines, cpus.c_str(), c.kind.c_str(),
+                  c.program.c_str(), Median(c.wall) / Median(twin.wall), Median(c.cpu) / Median(twin.cpu));
     }
   }
 }
@@ -415,7 +439,8 @@ int Run(const Settings& o, Generate generate) {
       for (const std::string& kind : o.kinds) {
         const std::string log = (folder / LogOfKind(kind)).string();
         const std::string project = (folder / (kind + ".prj")).string();
-        if (!WriteProject(project, log, (folder / ("report_" + kind)).string(), RobotsCountedIn(kind),
+        if (!WriteProject(project, (folder / SourceOfKind(kind)).string(), (folder / ("report_" + kind)).string(),
+                          RobotsCountedIn(kind),
                           SessionTimeOf(kind)))
           return 1;
         for (const auto& [label, program] : programs) {
@@ -503,7 +528,7 @@ int Run(const Settings& o, Generate generate) {
   }
   if (webalizer.empty()) std::printf("(webalizer is not installed: no side-by-side figure)\n");
   PrintPeakGrowth(cases);
-  PrintSortedTwins(cases);
+  PrintAgainstTwins(cases);
   PrintRoundByRound(cases);
   if (ownDir && !o.keep) fs::remove_all(dir);
   return failures ? 1 : 0;
