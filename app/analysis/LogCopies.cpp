@@ -1,9 +1,7 @@
 #include "app/analysis/LogCopies.h"
 
 #include <algorithm>
-#include <memory>
 #include <unordered_map>
-#include <utility>
 
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vCommonTxtSource.h"
@@ -29,18 +27,7 @@ public:
   int Count() const override { return files_.count; }
   std::string Head(int k) override {
     const vOneTempFileSrc& file = *files_.data[k];
-    std::unique_ptr<vCommonTxtSource> own = file.reader->NewSibling();
-    vCommonTxtSource& use = own ? *own : *file.reader;
-    std::string head;
-    if (use.Open(file.name.c_str())) {
-      head.resize(size_t(kSample));
-      size_t got = 0;
-      for (int n; got < head.size() && (n = use.Read(head.data() + got, int(head.size() - got))) > 0;)
-        got += size_t(n);
-      head.resize(got);
-    }
-    use.Open(nullptr);
-    return head;
+    return file.reader->ContentHead(file.name.c_str());
   }
   bool End(int k, int64_t& length, uint64_t& endHash) override {
     const vOneTempFileSrc& file = *files_.data[k];

@@ -80,13 +80,32 @@ size_t ReadFully(vCommonTxtSource& reader, char* out, size_t n) {
   return got;
 }
 
+// `read` over the named file opened by a sibling of `reader`, or by the
+// reader itself where it has none, closed again: what `read` answers, false
+// when the file cannot be opened.
+template <class Read>
+bool ReadOwnOpening(vCommonTxtSource& reader, const char* name, Read read) {
+  std::unique_ptr<vCommonTxtSource> own = reader.NewSibling();
+  vCommonTxtSource& use = own ? *own : reader;
+  const bool ok = use.Open(name) && read(use);
+  use.Open(nullptr);
+  return ok;
+}
+
 }  // namespace
 
+std::string vCommonTxtSource::ContentHead(const char* name) {
+  std::string head;
+  ReadOwnOpening(*this, name, [&](vCommonTxtSource& use) {
+    head.resize(size_t(kCopySampleBytes));
+    head.resize(ReadFully(use, head.data(), head.size()));
+    return true;
+  });
+  return head;
+}
+
 bool vCommonTxtSource::ContentEnd(const char* name, int64_t& length, uint64_t& endHash) {
-  std::unique_ptr<vCommonTxtSource> own = NewSibling();
-  vCommonTxtSource& use = own ? *own : *this;
-  const bool ok = use.Open(name);
-  if (ok) {
+  return ReadOwnOpening(*this, name, [&](vCommonTxtSource& use) {
     // Where the size is known only the end is read; else all of it.
     const int64_t size = use.GetSize();
     const int64_t from = size != kUnknownLogSize && size > kCopySampleBytes ? size - kCopySampleBytes : 0;
@@ -96,41 +115,35 @@ bool vCommonTxtSource::ContentEnd(const char* name, int64_t& length, uint64_t& e
     for (int got; (got = use.Read(chunk.get(), kContentChunkBytes)) > 0;) tail.Add(chunk.get(), size_t(got));
     length = from + tail.Passed();
     endHash = tail.Hash();
-  }
-  use.Open(nullptr);
-  return ok;
+    return true;
+  });
 }
 
 bool vCommonTxtSource::StretchHashes(const char* name, const std::vector<int64_t>& ends,
                                      std::vector<uint64_t>& hashes) {
   hashes.clear();
-  std::unique_ptr<vCommonTxtSource> own = NewSibling();
-  vCommonTxtSource& use = own ? *own : *this;
-  bool ok = use.Open(name);
-  // The content [at - window.size(), at): what the stretch before left.
-  std::string window;
-  int64_t at = -1;
-  for (size_t i = 0; ok && i < ends.size(); ++i) {
-    const int64_t end = ends[i], from = end - kCopySampleBytes;
-    if (from < 0 || end < at) {
-      ok = false;
-      break;
+  return ReadOwnOpening(*this, name, [&](vCommonTxtSource& use) {
+    // The content [at - window.size(), at): what the stretch before left.
+    std::string window;
+    int64_t at = -1;
+    for (const int64_t end : ends) {
+      const int64_t from = end - kCopySampleBytes;
+      if (from < 0 || end < at) return false;
+      if (from >= at) {
+        use.Seek(from);
+        window.clear();
+        at = from;
+      } else {
+        window.erase(0, window.size() - size_t(at - from));
+      }
+      const size_t had = window.size(), want = size_t(end - at);
+      window.resize(had + want);
+      if (ReadFully(use, window.data() + had, want) != want) return false;
+      at = end;
+      hashes.push_back(ContentHash(window.data(), window.size()));
     }
-    if (from >= at) {
-      use.Seek(from);
-      window.clear();
-      at = from;
-    } else {
-      window.erase(0, window.size() - size_t(at - from));
-    }
-    const size_t had = window.size(), want = size_t(end - at);
-    window.resize(had + want);
-    ok = ReadFully(use, window.data() + had, want) == want;
-    at = end;
-    hashes.push_back(ContentHash(window.data(), window.size()));
-  }
-  use.Open(nullptr);
-  return ok;
+    return true;
+  });
 }
 
 int64_t vCommonTxtSource::ContentWeight(const char* name) { return FileSizeByName(AnsiString(name)); }

@@ -80,11 +80,15 @@ public:
   // The files of a run are known: what was remembered of them is kept for
   // later runs, when the reader keeps it beyond the process.
   virtual void KeepRemembered() {}
+  // The first kCopySampleBytes of the named file's content (all of a
+  // shorter one); empty when it cannot be read. Read, as what follows,
+  // through a sibling where the reader has one, else through this reader,
+  // which then holds no file.
+  std::string ContentHead(const char* name);
   // The named file's content length and the hash of its last
   // kCopySampleBytes (of the whole, when shorter): told from what the reader
-  // remembers of it where it can, else read (through a sibling, where the
-  // reader has one, else through this reader, which then holds no file).
-  // False when the file cannot be read.
+  // remembers of it where it can, else read. False when the file cannot be
+  // read.
   virtual bool ContentEnd(const char* name, int64_t& length, uint64_t& endHash);
   // The hashes of the kCopySampleBytes of content that end at each of
   // `ends` (ascending, each at least kCopySampleBytes and within the

@@ -139,8 +139,9 @@ int vGzReader::Read(void* buffer, int n) {
   // The end reached from the start: its length and end serve the run's
   // search for copies (ContentEnd) without another reading.
   if (!readToEnd_ && tailFromStart_ && openStamped_) {
+    readToEnd_ = true;
     std::lock_guard lock(knownTails_->mutex);
-    knownTails_->endsThisRun[openName_.str()] = {openStamp_, {readTail_.Passed(), readTail_.Hash()}};
+    knownTails_->endsThisRun[openName_.str()] = {openStamp_, EndReadSoFar()};
   }
   readToEnd_ = true;
   if (got < 0 || handle->Error() != Z_OK) {
@@ -376,8 +377,9 @@ bool vGzReader::StretchHashes(const char* name, const std::vector<int64_t>& ends
   const bool stamped = name && StampOf(name, stamp);
   // The remembered entry of the unchanged file, or null (lock held).
   const auto kept = [&]() -> KnownTail* {
+    if (!stamped) return nullptr;
     const auto found = knownTails_->byName.find(name);
-    return stamped && found != knownTails_->byName.end() && found->second.stamp == stamp ? &found->second : nullptr;
+    return found != knownTails_->byName.end() && found->second.stamp == stamp ? &found->second : nullptr;
   };
   {
     std::lock_guard lock(knownTails_->mutex);
