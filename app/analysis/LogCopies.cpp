@@ -1,10 +1,11 @@
 #include "app/analysis/LogCopies.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
-#include "app/analysis/vAModule.h"
 #include "app/analysis/vCommonTxtSource.h"
+#include "app/analysis/vRunMessages.h"
 
 namespace {
 
@@ -20,39 +21,55 @@ struct ShortHeadHash {
   size_t operator()(const ShortHead& h) const { return size_t(h.hash ^ uint64_t(h.length) * 0x9e3779b97f4a7c15ull); }
 };
 
-// The run's files, read through their readers.
+// Files read through their readers.
 class FileContents final : public LogCopies::Contents {
 public:
-  explicit FileContents(const vArray<vOneTempFileSrc*>& files) : files_(files) {}
-  int Count() const override { return files_.count; }
+  explicit FileContents(const std::vector<LogCopies::File>& files) : files_(files) {}
+  int Count() const override { return int(files_.size()); }
   std::string Head(int k) override {
-    const vOneTempFileSrc& file = *files_.data[k];
+    const LogCopies::File& file = files_[size_t(k)];
+    std::optional<vRunMessageQueue::Capture> capture;
+    if (file.messages) capture.emplace(*file.messages);
     return file.reader->ContentHead(file.name.c_str());
   }
   bool End(int k, int64_t& length, uint64_t& endHash) override {
-    const vOneTempFileSrc& file = *files_.data[k];
+    const LogCopies::File& file = files_[size_t(k)];
     return file.reader->ContentEnd(file.name.c_str(), length, endHash);
   }
   bool Stretches(int k, const std::vector<int64_t>& ends, std::vector<uint64_t>& hashes) override {
-    const vOneTempFileSrc& file = *files_.data[k];
+    const LogCopies::File& file = files_[size_t(k)];
     return file.reader->StretchHashes(file.name.c_str(), ends, hashes);
+  }
+  int64_t ForeseenLength(int k) override {
+    const LogCopies::File& file = files_[size_t(k)];
+    return file.reader->ForeseenLength(file.name.c_str());
+  }
+  void ForeseeStretches(int k, const std::vector<int64_t>& ends) override {
+    const LogCopies::File& file = files_[size_t(k)];
+    file.reader->ForeseeStretches(file.name.c_str(), ends);
   }
 
 private:
-  const vArray<vOneTempFileSrc*>& files_;
+  const std::vector<LogCopies::File>& files_;
 };
 
-}  // namespace
+void SortedOnce(std::vector<int64_t>& values) {
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+}
 
-std::vector<int> LogCopies::ReadInstead(Contents& contents) {
+// Whether content k may be a copy or hold one.
+bool Involved(const std::vector<std::vector<int>>& holders, const std::vector<std::vector<int>>& held, int k) {
+  return !holders[size_t(k)].empty() || !held[size_t(k)].empty();
+}
+
+// holders[k]: the contents that may hold content k, by their heads.
+// Contents whose heads are whole kSample may hold each other when the heads
+// are the same; a shorter head is a whole content, held by those that begin
+// with it.
+std::vector<std::vector<int>> HoldersByHeads(LogCopies::Contents& contents) {
   const int n = contents.Count();
-  std::vector<int> instead(size_t(std::max(n, 0)), -1);
-  if (n < 2) return instead;
   const auto at = [](int k) { return size_t(k); };
-
-  // The heads. Contents whose heads are whole kSample are compared when the
-  // heads are the same; a shorter head is a whole content, compared with
-  // those that begin with it.
   std::vector<int64_t> headLength(at(n), 0);
   std::unordered_map<uint64_t, std::vector<int>> fullHeads;
   std::unordered_map<ShortHead, std::vector<int>, ShortHeadHash> shortHeads;
@@ -68,42 +85,57 @@ std::vector<int> LogCopies::ReadInstead(Contents& contents) {
       shortLengths.push_back(int64_t(head.size()));
     }
   }
-  // holders[k]: the contents that may hold content k.
   std::vector<std::vector<int>> holders(at(n));
   for (const auto& [hash, same] : fullHeads)
     for (const int k : same)
       for (const int other : same)
         if (other != k) holders[at(k)].push_back(other);
-  if (!shortLengths.empty()) {
-    std::sort(shortLengths.begin(), shortLengths.end());
-    shortLengths.erase(std::unique(shortLengths.begin(), shortLengths.end()), shortLengths.end());
-    // Each head's hash grows through it, looked up where a short one ends.
-    for (int j = 0; j < n; ++j) {
-      if (headLength[at(j)] < shortLengths.front()) continue;
-      const std::string head = contents.Head(j);
-      uint64_t hash = kContentHashStart;
-      int64_t hashed = 0;
-      for (const int64_t length : shortLengths) {
-        if (length > int64_t(head.size())) break;
-        hash = ContentHash(head.data() + hashed, size_t(length - hashed), hash);
-        hashed = length;
-        if (const auto found = shortHeads.find({length, hash}); found != shortHeads.end())
-          for (const int k : found->second)
-            if (k != j) holders[at(k)].push_back(j);
-      }
+  if (shortLengths.empty()) return holders;
+  SortedOnce(shortLengths);
+  // Each head's hash grows through it, looked up where a short one ends.
+  for (int j = 0; j < n; ++j) {
+    if (headLength[at(j)] < shortLengths.front()) continue;
+    const std::string head = contents.Head(j);
+    uint64_t hash = kContentHashStart;
+    int64_t hashed = 0;
+    for (const int64_t length : shortLengths) {
+      if (length > int64_t(head.size())) break;
+      hash = ContentHash(head.data() + hashed, size_t(length - hashed), hash);
+      hashed = length;
+      if (const auto found = shortHeads.find({length, hash}); found != shortHeads.end())
+        for (const int k : found->second)
+          if (k != j) holders[at(k)].push_back(j);
     }
   }
+  return holders;
+}
+
+// held[b]: the contents b may hold.
+std::vector<std::vector<int>> HeldBy(const std::vector<std::vector<int>>& holders) {
+  std::vector<std::vector<int>> held(holders.size());
+  for (size_t k = 0; k < holders.size(); ++k)
+    for (const int other : holders[k]) held[size_t(other)].push_back(int(k));
+  return held;
+}
+
+}  // namespace
+
+std::vector<int> LogCopies::ReadInstead(Contents& contents) {
+  const int n = contents.Count();
+  std::vector<int> instead(size_t(std::max(n, 0)), -1);
+  if (n < 2) return instead;
+  const auto at = [](int k) { return size_t(k); };
+
+  std::vector<std::vector<int>> holders = HoldersByHeads(contents);
+  const std::vector<std::vector<int>> held = HeldBy(holders);
 
   // The lengths and ends of the contents that may be copies or hold them;
   // the one holding the most is decided first, of equal ones the first.
   std::vector<int64_t> length(at(n), -1);
   std::vector<uint64_t> endHash(at(n), 0);
-  std::vector<std::vector<int>> held(at(n));
-  for (int k = 0; k < n; ++k)
-    for (const int other : holders[at(k)]) held[at(other)].push_back(k);
   std::vector<int> order;
   for (int k = 0; k < n; ++k) {
-    if (holders[at(k)].empty() && held[at(k)].empty()) continue;
+    if (!Involved(holders, held, k)) continue;
     if (contents.End(k, length[at(k)], endHash[at(k)]) && length[at(k)] >= 0) order.push_back(k);
     else length[at(k)] = -1;
   }
@@ -141,8 +173,7 @@ std::vector<int> LogCopies::ReadInstead(Contents& contents) {
     for (const int later : held[at(k)])
       if (rank[at(later)] > rank[at(k)] && length[at(later)] > kSample && length[at(later)] < length[at(k)])
         ends.push_back(length[at(later)]);
-    std::sort(ends.begin(), ends.end());
-    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    SortedOnce(ends);
     std::vector<uint64_t> hashes;
     if (!ends.empty() && contents.Stretches(k, ends, hashes))
       for (size_t i = 0; i < ends.size(); ++i) stretches[at(k)][ends[i]] = hashes[i];
@@ -150,7 +181,38 @@ std::vector<int> LogCopies::ReadInstead(Contents& contents) {
   return instead;
 }
 
-std::vector<int> LogCopies::ReadInstead(const vArray<vOneTempFileSrc*>& files) {
+void LogCopies::Foresee(Contents& contents) {
+  const int n = contents.Count();
+  if (n < 2) return;
+  const auto at = [](int k) { return size_t(k); };
+  const std::vector<std::vector<int>> holders = HoldersByHeads(contents);
+  const std::vector<std::vector<int>> held = HeldBy(holders);
+  std::vector<int64_t> length(at(n), -1);
+  for (int k = 0; k < n; ++k)
+    if (Involved(holders, held, k)) length[at(k)] = contents.ForeseenLength(k);
+  // Each content that may be a copy is asked of the one likely to be read
+  // of those that may hold it: the one foreseen to hold the most.
+  std::vector<std::vector<int64_t>> ends(at(n));
+  for (int k = 0; k < n; ++k) {
+    if (length[at(k)] <= kSample) continue;
+    int most = -1;
+    for (const int b : holders[at(k)])
+      if (length[at(b)] > length[at(k)] && (most < 0 || length[at(b)] > length[at(most)])) most = b;
+    if (most >= 0) ends[at(most)].push_back(length[at(k)]);
+  }
+  for (int b = 0; b < n; ++b) {
+    if (ends[at(b)].empty()) continue;
+    SortedOnce(ends[at(b)]);
+    contents.ForeseeStretches(b, ends[at(b)]);
+  }
+}
+
+std::vector<int> LogCopies::ReadInstead(const std::vector<File>& files) {
   FileContents contents(files);
   return ReadInstead(contents);
+}
+
+void LogCopies::Foresee(const std::vector<File>& files) {
+  FileContents contents(files);
+  Foresee(contents);
 }

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "QolnLib/core/vArray.h"
+#include "platform/rtl/AnsiString.h"
 
-class vOneTempFileSrc;
+class vCommonTxtSource;
+class vRunMessageQueue;
 
 class LogCopies {
 public:
@@ -35,6 +36,12 @@ public:
     // The hashes of the kCopySampleBytes that end at each of `ends`
     // (ascending, within the content); false when it cannot be read so far.
     virtual bool Stretches(int k, const std::vector<int64_t>& ends, std::vector<uint64_t>& hashes) = 0;
+    // The length content k will most likely turn out to have, told without
+    // reading it; -1 when it cannot be told.
+    virtual int64_t ForeseenLength(int /*k*/) { return -1; }
+    // The stretches content k is likely to be asked for, told before it is
+    // read whole.
+    virtual void ForeseeStretches(int /*k*/, const std::vector<int64_t>& /*ends*/) {}
   };
 
   // For each content, the one read in its place: of every set of copies the
@@ -44,7 +51,18 @@ public:
   // with their count, not with the pairs: contents that begin apart are
   // never compared further.
   static std::vector<int> ReadInstead(Contents& contents);
+  // Before contents are read whole (a compressed log read for its span):
+  // the stretches ReadInstead will likely ask of each, by the lengths
+  // foreseen, so that the reading takes them in passing.
+  static void Foresee(Contents& contents);
 
-  // The same for a run's files, in their order, read through their readers.
-  static std::vector<int> ReadInstead(const vArray<vOneTempFileSrc*>& files);
+  // The same for files, in the lister's order, read through their readers;
+  // the message lines the reading gives go to `messages` where one is given.
+  struct File {
+    vCommonTxtSource* reader;
+    AnsiString name;
+    vRunMessageQueue* messages = nullptr;
+  };
+  static std::vector<int> ReadInstead(const std::vector<File>& files);
+  static void Foresee(const std::vector<File>& files);
 };

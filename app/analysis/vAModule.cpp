@@ -39,12 +39,14 @@ AnsiString Tr(const char* text) { return globalChanFilt ? globalChanFilt->Render
 // range included. `waiting` becomes null when it is one of them.
 void DropCopies(vDualList<vOneTempFileSrc>& files, vOneTempFileSrc*& waiting) {
   if (files.count < 2) return;
-  const std::vector<int> instead = LogCopies::ReadInstead(files.itemPtrs);
+  std::vector<LogCopies::File> read;
+  for (int k = 0; k < files.count; ++k) read.push_back({files.itemPtrs.data[k]->reader, files.itemPtrs.data[k]->name});
+  const std::vector<int> instead = LogCopies::ReadInstead(read);
   vSimpleArray<int> copies;
   for (int k = 0; k < files.count; ++k) {
-    const int read = instead[size_t(k)];
-    if (read < 0) continue;
-    ShellMessage(Tr("Skipped (a copy of ") + files.itemPtrs.data[read]->name + "): " + files.itemPtrs.data[k]->name);
+    const int other = instead[size_t(k)];
+    if (other < 0) continue;
+    ShellMessage(Tr("Skipped (a copy of ") + files.itemPtrs.data[other]->name + "): " + files.itemPtrs.data[k]->name);
     if (files.itemPtrs.data[k] == waiting) waiting = nullptr;
     copies.Add(k);
   }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "QolnLib/services/vChanFilt.h"
+#include "app/analysis/LogCopies.h"
 #include "app/analysis/Processors.h"
 #include "app/analysis/vAModule.h"
 #include "app/analysis/vDetectedFile.h"
@@ -190,6 +191,12 @@ std::vector<vDetectedFile> vAModule::DetectFiles(vSourceFilesLister* lister, boo
     if (spanMayWait) ReadWaitingSpanNow(detected);
     return detected;
   }
+  // The logs about to be read whole take in passing what telling copies of
+  // one log apart will ask of them.
+  std::vector<LogCopies::File> logs;
+  for (vDetectedFile& file : detected)
+    if (file.format) logs.push_back({file.reader, file.name, file.messages.get()});
+  LogCopies::Foresee(logs);
   std::atomic<size_t> next{0};
   std::mutex failureMutex;
   std::exception_ptr failure;

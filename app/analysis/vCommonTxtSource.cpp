@@ -146,6 +146,8 @@ bool vCommonTxtSource::StretchHashes(const char* name, const std::vector<int64_t
   });
 }
 
+int64_t vCommonTxtSource::ForeseenLength(const char* name) { return FileSizeByName(AnsiString(name)); }
+
 int64_t vCommonTxtSource::ContentWeight(const char* name) { return FileSizeByName(AnsiString(name)); }
 
 bool IsApacheSample(const char* buffer, int n) {

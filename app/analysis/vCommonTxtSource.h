@@ -95,6 +95,12 @@ public:
   // content), read in one pass or told from memory as ContentEnd; false
   // when the content cannot be read that far.
   virtual bool StretchHashes(const char* name, const std::vector<int64_t>& ends, std::vector<uint64_t>& hashes);
+  // The content length the named file will most likely turn out to have,
+  // told without reading it: its size; -1 when it cannot be told.
+  virtual int64_t ForeseenLength(const char* name);
+  // The stretches (StretchHashes) the named file is likely to be asked for,
+  // told before it is read whole: a reader that can takes them in passing.
+  virtual void ForeseeStretches(const char* /*name*/, const std::vector<int64_t>& /*ends*/) {}
   // About how many bytes of content the named file holds, told without
   // reading it whole: what a run weighs its files by before it reads their
   // lines. Its size on disk; -1 when it cannot be told. Leaves the open

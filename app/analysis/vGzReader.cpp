@@ -100,7 +100,15 @@ bool vGzReader::Open(const char* name) {
   readTail_.Clear();
   tailFromStart_ = true;
   readToEnd_ = false;
+  position_ = 0;
+  watch_.clear();
+  taken_.clear();
   if (!name) return true;
+  {
+    std::lock_guard lock(knownTails_->mutex);
+    if (const auto foreseen = knownTails_->foreseen.find(name); foreseen != knownTails_->foreseen.end())
+      watch_ = foreseen->second;
+  }
   // Stamped before the opening, so a change while it opens still shows.
   openStamped_ = StampOf(name, openStamp_);
   timespec now{};
@@ -119,6 +127,20 @@ int vGzReader::TailReadSoFar(char* tail, int n) {
   return readTail_.Last(tail, n);
 }
 
+void vGzReader::TakeIn(const char* bytes, size_t n) {
+  // The foreseen stretches (ascending) that end within these bytes, hashed
+  // as they pass.
+  while (taken_.size() < watch_.size()) {
+    const int64_t end = watch_[taken_.size()], upTo = end - readTail_.Passed();
+    if (upTo > int64_t(n)) break;
+    readTail_.Add(bytes, size_t(upTo));
+    bytes += upTo;
+    n -= size_t(upTo);
+    taken_.emplace(end, readTail_.Hash());
+  }
+  readTail_.Add(bytes, n);
+}
+
 vGzReader::KnownEnd vGzReader::EndReadSoFar() const {
   if (!handle || !tailFromStart_ || !readToEnd_) return {};
   return {readTail_.Passed(), readTail_.Hash()};
@@ -131,17 +153,21 @@ int vGzReader::Read(void* buffer, int n) {
     return 0;
   }
   const int got = handle->Read(buffer, n);
-  if (got > 0) contentBytesGiven.fetch_add(got, std::memory_order_relaxed);
-  if (tailFromStart_ && got > 0) readTail_.Add(static_cast<const char*>(buffer), size_t(got));
+  if (got > 0) {
+    contentBytesGiven.fetch_add(got, std::memory_order_relaxed);
+    position_ += got;
+  }
+  if (tailFromStart_ && got > 0) TakeIn(static_cast<const char*>(buffer), size_t(got));
   // Damage is told after the bytes decompressed before it: a full read may
   // have more behind it; a short or failed one is the end.
   if (got == n) return got;
-  // The end reached from the start: its length and end serve the run's
-  // search for copies (ContentEnd) without another reading.
+  // The end reached from the start: its length and end, and the stretches
+  // taken in passing, serve the run's search for copies without another
+  // reading.
   if (!readToEnd_ && tailFromStart_ && openStamped_) {
     readToEnd_ = true;
     std::lock_guard lock(knownTails_->mutex);
-    knownTails_->endsThisRun[openName_.str()] = {openStamp_, EndReadSoFar()};
+    knownTails_->endsThisRun[openName_.str()] = {openStamp_, EndReadSoFar(), taken_};
   }
   readToEnd_ = true;
   if (got < 0 || handle->Error() != Z_OK) {
@@ -156,10 +182,16 @@ int vGzReader::Read(void* buffer, int n) {
 
 void vGzReader::Seek(int64_t position) {
   if (!handle) return;
+  // What a seek passes over is decompressed all the same: from here on, or
+  // from the start for one back.
+  if (position > 0) contentBytesGiven.fetch_add(position > position_ ? position - position_ : position,
+                                                std::memory_order_relaxed);
+  position_ = std::max<int64_t>(position, 0);
   damaged = false;
   // Only reads from the content's start keep its tail.
   tailFromStart_ = position == 0;
   readTail_.Clear();
+  taken_.clear();
   readToEnd_ = false;
   handle->Seek(position);
 }
@@ -185,6 +217,7 @@ void vGzReader::NewRun() {
   std::lock_guard lock(knownTails_->mutex);
   knownTails_->damageReported.clear();
   knownTails_->endsThisRun.clear();
+  knownTails_->foreseen.clear();
   FileStamp store;
   if (!knownTails_->storePath.empty() && StampOf(knownTails_->storePath.c_str(), store) &&
       !(store == knownTails_->storeStamp))
@@ -348,7 +381,7 @@ void vGzReader::RememberTail(const char* tail, int n, int window) {
   std::lock_guard lock(knownTails_->mutex);
   auto& tails = knownTails_->byName;
   if (!tails.count(openName_.str())) MakeRoom(tails, 1);
-  tails[openName_.str()] = KnownTail{openStamp_, std::string(tail, size_t(n)), window, NowSeconds(), EndReadSoFar(), {}};
+  tails[openName_.str()] = KnownTail{openStamp_, std::string(tail, size_t(n)), window, NowSeconds(), EndReadSoFar(), taken_};
   knownTails_->changed = true;
 }
 
@@ -358,8 +391,8 @@ bool vGzReader::ContentEnd(const char* name, int64_t& length, uint64_t& endHash)
     std::lock_guard lock(knownTails_->mutex);
     KnownEnd known;
     if (const auto read = knownTails_->endsThisRun.find(name);
-        read != knownTails_->endsThisRun.end() && read->second.first == stamp)
-      known = read->second.second;
+        read != knownTails_->endsThisRun.end() && read->second.stamp == stamp)
+      known = read->second.end;
     else if (const auto kept = knownTails_->byName.find(name);
              kept != knownTails_->byName.end() && kept->second.stamp == stamp)
       known = kept->second.end;
@@ -381,17 +414,26 @@ bool vGzReader::StretchHashes(const char* name, const std::vector<int64_t>& ends
     const auto found = knownTails_->byName.find(name);
     return found != knownTails_->byName.end() && found->second.stamp == stamp ? &found->second : nullptr;
   };
-  {
+  if (stamped) {
     std::lock_guard lock(knownTails_->mutex);
-    if (KnownTail* known = kept()) {
-      hashes.clear();
-      for (const int64_t end : ends) {
-        const auto at = known->stretches.find(end);
-        if (at == known->stretches.end()) break;
-        hashes.push_back(at->second);
-      }
-      if (hashes.size() == ends.size()) return true;
+    // Taken in passing this run, or remembered.
+    const auto read = knownTails_->endsThisRun.find(name);
+    const Stretches* passing =
+        read != knownTails_->endsThisRun.end() && read->second.stamp == stamp ? &read->second.stretches : nullptr;
+    const KnownTail* known = kept();
+    const auto find = [](const Stretches* in, int64_t at) -> const uint64_t* {
+      if (!in) return nullptr;
+      const auto found = in->find(at);
+      return found == in->end() ? nullptr : &found->second;
+    };
+    hashes.clear();
+    for (const int64_t end : ends) {
+      const uint64_t* hash = find(passing, end);
+      if (!hash) hash = find(known ? &known->stretches : nullptr, end);
+      if (!hash) break;
+      hashes.push_back(*hash);
     }
+    if (hashes.size() == ends.size()) return true;
   }
   if (!vCommonTxtSource::StretchHashes(name, ends, hashes)) return false;
   std::lock_guard lock(knownTails_->mutex);
@@ -400,4 +442,28 @@ bool vGzReader::StretchHashes(const char* name, const std::vector<int64_t>& ends
     knownTails_->changed = true;
   }
   return true;
+}
+
+void vGzReader::ForeseeStretches(const char* name, const std::vector<int64_t>& ends) {
+  if (!name) return;
+  std::lock_guard lock(knownTails_->mutex);
+  knownTails_->foreseen[name] = ends;
+}
+
+int64_t vGzReader::ForeseenLength(const char* name) {
+  // A gzip file's trailer tells its last member's content length (modulo
+  // 4 GiB): the whole content's for a file of one member under 4 GiB, as
+  // logs are compressed. A file without a gzip header is its own content.
+  const int fd = OpenRegularFile(AnsiString(name));
+  if (fd < 0) return -1;
+  unsigned char magic[2] = {}, size[4] = {};
+  struct stat st {};
+  int64_t length = -1;
+  if (fstat(fd, &st) == 0 && pread(fd, magic, 2, 0) == 2) {
+    if (magic[0] != 0x1f || magic[1] != 0x8b) length = int64_t(st.st_size);
+    else if (st.st_size >= 18 && pread(fd, size, 4, st.st_size - 4) == 4)
+      length = int64_t(size[0] | size[1] << 8 | size[2] << 16 | uint32_t(size[3]) << 24);
+  }
+  close(fd);
+  return length;
 }

@@ -39,6 +39,10 @@ public:
   // other files asked of it too.
   bool ContentEnd(const char* name, int64_t& length, uint64_t& endHash) override;
   bool StretchHashes(const char* name, const std::vector<int64_t>& ends, std::vector<uint64_t>& hashes) override;
+  // The content length its trailer tells; the stretches foreseen are taken
+  // in passing by a reading from the start, this run.
+  int64_t ForeseenLength(const char* name) override;
+  void ForeseeStretches(const char* name, const std::vector<int64_t>& ends) override;
   // Shares the remembered tails, the damage already reported and the
   // settling time.
   std::unique_ptr<vCommonTxtSource> NewSibling() override;
@@ -61,8 +65,9 @@ public:
   int64_t ContentWeight(const char* name) override;
   static constexpr int kWeightSampleBytes = 1 << 16;
 
-  // Content bytes every reader of this kind has given so far, in this
-  // process: how often compressed logs were decompressed (tests, benchmarks).
+  // Content bytes every reader of this kind has given so far, or passed
+  // over to seek, in this process: how often compressed logs were
+  // decompressed (tests, benchmarks).
   static int64_t ContentBytesGiven();
 
   // True once a read of the open file met damaged or missing data.
@@ -88,14 +93,21 @@ private:
     int64_t length = -1;  // -1: not known
     uint64_t hash = 0;
   };
+  // The hashes of the kCopySampleBytes ending at each offset.
+  using Stretches = std::unordered_map<int64_t, uint64_t>;
   struct KnownTail {
     FileStamp stamp;
     std::string tail;
     int window = 0;  // the n it answers
     int64_t usedAt = 0;  // seconds since 1970; the least recently used go first
     KnownEnd end;
-    // The hashes of the kCopySampleBytes ending at each offset.
-    std::unordered_map<int64_t, uint64_t> stretches;
+    Stretches stretches;
+  };
+  // What a reading from the start to the end found of a file.
+  struct ReadEnd {
+    FileStamp stamp;
+    KnownEnd end;
+    Stretches stretches;
   };
   static bool StampOf(const char* name, FileStamp& stamp);
 
@@ -105,8 +117,16 @@ private:
   ContentTail readTail_;
   bool tailFromStart_ = false;
   bool readToEnd_ = false;
+  int64_t position_ = 0;  // in the content
   // The open file's length and end, once reads from its start reached it.
   KnownEnd EndReadSoFar() const;
+  // The stretches foreseen of the open file, and those its reading from the
+  // start has passed.
+  std::vector<int64_t> watch_;
+  Stretches taken_;
+  // Bytes read from the start: kept in readTail_, the foreseen stretches
+  // among them hashed.
+  void TakeIn(const char* bytes, size_t n);
   bool reported_ = false;  // the open file's damage was reported, or is not to be
   FileStamp openStamp_;
   bool openStamped_ = false;
@@ -117,8 +137,10 @@ private:
     std::mutex mutex;
     TailMap byName;
     std::unordered_set<std::string> damageReported;  // this run
-    // Ends found this run of files read to their ends, settled or not.
-    std::unordered_map<std::string, std::pair<FileStamp, KnownEnd>> endsThisRun;
+    // This run: what readings to the end found of files, settled or not,
+    // and the stretches foreseen of each.
+    std::unordered_map<std::string, ReadEnd> endsThisRun;
+    std::unordered_map<std::string, std::vector<int64_t>> foreseen;
     std::string storePath;
     FileStamp storeStamp;  // of the store as last read or written
     bool changed = false;  // remembered something the store lacks

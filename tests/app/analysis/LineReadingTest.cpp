@@ -414,8 +414,9 @@ TEST(ReadFileTimeSpan, ACompressedLogsTailIsKeptInTheStoreForTheNextProgram) {
 // its last 64 KiB and of stretches within it) is the same through either
 // reader. A compressed log read to its end tells its length and end without
 // another reading, in this run and, from the store, in the next program,
-// which finds the stretches asked of it there too; a changed one is read
-// anew.
+// which finds the stretches asked of it there too, whether they were read
+// for the asking or foreseen and taken in passing; a changed one is read
+// anew. Its trailer foretells its length.
 TEST(ContentEnd, EitherReaderTellsItAndACompressedLogFromMemory) {
   ScratchDir dir;
   LineFormat format;
@@ -460,15 +461,26 @@ TEST(ContentEnd, EitherReaderTellsItAndACompressedLogFromMemory) {
     reader->NewRun();
     return reader;
   };
+  // The span read, the stretches foreseen or not.
+  const auto spanRead = [&](vGzReader& reader, bool foreseen) {
+    if (foreseen) reader.ForeseeStretches(gz.c_str(), ends);
+    double first = 0, last = 0;
+    ASSERT_TRUE(reader.Open(gz.c_str()));
+    ASSERT_TRUE(format.ReadFileTimeSpan(&reader, &first, &last));
+    reader.Open(nullptr);
+  };
   {
     SCOPED_TRACE("compressed, read to its end");
     auto reader = program();
-    double first = 0, last = 0;
-    ASSERT_TRUE(reader->Open(gz.c_str()));
-    ASSERT_TRUE(format.ReadFileTimeSpan(reader.get(), &first, &last));
-    reader->Open(nullptr);
+    spanRead(*reader, false);
     // The stretches are read once, then remembered.
     EXPECT_GT(told(*reader, gz), 0);
+    EXPECT_EQ(told(*reader, gz), 0);
+  }
+  {
+    SCOPED_TRACE("compressed, read to its end, the stretches foreseen");
+    auto reader = program();
+    spanRead(*reader, true);
     EXPECT_EQ(told(*reader, gz), 0);
     reader->KeepRemembered();
   }
@@ -482,6 +494,13 @@ TEST(ContentEnd, EitherReaderTellsItAndACompressedLogFromMemory) {
     dir.WriteGz("a.log.gz", content);
     auto reader = program();
     EXPECT_GE(told(*reader, gz), int64_t(content.size()));
+  }
+  {
+    SCOPED_TRACE("compressed, its length foreseen");
+    vGzReader reader;
+    EXPECT_EQ(reader.ForeseenLength(gz.c_str()), int64_t(content.size()));
+    EXPECT_EQ(reader.ForeseenLength(plain.c_str()), int64_t(content.size()));
+    EXPECT_EQ(reader.ForeseenLength(dir.Path("none.gz").c_str()), -1);
   }
   {
     SCOPED_TRACE("compressed, nothing known");

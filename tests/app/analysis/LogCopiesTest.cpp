@@ -589,20 +589,31 @@ TEST(LogCopiesRun, EveryLogIsReadOnceWhateverItsStart) {
   }
 }
 
-// A run that knows compressed copies from the run before (the store of
-// tails) compares them without decompressing them again: it decompresses
-// the copy it reads and the heads, nothing more.
-TEST(LogCopiesRun, ARepeatRunComparesCompressedCopiesWithoutDecompressingThem) {
+// Compressed copies cost no more decompressing than telling their spans and
+// reading the copy read take: the first run decompresses each once for its
+// span, taking in passing what comparing them asks, and the copy read once
+// more; a run that knows them from the run before (the store of tails)
+// decompresses the copy read alone. Beside, each run decompresses the heads.
+TEST(LogCopiesRun, CompressedCopiesAreDecompressedNoMoreThanTheirSpansAndTheCopyReadNeed) {
   logtest::ScratchDir dir;
-  const Lines grown = Combined(4, 3000, 13);
+  const Lines grown = Combined(4, 9000, 13);
   std::vector<std::string> paths;
-  for (const size_t lines : {1000, 2000, 3000})
-    paths.push_back(dir.WriteGz(std::to_string(lines) + ".log.gz", Text(First(grown, lines))));
-  const std::string newest = Text(grown);
+  int64_t all = 0;
+  for (const size_t lines : {3000, 6000, 9000}) {
+    const std::string text = Text(First(grown, lines));
+    paths.push_back(dir.WriteGz(std::to_string(lines) + ".log.gz", text));
+    all += int64_t(text.size());
+  }
+  const int64_t newest = int64_t(Text(grown).size());
+  const int64_t heads = int64_t(paths.size()) * (2 * int64_t(kSample) + 8 * kTimeSpanHeadBytes);
   const std::set<std::string> skipped{"Skipped (a copy of " + paths[2] + "): " + paths[0],
                                       "Skipped (a copy of " + paths[2] + "): " + paths[1]};
-  for (const char* run : {"first run", "repeat"}) {
-    SCOPED_TRACE(run);
+  struct Run {
+    const char* name;
+    int64_t least, most;
+  };
+  for (const Run& run : {Run{"first run", all + newest, all + newest + heads}, Run{"repeat", newest, newest + heads}}) {
+    SCOPED_TRACE(run.name);
     vAModule module;
     module.SetTailStore(AnsiString(dir.Path("tails.dat")));
     for (int i = 0; i < module.readers.count; ++i)
@@ -615,11 +626,9 @@ TEST(LogCopiesRun, ARepeatRunComparesCompressedCopiesWithoutDecompressingThem) {
     const int64_t given = vGzReader::ContentBytesGiven() - before;
     const std::vector<std::string> lines = link.MessagesStartingWith("Skipped");
     EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), skipped);
-    EXPECT_EQ(module.info.linesProcessed, 3000);
-    if (std::string(run) == "repeat") {
-      EXPECT_GE(given, int64_t(newest.size()));
-      EXPECT_LE(given, int64_t(newest.size()) + 3 * (int64_t(kSample) + 4 * kTimeSpanHeadBytes));
-    }
+    EXPECT_EQ(module.info.linesProcessed, 9000);
+    EXPECT_GE(given, run.least);
+    EXPECT_LE(given, run.most);
   }
 }
 
