@@ -164,12 +164,12 @@ int vGzReader::Read(void* buffer, int n) {
   // The end reached from the start: its length and end, and the stretches
   // taken in passing, serve the run's search for copies without another
   // reading.
-  if (!readToEnd_ && tailFromStart_ && openStamped_) {
-    readToEnd_ = true;
+  const bool endReached = !readToEnd_;
+  readToEnd_ = true;
+  if (endReached && tailFromStart_ && openStamped_) {
     std::lock_guard lock(knownTails_->mutex);
     knownTails_->endsThisRun[openName_.str()] = {openStamp_, EndReadSoFar(), taken_};
   }
-  readToEnd_ = true;
   if (got < 0 || handle->Error() != Z_OK) {
     damaged = true;
     if (!reported_ && FirstDamageReport()) {
@@ -381,7 +381,8 @@ void vGzReader::RememberTail(const char* tail, int n, int window) {
   std::lock_guard lock(knownTails_->mutex);
   auto& tails = knownTails_->byName;
   if (!tails.count(openName_.str())) MakeRoom(tails, 1);
-  tails[openName_.str()] = KnownTail{openStamp_, std::string(tail, size_t(n)), window, NowSeconds(), EndReadSoFar(), taken_};
+  tails[openName_.str()] = KnownTail{openStamp_, std::string(tail, size_t(n)), window, NowSeconds(), EndReadSoFar(),
+                                     taken_.size() <= kMaxRememberedStretches ? taken_ : Stretches()};
   knownTails_->changed = true;
 }
 
