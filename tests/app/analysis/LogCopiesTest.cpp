@@ -153,15 +153,18 @@ TEST(LogCopies, OfEveryCopyTheOneHoldingTheMostIsRead) {
 // twice where a short one may begin another: a year of W3C daily logs, all
 // with one header, compares none of them further.
 TEST(LogCopies, ContentsThatBeginApartAreNotComparedFurther) {
-  for (const size_t lines : {10, 3000}) {
+  // Days shorter than a head, and longer.
+  for (const size_t lines : {10, 400}) {
     SCOPED_TRACE(lines);
     std::vector<std::string> days;
+    const std::string page(160, 'p');
     for (int d = 0; d < 368; ++d) {
       std::string day = "#Software: Microsoft Internet Information Services 10.0\n#Version: 1.0\n#Date: day " +
                         std::to_string(d) + "\n#Fields: date time c-ip cs-method cs-uri-stem sc-status\n";
-      for (size_t i = 0; i < lines; ++i) day += "day " + std::to_string(d) + " 10.0.0." + std::to_string(i % 250) + " GET /\n";
+      for (size_t i = 0; i < lines; ++i) day += "day " + std::to_string(d) + " 10.0.0.1 GET /" + page + "\n";
       days.push_back(day);
     }
+    ASSERT_GT(days.back().size(), lines > 10 ? kSample : 0);
     Texts contents(days);
     EXPECT_EQ(LogCopies::ReadInstead(contents), std::vector<int>(days.size(), -1));
     EXPECT_LE(contents.heads, 2 * int(days.size()));
@@ -371,7 +374,7 @@ TEST(LogCopiesRun, EveryLogIsReadOnceWhateverItsStart) {
   // Two servers behind one load balancer: the same health checks first (an
   // hour of them, or just so many bytes), then each its own requests.
   const double afterProbes = kStart + 3600 * kSecond;
-  const Lines own1 = Combined(1, 1500, 3, false, afterProbes), own2 = Combined(2, 1200, 4, false, afterProbes);
+  const Lines own1 = Combined(1, 600, 3, false, afterProbes), own2 = Combined(2, 500, 4, false, afterProbes);
   const Lines hour = Probes(700);
   ASSERT_GT(Text(hour).size(), kSample);
   const Lines exactly = Probes(2000, kSample), more = Probes(3000, 200000);
