@@ -91,6 +91,16 @@ void StructTXTReader::Clear() {
 }
 
 int StructTXTReader::ParseText(const AnsiString& text, bool prepare, bool append, bool removeSpaces) {
+  // An editor that marks its UTF-8 files puts the mark first: it would
+  // become part of the first object's type name, which then names no kind.
+  if (constexpr std::string_view kMark = "\xEF\xBB\xBF"; text.view().starts_with(kMark)) {
+    const int result = ParseText(AnsiString(text.view().substr(kMark.size())), prepare, append, removeSpaces);
+    if (lastError.offset >= 0) {
+      lastError.offset += int32_t(kMark.size());
+      if (lastError.line == 1) lastError.column += int32_t(kMark.size());
+    }
+    return result;
+  }
   lastError = StructTXTError();
   if (!append) {
     holder.DeleteAll();

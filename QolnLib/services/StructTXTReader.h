@@ -84,7 +84,8 @@ public:
   // Reads text into this reader. prepare blanks comments and line breaks
   // first (and removes blanks outside quotes with removeSpaces); append keeps
   // what is already there. The top-level reader takes its name and type from
-  // "objectName" and "objectType" while its name is empty. Returns a
+  // "objectName" and "objectType" while its name is empty. A UTF-8
+  // byte-order mark at the start of text is passed over. Returns a
   // StructTXTResult: 0, or the code of the first fault found (LastError).
   int ParseText(const AnsiString& text, bool prepare, bool append, bool removeSpaces);
 

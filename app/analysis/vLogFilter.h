@@ -10,6 +10,7 @@
 
 #include "QolnLib/core/vDualList.h"
 #include "QolnLib/core/vObject.h"
+#include "QolnLib/services/StructTXTFile.h"
 #include "app/analysis/vOneFilter.h"
 #include "platform/rtl/AnsiString.h"
 
@@ -115,12 +116,14 @@ double FindYearStart(double today, int n);
 // system and browser ids into the record.
 bool PassesFilter(vLogFilter& filter, vFieldProvider& record);
 
-// Applies a FILTER object: a file's first object (an empty name: the built-in
-// default text). False when nothing was applied (a missing file, a text
-// without any object, an object holding a damaged value, whose key then goes
-// to damagedKey when given), in which case the filter is unchanged.
-bool LoadFilterFromFile(vLogFilter& filter, const AnsiString& fileName, AnsiString* damagedKey = nullptr);
-bool LoadFilterTextString(vLogFilter& filter, const AnsiString& text, AnsiString* damagedKey = nullptr);
+// Applies a filter set: the first FILTER object of a file, whatever its name
+// (an empty name: the built-in default text). False when nothing was applied,
+// with refusal (when given) saying why: the file cannot be read, is empty or
+// does not parse whole (ReadStructFile), holds no FILTER object or a damaged
+// value, or holds include or exclude texts of which none stands in a slot of
+// a filter kind. The filter is then unchanged.
+bool LoadFilterFromFile(vLogFilter& filter, const AnsiString& fileName, vLoadRefusal* refusal = nullptr);
+bool LoadFilterTextString(vLogFilter& filter, const AnsiString& text, vLoadRefusal* refusal = nullptr);
 void LoadFilterText(vLogFilter& filter, StructTXTReader& object);
 // The key of the first encoded value of a FILTER object's items that no
 // writer could have made (cut short, or holding a foreign character); empty

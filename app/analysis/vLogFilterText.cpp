@@ -9,6 +9,7 @@
 
 #include "QolnLib/services/SafeSave.h"
 #include "QolnLib/services/SixBit.h"
+#include "QolnLib/services/StructTXTFile.h"
 #include "QolnLib/services/StructTXTReader.h"
 #include "QolnLib/services/Vformat.h"
 #include "app/analysis/vLogFilter.h"
@@ -44,6 +45,54 @@ void LoadTexts(vDualList<zvar>& list, OBJEQU_HOLDER& holder, const char* key, co
     return;
   }
   AppendSplit(list, DecodeMIMEStr(holder.GetValue(key)).view());
+}
+
+// The slot an item of the FILTER object fills ("OF { ... } f3;": 3), or -1
+// for an object that is no such item.
+int FilterSlotOf(StructTXTReader& of) {
+  if (of.typeName != "OF" || of.name.Length() < 2) return -1;
+  const int index = int(StrToLong(AnsiString(of.name.view().substr(1))));
+  return index >= 0 && index < kFilterItemCount ? index : -1;
+}
+
+// How many include and exclude texts an object holds.
+int32_t TextCount(StructTXTReader& object) {
+  vDualList<zvar> pos, neg;
+  LoadTexts(pos, object.holder, "pos", "posTexts");
+  LoadTexts(neg, object.holder, "neg", "negTexts");
+  return pos.count + neg.count;
+}
+
+// Why a parsed filter set gives no filter: no FILTER object, a damaged
+// value, or include and exclude texts none of which stands in a slot of a
+// filter kind (a mistyped or foreign item), which would leave the run
+// unfiltered unsaid. A set of only a time range or the robots switch is a
+// filter. object gets the FILTER object.
+vLoadRefusal FilterRefusal(StructTXTReader& reader, StructTXTReader*& object) {
+  object = nullptr;
+  for (auto* n = reader.children.first; n && !object; n = n->next)
+    if (n->item && n->item->typeName == "FILTER") object = n->item;
+  if (!object) return {vLoadFault::holdsNone, 0, AnsiString()};
+  if (const AnsiString key = DamagedFilterValueKey(*object); !key.IsEmpty()) return {vLoadFault::damaged, 0, key};
+  int32_t offered = 0;
+  for (auto* n = object->children.first; n; n = n->next) {
+    const int32_t texts = TextCount(*n->item);
+    if (texts > 0 && FilterSlotOf(*n->item) >= 1) return {};
+    offered += texts;
+  }
+  if (offered > 0) return {vLoadFault::noValidText, 0, AnsiString()};
+  return {};
+}
+
+bool ApplyFilterSet(vLogFilter& filter, StructTXTReader& reader, vLoadRefusal* refusal) {
+  StructTXTReader* object = nullptr;
+  const vLoadRefusal why = FilterRefusal(reader, object);
+  if (why.fault != vLoadFault::none) {
+    if (refusal) *refusal = why;
+    return false;
+  }
+  LoadFilterText(filter, *object);
+  return true;
 }
 
 bool IsTrueText(const AnsiString& v) { return v == "true" || v == "True"; }
@@ -100,9 +149,8 @@ void LoadFilterText(vLogFilter& filter, StructTXTReader& object) {
   filter.Clear();
   for (auto* node = object.children.first; node; node = node->next) {
     StructTXTReader& of = *node->item;
-    if (of.typeName != "OF" || of.name.Length() < 2) continue;
-    const int index = int(StrToLong(AnsiString(of.name.view().substr(1))));
-    if (index < 0 || index >= kFilterItemCount) continue;
+    const int index = FilterSlotOf(of);
+    if (index < 0) continue;
     vOneFilter& item = filter.Item(index);
     LoadTexts(item.pos, of.holder, "pos", "posTexts");
     LoadTexts(item.neg, of.holder, "neg", "negTexts");
@@ -157,26 +205,21 @@ AnsiString DamagedFilterValueKey(StructTXTReader& object) {
   return AnsiString();
 }
 
-bool LoadFilterTextString(vLogFilter& filter, const AnsiString& text, AnsiString* damagedKey) {
+bool LoadFilterTextString(vLogFilter& filter, const AnsiString& text, vLoadRefusal* refusal) {
   StructTXTReader reader;
   reader.ParseText(text, true, false, true);
-  StructTXTReader* first = reader.children.first ? reader.children.first->item : nullptr;
-  if (!first) return false;  // an empty or foreign file leaves the filter as it was
-  // A text cut short would filter by what no one typed.
-  if (const AnsiString key = DamagedFilterValueKey(*first); !key.IsEmpty()) {
-    if (damagedKey) *damagedKey = key;
-    return false;
-  }
-  LoadFilterText(filter, *first);
-  return true;
+  return ApplyFilterSet(filter, reader, refusal);
 }
 
-bool LoadFilterFromFile(vLogFilter& filter, const AnsiString& fileName, AnsiString* damagedKey) {
+bool LoadFilterFromFile(vLogFilter& filter, const AnsiString& fileName, vLoadRefusal* refusal) {
   if (fileName.IsEmpty()) return LoadFilterTextString(filter, kDefaultFilterText);
-  const AnsiString path = SafeFileToRead(fileName);
-  std::string text;
-  if (!ReadFileBytes(path, text)) return false;
-  return LoadFilterTextString(filter, AnsiString(std::move(text)), damagedKey);
+  StructTXTReader reader;
+  vLoadRefusal why;
+  if (!ReadStructFile(fileName, reader, why)) {
+    if (refusal) *refusal = why;
+    return false;
+  }
+  return ApplyFilterSet(filter, reader, refusal);
 }
 
 AnsiString GetFilterAsText(const vLogFilter& filter) {

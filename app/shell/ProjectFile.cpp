@@ -25,9 +25,6 @@ AnsiString EndedLine(AnsiString text) {
   return text;
 }
 
-// Blanks and line breaks alone are as empty as no byte at all.
-bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
-
 }  // namespace
 
 AnsiString GetFilterText(vLogFilter* filter) { return filter ? GetFilterAsText(*filter) : AnsiString(); }
@@ -63,13 +60,24 @@ AnsiString DamagedFileLine(const char* refusal, const AnsiString& key, const Ans
   return Tr(refusal) + " (" + DamagedValueText(key) + "): " + fileName;
 }
 
-AnsiString UnusableFileLine(const UnusableFileTexts& texts, const AnsiString& damagedKey, const AnsiString& fileName) {
-  if (!damagedKey.IsEmpty()) return DamagedFileLine(texts.damaged, damagedKey, fileName);
-  AnsiString text;
-  int error = 0;
-  if (!ReadSavedText(fileName, text, &error))
-    return Tr(texts.unreadable) + " (" + AnsiString(std::strerror(error)) + "): " + fileName;
-  return Tr(IsBlank(text.view()) ? texts.empty : texts.holdsNone) + ": " + fileName;
+AnsiString UnusableFileLine(const UnusableFileTexts& texts, const vLoadRefusal& refusal, const AnsiString& fileName) {
+  switch (refusal.fault) {
+    case vLoadFault::damaged:
+      return DamagedFileLine(texts.damaged, refusal.detail, fileName);
+    case vLoadFault::unreadable:
+      return Tr(texts.unreadable) + " (" + AnsiString(std::strerror(refusal.error)) + "): " + fileName;
+    case vLoadFault::empty:
+      return Tr(texts.empty) + ": " + fileName;
+    case vLoadFault::cut:
+      return Tr(texts.cut) + " (" + refusal.detail + "): " + fileName;
+    case vLoadFault::noValidText:
+      if (texts.noValidText) return Tr(texts.noValidText) + ": " + fileName;
+      break;
+    case vLoadFault::none:
+    case vLoadFault::holdsNone:
+      break;
+  }
+  return Tr(texts.holdsNone) + ": " + fileName;
 }
 
 bool ApplyProjectText(vAModule& module, const AnsiString& text, AnsiString& message) {
@@ -87,7 +95,7 @@ bool ApplyProjectText(vAModule& module, const AnsiString& text, AnsiString& mess
   if (!sources && !targets && !filter && !cfg) {
     // An empty project would run the program's defaults: the examples'
     // logs, delivered into the shared reports folder.
-    message = IsBlank(text.view()) || (root.children.count == 0 && root.holder.count == 0)
+    message = IsBlankText(text.view()) || (root.children.count == 0 && root.holder.count == 0)
                   ? Tr("The project file is empty, nothing was loaded")
                   : Tr("The file is not a project, nothing was loaded");
     return false;

@@ -7,6 +7,7 @@
 // "CFG ... cfg", each followed by a line holding ";" alone.
 #pragma once
 
+#include "QolnLib/services/StructTXTFile.h"
 #include "app/analysis/vAModule.h"
 #include "platform/rtl/AnsiString.h"
 
@@ -42,27 +43,36 @@ AnsiString DamagedFileLine(const char* refusal, const AnsiString& key, const Ans
 inline constexpr const char* kListFileRefusal = "The list file is damaged, nothing was loaded";
 inline constexpr const char* kFilterSetRefusal = "The filter set is damaged, nothing was loaded";
 
-// What the refusal of a named list file or filter set says when the file
-// yields nothing to load: in place of the defaults, which would run what no
+// What the refusal of a named list file or filter set says, by why the file
+// gave nothing to load: in place of the defaults, which would run what no
 // one chose.
 struct UnusableFileTexts {
   const char* damaged;
   const char* unreadable;
   const char* empty;
+  const char* cut;
   const char* holdsNone;
+  const char* noValidText;
 };
-inline constexpr UnusableFileTexts kListFileTexts{kListFileRefusal, "The list file cannot be read, nothing was loaded",
-                                                  "The list file is empty, nothing was loaded",
-                                                  "The list file holds no source or target, nothing was loaded"};
-inline constexpr UnusableFileTexts kFilterSetTexts{kFilterSetRefusal,
-                                                   "The filter set cannot be read, nothing was loaded",
-                                                   "The filter set is empty, nothing was loaded",
-                                                   "The filter set holds no filter, nothing was loaded"};
+inline constexpr const char* kListFileUnreadable = "The list file cannot be read, nothing was loaded";
+inline constexpr const char* kListFileEmpty = "The list file is empty, nothing was loaded";
+inline constexpr const char* kListFileCut = "The list file is cut or damaged, nothing was loaded";
+inline constexpr UnusableFileTexts kSourceListTexts{kListFileRefusal, kListFileUnreadable, kListFileEmpty, kListFileCut,
+                                                    "The list file holds no source, nothing was loaded", nullptr};
+inline constexpr UnusableFileTexts kTargetListTexts{kListFileRefusal, kListFileUnreadable, kListFileEmpty, kListFileCut,
+                                                    "The list file holds no target, nothing was loaded", nullptr};
+inline constexpr UnusableFileTexts kFilterSetTexts{
+    kFilterSetRefusal,
+    "The filter set cannot be read, nothing was loaded",
+    "The filter set is empty, nothing was loaded",
+    "The filter set is cut or damaged, nothing was loaded",
+    "The filter set holds no filter, nothing was loaded",
+    "The filter set holds no include or exclude text that a filter kind can use, nothing was loaded"};
 // The line that refuses a list file or filter set its loader did not take:
-// DamagedFileLine for a damaged key; else why the file gave nothing (it
-// cannot be read, with the system's reason; it is empty; it holds no object),
+// the text for why, what the loader said of it in brackets (the damaged
+// key, the system's reason it cannot be read, where the text breaks off),
 // ": " and the file.
-AnsiString UnusableFileLine(const UnusableFileTexts& texts, const AnsiString& damagedKey, const AnsiString& fileName);
+AnsiString UnusableFileLine(const UnusableFileTexts& texts, const vLoadRefusal& refusal, const AnsiString& fileName);
 
 // Opens a project file. A missing file loads nothing but still becomes the
 // project's file name (a new project that will be saved there). A damaged,

@@ -181,9 +181,9 @@ void TfrmLogLoc::UpdateAddMenu() {
   miHTTP->SetVisible(!hideHttp);
 }
 
-bool TfrmLogLoc::LoadFromFile(const AnsiString& name, AnsiString* damagedKey, vListFileNothing nothing) {
+bool TfrmLogLoc::LoadFromFile(const AnsiString& name, vLoadRefusal* refusal) {
   ForgetShownItem();
-  const bool loaded = !collection || collection->LoadFromFile(name, damagedKey, nothing);
+  const bool loaded = !collection || collection->LoadFromFile(name, refusal);
   RefreshList();
   return loaded;
 }

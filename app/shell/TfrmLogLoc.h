@@ -112,11 +112,10 @@ public:
   // ---- called by the main window ------------------------------------------
   bool SetEasyMode(bool easy);
   void UpdateAddMenu();
-  // An empty name loads the collection's default items text.
-  // False when the file holds a damaged value (its key in damagedKey): the
-  // list stays as it was.
-  bool LoadFromFile(const AnsiString& name, AnsiString* damagedKey = nullptr,
-                    vListFileNothing nothing = vListFileNothing::LoadsDefaults);
+  // An empty name loads the collection's default items text. False when the
+  // collection does not take the named file (refusal says why): the list
+  // stays as it was.
+  bool LoadFromFile(const AnsiString& name, vLoadRefusal* refusal = nullptr);
   // Applies a pending page edit, then the collection writes the list file
   // (".srcs" / ".trgs") through its safe-save step. True when saved.
   bool SaveToFile(const AnsiString& name);

@@ -453,15 +453,19 @@ public:
   void miSaveSrcListClick(TObject* sender);
   void miOpenRepListClick(TObject* sender);
   // Loads a ".trgs" file into the target list, keeping the project's report
-  // folder and template. A file holding a damaged value loads nothing, and so
-  // does one that cannot be read or holds no target where nothing says so: a
-  // message line says why (the line also goes to refusal, when given) and the
-  // result is false.
-  bool LoadTargetList(const AnsiString& path, AnsiString* refusal = nullptr,
-                      vListFileNothing nothing = vListFileNothing::LoadsDefaults);
+  // folder and template. A file that the list does not take (it cannot be
+  // read, is empty or cut, holds a damaged value or no target) loads nothing:
+  // the project's targets stay, TellRefusedFile says why (the line also goes
+  // to refusal, when given) and the result is false.
+  bool LoadTargetList(const AnsiString& path, AnsiString* refusal = nullptr);
   // The same for a ".srcs" file into the source list.
-  bool LoadSourceList(const AnsiString& path, AnsiString* refusal = nullptr,
-                      vListFileNothing nothing = vListFileNothing::LoadsDefaults);
+  bool LoadSourceList(const AnsiString& path, AnsiString* refusal = nullptr);
+  // The same for a filter set into the filter; the filter tab is refreshed.
+  bool LoadFilterSet(const AnsiString& path, AnsiString* refusal = nullptr);
+  // A named file that loads nothing: a message line, and a box outside an
+  // unattended run (which shows its refusals together); the line also goes
+  // to refusal, when given.
+  void TellRefusedFile(const AnsiString& line, AnsiString* refusal);
   void miSaveRepListClick(TObject* sender);
   void sbPrepareLogFilesClick(TObject* sender);
   void RefreshFileList();

@@ -178,31 +178,20 @@ void TfrmMain::LoadNamedFiles(const CommandLineRequest& request,
   } else {
     refuse(missing + request.projectPath, false);
   }
-  // A named file that gives nothing to load, or a value cut short, stops the
-  // run as a missing one does: the defaults in its place, or a value no one
-  // wrote, would take the run where no one sent it.
-  AnsiString refusal;
-  if (!request.sourcesPath.IsEmpty()) {
-    if (!FileExists(request.sourcesPath))
-      refuse(missing + request.sourcesPath, false);
-    else if (!LoadSourceList(request.sourcesPath, &refusal, vListFileNothing::LoadsNothing))
+  // A named file that gives nothing to load, or only part of what it was
+  // meant to, stops the run as a missing one does: the defaults in its
+  // place, or the items before a cut, would take the run where no one sent it.
+  const auto load = [&](const AnsiString& path, bool (TfrmMain::*loader)(const AnsiString&, AnsiString*)) {
+    AnsiString refusal;
+    if (path.IsEmpty()) return;
+    if (!FileExists(path))
+      refuse(missing + path, false);
+    else if (!(this->*loader)(path, &refusal))
       refuse(refusal, true);
-  }
-  if (!request.targetsPath.IsEmpty()) {
-    if (!FileExists(request.targetsPath))
-      refuse(missing + request.targetsPath, false);
-    else if (!LoadTargetList(request.targetsPath, &refusal, vListFileNothing::LoadsNothing))
-      refuse(refusal, true);
-  }
-  if (!request.filterPath.IsEmpty()) {
-    AnsiString damaged;
-    if (!FileExists(request.filterPath))
-      refuse(missing + request.filterPath, false);
-    else if (LoadFilterFromFile(aModule->filter, request.filterPath, &damaged))
-      loadedListFiles.push_back(request.filterPath);
-    else
-      refuse(UnusableFileLine(kFilterSetTexts, damaged, request.filterPath), false);
-  }
+  };
+  load(request.sourcesPath, &TfrmMain::LoadSourceList);
+  load(request.targetsPath, &TfrmMain::LoadTargetList);
+  load(request.filterPath, &TfrmMain::LoadFilterSet);
 }
 
 void TfrmMain::ti1MouseDown(TObject*) {

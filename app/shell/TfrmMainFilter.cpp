@@ -207,15 +207,17 @@ void TfrmMain::miOpenFListClick(TObject*) {
   if (!aModule || IsBusy()) return;
   dlgOpenFSrcs->InitialDir = ExpandPathMacros("%FILTERS%");
   if (!dlgOpenFSrcs->Execute()) return;
-  const AnsiString name = dlgOpenFSrcs->FileName;
-  AnsiString damaged;
-  if (!LoadFilterFromFile(aModule->filter, name, &damaged)) {
-    // A missing file, one without any object or a damaged one leaves the filter as it was.
-    AddLogMessage(damaged.IsEmpty() ? Tr("No filter set was found in the file, the filter is unchanged: ") + name
-                                    : DamagedFileLine(kFilterSetRefusal, damaged, name));
-    return;
+  LoadFilterSet(dlgOpenFSrcs->FileName);
+}
+
+bool TfrmMain::LoadFilterSet(const AnsiString& path, AnsiString* refusal) {
+  vLoadRefusal why;
+  if (!LoadFilterFromFile(aModule->filter, path, &why)) {
+    TellRefusedFile(UnusableFileLine(kFilterSetTexts, why, path), refusal);
+    return false;
   }
-  loadedListFiles.push_back(name);
+  loadedListFiles.push_back(path);
   ExchangeFilterPage(true);
   FillFilterKinds();
+  return true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "QolnLib/controls/Vclutil.h"
+#include "QolnLib/services/MessageBoxes.h"
 #include "QolnLib/services/PathMacros.h"
 #include "QolnLib/services/vChanFilt.h"
 #include "app/analysis/vAModule.h"
@@ -34,13 +35,6 @@ std::string Capitalised(std::string_view title) {
   if (title.empty()) return std::string();
   const size_t first = DecodeUtf8At(title, 0).len;
   return UpperCaseText(title.substr(0, first)) + std::string(title.substr(first));
-}
-
-// A list file that loads nothing says so in the message lines, and to the
-// caller that shows it elsewhere too.
-void TellRefusedList(TfrmMain& window, const AnsiString& line, AnsiString* refusal) {
-  window.AddLogMessage(line);
-  if (refusal) *refusal = line;
 }
 
 bool ChooseFile(TOpenDialog* dialog, const char* folderMacro) {
@@ -128,11 +122,11 @@ void TfrmMain::miOpenSrcListClick(TObject*) {
   LoadSourceList(dlgOpenSrcs->FileName);
 }
 
-bool TfrmMain::LoadSourceList(const AnsiString& path, AnsiString* refusal, vListFileNothing nothing) {
-  AnsiString damaged;
-  const bool loaded = srcFrame ? srcFrame->LoadFromFile(path, &damaged, nothing)
-                               : aModule->logSourcer.LoadFromFile(path, &damaged, nothing);
-  if (!loaded) TellRefusedList(*this, UnusableFileLine(kListFileTexts, damaged, path), refusal);
+bool TfrmMain::LoadSourceList(const AnsiString& path, AnsiString* refusal) {
+  vLoadRefusal why;
+  const bool loaded =
+      srcFrame ? srcFrame->LoadFromFile(path, &why) : aModule->logSourcer.LoadFromFile(path, &why);
+  if (!loaded) TellRefusedFile(UnusableFileLine(kSourceListTexts, why, path), refusal);
   if (loaded) loadedListFiles.push_back(path);
   return loaded;
 }
@@ -147,20 +141,26 @@ void TfrmMain::miOpenRepListClick(TObject*) {
   LoadTargetList(dlgOpenTargs->FileName);
 }
 
-bool TfrmMain::LoadTargetList(const AnsiString& path, AnsiString* refusal, vListFileNothing nothing) {
+bool TfrmMain::LoadTargetList(const AnsiString& path, AnsiString* refusal) {
   // A list file holds the targets alone: the project's report folder and
   // template stay as they are instead of going back to their defaults.
   vRepTargeter& targets = aModule->repTargeter;
   const AnsiString reportPath = targets.reportPath;
   const AnsiString templateName = targets.templateName;
-  AnsiString damaged;
-  const bool loaded =
-      trgFrame ? trgFrame->LoadFromFile(path, &damaged, nothing) : targets.LoadFromFile(path, &damaged, nothing);
+  vLoadRefusal why;
+  const bool loaded = trgFrame ? trgFrame->LoadFromFile(path, &why) : targets.LoadFromFile(path, &why);
   targets.reportPath = reportPath;
   targets.templateName = templateName;
-  if (!loaded) TellRefusedList(*this, UnusableFileLine(kListFileTexts, damaged, path), refusal);
+  if (!loaded) TellRefusedFile(UnusableFileLine(kTargetListTexts, why, path), refusal);
   if (loaded) loadedListFiles.push_back(path);
   return loaded;
+}
+
+void TfrmMain::TellRefusedFile(const AnsiString& line, AnsiString* refusal) {
+  AddLogMessage(line);
+  // The unattended run shows its refusals together, once it has them all.
+  if (!commandLineRun) WarnMessage(line);
+  if (refusal) *refusal = line;
 }
 
 void TfrmMain::miSaveRepListClick(TObject*) {

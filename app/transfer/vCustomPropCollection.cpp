@@ -85,22 +85,24 @@ AnsiString vCustomPropCollection::DamagedValueKey(StructTXTReader* object) {
   return AnsiString();
 }
 
-bool vCustomPropCollection::LoadFromFile(const AnsiString& fileName, AnsiString* damagedKey, vListFileNothing nothing) {
-  AnsiString text;
-  if (fileName.IsEmpty()) text = defaultText;
-  else if (!ReadFileBytes(SafeFileToRead(fileName), text.str()) && nothing == vListFileNothing::LoadsNothing)
-    return false;  // else a file that does not read whole reads as empty
+vLoadRefusal vCustomPropCollection::ItemsRefusal(StructTXTReader& reader) {
+  if (const AnsiString key = DamagedValueKey(&reader); !key.IsEmpty()) return {vLoadFault::damaged, 0, key};
+  for (auto* n = reader.children.first; n; n = n->next)
+    if (n->item && IsItsKind(n->item->typeName.view())) return {};
+  return {vLoadFault::holdsNone, 0, AnsiString()};
+}
+
+bool vCustomPropCollection::LoadFromFile(const AnsiString& fileName, vLoadRefusal* refusal) {
   StructTXTReader reader;
-  reader.ParseText(text, true, false, true);
-  if (reader.children.count == 0) {
-    if (!fileName.IsEmpty() && nothing == vListFileNothing::LoadsNothing) return false;
+  if (fileName.IsEmpty()) {
     reader.ParseText(defaultText, true, false, true);
-  }
-  // A folder or mask cut short would send the report, or look for the logs,
-  // somewhere no one chose.
-  if (const AnsiString key = DamagedValueKey(&reader); !key.IsEmpty()) {
-    if (damagedKey) *damagedKey = key;
-    return false;
+  } else {
+    vLoadRefusal why;
+    if (ReadStructFile(fileName, reader, why)) why = ItemsRefusal(reader);
+    if (why.fault != vLoadFault::none) {
+      if (refusal) *refusal = why;
+      return false;
+    }
   }
   LoadItems(&reader);
   return true;
@@ -119,6 +121,16 @@ bool vCustomPropCollection::HoldsPasswords() const {
     for (const vStoredField& f : n->item->StoredFields())
       if (f.form == vStoredForm::Password && !f.text->IsEmpty()) return true;
   }
+  return false;
+}
+
+bool vCustomPropCollection::IsItsKind(std::string_view typeName) const {
+  return typeName == "Disk" || typeName == "FTP" || typeName == "HTTP" || typeName == "Mail";
+}
+
+bool vCustomPropCollection::HoldsItemOfItsKind() const {
+  for (auto* n = items.first; n; n = n->next)
+    if (n->item && IsItsKind(n->item->GetTypeName().view())) return true;
   return false;
 }
 

@@ -4,24 +4,21 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "QolnLib/core/FOBJLIST.h"
 #include "QolnLib/core/vObject.h"
+#include "QolnLib/services/StructTXTFile.h"
 #include "app/transfer/vOneLogSource.h"
 #include "platform/rtl/AnsiString.h"
 
 class StructTXTReader;
 
-// What a named list file that cannot be read or yields no object loads: the
-// default text, as in the list editor, or nothing, where the defaults would
-// take a run somewhere no one chose (a file named for an unattended run).
-enum class vListFileNothing { LoadsDefaults, LoadsNothing };
-
 class vCustomPropCollection : public vNamedObject {
 public:
   // "LS" for the source list, "RT" for the target list.
   AnsiString typeTag;
-  // Read when no file name is given or the file yields no object.
+  // Read when no file name is given.
   AnsiString defaultText;
   FOBJLIST<vOneLogSource> items;
 
@@ -44,13 +41,14 @@ public:
   // could have made (cut short, or holding a foreign character); empty when
   // every value is sound. Items of an unknown kind are not looked at.
   AnsiString DamagedValueKey(StructTXTReader* object);
-  // An empty name reads the default text, and so does a file that cannot be
-  // read or yields no object, unless nothing says such a file loads nothing
-  // (the list stays as it was, the result is false). A file holding a damaged
-  // value (DamagedValueKey) loads nothing: the list stays as it was,
-  // damagedKey (when given) names the key and the result is false.
-  virtual bool LoadFromFile(const AnsiString& fileName, AnsiString* damagedKey = nullptr,
-                            vListFileNothing nothing = vListFileNothing::LoadsDefaults);
+  // An empty name reads the default text. A named file loads only when its
+  // whole text parses, none of its values is damaged (DamagedValueKey) and at
+  // least one item of the list's kind comes of it; blocks of another kind
+  // beside such items are skipped with their line, as in a project.
+  // Otherwise the list stays as it was, refusal (when given) says why and
+  // the result is false: the defaults, or the part before a cut, would take
+  // the run where no one sent it.
+  virtual bool LoadFromFile(const AnsiString& fileName, vLoadRefusal* refusal = nullptr);
   // Written safely (the old file stays as ".bak" until the new one reads back
   // equal); private to the user when an item holds a password. A failure gets
   // a message line; the result says whether the file holds the list.
@@ -60,7 +58,17 @@ public:
   // written readable by the user alone.
   bool HoldsPasswords() const;
 
+  // Whether items of the kind named by typeName do this list's work (a mail
+  // item fetches no log, an HTTP item delivers no report); base: the four
+  // kinds the factory makes.
+  virtual bool IsItsKind(std::string_view typeName) const;
+  // Some item of the list does its work.
+  bool HoldsItemOfItsKind() const;
+
 protected:
+  // Why a parsed list file loads nothing (a damaged value, no item of the
+  // list's kind); no fault when it loads.
+  vLoadRefusal ItemsRefusal(StructTXTReader& reader);
   // Runs step on every item. One item's failure, however it shows (false or
   // an exception, which becomes a message line), never keeps the others from
   // their turn; the result is true when every item succeeded.

@@ -64,6 +64,10 @@ AnsiString vLogSourcer::GetFileName(int index) {
   return fileList.itemPtrs.data[index]->AsAnsiString();
 }
 
+bool vLogSourcer::IsItsKind(std::string_view typeName) const {
+  return typeName == "Disk" || typeName == "FTP" || typeName == "HTTP";
+}
+
 bool vLogSourcer::FetchAll() {
   return TryEveryItem([](vOneLogSource& item) { return item.FetchLogs(); });
 }

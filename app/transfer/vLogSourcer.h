@@ -33,6 +33,9 @@ public:
   // The disk items' pieces that name one file each.
   std::vector<AnsiString> NamedFiles() override;
 
+  // Disk, FTP and HTTP items name or fetch logs; a mail item does not.
+  bool IsItsKind(std::string_view typeName) const override;
+
   // Every item fetches, whatever the others did; true when all succeeded.
   bool FetchAll();
 

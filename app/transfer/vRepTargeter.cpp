@@ -92,9 +92,17 @@ AnsiString vRepTargeter::DeliveredBeforeStopLine(const AnsiString& place) {
   return vOneLogSource::Tr("The new report was delivered whole before the stop: ") + place;
 }
 
+bool vRepTargeter::IsItsKind(std::string_view typeName) const {
+  return typeName == "Disk" || typeName == "FTP" || typeName == "Mail";
+}
+
 bool vRepTargeter::DeliverAll() {
   deliveredTo.clear();
   ForgetForcedEndLines();
+  if (!HoldsItemOfItsKind()) {
+    ShellMessage(vOneLogSource::Tr("No target: the report was delivered nowhere"));
+    return false;
+  }
   ListFiles();
   return TryEveryItem([this](vOneLogSource& item) {
     const bool delivered = item.DeliverReport();

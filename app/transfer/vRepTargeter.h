@@ -49,8 +49,12 @@ public:
 
   // The report path expanded, without a trailing delimiter.
   AnsiString GetReportFolder();
+  // Disk, FTP and mail items deliver; an HTTP item does not.
+  bool IsItsKind(std::string_view typeName) const override;
   // Lists the report once, then every item delivers, whatever the others
-  // did; true when all succeeded.
+  // did; true when all succeeded. A list without an item that delivers says
+  // the report went nowhere and fails: the report the site shows is not
+  // this run's.
   bool DeliverAll();
 
 private:

@@ -327,6 +327,23 @@ TEST(StructTXTReader, EmptyAndZeroTerminated) {
   EXPECT_EQ(Value(r, "b"), "");
 }
 
+// A file saved by an editor that marks UTF-8 begins with the mark; its first
+// object keeps its kind, and a fault is placed in the file as it is.
+TEST(StructTXTReader, AByteOrderMarkAtTheStartIsPassedOver) {
+  const std::string mark = "\xEF\xBB\xBF";
+  StructTXTReader r;
+  ASSERT_EQ(Parse(r, mark + "Disk {a=1;} s0;\nFTP {b=2;} s1;"), kStructTXTOk) << r.ErrorText().str();
+  ASSERT_EQ(r.children.count, 2);
+  EXPECT_EQ(r.children.GetItem(0)->typeName, "Disk");
+  EXPECT_EQ(Value(*r.children.GetItem(0), "a"), "1");
+  EXPECT_EQ(Parse(r, mark + "k='it's';"), kStructTXTUnclosedQuote);
+  EXPECT_EQ(r.LastError().offset, 10);
+  EXPECT_EQ(r.ErrorText(), "line 1, column 11: a quoted text is not closed");
+  // Only at the start: elsewhere it is a character like any other.
+  ASSERT_EQ(Parse(r, "a=1;" + mark + "Disk {a=1;} s0;"), kStructTXTOk);
+  EXPECT_EQ(r.children.GetItem(0)->typeName, mark + "Disk");
+}
+
 TEST(StructTXTReader, StatementScan) {
   char text[] = "a='x;{';b{c;";
   int pos = 0;

@@ -598,22 +598,67 @@ TEST_F(FilterTextTest, TodayModeReplacesStoredDates) {
   EXPECT_FALSE(f.autoDetectTimeRange);
 }
 
-TEST_F(FilterTextTest, MissingEmptyAndForeignFiles) {
-  vLogFilter f;
-  f.Item(2).SetIncludeTexts({"keep"});
-  f.timeRangeInd = 4;
-  EXPECT_FALSE(LoadFilterFromFile(f, (dir / "absent.filt").string()));
-  EXPECT_FALSE(LoadFilterFromFile(f, Write("empty.filt", "")));
-  EXPECT_FALSE(LoadFilterFromFile(f, Write("junk.filt", "just some words; x=1;")));
-  EXPECT_EQ(f.Item(2).pos.count, 1);
-  EXPECT_EQ(f.timeRangeInd, 4);
+// A filter set is the first FILTER object of its file, whatever its name
+// and whatever stands before it. A file that gives no filter leaves the
+// filter as it was and says why: it cannot be read, is empty or cut, holds
+// no FILTER object, or holds include and exclude texts of which none stands
+// in a slot of a filter kind (an unfiltered run would pass for a filtered
+// one). A set of a time range alone is a filter; a byte-order mark before
+// it is passed over.
+TEST_F(FilterTextTest, AFileGivesAFilterOnlyWhenItHoldsOne) {
+  vLogFilter texts;
+  texts.Item(2).SetIncludeTexts({"/index.html"});
+  texts.Item(3).SetExcludeTexts({"example.org"});
+  std::string misnumbered = GetFilterAsText(texts).str();
+  misnumbered.replace(misnumbered.find(";} f2;"), 6, ";} f99;");
+  misnumbered.replace(misnumbered.find(";} f3;"), 6, ";} fx;");
+  std::string slotZero = GetFilterAsText(texts).str();
+  slotZero.replace(slotZero.find(";} f2;"), 6, ";} f0;");
+  slotZero.replace(slotZero.find(";} f3;"), 6, ";} f0;");
+  const std::string whole = GetFilterAsText(texts).str();
+  struct Case {
+    const char* what;
+    std::string text;  // none: no such file
+    vLoadFault fault;
+  };
+  const Case cases[] = {
+      {"no file", "", vLoadFault::unreadable},
+      {"an empty file", "", vLoadFault::empty},
+      {"words", "just some words; x=1;", vLoadFault::holdsNone},
+      {"another object", "junk {x=1;} y;", vLoadFault::holdsNone},
+      {"a source list", "Disk {\ndiskIncludeSubDirs=false;\n;} s0;\n", vLoadFault::holdsNone},
+      {"cut", whole.substr(0, whole.size() / 2), vLoadFault::cut},
+      {"texts of no kind's slot", misnumbered, vLoadFault::noValidText},
+      {"texts of the unused slot", slotZero, vLoadFault::noValidText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vLogFilter f;
+    f.Item(2).SetIncludeTexts({"keep"});
+    f.timeRangeInd = 4;
+    const std::string path = std::string(c.what) == "no file" ? (dir / "absent.filt").string() : Write("f.filt", c.text);
+    vLoadRefusal refusal;
+    EXPECT_FALSE(LoadFilterFromFile(f, path, &refusal));
+    EXPECT_EQ(int(refusal.fault), int(c.fault));
+    EXPECT_EQ(Texts(f.Item(2).pos), std::vector<std::string>{"keep"});
+    EXPECT_EQ(f.timeRangeInd, 4);
+  }
 
-  // A project whose first object is the source list reads as an empty filter.
+  // A project's filter is a filter, though its source list comes first.
+  vLogFilter f;
   EXPECT_TRUE(LoadFilterFromFile(f, Write("project.txt", "LS { item=1; } logSrc; FILTER {timeRangeInd=3;} filter;")));
+  EXPECT_EQ(f.timeRangeInd, 3);
+  // A time range alone, behind a byte-order mark.
+  f.Item(2).SetIncludeTexts({"gone"});
+  EXPECT_TRUE(LoadFilterFromFile(f, Write("range.filt", "\xEF\xBB\xBF" "FILTER {timeRangeInd=2;skipRobots=true;} f;")));
+  EXPECT_EQ(f.timeRangeInd, 2);
+  EXPECT_TRUE(f.skipRobots);
   EXPECT_EQ(f.Item(2).pos.count, 0);
-  EXPECT_EQ(f.timeRangeInd, 0);
-  EXPECT_FALSE(f.skipRobots);
-  EXPECT_TRUE(f.autoDetectTimeRange);
+  // Texts in a kind's slot beside misnumbered ones: the usable ones load.
+  std::string mixed = GetFilterAsText(texts).str();
+  mixed.replace(mixed.find(";} f3;"), 6, ";} f99;");
+  EXPECT_TRUE(LoadFilterFromFile(f, Write("mixed.filt", mixed)));
+  EXPECT_EQ(Texts(f.Item(2).pos), std::vector<std::string>{"/index.html"});
 }
 
 TEST_F(FilterTextTest, SavedSafely) {

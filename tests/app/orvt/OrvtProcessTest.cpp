@@ -1457,9 +1457,13 @@ TEST_F(OrvtProcess, MessageLinesShowAProjectsRelativePathsResolved) {
 
 // "showreport" with "upload" and no display: the report is rendered once and
 // the line names the delivered report at the first disk target (or says that
-// no disk target holds it), not the staging copy the next run overwrites.
+// no disk target holds it: the project's one target is an FTP server), not
+// the staging copy the next run overwrites.
 TEST_F(OrvtProcess, ShowReportAfterUploadNamesTheDeliveredReport) {
   WriteLog(root / "logs" / "access.log");
+  TestServer ftp;
+  fs::create_directories(dir / "ftp" / "www");
+  ASSERT_TRUE(StartFtpServer(ftp, (dir / "ftp").string(), "bob", "secret"));
   struct Case {
     const char* name;
     bool diskTarget;
@@ -1468,12 +1472,14 @@ TEST_F(OrvtProcess, ShowReportAfterUploadNamesTheDeliveredReport) {
   const Case cases[] = {
       {"disk", true,
        "No display: the report viewer was not started. The report is " + (dir / "out" / "report.html").string()},
-      {"none", false, "No display: the report viewer was not started. No disk target holds the report."},
+      {"ftp", false, "No display: the report viewer was not started. No disk target holds the report."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteProject("site", {(root / "logs" / "*.log").string()}, "", [&](vAModule& m) {
-      if (!c.diskTarget) m.repTargeter.items.DeleteAll();
+      if (c.diskTarget) return;
+      m.repTargeter.items.DeleteAll();
+      AddFtp(m.repTargeter, ftp.Port());
     });
     const RunResult r = Run({"site", "upload", "showreport"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;

@@ -12,6 +12,9 @@
 #include "app/shell/CommandLineArgs.h"
 #include "app/shell/ProjectFile.h"
 #include "app/shell/vCustomProgSettings.h"
+#include "app/transfer/vDiskProp.h"
+#include "app/transfer/vLogSourcer.h"
+#include "app/transfer/vRepTargeter.h"
 #include "platform/vcl/TrayIcon.h"
 #include "tests/app/shell/RoadsTestSupport.h"
 
@@ -531,11 +534,16 @@ TEST_F(CommandLineRun, AListOrFilterFileThatHoldsNothingEndsWithTwo) {
   } cases[] = {
       {"empty.srcs", "The list file is empty, nothing was loaded: " + lists + "empty.srcs"},
       {"blank.trgs", "The list file is empty, nothing was loaded: " + lists + "blank.trgs"},
-      {"cut.trgs", "The list file holds no source or target, nothing was loaded: " + lists + "cut.trgs"},
-      {"cut.srcs", "The list file holds no source or target, nothing was loaded: " + lists + "cut.srcs"},
-      {"comment.srcs", "The list file holds no source or target, nothing was loaded: " + lists + "comment.srcs"},
+      {"cut.trgs", "The list file is cut or damaged, nothing was loaded (line 1, column 6: \"{\" without its closing "
+                   "\"}\"): " + lists + "cut.trgs"},
+      {"cut.srcs", "The list file is cut or damaged, nothing was loaded (line 1, column 6: \"{\" without its closing "
+                   "\"}\"): " + lists + "cut.srcs"},
+      // The comment ends with its line: the block's "}" stands alone.
+      {"comment.srcs", "The list file is cut or damaged, nothing was loaded (line 4, column 2: \"}\" without its "
+                       "opening \"{\"): " + lists + "comment.srcs"},
       {"empty.filt", "The filter set is empty, nothing was loaded: " + filters + "empty.filt"},
-      {"cut.filt", "The filter set holds no filter, nothing was loaded: " + filters + "cut.filt"},
+      {"cut.filt", "The filter set is cut or damaged, nothing was loaded (line 1, column 8: \"{\" without its closing "
+                   "\"}\"): " + filters + "cut.filt"},
   };
   for (const Case& c : cases) {
     for (const bool silent : {false, true}) {
@@ -552,6 +560,120 @@ TEST_F(CommandLineRun, AListOrFilterFileThatHoldsNothingEndsWithTwo) {
       EXPECT_FALSE(fs::exists(dir / "listed"));
       EXPECT_FALSE(fs::exists(dir / "out"));
       EXPECT_FALSE(fs::exists(dir / "reports"));
+    }
+  }
+}
+
+// A list file or filter set named on the command line loads only whole, and
+// only when something of its kind comes of it: one cut inside a later block,
+// a filter set of no filter or of no usable text, a target list of no target
+// end the run with 2 before the report, each with one line, whatever loaded
+// before the cut; no target changes. A byte-order mark is passed over, and a
+// filter set of a time range alone is a filter. A project without a usable
+// target builds the report, says it went nowhere and ends with 4.
+TEST_F(CommandLineRun, ANamedFileThatLoadsPartOrNothingOfItsKindStopsTheRun) {
+  WriteLog();
+  SaveSiteProject();
+  const std::string site = ReadBytes(Path("projects/site.prj"));
+  fs::create_directories(dir / "sources");
+  fs::create_directories(dir / "filters");
+  vLogSourcer sources;
+  vRepTargeter targets;
+  for (int i = 0; i < 3; ++i) {
+    for (vCustomPropCollection* list : {static_cast<vCustomPropCollection*>(&sources),
+                                        static_cast<vCustomPropCollection*>(&targets)}) {
+      auto* disk = dynamic_cast<vDiskProp*>(CreateSourceProperties("Disk", list));
+      disk->name = AnsiString("s" + std::to_string(i));
+      disk->pathOrMasks = list == &sources ? Path("logs") + "/*.log" : Path(("listed" + std::to_string(i)).c_str());
+      list->items.Add(disk);
+    }
+  }
+  const std::string srcs = sources.GetItemsText().str(), trgs = targets.GetItemsText().str();
+  const auto lastBlock = [](const std::string& text) { return text.find("Disk {", text.find("} s1;")); };
+  const std::string bom = "\xEF\xBB\xBF";
+  WriteBytes(Path("sources/cut-value.srcs"), srcs.substr(0, srcs.find("diskFilePathOrMask='", lastBlock(srcs)) + 24));
+  WriteBytes(Path("sources/cut-key.srcs"), srcs.substr(0, srcs.find("diskIncludeSubDirs=", lastBlock(srcs)) + 19));
+  WriteBytes(Path("sources/cut-end.trgs"), trgs.substr(0, trgs.rfind("} s2;")));
+  WriteBytes(Path("filters/sources.filt"), srcs);
+  WriteBytes(Path("filters/junk.filt"), "junk {x=1;} y;");
+  vLogFilter filter;
+  filter.Item(2).SetIncludeTexts({"/index.html"});
+  filter.Item(3).SetIncludeTexts({"example.org"});
+  std::string invalid = GetFilterAsText(filter).str();
+  invalid.replace(invalid.find(";} f2;"), 6, ";} f99;");
+  invalid.replace(invalid.find(";} f3;"), 6, ";} fx;");
+  WriteBytes(Path("filters/invalid.filt"), invalid);
+  vLogFilter range;
+  range.timeRangeInd = 0;
+  range.skipRobots = false;
+  WriteBytes(Path("filters/range.filt"), GetFilterAsText(range).str());
+  WriteBytes(Path("sources/unknown.trgs"), "Dsik {diskIncludeSubDirs=false;} s0;\ndisk {diskIncludeSubDirs=false;} s1;\n");
+  WriteBytes(Path("sources/http.trgs"), "HTTP {\nhttpUrl='http://example.org/access.log';\n;} s0;\n");
+  WriteBytes(Path("sources/project.trgs"), site);
+  WriteBytes(Path("sources/bom.trgs"), bom + trgs.substr(0, trgs.find("} s0;") + 6));
+  WriteBytes(Path("sources/bom.srcs"), bom + srcs.substr(0, srcs.find("} s0;") + 6));
+  std::string unknownTarget = site;
+  const size_t rt = unknownTarget.find("RT {");
+  unknownTarget.replace(unknownTarget.find("Disk {", rt), 6, "Dsik {");
+  WriteBytes(Path("projects/unknown.prj"), unknownTarget);
+  w->aModule->repTargeter.items.DeleteAll();
+  ASSERT_TRUE(SaveProjectFile(*w->aModule, Path("projects/none.prj")));
+
+  const std::string lists = Path("sources").str() + "/", filters = Path("filters").str() + "/";
+  const std::string cut = "The list file is cut or damaged, nothing was loaded (";
+  const std::string noFilter = "The filter set holds no filter, nothing was loaded: ";
+  const std::string noTarget = "The list file holds no target, nothing was loaded: ";
+  const std::string nowhere = "No target: the report was delivered nowhere";
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    std::string line;       // said once; none for a run that delivered
+    std::string delivered;  // the folder that gets the report; none
+  };
+  const Case cases[] = {
+      {{"site", "cut-value.srcs"}, 2,
+       cut + "line 10, column 20: a quoted text is not closed): " + lists + "cut-value.srcs", ""},
+      {{"site", "cut-key.srcs"}, 2,
+       cut + "line 9, column 6: \"{\" without its closing \"}\"): " + lists + "cut-key.srcs", ""},
+      {{"site", "cut-end.trgs"}, 2,
+       cut + "line 9, column 6: \"{\" without its closing \"}\"): " + lists + "cut-end.trgs", ""},
+      {{"site", "sources.filt"}, 2, noFilter + filters + "sources.filt", ""},
+      {{"site", "junk.filt"}, 2, noFilter + filters + "junk.filt", ""},
+      {{"site", "invalid.filt"}, 2,
+       "The filter set holds no include or exclude text that a filter kind can use, nothing was loaded: " + filters +
+           "invalid.filt",
+       ""},
+      {{"site", "range.filt"}, 0, "", "out"},
+      {{"site", "unknown.trgs"}, 2, noTarget + lists + "unknown.trgs", ""},
+      {{"site", "http.trgs"}, 2, noTarget + lists + "http.trgs", ""},
+      {{"site", "project.trgs"}, 2, noTarget + lists + "project.trgs", ""},
+      {{"site", "bom.trgs"}, 0, "", "listed0"},
+      {{"site", "bom.srcs"}, 0, "", "out"},
+      {{"unknown"}, 4, nowhere, ""},
+      {{"none"}, 4, nowhere, ""},
+  };
+  for (const Case& c : cases) {
+    for (const bool silent : {false, true}) {
+      SCOPED_TRACE(c.words.back() + (silent ? " silent" : ""));
+      ui.Calls.clear();
+      w->memoLog->Clear();
+      std::vector<std::string> words = c.words;
+      words.push_back("upload");
+      if (silent) words.push_back("silent");
+      EXPECT_TRUE(Run(words));
+      EXPECT_EQ(w->commandLineExitCode, c.status);
+      if (!c.line.empty()) {
+        EXPECT_EQ(MemoCount(c.line), 1) << ::testing::PrintToString(Memo());
+      }
+      std::vector<std::string> boxes;
+      if (!silent && c.status == 2) boxes.push_back("Warning: " + c.line);
+      if (!silent && c.status == 4) boxes.push_back("Orvanta: Failed to send reports to output");
+      EXPECT_EQ(BoxTexts(), boxes);
+      EXPECT_EQ(MemoHasPrefix("Found "), c.status != 2);
+      for (const char* target : {"out", "listed0", "listed1", "listed2"}) {
+        EXPECT_EQ(fs::exists(dir / target / "report.html"), c.delivered == target) << target;
+        fs::remove_all(dir / target);
+      }
     }
   }
 }

@@ -84,22 +84,26 @@ TEST_F(LogLocFiles, ATargetListRoundTripKeepsMailSettings) {
   EXPECT_TRUE(mail->archiveType.IsEmpty());
 }
 
-TEST_F(LogLocFiles, AMissingOrEmptyListFileLoadsTheDefaultItem) {
+// A named file that gives no item keeps the list as it is: the default item
+// in its place would be a list no one chose.
+TEST_F(LogLocFiles, AMissingEmptyOrForeignListFileKeepsTheList) {
   TfrmLogLoc* f = Place();
   AddKind(f->FTP1);
-  f->LoadFromFile(PathOf("missing.srcs"));
-  EXPECT_EQ(NamesInOrder(), "s0");
   std::ofstream(PathOf("empty.srcs").c_str()) << "no objects here";
-  AddKind(f->FTP1);
-  f->LoadFromFile(PathOf("empty.srcs"));
-  EXPECT_EQ(NamesInOrder(), "s0");
-  EXPECT_EQ(f->GetSelectedItem()->GetTypeName(), "Disk");
+  std::ofstream(PathOf("odd.srcs").c_str()) << "Floppy {x=1;} s1;\n";
+  for (const char* name : {"missing.srcs", "empty.srcs", "odd.srcs"}) {
+    SCOPED_TRACE(name);
+    vLoadRefusal refusal;
+    EXPECT_FALSE(f->LoadFromFile(PathOf(name), &refusal));
+    EXPECT_NE(int(refusal.fault), int(vLoadFault::none));
+    EXPECT_EQ(NamesInOrder(), "s0,s1");
+  }
 }
 
-TEST_F(LogLocFiles, AListOfUnknownKindsShowsOneEmptyRow) {
+TEST_F(LogLocFiles, AListWithoutItemsShowsOneEmptyRow) {
   TfrmLogLoc* f = Place();
-  std::ofstream(PathOf("odd.srcs").c_str()) << "Floppy {x=1;} s1;\n";
-  f->LoadFromFile(PathOf("odd.srcs"));
+  f->collection->items.DeleteAll();
+  f->RefreshList();
   EXPECT_EQ(f->collection->items.count, 0);
   EXPECT_EQ(f->sg1->RowCount(), 1);
   EXPECT_EQ(f->GetSelectedItem(), nullptr);

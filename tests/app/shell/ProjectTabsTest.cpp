@@ -260,13 +260,24 @@ TEST_F(ProjectTabs, AFilterSetOfAnotherProjectReplacesTheTimeRangeAndAFileWithou
   EXPECT_TRUE(w->cbFilterSet->Checked(kFilterBrowser - 1));
 
   const std::string before = S(GetFilterText(filter));
-  for (const char* body : {"no object here at all\n", ""}) {
-    WriteBytes(Path("empty.filt"), body);
+  const struct {
+    const char* body;
+    std::string line;
+  } refused[] = {
+      {"no object here at all\n", "The filter set holds no filter, nothing was loaded: " + S(Path("empty.filt"))},
+      {"", "The filter set is empty, nothing was loaded: " + S(Path("empty.filt"))},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.body);
+    ui.Calls.clear();
+    WriteBytes(Path("empty.filt"), r.body);
     ui.Choose(Path("empty.filt"));
     w->miOpenFList->Click();
-    EXPECT_EQ(S(GetFilterText(filter)), before) << body;
+    EXPECT_EQ(S(GetFilterText(filter)), before);
+    EXPECT_TRUE(MemoHas(r.line));
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(S(ui.Boxes()[0].Text), r.line);
   }
-  EXPECT_TRUE(MemoHasPrefix("No filter set was found in the file"));
 }
 
 // ---- the time-range tab --------------------------------------------------------------
@@ -524,6 +535,55 @@ TEST_F(ReportsTab, SourceAndTargetListsRoundTripThroughTheirFiles) {
     c.open->Click();
     EXPECT_EQ(S(c.list->GetAsText()), text) << c.file;
   }
+}
+
+// A list file opened in the window that would load nothing, or only part, is
+// told in a line and a box, and the project's items stay as they were: no
+// default item takes their place, so a save keeps the project's own.
+TEST_F(ReportsTab, AListFileThatLoadsNothingOrPartIsToldAndTheProjectsItemsStay) {
+  fs::create_directories(dir / "sources");
+  UseSources(Path("mine") + "/*.log");
+  vLogSourcer two;
+  UseDisk(two, Path("a") + "/*.log");
+  two.items.Add(CreateSourceProperties("Disk", &two));
+  const std::string text = S(two.GetItemsText());
+  WriteBytes(Path("sources/empty.srcs"), "");
+  WriteBytes(Path("sources/cut.srcs"), text.substr(0, text.rfind("diskIncludeSubDirs=")));
+  WriteBytes(Path("sources/http.trgs"), "HTTP {\nhttpUrl='http://example.org/access.log';\n;} s0;\n");
+  const std::string lists = S(Path("sources")) + "/";
+  struct Case {
+    TMenuItem* open;
+    vCustomPropCollection* list;
+    TfrmLogLoc* editor;
+    const char* file;
+    std::string line;
+  };
+  const Case cases[] = {
+      {w->miOpenSrcList, &w->aModule->logSourcer, w->srcFrame, "sources/empty.srcs",
+       "The list file is empty, nothing was loaded: " + lists + "empty.srcs"},
+      {w->miOpenSrcList, &w->aModule->logSourcer, w->srcFrame, "sources/cut.srcs",
+       "The list file is cut or damaged, nothing was loaded (line 5, column 6: \"{\" without its closing \"}\"): " +
+           lists + "cut.srcs"},
+      {w->miOpenRepList, &w->aModule->repTargeter, w->trgFrame, "sources/http.trgs",
+       "The list file holds no target, nothing was loaded: " + lists + "http.trgs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string before = S(c.list->GetAsText());
+    ui.Calls.clear();
+    w->memoLog->Clear();
+    ui.Choose(Path(c.file));
+    c.open->Click();
+    EXPECT_EQ(S(c.list->GetAsText()), before);
+    EXPECT_EQ(MemoCount(c.line), 1);
+    std::vector<std::string> boxes;
+    for (const auto& box : ui.Boxes()) boxes.push_back(S(box.Text));
+    EXPECT_EQ(boxes, std::vector<std::string>{c.line});
+    const vOneLogSource* shown = c.editor->GetSelectedItem();
+    EXPECT_EQ(shown ? S(shown->name) : std::string("no item"), "s0");
+  }
+  ASSERT_TRUE(w->SaveProject(Path("projects/kept.prj")));
+  EXPECT_NE(ReadBytes(Path("projects/kept.prj")).find(S(Path("mine"))), std::string::npos);
 }
 
 TEST_F(ReportsTab, RefreshListsTheSourceFilesOrNothing) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -39,6 +41,7 @@ vDiskProp* AddDisk(vCustomPropCollection& list, const AnsiString& name, const An
 class ScriptedItem : public vOneLogSource {
 public:
   explicit ScriptedItem(bool ok, bool throws = false) : ok_(ok), throws_(throws) {}
+  AnsiString GetTypeName() override { return "Disk"; }
   bool FetchLogs() override { return Answer(); }
   bool DeliverReport() override {
     seenFiles = dynamic_cast<vSourceFilesLister*>(owner)->GetFileCount();
@@ -141,9 +144,10 @@ TEST(ListFile, AValueCutShortOrHoldingAForeignSymbolLoadsNothing) {
     dir.Write("cut.srcs", c.text);
     vLogSourcer sources;
     AddDisk(sources, "kept", "/kept/*.log");
-    AnsiString damaged;
-    EXPECT_FALSE(sources.LoadFromFile(AnsiString(dir / "cut.srcs"), &damaged));
-    EXPECT_EQ(damaged, AnsiString(c.key));
+    vLoadRefusal refusal;
+    EXPECT_FALSE(sources.LoadFromFile(AnsiString(dir / "cut.srcs"), &refusal));
+    EXPECT_EQ(int(refusal.fault), int(vLoadFault::damaged));
+    EXPECT_EQ(refusal.detail, AnsiString(c.key));
     ASSERT_EQ(sources.items.count, 1);
     EXPECT_EQ(sources.items.GetItem(0)->name, "kept");
     vRepTargeter targets;
@@ -224,55 +228,108 @@ TEST(ListFile, AFailedSaveIsReportedAndLosesNothing) {
   EXPECT_FALSE(list.SaveToFile(AnsiString(dir / "no/such/list.srcs")));
 }
 
-TEST(ListFile, MissingFileReadsTheBackupOrNothing) {
+TEST(ListFile, AMissingFileReadsItsBackupAndAnEmptyNameTheDefaultText) {
   TempFolder dir;
   const std::string file = dir / "cut.srcs";
   dir.Write("cut.srcs.bak", "Disk{diskIncludeSubDirs=true;} fromBackup;");
   vLogSourcer list;
-  list.LoadFromFile(AnsiString(file));
+  EXPECT_TRUE(list.LoadFromFile(AnsiString(file)));
   ASSERT_EQ(list.items.count, 1);
   EXPECT_EQ(list.items.GetItem(0)->name, "fromBackup");
-
-  list.LoadFromFile(AnsiString(dir / "never.srcs"));
-  EXPECT_EQ(list.items.count, 0);
-  // An empty name, and a file that yields no object, read the default text.
   list.defaultText = "Disk{diskIncludeSubDirs=true;} standard;";
-  list.LoadFromFile("");
-  ASSERT_EQ(list.items.count, 1);
-  dir.Write("junk.srcs", "this is not a list at all");
-  list.LoadFromFile(AnsiString(dir / "junk.srcs"));
+  EXPECT_TRUE(list.LoadFromFile(""));
   ASSERT_EQ(list.items.count, 1);
   EXPECT_EQ(list.items.GetItem(0)->name, "standard");
 }
 
-// A named file that yields no item, where such a file loads nothing (one
-// named for an unattended run), loads nothing and never the default text in
-// its place: that would read the example logs, or deliver elsewhere.
-TEST(ListFile, ANamedFileWithoutAnItemCanLoadNothing) {
+// A named file loads only when its whole text parses and an item of the
+// list's kind comes of it; otherwise the list keeps what it held, the
+// default text never takes its place, and the refusal says why. The items
+// before a cut would take a run where no one sent it, and so would an empty
+// list of a file whose blocks are all of another kind.
+TEST(ListFile, ANamedFileLoadsOnlyWhenItsWholeTextGivesAnItemOfItsKind) {
   TempFolder dir;
-  dir.Write("empty.srcs", "");
-  dir.Write("blank.srcs", " \r\n\t\n");
-  dir.Write("junk.srcs", "this is not a list at all");
-  dir.Write("cut.srcs", "Disk{diskFilePathOrMask='L3Nydi93d3cvbG9n';diskIncludeSubDirs=true;");
-  dir.Write("comment.srcs", "// Disk{diskIncludeSubDirs=true;} commented;\n");
-  std::filesystem::create_directory(dir / "folder.srcs");
-  vLogSourcer list;
-  list.defaultText = "Disk{diskIncludeSubDirs=true;} standard;";
-  AddDisk(list, "mine", "/srv/logs/*.log");
-  for (const char* name : {"empty.srcs", "blank.srcs", "junk.srcs", "cut.srcs", "comment.srcs", "folder.srcs",
-                           "never.srcs"}) {
-    SCOPED_TRACE(name);
-    AnsiString damaged;
-    EXPECT_FALSE(list.LoadFromFile(AnsiString(dir / name), &damaged, vListFileNothing::LoadsNothing));
-    EXPECT_EQ(damaged, "");
+  vLogSourcer three;
+  AddDisk(three, "s0", "/srv/a/*.log");
+  AddDisk(three, "s1", "/srv/b/*.log");
+  AddDisk(three, "s2", "/srv/c/*.log");
+  const std::string good = three.GetItemsText().str();
+  const size_t last = good.find("Disk {", good.find("} s1;"));
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    bool targets;  // loaded into a target list, else a source list
+    std::string text;
+    vLoadFault fault;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"empty", false, "", vLoadFault::empty, ""},
+      {"blank", false, " \r\n\t\n", vLoadFault::empty, ""},
+      {"no object", false, "this is not a list at all", vLoadFault::holdsNone, ""},
+      {"a comment alone", false, "// Disk{diskIncludeSubDirs=true;} commented;\n", vLoadFault::holdsNone, ""},
+      {"cut before its first block closes", false, "Disk{diskFilePathOrMask='L3Nydi93d3cvbG9n';", vLoadFault::cut,
+       "line 1, column 5: \"{\" without its closing \"}\""},
+      {"cut in a later block's value", false, good.substr(0, good.find("diskFilePathOrMask='", last) + 24),
+       vLoadFault::cut, "line 10, column 20: a quoted text is not closed"},
+      {"cut after a later block's key", false, good.substr(0, good.find("diskIncludeSubDirs=", last) + 19),
+       vLoadFault::cut, "line 9, column 6: \"{\" without its closing \"}\""},
+      {"a later block without its closing", false, good.substr(0, good.rfind("} s2;")), vLoadFault::cut,
+       "line 9, column 6: \"{\" without its closing \"}\""},
+      {"mail alone as sources", false, "Mail {mailAddress='a@b.c';} m0;", vLoadFault::holdsNone, ""},
+      {"kinds nobody makes as targets", true, "Dsik {diskIncludeSubDirs=false;} s0;\ndisk {a=1;} s1;",
+       vLoadFault::holdsNone, ""},
+      {"an HTTP source as targets", true, "HTTP {httpUrl='http://example.org/log';} s0;", vLoadFault::holdsNone,
+       ""},
+      {"a project as targets", true, "LS {\n" + good + ";} logSrc;\n;\nRT {\n;} repTrg;\n;\n",
+       vLoadFault::holdsNone, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("list", c.text);
+    CaughtShellLink shell;
+    vLogSourcer sources;
+    vRepTargeter targets;
+    vCustomPropCollection& list = c.targets ? static_cast<vCustomPropCollection&>(targets) : sources;
+    list.defaultText = "Disk{diskIncludeSubDirs=true;} standard;";
+    AddDisk(list, "mine", "/srv/logs/*.log");
+    vLoadRefusal refusal;
+    EXPECT_FALSE(list.LoadFromFile(AnsiString(dir / "list"), &refusal));
+    EXPECT_EQ(int(refusal.fault), int(c.fault));
+    EXPECT_EQ(refusal.detail, AnsiString(c.detail));
     ASSERT_EQ(list.items.count, 1);
     EXPECT_EQ(list.items.GetItem(0)->name, "mine");
+    EXPECT_TRUE(shell.lines.empty());
   }
-  // A file with an item loads as it always does.
-  dir.Write("one.srcs", "Disk{diskIncludeSubDirs=true;} one;");
-  EXPECT_TRUE(list.LoadFromFile(AnsiString(dir / "one.srcs"), nullptr, vListFileNothing::LoadsNothing));
-  ASSERT_EQ(list.items.count, 1);
-  EXPECT_EQ(list.items.GetItem(0)->name, "one");
+  std::filesystem::create_directory(dir / "folder.srcs");
+  for (const char* name : {"folder.srcs", "never.srcs"}) {
+    SCOPED_TRACE(name);
+    vLogSourcer list;
+    AddDisk(list, "mine", "/srv/logs/*.log");
+    vLoadRefusal refusal;
+    EXPECT_FALSE(list.LoadFromFile(AnsiString(dir / name), &refusal));
+    EXPECT_EQ(int(refusal.fault), int(vLoadFault::unreadable));
+    EXPECT_EQ(refusal.error, std::string(name) == "never.srcs" ? ENOENT : EISDIR);
+    EXPECT_EQ(list.items.count, 1);
+  }
+
+  // Whole lists load, a byte-order mark before them too; a block of an
+  // unknown kind beside items of the list's kind is skipped with its line.
+  dir.Write("whole.srcs", good);
+  dir.Write("marked.srcs", bom + good);
+  dir.Write("mixed.trgs", "Dsik {diskIncludeSubDirs=false;} typo;\n" + good);
+  for (const char* name : {"whole.srcs", "marked.srcs", "mixed.trgs"}) {
+    SCOPED_TRACE(name);
+    CaughtShellLink shell;
+    vRepTargeter list;
+    EXPECT_TRUE(list.LoadFromFile(AnsiString(dir / name)));
+    ASSERT_EQ(list.items.count, 3);
+    EXPECT_EQ(list.items.GetItem(0)->name, "s0");
+    EXPECT_EQ(list.items.GetItem(0)->GetTypeName(), "Disk");
+    EXPECT_EQ(shell.lines, std::string(name) == "mixed.trgs"
+                               ? std::vector<std::string>{"Unknown item type skipped: Dsik typo"}
+                               : std::vector<std::string>{});
+  }
 }
 
 TEST(TargetList, BothOwnKeysReadBackUnderTheirNames) {
@@ -382,7 +439,6 @@ TEST(TargetList, DeliverAllTriesEveryTargetAndFailsWhenOneFailed) {
   EXPECT_TRUE(shell.Has("connection refused"));
 
   vRepTargeter good;
-  EXPECT_TRUE(good.DeliverAll());
   auto* ok = new ScriptedItem(true);
   ok->owner = &good;
   good.items.Add(ok);
@@ -402,4 +458,18 @@ TEST(SourceList, FetchAllTriesEverySource) {
   EXPECT_EQ(good->calls, 1);
   list.items.Delete(0);
   EXPECT_TRUE(list.FetchAll());
+}
+
+// A target list without an item that delivers (none at all, or one that
+// only fetches) sends the report nowhere: a line says so and the result is
+// false, so the run does not end as if delivered.
+TEST(TargetList, ATargetListWithoutATargetDeliversNowhereAndFails) {
+  CaughtShellLink shell;
+  vRepTargeter none;
+  EXPECT_FALSE(none.DeliverAll());
+  vRepTargeter httpOnly;
+  httpOnly.items.Add(CreateSourceProperties("HTTP", &httpOnly));
+  EXPECT_FALSE(httpOnly.DeliverAll());
+  EXPECT_EQ(shell.lines, (std::vector<std::string>{"No target: the report was delivered nowhere",
+                                                   "No target: the report was delivered nowhere"}));
 }
