@@ -102,18 +102,21 @@ void Fill(WIN32_FIND_DATAW& out, const TSearchRec& rec, const std::string& path)
   CopyName(out.cFileName, rec.Name);
 }
 
-// The wide listings match case-blind: names and masks both folded, so a mask
-// written in capitals finds the same files as in small letters.
-template <class Rec>
-class WideListing {
+// The walk of the listings that match case-blind: names and masks both
+// folded, so a mask written in capitals finds the same files as in small
+// letters. Paths stay the bytes the folder listing gave.
+class CaseBlindWalk {
 public:
-  using FileEvent = std::function<void(const WideString&, Rec*)>;
+  // report gets each file that passes (and each subfolder, with
+  // reportFolders); enter, when set, gets each subfolder before it is walked
+  // and answers false to end the whole walk. Without enter, no recursion.
+  using Report = std::function<void(const std::string& path, const TSearchRec& rec)>;
+  using Enter = std::function<bool(const std::string& path)>;
 
-  WideListing(const FOBJLIST<WideString>& masks, const FileEvent& onFile, bool reportFolders,
-              const vListFolderEventW& onFolder, int32_t attr)
-      : onFile_(onFile), reportFolders_(reportFolders), onFolder_(onFolder), attr_(attr) {
-    for (const auto* n = masks.first; n; n = n->next)
-      if (n->item) masks_.push_back(FoldCase(WideToUtf8(*n->item).view()));
+  CaseBlindWalk(std::vector<std::string> masks, int32_t attr, bool reportFolders, Report report, Enter enter)
+      : masks_(std::move(masks)), attr_(attr), reportFolders_(reportFolders), report_(std::move(report)),
+        enter_(std::move(enter)) {
+    for (std::string& mask : masks_) mask = FoldCase(mask);
   }
 
   bool Run(const std::string& folder, bool skipFiles) {
@@ -121,14 +124,12 @@ public:
     ForEachEntry(folder, attr_, [&](TSearchRec& rec) {
       const std::string path = ChildPath(folder, rec.Name);
       if (rec.Attr & faDirectory) {
-        if (reportFolders_) Report(path, rec);
-        if (!onFolder_) return true;
-        bool stop = false;
-        onFolder_(Utf8ToWide(AnsiString(path)), stop);
-        if (stop || !Run(path, false)) completed = false;
+        if (reportFolders_ && report_) report_(path, rec);
+        if (!enter_) return true;
+        if (!enter_(path) || !Run(path, false)) completed = false;
         return completed;
       }
-      if (!skipFiles && Passes(rec.Name)) Report(path, rec);
+      if (!skipFiles && Passes(rec.Name) && report_) report_(path, rec);
       return true;
     });
     return completed;
@@ -142,21 +143,38 @@ private:
     return false;
   }
 
-  void Report(const std::string& path, const TSearchRec& rec) const {
-    if (!onFile_) return;
-    Rec out;
-    Fill(out, rec, path);
-    onFile_(Utf8ToWide(AnsiString(path)), &out);
-  }
-
-  const FileEvent& onFile_;
-  bool reportFolders_;
-  const vListFolderEventW& onFolder_;
-  int32_t attr_;
   std::vector<std::string> masks_;
+  int32_t attr_;
+  bool reportFolders_;
+  Report report_;
+  Enter enter_;
 };
 
-std::string FolderOf(const WideString& folder) { return WideToUtf8(folder).str(); }
+// The wide listings: the walk, with each path and record handed out in wide form.
+template <class Rec>
+bool WideListing(const FOBJLIST<WideString>& masks, const std::function<void(const WideString&, Rec*)>& onFile,
+                 bool reportFolders, const vListFolderEventW& onFolder, int32_t attr, const WideString& folder,
+                 bool skipFiles) {
+  std::vector<std::string> texts;
+  for (const auto* n = masks.first; n; n = n->next)
+    if (n->item) texts.push_back(WideToUtf8(*n->item).str());
+  CaseBlindWalk::Report report;
+  if (onFile)
+    report = [&onFile](const std::string& path, const TSearchRec& rec) {
+      Rec out;
+      Fill(out, rec, path);
+      onFile(Utf8ToWide(AnsiString(path)), &out);
+    };
+  CaseBlindWalk::Enter enter;
+  if (onFolder)
+    enter = [&onFolder](const std::string& path) {
+      bool stop = false;
+      onFolder(Utf8ToWide(AnsiString(path)), stop);
+      return !stop;
+    };
+  return CaseBlindWalk(std::move(texts), attr, reportFolders, std::move(report), std::move(enter))
+      .Run(WideToUtf8(folder).str(), skipFiles);
+}
 
 }  // namespace
 
@@ -189,26 +207,36 @@ void ListDirContentNoDirs(const AnsiString& folder, const FOBJLIST<zvar>& masks,
 
 bool ListDirContentExt(const WideString& folder, const FOBJLIST<WideString>& masks, const vListFileEventW& onFile,
                        bool withFolders, const vListFolderEventW& onFolder) {
-  return WideListing<WFindData>(masks, onFile, withFolders, onFolder, faDirectory).Run(FolderOf(folder), false);
+  return WideListing<WFindData>(masks, onFile, withFolders, onFolder, faDirectory, folder, false);
 }
 
 bool ListDirContentExt64(const WideString& folder, const FOBJLIST<WideString>& masks, const vListFileEvent64& onFile,
                          bool withFolders, const vListFolderEventW& onFolder) {
-  return WideListing<WIN32_FIND_DATAW>(masks, onFile, withFolders, onFolder, faAnyFile).Run(FolderOf(folder), false);
+  return WideListing<WIN32_FIND_DATAW>(masks, onFile, withFolders, onFolder, faAnyFile, folder, false);
 }
 
 bool ListDirContentExt2(const WideString& folder, const FOBJLIST<WideString>& masks, vSearInfoSet* set,
                         bool topLevel) {
   if (!set) return true;
   const bool skipFiles = topLevel && set->onFolder && set->skipTopLevelFiles;
-  return WideListing<WFindData>(masks, set->onFile, set->reportFolders, set->onFolder, faDirectory)
-      .Run(FolderOf(folder), skipFiles);
+  return WideListing<WFindData>(masks, set->onFile, set->reportFolders, set->onFolder, faDirectory, folder, skipFiles);
 }
 
 bool ListDirContentExt64_2(const WideString& folder, const FOBJLIST<WideString>& masks, vSearInfoSet64* set,
                            bool topLevel) {
   if (!set) return true;
   const bool skipFiles = topLevel && set->onFolder && set->skipTopLevelFiles;
-  return WideListing<WIN32_FIND_DATAW>(masks, set->onFile, set->reportFolders, set->onFolder, faAnyFile)
-      .Run(FolderOf(folder), skipFiles);
+  return WideListing<WIN32_FIND_DATAW>(masks, set->onFile, set->reportFolders, set->onFolder, faAnyFile, folder,
+                                       skipFiles);
+}
+
+void ListDirFiles(const AnsiString& folder, const AnsiString& mask, bool subFolders,
+                  const std::function<void(const AnsiString& path)>& onFile) {
+  const CaseBlindWalk::Report report = [&onFile](const std::string& path, const TSearchRec&) {
+    onFile(AnsiString(path));
+  };
+  CaseBlindWalk({mask.str()}, faDirectory, false, report, nullptr).Run(folder.str(), false);
+  if (subFolders)
+    CaseBlindWalk({mask.str()}, faDirectory, false, report, [](const std::string&) { return true; })
+        .Run(folder.str(), true);
 }

@@ -95,3 +95,13 @@ bool ListDirContentExt2(const WideString& folder, const FOBJLIST<WideString>& ma
                         bool topLevel = true);
 bool ListDirContentExt64_2(const WideString& folder, const FOBJLIST<WideString>& masks, vSearInfoSet64* set,
                            bool topLevel = true);
+
+// The files of folder whose names match mask, case-blind as in the wide
+// listings, then with subFolders every matching file of its subfolders at
+// any depth (as ListDirContentExt, then ListDirContentExt2 skipping the top
+// folder's files). Hidden entries are skipped. The paths are the bytes the
+// folder listing gave, whatever they are: a name that is not UTF-8 has no
+// wide form that leads back to its file, so a caller that opens what it
+// finds lists this way.
+void ListDirFiles(const AnsiString& folder, const AnsiString& mask, bool subFolders,
+                  const std::function<void(const AnsiString& path)>& onFile);

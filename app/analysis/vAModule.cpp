@@ -46,7 +46,8 @@ void DropCopies(vDualList<vOneTempFileSrc>& files, vOneTempFileSrc*& waiting) {
   for (int k = 0; k < files.count; ++k) {
     const int other = instead[size_t(k)];
     if (other < 0) continue;
-    ShellMessage(Tr("Skipped (a copy of ") + files.itemPtrs.data[other]->name + "): " + files.itemPtrs.data[k]->name);
+    ShellMessage(Tr("Skipped (a copy of ") + ShownLogName(files.itemPtrs.data[other]->name) + "): " +
+                 ShownLogName(files.itemPtrs.data[k]->name));
     if (files.itemPtrs.data[k] == waiting) waiting = nullptr;
     copies.Add(k);
   }
@@ -217,7 +218,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
     file.messages->Flush();
     if (!file.format) continue;
     if (file.first == 0 || (file.last == 0 && !file.spanLater)) {
-      ShellMessage(Tr("No line with a time found, file skipped: ") + file.name);
+      ShellMessage(Tr("No line with a time found, file skipped: ") + ShownLogName(file.name));
       continue;
     }
     anyReadable = true;
@@ -270,7 +271,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
     vOneTempFileSrc* found = std::exchange(waiting, nullptr);
     files.UpdateIndex(files.itemPtrs);
     if (found && found->lastTime == 0) {
-      ShellMessage(Tr("No line with a time found, file skipped: ") + found->name);
+      ShellMessage(Tr("No line with a time found, file skipped: ") + ShownLogName(found->name));
       for (int i = 0; i < files.count; ++i)
         if (files.itemPtrs.data[i] == found) files.DeleteRange(i, i);
     }

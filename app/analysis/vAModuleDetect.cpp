@@ -24,6 +24,7 @@
 #include "app/analysis/vDetectedFile.h"
 #include "app/analysis/vFieldProvider.h"
 #include "app/transfer/vSourceFilesLister.h"
+#include "platform/rtl/PlainText.h"
 
 namespace {
 
@@ -142,8 +143,10 @@ AnsiString WhyNoLogIn(const AnsiString& name) {
   return empty ? Tr("the file is empty") : Tr("not a log format this program reads");
 }
 
+AnsiString ShownLogName(const AnsiString& name) { return AnsiString(PrintableName(name.view())); }
+
 AnsiString SkippedLogLine(const AnsiString& name, const AnsiString& why) {
-  return Tr("Log file skipped: ") + name + " (" + why + ")";
+  return Tr("Log file skipped: ") + ShownLogName(name) + " (" + why + ")";
 }
 
 std::vector<vDetectedFile> vAModule::DetectFiles(vSourceFilesLister* lister, bool spanMayWait) {

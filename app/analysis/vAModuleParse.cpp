@@ -303,7 +303,7 @@ private:
 
   void ParseFile(vOneTempFileSrc& file) {
     if (file.reader->Open(file.name.c_str())) {
-      ShellMessage(Tr("Parsing ") + file.name);
+      ShellMessage(Tr("Parsing ") + ShownLogName(file.name));
       module_.counting_->BeginFileTimes();
       if (settling_) file.recordsNoted = true;
       file.lineFormat->ReadLogLines(file.reader, &module_);

@@ -34,5 +34,8 @@ struct vDetectedFile {
 // system's reason when it cannot be opened or read, that it is empty, or that
 // it is no log format this program reads.
 AnsiString WhyNoLogIn(const AnsiString& name);
+// A log file's name as a message line shows a name from outside
+// (PrintableName): a log's name is whatever its folder holds.
+AnsiString ShownLogName(const AnsiString& name);
 // The message line of a log file a run skips.
 AnsiString SkippedLogLine(const AnsiString& name, const AnsiString& why);

@@ -97,17 +97,9 @@ void vDiskProp::ListFiles(vDualList<zvar>& list) {
         namedNotFound.push_back({path, WhyNotAFile(path)});
       continue;
     }
-    FOBJLIST<WideString> masks;
-    masks.Add(new WideString(mask));
-    const vListFileEventW onFile = [this](const WideString& found, WFindData*) { AddDiskFile(found.ToAnsi()); };
-    ListDirContentExt(WideString(folder), masks, onFile, false, nullptr);
-    if (includeSubDirs) {
-      vSearInfoSet set;
-      set.onFile = onFile;
-      set.onFolder = [](const WideString&, bool&) {};
-      set.skipTopLevelFiles = true;
-      ListDirContentExt2(WideString(folder), masks, &set);
-    }
+    // By the bytes the folder gives: a log whose name is not UTF-8 (from an
+    // old system or a share) is opened by the name it has.
+    ListDirFiles(folder, mask, includeSubDirs, [this](const AnsiString& found) { AddDiskFile(found); });
     vOneLogSource::ListFiles(list);
   }
 }

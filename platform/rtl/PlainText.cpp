@@ -88,19 +88,41 @@ bool IsBidiControl(char32_t cp) {
 
 }  // namespace
 
-std::string Printable(std::string_view text) {
+namespace {
+
+// The text with every character Printable would not show handed to replace,
+// with its bytes, and every other character kept whole.
+template <class Replace>
+std::string Cleaned(std::string_view text, Replace replace) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     // An invalid sequence (overlong, a surrogate, a stray or cut byte) is
-    // read one byte at a time, so each of its bytes shows as "?".
+    // read one byte at a time, so each of its bytes is replaced on its own.
     const Utf8Char c = DecodeUtf8At(text, i);
     const bool control = c.cp < 0x20 || (c.cp >= 0x7f && c.cp <= 0x9f) || IsBidiControl(c.cp);
     if (!c.valid || control)
-      out += '?';
+      replace(out, text.substr(i, c.len));
     else
       out.append(text.substr(i, c.len));
     i += c.len;
   }
   return out;
+}
+
+}  // namespace
+
+std::string Printable(std::string_view text) {
+  return Cleaned(text, [](std::string& out, std::string_view) { out += '?'; });
+}
+
+std::string PrintableName(std::string_view name) {
+  // A "\x" the name holds itself is written with its "\" in the escaped
+  // form first, so that no escape below can be read as the name's own.
+  return Cleaned(ReplaceAll(name, "\\x", "\\x5Cx"), [](std::string& shown, std::string_view bytes) {
+    for (const char b : bytes) {
+      shown += "\\x";
+      AppendHexByte(shown, static_cast<unsigned char>(b));
+    }
+  });
 }

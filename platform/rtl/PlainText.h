@@ -59,3 +59,9 @@ std::string PercentEncoded(std::string_view text, PercentSlash slash = PercentSl
 // nothing can move the cursor, retitle a window, recolour a terminal or turn
 // the line around. Every other character stays whole.
 std::string Printable(std::string_view text);
+// A local file name as a message line shows it: as Printable, except that
+// each byte Printable would replace is written "\x" and two upper-case
+// hexadecimal digits, and so is a "\" that stands before an "x" ("\x5C"),
+// so two names that differ only in such bytes still read apart, and every
+// name can be told from its line.
+std::string PrintableName(std::string_view name);

@@ -194,3 +194,27 @@ TEST_F(DirListingTest, AnsiListingWithoutRecursion) {
   EXPECT_EQ(seen, (Lines{".git", "ACCESS.LOG", "b.txt", "sub1", "sub2"}));
   ListDirContentNoDirs(AnsiString(top), masks, nullptr, true);
 }
+
+// The byte listing finds what the wide one finds, in the same order (the
+// folder's own files, then its subfolders' with them), and hands each path
+// over as the folder gave it: a name that is not UTF-8 leads back to its
+// file, beside its UTF-8 twin.
+TEST_F(DirListingTest, TheByteListingKeepsEveryNameAsTheFolderGaveIt) {
+  for (const char* f : {"lat\xe9.log", "lat\xc3\xa9.log", "\xff\xfe.log", "sub2/over\xc0\xaf.LOG"})
+    tmp.Write(std::string("top/") + f, "12345");
+  const auto list = [this](const char* mask, bool subFolders) {
+    Lines found;
+    ListDirFiles(AnsiString(top), mask, subFolders, [&](const AnsiString& path) {
+      found.push_back(Rel(path.str()));
+      EXPECT_TRUE(fs::exists(path.str())) << path.str();
+    });
+    return found;
+  };
+  EXPECT_EQ(list("*.log", false),
+            (Lines{"ACCESS.LOG", "a.log", "filelink.log", "lat\xc3\xa9.log", "lat\xe9.log", "\xff\xfe.log"}));
+  EXPECT_EQ(list("*.LOG", true), (Lines{"ACCESS.LOG", "a.log", "filelink.log", "lat\xc3\xa9.log", "lat\xe9.log",
+                                        "\xff\xfe.log", "sub1/c.log", "sub1/deep/d.log", "sub2/e.log",
+                                        "sub2/over\xc0\xaf.LOG"}));
+  EXPECT_EQ(list("lat*", false), (Lines{"lat\xc3\xa9.log", "lat\xe9.log"}));
+}
+

@@ -148,6 +148,27 @@ TEST_F(RunFixture, FilesAreReadInTimeOrderWithProgressPerFile) {
   EXPECT_EQ(module.info.linesProcessed, 60);
 }
 
+// A log's name is whatever its folder holds: a Latin-1 name from an old
+// system, its UTF-8 twin, bytes that are no text and an overlong form beside
+// an ASCII name are all found and read by the bytes the folder gave, and the
+// lines that name them show each cleaned and apart from the others.
+TEST_F(RunFixture, EveryLogOnDiskIsReadWhateverTheBytesOfItsName) {
+  const std::vector<std::string> names = {"ascii.log", "lat\xe9.log", "lat\xc3\xa9.log", "\xff\xfe.log",
+                                          "over\xc0\xaf.log"};
+  for (size_t i = 0; i < names.size(); ++i) Log(names[i], Day(2009, 1, int(i) + 1), 20);
+  vLogSourcer sources;
+  auto* disk = static_cast<vDiskProp*>(CreateSourceProperties("Disk", &sources));
+  disk->pathOrMasks = AnsiString(dir.Path("*.log"));
+  sources.items.Add(disk);
+  EXPECT_EQ(module.RunAnalysis(&sources, false), 0);
+  EXPECT_EQ(link.MessagesStartingWith("Found "), std::vector<std::string>{"Found 5 log file(s)."});
+  EXPECT_TRUE(link.MessagesStartingWith("Log file skipped").empty());
+  const std::string at = dir.Path("");
+  EXPECT_EQ(Parsed(), (std::vector<std::string>{at + "ascii.log", at + "lat\\xE9.log", at + "lat\xc3\xa9.log",
+                                                at + "\\xFF\\xFE.log", at + "over\\xC0\\xAF.log"}));
+  EXPECT_EQ(module.info.linesProcessed, 100);
+}
+
 // Two logs that start in the same second, even with the same first line,
 // are both read; a copy of one of them that ends sooner (the first night's
 // download of a log that grew on) is named, not read.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,6 +135,34 @@ TEST(Printable, ReplacesEveryControlCharacterAndEveryInvalidByte) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Printable(c.text), c.shown) << testing::PrintToString(std::string(c.text));
+}
+
+// A local file name is shown as Printable shows it, but each byte it would
+// replace is written in hexadecimal, so names that differ only there read
+// apart; a "\x" of the name's own gets its "\" written so too.
+TEST(PrintableName, WritesEachReplacedByteInHexadecimalAndTellsNamesApart) {
+  struct Case {
+    std::string_view name;
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {"access.log", "access.log"},
+      {"lat\xc3\xa9.log", "lat\xc3\xa9.log"},
+      {"lat\xe9.log", "lat\\xE9.log"},
+      {"\xff\xfe.log", "\\xFF\\xFE.log"},
+      {"over\xc0\xaflong.log", "over\\xC0\\xAFlong.log"},
+      {"tab\there.log", "tab\\x09here.log"},
+      {"report\xe2\x80\xaelmth.log", "report\\xE2\\x80\\xAElmth.log"},
+      {"lat\\xE9.log", "lat\\x5CxE9.log"},
+      {"C:\\data\\site.log", "C:\\data\\site.log"},
+      {"", ""},
+  };
+  std::set<std::string> shown;
+  for (const Case& c : cases) {
+    EXPECT_EQ(PrintableName(c.name), c.shown) << testing::PrintToString(std::string(c.name));
+    shown.insert(PrintableName(c.name));
+  }
+  EXPECT_EQ(shown.size(), std::size(cases));
 }
 
 }  // namespace
