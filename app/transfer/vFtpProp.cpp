@@ -23,6 +23,7 @@
 #include "platform/rtl/LeadingInt32.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/PlainText.h"
+#include "platform/rtl/StopSignals.h"
 
 // The listing file is named for the process, so that two runs at once (a
 // scheduled one beside the window) never read each other's listing.
@@ -136,7 +137,13 @@ void vFtpProp::FtpProgress(TFtpClient*, int64_t, bool& abort) {
   if (TransferStopRequested()) abort = true;
 }
 
+vFtpProp::CatalogMark::CatalogMark(const vFtpProp& item)
+    : mark_(RemoveOnForcedEnd(item.catalogFile.str(), ForcedEndRemoval::quiet)) {}
+
+vFtpProp::CatalogMark::~CatalogMark() { ForgetForcedEndMark(mark_); }
+
 bool vFtpProp::FetchLogs() {
+  const CatalogMark mark(*this);
   bool failed = false;
   fetched_ = true;
   namedNotFound.clear();

@@ -54,6 +54,20 @@ public:
   bool FetchLogs() override;
   bool DeliverReport() override;
 
+  // While one lives, the catalog file is marked for a forced end to remove:
+  // a run ended by a signal while a listing is slow leaves no listing in
+  // the run-time tree.
+  class CatalogMark {
+  public:
+    explicit CatalogMark(const vFtpProp& item);
+    ~CatalogMark();
+    CatalogMark(const CatalogMark&) = delete;
+    CatalogMark& operator=(const CatalogMark&) = delete;
+
+  private:
+    int mark_;
+  };
+
   // Server, login, port, mode and the two events below, bound to this item.
   void SetupClient(TFtpClient* client);
   void FtpRequestDone(TFtpClient* client, TFtpRequest request, int error);

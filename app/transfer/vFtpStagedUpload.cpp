@@ -130,11 +130,16 @@ bool vFtpStagedUpload::Run(const std::vector<vFtpUpload>& uploads) {
 
 bool vFtpStagedUpload::Stage(const std::vector<vFtpUpload>& uploads) {
   bool failed = false;
+  // The server answered the request that failed, refusing it: it will
+  // answer a look too. One that did not answer would keep each look waiting.
+  bool answering = true;
   for (size_t i = 0; !failed && i < uploads.size(); ++i) {
     const vFtpUpload& u = uploads[i];
     const std::string temporary = TemporaryName(u.remote, kStaged);
     InFlight(AnsiString(), 1);
     if (!Put(u, i, temporary)) {
+      answering = !client_.Unanswered && client_.LastError != ftpErrTimeout && client_.LastError != ftpErrTransport &&
+                  client_.LastError != ftpErrNotConnected;
       InFlight(AnsiString(), 0);
       // Decided on the first file, as whether the server renames is: a
       // server that refuses such names may still take the report's own.
@@ -167,6 +172,7 @@ bool vFtpStagedUpload::Stage(const std::vector<vFtpUpload>& uploads) {
       Failed(u, renameReason_);
       // The copy is under one of the two names, or either.
       if (kept_.count(moved)) Remove(moved);
+      answering = !renameUnanswered_;
       failed = true;
     }
   }
@@ -174,7 +180,9 @@ bool vFtpStagedUpload::Stage(const std::vector<vFtpUpload>& uploads) {
   // What follows also runs after Stop, which would otherwise cut each of its
   // requests short.
   ProgressOff progressOff(client_);
-  if (!failed && !TransferStopRequested()) LookOldCopies(uploads, staged_.front());
+  // After a failure or a Stop too: the lines then say whether an old report
+  // stays, or none was there.
+  if (answering) LookOldCopies(uploads, staged_.empty() ? std::string() : staged_.front());
   // The window takes a Stop pressed as the last file went up: this is the
   // last moment a stop keeps the old report; once the renaming begins it
   // goes on, for a while, after a stop.
@@ -510,7 +518,7 @@ std::vector<vFtpStagedUpload::Presence> vFtpStagedUpload::Look(const std::vector
     if (found[i] != Presence::unknown) continue;
     const std::string folder = FolderOf(names[i]);
     std::set<std::string> listed;
-    if (!ListLook(folder, listed)) break;
+    if (!ListLook(folder, listed, names)) break;
     for (size_t k = i; k < names.size(); ++k) {
       if (found[k] != Presence::unknown || FolderOf(names[k]) != folder) continue;
       found[k] = listed.count(names[k].substr(folder.size())) ? Presence::present : Presence::absent;
@@ -520,17 +528,23 @@ std::vector<vFtpStagedUpload::Presence> vFtpStagedUpload::Look(const std::vector
   return found;
 }
 
-bool vFtpStagedUpload::ListLook(const std::string& folder, std::set<std::string>& names) {
+bool vFtpStagedUpload::ListLook(const std::string& folder, std::set<std::string>& names,
+                                const std::vector<std::string>& unsure) {
+  if (!listingsAnswer_) return false;
   // The listing lands where the item keeps its catalog, one name a line.
   item_.listing.DeleteAll();
   client_.HostDirName = AnsiString(folder.empty() ? std::string(".") : folder);
   client_.LocalFileName = item_.catalogFile;
   bool listed = false;
-  try {
-    listed = client_.Ls();
-  } catch (...) {
-    listed = false;
+  {
+    const vFtpProp::CatalogMark mark(item_);
+    try {
+      listed = client_.Ls();
+    } catch (...) {
+      listed = false;
+    }
   }
+  if (!listed && (client_.Unanswered || client_.LastError == ftpErrTimeout)) listingsAnswer_ = false;
   for (int32_t i = 0; listed && i < item_.listing.count; ++i) {
     // Some servers list paths, others bare names.
     const std::string line = item_.listing.GetItem(i)->AsAnsiString().str();
@@ -539,15 +553,26 @@ bool vFtpStagedUpload::ListLook(const std::string& folder, std::set<std::string>
   }
   item_.listing.DeleteAll();
   DeleteFile(item_.catalogFile);
-  return listed;
+  if (!listed) return false;
+  for (const std::string& held : HeldTemporaries()) {
+    if (FolderOf(held) != folder || std::find(unsure.begin(), unsure.end(), held) != unsure.end()) continue;
+    if (!names.count(held.substr(folder.size()))) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> vFtpStagedUpload::HeldTemporaries() const {
+  return std::vector<std::string>(staged_.end() - std::ptrdiff_t(std::min(waiting_, staged_.size())), staged_.end());
 }
 
 vFtpStagedUpload::Presence vFtpStagedUpload::SizeLook(const std::string& name, bool& answering) {
+  if (!sizesAnswer_) return Presence::unknown;
   client_.HostFileName = AnsiString(name);
   if (client_.Size()) return Presence::present;
   if (client_.LastError == 550) return Presence::absent;
   // Each further look would wait as long, or the Stop's time is up.
-  if (client_.Unanswered || client_.LastError == ftpErrTimeout || client_.PastDeadline()) answering = false;
+  if (client_.Unanswered || client_.LastError == ftpErrTimeout) sizesAnswer_ = false;
+  if (!sizesAnswer_ || client_.PastDeadline()) answering = false;
   return Presence::unknown;
 }
 
@@ -607,6 +632,8 @@ AnsiString vFtpStagedUpload::StateLine() const {
     ++(was == Presence::present ? old : was == Presence::absent ? missing : either);
   }
   if (fresh == 0 && neither_ == 0 && missing == 0 && either == 0) return Tr("The old report stays on the FTP server.");
+  if (fresh == 0 && neither_ == 0 && old == 0 && either == 0)
+    return Tr("No report was on the FTP server; nothing of the new one stays.");
   if (fresh == total_) return AnsiString();
   AnsiString line = Tr("The report on the FTP server is part new, part old: ") + IntToStr(int(fresh)) +
                     Tr(fresh == 1 ? " file new, " : " files new, ") + IntToStr(int(old)) +

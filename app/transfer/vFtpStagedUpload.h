@@ -94,11 +94,20 @@ private:
   // their new copy is in place. held: a name the server holds (none: empty).
   void LookOldCopies(const std::vector<vFtpUpload>& uploads, const std::string& held);
   // What one SIZE on the open connection says of a name; answering turns
-  // false when no further look is worth its wait.
+  // false when no further look is worth its wait. Once one SIZE went
+  // unanswered, none is asked again: each would wait as long.
   Presence SizeLook(const std::string& name, bool& answering);
   // The names a listing of folder holds (bare, whatever the server lists);
-  // false when the listing failed.
-  bool ListLook(const std::string& folder, std::set<std::string>& names);
+  // false when the listing failed, or proves nothing: it counts only when
+  // it names every temporary the run knows it holds in that folder, but for
+  // those in unsure (an empty listing, one in another form, or one cut
+  // short would otherwise call every page missing). Once one listing went
+  // unanswered, none is asked again: each would wait as long.
+  bool ListLook(const std::string& folder, std::set<std::string>& names,
+                const std::vector<std::string>& unsure = {});
+  // The temporaries the run stored and knows the server holds now: those
+  // up and waiting for their turn to take their own names.
+  std::vector<std::string> HeldTemporaries() const;
   // Notes one of our names for the clean-up.
   void Remove(const std::string& name);
   void CleanUp();
@@ -143,6 +152,8 @@ private:
   std::vector<Leftover> leftovers_;  // what the clean-up removes, and what stays
   std::set<std::string> kept_;       // names never removed
   std::map<std::string, Presence> seen_;  // what the last look found
+  bool listingsAnswer_ = true;       // no listing went unanswered yet
+  bool sizesAnswer_ = true;          // no SIZE went unanswered yet
   // When the look found the last TryRename, which went unanswered, not done
   // yet; none otherwise.
   std::optional<std::chrono::steady_clock::time_point> notDoneAtLook_;

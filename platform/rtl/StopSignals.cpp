@@ -44,8 +44,13 @@ std::atomic<int64_t> deferralLongestMs{0};
 enum Phase : int { kIdle, kHeld, kEnding };
 std::atomic<int> phase{kIdle};
 thread_local int holdDepth = 0;
-// Paths by mark number; an empty one is a free place.
-std::vector<std::string> marks;
+// Paths by mark number; an empty one is a free place. told: its removal
+// counts for the forced end's line (a staged copy, not a file of the run's own).
+struct Mark {
+  std::string path;
+  bool told = true;
+};
+std::vector<Mark> marks;
 // Lines written before endLine, each with its line end; a forgotten one is
 // empty.
 std::vector<std::string> earlierLines;
@@ -104,8 +109,8 @@ void WriteCount(long long count) {
 // The process ends here; only async-signal-safe calls follow the Ending.
 [[noreturn]] void EndNow(const timespec& signalled) {
   bool removed = false;
-  for (const std::string& path : marks)
-    if (!path.empty() && unlink(path.c_str()) == 0) removed = true;
+  for (const Mark& mark : marks)
+    if (!mark.path.empty() && unlink(mark.path.c_str()) == 0 && mark.told) removed = true;
   for (const std::string& line : earlierLines) WriteText(line);
   if (!endWords.before.empty() || !endWords.after.empty()) {
     const timespec now = Now();
@@ -220,15 +225,16 @@ void TStopSignals::EndUnhonouredStop(std::chrono::milliseconds grace, TForcedEnd
 
 int StopSignalCaught() { return caught; }
 
-int RemoveOnForcedEnd(const std::string& path) {
+int RemoveOnForcedEnd(const std::string& path, ForcedEndRemoval removal) {
   if (path.empty()) return -1;
   THoldForcedEnd hold;
+  const Mark mark{path, removal == ForcedEndRemoval::told};
   for (size_t i = 0; i < marks.size(); ++i) {
-    if (!marks[i].empty()) continue;
-    marks[i] = path;
+    if (!marks[i].path.empty()) continue;
+    marks[i] = mark;
     return int(i);
   }
-  marks.push_back(path);
+  marks.push_back(mark);
   return int(marks.size() - 1);
 }
 
@@ -266,7 +272,7 @@ void ForgetForcedEndLines() {
 
 void ForgetForcedEndMark(int mark) {
   THoldForcedEnd hold;
-  if (mark >= 0 && size_t(mark) < marks.size()) marks[size_t(mark)].clear();
+  if (mark >= 0 && size_t(mark) < marks.size()) marks[size_t(mark)].path.clear();
 }
 
 THoldForcedEnd::THoldForcedEnd() { Hold(); }

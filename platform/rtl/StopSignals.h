@@ -82,8 +82,11 @@ void ForgetForcedEndLine(int number);
 void ForgetForcedEndLines();
 
 // Marks a file that a forced end removes; the mark's number (-1 for an
-// empty path, which marks nothing).
-int RemoveOnForcedEnd(const std::string& path);
+// empty path, which marks nothing). A told removal (a copy staged beside a
+// target) makes the forced end's line say that copies were removed; a quiet
+// one (a file of the run's own, such as a listing) does not.
+enum class ForcedEndRemoval { told, quiet };
+int RemoveOnForcedEnd(const std::string& path, ForcedEndRemoval removal = ForcedEndRemoval::told);
 // Forgets the mark: the file was removed or renamed, or stays by choice.
 void ForgetForcedEndMark(int mark);
 

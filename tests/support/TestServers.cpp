@@ -231,6 +231,9 @@ bool StartFtpServer(TestServer& server, const std::string& root, const std::stri
   if (options.stor150And550) argv.push_back("--stor-150-550");
   if (!options.closeWith421.empty()) argv.push_back("--close-with-421=" + options.closeWith421);
   if (!options.replyWith.empty()) argv.push_back("--reply-with=" + options.replyWith);
+  if (!options.nlst.empty()) argv.push_back("--nlst=" + options.nlst);
+  if (options.sizeForEveryName) argv.push_back("--size-for-every-name");
+  if (!options.commandLog.empty()) argv.push_back("--command-log=" + options.commandLog);
   for (const std::string& a : {std::string("0"), root, user, password}) argv.push_back(a);
   if (options.tls) {
     argv.push_back(options.tls->cert);

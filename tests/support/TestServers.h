@@ -107,6 +107,11 @@ struct FtpServerOptions {
   // "CMD:REPLY": every CMD is answered with the line REPLY, control
   // characters and all, and nothing is done.
   std::string replyWith;
+  // How NLST lists: "empty" (no name), "long" (in the form of LIST),
+  // "first:N" (the folder's first N names in name order); empty: as usual.
+  std::string nlst;
+  bool sizeForEveryName = false;  // every SIZE is answered with a size, name there or not
+  std::string commandLog;         // a file each command goes to, "CMD arg" a line
 };
 bool StartFtpServer(TestServer& server, const std::string& root, const std::string& user,
                     const std::string& password, const FtpServerOptions& options);

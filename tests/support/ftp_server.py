@@ -54,6 +54,14 @@
 #   --close-with-421=CMD   answers every CMD with 421 and closes the connection
 #   --reply-with=CMD:REPLY answers every CMD with the line REPLY (control
 #                          characters too) and does nothing
+# Switches that make it list as some servers do, or tell what it was asked:
+#   --nlst=FORM            answers NLST with an empty list (FORM "empty"), in
+#                          the long form of LIST ("long"), or with the first N
+#                          names of the folder in name order ("first:N")
+#   --size-for-every-name  answers every SIZE with a size, whether the name
+#                          is there or not
+#   --command-log=FILE     appends each command it is given to FILE, one line
+#                          each: the command in capitals, a blank, its argument
 import logging
 import os
 import sys
@@ -107,6 +115,9 @@ reply_with_command, reply_with = None, None
 if option("--reply-with") is not None:
     reply_with_command, _, reply_with = option("--reply-with").partition(":")
     reply_with_command = reply_with_command.upper()
+nlst_form = option("--nlst")
+size_for_every_name = "--size-for-every-name" in options
+command_log = option("--command-log")
 store_extensions, name_refusal = None, "553"
 if option("--store-extensions") is not None:
     listed, _, code = option("--store-extensions").partition(":")
@@ -216,6 +227,9 @@ class Handler(base):
             self.close()
 
     def pre_process_command(self, line, cmd, arg):
+        if command_log:
+            with open(command_log, "a") as log:
+                log.write(cmd.upper() + " " + (arg or "") + "\n")
         if state["gone"] is None:
             upper = cmd.upper()
             number = state["counted"].get(upper, 0) + 1
@@ -295,6 +309,23 @@ class Handler(base):
             if close_after is not None and state["renames"] >= close_after:
                 state["gone"] = "closing"
         return done
+
+    def ftp_NLST(self, path):
+        if nlst_form is None:
+            return super().ftp_NLST(path)
+        if nlst_form == "long":
+            return self.ftp_LIST(path)
+        names = [] if nlst_form == "empty" else sorted(os.listdir(path)) if os.path.isdir(path) else []
+        if nlst_form.startswith("first:"):
+            names = names[:int(nlst_form.split(":")[1])]
+        self.push_dtp_data("".join(n + "\r\n" for n in names).encode(), cmd="NLST")
+        return path
+
+    def ftp_SIZE(self, path):
+        if size_for_every_name:
+            self.respond("213 100")
+            return
+        return super().ftp_SIZE(path)
 
     def ftp_DELE(self, path):
         if no_delete:

@@ -346,8 +346,10 @@ TEST_F(FtpUploadTest, StopDuringAFileAbortsTheUploadWithUserBreak) {
   StoppingLink link(&stop);
   EXPECT_FALSE(item.DeliverReport());
   // "User break." says why the file did not go up: no failure line before it.
+  // The folder held no report: nothing old stays, and nothing new either.
   EXPECT_EQ(link.lines, (std::vector<std::string>{"Uploading files to FTP 127.0.0.1 ...",
-                                                  "The old report stays on the FTP server.", "User break."}));
+                                                  "No report was on the FTP server; nothing of the new one stays.",
+                                                  "User break."}));
   EXPECT_EQ(link.progress.back(), std::make_pair(std::string("User break."), 100));
   EXPECT_FALSE(fs::exists(root / "www" / "Stats" / "pages" / "day.html"));
 }
@@ -1143,4 +1145,120 @@ TEST_F(FtpUploadTest, AnUnreachableServerFails) {
   }
 }
 
+// The count line of a renaming stopped half-way, as the server's folder
+// makes it: the pages holding their new copy, their old one, or none.
+std::string CountLineOf(const fs::path& folder, const std::vector<std::string>& names) {
+  size_t fresh = 0, old = 0, missing = 0;
+  for (const std::string& name : names) {
+    const fs::path page = folder / name;
+    if (!fs::exists(page))
+      ++missing;
+    else
+      ++(ReadAll(page) == "new " + name ? fresh : old);
+  }
+  const auto files = [](size_t n, const char* what) {
+    return std::to_string(n) + (n == 1 ? " file " : " files ") + what;
+  };
+  std::string line = "The report on the FTP server is part new, part old: " + files(fresh, "new") + ", " +
+                     files(old, "old");
+  if (missing > 0) line += ", " + files(missing, "missing");
+  return line + ".";
+}
+
+// The commands a server's log holds that begin with command.
+size_t CommandsLogged(const fs::path& log, const std::string& command) {
+  std::istringstream in(fs::exists(log) ? ReadAll(log) : std::string());
+  size_t n = 0;
+  for (std::string line; std::getline(in, line);) n += line.rfind(command + " ", 0) == 0;
+  return n;
+}
+
+// A listing counts in the look at the old copies only when it names every
+// temporary the run has just stored in its folder. One that lists nothing,
+// lists in another form or names only a folder's first names proves
+// nothing: the look asks SIZE, which proves itself, and the count line says
+// what the server holds. A listing that is never answered costs the run one
+// time-out, not one a folder, and no listing is asked after it. Guards: each
+// folder is listed once, not once a page; a SIZE that gives a size for a name
+// nobody made tells nothing; after one SIZE goes unanswered no further SIZE is
+// asked, however many temporaries are left to look at.
+TEST_F(FtpUploadTest, AListingCountsOnlyWhenItNamesTheTemporariesTheRunStoredThere) {
+  constexpr int kTimeout = 3;
+  std::vector<std::string> names;
+  for (int i = 0; i < 8; ++i) names.push_back("p0" + std::to_string(i) + ".html");
+  names.push_back("img/bar.gif");
+  names.push_back("pages/day.html");
+  const std::set<std::string> firstTime = {"p00.html", "p01.html", "p07.html"};
+  const std::string noListing = "NLST:550 No files found.";
+  struct Case {
+    const char* what;
+    FtpServerOptions options;
+    std::string state;     // empty: the count line the server's folder makes
+    std::string left;      // a line of temporaries left, if any
+    size_t listings;       // NLST commands the look gives, or SIZE ones with countSizes
+    bool countSizes;
+  };
+  std::vector<Case> cases(7);
+  cases[0] = {"a server that lists", {}, "", "", 3, false};
+  cases[1] = {"an empty listing", {}, "", "", 3, false};
+  cases[1].options.nlst = "empty";
+  cases[2] = {"a listing in the long form", {}, "", "", 3, false};
+  cases[2].options.nlst = "long";
+  cases[3] = {"a listing cut to ten names", {}, "", "", 3, false};
+  cases[3].options.nlst = "first:10";
+  cases[4] = {"a listing never answered", {}, "", "", 1, false};
+  cases[4].options.lateReply = "NLST:0:600";
+  cases[5] = {"a size for every name and no listing", {},
+              "The report on the FTP server is part new, part old: 5 files new, 0 files old, 5 files old or missing.",
+              "", 3, false};
+  cases[5].options.sizeForEveryName = true;
+  cases[5].options.replyWith = noListing;
+  cases[6] = {"a SIZE never answered, no listing and no deletion", {},
+              "The report on the FTP server is part new, part old: 5 files new, 0 files old, 5 files old or missing.",
+              "Temporary files left on the FTP server: 5 in /www/Stats", 1, true};
+  cases[6].options.lateReply = "SIZE:0:600";
+  cases[6].options.replyWith = noListing;
+  cases[6].options.noDelete = true;
+  std::chrono::steady_clock::duration bySize{};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(stats());
+    std::vector<vFtpUpload> uploads;
+    for (const std::string& name : names) {
+      WriteAll(base / "flat" / name, "new " + name);
+      if (!firstTime.count(name)) WriteAll(stats() / name, "old " + name);
+      fs::create_directories((stats() / name).parent_path());
+      uploads.push_back({AnsiString((base / "flat" / name).string()), "/www/Stats/" + name, ""});
+    }
+    const fs::path log = base / "commands.log";
+    fs::remove(log);
+    c.options.commandLog = log.string();
+    c.options.renameLimit = 6;  // the trial rename and five pages
+    ASSERT_TRUE(StartServer(c.options));
+    CaughtShellLink link;
+    TFtpClient client;
+    ASSERT_TRUE(Connect(client, kTimeout));
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_FALSE(vFtpStagedUpload(item, client, "/www/Stats").Run(uploads));
+    const auto took = std::chrono::steady_clock::now() - began;
+    server.Stop();
+    std::vector<std::string> lines = {"Failed uploading: " + (base / "flat" / "p05.html").string() +
+                                          " to /www/Stats/p05.html: 550 Rename refused.",
+                                      c.state.empty() ? CountLineOf(stats(), names) : c.state};
+    if (!c.left.empty()) lines.push_back(c.left);
+    EXPECT_EQ(link.lines, lines);
+    EXPECT_EQ(CountLineOf(stats(), names),
+              "The report on the FTP server is part new, part old: 5 files new, 4 files old, 1 file missing.");
+    EXPECT_EQ(CommandsLogged(log, c.countSizes ? "SIZE" : "NLST"), c.listings);
+    // The run that looks by SIZE after a listing that proves nothing: the
+    // one left unanswered may cost one time-out more, not one a folder (the
+    // margin, a whole time-out, is for a busy machine).
+    if (&c == &cases[1]) bySize = took;
+    if (&c == &cases[4]) {
+      EXPECT_LT(took - bySize, std::chrono::seconds(2 * kTimeout));
+    }
+  }
+}
+
 }  // namespace
+
