@@ -1028,6 +1028,43 @@ TEST_F(OrvtProcess, AnFtpSourceLogTheServerDoesNotHaveIsNamed) {
   }
 }
 
+// A stop signal while an FTP source's listing is slow (the server sends the
+// names and keeps its closing reply back): the run ends by force within its
+// grace and leaves no listing file in the run-time tree; its line says no
+// copy was removed, as none was staged.
+TEST_F(OrvtProcess, ASignalDuringASlowFtpListingLeavesNoListingFile) {
+  TestServer ftp;
+  fs::create_directories(dir / "ftp" / "logs");
+  WriteAll(dir / "ftp" / "logs" / "access.log", "a log\n");
+  FtpServerOptions options;
+  options.lateReply = "NLST:0:600";
+  ASSERT_TRUE(StartFtpServer(ftp, (dir / "ftp").string(), "bob", "secret", options));
+  WriteProject("site", {}, "", [&](vAModule& m) {
+    AddFtp(m.logSourcer, ftp.Port());
+    auto* source = dynamic_cast<vFtpProp*>(m.logSourcer.items.GetItem(m.logSourcer.items.count - 1));
+    source->remotePath = "/logs/*.log";
+    source->localFolder = AnsiString((root / "downloaded").string());
+  });
+  const auto listings = [&] {
+    size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(root)) n += entry.path().filename().string().starts_with("$catalog.");
+    return n;
+  };
+  const Running run = Start({"site", "download", "upload"});
+  for (int i = 0; i < 3000 && listings() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(listings(), 1u) << ReadAll(run.out);
+  // The names have come by then; the run waits for the closing reply, and no
+  // more data comes that would let it see the stop.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  kill(run.pid, SIGTERM);
+  const RunResult r = Finish(run);
+  EXPECT_EQ(r.exitCode, 143) << r.out << r.err;
+  const ForcedEnd forced = FindForcedEnd(r.out);
+  EXPECT_NE(forced.at, std::string::npos) << r.out;
+  EXPECT_FALSE(forced.removedCopies) << r.out;
+  EXPECT_EQ(listings(), 0u);
+}
+
 // The README's crontab line for a log fetched from an FTP server, run as
 // written on two nights: the server's log grew in between, each night's
 // download stays under its dated name (the first night's under an earlier
