@@ -251,6 +251,11 @@ protected:
     return running;
   }
 
+  // Sends SIGTERM to a run blocked where it cannot see the stop: it ends by
+  // force with the signal's status, its line saying no copy was removed, as
+  // none was staged. Its output.
+  static RunResult EndedByForceWithNoCopy(const Running& running);
+
   static RunResult Finish(const Running& running) {
     RunResult result;
     if (running.pid <= 0) return result;
@@ -611,6 +616,16 @@ ForcedEnd FindForcedEnd(const std::string& out) {
   return {};
 }
 
+RunResult OrvtProcess::EndedByForceWithNoCopy(const Running& running) {
+  kill(running.pid, SIGTERM);
+  const RunResult r = Finish(running);
+  EXPECT_EQ(r.exitCode, 143) << r.out << r.err;
+  const ForcedEnd forced = FindForcedEnd(r.out);
+  EXPECT_NE(forced.at, std::string::npos) << r.out;
+  EXPECT_FALSE(forced.removedCopies) << r.out;
+  return r;
+}
+
 // SIGINT, or a hang-up (a closed terminal, a dropped ssh session), while a
 // large report is being copied to its folder: the folder keeps the old report
 // or holds the whole new one, never a mix, and no copy is left beside the
@@ -964,12 +979,7 @@ TEST_F(OrvtProcess, AStopWhileAnFtpServerIsSilentDuringTheUploadsSaysWhatItHolds
     }
     ASSERT_TRUE(silent) << ReadAll(run.out);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    kill(run.pid, SIGTERM);
-    const RunResult r = Finish(run);
-    EXPECT_EQ(r.exitCode, 143) << r.out << r.err;
-    const ForcedEnd forced = FindForcedEnd(r.out);
-    EXPECT_NE(forced.at, std::string::npos) << r.out;
-    EXPECT_FALSE(forced.removedCopies) << r.out;
+    const RunResult r = EndedByForceWithNoCopy(run);
 
     const ServerHolds holds = WhatTheServerHolds(www, old);
     if (c.inPlace) {
@@ -1056,12 +1066,7 @@ TEST_F(OrvtProcess, ASignalDuringASlowFtpListingLeavesNoListingFile) {
   // The names have come by then; the run waits for the closing reply, and no
   // more data comes that would let it see the stop.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  kill(run.pid, SIGTERM);
-  const RunResult r = Finish(run);
-  EXPECT_EQ(r.exitCode, 143) << r.out << r.err;
-  const ForcedEnd forced = FindForcedEnd(r.out);
-  EXPECT_NE(forced.at, std::string::npos) << r.out;
-  EXPECT_FALSE(forced.removedCopies) << r.out;
+  EndedByForceWithNoCopy(run);
   EXPECT_EQ(listings(), 0u);
 }
 
