@@ -169,6 +169,20 @@ TEST_F(RunFixture, EveryLogOnDiskIsReadWhateverTheBytesOfItsName) {
   EXPECT_EQ(module.info.linesProcessed, 100);
 }
 
+// A local name with a control character in it (a TAB, a character that
+// turns the line around) reaches no terminal or cron log raw, in the line of
+// a log read as in that of a log skipped.
+TEST_F(RunFixture, TheLinesThatNameALogShowItsControlCharactersInHexadecimal) {
+  const std::string read = Log("tab\there.log", Day(2009, 1, 1), 20);
+  const std::string skipped = dir.Write("evil\xe2\x80\xaegol.log", "");
+  ListLister lister({read, skipped});
+  EXPECT_EQ(module.RunAnalysis(&lister, false), 0);
+  const std::string at = dir.Path("");
+  EXPECT_EQ(Parsed(), std::vector<std::string>{at + "tab\\x09here.log"});
+  EXPECT_EQ(link.MessagesStartingWith("Log file skipped"),
+            std::vector<std::string>{"Log file skipped: " + at + "evil\\xE2\\x80\\xAEgol.log (the file is empty)"});
+}
+
 // Two logs that start in the same second, even with the same first line,
 // are both read; a copy of one of them that ends sooner (the first night's
 // download of a log that grew on) is named, not read.

@@ -748,12 +748,9 @@ TEST_F(OrvtProcess, AForcedEndSaysWhichTargetsGotTheWholeReport) {
     if (!delivered) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE(delivered) << ReadAll(run.out);
-  kill(run.pid, SIGTERM);
-  const RunResult r = Finish(run);
-  EXPECT_EQ(r.exitCode, 143) << r.out << r.err;
+  const RunResult r = EndedByForceWithNoCopy(run);
   const ForcedEnd forced = FindForcedEnd(r.out);
   ASSERT_NE(forced.at, std::string::npos) << r.out;
-  EXPECT_FALSE(forced.removedCopies) << r.out;
   const std::string whole = "The new report was delivered whole before the stop: " + (dir / "out").string();
   EXPECT_TRUE(HasLine(r.out, whole)) << r.out;
   EXPECT_LT(r.out.find(whole), forced.at) << r.out;
