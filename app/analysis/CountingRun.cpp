@@ -42,10 +42,23 @@ void CountingRun::BeginParsing(bool endOpen, double bound) {
   }
 }
 
-void CountingRun::WatchRecordTimes(bool tallyDays) {
+void CountingRun::WatchRecordTimes(bool tallyDays, double clock) {
   watchTimes_ = true;
   tallyDays_ = tallyDays;
-  if (tallyDays) recordDays_.Clear();
+  startAgainFrom_ = 0;
+  if (tallyDays) recordDays_.Clear(clock);
+}
+
+bool CountingRun::SetsAsideAtAGap(const vFieldProvider& record) {
+  const int64_t size = watchedFile_.reader->ContentSizeKnown();
+  if (record.lineStart < 0 || size <= 0 || record.lineStart >= size) return false;
+  if (watchedFile_.first && IsStrayShare(record.lineStart, size, false)) {
+    uint8_t running = 0;
+    if (module_.stopRequested.compare_exchange_strong(running, vAModule::kStopToStartAgain))
+      startAgainFrom_ = record.recordTime;
+    return false;
+  }
+  return watchedFile_.last && IsStrayShare(size - record.lineStart, size, false);
 }
 
 void CountingRun::EndParsing() {
@@ -53,6 +66,7 @@ void CountingRun::EndParsing() {
   finishDaysAside_ = false;
   watchTimes_ = false;
   tallyDays_ = false;
+  watchedFile_ = WatchedFile{};
   openDays_ = OpenDays{};
   // Finished by the final pass, or by the stop; a run made again starts afresh.
   ForgetDaysLeft();

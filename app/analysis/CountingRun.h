@@ -55,10 +55,11 @@ public:
   // While a run whose range comes from its files parses them (after
   // BeginParsing, until EndParsing): the records' times are watched against
   // the range, and with `tallyDays` noted day by day (RecordDays), those
-  // within the range apart from those outside it. The days noted stay until
-  // the next parsing that notes them, so that a parsing made again takes its
-  // range from them.
-  void WatchRecordTimes(bool tallyDays);
+  // within the range apart from those outside it, and those ahead of the
+  // run's `clock` apart from both. The days noted stay until the next
+  // parsing that notes them, so that a parsing made again takes its range
+  // from them.
+  void WatchRecordTimes(bool tallyDays, double clock);
   struct RecordTimes {
     // The earliest and latest dated record time of the file being read; 0
     // for none.
@@ -66,7 +67,26 @@ public:
     double last = 0;
   };
   // A file's reading begins: its records' times are watched from here.
-  void BeginFileTimes() { fileTimes_ = RecordTimes{}; }
+  // With `reader`, the file's reader, in a parsing that notes the days, a
+  // record in the range that lies beyond a gap after every record in it so
+  // far may start a stray group, so that such a group costs no second
+  // parsing at either end of the time:
+  // - in the last file the parsing reads (`last`), where what is left of
+  //   the content from the record's line on is a small share of it
+  //   (IsStrayShare), the record is set aside as one outside the range
+  //   rather than counted; should the records keep it after all, the
+  //   parsing is made again, as for any record set aside within the range
+  //   they give;
+  // - in the first (`first`), where what came before the record's line is
+  //   such a share, the parsing is stopped (vAModule::kStopToStartAgain),
+  //   to be made again with its span starting at the record
+  //   (StartAgainFrom).
+  void BeginFileTimes(const vCommonTxtSource* reader = nullptr, bool first = false, bool last = false) {
+    fileTimes_ = RecordTimes{};
+    watchedFile_ = {tallyDays_ ? reader : nullptr, first, last};
+  }
+  // Where the parsing stopped to be made again; 0 where it did not.
+  double StartAgainFrom() const { return startAgainFrom_; }
   const RecordTimes& FileTimes() const { return fileTimes_; }
   // The records of the parsing whose time lies outside the range; a time
   // without a date lies outside every range.
@@ -121,6 +141,15 @@ private:
   RecordTimes fileTimes_;
   int64_t outsideRange_ = 0;
   RecordDays recordDays_;
+  // See BeginFileTimes: the file being read, and what a record in it
+  // beyond a gap after every one counted does: true when it is set aside.
+  struct WatchedFile {
+    const vCommonTxtSource* reader = nullptr;
+    bool first = false, last = false;
+  };
+  WatchedFile watchedFile_;
+  double startAgainFrom_ = 0;
+  bool SetsAsideAtAGap(const vFieldProvider& record);
   // DayOfRecord's look-up while the days are open at their end.
   int OpenDayIndexOf(double time);
   // Each agent text of the run: one copy shared by the records and visits

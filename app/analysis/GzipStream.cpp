@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/analysis/vCommonTxtSource.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/zip/Crc32.h"
 
@@ -65,6 +66,7 @@ bool GzipStream::Fill() {
     }
     z_.avail_in += unsigned(got);
     fileRead_ += got;
+    CountLogFileBytes(got);
   }
   return z_.avail_in > had;
 }

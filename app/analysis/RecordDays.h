@@ -6,10 +6,11 @@
 // and a small group beyond such a gap at the start or the end of the time
 // (a clock set wrong, a line pasted in from another log, a small file of
 // such lines) is left out and counted apart, so a few odd times never decide
-// the range, wherever in a file they stand. A group stamped after the run's
-// clock (a clock gone wrong on the server) is no request at all and is left
-// out whatever its share, while most records lie before that clock. What
-// stays is cut to its last year.
+// the range, wherever in a file they stand. A record stamped more than a day
+// after the run's clock (a clock gone wrong on the server) is no request at
+// all and is left out, whatever its share and whether or not it chains with
+// the rest, while most records lie before that clock. What stays is cut to
+// its last year.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +27,14 @@ constexpr double kFirstDatedTime = 1.0;
 constexpr double kPastCalendarTime = 2958466.0;  // 1 January 10000
 inline bool HasDate(double time) { return time >= kFirstDatedTime && time < kPastCalendarTime; }
 
+// How far after the run's clock (UTC) a record must lie to lie in the
+// future: W3C times are local and may run up to 14 hours ahead of UTC.
+constexpr double kFutureMarginDays = 1.0;
+
 // The days of a parsing's records: per day the records the parsing counted
-// within the range it took (`inside`), and those it set aside outside it.
+// within the range it took (`inside`), and those it set aside outside it;
+// apart from both, those that lie in the future of the clock given at the
+// clearing (`ahead`).
 class RecordDays {
 public:
   struct Tally {
@@ -39,24 +46,27 @@ public:
     }
   };
   struct Day {
-    Tally inside, aside;
+    Tally inside, aside, ahead;
   };
 
-  void Clear();
+  // Every record forgotten. From now on a record more than kFutureMarginDays
+  // after `clock` is tallied in its day's `ahead` (0: none is).
+  void Clear(double clock = 0);
   // A record's time, which has a date (HasDate). Put in place: it runs for
   // every line, and the lines of one day mostly come together.
   void Add(double time, bool inside) {
     const auto day = int64_t(time);
     if (day != cachedDay_ || !cached_) [[unlikely]]
       cached_ = DayOf(cachedDay_ = day);
-    (inside ? cached_->inside : cached_->aside).Add(time);
+    (time > aheadFrom_ ? cached_->ahead : inside ? cached_->inside : cached_->aside).Add(time);
     (inside ? inside_ : aside_).Add(time);
   }
   // Every record counted within the range, and every one set aside.
   const Tally& Inside() const { return inside_; }
   const Tally& Aside() const { return aside_; }
   // Whether a record set aside may lie within [lo, hi]: a day's records set
-  // aside are known by their earliest and latest time only.
+  // aside are known by their earliest and latest time only, and those ahead
+  // of the clock together with any counted there.
   bool AsideMayLieWithin(double lo, double hi) const;
   // By day number (the whole days of the time), in time order.
   const std::map<int64_t, Day>& Days() const { return days_; }
@@ -71,6 +81,7 @@ private:
   int64_t cachedDay_ = 0;
   Day* cached_ = nullptr;
   Tally inside_, aside_;
+  double aheadFrom_ = kPastCalendarTime;
 };
 
 // A stretch of time whose records a parsing did not read (a file the range
@@ -81,12 +92,15 @@ struct UnreadSpan {
 };
 
 // The range the records of `days` give, with the stretches of `unread`.
-// Records, and days of them, that lie within `gapDays` of each other chain
-// into groups; the groups that lie in the future of `clock` are left out,
-// and so is a group, or a few, at the start or the end of the time that
-// holds only a small share of the records (IsStrayShare), a stray
-// (KeptStretches). What stays is cut to its last `maxDays` when longer
-// (`cut`). With no record and no stretch, the range is [spanLo, spanHi].
+// The records ahead of the clock the days were cleared with, `clock`, are
+// left out while the records at or before it are at least half of all
+// (otherwise the clock, not the records, is taken to be wrong). The other
+// records, and days of them, that lie within `gapDays` of each other chain
+// into groups, and a group, or a few, at the start or the end of the time
+// that together hold only a small share of the records (IsStrayShare) are
+// strays, left out (KeptStretches). What stays is cut to its last `maxDays`
+// when longer (`cut`). With no record and no stretch, the range is
+// [spanLo, spanHi].
 struct RangeFound {
   double lo = 0, hi = 0;
   bool cut = false;
@@ -125,15 +139,19 @@ struct StretchGroup {
 };
 std::vector<StretchGroup> ChainStretches(const std::vector<TimeStretch>& stretches, double gapDays);
 
-// How far after the run's clock (UTC) a group must start to lie in the
-// future: W3C times are local and may run up to 14 hours ahead of UTC.
-constexpr double kFutureMarginDays = 1.0;
+// Whether the stretches that start at or before `clock` hold at least half
+// of the weight: otherwise the clock, not the records, is taken to be wrong,
+// and nothing is judged by it.
+bool ClockHolds(const std::vector<TimeStretch>& stretches, double clock);
+// How many of `groups` (in time order) stay once those in the future of
+// `clock` go: the groups that start more than kFutureMarginDays after it,
+// whatever their weight, while the clock holds for `stretches` (ClockHolds);
+// at least one stays.
+std::size_t GroupsUpToTheClock(const std::vector<StretchGroup>& groups, const std::vector<TimeStretch>& stretches,
+                               double clock);
 
 // The stretches chained (ChainStretches), and the groups left out: first
-// those that start more than kFutureMarginDays after `clock`, whatever
-// their weight, while the stretches that start at or before it hold at
-// least half of the weight (otherwise the clock, not the records, is taken
-// to be wrong, and nothing is judged by it); then, of the rest, the groups
+// those in the future (GroupsUpToTheClock); then, of the rest, the groups
 // at the start and at the end that are strays (IsStrayShare, `single` as
 // there) unless they hold a stretch that is never a stray. At least one
 // group stays. The indices of the first and the last stretch kept.

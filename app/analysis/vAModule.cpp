@@ -254,10 +254,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
   // parsing made again starts from the years the run started with.
   std::vector<int32_t> monthYears;
   for (auto* node = info.months.first; node; node = node->next) monthYears.push_back(node->item->year);
-  if (!ParseFiles(files, waiting, std::move(head), true)) {
-    // The span found, or the records read, differ from what the parsing
-    // took: everything again, with them, as the run would have parsed
-    // knowing them.
+  const auto startAgain = [&] {
     counting_->SettleDayFinishing();
     clearStatistics();
     size_t month = 0;
@@ -268,8 +265,22 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
       ShellMessage(Tr("Can not create filtered output file:") + filteredOutput->fileName);
       CloseFilteredOutput();
     }
-    vOneTempFileSrc* found = std::exchange(waiting, nullptr);
     files.UpdateIndex(files.itemPtrs);
+  };
+  double startFrom = 0;
+  bool stands = ParseFiles(files, waiting, head, true, startFrom);
+  if (!stands && startFrom != 0) {
+    // The first file opened with a stray group: the parsing stopped there,
+    // and is made again with its span starting after that group.
+    startAgain();
+    stands = ParseFiles(files, waiting, std::move(head), true, startFrom);
+  }
+  if (!stands) {
+    // The span found, or the records read, differ from what the parsing
+    // took: everything again, with them, as the run would have parsed
+    // knowing them.
+    startAgain();
+    vOneTempFileSrc* found = std::exchange(waiting, nullptr);
     if (found && found->lastTime == 0) {
       ShellMessage(Tr("No line with a time found, file skipped: ") + ShownLogName(found->name));
       for (int i = 0; i < files.count; ++i)
@@ -278,7 +289,8 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
     if (files.count == 0) {
       CreateDayIntervals(&info, 0, 0);
     } else {
-      ParseFiles(files, nullptr, std::string(), false);
+      double noStart = 0;
+      ParseFiles(files, nullptr, std::string(), false, noStart);
     }
   }
   for (int i = 0; i < readers.count; ++i) readers.itemPtrs.data[i]->KeepRemembered();

@@ -52,8 +52,11 @@ public:
   // Set by the Stop command (and by a stop signal, StopSignals.h), cleared at
   // the start of every run that no such signal stopped; polled between files
   // and by ReadLogLines at every line end (through stopFlag), on the
-  // reading's threads too.
+  // reading's threads too. The counting sets kStopToStartAgain where a
+  // parsing is to stop and be made again at once (ParseFiles), never over a
+  // Stop.
   std::atomic<uint8_t> stopRequested{0};
+  static constexpr uint8_t kStopToStartAgain = 2;
   vDualList<vCommonTxtSource> readers;       // vGzReader, then vTextReader
   vDualList<vFieldProvider> lineFormats;     // vApAnalyzer, then vWAnalyzer
   vParseHelper parseHelper;
@@ -150,8 +153,13 @@ private:
   // (`waiting`, started from its first bytes `head`), does not give what the
   // parsing assumed, and the run must be made again with what was found;
   // without, the range is the one the last such parsing's records gave.
+  // Such a parsing given no `startFrom` (0) stops as soon as its first file
+  // opens with a stray group of records, and answers false with
+  // `startFrom` set: where the span is to start when it is made again, as
+  // it is with `startFrom` given.
   class FileParsing;
-  bool ParseFiles(vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head, bool mayGoAgain);
+  bool ParseFiles(vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head, bool mayGoAgain,
+                  double& startFrom);
   void OpenFilteredOutput();
   void CloseFilteredOutput();
 };

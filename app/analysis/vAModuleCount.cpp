@@ -832,10 +832,17 @@ void CountingRun::CatchRecord(vFieldProvider* record) {
     LookUpAgent(record);
   }
 
+  bool setAside = false;
   if (watchTimes_) {
     const double t = record->recordTime;
     if (t != 0) {
-      const bool inRange = IsBetween(t, filter.loDate, filter.hiDate);
+      bool inRange = IsBetween(t, filter.loDate, filter.hiDate);
+      // Beyond a gap after every record counted: a stray group may start here.
+      if (inRange && watchedFile_.reader && latestInRange_ != 0 && t > latestInRange_ + kRecordGapDays &&
+          SetsAsideAtAGap(*record)) [[unlikely]] {
+        inRange = false;
+        setAside = true;
+      }
       if (!inRange)
         ++outsideRange_;
       else if (t > latestInRange_)
@@ -847,6 +854,7 @@ void CountingRun::CatchRecord(vFieldProvider* record) {
       }
     }
   }
+  if (setAside) return;
   if (record->prepared && record->preparedFilter >= 0 ? !record->preparedFilter : !PassesFilter(filter, *record))
     return;
   if (module_.filteredOutput) WriteFilteredLine(&module_, record->line.data);

@@ -58,7 +58,8 @@ bool SpanMayWaitFor(vCommonTxtSource* reader, vFieldProvider* format, vDetectedF
   head[count] = 0;
   const double first = format->HeadFirstTime(head, count);
   if (first == 0) return false;
-  file.first = first;
+  const double start = format->StartNotAhead(reader, first);
+  file.first = start != 0 ? start : first;
   file.head.assign(head, size_t(count));
   file.spanLater = true;
   return true;

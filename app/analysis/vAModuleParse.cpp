@@ -4,19 +4,21 @@
 //
 // When the range comes from the files, the span their first and last lines
 // tell is where it starts, less a file far from the others that is stamped
-// in the future or small (a stray file, guessed by the bytes of content it
-// holds); the records read then decide the range
-// (RecordDays.h). The parsing counts what lies within that span and a gap's
-// width around it, notes the times of every record, and settles the range
-// once all is read: when what it counted is what that range takes in, the
-// days it made beyond the range go and the parsing stands. A file beyond the
-// range is read all the same, its lines counted as left out, unless it lies
-// before a range cut to its last year: then it is named, not read.
-// Otherwise (records chained on beyond the gap, a cut to the last year that
-// moved) the run is made again over the range found (vAModule::RunAnalysis).
-// The compressed log read last may have no known end yet (its span comes
-// from its reading): until that reading ends the range's end stays open and
-// its days are made as the counting reaches them.
+// in the future or small (a stray file, guessed by the lines it holds); the
+// records read then decide the range (RecordDays.h). The parsing counts
+// what lies within that span and a gap's width around it, and no later than
+// a day after the run's clock, notes the times of every record, and settles
+// the range once all is read: when what it counted is what that range takes
+// in, the days it made beyond the range go and the parsing stands. A file
+// beyond the range is read all the same, its lines counted as left out,
+// unless it lies before the last year of a group of files that surely holds
+// no stray share of the lines: then it is named, not read, since the
+// records could not keep it. Otherwise (records chained on beyond the gap, a
+// cut to the last year that moved) the run is made again over the range
+// found (vAModule::RunAnalysis). The compressed log read last may have no
+// known end yet (its span comes from its reading), and a span may end in the
+// future: until the reading ends the range's end stays open and its days are
+// made as the counting reaches them.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -107,15 +110,18 @@ public:
   // made again over it; otherwise a range from the files is the one an
   // earlier parsing's records gave.
   FileParsing(vAModule& module, vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head,
-              bool mayGoAgain)
+              bool mayGoAgain, double& startFrom)
       : module_(module),
         files_(files.itemPtrs),
         waiting_(waiting),
         head_(std::move(head)),
+        startFrom_(startFrom),
+        mayStartAgain_(startFrom == 0),
         endOpen_(waiting != nullptr),
         rangeFromFiles_(module.filter.autoDetectTimeRange),
         settling_(rangeFromFiles_ && (mayGoAgain || waiting != nullptr)),
         clock_(RunClockOf(module.runOptions)),
+        ahead_(clock_ + kFutureMarginDays),
         held_(settling_) {}
   // However the parsing ends, the counting's run settings go.
   ~FileParsing() {
@@ -135,6 +141,13 @@ public:
     BeginCounting();
     ParseEach();
     if (settling_) {
+      uint8_t startAgain = vAModule::kStopToStartAgain;
+      if (module_.stopRequested.compare_exchange_strong(startAgain, 0)) {
+        startFrom_ = module_.counting_->StartAgainFrom();
+        countingHeap_.reset();
+        held_.Release(false);
+        return false;
+      }
       if (module_.stopRequested) {
         SettleStopped();
       } else if (!RangeStands()) {
@@ -165,42 +178,87 @@ private:
 
   // The span of the files, less the files at its start or its end that lie
   // more than a gap from the rest and are stamped in the future or hold a
-  // small share of the content (a file of nothing but lines stamped wrong
-  // beside the real log), each weighed by the content it holds, not its
-  // bytes on disk, so that a compressed log weighs what its lines weigh:
-  // those are read all the same, and their records decide (RangeFromRecords).
+  // small share of the lines (a file of nothing but lines stamped wrong
+  // beside the real log), each weighed by the lines it holds, not its bytes
+  // on disk, so that a compressed log weighs what its lines weigh: those
+  // are read all the same, and their records decide (RangeFromRecords).
+  // And where the files that no records could keep end (ReadFrom).
   void GuessSpan() {
     spanLo_ = files_.data[0]->firstTime;
     spanHi_ = files_.data[files_.count - 1]->lastTime;
-    if (files_.count < 2 || waiting_ || !rangeFromFiles_) return;
-    std::vector<TimeStretch> stretches;
-    for (int k = 0; k < files_.count; ++k) {
-      const vOneTempFileSrc& file = *files_.data[k];
-      const int64_t weight = file.reader->ContentWeight(file.name.c_str());
-      stretches.push_back({file.firstTime, file.lastTime, std::max<int64_t>(weight, 1), false});
+    readFrom_ = 0;
+    size_t first = 0, last = size_t(files_.count - 1);
+    if (files_.count > 1 && !waiting_ && rangeFromFiles_) {
+      std::vector<TimeStretch> stretches;
+      std::vector<double> least;
+      for (int k = 0; k < files_.count; ++k) {
+        const vOneTempFileSrc& file = *files_.data[k];
+        const LogWeight weight = file.reader->ContentWeight(file.name.c_str());
+        stretches.push_back({file.firstTime, file.lastTime, std::max<int64_t>(std::llround(weight.lines), 1), false});
+        least.push_back(weight.leastLines);
+      }
+      std::tie(first, last) = KeptStretches(stretches, kRecordGapDays, false, clock_);
+      spanLo_ = files_.data[first]->firstTime;
+      spanHi_ = files_.data[last]->lastTime;
+      for (size_t k = first; k < last; ++k) spanHi_ = std::max(spanHi_, files_.data[k]->lastTime);
+      readFrom_ = ReadFrom(stretches, least);
     }
-    const auto [first, last] = KeptStretches(stretches, kRecordGapDays, false, clock_);
-    spanLo_ = files_.data[first]->firstTime;
-    spanHi_ = files_.data[last]->lastTime;
-    for (size_t k = first; k < last; ++k) spanHi_ = std::max(spanHi_, files_.data[k]->lastTime);
+    // After the stray group an earlier parsing found at the start.
+    if (settling_) spanLo_ = std::max(spanLo_, startFrom_);
+    knownHi_ = spanHi_;
+    if (spanLo_ <= ahead_ && spanHi_ > ahead_) {
+      knownHi_ = 0;
+      for (size_t k = first; k <= last; ++k)
+        knownHi_ = std::max(knownHi_, KnownEnd(files_.data[k]->firstTime, files_.data[k]->lastTime));
+    }
   }
 
+  // Where a file ends, as far as the guess knows: one that ends ahead of
+  // the clock ends no earlier than it starts.
+  double KnownEnd(double first, double last) const { return last <= ahead_ ? last : std::min(first, ahead_); }
+
+  // Where the guess may leave files unread, before a span cut to its last
+  // year: only where no records could keep them, before the last year
+  // counted back from the end (KnownEnd) of a group of files (chained as
+  // records are, the future ones left out) that holds no stray share of the
+  // lines even by the least they may hold. 0 where there is none: every
+  // file is read, and the records decide.
+  double ReadFrom(const std::vector<TimeStretch>& stretches, const std::vector<double>& least) const {
+    const std::vector<StretchGroup> groups = ChainStretches(stretches, kRecordGapDays);
+    const size_t present = GroupsUpToTheClock(groups, stretches, clock_);
+    double total = 0, end = 0;
+    for (size_t g = 0; g < present; ++g) total += double(groups[g].weight);
+    for (size_t g = 0; g < present; ++g) {
+      double groupLeast = 0, groupEnd = 0;
+      for (size_t k = groups[g].begin; k <= groups[g].end; ++k) {
+        groupLeast += least[k];
+        groupEnd = std::max(groupEnd, KnownEnd(stretches[k].first, stretches[k].last));
+      }
+      if (groupLeast * double(kStrayShareDivisor) >= total) end = std::max(end, groupEnd);
+    }
+    return end > 0 ? end - kMaxAutoRangeDays : 0;
+  }
+
+  // The files a parsing over the range found reads from: all unless it was
+  // cut to its last year.
+  static double ReadFrom(const RangeFound& found) { return found.cut ? found.lo : 0; }
+
   // Whether a parsing over [lo, hi] reads the file: when it overlaps the
-  // range, or, with the range from the files, unless it lies before a range
-  // cut to its last year (a file beyond a gap from the rest is read, its
-  // records counted as left out).
-  bool WouldRead(const vOneTempFileSrc& file, double last, double lo, double hi, bool cut) const {
+  // range, or, with the range from the files, unless it ends before
+  // `readFrom` (a file beyond a gap from the rest is read, its records
+  // counted as left out).
+  bool WouldRead(const vOneTempFileSrc& file, double last, double lo, double hi, double readFrom) const {
     const auto [first, lastKnown] = ExtentOf(file, last);
     if (SpanOverlaps(first, lastKnown, lo, hi)) return true;
-    return rangeFromFiles_ && !(cut && lastKnown < lo);
+    return rangeFromFiles_ && !(lastKnown < readFrom);
   }
 
   // The files that a range cut to its last year leaves unread, each named.
-  std::vector<AnsiString> NotReadLines(double lo, double hi, bool cut) const {
+  std::vector<AnsiString> NotReadLines(const RangeFound& found) const {
     std::vector<AnsiString> lines;
     for (int k = 0; k < files_.count; ++k) {
       const vOneTempFileSrc& file = *files_.data[k];
-      if (!WouldRead(file, file.lastTime, lo, hi, cut))
+      if (!WouldRead(file, file.lastTime, found.lo, found.hi, ReadFrom(found)))
         lines.push_back(Tr("Log file outside the analysed time range, not read: ") + file.name);
     }
     return lines;
@@ -218,10 +276,12 @@ private:
   }
 
   // The range the parsing counts, and its days. Settling, the files' span
-  // and a gap around it, no more than the last year of the span allows;
-  // the waiting file starts after every other, so it is the last: until it
-  // is read, the range ends as late as it can without being cut. Otherwise
-  // the range an earlier parsing's records gave.
+  // and a gap around it, no more than the last year of the span allows, and
+  // none of it ahead of the clock, unless the whole span is; the waiting
+  // file starts after every other, so it is the last: until it is read, or
+  // where the span ends ahead of the clock, the range ends as late as it
+  // can without being cut. Otherwise the range an earlier parsing's records
+  // gave.
   void SettleRange() {
     vLogFilter& filter = module_.filter;
     GuessSpan();
@@ -230,14 +290,18 @@ private:
       // that very time would count in the day before, which the range
       // settled would not have.
       double lo = SpanLo() == std::floor(SpanLo()) ? SpanLo() : SpanLo() - kRecordGapDays;
-      double hi = SpanLo() + kMaxAutoRangeDays;
-      if (!endOpen_) {
-        hi = SpanHi() + kRecordGapDays;
-        rangeCut_ = SpanHi() - kMaxAutoRangeDays > lo;
-        lo = std::max(lo, SpanHi() - kMaxAutoRangeDays);
-      }
+      const bool byClock = SpanLo() <= ahead_;
+      endOpen_ = endOpen_ || (byClock && SpanHi() > ahead_);
+      // Cut to the last year of the span as far as its end is known; files
+      // before are left unread only where no records could keep them
+      // (ReadFrom).
+      const double cutAt = knownHi_ - kMaxAutoRangeDays;
+      readFrom_ = cutAt > lo ? std::min(cutAt, readFrom_) : 0;
+      lo = std::max(lo, cutAt);
+      const double hi = endOpen_ ? std::max(lo + kMaxAutoRangeDays, knownHi_ + kRecordGapDays)
+                                 : SpanHi() + kRecordGapDays;
       filter.loDate = std::max(lo, kFirstDatedTime);
-      filter.hiDate = hi;
+      filter.hiDate = byClock ? std::min(hi, ahead_) : hi;
       for (int k = 0; k < files_.count; ++k) files_.data[k]->recordsNoted = false;
     } else if (rangeFromFiles_) {
       const RangeFound found = RangeFromRecords(SpanLo(), SpanHi(), module_.counting_->RecordDaysRead(),
@@ -245,7 +309,7 @@ private:
       for (const AnsiString& line : RangeLines(found)) ShellMessage(line);
       filter.loDate = found.lo;
       filter.hiDate = found.hi;
-      rangeCut_ = found.cut;
+      readFrom_ = ReadFrom(found);
     }
     if (endOpen_) {
       module_.info.dates.DeleteAll();
@@ -262,7 +326,7 @@ private:
     if (!found.cut) return {};
     std::vector<AnsiString> lines{Tr("Too much data to analyze"),
                                   Tr("Forced last 1 year to analyze (use time range to adjust)")};
-    for (const AnsiString& line : NotReadLines(found.lo, found.hi, found.cut)) lines.push_back(line);
+    for (const AnsiString& line : NotReadLines(found)) lines.push_back(line);
     return lines;
   }
 
@@ -271,7 +335,7 @@ private:
   void BeginCounting() {
     parsed_.assign(size_t(files_.count), 0);
     module_.counting_->BeginParsing(endOpen_, module_.filter.hiDate);
-    if (rangeFromFiles_) module_.counting_->WatchRecordTimes(settling_);
+    if (rangeFromFiles_) module_.counting_->WatchRecordTimes(settling_, clock_);
     counting_ = true;
     countingHeap_.emplace();
   }
@@ -290,21 +354,32 @@ private:
   void ParseEach() {
     const vLogFilter& filter = module_.filter;
     const int count = files_.count;
+    std::vector<uint8_t> reads(size_t(count), 0);
+    int firstRead = -1, lastRead = -1;
+    for (int k = 0; k < count; ++k) {
+      const vOneTempFileSrc& file = *files_.data[k];
+      reads[size_t(k)] = WouldRead(file, &file == waiting_ ? file.firstTime : file.lastTime, filter.loDate,
+                                   filter.hiDate, readFrom_);
+      if (!reads[size_t(k)]) continue;
+      if (firstRead < 0) firstRead = k;
+      lastRead = k;
+    }
     for (int k = 0; k < count && !module_.stopRequested; ++k) {
-      vOneTempFileSrc* file = files_.data[k];
-      if (WouldRead(*file, file == waiting_ ? file->firstTime : file->lastTime, filter.loDate, filter.hiDate,
-                    rangeCut_)) {
+      if (reads[size_t(k)]) {
         parsed_[size_t(k)] = 1;
-        ParseFile(*file);
+        ParseFile(*files_.data[k], k == firstRead && mayStartAgain_, k == lastRead);
       }
       ShellProgress(Tr("Parsing log files ") + IntToStr(k) + Tr(" from ") + IntToStr(count), k * 90 / count);
     }
   }
 
-  void ParseFile(vOneTempFileSrc& file) {
+  // `first`, `last`: the first file the parsing reads, whose start may
+  // hold a stray group that stops the parsing, and the last, whose end may
+  // hold one (CountingRun::BeginFileTimes).
+  void ParseFile(vOneTempFileSrc& file, bool first, bool last) {
     if (file.reader->Open(file.name.c_str())) {
       ShellMessage(Tr("Parsing ") + ShownLogName(file.name));
-      module_.counting_->BeginFileTimes();
+      module_.counting_->BeginFileTimes(file.reader, first, last);
       if (settling_) file.recordsNoted = true;
       file.lineFormat->ReadLogLines(file.reader, &module_);
       // Kept for a parsing made again; this one picked the files already.
@@ -329,7 +404,7 @@ private:
   // made beyond the range hold nothing. Then those days go and the range is
   // the filter's.
   bool RangeStands() {
-    if (endOpen_ && !WaitingSpanStands()) return false;
+    if (waiting_ && !WaitingSpanStands()) return false;
     const RecordDays& days = module_.counting_->RecordDaysRead();
     const RangeFound found =
         RangeFromRecords(SpanLo(), SpanHi(), days, kRecordGapDays, kMaxAutoRangeDays, clock_, UnreadSpans());
@@ -338,7 +413,8 @@ private:
     if (days.AsideMayLieWithin(found.lo, found.hi)) return false;
     for (int k = 0; k < files_.count; ++k) {
       const vOneTempFileSrc& file = *files_.data[k];
-      if (parsed_[size_t(k)] != uint8_t(WouldRead(file, file.lastTime, found.lo, found.hi, found.cut))) return false;
+      if (parsed_[size_t(k)] != uint8_t(WouldRead(file, file.lastTime, found.lo, found.hi, ReadFrom(found))))
+        return false;
     }
     // A day being finished aside is not to be dropped from under its thread.
     module_.counting_->SettleDayFinishing();
@@ -359,7 +435,9 @@ private:
       first = waiting_->firstTime;
       last = waiting_->lastTime;
     }
-    waiting_->firstTime = first;
+    // A head stamped ahead of the clock starts the span where the detection
+    // found the first line that is not (vFieldProvider::ReadFileTimeSpan).
+    waiting_->firstTime = std::min(first, waiting_->firstTime);
     waiting_->lastTime = last;
     if (last == 0) return false;
     for (int k = 0; k + 1 < files_.count; ++k)
@@ -412,21 +490,29 @@ private:
   vOneTempFileSrc* const waiting_;
   // The waiting file's first bytes, as its span was started from.
   const std::string head_;
-  const bool endOpen_;
+  // Where the span starts after a stray group at its start, as found by
+  // the parsing before or by this one, which then stops (may it).
+  double& startFrom_;
+  const bool mayStartAgain_;
+  // The range's end stays open while the parsing reads (the waiting file,
+  // a span that ends ahead of the clock).
+  bool endOpen_;
   // The range is found from the files (and the records read).
   const bool rangeFromFiles_;
   // This parsing settles that range from the records it reads.
   const bool settling_;
-  // The run's clock (UTC): records stamped after it are no requests yet.
+  // The run's clock (UTC): records stamped after it are no requests yet,
+  // and those more than a day after it (`ahead_`) are never counted.
   const double clock_;
+  const double ahead_;
   HeldMessages held_;
   // The range's cut to its last year, told once the range is settled.
   std::vector<AnsiString> cutLines_;
-  // The span the files tell, less stray files (GuessSpan).
-  double spanLo_ = 0, spanHi_ = 0;
-  // The range the parsing reads is cut to its last year: files before it
-  // are not read.
-  bool rangeCut_ = false;
+  // The span the files tell, less stray files (GuessSpan), and where it
+  // ends as far as is known when it ends ahead of the clock.
+  double spanLo_ = 0, spanHi_ = 0, knownHi_ = 0;
+  // The files that end before this are not read (0: none).
+  double readFrom_ = 0;
   // Which files (in order) were parsed.
   std::vector<uint8_t> parsed_;
   // What the reading of the waiting file tells of its end.
@@ -437,6 +523,6 @@ private:
 };
 
 bool vAModule::ParseFiles(vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head,
-                          bool mayGoAgain) {
-  return FileParsing(*this, files, waiting, std::move(head), mayGoAgain).Run();
+                          bool mayGoAgain, double& startFrom) {
+  return FileParsing(*this, files, waiting, std::move(head), mayGoAgain, startFrom).Run();
 }

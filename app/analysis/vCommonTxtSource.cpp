@@ -1,6 +1,11 @@
 #include "app/analysis/vCommonTxtSource.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -68,6 +73,15 @@ uint64_t ContentTail::Hash() const {
   return ContentHash(ring_.get(), size_t(count - first), ContentHash(ring_.get() + start, size_t(first)));
 }
 
+LogWeight LinesOfContent(double contentBytes, double leastBytes, int64_t sampleBytes, int64_t sampleLines) {
+  if (contentBytes <= 0 || sampleBytes <= 0) return {};
+  // A last line without its line end is a line too.
+  const double lines = std::max<double>(sampleLines, 1);
+  if (double(sampleBytes) >= contentBytes) return {lines, lines};
+  const double perLine = double(sampleBytes) / lines;
+  return {contentBytes / perLine, std::max(leastBytes / perLine / 2, double(sampleLines))};
+}
+
 namespace {
 
 constexpr int kContentChunkBytes = 1 << 18;
@@ -90,6 +104,23 @@ bool ReadOwnOpening(vCommonTxtSource& reader, const char* name, Read read) {
   const bool ok = use.Open(name) && read(use);
   use.Open(nullptr);
   return ok;
+}
+
+std::atomic<int64_t> logFileBytesTaken{0};
+
+// Line ends in bytes [0, n) of `fd` from `offset`, counted as read; false
+// when they cannot be read whole.
+bool CountLineEnds(int fd, int64_t offset, int64_t n, int64_t& lines) {
+  std::string bytes(size_t(n), '\0');
+  for (int64_t got = 0; got < n;) {
+    const ssize_t part = pread(fd, bytes.data() + got, size_t(n - got), off_t(offset + got));
+    if (part < 0 && errno == EINTR) continue;
+    if (part <= 0) return false;
+    CountLogFileBytes(part);
+    got += part;
+  }
+  lines += std::count(bytes.begin(), bytes.end(), '\n');
+  return true;
 }
 
 }  // namespace
@@ -148,7 +179,25 @@ bool vCommonTxtSource::StretchHashes(const char* name, const std::vector<int64_t
 
 int64_t vCommonTxtSource::ForeseenLength(const char* name) { return FileSizeByName(AnsiString(name)); }
 
-int64_t vCommonTxtSource::ContentWeight(const char* name) { return FileSizeByName(AnsiString(name)); }
+
+int64_t LogFileBytesTaken() { return logFileBytesTaken.load(std::memory_order_relaxed); }
+
+void CountLogFileBytes(int64_t n) { logFileBytesTaken.fetch_add(n, std::memory_order_relaxed); }
+
+LogWeight vCommonTxtSource::ContentWeight(const char* name) {
+  const int fd = OpenRegularFile(AnsiString(name));
+  if (fd < 0) return {};
+  struct stat st {};
+  const int64_t size = fstat(fd, &st) == 0 ? int64_t(st.st_size) : 0;
+  // The whole of a small file; its first and last bytes otherwise.
+  const bool whole = size <= 2 * kWeightSampleBytes;
+  const int64_t first = whole ? size : kWeightSampleBytes, last = whole ? 0 : kWeightSampleBytes;
+  int64_t lines = 0;
+  const bool read =
+      size > 0 && CountLineEnds(fd, 0, first, lines) && CountLineEnds(fd, size - last, last, lines);
+  close(fd);
+  return read ? LinesOfContent(double(size), double(size), first + last, lines) : LogWeight{};
+}
 
 bool IsApacheSample(const char* buffer, int n) {
   const std::string_view text = SampleText(buffer, n);

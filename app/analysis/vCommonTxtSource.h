@@ -45,6 +45,32 @@ private:
 // line or a fragment; never beyond this.
 constexpr int kMaxLogSampleBytes = 1 << 20;
 
+// What a run weighs a log by before it reads its lines: about how many lines
+// its content holds, and no fewer than how many as far as the weighing can
+// tell.
+struct LogWeight {
+  double lines = 0;
+  double leastLines = 0;
+};
+
+// How many bytes of content a reader weighs a plain log's lines by: its
+// first and its last as many.
+constexpr int kWeightSampleBytes = 1 << 15;
+
+// The lines of `contentBytes` of content of which `sampleBytes` (its first
+// ones, or its first and last) hold `sampleLines` line ends, and no fewer
+// than those of `leastBytes` of it: lines taken as the sample's bytes per
+// line tell, the least of them half as many, but never fewer than the
+// sample holds. Content that the sample covers whole has as many as it
+// holds.
+LogWeight LinesOfContent(double contentBytes, double leastBytes, int64_t sampleBytes, int64_t sampleLines);
+
+// Bytes every reader took from log files on disk for their content so far in
+// this process, however often each was read: what a run costs in reading
+// (tests, benchmarks).
+int64_t LogFileBytesTaken();
+void CountLogFileBytes(int64_t n);
+
 class vCommonTxtSource {
 public:
   virtual ~vCommonTxtSource() = default;
@@ -101,11 +127,17 @@ public:
   // The stretches (StretchHashes) the named file is likely to be asked for,
   // told before it is read whole: a reader that can takes them in passing.
   virtual void ForeseeStretches(const char* /*name*/, const std::vector<int64_t>& /*ends*/) {}
-  // About how many bytes of content the named file holds, told without
-  // reading it whole: what a run weighs its files by before it reads their
-  // lines. Its size on disk; -1 when it cannot be told. Leaves the open
-  // file alone.
-  virtual int64_t ContentWeight(const char* name);
+  // About how many lines the named file holds, told without reading it
+  // whole: what a run weighs its files by before it reads their lines. A
+  // plain file's size on disk over the bytes per line of its first and last
+  // kWeightSampleBytes (LinesOfContent); nothing when it cannot be read.
+  // Leaves the open file alone.
+  virtual LogWeight ContentWeight(const char* name);
+  // The content's size as far as it is known: a plain file's from its
+  // opening, a compressed one's once a read reached its end (and what the
+  // reader can tell before); -1 when nothing is. The thread that opened the
+  // file may ask while another reads it.
+  virtual int64_t ContentSizeKnown() const { return -1; }
 };
 
 // Each looks at the first n - 1 bytes: the text searches stop at the first

@@ -203,6 +203,9 @@ bool vFieldProvider::ReadLogLines(vCommonTxtSource* reader, vRecordCatcher* catc
   auto block = std::make_unique_for_overwrite<char[]>(kReadBlockBytes);
   char* const out = line.data;
   int length = 0;
+  // Where the block read last starts in the content.
+  int64_t blockAt = 0;
+  lineStart = 0;
   for (;;) {
     int n = reader->Read(block.get(), kReadBlockBytes);
     if (n < 0) n = 0;
@@ -215,7 +218,9 @@ bool vFieldProvider::ReadLogLines(vCommonTxtSource* reader, vRecordCatcher* catc
       DeliverLine(length, catcher);
       length = 0;
       p = q + 1;
+      lineStart = blockAt + (p - block.get());
     }
+    blockAt += n;
     if (n < kReadBlockBytes) break;
   }
   // A log still being written (or copied while it was) ends without a line end;

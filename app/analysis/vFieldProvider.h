@@ -84,6 +84,12 @@ public:
   // The time the span of content with this head starts at, once its end is
   // known to have a time: the head's first line's, or an earlier whole line's.
   double HeadFirstTime(char* head, int headCount);
+  // Where `first`, the time of the content's first line, lies more than a
+  // day after the run's clock (a head stamped by a clock gone wrong, then
+  // set right): the time of the first line at or before that, when one
+  // follows within a few megabytes, since the requests start there. 0
+  // otherwise.
+  double StartNotAhead(vCommonTxtSource* reader, double first);
   // One line without its line end, zero-terminated; true when it became a record.
   virtual bool ParseLine(const char* /*line*/) { return false; }
   // The time of the line that the zero-terminated text starts with; 0 when none.
@@ -211,6 +217,9 @@ public:
   // The characters in `line`, where the line was cut into it; -1 when not
   // known. The parse takes it, once, instead of measuring the line again.
   int32_t lineChars = -1;
+  // Where the line starts in the content, counted from its start; -1 when
+  // not known.
+  int64_t lineStart = -1;
   // Set when uri or referrer was written and its lowered copy is not made
   // yet: only a filter on the request or the referrer reads them.
   bool uriLowerPending = false;
@@ -284,12 +293,14 @@ private:
   // The times of the content's first line that has one and, with `toEnd`,
   // of its last line that has one (fragments of fewer than 20 bytes left
   // out), read from its start; without `toEnd` the reading stops at the
-  // first. 0 for none.
+  // first. 0 for none. A first line's time counts only where it lies no
+  // later than `latest`; without `toEnd` the reading gives up after about
+  // `limit` bytes.
   struct LineTimes {
     double first = 0;
     double last = 0;
   };
-  LineTimes ScanLineTimes(vCommonTxtSource* reader, bool toEnd);
+  LineTimes ScanLineTimes(vCommonTxtSource* reader, bool toEnd, double latest, int64_t limit);
   // The time of the last line that has one (fragments of fewer than 20
   // bytes left out) of content of a known size, read back from its end,
   // past long lines and zero bytes, to its start if need be; 0 for none.

@@ -465,6 +465,8 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
     };
     LogBlocks source(reader, shared, toCatch, messages, format.Options());
     bool going = true;
+    // Where the block and the line being cut start in the content.
+    int64_t blockAt = 0, lineStart = 0;
     for (;;) {
       const LogBlocks::Bytes block = source.Take();
       const char* p = block.p;
@@ -473,16 +475,22 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
       while (p < end) {
         const char* q = GatherIntoRecord(p, end, record->line, length);
         if (q == end) break;
+        record->lineStart = lineStart;
         if (stop.load(std::memory_order_relaxed) || !deliver()) {
           going = false;
           break;
         }
         p = q + 1;
+        lineStart = blockAt + (p - block.p);
       }
+      blockAt += n;
       source.Release();
       if (!going || n < kByteBlockBytes) break;
     }
-    if (going && length > 0 && !stop.load(std::memory_order_relaxed)) going = deliver();
+    if (going && length > 0 && !stop.load(std::memory_order_relaxed)) {
+      record->lineStart = lineStart;
+      going = deliver();
+    }
     if (going && batch->count > 0) hand();
     toCatch.Done(nullptr);
   } catch (...) {
@@ -543,6 +551,8 @@ public:
           return false;
         }
         p_ = q + 1;
+        record->lineStart = lineStart_;
+        lineStart_ = blockAt_ + (p_ - blockBegin_);
         if (!Deliver(batch, *record, length)) continue;
         if (batch.count == kBatchRecordsWithParsers) {
           if (p_ == end_) ReleaseBlock();
@@ -554,7 +564,10 @@ public:
       if (lastBlock_) break;
       TakeBlock();
     }
-    if (length > 0 && !stop_.load(std::memory_order_relaxed)) Deliver(batch, *record, length);
+    if (length > 0 && !stop_.load(std::memory_order_relaxed)) {
+      record->lineStart = lineStart_;
+      Deliver(batch, *record, length);
+    }
     ended_ = true;
     return false;
   }
@@ -573,8 +586,10 @@ private:
   }
   void TakeBlock() {
     const LogBlocks::Bytes block = source_.Take();
-    p_ = block.p;
+    p_ = blockBegin_ = block.p;
     end_ = block.p + block.n;
+    blockAt_ = nextBlockAt_;
+    nextBlockAt_ += block.n;
     lastBlock_ = block.n < kByteBlockBytes;
   }
   void ReleaseBlock() { source_.Release(); }
@@ -584,6 +599,10 @@ private:
   const std::atomic<bool>& stop_;
   const char* p_ = nullptr;
   const char* end_ = nullptr;
+  // Where the block being cut, the next one and the line being cut start in
+  // the content.
+  const char* blockBegin_ = nullptr;
+  int64_t blockAt_ = 0, nextBlockAt_ = 0, lineStart_ = 0;
   bool lastBlock_ = false, ended_ = false, stopped_ = false;
 };
 

@@ -8,6 +8,7 @@
 // bytes: forward for the first line that has one, back for the last. A time
 // of day without a date (a W3C line cut before its date) is no time here.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -28,6 +29,12 @@ constexpr int kTailSearchGrowth = 8;
 // A line shorter than this is a fragment, never a record's line: the same
 // 21 bytes with its line end that the rule for the last line asks for.
 constexpr int64_t kShortestWholeLine = 20;
+
+// How far a search for the first line not stamped ahead of the clock reads
+// into the content (a clock set right after some thousands of lines), and
+// how much at a time.
+constexpr int64_t kAheadHeadBytes = int64_t(4) << 20;
+constexpr int kAheadChunkBytes = 1 << 16;
 
 inline bool EndsLine(char c) { return c == '\n' || c == '\r' || c == 0; }
 
@@ -135,8 +142,10 @@ double vFieldProvider::TimeOfLine(const char* bytes, int64_t length) {
   return Dated(GetLineTime(text));
 }
 
-vFieldProvider::LineTimes vFieldProvider::ScanLineTimes(vCommonTxtSource* reader, bool toEnd) {
+vFieldProvider::LineTimes vFieldProvider::ScanLineTimes(vCommonTxtSource* reader, bool toEnd, double latest,
+                                                        int64_t limit) {
   LineTimes found;
+  const auto firstTime = [latest](double t) { return t > latest ? 0 : t; };
   // The line being read: its first characters, and how long it is so far.
   std::string open;
   int64_t openLength = 0;
@@ -145,10 +154,15 @@ vFieldProvider::LineTimes vFieldProvider::ScanLineTimes(vCommonTxtSource* reader
     if (room > 0) open.append(bytes, size_t(std::min(n, room)));
     openLength += n;
   };
-  auto chunk = std::make_unique_for_overwrite<char[]>(kGzTailChunkBytes);
+  // A search that may give up reads a little at a time: what it looks for
+  // mostly lies near the start.
+  const int chunkBytes = toEnd || limit == INT64_MAX ? kGzTailChunkBytes : kAheadChunkBytes;
+  auto chunk = std::make_unique_for_overwrite<char[]>(size_t(chunkBytes));
   reader->Seek(0);
-  for (;;) {
-    int got = reader->Read(chunk.get(), kGzTailChunkBytes);
+  for (int64_t read = 0;; read += chunkBytes) {
+    // Given up: a line the limit cuts is no last line.
+    if (!toEnd && read >= limit) return found;
+    int got = reader->Read(chunk.get(), chunkBytes);
     if (got < 0) got = 0;
     const char* const bytes = chunk.get();
     int firstEnd = 0;
@@ -166,10 +180,10 @@ vFieldProvider::LineTimes vFieldProvider::ScanLineTimes(vCommonTxtSource* reader
       openLength = 0;
       if (found.first == 0) {
         // Every line in turn, the closed one first, until one has a time.
-        if (closedLength > 0) found.first = TimeOfLine(closed.data(), int64_t(closed.size()));
+        if (closedLength > 0) found.first = firstTime(TimeOfLine(closed.data(), int64_t(closed.size())));
         for (int start = firstEnd + 1, i = start; found.first == 0 && i <= lastEnd; ++i) {
           if (!EndsLine(bytes[i])) continue;
-          if (i > start) found.first = TimeOfLine(bytes + start, i - start);
+          if (i > start) found.first = firstTime(TimeOfLine(bytes + start, i - start));
           start = i + 1;
         }
         if (found.first != 0 && !toEnd) return found;
@@ -187,12 +201,12 @@ vFieldProvider::LineTimes vFieldProvider::ScanLineTimes(vCommonTxtSource* reader
       }
       take(bytes + lastEnd + 1, got - lastEnd - 1);
     }
-    if (got < kGzTailChunkBytes) break;
+    if (got < chunkBytes) break;
   }
   // A last line without a line end counts as well.
   if (openLength > 0) {
     const double t = TimeOfLine(open.data(), int64_t(open.size()));
-    if (found.first == 0) found.first = t;
+    if (found.first == 0) found.first = firstTime(t);
     if (openLength >= kShortestWholeLine && t != 0) found.last = t;
   }
   return found;
@@ -224,6 +238,11 @@ double vFieldProvider::LastTimeReadingBack(vCommonTxtSource* reader, int64_t siz
     pos = from;
   }
   return 0;
+}
+
+double vFieldProvider::StartNotAhead(vCommonTxtSource* reader, double first) {
+  const double ahead = RunClockOf(Options()) + kFutureMarginDays;
+  return first > ahead ? ScanLineTimes(reader, false, ahead, kAheadHeadBytes).first : 0;
 }
 
 double vFieldProvider::HeadFirstTime(char* head, int headCount) {
@@ -295,11 +314,12 @@ bool vFieldProvider::ReadFileTimeSpan(vCommonTxtSource* reader, double* first, d
   const int64_t size = reader->GetSize();
   const bool sized = size != kUnknownLogSize;
   double lo = Dated(GetLineTime(head));
+  const double headFirst = lo;
   if (lo == 0) {
     // The first line with a time lies past the head, behind long lines or
     // lines without one. Compressed content is read on to its end at once,
     // which tells its last line too.
-    const LineTimes found = ScanLineTimes(reader, !sized);
+    const LineTimes found = ScanLineTimes(reader, !sized, kPastCalendarTime, INT64_MAX);
     *first = found.first;
     if (found.first == 0) return false;
     if (!sized) {
@@ -360,7 +380,8 @@ bool vFieldProvider::ReadFileTimeSpan(vCommonTxtSource* reader, double* first, d
   // one, read back to the start if need be. Compressed content is read once
   // more from its start.
   if (hi == 0) {
-    const double found = sized ? LastTimeReadingBack(reader, size) : ScanLineTimes(reader, true).last;
+    const double found =
+        sized ? LastTimeReadingBack(reader, size) : ScanLineTimes(reader, true, kPastCalendarTime, INT64_MAX).last;
     // The head's lines count as well once the content is known to end in a time.
     if (found != 0) {
       double headLo = 0, headHi = 0;
@@ -373,6 +394,7 @@ bool vFieldProvider::ReadFileTimeSpan(vCommonTxtSource* reader, double* first, d
     // Only fragments after the first line with a time: that line ends the span.
     if (hi == 0) hi = lo;
   }
+  if (const double start = StartNotAhead(reader, headFirst)) lo = std::min(lo, start);
   *first = lo;
   if (last) *last = hi;
   return true;

@@ -64,6 +64,14 @@ private:
   std::string_view rest_;
 };
 
+// `told`, a content length a gzip file's trailer tells (ForeseenLength),
+// where it is plausible for `stored` bytes on disk: at least as many, and no
+// more than deflate's greatest ratio allows; -1 otherwise.
+int64_t Plausible(int64_t told, int64_t stored) {
+  constexpr int64_t kMostDeflateRatio = 1032;
+  return told >= stored && told <= stored * kMostDeflateRatio ? told : -1;
+}
+
 }  // namespace
 
 vGzReader::~vGzReader() = default;
@@ -103,6 +111,8 @@ bool vGzReader::Open(const char* name) {
   position_ = 0;
   watch_.clear();
   taken_.clear();
+  contentSize_.store(-1, std::memory_order_relaxed);
+  trailerSize_ = -1;
   if (!name) return true;
   {
     std::lock_guard lock(knownTails_->mutex);
@@ -117,7 +127,13 @@ bool vGzReader::Open(const char* name) {
   auto stream = std::make_unique<GzipStream>();
   if (stream->Open(name)) handle = std::move(stream);
   openName_ = name;
+  if (handle) trailerSize_ = Plausible(ForeseenLength(name), FileSizeByName(openName_));
   return handle != nullptr;
+}
+
+int64_t vGzReader::ContentSizeKnown() const {
+  const int64_t read = contentSize_.load(std::memory_order_relaxed);
+  return read >= 0 ? read : trailerSize_;
 }
 
 int64_t vGzReader::ContentBytesGiven() { return contentBytesGiven.load(std::memory_order_relaxed); }
@@ -170,6 +186,7 @@ int vGzReader::Read(void* buffer, int n) {
     std::lock_guard lock(knownTails_->mutex);
     knownTails_->endsThisRun[openName_.str()] = {openStamp_, EndReadSoFar(), taken_};
   }
+  contentSize_.store(position_, std::memory_order_relaxed);
   if (got < 0 || handle->Error() != Z_OK) {
     damaged = true;
     if (!reported_ && FirstDamageReport()) {
@@ -335,17 +352,21 @@ void vGzReader::KeepRemembered() {
   known.changed = false;
 }
 
-int64_t vGzReader::ContentWeight(const char* name) {
+LogWeight vGzReader::ContentWeight(const char* name) {
   const int64_t stored = FileSizeByName(AnsiString(name));
   GzipStream stream;
-  if (stored <= 0 || !stream.Open(name)) return stored;
-  auto head = std::make_unique_for_overwrite<char[]>(kWeightSampleBytes);
+  if (stored <= 0 || !stream.Open(name)) return {};
+  auto head = std::make_unique_for_overwrite<char[]>(kWeightHeadBytes);
   int64_t made = 0;
-  for (int got; made < kWeightSampleBytes && (got = stream.Read(head.get(), int(kWeightSampleBytes - made))) > 0;)
+  for (int got; made < kWeightHeadBytes && (got = stream.Read(head.get() + made, int(kWeightHeadBytes - made))) > 0;)
     made += got;
+  const int64_t lines = std::count(head.get(), head.get() + made, '\n');
   const int64_t taken = stream.FileBytesTaken();
-  if (made < kWeightSampleBytes || taken <= 0) return made;
-  return int64_t(double(stored) * double(made) / double(taken));
+  if (made < kWeightHeadBytes || taken <= 0) return LinesOfContent(double(made), double(made), made, lines);
+  const double byRatio = double(stored) * double(made) / double(taken);
+  const int64_t trailer = Plausible(ForeseenLength(name), stored);
+  const double least = trailer < 0 ? byRatio : std::min(byRatio, double(trailer));
+  return LinesOfContent(std::max(byRatio, double(trailer)), least, made, lines);
 }
 
 std::unique_ptr<vCommonTxtSource> vGzReader::NewSibling() {

@@ -3,6 +3,7 @@
 // its content with one message line; what was read before the damage stays.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -57,12 +58,19 @@ public:
   // Writes the tails this run remembered to the store, beside what other
   // runs put there.
   void KeepRemembered() override;
-  // The compressed size times the ratio at which the content's head
-  // inflates (a file that ends within the head: its content). The size its
-  // last member's trailer tells is no guide: it holds that member's alone,
-  // modulo 4 GiB, and garbage where the file is cut.
-  int64_t ContentWeight(const char* name) override;
-  static constexpr int kWeightSampleBytes = 1 << 16;
+  // The lines of the content (LinesOfContent) by the line ends of its head,
+  // its size the compressed size times the ratio at which the head inflates
+  // (a file that ends within the head: its lines). The size the trailer
+  // tells (that of the last member alone, modulo 4 GiB, and garbage where
+  // the file is cut) weighs it more where it is plausible, never less: a
+  // head that compresses worse than the rest (a scan of random paths first)
+  // would weigh a fraction of the lines.
+  LogWeight ContentWeight(const char* name) override;
+  static constexpr int kWeightHeadBytes = 1 << 16;
+  // Before a read reaches the end: the size the trailer tells, where it is
+  // plausible; where it is wrong (several members, a cut file) the reading
+  // soon tells so.
+  int64_t ContentSizeKnown() const override;
 
   // Content bytes every reader of this kind has given so far, or passed
   // over to seek, in this process: how often compressed logs were
@@ -126,6 +134,10 @@ private:
   // Bytes read from the start: kept in readTail_, the foreseen stretches
   // among them hashed.
   void TakeIn(const char* bytes, size_t n);
+  // Set by the thread that reads once it reached the end; the plausible
+  // length the open file's trailer tells.
+  std::atomic<int64_t> contentSize_{-1};
+  int64_t trailerSize_ = -1;
   bool reported_ = false;  // the open file's damage was reported, or is not to be
   FileStamp openStamp_;
   bool openStamped_ = false;

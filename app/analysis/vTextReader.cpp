@@ -45,6 +45,7 @@ bool vTextReader::IsValidFile(const char* name) {
 }
 
 bool vTextReader::Open(const char* name) {
+  openSize_ = -1;
   if (!name) {
     file.Close();
     return true;
@@ -53,7 +54,7 @@ bool vTextReader::Open(const char* name) {
   file.stream = OpenForReading(name);
   if (!file.stream) return false;
   file.fileName = name;
-  file.size = file.GetSize();
+  openSize_ = file.size = file.GetSize();
   return true;
 }
 
@@ -63,6 +64,7 @@ int vTextReader::Read(void* buffer, int n) {
   if (!buffer) return 0;
   errno = 0;
   const int got = file.Read2(buffer, n);
+  if (got > 0) CountLogFileBytes(got);
   if (got < n && file.stream && std::ferror(file.stream)) {
     const int error = errno;
     std::clearerr(file.stream);

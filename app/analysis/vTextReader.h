@@ -18,10 +18,12 @@ public:
   int Read(void* buffer, int n) override;
   void Seek(int64_t position) override;
   void NewRun() override;
+  int64_t ContentSizeKnown() const override { return openSize_; }
 
 private:
   // A failing read ends the content where it failed, and says so: the log
   // is not taken as read whole. Once per file and run, though a run reads a
   // file more than once.
   std::unordered_set<std::string> errorsTold_;
+  int64_t openSize_ = -1;
 };

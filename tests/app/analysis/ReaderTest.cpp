@@ -221,18 +221,34 @@ TEST(GzReader, TruncatedOrCorruptFileKeepsWhatWasReadAndSaysSo) {
   }
 }
 
-// A run weighs its files, before it reads their lines, by the content they
-// hold: a plain file by its size, a compressed one by its compressed size
-// times the ratio at which its head inflates, whether it holds one member or
-// several (its last trailer tells the last member's size alone) or is cut.
-TEST(GzReader, WeighsAFileByItsContentNotItsBytesOnDisk) {
+// A run weighs its files, before it reads their lines, by the lines they
+// hold: a plain file by its size over the bytes per line of its first and
+// last bytes, a compressed one likewise by its compressed size times the
+// ratio at which its head inflates, or the size its trailer tells where
+// that is more and plausible, whether it holds one member or several (its
+// last trailer tells the last member's size alone) or is cut, or opens with
+// lines that compress worse than the rest. The least lines it is weighed to
+// hold are never more than it holds.
+TEST(GzReader, WeighsAFileByTheLinesItHolds) {
   ScratchDir dir;
   std::string content;
-  for (int i = 0; i < 20000; ++i)
+  const int count = 20000;
+  for (int i = 0; i < count; ++i)
     content += "10.0." + std::to_string(i / 250 % 250) + "." + std::to_string(i % 250) + " - - [02/Oct/2023:" +
                std::to_string(10 + i / 3600 % 10) + ":" + std::to_string(10 + i / 60 % 50) + ":" +
                std::to_string(10 + i % 50) + " +0000] \"GET /page" + std::to_string(i % 997) +
                ".html HTTP/1.1\" 200 " + std::to_string(100 + i) + " \"-\" \"agent\"\n";
+  // A scan of random paths first: its lines compress far worse than the rest.
+  std::string scan;
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 600; ++i) {
+    std::string path;
+    for (int k = 0; k < 30; ++k) {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      path += char('a' + state % 26 + (state >> 40) % 2 * ('A' - 'a'));
+    }
+    scan += "10.9.9.9 - - [02/Oct/2023:09:00:00 +0000] \"GET /" + path + " HTTP/1.1\" 404 0 \"-\" \"scan\"\n";
+  }
   const std::string whole = ReadWhole(dir.WriteGz("whole.gz", content));
   const std::string half = content.substr(0, content.size() / 2);
   const std::string members = ReadWhole(dir.WriteGz("m1.gz", half)) +
@@ -242,29 +258,35 @@ TEST(GzReader, WeighsAFileByItsContentNotItsBytesOnDisk) {
     const char* name;
     std::string bytes;
     bool gz;
-    double content;  // the content's size; 0: the file is not there
-    double within;   // the share by which the weight may miss it
+    double lines;   // the lines it holds; 0: the file is not there
+    double within;  // the share by which the weight may miss them; negative: as much less, any more
   };
   const Case cases[] = {
-      {"plain.log", content, false, double(content.size()), 0},
-      {"whole.log.gz", whole, true, double(content.size()), 0.15},
-      {"two-members.log.gz", members, true, double(content.size()), 0.15},
-      {"cut.log.gz", whole.substr(0, whole.size() / 2), true, double(content.size()) / 2, 0.2},
-      {"few.log.gz", ReadWhole(dir.WriteGz("few.gz", few)), true, double(few.size()), 0},
-      {"plain-named.log.gz", content, true, double(content.size()), 0},
+      {"plain.log", content, false, count, 0.05},
+      {"whole.log.gz", whole, true, count, 0.1},
+      {"two-members.log.gz", members, true, count, 0.15},
+      {"cut.log.gz", whole.substr(0, whole.size() / 2), true, count / 2.0, -0.2},
+      {"few.log.gz", ReadWhole(dir.WriteGz("few.gz", few)), true, 2, 0},
+      {"plain-named.log.gz", content, true, count, 0.1},
+      {"scan-first.log.gz", ReadWhole(dir.WriteGz("scan.gz", scan + content)), true, count + 600, 0.25},
       {"missing.log.gz", "", true, 0, 0},
   };
   vGzReader gz;
   vTextReader text;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = c.content > 0 ? dir.Write(c.name, c.bytes) : dir.Path(c.name);
-    const int64_t weight = (c.gz ? static_cast<vCommonTxtSource&>(gz) : text).ContentWeight(path.c_str());
-    if (c.content == 0) {
-      EXPECT_EQ(weight, -1);
-    } else {
-      EXPECT_NEAR(double(weight), c.content, c.content * c.within);
+    const std::string path = c.lines > 0 ? dir.Write(c.name, c.bytes) : dir.Path(c.name);
+    const LogWeight weight = (c.gz ? static_cast<vCommonTxtSource&>(gz) : text).ContentWeight(path.c_str());
+    if (c.lines == 0) {
+      EXPECT_EQ(weight.lines, 0);
+      continue;
     }
+    if (c.within >= 0)
+      EXPECT_NEAR(weight.lines, c.lines, c.lines * c.within);
+    else
+      EXPECT_GE(weight.lines, c.lines * (1 + c.within));
+    EXPECT_LE(weight.leastLines, c.lines);
+    EXPECT_GT(weight.leastLines, 0);
   }
   // Compressed, the lines weigh many times their bytes on disk.
   EXPECT_GT(content.size(), whole.size() * 5);

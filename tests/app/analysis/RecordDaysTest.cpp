@@ -26,6 +26,7 @@ struct RangeCase {
   int bulk = 1000;  // the log's own records, spread evenly over the span
   std::vector<UnreadSpan> unread = {};
   double clock = kClock;
+  double shift = 0;  // the log's own records moved by this many days
 };
 
 // `count` record times every `step` days from `from` on.
@@ -33,6 +34,11 @@ std::vector<double> Every(double from, double step, int count) {
   std::vector<double> times;
   for (int k = 0; k < count; ++k) times.push_back(from + step * k);
   return times;
+}
+
+std::vector<double> operator+(std::vector<double> a, const std::vector<double>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 // The records of a week's log (its first and last lines among them), with a
@@ -90,13 +96,32 @@ TEST(RecordDays, TheRangeIsWhereTheBulkOfTheRecordsLies) {
       // to be wrong, and the records are judged by their shares alone.
       {"more than half the records in 2099", {}, Every(y2099, 1 / 1440.0, 1001), y2099 + 1000 / 1440.0 - 365,
        y2099 + 1000 / 1440.0, true},
-      // A group that starts within a day of the clock is no future group, nor
-      // one that starts before it.
-      {"a group starting 23 hours after the clock", {}, Every(kClock + 23 / 24.0, 1 / 1440.0, 100),
-       kClock + 23 / 24.0 + 99 / 1440.0 - 365, kClock + 23 / 24.0 + 99 / 1440.0, true},
+      // Records within a day of the clock are requests, those beyond it are
+      // not, whether their group starts before the clock or after it.
+      {"a group within 23 and 24 hours after the clock", {}, Every(kClock + 23 / 24.0, 0.5 / 1440.0, 100),
+       kClock + 23 / 24.0 + 49.5 / 1440.0 - 365, kClock + 23 / 24.0 + 49.5 / 1440.0, true},
+      {"a group from 12 hours after the clock to 32: the part beyond a day left out", {},
+       Every(kClock + 0.5 + 0.5 / 1440.0, 2 / 1440.0, 600), kClock + 0.5 + 718.5 / 1440.0 - 365,
+       kClock + 0.5 + 718.5 / 1440.0, true},
       {"a group starting 25 hours after the clock", {}, Every(kClock + 25 / 24.0, 1 / 1440.0, 100), spanLo, spanHi,
        false},
-      {"a week across the clock", {}, Every(kClock - 3, 0.01, 700), kClock + 3.99 - 365, kClock + 3.99, true},
+      {"a week across the clock: the part beyond a day left out", {}, Every(kClock - 2.995, 0.01, 700),
+       kClock - 2.995 + 3.99 - 365, kClock - 2.995 + 3.99, true},
+      // ...as are those that chain with the log's own records.
+      {"30 records three days after the clock, chained to a week before it", {}, Every(kClock + 3, 1 / 1440.0, 30),
+       kClock - 3.5 - (spanHi - spanLo), kClock - 3.5, false, 1000, {}, kClock, kClock - 3.5 - spanHi},
+      {"two groups ahead of the clock", {}, Every(y2099, 1 / 1440.0, 100) + Every(y2099 + 30, 1 / 1440.0, 100),
+       spanLo, spanHi, false},
+      // The share of a group is judged against the records that are no
+      // future ones.
+      {"11 records a month before 1000, beside 200 ahead of the clock: kept", Every(spanLo - 30, 1 / 1440.0, 11),
+       Every(y2099, 1 / 1440.0, 200), spanLo - 30, spanHi, false},
+      {"10 records a month before 1000, beside 200 ahead of the clock: a stray", Every(spanLo - 30, 1 / 1440.0, 10),
+       Every(y2099, 1 / 1440.0, 200), spanLo, spanHi, false},
+      // Groups at an end are left out while together they hold a stray's
+      // share: the outer one of two, each under it, the inner one not.
+      {"two groups a month and two before, each under one in a hundred, together over", {},
+       Every(spanLo - 60, 1 / 1440.0, 7) + Every(spanLo - 30, 1 / 1440.0, 7), spanLo - 30, spanHi, false},
       {"60 records of 1970 beside 6000", {}, Every(y1970, 1 / 1440.0, 60), spanLo, spanHi, false, 6000},
       {"a line of 2099 beside 10", {}, {y2099}, spanLo, spanHi, false, 10},
       {"a line of 2099 beside 9: in the future, left out", {}, {y2099}, spanLo, spanHi, false, 9},
@@ -119,7 +144,9 @@ TEST(RecordDays, TheRangeIsWhereTheBulkOfTheRecordsLies) {
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.name);
     RecordDays days;
-    for (double t : Every(spanLo, c.bulk > 1 ? (spanHi - spanLo) / (c.bulk - 1) : 0, c.bulk)) days.Add(t, true);
+    days.Clear(c.clock);
+    for (double t : Every(spanLo + c.shift, c.bulk > 1 ? (spanHi - spanLo) / (c.bulk - 1) : 0, c.bulk))
+      days.Add(t, true);
     for (double t : c.inside) days.Add(t, true);
     for (double t : c.aside) days.Add(t, false);
     const RangeFound found = RangeFromRecords(0, 0, days, kRecordGapDays, 365, c.clock, c.unread);
@@ -216,6 +243,21 @@ TEST(RecordDays, TalliesByDayWhatLiesInsideAndWhatWasSetAside) {
   ASSERT_EQ(days.Days().size(), 2u);
   EXPECT_EQ(days.Days().at(int64_t(kOct2)).inside.count, 2);
   EXPECT_EQ(days.Days().at(int64_t(kOct2) + 9).inside.count, 2);
+  // Cleared with a clock, the records more than a day after it are tallied
+  // apart, counted or not, within their day.
+  days.Clear(kClock);
+  days.Add(kClock + 0.25, false);
+  days.Add(kClock + 1.25, false);
+  days.Add(kClock + 1.4, true);
+  ASSERT_EQ(days.Days().size(), 2u);
+  EXPECT_EQ(days.Days().at(int64_t(kClock)).aside.count, 1);
+  EXPECT_EQ(days.Days().at(int64_t(kClock) + 1).aside.count, 0);
+  EXPECT_EQ(days.Days().at(int64_t(kClock) + 1).inside.count, 0);
+  EXPECT_EQ(days.Days().at(int64_t(kClock) + 1).ahead.count, 2);
+  EXPECT_EQ(days.Inside().count, 1);
+  EXPECT_EQ(days.Aside().count, 2);
+  EXPECT_TRUE(days.AsideMayLieWithin(kClock + 1.2, kClock + 2));
+  EXPECT_FALSE(days.AsideMayLieWithin(kClock + 1.3, kClock + 2));
 }
 
 TEST(RecordDays, OnlyATimeWithADateIsATime) {

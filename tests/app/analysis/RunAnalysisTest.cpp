@@ -23,6 +23,8 @@
 #include "app/analysis/FilteredOutput.h"
 #include "app/analysis/RunOptions.h"
 #include "app/analysis/vAModule.h"
+#include "app/analysis/vCommonTxtSource.h"
+#include "app/analysis/vGzReader.h"
 #include "app/statistics/StatisticsDump.h"
 #include "app/transfer/vDiskProp.h"
 #include "app/transfer/vLogSourcer.h"
@@ -626,9 +628,9 @@ TEST_F(RunFixture, OddLinesAtALogsEndsDecideNothing) {
       {"a copy of the last line stamped 2099 appended", {{-1, y2099, false}}, 1, 1},
       {"a copy of the last line 13 months on appended", {{-1, last + 396, false}}, 1, 1},
       // Within a year of the start of a compressed log whose end is not yet
-      // known: counted, and the parsing made again, as for such a line
-      // among the rest.
-      {"a last line 11 months on appended", {{-1, last + 335, false}}, 1, 2},
+      // known, but beyond a gap after every line before it in the log's
+      // last hundredth: set aside, as the stray it is.
+      {"a last line 11 months on appended", {{-1, last + 335, false}}, 1, 1},
       {"the 4th line stamped 2099", {{3, y2099, true}}, 1, 1},
       {"the 9th line stamped 2099", {{8, y2099, true}}, 1, 1},
       {"the 12th line stamped 2099", {{11, y2099, true}}, 1, 1},
@@ -637,9 +639,9 @@ TEST_F(RunFixture, OddLinesAtALogsEndsDecideNothing) {
       {"the first line stamped 1970", {{0, y1970, true}}, 1, 1},
       {"the last line stamped 2099", {{-1, y2099, true}}, 1, 1},
       {"the first line stamped 1970, the last 2099", {{0, y1970, true}, {-1, y2099, true}}, 1, 1},
-      // A clock that jumped near the end: the tail agrees with itself, so
-      // only the records tell, and a plain log is parsed again without them.
-      {"the last 50 lines stamped 2099", last50, 2, 1},
+      // A clock that jumped near the end: the tail agrees with itself, but
+      // no record ahead of the run's clock is counted.
+      {"the last 50 lines stamped 2099", last50, 1, 1},
       {"a line eight days before the first put first", {{0, first - 8, false}}, 1, 1},
   };
   const auto run = [&](const std::string& content, bool gz) {
@@ -834,13 +836,41 @@ RunFigures RunOverFiles(const logtest::ScratchDir& dir, const std::string& sub, 
   return FiguresOf(runModule, runLink);
 }
 
-// A request stamped in the future is no request: a group of records (chained
-// as ever) that starts more than a day after the run's clock is left out
-// and counted with the lines outside the range, whatever its share, in a
-// file of its own or at a log's end, plain or compressed, while the records
-// at or before the clock are at least half. The records, the range, its
-// days and the statistics are those of the same logs without those lines.
-// And a compressed log weighs what its lines weigh beside a plain one.
+// Logs with odd lines in them or beside them, `files`, and the same logs
+// without those lines, `without`: the run over the first leaves out and
+// counts `outside` lines, by a run's clock of `clock`.
+struct OddFiles {
+  const char* name;
+  std::vector<LogFile> files, without;
+  int outside;
+  double clock;
+};
+
+// Each run over the odd files gives what the run over them without the odd
+// lines gives (ExpectTheSameLessOutside).
+void ExpectTheSameAsWithout(const logtest::ScratchDir& dir, const std::vector<OddFiles>& cases) {
+  // The runs over the logs without the odd lines, by their files and clock.
+  std::map<std::string, RunFigures> runsWithout;
+  for (const OddFiles& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunFigures odd = RunOverFiles(dir, "odd", c.files, c.clock);
+    std::string key = std::to_string(c.clock);
+    for (const LogFile& file : c.without) key += "\n" + file.name + (file.gz ? "\n1\n" : "\n0\n") + file.content;
+    if (!runsWithout.count(key)) runsWithout[key] = RunOverFiles(dir, "same", c.without, c.clock);
+    const RunFigures& same = runsWithout[key];
+    ExpectTheSameLessOutside(odd, same, c.outside);
+    EXPECT_TRUE(same.outside.empty());
+  }
+}
+
+// A request stamped in the future is no request: a record that lies more
+// than a day after the run's clock is left out and counted with the lines
+// outside the range, whatever its share and whether or not it chains with
+// the rest, in a file of its own or at a log's end, plain or compressed,
+// while the records at or before the clock are at least half. The records,
+// the range, its days and the statistics are those of the same logs without
+// those lines; the share of the others is judged without them. And a
+// compressed log weighs what its lines weigh beside a plain one.
 TEST_F(RunFixture, AStampInTheFutureIsNoRequest) {
   const double clock = Day(2026, 12, 17) + 0.5, lateClock = Day(2150, 1, 1);
   const double first = Day(2023, 10, 2) + 12 / 86400.0, y2099 = Day(2099, 6, 1) + 0.5;
@@ -852,13 +882,14 @@ TEST_F(RunFixture, AStampInTheFutureIsNoRequest) {
     return week.substr(0, at);
   };
   const auto future = [&](int lines) { return ApacheLines(y2099, lines); };
-  struct Case {
-    const char* name;
-    std::vector<LogFile> files, without;
-    int outside;
-    double clock;
-  };
-  const Case cases[] = {
+  // This week's log, up to half a day before the clock, and lines three
+  // days after the clock: chained to it, they start a group across it.
+  const std::string thisWeek = ApacheLines(clock - 7.5, 20000, 0.5);
+  const std::string threeDaysOn = ApacheLines(clock + 3, 30);
+  // 210 lines a month before the week: 1.04 % of the records but those in
+  // the future, fewer than one in a hundred with them.
+  const std::string monthBefore = ApacheLines(first - 30, 210);
+  const std::vector<OddFiles> cases = {
       {"the last 300 of a week stamped 2099", {{"access.log", head(19700) + future(300)}},
        {{"access.log", head(19700)}}, 300, clock},
       {"the last 300 of a week stamped 2099, gzip", {{"access.log.gz", head(19700) + future(300), true}},
@@ -885,25 +916,229 @@ TEST_F(RunFixture, AStampInTheFutureIsNoRequest) {
        clock},
       {"a log of 11 lines, the last of 2099", {{"access.log", head(10) + future(1)}}, {{"access.log", head(10)}}, 1,
        clock},
+      {"30 lines three days after the clock at the end of this week's log", {{"access.log", thisWeek + threeDaysOn}},
+       {{"access.log", thisWeek}}, 30, clock},
+      {"30 lines three days after the clock beside this week's log",
+       {{"access.log", thisWeek}, {"ahead.log", threeDaysOn}}, {{"access.log", thisWeek}}, 30, clock},
+      {"two groups of 2099 a month apart at the end of a week",
+       {{"access.log", head(19800) + future(100) + ApacheLines(y2099 + 30, 100)}}, {{"access.log", head(19800)}},
+       200, clock},
+      {"1.04 % of the records a month before a week, 2000 lines of 2099 after it",
+       {{"access.log", monthBefore + week + future(2000)}}, {{"access.log", monthBefore + week}}, 2000, clock},
   };
-  // The runs over the logs without the odd lines, by their files and clock.
-  std::map<std::string, RunFigures> runsWithout;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const RunFigures odd = RunOverFiles(dir, "odd", c.files, c.clock);
-    std::string key = std::to_string(c.clock);
-    for (const LogFile& file : c.without) key += "\n" + file.name + (file.gz ? "\n1\n" : "\n0\n") + file.content;
-    if (!runsWithout.count(key)) runsWithout[key] = RunOverFiles(dir, "same", c.without, c.clock);
-    const RunFigures& same = runsWithout[key];
-    ExpectTheSameLessOutside(odd, same, c.outside);
-    EXPECT_TRUE(same.outside.empty());
+  ExpectTheSameAsWithout(dir, cases);
+}
+
+// The lines with each request's path, in the first `count` of them (all:
+// -1), given a query: `query` itself, or where it is empty one of `length`
+// random letters, so that those lines compress far worse than the rest.
+std::string WithQueries(const std::string& lines, int count, const std::string& query, int length = 0) {
+  std::string out;
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  int k = 0;
+  for (size_t from = 0; from < lines.size(); ++k) {
+    const size_t end = lines.find('\n', from) + 1;
+    std::string line = lines.substr(from, end - from);
+    from = end;
+    if (count >= 0 && k >= count) {
+      out += line;
+      continue;
+    }
+    std::string added = query;
+    for (int i = 0; query.empty() && i < length; ++i) {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      added += char((state >> 59) % 2 ? 'a' + (state >> 33) % 26 : 'A' + (state >> 33) % 26);
+    }
+    const size_t path = line.find(".html");
+    out += line.substr(0, path + 5) + "?q=" + added + line.substr(path + 5);
+  }
+  return out;
+}
+
+// The first guess over whole files, before any line is read, leaves a file
+// unread only where no records could keep it; every other file is read and
+// the records decide. A file weighs the lines it holds, not its bytes: a
+// small file of long lines, or of lines a little longer than the week's, a
+// compressed week whose head compresses worse than the rest (or that opens
+// with a scan of random paths) beside a small file of another year: that
+// file is left out and counted, the week is analysed as alone. Groups at an
+// end are left out while together they hold a stray's share.
+TEST_F(RunFixture, TheFirstGuessLeavesUnreadNoFileTheRecordsWouldKeep) {
+  const double clock = Day(2026, 12, 17) + 0.5;
+  const double first = Day(2023, 10, 2) + 12 / 86400.0, jun2025 = Day(2025, 6, 1) + 0.5;
+  // 20,000 lines, one every 30 seconds: a week.
+  const std::string week = ApacheLines(first, 20000, 0.5);
+  // Its first 300 lines with random queries: its first 64 KiB inflate at
+  // about 9, the whole at 15.
+  const std::string badHead = WithQueries(week, 300, "", 8);
+  // A scan of 600 random paths in the hour before it: its head inflates at
+  // about a quarter of the rest's ratio.
+  const std::string scanned = WithQueries(ApacheLines(first - 1 / 24.0, 600, 0.1), -1, "", 60) + week;
+  const auto later = [&](int lines) { return ApacheLines(jun2025, lines); };
+  const std::vector<OddFiles> cases = {
+      {"150 lines of 2025 with 1.5 KB queries beside the week",
+       {{"week.log", week}, {"y2025.log", WithQueries(later(150), -1, std::string(1500, 'x'))}},
+       {{"week.log", week}}, 150, clock},
+      {"150 lines of 2025 with 1.5 KB queries beside the week as gzip",
+       {{"week.log.gz", week, true}, {"y2025.log", WithQueries(later(150), -1, std::string(1500, 'x'))}},
+       {{"week.log.gz", week, true}}, 150, clock},
+      // 0.89 % of the records, 1.02 % of the bytes.
+      {"180 lines of 2025 a little longer than the week's beside it",
+       {{"week.log", week}, {"y2025.log", WithQueries(later(180), -1, "newsletter-2025-june")}},
+       {{"week.log", week}}, 180, clock},
+      {"190 lines of 2025 beside the week as gzip whose head compresses worse",
+       {{"week.log.gz", badHead, true}, {"y2025.log", later(190)}}, {{"week.log.gz", badHead, true}}, 190, clock},
+      {"120 lines of 2025 beside a gzip log that opens with a scan",
+       {{"access.log.gz", scanned, true}, {"y2025.log", later(120)}}, {{"access.log.gz", scanned, true}}, 120,
+       clock},
+  };
+  ExpectTheSameAsWithout(dir, cases);
+}
+
+// Groups at an end of the time are judged from the outermost in, each with
+// those beyond it: of 150 lines 60 days before a week of 20,000 and 150
+// lines 30 days before it, 150 of the 20,300 records are fewer than one in a
+// hundred and 300 are not, so the outer group is a stray and the inner one
+// is counted.
+TEST_F(RunFixture, GroupsAtAnEndAreJudgedTogetherFromTheOutermostIn) {
+  const double first = Day(2023, 10, 2) + 12 / 86400.0;
+  const std::string content = ApacheLines(first - 60, 150) + ApacheLines(first - 30, 150) + ApacheLines(first, 20000, 0.5);
+  std::vector<std::string> said;
+  const RunFigures f = RunOverFiles(dir, "run", {{"access.log", content}}, Day(2026, 12, 17) + 0.5, &said);
+  EXPECT_EQ(f.records, 20150);
+  EXPECT_NEAR(f.lo, first - 30, 1e-6);
+  EXPECT_NEAR(f.hi, first + 19999 * 0.5 / 1440.0, 1e-6);
+  EXPECT_EQ(f.days, int(f.hi) - int(first - 30) + 2);
+  EXPECT_EQ(said, std::vector<std::string>{"Lines outside the analysed time range, not counted: 150"});
+}
+
+// A year of traffic, and the year before it, in monthly logs: the range is
+// the last year, the logs that end before it are named and not read, the
+// lines before it in the log read are counted as left out, in one parsing.
+TEST_F(RunFixture, ATwoYearArchiveKeepsItsLastYear) {
+  const double clock = Day(2026, 12, 17) + 0.5;
+  std::vector<LogFile> files;
+  std::vector<double> times;  // every line's, in order
+  std::vector<std::pair<double, std::string>> ends;  // each log's last time and name
+  for (int month = 0; month < 24; ++month) {
+    const double from = Day(2024 + month / 12, month % 12 + 1, 1) + 0.25;
+    const int lines = 2000 + 100 * month;  // a site that grows
+    const double step = 28.0 * 1440 / lines;  // minutes: four weeks each
+    char name[32];
+    std::snprintf(name, sizeof name, "access-%02d.log", month);
+    files.push_back({name, ApacheLines(from, lines, step)});
+    for (int k = 0; k < lines; ++k) times.push_back(from + k * step / 1440.0);
+    ends.push_back({times.back(), name});
+  }
+  const double hi = times.back(), lo = hi - 365;
+  std::vector<std::string> expected{"Too much data to analyze",
+                                    "Forced last 1 year to analyze (use time range to adjust)"};
+  for (const auto& [end, name] : ends)
+    if (end < lo) expected.push_back("Log file outside the analysed time range, not read: $" + name);
+  // The lines within the year, and those of the log it starts in before it.
+  int64_t within = 0, before = 0;
+  size_t file = 0;
+  for (const double t : times) {
+    while (t > ends[file].first) ++file;
+    if (t >= lo)
+      ++within;
+    else if (ends[file].first >= lo)
+      ++before;
+  }
+  if (before > 0) expected.push_back("Lines outside the analysed time range, not counted: " + std::to_string(before));
+  std::vector<std::string> said;
+  const RunFigures f = RunOverFiles(dir, "run", files, clock, &said);
+  EXPECT_EQ(f.records, within);
+  // The lines tell whole seconds.
+  EXPECT_NEAR(f.lo, lo, 1 / 86400.0);
+  EXPECT_NEAR(f.hi, hi, 1 / 86400.0);
+  EXPECT_EQ(f.days, int(hi) - int(lo) + 2);
+  EXPECT_EQ(said, expected);
+  EXPECT_EQ(f.parsings, 1);
+}
+
+// A group of lines stamped far from the rest at either end of a log, ahead
+// of the clock, 30 days before the first or after the last (a stray's
+// share), costs what the same group among the lines costs: the log is read
+// once, plain or compressed, read for the first time or again with its
+// tail remembered; the bytes taken from it stay within a twentieth of its
+// size on disk, and the figures are those of the log without the group. A
+// group at the start that the counting meets first stops the parsing at
+// once, which is made again after it.
+TEST_F(RunFixture, AStrayGroupAtEitherEndOfALogIsReadOnce) {
+  const double clock = Day(2026, 12, 17) + 0.5;
+  const double first = Day(2023, 10, 2) + 12 / 86400.0, y2099 = Day(2099, 6, 1) + 0.5;
+  const int count = 20000;
+  const std::string week = ApacheLines(first, count, 0.5);
+  const double last = first + (count - 1) * 0.5 / 1440.0;
+  struct Case {
+    const char* name;
+    std::string content;
+    int outside;
+    int parsings;  // begun
+  };
+  const Case cases[] = {
+      {"300 lines of 2099 at the end", week + ApacheLines(y2099, 300), 300, 1},
+      {"300 lines of 2099 at the start", ApacheLines(y2099, 300) + week, 300, 1},
+      {"150 lines 30 days after the last at the end", week + ApacheLines(last + 30, 150), 150, 1},
+      {"150 lines 30 days before the first at the start", ApacheLines(first - 30, 150) + week, 150, 2},
+  };
+  RunOptions options;
+  options.utcClock = clock;
+  // A run of `runModule` over the log at `path`, and the bytes it took from it.
+  const auto run = [](vAModule& runModule, const std::string& path, int64_t& taken) {
+    CaptureLink runLink;
+    ListLister lister({path});
+    const int64_t before = LogFileBytesTaken();
+    EXPECT_EQ(runModule.RunAnalysis(&lister, false), 0);
+    taken = LogFileBytesTaken() - before;
+    return FiguresOf(runModule, runLink);
+  };
+  // What the opening of a compressed log and a look at its head may take
+  // more: its reader takes its input this much at a time. And what a
+  // parsing that stops has read ahead of its counting, a few blocks.
+  constexpr int64_t kCompressedInput = 65536, kReadAhead = 1 << 20;
+  for (bool gz : {false, true}) {
+    const auto write = [&](const std::string& name, const std::string& content) {
+      return gz ? dir.WriteGz(name + ".gz", content) : dir.Write(name, content);
+    };
+    vAModule cleanModule(options);
+    int64_t cleanTaken = 0;
+    const std::string cleanPath = write("clean.log", week);
+    const RunFigures clean = run(cleanModule, cleanPath, cleanTaken);
+    EXPECT_EQ(clean.parsings, 1);
+    if (!gz) {
+      EXPECT_LE(double(cleanTaken), 1.05 * double(std::filesystem::file_size(cleanPath)));
+    }
+    for (const Case& c : cases) {
+      const std::string path = write("access.log", c.content);
+      const double size = double(std::filesystem::file_size(path));
+      vAModule runModule(options);
+      for (int i = 0; i < runModule.readers.count; ++i)
+        if (auto* reader = dynamic_cast<vGzReader*>(runModule.readers.itemPtrs.data[i]))
+          reader->settleNanoseconds = -10000000000;  // every file counts as settled
+      for (const char* reading : {"read for the first time", "read again"}) {
+        SCOPED_TRACE(std::string(c.name) + (gz ? ", gzip, " : ", ") + reading);
+        int64_t taken = 0;
+        const RunFigures odd = run(runModule, path, taken);
+        ExpectTheSameLessOutside(odd, clean, c.outside);
+        EXPECT_EQ(odd.parsings, c.parsings);
+        // Within a twentieth of the log's size of what the log without the
+        // group took; a plain log read once within a twentieth of its size.
+        const int64_t more = (gz ? kCompressedInput : 0) + (c.parsings > 1 ? kReadAhead : 0);
+        EXPECT_LE(double(taken), double(cleanTaken) + 0.05 * size + double(more));
+        if (!gz && c.parsings == 1) {
+          EXPECT_LE(double(taken), 1.05 * size);
+        }
+      }
+    }
   }
 }
 
 // What the rule of the clock leaves as it was: records that mostly lie after
-// the clock tell that the clock is wrong, and are judged as ever; a group
-// across the clock is no future group; a range of past records longer than a
-// year is cut to its last year whatever the clock.
+// the clock tell that the clock is wrong, and are judged as ever; a range of
+// past records longer than a year is cut to its last year whatever the
+// clock.
 TEST_F(RunFixture, AClockGoneWrongChangesNothing) {
   const double clock = Day(2026, 12, 17) + 0.5;
   const double y2099 = Day(2099, 6, 1) + 0.5, oct2 = Day(2023, 10, 2) + 12 / 86400.0;
@@ -919,14 +1154,26 @@ TEST_F(RunFixture, AClockGoneWrongChangesNothing) {
   const Case cases[] = {
       {"a week stamped in 2099 alone", {{"access.log", ApacheLines(y2099, 2000, 5)}}, clock, 2000, y2099,
        y2099 + 1999 * 5 / 1440.0, {}},
-      {"the clock set back into a log's middle, an old archive before it",
+      // Fewer than half of the lines lie before it: the clock is wrong.
+      {"the clock set back into a log's first half, an old archive before it",
        {{"old.log", ApacheLines(old, 2000, 5)}, {"access.log", ApacheLines(oct2, 2000, 5)}},
-       oct2 + 3.5,
+       oct2 + 2.5,
        2000,
        oct2 + 1999 * 5 / 1440.0 - 365,
        oct2 + 1999 * 5 / 1440.0,
        {"Too much data to analyze", "Forced last 1 year to analyze (use time range to adjust)",
         "Log file outside the analysed time range, not read: $old.log"}},
+      // Half of them do: the clock holds, and the lines more than a day after
+      // it are no requests.
+      {"the clock set back into a log's middle, an old archive before it",
+       {{"old.log", ApacheLines(old, 2000, 5)}, {"access.log", ApacheLines(oct2, 2000, 5)}},
+       oct2 + 3.5 + 2.5 / 1440,
+       1297,
+       oct2 + 1296 * 5 / 1440.0 - 365,
+       oct2 + 1296 * 5 / 1440.0,
+       {"Too much data to analyze", "Forced last 1 year to analyze (use time range to adjust)",
+        "Log file outside the analysed time range, not read: $old.log",
+        "Lines outside the analysed time range, not counted: 703"}},
       {"an old log of 2021 beside this week",
        {{"old.log", ApacheLines(old, 2000, 5)}, {"access.log", ApacheLines(thisWeek, 2000, 5)}},
        clock,
