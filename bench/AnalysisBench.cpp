@@ -18,9 +18,17 @@
 //                                    gzip read for the first time, without
 //                                    and with one line stamped 1 June 2099
 //                                    before the first, amid the lines, after
-//                                    the last: each R times, 3 by default,
-//                                    the median seconds, the parsings made
-//                                    and the load average beside)
+//                                    the last, and with a group of 300 lines
+//                                    of 2099 before the first or after the
+//                                    last, 30 days after the last day after
+//                                    the last, or 30 days before the first
+//                                    day before the first:
+//                                    each R times, 3 by default, the median
+//                                    seconds and processor seconds, the
+//                                    parsings made, the bytes read from the
+//                                    log over its size and the processor
+//                                    time over that of the log without
+//                                    strays, and the load average beside)
 //   AnalysisBench --whole-run [--sizes N,N...] [--cpus N|all,...] [--repeat R]
 //                 [--kinds plain,gzip,w3c,robots,growing,early,early-sorted,
 //                          early-gzip,late,late-gzip,oneclient,twologs,
@@ -61,6 +69,7 @@
 #include <vector>
 
 #include "app/analysis/vAModule.h"
+#include "app/analysis/vCommonTxtSource.h"
 #include "app/common/vShellLink.h"
 #include "app/statistics/StatisticsDump.h"
 #include "app/statistics/vCustomCollection.h"
@@ -96,6 +105,7 @@ struct RunResult {
   int64_t linesProcessed = 0;
   uint64_t hits = 0;
   int parsings = 0;  // each settles its range and says "Ok"
+  int64_t bytesRead = 0;  // from the log files on disk
 };
 
 // Runs fn in a child; its peak resident memory in KiB, -1 on failure. The child
@@ -140,10 +150,12 @@ RunResult Analyse(const std::vector<std::string>& files, const std::string& dump
     return wholerun::CpuSecondsOf(u);
   };
   const double cpuStart = cpuNow();
+  const int64_t bytesStart = LogFileBytesTaken();
   const auto start = std::chrono::steady_clock::now();
   if (!files.empty()) module.RunAnalysis(&lister, false);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.cpuSeconds = cpuNow() - cpuStart;
+  r.bytesRead = LogFileBytesTaken() - bytesStart;
   r.linesProcessed = module.info.linesProcessed;
   r.parsings = int(std::count(quiet.progress.begin(), quiet.progress.end(), testsupport::ProgressStep{"Ok", 2}));
   if (vCustomCollection* hits = module.info.wholeRange.CollectionOfKind(18)) r.hits = hits->total;
@@ -348,10 +360,13 @@ int RunAlternating(const Options& o) {
   return failures ? 1 : 0;
 }
 
-// A line stamped far from the rest costs the same wherever it stands: the
-// log without it, and with it before the first line, amid the lines and
-// after the last, plain and gzip (read for the first time), each run in a
-// process of its own, round and round.
+// A line stamped far from the rest, or a group of them at either end of the
+// log, costs what the log without them costs, plain and gzip (read for the
+// first time): one reading, whatever stands where. The log without them,
+// with one line before the first, amid the lines and after the last, and
+// with 300 lines of 2099 before the first or after the last, 300 lines 30
+// days after the last day after the last, or 30 days before the first day
+// before the first, each run in a process of its own, round and round.
 int RunStrays(const Options& o) {
   namespace fs = std::filesystem;
   const bool ownDir = o.dir.empty();
@@ -360,15 +375,31 @@ int RunStrays(const Options& o) {
   fs::create_directories(dir);
   const struct {
     const char* name;
-    double at;
-  } variants[] = {{"none", -1}, {"first", 0}, {"middle", 0.5}, {"last", 1}};
-  std::vector<std::pair<std::string, std::string>> logs;  // name, path
+    double lineAt;
+    int groupLines, groupDays;
+    bool groupFirst;
+  } variants[] = {{"none", -1, 0, 0, false},
+                  {"first", 0, 0, 0, false},
+                  {"middle", 0.5, 0, 0, false},
+                  {"last", 1, 0, 0, false},
+                  {"300-2099-first", -1, 300, 0, true},
+                  {"300-2099-last", -1, 300, 0, false},
+                  {"300-30days-on", -1, 300, 30, false},
+                  {"300-30days-before", -1, 300, -30, true}};
+  struct Log {
+    std::string name, path, kind;
+    double size = 0;
+  };
+  std::vector<Log> logs;
   for (const auto& v : variants) {
     const std::string plain = (dir / (std::string("stray_") + v.name + ".log")).string();
     const bool written = RunInChild(
                              [&] {
                                testsupport::LogGenSettings s = testsupport::SizedLog(o.lines, o.clients, o.days, 1);
-                               s.strayLineAt = v.at;
+                               s.strayLineAt = v.lineAt;
+                               s.strayGroupLines = v.groupLines;
+                               s.strayGroupDays = v.groupDays;
+                               s.strayGroupFirst = v.groupFirst;
                                testsupport::LogGenerator gen(s);
                                RunResult r;
                                if (!gen.WriteApache(plain) || !gen.WriteApacheGz(plain + ".gz")) r.seconds = -1;
@@ -379,10 +410,12 @@ int RunStrays(const Options& o) {
       std::fprintf(stderr, "writing the logs into %s failed\n", dir.c_str());
       return 1;
     }
-    logs.push_back({std::string(v.name) + " plain", plain});
-    logs.push_back({std::string(v.name) + " gzip", plain + ".gz"});
+    for (const char* kind : {"plain", "gzip"}) {
+      const std::string path = std::string(kind) == "gzip" ? plain + ".gz" : plain;
+      logs.push_back({std::string(v.name) + " " + kind, path, kind, double(fs::file_size(path))});
+    }
   }
-  std::vector<std::vector<double>> seconds(logs.size());
+  std::vector<std::vector<double>> seconds(logs.size()), cpu(logs.size());
   std::vector<RunResult> last(logs.size());
   std::vector<double> loads;
   int failures = 0;
@@ -390,25 +423,33 @@ int RunStrays(const Options& o) {
     for (size_t k = 0; k < logs.size(); ++k) {
       double load = 0;
       if (getloadavg(&load, 1) == 1) loads.push_back(load);
-      if (RunInChild([&] { return Analyse({logs[k].second}); }, &last[k]) < 0) {
+      if (RunInChild([&] { return Analyse({logs[k].path}); }, &last[k]) < 0) {
         ++failures;
         continue;
       }
       seconds[k].push_back(last[k].seconds);
+      cpu[k].push_back(last[k].cpuSeconds);
     }
   }
-  std::printf("%lld lines; a line of 1 June 2099 nowhere, first, amid them, last (%s)\n", (long long)o.lines,
-              dir.c_str());
-  std::printf("%-14s %10s %10s %10s %10s\n", "stray", "median s", "parsings", "records", "hits");
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+  };
+  std::printf("%lld lines; a line of 1 June 2099 nowhere, first, amid them, last; 300 lines of 2099 first, last;\n"
+              "300 lines 30 days after the last day, last; 300 lines 30 days before the first day, first (%s)\n",
+              (long long)o.lines, dir.c_str());
+  std::printf("%-24s %9s %9s %9s %9s %10s %10s %9s\n", "stray", "median s", "CPU s", "CPU/none", "read/size",
+              "parsings", "records", "hits");
   for (size_t k = 0; k < logs.size(); ++k) {
-    std::vector<double>& s = seconds[k];
-    if (s.empty()) {
-      std::printf("%-14s failed\n", logs[k].first.c_str());
+    if (seconds[k].empty()) {
+      std::printf("%-24s failed\n", logs[k].name.c_str());
       continue;
     }
-    std::sort(s.begin(), s.end());
-    std::printf("%-14s %10.2f %10d %10lld %10llu\n", logs[k].first.c_str(), s[s.size() / 2], last[k].parsings,
-                (long long)last[k].linesProcessed, (unsigned long long)last[k].hits);
+    // The log without strays of the same kind: the first two are those.
+    const double none = median(cpu[logs[k].kind == "gzip" ? 1 : 0]);
+    std::printf("%-24s %9.2f %9.2f %9.3f %9.3f %10d %10lld %9llu\n", logs[k].name.c_str(), median(seconds[k]),
+                median(cpu[k]), none > 0 ? median(cpu[k]) / none : 0, double(last[k].bytesRead) / logs[k].size,
+                last[k].parsings, (long long)last[k].linesProcessed, (unsigned long long)last[k].hits);
   }
   if (!loads.empty())
     std::printf("load average (1 min) before the runs: %.1f to %.1f\n", *std::min_element(loads.begin(), loads.end()),

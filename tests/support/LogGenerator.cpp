@@ -652,6 +652,13 @@ void LogGenerator::FormatExtraLines(size_t index, bool w3c, std::string& out) co
   const double at = settings_.strayLineAt;
   if (index == n && at == 0 && n > 0) format(events_[0], &kFarFuture, false);
   if (at > 0 && index == std::min(n - 1, size_t(at * double(n)))) format(events_[index], &kFarFuture, false);
+  if (settings_.strayGroupLines > 0 && n > 0 && index == (settings_.strayGroupFirst ? n : n - 1)) {
+    Civil date = kFarFuture;
+    const int days = settings_.strayGroupDays;
+    if (days != 0)
+      CivilFromDay(settings_.startDay + days + (days > 0 ? settings_.days - 1 : 0), date.y, date.m, date.d);
+    for (int k = 0; k < settings_.strayGroupLines; ++k) format(events_[size_t(k) % n], &date, false);
+  }
   if (w3c && settings_.w3cDateLast && settings_.w3cCutBeforeDate > 0 && index < n) {
     const size_t every = std::max<size_t>(1, n / size_t(settings_.w3cCutBeforeDate + 1));
     if (index % every == every / 2 && index / every < size_t(settings_.w3cCutBeforeDate))

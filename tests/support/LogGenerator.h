@@ -68,6 +68,16 @@ struct LogGenSettings {
   // this share of the log's lines (0: before the first line, 1: after the
   // last); below 0 none. Not a request of the log: the truth leaves it out.
   double strayLineAt = -1;
+  // A group of this many more lines stamped far from the rest (a clock that
+  // jumped, a batch of another log's lines): copies of the log's first
+  // requests at their own times of day, on 1 June 2099, or with
+  // `strayGroupDays` that many days after the log's last day (before its
+  // first day where negative); before the first line with
+  // `strayGroupFirst`, after the last otherwise. Not requests of the log:
+  // the truth leaves them out.
+  int strayGroupLines = 0;
+  int strayGroupDays = 0;
+  bool strayGroupFirst = false;
   // W3C lines: the date as the last field, and this many lines cut short
   // before it (a time of day without a date; not requests, left out of the
   // truth), spread over the log.
@@ -172,8 +182,8 @@ private:
   void FormatApache(const Event& e, std::string& out, int query = 0, const Civil* date = nullptr) const;
   void FormatW3C(const Event& e, std::string& out, const Civil* date = nullptr, bool cutBeforeDate = false) const;
   // The lines written after the event at `index` that are no requests of
-  // the log (strayLines, strayLineAt, w3cCutBeforeDate); `index` the count
-  // of events: those written before the first.
+  // the log (strayLines, strayLineAt, the stray group, w3cCutBeforeDate);
+  // `index` the count of events: those written before the first.
   void FormatExtraLines(size_t index, bool w3c, std::string& out) const;
   void WriteEarlyCopy();
   std::string ReferrerText(int32_t referrer) const;
