@@ -179,7 +179,6 @@ bool vCommonTxtSource::StretchHashes(const char* name, const std::vector<int64_t
 
 int64_t vCommonTxtSource::ForeseenLength(const char* name) { return FileSizeByName(AnsiString(name)); }
 
-
 int64_t LogFileBytesTaken() { return logFileBytesTaken.load(std::memory_order_relaxed); }
 
 void CountLogFileBytes(int64_t n) { logFileBytesTaken.fetch_add(n, std::memory_order_relaxed); }

@@ -1002,7 +1002,8 @@ TEST_F(RunFixture, TheFirstGuessLeavesUnreadNoFileTheRecordsWouldKeep) {
 // is counted.
 TEST_F(RunFixture, GroupsAtAnEndAreJudgedTogetherFromTheOutermostIn) {
   const double first = Day(2023, 10, 2) + 12 / 86400.0;
-  const std::string content = ApacheLines(first - 60, 150) + ApacheLines(first - 30, 150) + ApacheLines(first, 20000, 0.5);
+  const std::string content =
+      ApacheLines(first - 60, 150) + ApacheLines(first - 30, 150) + ApacheLines(first, 20000, 0.5);
   std::vector<std::string> said;
   const RunFigures f = RunOverFiles(dir, "run", {{"access.log", content}}, Day(2026, 12, 17) + 0.5, &said);
   EXPECT_EQ(f.records, 20150);
@@ -1096,7 +1097,8 @@ TEST_F(RunFixture, AStrayGroupAtEitherEndOfALogIsReadOnce) {
   };
   // What the opening of a compressed log and a look at its head may take
   // more: its reader takes its input this much at a time. And what a
-  // parsing that stops has read ahead of its counting, a few blocks.
+  // parsing that stops has read ahead of its counting: a few blocks of
+  // content, of a compressed log that much less on disk as it inflates.
   constexpr int64_t kCompressedInput = 65536, kReadAhead = 1 << 20;
   for (bool gz : {false, true}) {
     const auto write = [&](const std::string& name, const std::string& content) {
@@ -1125,8 +1127,9 @@ TEST_F(RunFixture, AStrayGroupAtEitherEndOfALogIsReadOnce) {
         EXPECT_EQ(odd.parsings, c.parsings);
         // Within a twentieth of the log's size of what the log without the
         // group took; a plain log read once within a twentieth of its size.
-        const int64_t more = (gz ? kCompressedInput : 0) + (c.parsings > 1 ? kReadAhead : 0);
-        EXPECT_LE(double(taken), double(cleanTaken) + 0.05 * size + double(more));
+        const double ratio = double(c.content.size()) / size;
+        const double more = (gz ? kCompressedInput : 0) + (c.parsings > 1 ? kReadAhead / ratio : 0);
+        EXPECT_LE(double(taken), double(cleanTaken) + 0.05 * size + more);
         if (!gz && c.parsings == 1) {
           EXPECT_LE(double(taken), 1.05 * size);
         }
