@@ -374,25 +374,12 @@ public:
       fresh.push_back(address);
     }
     if (!fresh.empty()) {
-      vParseHelper* helper = GetGlobalParseHelper();
-      const auto letPagesGo = [helper] {
-        if (helper) helper->geoData.LetPagesGo();
-      };
       if (vAModule* module = interval_->module) {
-        // A few hundred addresses in any order reach nearly all of the
-        // country database; a sixteenth of the address space in ascending
-        // order reaches mostly its own part: the pages go between
-        // sixteenths, and only the few at the tree's top are read again.
-        const std::vector<int> found = module->finishCountries.Resolve(fresh, CountryOf, letPagesGo);
+        const std::vector<int> found = module->finishCountries.Resolve(fresh, CountryOf);
         countries_.insert(countries_.end(), found.begin(), found.end());
       } else {
         for (const uint32_t address : fresh) countries_.push_back(CountryOf(address));
       }
-      // Those of the last part need not count toward the run's memory until
-      // the next look-ups: a day's finishing while the reading goes on, or
-      // the finishing after it, which builds the whole range's figures
-      // meanwhile.
-      letPagesGo();
     }
   }
   // The country of an address looked up.
