@@ -17,6 +17,8 @@
 // The compressed log read last may have no known end yet (its span comes
 // from its reading): until that reading ends the range's end stays open and
 // its days are made as the counting reaches them.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -117,8 +119,10 @@ public:
         settling_(rangeFromFiles_ && (mayGoAgain || waiting != nullptr)),
         clock_(RunClockOf(module.runOptions)),
         held_(settling_) {}
-  // However the parsing ends, the counting's run settings go.
+  // However the parsing ends, the reading's threads and the counting's run
+  // settings go.
   ~FileParsing() {
+    EndReading();
     countingHeap_.reset();
     EndCounting();
   }
@@ -134,6 +138,10 @@ public:
     SettleRange();
     BeginCounting();
     ParseEach();
+    EndReading();
+    // The records and blocks of the reading went back to its threads' heaps;
+    // their pages go back to the system before the finishing needs room.
+    malloc_trim(0);
     if (settling_) {
       if (module_.stopRequested) {
         SettleStopped();
@@ -399,6 +407,11 @@ private:
     module_.counting_->SettleDayFinishing();
     if (!module_.stopRequested) module_.Finish();
     ShellProgress(Tr("Finished."), 100);
+  }
+
+  // The formats' reading threads and records, kept from one file to the next.
+  void EndReading() {
+    for (int i = 0; i < module_.lineFormats.count; ++i) module_.lineFormats.itemPtrs.data[i]->EndReading();
   }
 
   void EndCounting() {
