@@ -21,11 +21,11 @@
 // ReadingCrew, kept from one file to the next of a parsing: a run of many
 // small files would otherwise pay for them with every file.
 #include <algorithm>
-#include <functional>
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -159,13 +159,14 @@ bool ReadAside(const RunOptions& options) {
   return options.readAside >= 0 ? options.readAside > 0 : UsableProcessors() >= kReadAsideFromProcessors;
 }
 
-// The room the reading's threads make in their heaps as they start, about
-// what each takes over a run of a million lines (the records' fields, the
-// second stage's rows, visits and address sets), so that the pages come in a
-// few calls rather than a fault each. Less rather than more: room left
-// unused counts toward the run's peak until the trim after reading, which is
-// where the peak lies; a parsing thread's share of the records' fields is
-// small with its short batches. Smaller logs get room by their size.
+// The room the reading's threads make in their heaps as they start their
+// first file, about what each takes over a run of a million lines (the
+// records' fields, the second stage's rows, visits and address sets), so
+// that the pages come in a few calls rather than a fault each. Less rather
+// than more: room left unused counts toward the run's peak until the trim
+// after the reading, which is where the peak lies; a parsing thread's share
+// of the records' fields is small with its short batches. Smaller logs get
+// room by their size.
 constexpr size_t kParsingRoom = size_t(576) << 10;
 constexpr size_t kSecondStageRoom = size_t(1536) << 10;
 constexpr int64_t kLogBytesPerRoomByte = 128;
@@ -241,8 +242,8 @@ public:
   std::unique_ptr<RecordBatch[]> added;
   // The content's blocks, their bytes made when first read into.
   ByteBlock blocks[kByteBlocks];
-  // Before the batches and blocks in the order of their going: the threads
-  // end first, each idle between files.
+  // Last, so that they go first: each thread, idle between files, ends
+  // before the batches and blocks it used.
   Hand reading;
   std::unique_ptr<Hand[]> cutting;  // one, or one for each parsing thread
   Hand second;
