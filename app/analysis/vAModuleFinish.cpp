@@ -888,11 +888,15 @@ void CountingRun::FinishDayAside(vOneTimeIntervalInterest* day) {
   if (!day || day->finished) return;
   finishingDay_ = day;
   // The closing of the day's visits makes the rows and address sets of their
-  // pages: room for them by the day's visits, taken at once.
+  // pages: room for them, taken at once. A day keeps about a quarter of a
+  // megabyte of them however few its lines (the entry and exit pages' sets
+  // of visitors), and more by its visits; its pages, asked for one fault at
+  // a time, cost a year of days in one file more than all its lines' parsing.
   constexpr size_t kDayRoom = size_t(512) << 10;
+  constexpr size_t kDayOwnRoom = size_t(256) << 10;
   constexpr size_t kDayRoomPerVisit = 64;
   const size_t visits = day->visitors ? size_t(std::max(0, day->visitors->GetCount())) : 0;
-  const size_t roomBytes = std::min(kDayRoom, visits * kDayRoomPerVisit);
+  const size_t roomBytes = visits == 0 ? 0 : std::min(kDayRoom, kDayOwnRoom + visits * kDayRoomPerVisit);
   dayFinisher_.Run([this, day, roomBytes] {
     try {
       ThreadHeapRoom room(roomBytes);

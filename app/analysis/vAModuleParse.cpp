@@ -281,7 +281,7 @@ private:
     module_.counting_->BeginParsing(endOpen_, module_.filter.hiDate);
     if (rangeFromFiles_) module_.counting_->WatchRecordTimes(settling_);
     counting_ = true;
-    countingHeap_.emplace();
+    countingHeap_.emplace(module_.info.dates.count);
   }
 
   // The earliest and latest times known of a file: its ends', and what an
