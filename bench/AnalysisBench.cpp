@@ -48,7 +48,10 @@
 //                                    -sorted twins compare late lines that go
 //                                    on with earlier visits, e.g. --sizes
 //                                    150000,300000 --kinds oneclient,
-//                                    oneclient-sorted)
+//                                    oneclient-sorted; the kinds daily,
+//                                    parts, year and yeardaily compare logs
+//                                    of many files, or of a long span, with
+//                                    their twins month, plain and year-gzip)
 //
 // The generator's true figures are written beside the logs (truth.txt) and
 // each run prints its hits, so a gross counting fault shows here as well.
@@ -75,9 +78,13 @@
 #include "app/statistics/vCustomCollection.h"
 #include "bench/WholeRun.h"
 #include "tests/support/LogGenerator.h"
+#include "tests/support/LogPieces.h"
 #include "tests/support/RunCapture.h"
 
 namespace {
+
+// The files the "parts" kind cuts the plain log into.
+constexpr int kParts = 400;
 
 struct Options {
   int64_t lines = 1000000;
@@ -535,7 +542,8 @@ int main(int argc, char** argv) {
                  "                      [--kinds plain,gzip,w3c,robots,growing,early,early-sorted,early-gzip,late,\n"
                  "                               late-gzip,late4100,dayearly,oneclient,twologs,completion,\n"
                  "                               copies,copies-gzip,\n"
-                 "                               and the -sorted twins of the last five]\n"
+                 "                               and the -sorted twins of the last five,\n"
+                 "                               daily,month,parts,year,year-gzip,yeardaily]\n"
                  "                      [--repeat R] [--program ORVT] [--before ORVT] [--clients N] [--days N]\n"
                  "                      [--dir FOLDER] [--keep]\n",
                  argv[0], argv[0], argv[0], argv[0], argv[0]);
@@ -622,6 +630,22 @@ int main(int argc, char** argv) {
                      s.completionOrder = true;
                      s.timeOrdered = true;
                    });
+                   // A month's lines in one file and in one file a day.
+                   if (ok && wanted({"month", "daily"})) {
+                     const std::string text =
+                         testsupport::LogGenerator(testsupport::SizedLog(lines, o.clients, 30, 1)).ApacheText();
+                     ok = (!wanted({"month"}) || WriteText(log(wholerun::LogOfKind("month")), text)) &&
+                          (!wanted({"daily"}) || !testsupport::WriteLogByDay(text, log("daily")).empty());
+                   }
+                   // The week's count of lines over 360 days: in one file,
+                   // plain and gzip, and in one gzip file a day.
+                   if (ok && wanted({"year", "year-gzip", "yeardaily"})) {
+                     const testsupport::LogGenerator year(testsupport::SizedLog(lines, o.clients, 360, 1));
+                     ok = (!wanted({"year"}) || year.WriteApache(log(wholerun::LogOfKind("year")))) &&
+                          (!wanted({"year-gzip"}) || year.WriteApacheGz(log(wholerun::LogOfKind("year-gzip")))) &&
+                          (!wanted({"yeardaily"}) ||
+                           !testsupport::WriteLogByDay(year.ApacheText(), log("yeardaily"), true).empty());
+                   }
                    // The truth last: a folder that holds it holds every log.
                    testsupport::LogGenerator gen(testsupport::SizedLog(lines, o.clients, o.days, 1));
                    if (ok && wanted({"copies", "copies-gzip"})) {
@@ -635,6 +659,13 @@ int main(int argc, char** argv) {
                      };
                      ok = gen.WriteApache(whole) && WriteNightlyCopies(whole, folderOf("copies"), folderOf("copies-gzip"));
                      std::remove(whole.c_str());
+                   }
+                   // The plain log's lines in 400 files cut by line count.
+                   if (ok && wanted({"parts"})) {
+                     const std::string text = gen.ApacheText();
+                     const int64_t written = int64_t(std::count(text.begin(), text.end(), '\n'));
+                     ok = !testsupport::WriteLogPieces(text, log("parts"), testsupport::EvenCuts(written, kParts))
+                               .empty();
                    }
                    // Webalizer, when there, reads the plain log.
                    const bool plain = wanted({"plain", "robots"}) || !wholerun::FindWebalizer().empty();

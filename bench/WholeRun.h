@@ -32,16 +32,23 @@
 // on 30 nights as it grew, each night's copy under its dated name, night k
 // holding the first k thirtieths of its lines and the last all of them (the
 // program reads the last one alone), and "copies-gzip" the same copies
-// gzip-compressed; each is printed against the newest copy alone, the plain
-// log and the gzip log. A second program (`before`, an older
-// build say) runs every case beside the first one, in the same rounds, first
-// in every other round (RoundOrder).
+// gzip-compressed; each is set against the newest copy alone, the plain log
+// and the gzip log. Logs as servers keep them, a file a day or cut by size,
+// each beside the same lines in one file: "daily" is a month in one file a
+// day ("month" the month in one file), "parts" the plain log in 400 files cut
+// by line count, "yeardaily" the lines of the plain log over 360 days in one
+// gzip file a day ("year-gzip" the year in one gzip file); "year" is the year
+// in one plain file, set against the plain log's week. A second program
+// (`before`, an older build say) runs every case beside the first one, in the
+// same rounds, first in every other round (RoundOrder).
 //
 // Printed per case: lines per second (lines over wall time), wall seconds,
 // CPU seconds (user and system, every thread) and peak memory (the largest
 // resident set); over two sizes or more, the peak memory each further
-// million lines adds. Webalizer, when installed, runs the plain log beside
-// it. A run that fails is told with its exit and the last line it wrote.
+// million lines adds; each kind over its twin, and for a kind of many files
+// the CPU each file adds. Webalizer, when installed, runs the plain log
+// beside it. A run that fails is told with its exit and the last line it
+// wrote.
 #pragma once
 
 #include <sched.h>
@@ -197,6 +204,12 @@ inline std::string LogOfKind(const std::string& kind) {
   if (kind == "late-gzip") return "access_late.log.gz";
   if (kind == "completion") return "access_completion.log";
   if (kind == "completion-sorted") return "access_completion_sorted.log";
+  if (kind == "month") return "access_month.log";
+  if (kind == "daily") return "daily/access.log-*";
+  if (kind == "parts") return "parts/access.log.*";
+  if (kind == "year") return "access_year.log";
+  if (kind == "year-gzip") return "access_year.log.gz";
+  if (kind == "yeardaily") return "yeardaily/access.log-*.gz";
   return "access.log";
 }
 
@@ -207,17 +220,47 @@ inline std::string SourceOfKind(const std::string& kind) {
   return LogOfKind(kind);
 }
 
-// The run a run is measured against: its kind's twin of the same lines
-// sorted, or for copies of a log the newest copy alone; empty for none.
-inline std::string TwinOf(const std::string& run) {
-  if (run == "copies") return "plain";
-  if (run.rfind("copies-gzip", 0) == 0) return "gzip" + run.substr(11);
-  return run + "-sorted";
+// The files of a log as LogOfKind names it under a folder: the one file, or
+// those a mask ("*" once, in the file name) takes, in name order; none that
+// is not there.
+inline std::vector<std::string> LogFilesOf(const std::string& log) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> files;
+  const fs::path path(log);
+  const std::string name = path.filename().string();
+  const size_t star = name.find('*');
+  std::error_code error;
+  if (star == std::string::npos) {
+    if (fs::is_regular_file(path, error)) files.push_back(log);
+    return files;
+  }
+  const std::string before = name.substr(0, star), after = name.substr(star + 1);
+  for (const auto& entry : fs::directory_iterator(path.parent_path(), error)) {
+    const std::string n = entry.path().filename().string();
+    if (entry.is_regular_file() && n.size() >= before.size() + after.size() && n.compare(0, before.size(), before) == 0 &&
+        n.compare(n.size() - after.size(), after.size(), after) == 0)
+      files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
-// Whether a kind of run reads a gzip log: run first and repeated.
+// The kind a kind's run is set against: the same lines in one file for
+// those of many files, a week's lines for the year's, the newest copy alone
+// (the plain or gzip log) for copies of a log, the same lines in time order
+// for a kind with a "-sorted" twin.
+inline std::string TwinOf(const std::string& kind) {
+  if (kind == "daily") return "month";
+  if (kind == "parts" || kind == "year" || kind == "copies") return "plain";
+  if (kind == "yeardaily") return "year-gzip";
+  if (kind == "copies-gzip") return "gzip";
+  return kind + "-sorted";
+}
+
+// Whether a kind of run reads gzip logs: run first and repeated.
 inline bool IsGzipKind(const std::string& kind) {
-  return kind.size() >= 4 && kind.compare(kind.size() - 4, 4, "gzip") == 0;
+  const std::string log = LogOfKind(kind);
+  return log.size() >= 3 && log.compare(log.size() - 3, 3, ".gz") == 0;
 }
 
 // Whether a kind of run counts robots; every other leaves them out.
@@ -264,11 +307,14 @@ inline std::string TailStoreOf(const std::string& program) {
   return (std::filesystem::path(program).parent_path() / "logtails.dat").string();
 }
 
-// Whether the program's store of tails names the log.
+// Whether the program's store of tails names every file of the log.
 inline bool TailRemembered(const std::string& program, const std::string& log) {
   std::ifstream in(TailStoreOf(program), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return bytes.find(log) != std::string::npos;
+  const std::vector<std::string> files = LogFilesOf(log);
+  return !files.empty() && std::all_of(files.begin(), files.end(), [&bytes](const std::string& file) {
+    return bytes.find(file) != std::string::npos;
+  });
 }
 
 struct Case {
@@ -284,6 +330,7 @@ struct Case {
   std::string log;
   std::vector<double> wall, cpu, peak;
   std::vector<int> rounds;  // the round of each sample
+  int files = 1;            // of the log
   int failures = 0;
   std::string why;        // of the last failure
   int notRepeated = 0;    // gzip repeats that found no remembered tail
@@ -293,26 +340,38 @@ struct Case {
 // run first is a few per cent slower (the second finds the log and the
 // machine warmer): every other round the other program goes first, each
 // keeping the order of its own runs (a gzip log's first run, then its
-// repeat). The peer keeps its place.
+// repeat), and the logs of a size and processor count go last to first, so
+// that a kind and its twin take turns too. The peer keeps its place.
 inline std::vector<size_t> RoundOrder(const std::vector<Case>& cases, int round) {
-  std::vector<size_t> order(cases.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::vector<size_t> order;
+  for (size_t i = 0; i < cases.size(); ++i) order.push_back(i);
   if (round % 2 == 0) return order;
-  const auto sameLog = [&](size_t a, size_t b) {
-    return cases[a].lines == cases[b].lines && cases[a].cpus == cases[b].cpus && cases[a].log == cases[b].log &&
-           cases[b].program != "peer";
+  const auto sameGroup = [&](size_t a, size_t b) {
+    return cases[a].lines == cases[b].lines && cases[a].cpus == cases[b].cpus;
   };
-  for (size_t i = 0; i < cases.size();) {
-    size_t j = i;
-    while (j < cases.size() && sameLog(i, j)) ++j;
-    if (j == i) {
-      ++i;
-      continue;
+  const auto sameLog = [&](size_t a, size_t b) {
+    return sameGroup(a, b) && cases[a].log == cases[b].log && cases[b].program != "peer";
+  };
+  order.clear();
+  for (size_t group = 0; group < cases.size();) {
+    size_t end = group;
+    while (end < cases.size() && sameGroup(group, end)) ++end;
+    std::vector<std::vector<size_t>> logs;
+    std::vector<size_t> peers;
+    for (size_t i = group; i < end;) {
+      if (cases[i].program == "peer") {
+        peers.push_back(i++);
+        continue;
+      }
+      std::vector<size_t> log;
+      for (size_t j = i; j < end && sameLog(i, j); ++j) log.push_back(j);
+      std::stable_partition(log.begin(), log.end(), [&](size_t k) { return cases[k].program != cases[i].program; });
+      i += log.size();
+      logs.push_back(std::move(log));
     }
-    const std::string& first = cases[i].program;
-    std::stable_partition(order.begin() + long(i), order.begin() + long(j),
-                          [&](size_t k) { return cases[k].program != first; });
-    i = j;
+    for (auto log = logs.rbegin(); log != logs.rend(); ++log) order.insert(order.end(), log->begin(), log->end());
+    order.insert(order.end(), peers.begin(), peers.end());
+    group = end;
   }
   return order;
 }
@@ -341,10 +400,28 @@ inline void PrintPeakGrowth(const std::vector<Case>& cases) {
   }
 }
 
+// The wall and CPU time of case `a` over those of case `b`, round by round:
+// the two runs of a round share that round's state of a machine whose load
+// swings, so the median of their ratios wanders less than the ratio of the
+// two medians. `perFile`, when given, gets the CPU milliseconds `a` took more
+// than `b` for each file it has more, round by round.
+struct RoundRatios {
+  std::vector<double> wall, cpu, perFile;
+};
+inline RoundRatios RatiosOf(const Case& a, const Case& b) {
+  RoundRatios r;
+  for (size_t i = 0; i < a.rounds.size(); ++i)
+    for (size_t j = 0; j < b.rounds.size(); ++j)
+      if (a.rounds[i] == b.rounds[j] && b.wall[j] > 0 && b.cpu[j] > 0) {
+        r.wall.push_back(a.wall[i] / b.wall[j]);
+        r.cpu.push_back(a.cpu[i] / b.cpu[j]);
+        if (a.files > b.files) r.perFile.push_back(1000 * (a.cpu[i] - b.cpu[j]) / (a.files - b.files));
+      }
+  return r;
+}
+
 // The after program's wall and CPU time over the before program's on the
-// same log, round by round. The two runs of a round share that round's state
-// of a machine whose load swings, so the median of their ratios wanders less
-// than the ratio of the two medians; the least and most CPU ratio tell the
+// same log, round by round (RatiosOf); the least and most CPU ratio tell the
 // spread.
 inline void PrintRoundByRound(const std::vector<Case>& cases) {
   bool header = false;
@@ -354,46 +431,50 @@ inline void PrintRoundByRound(const std::vector<Case>& cases) {
       if (before.program != "before" || before.kind != after.kind || before.lines != after.lines ||
           before.cpus != after.cpus)
         continue;
-      std::vector<double> wall, cpu;
-      for (size_t i = 0; i < after.rounds.size(); ++i)
-        for (size_t j = 0; j < before.rounds.size(); ++j)
-          if (after.rounds[i] == before.rounds[j] && before.wall[j] > 0 && before.cpu[j] > 0) {
-            wall.push_back(after.wall[i] / before.wall[j]);
-            cpu.push_back(after.cpu[i] / before.cpu[j]);
-          }
-      if (cpu.empty()) continue;
+      const RoundRatios r = RatiosOf(after, before);
+      if (r.cpu.empty()) continue;
       if (!header)
         std::printf("\nafter against before, round by round (median change; CPU's least and most)\n"
                     "%10s %5s %-18s %8s %8s %20s %7s\n",
                     "lines", "cpus", "run", "wall", "CPU", "CPU range", "rounds");
       header = true;
-      const auto [least, most] = std::minmax_element(cpu.begin(), cpu.end());
+      const auto [least, most] = std::minmax_element(r.cpu.begin(), r.cpu.end());
       const std::string cpus = after.cpus == 0 ? "all" : std::to_string(after.cpus);
       std::printf("%10lld %5s %-18s %+7.1f%% %+7.1f%% %+8.1f%% .. %+6.1f%% %7zu\n", (long long)after.lines,
-                  cpus.c_str(), after.kind.c_str(), 100 * (Median(wall) - 1), 100 * (Median(cpu) - 1),
-                  100 * (*least - 1), 100 * (*most - 1), cpu.size());
+                  cpus.c_str(), after.kind.c_str(), 100 * (Median(r.wall) - 1), 100 * (Median(r.cpu) - 1),
+                  100 * (*least - 1), 100 * (*most - 1), r.cpu.size());
     }
   }
 }
 
-// The wall and CPU time of each run over those of its twin (TwinOf: the
-// same lines sorted, the newest copy alone), for every size, processor
-// count and program.
-inline void PrintAgainstTwins(const std::vector<Case>& cases) {
+// The wall and CPU time of each kind's run over those of its twin (TwinOf)
+// of the same size, processor count and program, round by round (RatiosOf),
+// and for a kind of more files than its twin the CPU it took more per file.
+inline void PrintTwins(const std::vector<Case>& cases) {
   bool header = false;
   for (const Case& c : cases) {
-    if (c.wall.empty()) continue;
-    for (const Case& twin : cases) {
-      if (twin.kind != TwinOf(c.kind) || c.lines != twin.lines || c.cpus != twin.cpus || c.program != twin.program ||
-          twin.wall.empty())
-        continue;
+    if (c.program == "peer" || c.wall.empty()) continue;
+    // A gzip kind's run is set against its twin's run of the same name.
+    const size_t space = c.kind.find(' ');
+    const std::string run = space == std::string::npos ? std::string() : c.kind.substr(space);
+    const std::string twin = TwinOf(c.kind.substr(0, space)) + run;
+    for (const Case& t : cases) {
+      if (t.kind != twin || t.lines != c.lines || t.cpus != c.cpus || t.program != c.program) continue;
+      const RoundRatios r = RatiosOf(c, t);
+      if (r.cpu.empty()) continue;
       if (!header)
-        std::printf("\nagainst the same lines sorted, or the newest copy alone\n%10s %5s %-18s %-7s %9s %9s\n",
-                    "lines", "cpus", "run", "program", "wall", "CPU");
+        std::printf("\nagainst its twin (the same lines sorted, or in one file, or the newest copy alone; the year's\n"
+                    "against the week's),"
+                    " round by round (median ratio; CPU's least and most; CPU ms more per file)\n"
+                    "%10s %5s %-18s %-18s %-7s %8s %8s %17s %9s\n",
+                    "lines", "cpus", "run", "twin", "program", "wall", "CPU", "CPU range", "ms/file");
       header = true;
+      const auto [least, most] = std::minmax_element(r.cpu.begin(), r.cpu.end());
       const std::string cpus = c.cpus == 0 ? "all" : std::to_string(c.cpus);
-      std::printf("%10lld %5s %-18s %-7s %8.2fx %8.2fx\n", (long long)c.lines, cpus.c_str(), c.kind.c_str(),
-                  c.program.c_str(), Median(c.wall) / Median(twin.wall), Median(c.cpu) / Median(twin.cpu));
+      std::printf("%10lld %5s %-18s %-18s %-7s %7.2fx %7.2fx %7.2fx .. %5.2fx", (long long)c.lines, cpus.c_str(),
+                  c.kind.c_str(), twin.c_str(), c.program.c_str(), Median(r.wall), Median(r.cpu), *least, *most);
+      if (!r.perFile.empty()) std::printf(" %9.2f", Median(r.perFile));
+      std::printf("\n");
     }
   }
 }
@@ -425,7 +506,8 @@ int Run(const Settings& o, Generate generate) {
     fs::create_directories(folder);
     // A folder kept from before may lack a log a kind asks for.
     bool generated = fs::exists(folder / "truth.txt");
-    for (const std::string& kind : o.kinds) generated = generated && fs::exists(folder / LogOfKind(kind));
+    for (const std::string& kind : o.kinds)
+      generated = generated && !LogFilesOf((folder / LogOfKind(kind)).string()).empty();
     if (!generated) {
       std::printf("generating %lld lines in %s\n", (long long)lines, folder.c_str());
       std::fflush(stdout);
@@ -443,12 +525,12 @@ int Run(const Settings& o, Generate generate) {
                           RobotsCountedIn(kind),
                           SessionTimeOf(kind)))
           return 1;
+        const int files = int(LogFilesOf(log).size());
         for (const auto& [label, program] : programs) {
-          if (IsGzipKind(kind)) {
-            for (const char* run : {" first", " repeat"})
-              cases.push_back(Case(lines, cpus, kind + run, label, {program, project, "upload"}, folder.string(), log));
-          } else {
-            cases.push_back(Case(lines, cpus, kind, label, {program, project, "upload"}, folder.string(), log));
+          for (const char* run : IsGzipKind(kind) ? std::vector<const char*>{" first", " repeat"}
+                                                  : std::vector<const char*>{""}) {
+            cases.push_back(Case(lines, cpus, kind + run, label, {program, project, "upload"}, folder.string(), log));
+            cases.back().files = files;
           }
         }
       }
@@ -467,12 +549,14 @@ int Run(const Settings& o, Generate generate) {
   // A program remembers the tail of a compressed log only once the log has
   // stayed unchanged a moment: logs written just now are given that moment.
   for (const Case& c : cases) {
-    std::error_code error;
-    const auto written = fs::last_write_time(c.log, error);
-    if (error) continue;
-    const auto age = fs::file_time_type::clock::now() - written;
-    constexpr auto kSettled = std::chrono::seconds(3);
-    if (age < kSettled) sleep(unsigned(std::chrono::ceil<std::chrono::seconds>(kSettled - age).count()));
+    for (const std::string& file : LogFilesOf(c.log)) {
+      std::error_code error;
+      const auto written = fs::last_write_time(file, error);
+      if (error) continue;
+      const auto age = fs::file_time_type::clock::now() - written;
+      constexpr auto kSettled = std::chrono::seconds(3);
+      if (age < kSettled) sleep(unsigned(std::chrono::ceil<std::chrono::seconds>(kSettled - age).count()));
+    }
   }
   for (int r = 0; r < o.repeat; ++r) {
     std::printf("round %d of %d\n", r + 1, o.repeat);
@@ -528,7 +612,7 @@ int Run(const Settings& o, Generate generate) {
   }
   if (webalizer.empty()) std::printf("(webalizer is not installed: no side-by-side figure)\n");
   PrintPeakGrowth(cases);
-  PrintAgainstTwins(cases);
+  PrintTwins(cases);
   PrintRoundByRound(cases);
   if (ownDir && !o.keep) fs::remove_all(dir);
   return failures ? 1 : 0;

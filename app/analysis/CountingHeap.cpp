@@ -1,5 +1,6 @@
 #include "app/analysis/CountingHeap.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,9 +19,13 @@ namespace {
 #if defined(__GLIBC__)
 // The step of room: about what a run of 1 M lines holds on this heap when
 // its counting ends, the whole run's visits apart (they lie in a pool of
-// their own). Larger, its huge pages stay partly used at the run's peak,
-// all of them resident, and raise it.
+// their own), and what the days of its range hold beside that: each day's
+// own rows, about 64 KiB for a day of a few thousand lines, which a year
+// of days in one file would otherwise fault in a page at a time. Larger,
+// its huge pages stay partly used at the run's peak, all of them resident,
+// and raise it.
 constexpr size_t kStep = size_t(8) << 20;
+constexpr size_t kStepPerDay = size_t(64) << 10;
 constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
 // The bound above which blocks get pages of their own, as an unattended run
 // sets it, kept while counting too: blocks up to 1 MiB taken from the heaps
@@ -33,15 +38,16 @@ constexpr size_t kFence = 256 * 1024;
 
 }  // namespace
 
-CountingHeap::CountingHeap() {
+CountingHeap::CountingHeap(int days) {
 #if defined(__GLIBC__)
+  const size_t step = kStep + size_t(std::max(0, days)) * kStepPerDay;
   // The heap cut to its least, so the step's block is taken from new room
   // at its top, which can be advised before any of its pages is touched.
   malloc_trim(0);
   const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
   if (before == uintptr_t(-1)) return;
-  mallopt(M_MMAP_THRESHOLD, int(kStep + kHugePage));
-  void* room = std::malloc(kStep);
+  mallopt(M_MMAP_THRESHOLD, int(step + kHugePage));
+  void* room = std::malloc(step);
   const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
   // The fence sits above the room, so the room, once freed, is a free block
   // inside the heap, not its top. It is large enough that no free block in
@@ -58,11 +64,13 @@ CountingHeap::CountingHeap() {
     advisedFrom_ = from;
     advisedTo_ = to;
   }
-  // The room's ends outside whole huge pages (all of it without them) would
-  // come a 4 KiB page and a fault at a time: they come in a call each.
+  // The room's ends outside whole huge pages (without them, the room for a
+  // run of 1 M lines) would come a 4 KiB page and a fault at a time: they
+  // come in a call each. The days' room without huge pages comes as it is
+  // used: a long range of few lines leaves most of it untouched.
   if (fence_ && room) {
     const auto start = reinterpret_cast<uintptr_t>(room);
-    const uintptr_t end = start + kStep;
+    const uintptr_t end = start + step;
     if (advisedTo_ > advisedFrom_ && advisedFrom_ >= start && advisedTo_ <= end) {
       FreshPagesNow(room, advisedFrom_ - start);
       FreshPagesNow(reinterpret_cast<void*>(advisedTo_), end - advisedTo_);
@@ -71,6 +79,8 @@ CountingHeap::CountingHeap() {
     }
   }
   std::free(room);
+#else
+  (void)days;
 #endif
 }
 

@@ -11,7 +11,8 @@
 
 class CountingHeap {
 public:
-  CountingHeap();
+  // `days`: the days of the range the counting fills.
+  explicit CountingHeap(int days);
   ~CountingHeap();
   CountingHeap(const CountingHeap&) = delete;
   CountingHeap& operator=(const CountingHeap&) = delete;

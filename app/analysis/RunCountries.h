@@ -22,11 +22,9 @@ public:
 
   // The country of each of `addresses`, in their order: by lookUp(address)
   // for those the run has not looked up yet, in ascending order of address,
-  // with betweenParts() between those of two sixteenths of the address space
-  // (by their top four bits). Neighbouring addresses share the database's
-  // pages, and the pages of one sixteenth may go before the next.
-  template <class LookUp, class BetweenParts>
-  std::vector<int> Resolve(const std::vector<uint32_t>& addresses, LookUp lookUp, BetweenParts betweenParts) {
+  // since neighbouring addresses share the database's pages.
+  template <class LookUp>
+  std::vector<int> Resolve(const std::vector<uint32_t>& addresses, LookUp lookUp) {
     std::vector<int> countries(addresses.size());
     std::vector<size_t> unknown;
     {
@@ -40,20 +38,12 @@ public:
     }
     if (unknown.empty()) return countries;
     std::sort(unknown.begin(), unknown.end(), [&addresses](size_t a, size_t b) { return addresses[a] < addresses[b]; });
-    for (size_t k = 0; k < unknown.size(); ++k) {
-      const uint32_t address = addresses[unknown[k]];
-      if (k > 0 && address >> 28 != addresses[unknown[k - 1]] >> 28) betweenParts();
-      countries[unknown[k]] = lookUp(address);
-    }
+    for (const size_t i : unknown) countries[i] = lookUp(addresses[i]);
     std::lock_guard<std::mutex> lock(mutex_);
     // The table keeps countries 0 and up; any other answer is asked again.
     for (const size_t i : unknown)
       if (countries[i] >= 0) known_.Set(addresses[i], countries[i]);
     return countries;
-  }
-  template <class LookUp>
-  std::vector<int> Resolve(const std::vector<uint32_t>& addresses, LookUp lookUp) {
-    return Resolve(addresses, lookUp, [] {});
   }
   // The country of one address, looked up only when the run has not yet: a
   // day opened again takes back and closes again one visit at a time, each

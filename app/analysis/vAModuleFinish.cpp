@@ -374,25 +374,12 @@ public:
       fresh.push_back(address);
     }
     if (!fresh.empty()) {
-      vParseHelper* helper = GetGlobalParseHelper();
-      const auto letPagesGo = [helper] {
-        if (helper) helper->geoData.LetPagesGo();
-      };
       if (vAModule* module = interval_->module) {
-        // A few hundred addresses in any order reach nearly all of the
-        // country database; a sixteenth of the address space in ascending
-        // order reaches mostly its own part: the pages go between
-        // sixteenths, and only the few at the tree's top are read again.
-        const std::vector<int> found = module->finishCountries.Resolve(fresh, CountryOf, letPagesGo);
+        const std::vector<int> found = module->finishCountries.Resolve(fresh, CountryOf);
         countries_.insert(countries_.end(), found.begin(), found.end());
       } else {
         for (const uint32_t address : fresh) countries_.push_back(CountryOf(address));
       }
-      // Those of the last part need not count toward the run's memory until
-      // the next look-ups: a day's finishing while the reading goes on, or
-      // the finishing after it, which builds the whole range's figures
-      // meanwhile.
-      letPagesGo();
     }
   }
   // The country of an address looked up.
@@ -901,11 +888,15 @@ void CountingRun::FinishDayAside(vOneTimeIntervalInterest* day) {
   if (!day || day->finished) return;
   finishingDay_ = day;
   // The closing of the day's visits makes the rows and address sets of their
-  // pages: room for them by the day's visits, taken at once.
+  // pages: room for them, taken at once. A day keeps about a quarter of a
+  // megabyte of them however few its lines (the entry and exit pages' sets
+  // of visitors), and more by its visits; its pages, asked for one fault at
+  // a time, cost a year of days in one file more than all its lines' parsing.
   constexpr size_t kDayRoom = size_t(512) << 10;
+  constexpr size_t kDayOwnRoom = size_t(256) << 10;
   constexpr size_t kDayRoomPerVisit = 64;
   const size_t visits = day->visitors ? size_t(std::max(0, day->visitors->GetCount())) : 0;
-  const size_t roomBytes = std::min(kDayRoom, visits * kDayRoomPerVisit);
+  const size_t roomBytes = visits == 0 ? 0 : std::min(kDayRoom, kDayOwnRoom + visits * kDayRoomPerVisit);
   dayFinisher_.Run([this, day, roomBytes] {
     try {
       ThreadHeapRoom room(roomBytes);

@@ -19,6 +19,8 @@
 // known end yet (its span comes from its reading), and a span may end in the
 // future: until the reading ends the range's end stays open and its days are
 // made as the counting reaches them.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -123,8 +125,10 @@ public:
         clock_(RunClockOf(module.runOptions)),
         ahead_(clock_ + kFutureMarginDays),
         held_(settling_) {}
-  // However the parsing ends, the counting's run settings go.
+  // However the parsing ends, the reading's threads and the counting's run
+  // settings go.
   ~FileParsing() {
+    EndReading();
     countingHeap_.reset();
     EndCounting();
   }
@@ -140,6 +144,10 @@ public:
     SettleRange();
     BeginCounting();
     ParseEach();
+    EndReading();
+    // The records and blocks of the reading went back to its threads' heaps;
+    // their pages go back to the system before the finishing needs room.
+    malloc_trim(0);
     if (settling_) {
       uint8_t startAgain = vAModule::kStopToStartAgain;
       if (module_.stopRequested.compare_exchange_strong(startAgain, 0)) {
@@ -337,7 +345,7 @@ private:
     module_.counting_->BeginParsing(endOpen_, module_.filter.hiDate);
     if (rangeFromFiles_) module_.counting_->WatchRecordTimes(settling_, clock_);
     counting_ = true;
-    countingHeap_.emplace();
+    countingHeap_.emplace(module_.info.dates.count);
   }
 
   // The earliest and latest times known of a file: its ends', and what an
@@ -477,6 +485,11 @@ private:
     module_.counting_->SettleDayFinishing();
     if (!module_.stopRequested) module_.Finish();
     ShellProgress(Tr("Finished."), 100);
+  }
+
+  // The formats' reading threads and records, kept from one file to the next.
+  void EndReading() {
+    for (int i = 0; i < module_.lineFormats.count; ++i) module_.lineFormats.itemPtrs.data[i]->EndReading();
   }
 
   void EndCounting() {

@@ -22,6 +22,12 @@
 #include "app/statistics/vStrKey.h"
 
 class vAModule;
+// The threads and buffers a format's reading ahead keeps from one file to
+// the next (vFieldProviderAhead.cpp).
+class ReadingCrew;
+struct ReadingCrewEnd {
+  void operator()(ReadingCrew* crew) const;
+};
 
 // Characters of a line that are used; the line buffer holds one more and the zero.
 constexpr int kMaxLineChars = 8192;
@@ -64,6 +70,10 @@ public:
   // the catcher (which may be null). A last line without a line end counts.
   // Ends early, true, at a line end when the stop flag is set. Always true.
   virtual bool ReadLogLines(vCommonTxtSource* reader, vRecordCatcher* catcher);
+  // The reading ahead keeps its threads and its batches of records from one
+  // file to the next, for the files of a parsing; they go here, once its
+  // last file is read.
+  void EndReading();
   // The times of the content's first and last lines that have one, however
   // long the lines before or after them; false when no line has one. With
   // both pointers null only whether the content is in this format (sniff
@@ -307,9 +317,8 @@ private:
   double LastTimeReadingBack(vCommonTxtSource* reader, int64_t size);
   // Hands the line gathered so far to ParseLine and the catcher.
   void DeliverLine(int length, vRecordCatcher* catcher);
-  // ReadLogLines with the reading and parsing on a second thread.
+  // ReadLogLines with the reading and parsing on threads of the crew.
   bool ReadLogLinesAhead(vCommonTxtSource* reader, vRecordCatcher* catcher);
-  bool ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher);
 
   // A format's own table, made when it is first needed: a record parsed
   // ahead gets its format's table, and records in flight are thousands.
@@ -317,4 +326,5 @@ private:
   std::unique_ptr<vAddressKeys> ownAddressKeys_;
   RareParts& MakeRare();
   std::unique_ptr<RareParts> rare_;
+  std::unique_ptr<ReadingCrew, ReadingCrewEnd> crew_;
 };

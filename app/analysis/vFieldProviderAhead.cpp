@@ -17,22 +17,23 @@
 // catcher (and with it the statistics, the progress and the messages) stays
 // on the calling thread; the other threads touch only the reader, this
 // format's layout, their records, and the catcher's PrepareRecord, which is
-// safe for that.
-#include <malloc.h>
-
+// safe for that. The threads, the batches and the blocks are the format's
+// ReadingCrew, kept from one file to the next of a parsing: a run of many
+// small files would otherwise pay for them with every file.
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
+#include "QolnLib/speed/KeptThread.h"
 #include "QolnLib/speed/LineEnd.h"
 #include "QolnLib/speed/PrefetchLine.h"
 #include "QolnLib/speed/SleepWord.h"
@@ -158,13 +159,14 @@ bool ReadAside(const RunOptions& options) {
   return options.readAside >= 0 ? options.readAside > 0 : UsableProcessors() >= kReadAsideFromProcessors;
 }
 
-// The room the reading's threads make in their heaps as they start, about
-// what each takes over a run of a million lines (the records' fields, the
-// second stage's rows, visits and address sets), so that the pages come in a
-// few calls rather than a fault each. Less rather than more: room left
-// unused counts toward the run's peak until the trim after reading, which is
-// where the peak lies; a parsing thread's share of the records' fields is
-// small with its short batches. Smaller logs get room by their size.
+// The room the reading's threads make in their heaps as they start their
+// first file, about what each takes over a run of a million lines (the
+// records' fields, the second stage's rows, visits and address sets), so
+// that the pages come in a few calls rather than a fault each. Less rather
+// than more: room left unused counts toward the run's peak until the trim
+// after the reading, which is where the peak lies; a parsing thread's share
+// of the records' fields is small with its short batches. Smaller logs get
+// room by their size.
 constexpr size_t kParsingRoom = size_t(576) << 10;
 constexpr size_t kSecondStageRoom = size_t(1536) << 10;
 constexpr int64_t kLogBytesPerRoomByte = 128;
@@ -210,6 +212,53 @@ constexpr int kByteBlockBytes = kReadBlockBytes / 4;
 using BatchQueue = HandOver<RecordBatch>;
 using BlockQueue = HandOver<ByteBlock>;
 
+}  // namespace
+
+// What the reading ahead keeps from one file to the next: the batches of
+// records and the blocks of content, made for the first file, and the
+// threads the stages of each file run on, each with the room it made in its
+// heap on its first file.
+class ReadingCrew {
+public:
+  // A thread that a stage of every file's reading runs on.
+  struct Hand {
+    KeptThread thread;
+    std::unique_ptr<ThreadHeapRoom> room;
+    // On the thread, as its stage starts: room for what the stage makes,
+    // made once, so that a file's stage finds what the ones before left.
+    void MakeRoom(size_t bytes) {
+      if (!room) room = std::make_unique<ThreadHeapRoom>(bytes);
+    }
+  };
+
+  ReadingCrew(const vFieldProvider& format, int parseThreads);
+  ReadingCrew(const ReadingCrew&) = delete;
+  ReadingCrew& operator=(const ReadingCrew&) = delete;
+
+  // The crew serves readings with this many parsing threads only.
+  const int parseThreads;
+  std::vector<RecordBatch> batches;
+  // Those a second stage begun during a reading adds (BeginSecondStageLate).
+  std::unique_ptr<RecordBatch[]> added;
+  // The content's blocks, their bytes made when first read into.
+  ByteBlock blocks[kByteBlocks];
+  // Last, so that they go first: each thread, idle between files, ends
+  // before the batches and blocks it used.
+  Hand reading;
+  std::unique_ptr<Hand[]> cutting;  // one, or one for each parsing thread
+  Hand second;
+};
+
+void ReadingCrewEnd::operator()(ReadingCrew* crew) const { delete crew; }
+
+namespace {
+
+// The bytes of a block of the crew, made when first needed.
+char* BytesOf(ByteBlock& block) {
+  if (!block.bytes) block.bytes = std::make_unique_for_overwrite<char[]>(kByteBlockBytes);
+  return block.bytes.get();
+}
+
 // The reading thread, of a compressed or a plain log: the reader's content
 // block by block.
 void ReadAhead(vCommonTxtSource* reader, BlockQueue& blocks, vRunMessageQueue& messages) {
@@ -236,9 +285,9 @@ void ReadAhead(vCommonTxtSource* reader, BlockQueue& blocks, vRunMessageQueue& m
 // order whoever reads them.
 class SharedBlocks {
 public:
-  explicit SharedBlocks(vCommonTxtSource* reader) : reader_(reader) {
-    for (ByteBlock& b : store_) {
-      b.bytes = std::make_unique_for_overwrite<char[]>(kByteBlockBytes);
+  SharedBlocks(vCommonTxtSource* reader, ByteBlock (&blocks)[kByteBlocks]) : reader_(reader) {
+    for (ByteBlock& b : blocks) {
+      BytesOf(b);
       free_.push_back(&b);
     }
   }
@@ -280,7 +329,6 @@ private:
   }
   vCommonTxtSource* const reader_;
   std::mutex mutex_;
-  ByteBlock store_[kByteBlocks];
   std::vector<ByteBlock*> free_;
   std::deque<ByteBlock*> ready_;
   bool ended_ = false;
@@ -368,33 +416,35 @@ public:
     int n;  // fewer than kByteBlockBytes in the last block
   };
 
-  LogBlocks(vCommonTxtSource* reader, SharedBlocks* shared, BatchQueue& toCatch, vRunMessageQueue& messages,
-            const RunOptions& options)
-      : reader_(reader), shared_(shared), toCatch_(toCatch) {
+  LogBlocks(vCommonTxtSource* reader, SharedBlocks* shared, ReadingCrew& crew, BatchQueue& toCatch,
+            vRunMessageQueue& messages, const RunOptions& options)
+      : reader_(reader), shared_(shared), toCatch_(toCatch), reading_(crew.reading.thread) {
     const bool plain = reader->GetSize() != kUnknownLogSize;
     readAside_ = !shared && (plain ? ReadAside(options) : DecompressAside(options));
-    if (!readAside_ && !shared) ownBlock_ = std::make_unique_for_overwrite<char[]>(size_t(kByteBlockBytes));
-    for (ByteBlock& b : blockStore_) {
+    if (!readAside_ && !shared) ownBlock_ = BytesOf(crew.blocks[0]);
+    for (ByteBlock& b : crew.blocks) {
       if (!readAside_) break;
-      b.bytes = std::make_unique_for_overwrite<char[]>(kByteBlockBytes);
+      BytesOf(b);
+      b.count = 0;
       blocks_.Seed(&b);
     }
     // A plain log's block is read in a fraction of the time its lines take
     // to cut: the reading thread, which would sleep after nearly every
     // block, sleeps until two are free and reads them in one go.
     if (plain) blocks_.WakeForEmpties(2);
-    if (readAside_) readerThread_ = std::thread(ReadAhead, reader, std::ref(blocks_), std::ref(messages));
+    if (readAside_)
+      reading_.Run([reader, this, &messages] { ReadAhead(reader, blocks_, messages); });
   }
   ~LogBlocks() {
     blocks_.Abandon();
-    if (readerThread_.joinable()) readerThread_.join();
+    reading_.Wait();
   }
   LogBlocks(const LogBlocks&) = delete;
   LogBlocks& operator=(const LogBlocks&) = delete;
 
   // The next block, held until Release; throws what failed the reading.
   Bytes Take() {
-    Bytes block{ownBlock_.get(), 0};
+    Bytes block{ownBlock_, 0};
     if (readAside_) {
       if (!blocks_.HasFull()) toCatch_.Kick();
       taken_ = blocks_.TakeFull();
@@ -407,7 +457,7 @@ public:
       taken_ = shared_->Next();
       if (taken_) block = {taken_->bytes.get(), taken_->count};
     } else {
-      block.n = std::max(0, reader_->Read(ownBlock_.get(), kByteBlockBytes));
+      block.n = std::max(0, reader_->Read(ownBlock_, kByteBlockBytes));
     }
     return block;
   }
@@ -424,21 +474,20 @@ private:
   vCommonTxtSource* const reader_;
   SharedBlocks* const shared_;
   BatchQueue& toCatch_;
+  KeptThread& reading_;
   bool readAside_ = false;
-  std::unique_ptr<char[]> ownBlock_;
-  ByteBlock blockStore_[kByteBlocks];
+  char* ownBlock_ = nullptr;
   BlockQueue blocks_;
-  std::thread readerThread_;
   ByteBlock* taken_ = nullptr;
 };
 
 // The cutting thread where there are no parsing threads: the reader's
 // content cut into lines, each parsed into the next free record and made
 // ready for counting.
-void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* shared, vRecordCatcher* catcher,
-                BatchQueue& toCatch, vRunMessageQueue& messages, const std::atomic<bool>& stop, size_t roomBytes) {
+void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* shared, ReadingCrew& crew,
+                vRecordCatcher* catcher, BatchQueue& toCatch, vRunMessageQueue& messages,
+                const std::atomic<bool>& stop) {
   vRunMessageQueue::Capture capture(messages);
-  ThreadHeapRoom room(roomBytes);
   try {
     RecordBatch* batch = toCatch.TakeEmpty();
     if (!batch) return toCatch.Done(nullptr);
@@ -463,7 +512,7 @@ void ParseAhead(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* 
       record = batch->records[size_t(batch->count)].get();
       return true;
     };
-    LogBlocks source(reader, shared, toCatch, messages, format.Options());
+    LogBlocks source(reader, shared, crew, toCatch, messages, format.Options());
     bool going = true;
     // Where the block and the line being cut start in the content.
     int64_t blockAt = 0, lineStart = 0;
@@ -527,9 +576,9 @@ void ParseBatch(vFieldProvider& format, vRecordCatcher* catcher, RecordBatch& ba
 // lies between two batches: the block being cut and the reading behind it.
 class LineCutter {
 public:
-  LineCutter(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* shared, BatchQueue& toCatch,
-             vRunMessageQueue& messages, const std::atomic<bool>& stop)
-      : format_(format), source_(reader, shared, toCatch, messages, format.Options()), stop_(stop) {}
+  LineCutter(vFieldProvider& format, vCommonTxtSource* reader, SharedBlocks* shared, ReadingCrew& crew,
+             BatchQueue& toCatch, vRunMessageQueue& messages, const std::atomic<bool>& stop)
+      : format_(format), source_(reader, shared, crew, toCatch, messages, format.Options()), stop_(stop) {}
   LineCutter(const LineCutter&) = delete;
   LineCutter& operator=(const LineCutter&) = delete;
 
@@ -610,9 +659,8 @@ private:
 // filled under the cutting lock and handed to the calling thread there, so
 // batches keep the lines' order; then parsed outside it.
 void CutAndParse(vFieldProvider& format, LineCutter& cutter, std::mutex& cutting, vRecordCatcher* catcher,
-                 BatchQueue& toCatch, vRunMessageQueue& messages, ParseFailure& failure, size_t roomBytes) {
+                 BatchQueue& toCatch, vRunMessageQueue& messages, ParseFailure& failure) {
   vRunMessageQueue::Capture capture(messages);
-  ThreadHeapRoom room(roomBytes);
   while (RecordBatch* batch = toCatch.TakeEmpty()) {
     bool more = false;
     {
@@ -659,10 +707,8 @@ void WaitUntilReady(RecordBatch* batch) {
 // failure here the batches still pass, uncounted, so no thread is left
 // waiting.
 void CatchSecondStage(vRecordCatcher* catcher, BatchQueue& toSecondStage, BatchQueue& toCatch,
-                      vRunMessageQueue& messages, std::atomic<bool>& failed, std::exception_ptr& failure,
-                      size_t roomBytes) {
+                      vRunMessageQueue& messages, std::atomic<bool>& failed, std::exception_ptr& failure) {
   vRunMessageQueue::Capture capture(messages);
-  ThreadHeapRoom room(roomBytes);
   for (;;) {
     // Where this thread would wait for lines, the catcher's work put off.
     while (!toSecondStage.HasFull() && catcher->UseSpareTimeSecondStage()) {
@@ -686,12 +732,44 @@ void CatchSecondStage(vRecordCatcher* catcher, BatchQueue& toSecondStage, BatchQ
   }
 }
 
-// The batches of one reading and the hand-overs they go round by: `toCatch`
+// A batch's records made, each ready for the format's lines.
+void MakeRecords(const vFieldProvider& format, int parseThreads, RecordBatch& batch) {
+  const int records = parseThreads > 0 ? kBatchRecordsWithParsers : kBatchRecords;
+  batch.records.reserve(size_t(records));
+  const size_t room = sizeof(vFieldProvider) * size_t(records);
+  batch.room.reset(::operator new(room, std::align_val_t(alignof(vFieldProvider))));
+  FreshPagesNow(batch.room.get(), room);
+  for (int i = 0; i < records; ++i) {
+    void* at = static_cast<char*>(batch.room.get()) + size_t(i) * sizeof(vFieldProvider);
+    std::unique_ptr<vFieldProvider, RecordInRoom> record(
+        ::new (at) vFieldProvider(format.owner, vFieldProvider::RecordOnly{}));
+    record->addressKeys = format.addressKeys;
+    record->deferClientKeys = parseThreads > 0;
+    // A format whose lines may leave fields out works out what a record
+    // takes from the line before when it gives the record a layout: a
+    // layout handed over here, without that, would carry nothing over.
+    if (!format.CarriesFieldsOver()) format.GiveLayoutTo(*record);
+    batch.records.push_back(std::move(record));
+  }
+}
+
+}  // namespace
+
+ReadingCrew::ReadingCrew(const vFieldProvider& format, int parseThreadCount)
+    : parseThreads(parseThreadCount),
+      batches(parseThreadCount > 0 ? kBatchesWithParsers : kBatches),
+      cutting(std::make_unique<Hand[]>(size_t(std::max(1, parseThreadCount)))) {
+  for (RecordBatch& batch : batches) MakeRecords(format, parseThreads, batch);
+}
+
+namespace {
+
+// The hand-overs the crew's batches go round by in one reading: `toCatch`
 // takes them empty to the cutting stage and full, in line order, to the
 // catching stage; `toSecondStage` from there on to the second stage. The last
 // stage a batch passes puts them back into `toCatch` empty.
 struct BatchRound {
-  BatchRound(const vFieldProvider& format, int parseThreads, bool withSecondStage);
+  BatchRound(ReadingCrew& crew, const vFieldProvider& format, bool withSecondStage);
   BatchRound(const BatchRound&) = delete;
   BatchRound& operator=(const BatchRound&) = delete;
 
@@ -700,56 +778,29 @@ struct BatchRound {
   // two kept waiting on each other, so as many more join them.
   void BeginSecondStageLate();
 
-  std::vector<RecordBatch> batches;
-  // Those BeginSecondStageLate adds, side by side as the first ones lie:
-  // batches each in a block of its own made a log in time order read up to
-  // a tenth slower on two processors.
-  std::unique_ptr<RecordBatch[]> added;
   BatchQueue toCatch;
   BatchQueue toSecondStage;
 
 private:
-  // Its records made, each ready for the format's lines.
-  void MakeRecords(RecordBatch& batch) const;
   // The hand-overs where a second stage takes every batch after the counting.
   void WakeForSecondStage();
 
+  ReadingCrew& crew_;
   const vFieldProvider& format_;
-  const int parseThreads_;
 };
 
-BatchRound::BatchRound(const vFieldProvider& format, int parseThreads, bool withSecondStage)
-    : batches(parseThreads > 0 ? kBatchesWithParsers : kBatches), format_(format), parseThreads_(parseThreads) {
-  for (RecordBatch& batch : batches) {
-    MakeRecords(batch);
+BatchRound::BatchRound(ReadingCrew& crew, const vFieldProvider& format, bool withSecondStage)
+    : crew_(crew), format_(format) {
+  for (RecordBatch& batch : crew.batches) {
+    batch.count = 0;
     toCatch.Seed(&batch);
   }
   // The one cutting thread is the faster side: it sleeps until half the
   // batches are back. Parsing threads take the empty batches each for
   // itself: each returned batch goes to one asleep, as one woken for several
   // would cut and parse them one after the other.
-  toCatch.WakeForEmpties(parseThreads > 0 ? 1 : batches.size() / 2);
+  toCatch.WakeForEmpties(crew.parseThreads > 0 ? 1 : crew.batches.size() / 2);
   if (withSecondStage) WakeForSecondStage();
-}
-
-void BatchRound::MakeRecords(RecordBatch& batch) const {
-  const int records = parseThreads_ > 0 ? kBatchRecordsWithParsers : kBatchRecords;
-  batch.records.reserve(size_t(records));
-  const size_t room = sizeof(vFieldProvider) * size_t(records);
-  batch.room.reset(::operator new(room, std::align_val_t(alignof(vFieldProvider))));
-  FreshPagesNow(batch.room.get(), room);
-  for (int i = 0; i < records; ++i) {
-    void* at = static_cast<char*>(batch.room.get()) + size_t(i) * sizeof(vFieldProvider);
-    std::unique_ptr<vFieldProvider, RecordInRoom> record(
-        ::new (at) vFieldProvider(format_.owner, vFieldProvider::RecordOnly{}));
-    record->addressKeys = format_.addressKeys;
-    record->deferClientKeys = parseThreads_ > 0;
-    // A format whose lines may leave fields out works out what a record
-    // takes from the line before when it gives the record a layout: a
-    // layout handed over here, without that, would carry nothing over.
-    if (!format_.CarriesFieldsOver()) format_.GiveLayoutTo(*record);
-    batch.records.push_back(std::move(record));
-  }
 }
 
 void BatchRound::WakeForSecondStage() {
@@ -767,12 +818,14 @@ void BatchRound::WakeForSecondStage() {
 
 void BatchRound::BeginSecondStageLate() {
   WakeForSecondStage();
+  // Side by side as the first ones lie: batches each in a block of its own
+  // made a log in time order read up to a tenth slower on two processors.
   // The format's layout is only read here, as the cutting thread reads it.
-  added = std::make_unique<RecordBatch[]>(kBatches);
-  for (int i = 0; i < kBatches; ++i) {
-    MakeRecords(added[i]);
-    toCatch.PutEmpty(&added[i]);
+  if (!crew_.added) {
+    crew_.added = std::make_unique<RecordBatch[]>(kBatches);
+    for (int i = 0; i < kBatches; ++i) MakeRecords(format_, crew_.parseThreads, crew_.added[i]);
   }
+  for (int i = 0; i < kBatches; ++i) toCatch.PutEmpty(&crew_.added[i]);
 }
 
 // The cutting stage: the one cutting thread, or the parsing threads, and the
@@ -780,22 +833,28 @@ void BatchRound::BeginSecondStageLate() {
 // for before the batches go.
 class CuttingStage {
 public:
-  CuttingStage(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher* catcher, int parseThreads,
+  CuttingStage(vFieldProvider& format, vCommonTxtSource* reader, vRecordCatcher* catcher, ReadingCrew& crew,
                BatchQueue& toCatch, vRunMessageQueue& messages, int64_t logBytes)
       : toCatch_(toCatch), threads_{toCatch, {}} {
     if (logBytes == kUnknownLogSize && !DecompressAside(format.Options()))
-      shared_ = std::make_unique<SharedBlocks>(reader);
+      shared_ = std::make_unique<SharedBlocks>(reader, crew.blocks);
     const size_t room = RoomFor(kParsingRoom, logBytes);
-    if (parseThreads == 0) {
-      threads_.all.emplace_back(ParseAhead, std::ref(format), reader, shared_.get(), catcher, std::ref(toCatch),
-                                std::ref(messages), std::cref(stop_), room);
+    if (crew.parseThreads == 0) {
+      threads_.Run(crew.cutting[0], [&format, reader, &crew, catcher, &toCatch, &messages, this, room] {
+        crew.cutting[0].MakeRoom(room);
+        ParseAhead(format, reader, shared_.get(), crew, catcher, toCatch, messages, stop_);
+      });
       return;
     }
     // The parsing threads cut their batches with this cutter.
-    cutter_.emplace(format, reader, shared_.get(), toCatch, messages, stop_);
-    for (int i = 0; i < parseThreads; ++i)
-      threads_.all.emplace_back(CutAndParse, std::ref(format), std::ref(*cutter_), std::ref(cutting_), catcher,
-                                std::ref(toCatch), std::ref(messages), std::ref(failure_), room);
+    cutter_.emplace(format, reader, shared_.get(), crew, toCatch, messages, stop_);
+    for (int i = 0; i < crew.parseThreads; ++i) {
+      ReadingCrew::Hand& hand = crew.cutting[size_t(i)];
+      threads_.Run(hand, [&format, &hand, catcher, &toCatch, &messages, this, room] {
+        hand.MakeRoom(room);
+        CutAndParse(format, *cutter_, cutting_, catcher, toCatch, messages, failure_);
+      });
+    }
   }
   CuttingStage(const CuttingStage&) = delete;
   CuttingStage& operator=(const CuttingStage&) = delete;
@@ -826,10 +885,14 @@ private:
   // Last, so they go first.
   struct Threads {
     BatchQueue& toCatch;
-    std::vector<std::thread> all;
+    std::vector<KeptThread*> running;
+    void Run(ReadingCrew::Hand& hand, std::function<void()> job) {
+      hand.thread.Run(std::move(job));
+      running.push_back(&hand.thread);
+    }
     ~Threads() {
       toCatch.Abandon();
-      for (std::thread& t : all) t.join();
+      for (KeptThread* t : running) t->Wait();
     }
   } threads_;
 };
@@ -840,11 +903,12 @@ private:
 class SecondStage {
 public:
   SecondStage(vRecordCatcher* catcher, bool on, bool mayStartLate, bool& begun, BatchRound& round,
-              vRunMessageQueue& messages, int64_t logBytes)
+              ReadingCrew::Hand& hand, vRunMessageQueue& messages, int64_t logBytes)
       : catcher_(catcher),
         mayStartLate_(mayStartLate && !on),
         begun_(begun),
         round_(round),
+        hand_(hand),
         messages_(messages),
         roomBytes_(RoomFor(kSecondStageRoom, logBytes)) {
     if (on) Start();
@@ -877,24 +941,26 @@ public:
 
 private:
   void Start() {
-    thread_ = std::thread(CatchSecondStage, catcher_, std::ref(round_.toSecondStage), std::ref(round_.toCatch),
-                          std::ref(messages_), std::ref(failed_), std::ref(failure_), roomBytes_);
+    hand_.thread.Run([this] {
+      hand_.MakeRoom(roomBytes_);
+      CatchSecondStage(catcher_, round_.toSecondStage, round_.toCatch, messages_, failed_, failure_);
+    });
     on_ = true;
   }
   void End() {
     round_.toSecondStage.Done(nullptr);
-    if (thread_.joinable()) thread_.join();
+    hand_.thread.Wait();
   }
   vRecordCatcher* const catcher_;
   bool on_ = false;
   bool mayStartLate_;
   bool& begun_;
   BatchRound& round_;
+  ReadingCrew::Hand& hand_;
   vRunMessageQueue& messages_;
   const size_t roomBytes_;
   std::atomic<bool> failed_{false};
   std::exception_ptr failure_;
-  std::thread thread_;
 };
 
 // The catching stage, on the calling thread: the parsed batches in line
@@ -989,9 +1055,12 @@ void CatchingStage::Run() {
 
 }  // namespace
 
-bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatcher* catcher) {
+bool vFieldProvider::ReadLogLinesAhead(vCommonTxtSource* reader, vRecordCatcher* catcher) {
   reader->Seek(0);
   const int parseThreads = ParseThreads(Options());
+  // The crew of the files before serves this one.
+  if (!crew_ || crew_->parseThreads != parseThreads) crew_.reset(new ReadingCrew(*this, parseThreads));
+  ReadingCrew& crew = *crew_;
   const bool withSecondStage = parseThreads > 0 && catcher->BeginSecondStage();
   const bool mayStartLate = parseThreads == 0 && LateSecondStage(Options());
   // The second stage begun is ended however the reading ends, once its
@@ -1003,15 +1072,15 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
       if (begun) catcher->EndSecondStage();
     }
   } secondStageEnder{catcher, withSecondStage};
-  BatchRound round(*this, parseThreads, withSecondStage);
+  BatchRound round(crew, *this, withSecondStage);
   // What the reader says on the other threads (a damaged file) is shown here.
   vRunMessageQueue messages;
   // Asked here, before the reading's threads start: the reader is theirs then.
   const int64_t logBytes = reader->GetSize();
   {
-    CuttingStage cutting(*this, reader, catcher, parseThreads, round.toCatch, messages, logBytes);
-    SecondStage secondStage(catcher, withSecondStage, mayStartLate, secondStageEnder.begun, round, messages,
-                            logBytes);
+    CuttingStage cutting(*this, reader, catcher, crew, round.toCatch, messages, logBytes);
+    SecondStage secondStage(catcher, withSecondStage, mayStartLate, secondStageEnder.begun, round, crew.second,
+                            messages, logBytes);
     CatchingStage(*this, catcher, round.toCatch, cutting, secondStage, messages).Run();
     secondStage.Finish();
     cutting.RethrowFailure();
@@ -1021,10 +1090,4 @@ bool vFieldProvider::ReadLogLinesAheadOnce(vCommonTxtSource* reader, vRecordCatc
   return true;
 }
 
-bool vFieldProvider::ReadLogLinesAhead(vCommonTxtSource* reader, vRecordCatcher* catcher) {
-  const bool result = ReadLogLinesAheadOnce(reader, catcher);
-  // The records and blocks went back to the other threads' heaps; their
-  // pages go back to the system rather than stay counted for the run.
-  malloc_trim(0);
-  return result;
-}
+void vFieldProvider::EndReading() { crew_.reset(); }

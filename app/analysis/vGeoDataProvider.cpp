@@ -2,7 +2,6 @@
 
 #include <GeoIP.h>
 #include <arpa/inet.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
@@ -43,7 +42,9 @@ GeoIP* OpenCountryDatabase(const AnsiString& path, bool v6) {
   if (!NamesEdition(path, v6 ? GEOIP_COUNTRY_EDITION_V6 : GEOIP_COUNTRY_EDITION)) return nullptr;
   // Mapped into memory: a look-up reads no disk, and only the parts of the
   // database that the run's addresses reach take memory (the IPv6 one is
-  // large, and most logs have few IPv6 clients).
+  // large, and most logs have few IPv6 clients). They stay for the run:
+  // clean pages of the file, shared, which the system takes back when it
+  // needs them.
   GeoIP* gi = GeoIP_open(path.c_str(), GEOIP_MMAP_CACHE | GEOIP_SILENCE);
   if (!gi) return nullptr;
   const int edition = GeoIP_database_edition(gi);
@@ -53,13 +54,6 @@ GeoIP* OpenCountryDatabase(const AnsiString& path, bool v6) {
     return nullptr;
   }
   return gi;
-}
-
-// A mapped database is only read: its pages can go at any time, and come
-// back unchanged from the file when read again.
-void LetMappedPagesGo(const GeoIP* gi) {
-  if (!gi || !(gi->flags & GEOIP_MMAP_CACHE) || !gi->cache || gi->size <= 0) return;
-  madvise(gi->cache, size_t(gi->size), MADV_DONTNEED);
 }
 
 int CheckedId(int id) { return id > 0 && id < vGeoDataProvider::CountryCount() ? id : 0; }
@@ -165,11 +159,6 @@ int vGeoDataProvider::GetCountryByNumber(uint32_t address) const {
   // their own while counting goes on.
   GeoIPLookup lookup{};
   return CheckedId(GeoIP_id_by_ipnum_gl(handle, static_cast<unsigned long>(address), &lookup));
-}
-
-void vGeoDataProvider::LetPagesGo() const {
-  LetMappedPagesGo(handle);
-  LetMappedPagesGo(handleV6);
 }
 
 int vGeoDataProvider::GetCountryByText(const char* text) const {

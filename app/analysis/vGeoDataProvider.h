@@ -52,9 +52,4 @@ public:
   int GetCountryByNumber(uint32_t address) const;
   // Country id of an address text, IPv4 dotted or IPv6; 0 when unknown.
   int GetCountryByText(const char* text) const;
-
-  // The databases' pages read so far leave the process's memory; later
-  // look-ups, on any thread, read them again from the system's file cache.
-  // For a pause in the look-ups, such as between two days' finishing.
-  void LetPagesGo() const;
 };

@@ -190,66 +190,44 @@ TEST(Geo, ADamagedDatabaseFileIsRefused) {
   }
 }
 
-TEST(Geo, PagesLetGoLeaveMemoryAndComeBackWithTheSameAnswers) {
+// The databases stay mapped for the run, their pages with them, while look-ups
+// on several threads at once get the same answers; closed, they leave the
+// process.
+TEST(Geo, TheMappedDatabasesStayAndAnswerOnSeveralThreadsAlike) {
   ShippedHelper s;
   for (const AddressCase& c : kShippedCases) s.helper.geoData.GetCountryByText(c.address);
-  EXPECT_GT(ResidentKbOfMapped("geoip.dat"), 0);
-  s.helper.geoData.LetPagesGo();
+  const long residentKb = ResidentKbOfMapped("geoip.dat");
+  EXPECT_GT(residentKb, 0);
+  {
+    std::vector<std::thread> others;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+      others.emplace_back([&] {
+        for (int round = 0; round < 200; ++round)
+          for (const AddressCase& c : kShippedCases)
+            if (vGeoDataProvider::GetCountryCode(s.helper.geoData.GetCountryByText(c.address)) != c.code) ++wrong;
+      });
+    for (std::thread& t : others) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+  }
+  EXPECT_GE(ResidentKbOfMapped("geoip.dat"), residentKb);
+
+  // Without databases there is nothing mapped.
+  s.helper.geoData.Close();
   EXPECT_EQ(ResidentKbOfMapped("geoip.dat"), 0);
   EXPECT_EQ(ResidentKbOfMapped("geoipv6.dat"), 0);
-  for (const AddressCase& c : kShippedCases)
-    EXPECT_EQ(vGeoDataProvider::GetCountryCode(s.helper.geoData.GetCountryByText(c.address)), c.code) << c.address;
-
-  // Pages let go while another thread looks up: it reads them again.
-  {
-    std::atomic<bool> going{true};
-    std::thread letter([&] {
-      while (going.load()) s.helper.geoData.LetPagesGo();
-    });
-    // Stopped and joined however the look-ups below end.
-    struct Stopper {
-      std::atomic<bool>& going;
-      std::thread& letter;
-      ~Stopper() {
-        going = false;
-        letter.join();
-      }
-    } stopper{going, letter};
-    for (int round = 0; round < 200; ++round)
-      for (const AddressCase& c : kShippedCases)
-        ASSERT_EQ(vGeoDataProvider::GetCountryCode(s.helper.geoData.GetCountryByText(c.address)), c.code)
-            << c.address;
-  }
-
-  // Without databases there is nothing to let go.
-  s.helper.geoData.Close();
-  s.helper.geoData.LetPagesGo();
   EXPECT_EQ(s.helper.geoData.GetCountryByText("8.8.8.8"), 0);
 }
 
-// Thousands of addresses all over the address space, looked up as the
-// finishing looks them up: a sixteenth of the address space at a time, the
-// pages let go between. At no time is more than a part of the database
-// mapped (in any order a few hundred reach nearly all of its 2 MB), and the
-// countries are those found one by one.
-TEST(Geo, LookedUpASixteenthAtATimeAPartOfTheDatabaseIsMappedAndTheCountriesAreTheSame) {
+// Thousands of addresses all over the address space, looked up together as
+// the finishing looks them up: the countries are those found one by one.
+TEST(Geo, ThousandsOfAddressesLookedUpTogetherHaveTheCountriesFoundOneByOne) {
   ShippedHelper s;
   std::vector<uint32_t> addresses;
   for (uint32_t i = 1; addresses.size() < 4000; ++i)
     if (const uint32_t a = i * 2654435761u; !IsSubstituteAddressKey(a)) addresses.push_back(a);
-  s.helper.geoData.LetPagesGo();
   RunCountries countries;
-  long mostKb = 0;
-  const auto measure = [&] { mostKb = std::max(mostKb, ResidentKbOfMapped("geoip.dat")); };
-  const std::vector<int> found = countries.Resolve(
-      addresses, [&](uint32_t a) { return s.helper.GetCountryId(a); },
-      [&] {
-        measure();
-        s.helper.geoData.LetPagesGo();
-      });
-  measure();
-  EXPECT_GT(mostKb, 0);
-  EXPECT_LE(mostKb, 1024);
+  const std::vector<int> found = countries.Resolve(addresses, [&](uint32_t a) { return s.helper.GetCountryId(a); });
   ASSERT_EQ(found.size(), addresses.size());
   int known = 0;
   for (size_t i = 0; i < addresses.size(); ++i) {

@@ -46,35 +46,31 @@ TEST(RunCountries, LooksEachAddressUpOncePerRun) {
   }
 }
 
-// The addresses not known yet are looked up in ascending order, a sixteenth
-// of the address space (top four bits) at a time, with a call between two
-// sixteenths; the answers keep the batch's order.
-TEST(RunCountries, LooksUpInAscendingOrderASixteenthOfTheAddressesAtATime) {
+// The addresses not known yet are looked up in ascending order, where
+// neighbours share the database's pages; the answers keep the batch's order.
+TEST(RunCountries, LooksUpTheAddressesNotKnownYetInAscendingOrder) {
   RunCountries countries;
-  constexpr int64_t kBetween = -1;
-  std::vector<int64_t> events;
+  std::vector<uint32_t> asked;
   auto lookUp = [&](uint32_t address) {
-    events.push_back(address);
+    asked.push_back(address);
     return FakeCountry(address);
   };
-  auto between = [&] { events.push_back(kBetween); };
   struct Batch {
     std::vector<uint32_t> addresses;
-    std::vector<int64_t> events;
+    std::vector<uint32_t> lookedUp;
   };
   const Batch batches[] = {
       {{0x30000005u, 0x10000002u, 0xF0000001u, 0x3000000Au, 0x10000001u, 0x2FFFFFFFu},
-       {0x10000001u, 0x10000002u, kBetween, 0x2FFFFFFFu, kBetween, 0x30000005u, 0x3000000Au, kBetween, 0xF0000001u}},
-      // Known ones take no part: nothing between the two looked up, nothing
-      // when one sixteenth has all.
-      {{0x40000000u, 0x30000005u, 0x10000001u, 0x10000003u}, {0x10000003u, kBetween, 0x40000000u}},
+       {0x10000001u, 0x10000002u, 0x2FFFFFFFu, 0x30000005u, 0x3000000Au, 0xF0000001u}},
+      // Known ones take no part.
+      {{0x40000000u, 0x30000005u, 0x10000001u, 0x10000003u}, {0x10000003u, 0x40000000u}},
       {{0x50000002u, 0x50000001u}, {0x50000001u, 0x50000002u}},
       {{0x50000002u}, {}},
   };
   for (const Batch& b : batches) {
-    events.clear();
-    const std::vector<int> got = countries.Resolve(b.addresses, lookUp, between);
-    EXPECT_EQ(events, b.events);
+    asked.clear();
+    const std::vector<int> got = countries.Resolve(b.addresses, lookUp);
+    EXPECT_EQ(asked, b.lookedUp);
     ASSERT_EQ(got.size(), b.addresses.size());
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], FakeCountry(b.addresses[i])) << b.addresses[i];
   }
