@@ -267,15 +267,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
     }
     files.UpdateIndex(files.itemPtrs);
   };
-  double startFrom = 0;
-  bool stands = ParseFiles(files, waiting, head, true, startFrom);
-  if (!stands && startFrom != 0) {
-    // The first file opened with a stray group: the parsing stopped there,
-    // and is made again with its span starting after that group.
-    startAgain();
-    stands = ParseFiles(files, waiting, std::move(head), true, startFrom);
-  }
-  if (!stands) {
+  if (!ParseFiles(files, waiting, std::move(head), true, startAgain)) {
     // The span found, or the records read, differ from what the parsing
     // took: everything again, with them, as the run would have parsed
     // knowing them.
@@ -289,8 +281,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
     if (files.count == 0) {
       CreateDayIntervals(&info, 0, 0);
     } else {
-      double noStart = 0;
-      ParseFiles(files, nullptr, std::string(), false, noStart);
+      ParseFiles(files, nullptr, std::string(), false, {});
     }
   }
   for (int i = 0; i < readers.count; ++i) readers.itemPtrs.data[i]->KeepRemembered();

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -153,13 +154,12 @@ private:
   // (`waiting`, started from its first bytes `head`), does not give what the
   // parsing assumed, and the run must be made again with what was found;
   // without, the range is the one the last such parsing's records gave.
-  // Such a parsing given no `startFrom` (0) stops as soon as its first file
-  // opens with a stray group of records, and answers false with
-  // `startFrom` set: where the span is to start when it is made again, as
-  // it is with `startFrom` given.
+  // Such a parsing given `startAgain` (which makes the statistics as the
+  // run began them) stops as soon as its first file opens with a stray
+  // group of records and begins again, its span starting after that group.
   class FileParsing;
   bool ParseFiles(vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head, bool mayGoAgain,
-                  double& startFrom);
+                  const std::function<void()>& startAgain);
   void OpenFilteredOutput();
   void CloseFilteredOutput();
 };

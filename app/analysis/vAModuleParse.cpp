@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -66,6 +67,12 @@ public:
   void AddLogMessage(const AnsiString& line) override {
     std::lock_guard lock(mutex_);
     lines_.push_back(line);
+  }
+  // The lines kept so far go with the parsing that gave them; those to
+  // come are kept as before.
+  void Drop() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
   }
   // The lines kept are shown, after `first`, or dropped with the parsing
   // that gave them.
@@ -110,16 +117,16 @@ public:
   // started from `head`; null when every span is known. `mayGoAgain`: the
   // range is settled from what this parsing reads, and the parsing may be
   // made again over it; otherwise a range from the files is the one an
-  // earlier parsing's records gave.
+  // earlier parsing's records gave. `startAgain`: the module's statistics
+  // made as the run began them, for a parsing that begins again.
   FileParsing(vAModule& module, vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head,
-              bool mayGoAgain, double& startFrom)
+              bool mayGoAgain, const std::function<void()>& startAgain)
       : module_(module),
         files_(files.itemPtrs),
         waiting_(waiting),
         head_(std::move(head)),
-        startFrom_(startFrom),
-        mayStartAgain_(startFrom == 0),
-        endOpen_(waiting != nullptr),
+        startAgain_(startAgain),
+        mayStartAgain_(bool(startAgain)),
         rangeFromFiles_(module.filter.autoDetectTimeRange),
         settling_(rangeFromFiles_ && (mayGoAgain || waiting != nullptr)),
         clock_(RunClockOf(module.runOptions)),
@@ -144,18 +151,25 @@ public:
     SettleRange();
     BeginCounting();
     ParseEach();
+    if (StoppedToStartAgain()) {
+      // The first file opened with a stray group: the parsing begins again
+      // with its span after that group. The reading's threads and batches
+      // and the heap's room serve it as they are, so that such a group
+      // costs little more than the same lines amid the log.
+      startFrom_ = module_.counting_->StartAgainFrom();
+      mayStartAgain_ = false;
+      held_.Drop();
+      EndCounting();
+      startAgain_();
+      SettleRange();
+      BeginCounting();
+      ParseEach();
+    }
     EndReading();
     // The records and blocks of the reading went back to its threads' heaps;
     // their pages go back to the system before the finishing needs room.
     malloc_trim(0);
     if (settling_) {
-      uint8_t startAgain = vAModule::kStopToStartAgain;
-      if (module_.stopRequested.compare_exchange_strong(startAgain, 0)) {
-        startFrom_ = module_.counting_->StartAgainFrom();
-        countingHeap_.reset();
-        held_.Release(false);
-        return false;
-      }
       if (module_.stopRequested) {
         SettleStopped();
       } else if (!RangeStands()) {
@@ -176,6 +190,13 @@ public:
   }
 
 private:
+  // Whether the counting stopped the parsing to begin it again
+  // (CountingRun::StartAgainFrom); the stop is taken back.
+  bool StoppedToStartAgain() {
+    uint8_t startAgain = vAModule::kStopToStartAgain;
+    return settling_ && mayStartAgain_ && module_.stopRequested.compare_exchange_strong(startAgain, 0);
+  }
+
   // In span order.
   void OrderFiles() {
     if (files_.count > 1) SortFileSpans(files_);
@@ -292,6 +313,7 @@ private:
   // gave.
   void SettleRange() {
     vLogFilter& filter = module_.filter;
+    endOpen_ = waiting_ != nullptr;
     GuessSpan();
     if (settling_) {
       // A span that starts at midnight gets no days before it: a record at
@@ -345,7 +367,7 @@ private:
     module_.counting_->BeginParsing(endOpen_, module_.filter.hiDate);
     if (rangeFromFiles_) module_.counting_->WatchRecordTimes(settling_, clock_);
     counting_ = true;
-    countingHeap_.emplace(module_.info.dates.count);
+    if (!countingHeap_) countingHeap_.emplace(module_.info.dates.count);
   }
 
   // The earliest and latest times known of a file: its ends', and what an
@@ -503,13 +525,15 @@ private:
   vOneTempFileSrc* const waiting_;
   // The waiting file's first bytes, as its span was started from.
   const std::string head_;
-  // Where the span starts after a stray group at its start, as found by
-  // the parsing before or by this one, which then stops (may it).
-  double& startFrom_;
-  const bool mayStartAgain_;
+  const std::function<void()> startAgain_;
+  // Where the span starts after a stray group at its start, once the
+  // parsing found one and began again; while it may, the first file's
+  // reading stops at such a group.
+  double startFrom_ = 0;
+  bool mayStartAgain_;
   // The range's end stays open while the parsing reads (the waiting file,
   // a span that ends ahead of the clock).
-  bool endOpen_;
+  bool endOpen_ = false;
   // The range is found from the files (and the records read).
   const bool rangeFromFiles_;
   // This parsing settles that range from the records it reads.
@@ -536,6 +560,6 @@ private:
 };
 
 bool vAModule::ParseFiles(vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head,
-                          bool mayGoAgain, double& startFrom) {
-  return FileParsing(*this, files, waiting, std::move(head), mayGoAgain, startFrom).Run();
+                          bool mayGoAgain, const std::function<void()>& startAgain) {
+  return FileParsing(*this, files, waiting, std::move(head), mayGoAgain, startAgain).Run();
 }

@@ -1138,6 +1138,84 @@ TEST_F(RunFixture, AStrayGroupAtEitherEndOfALogIsReadOnce) {
   }
 }
 
+// A parsing begun again after a group at its first log's start keeps
+// nothing of the one that stopped, whatever that one read with and left:
+// a W3C log, a first log with more after it, plain or compressed, count as
+// the logs without the group; a run after such a run by the same module
+// counts as a module of its own; the filtered output holds what the run
+// over the log without the group writes.
+TEST_F(RunFixture, AParsingBegunAgainKeepsNothingOfTheOneThatStopped) {
+  const double clock = Day(2026, 12, 17) + 0.5;
+  const double first = Day(2023, 10, 2) + 12 / 86400.0;
+  // W3C lines from `from` on, one a minute.
+  const auto w3cLines = [](double from, int count) {
+    std::string text;
+    for (int k = 0; k < count; ++k) {
+      const double t = from + k / 1440.0;
+      uint16_t y, mo, d, h, mi, sec, ms;
+      DecodeDate(TDateTime(t), y, mo, d);
+      TDateTime(t + 0.5 / 86400.0).DecodeTime(&h, &mi, &sec, &ms);
+      char line[160];
+      std::snprintf(line, sizeof line, "%04d-%02d-%02d %02d:%02d:%02d 10.1.%d.%d GET /w%d.html 200 %d\n", y, mo, d, h,
+                    mi, sec, k / 200 % 200, k % 200 + 1, k % 9, 100 + k);
+      text += line;
+    }
+    return text;
+  };
+  const std::string header = "#Software: Microsoft Internet Information Services 6.0\n#Version: 1.0\n"
+                             "#Fields: date time c-ip cs-method cs-uri-stem sc-status sc-bytes\n";
+  const std::string group = ApacheLines(first - 30, 20), early = ApacheLines(first, 4000, 1);
+  const std::string later = ApacheLines(first + 4000 / 1440.0, 2000, 2);
+  const std::string w3c = w3cLines(first, 4000);
+  const std::vector<OddFiles> cases = {
+      {"a W3C log", {{"ex.log", header + w3cLines(first - 30, 20) + w3c}}, {{"ex.log", header + w3c}}, 20, clock},
+      {"the first of two logs",
+       {{"a.log", group + early}, {"b.log", later}},
+       {{"a.log", early}, {"b.log", later}},
+       20,
+       clock},
+      {"the first of two compressed logs",
+       {{"a.log.gz", group + early, true}, {"b.log.gz", later, true}},
+       {{"a.log.gz", early, true}, {"b.log.gz", later, true}},
+       20,
+       clock},
+  };
+  for (const OddFiles& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunFigures odd = RunOverFiles(dir, "odd", c.files, clock);
+    EXPECT_EQ(odd.parsings, 2);
+    ExpectTheSameLessOutside(odd, RunOverFiles(dir, "without", c.without, clock), c.outside);
+  }
+
+  // One module: a run over the log with the group, writing the filtered
+  // output, then one over the log without it.
+  RunOptions options;
+  options.utcClock = clock;
+  const auto runOver = [&](vAModule& runModule, const std::string& name, const std::string& content,
+                           std::string* filtered) {
+    const std::string out = dir.Path(name + ".filtered");
+    runModule.siteSettings.generateFilteredOutput = filtered != nullptr;
+    runModule.siteSettings.filteredOutputPath = AnsiString(out);
+    CaptureLink runLink;
+    ListLister lister({dir.Write(name, content)});
+    EXPECT_EQ(runModule.RunAnalysis(&lister, false), 0);
+    if (filtered) *filtered = logtest::ReadWhole(out);
+    return FiguresOf(runModule, runLink);
+  };
+  vAModule alone(options), clean(options), again(options);
+  std::string cleanOutput, oddOutput;
+  const RunFigures without = runOver(clean, "clean.log", early, &cleanOutput);
+  const RunFigures odd = runOver(again, "odd.log", group + early, &oddOutput);
+  EXPECT_EQ(odd.parsings, 2);
+  ExpectTheSameLessOutside(odd, without, 20);
+  EXPECT_EQ(std::count(oddOutput.begin(), oddOutput.end(), '\n'), 4000);
+  EXPECT_TRUE(oddOutput == cleanOutput);
+  const RunFigures after = runOver(again, "later.log", later, nullptr);
+  const RunFigures own = runOver(alone, "later.log", later, nullptr);
+  EXPECT_EQ(after.records, own.records);
+  EXPECT_TRUE(after.dump == own.dump);
+}
+
 // What the rule of the clock leaves as it was: records that mostly lie after
 // the clock tell that the clock is wrong, and are judged as ever; a range of
 // past records longer than a year is cut to its last year whatever the
