@@ -373,7 +373,9 @@ int RunAlternating(const Options& o) {
 // with one line before the first, amid the lines and after the last, and
 // with 300 lines of 2099 before the first or after the last, 300 lines 30
 // days after the last day after the last, or 30 days before the first day
-// before the first, each run in a process of its own, round and round.
+// before the first or amid the lines (what the same group costs where no
+// end of the log shows it), each run in a process of its own, round and
+// round.
 int RunStrays(const Options& o) {
   namespace fs = std::filesystem;
   const bool ownDir = o.dir.empty();
@@ -384,15 +386,16 @@ int RunStrays(const Options& o) {
     const char* name;
     double lineAt;
     int groupLines, groupDays;
-    bool groupFirst;
-  } variants[] = {{"none", -1, 0, 0, false},
-                  {"first", 0, 0, 0, false},
-                  {"middle", 0.5, 0, 0, false},
-                  {"last", 1, 0, 0, false},
-                  {"300-2099-first", -1, 300, 0, true},
-                  {"300-2099-last", -1, 300, 0, false},
-                  {"300-30days-on", -1, 300, 30, false},
-                  {"300-30days-before", -1, 300, -30, true}};
+    bool groupFirst, groupAmid;
+  } variants[] = {{"none", -1, 0, 0, false, false},
+                  {"first", 0, 0, 0, false, false},
+                  {"middle", 0.5, 0, 0, false, false},
+                  {"last", 1, 0, 0, false, false},
+                  {"300-2099-first", -1, 300, 0, true, false},
+                  {"300-2099-last", -1, 300, 0, false, false},
+                  {"300-30days-on", -1, 300, 30, false, false},
+                  {"300-30days-before", -1, 300, -30, true, false},
+                  {"300-30days-before-amid", -1, 300, -30, false, true}};
   struct Log {
     std::string name, path, kind;
     double size = 0;
@@ -407,6 +410,7 @@ int RunStrays(const Options& o) {
                                s.strayGroupLines = v.groupLines;
                                s.strayGroupDays = v.groupDays;
                                s.strayGroupFirst = v.groupFirst;
+                               s.strayGroupAmid = v.groupAmid;
                                testsupport::LogGenerator gen(s);
                                RunResult r;
                                if (!gen.WriteApache(plain) || !gen.WriteApacheGz(plain + ".gz")) r.seconds = -1;
@@ -443,18 +447,18 @@ int RunStrays(const Options& o) {
     return v.empty() ? 0 : v[v.size() / 2];
   };
   std::printf("%lld lines; a line of 1 June 2099 nowhere, first, amid them, last; 300 lines of 2099 first, last;\n"
-              "300 lines 30 days after the last day, last; 300 lines 30 days before the first day, first (%s)\n",
+              "300 lines 30 days after the last day, last; 300 lines 30 days before the first day, first, amid them (%s)\n",
               (long long)o.lines, dir.c_str());
-  std::printf("%-24s %9s %9s %9s %9s %10s %10s %9s\n", "stray", "median s", "CPU s", "CPU/none", "read/size",
+  std::printf("%-29s %9s %9s %9s %9s %10s %10s %9s\n", "stray", "median s", "CPU s", "CPU/none", "read/size",
               "parsings", "records", "hits");
   for (size_t k = 0; k < logs.size(); ++k) {
     if (seconds[k].empty()) {
-      std::printf("%-24s failed\n", logs[k].name.c_str());
+      std::printf("%-29s failed\n", logs[k].name.c_str());
       continue;
     }
     // The log without strays of the same kind: the first two are those.
     const double none = median(cpu[logs[k].kind == "gzip" ? 1 : 0]);
-    std::printf("%-24s %9.2f %9.2f %9.3f %9.3f %10d %10lld %9llu\n", logs[k].name.c_str(), median(seconds[k]),
+    std::printf("%-29s %9.2f %9.2f %9.3f %9.3f %10d %10lld %9llu\n", logs[k].name.c_str(), median(seconds[k]),
                 median(cpu[k]), none > 0 ? median(cpu[k]) / none : 0, double(last[k].bytesRead) / logs[k].size,
                 last[k].parsings, (long long)last[k].linesProcessed, (unsigned long long)last[k].hits);
   }

@@ -652,7 +652,8 @@ void LogGenerator::FormatExtraLines(size_t index, bool w3c, std::string& out) co
   const double at = settings_.strayLineAt;
   if (index == n && at == 0 && n > 0) format(events_[0], &kFarFuture, false);
   if (at > 0 && index == std::min(n - 1, size_t(at * double(n)))) format(events_[index], &kFarFuture, false);
-  if (settings_.strayGroupLines > 0 && n > 0 && index == (settings_.strayGroupFirst ? n : n - 1)) {
+  const size_t groupAfter = settings_.strayGroupFirst ? n : settings_.strayGroupAmid ? n / 2 : n - 1;
+  if (settings_.strayGroupLines > 0 && n > 0 && index == groupAfter) {
     Civil date = kFarFuture;
     const int days = settings_.strayGroupDays;
     if (days != 0)

@@ -73,11 +73,13 @@ struct LogGenSettings {
   // requests at their own times of day, on 1 June 2099, or with
   // `strayGroupDays` that many days after the log's last day (before its
   // first day where negative); before the first line with
-  // `strayGroupFirst`, after the last otherwise. Not requests of the log:
+  // `strayGroupFirst`, amid the lines (after the one halfway) with
+  // `strayGroupAmid`, after the last otherwise. Not requests of the log:
   // the truth leaves them out.
   int strayGroupLines = 0;
   int strayGroupDays = 0;
   bool strayGroupFirst = false;
+  bool strayGroupAmid = false;
   // W3C lines: the date as the last field, and this many lines cut short
   // before it (a time of day without a date; not requests, left out of the
   // truth), spread over the log.
