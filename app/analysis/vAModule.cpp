@@ -267,7 +267,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
     }
     files.UpdateIndex(files.itemPtrs);
   };
-  if (!ParseFiles(files, waiting, std::move(head), true, startAgain)) {
+  if (!ParseFiles(files, waiting, std::move(head), startAgain)) {
     // The span found, or the records read, differ from what the parsing
     // took: everything again, with them, as the run would have parsed
     // knowing them.
@@ -281,7 +281,7 @@ int vAModule::RunAnalysis(vSourceFilesLister* lister, bool detectOnly) {
     if (files.count == 0) {
       CreateDayIntervals(&info, 0, 0);
     } else {
-      ParseFiles(files, nullptr, std::string(), false, {});
+      ParseFiles(files, nullptr, std::string(), {});
     }
   }
   for (int i = 0; i < readers.count; ++i) readers.itemPtrs.data[i]->KeepRemembered();

@@ -147,18 +147,18 @@ private:
   // (spanLater).
   std::vector<vDetectedFile> DetectFiles(vSourceFilesLister* lister, bool spanMayWait);
   // The run's parsing once the files and their spans are known, in the order
-  // and range they give (FileParsing, vAModuleParse.cpp). With `mayGoAgain`,
-  // when the range comes from the files, it is settled from the records
-  // read: false when what the parsing counted is not what that range takes
-  // in, or the span of the file read last, found from its reading
-  // (`waiting`, started from its first bytes `head`), does not give what the
-  // parsing assumed, and the run must be made again with what was found;
-  // without, the range is the one the last such parsing's records gave.
-  // Such a parsing given `startAgain` (which makes the statistics as the
-  // run began them) stops as soon as its first file opens with a stray
-  // group of records and begins again, its span starting after that group.
+  // and range they give (FileParsing, vAModuleParse.cpp). With `startAgain`
+  // (which makes the statistics as the run began them), when the range
+  // comes from the files, it is settled from the records read: false when
+  // what the parsing counted is not what that range takes in, or the span
+  // of the file read last, found from its reading (`waiting`, started from
+  // its first bytes `head`), does not give what the parsing assumed, and the
+  // run must be made again with what was found; such a parsing stops as
+  // soon as its first file opens with a stray group of records and begins
+  // again, its span starting after that group. Without, the range is the
+  // one the last such parsing's records gave.
   class FileParsing;
-  bool ParseFiles(vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head, bool mayGoAgain,
+  bool ParseFiles(vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head,
                   const std::function<void()>& startAgain);
   void OpenFilteredOutput();
   void CloseFilteredOutput();

@@ -114,21 +114,20 @@ void ReadSpanNow(vOneTempFileSrc& file) {
 class vAModule::FileParsing {
 public:
   // `waiting`: the file (one of `files`) whose span comes from its reading,
-  // started from `head`; null when every span is known. `mayGoAgain`: the
-  // range is settled from what this parsing reads, and the parsing may be
-  // made again over it; otherwise a range from the files is the one an
-  // earlier parsing's records gave. `startAgain`: the module's statistics
-  // made as the run began them, for a parsing that begins again.
+  // started from `head`; null when every span is known. `startAgain`: the
+  // module's statistics made as the run began them; given it, the range is
+  // settled from what this parsing reads, and the parsing may begin again,
+  // or be made again over it; otherwise a range from the files is the one an
+  // earlier parsing's records gave.
   FileParsing(vAModule& module, vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head,
-              bool mayGoAgain, const std::function<void()>& startAgain)
+              const std::function<void()>& startAgain)
       : module_(module),
         files_(files.itemPtrs),
         waiting_(waiting),
         head_(std::move(head)),
         startAgain_(startAgain),
-        mayStartAgain_(bool(startAgain)),
         rangeFromFiles_(module.filter.autoDetectTimeRange),
-        settling_(rangeFromFiles_ && (mayGoAgain || waiting != nullptr)),
+        settling_(rangeFromFiles_ && (startAgain || waiting != nullptr)),
         clock_(RunClockOf(module.runOptions)),
         ahead_(clock_ + kFutureMarginDays),
         held_(settling_) {}
@@ -157,7 +156,6 @@ public:
       // and the heap's room serve it as they are, so that such a group
       // costs little more than the same lines amid the log.
       startFrom_ = module_.counting_->StartAgainFrom();
-      mayStartAgain_ = false;
       held_.Drop();
       EndCounting();
       startAgain_();
@@ -194,8 +192,10 @@ private:
   // (CountingRun::StartAgainFrom); the stop is taken back.
   bool StoppedToStartAgain() {
     uint8_t startAgain = vAModule::kStopToStartAgain;
-    return settling_ && mayStartAgain_ && module_.stopRequested.compare_exchange_strong(startAgain, 0);
+    return settling_ && MayStartAgain() && module_.stopRequested.compare_exchange_strong(startAgain, 0);
   }
+  // Given the means, until it began again once.
+  bool MayStartAgain() const { return startAgain_ && startFrom_ == 0; }
 
   // In span order.
   void OrderFiles() {
@@ -397,7 +397,7 @@ private:
     for (int k = 0; k < count && !module_.stopRequested; ++k) {
       if (reads[size_t(k)]) {
         parsed_[size_t(k)] = 1;
-        ParseFile(*files_.data[k], k == firstRead && mayStartAgain_, k == lastRead);
+        ParseFile(*files_.data[k], k == firstRead && MayStartAgain(), k == lastRead);
       }
       ShellProgress(Tr("Parsing log files ") + IntToStr(k) + Tr(" from ") + IntToStr(count), k * 90 / count);
     }
@@ -527,10 +527,9 @@ private:
   const std::string head_;
   const std::function<void()> startAgain_;
   // Where the span starts after a stray group at its start, once the
-  // parsing found one and began again; while it may, the first file's
-  // reading stops at such a group.
+  // parsing found one and began again (a record's time, never 0); until
+  // then the first file's reading stops at such a group.
   double startFrom_ = 0;
-  bool mayStartAgain_;
   // The range's end stays open while the parsing reads (the waiting file,
   // a span that ends ahead of the clock).
   bool endOpen_ = false;
@@ -560,6 +559,6 @@ private:
 };
 
 bool vAModule::ParseFiles(vDualList<vOneTempFileSrc>& files, vOneTempFileSrc* waiting, std::string head,
-                          bool mayGoAgain, const std::function<void()>& startAgain) {
-  return FileParsing(*this, files, waiting, std::move(head), mayGoAgain, startAgain).Run();
+                          const std::function<void()>& startAgain) {
+  return FileParsing(*this, files, waiting, std::move(head), startAgain).Run();
 }
