@@ -61,6 +61,26 @@ std::string ApacheLines(double first, int count, double stepMinutes = 1) {
 
 double Day(int y, int m, int d) { return double(EncodeDate(uint16_t(y), uint16_t(m), uint16_t(d))); }
 
+// A W3C log's head, naming the fields of W3CLines.
+const char* const kW3CHead = "#Software: Microsoft Internet Information Services 6.0\n#Version: 1.0\n"
+                             "#Fields: date time c-ip cs-method cs-uri-stem sc-status sc-bytes\n";
+
+// W3C lines from the time `first` on, one every `stepMinutes`.
+std::string W3CLines(double first, int count, double stepMinutes = 1) {
+  std::string text;
+  for (int k = 0; k < count; ++k) {
+    const double t = first + double(k) * stepMinutes / 1440.0;
+    uint16_t y, mo, d, h, mi, sec, ms;
+    DecodeDate(TDateTime(t), y, mo, d);
+    TDateTime(t + 0.5 / 86400.0).DecodeTime(&h, &mi, &sec, &ms);
+    char line[160];
+    std::snprintf(line, sizeof line, "%04d-%02d-%02d %02d:%02d:%02d 10.1.%d.%d GET /w%d.html 200 %d\n", y, mo, d, h, mi,
+                  sec, k / 200 % 200, k % 200 + 1, k % 9, 100 + k);
+    text += line;
+  }
+  return text;
+}
+
 // A module that reads compressed logs to their ends side by side by this
 // many threads (0: one after the other).
 RunOptions SideBySideDetection(int threads) {
@@ -1147,28 +1167,11 @@ TEST_F(RunFixture, AStrayGroupAtEitherEndOfALogIsReadOnce) {
 TEST_F(RunFixture, AParsingBegunAgainKeepsNothingOfTheOneThatStopped) {
   const double clock = Day(2026, 12, 17) + 0.5;
   const double first = Day(2023, 10, 2) + 12 / 86400.0;
-  // W3C lines from `from` on, one a minute.
-  const auto w3cLines = [](double from, int count) {
-    std::string text;
-    for (int k = 0; k < count; ++k) {
-      const double t = from + k / 1440.0;
-      uint16_t y, mo, d, h, mi, sec, ms;
-      DecodeDate(TDateTime(t), y, mo, d);
-      TDateTime(t + 0.5 / 86400.0).DecodeTime(&h, &mi, &sec, &ms);
-      char line[160];
-      std::snprintf(line, sizeof line, "%04d-%02d-%02d %02d:%02d:%02d 10.1.%d.%d GET /w%d.html 200 %d\n", y, mo, d, h,
-                    mi, sec, k / 200 % 200, k % 200 + 1, k % 9, 100 + k);
-      text += line;
-    }
-    return text;
-  };
-  const std::string header = "#Software: Microsoft Internet Information Services 6.0\n#Version: 1.0\n"
-                             "#Fields: date time c-ip cs-method cs-uri-stem sc-status sc-bytes\n";
   const std::string group = ApacheLines(first - 30, 20), early = ApacheLines(first, 4000, 1);
   const std::string later = ApacheLines(first + 4000 / 1440.0, 2000, 2);
-  const std::string w3c = w3cLines(first, 4000);
+  const std::string w3c = W3CLines(first, 4000);
   const std::vector<OddFiles> cases = {
-      {"a W3C log", {{"ex.log", header + w3cLines(first - 30, 20) + w3c}}, {{"ex.log", header + w3c}}, 20, clock},
+      {"a W3C log", {{"ex.log", kW3CHead + W3CLines(first - 30, 20) + w3c}}, {{"ex.log", kW3CHead + w3c}}, 20, clock},
       {"the first of two logs",
        {{"a.log", group + early}, {"b.log", later}},
        {{"a.log", early}, {"b.log", later}},
@@ -1318,19 +1321,8 @@ TEST_F(RunFixture, ALogInLocalTimeAheadOfUtcIsNoFuture) {
   } zone("Etc/GMT+12");
   const double now = RunClockOf(RunOptions());
   const std::string older = ApacheLines(now - 12, 1000, 1);
-  std::string w3c = "#Software: Microsoft Internet Information Services 6.0\n#Version: 1.0\n"
-                    "#Fields: date time c-ip cs-method cs-uri-stem sc-status sc-bytes\n";
   // 100 lines, one every 36 seconds, up to 15 hours ahead of the clock.
-  for (int k = 0; k < 100; ++k) {
-    const double t = now + 14 / 24.0 + k * 36 / 86400.0;
-    uint16_t y, mo, d, h, mi, sec, ms;
-    DecodeDate(TDateTime(t), y, mo, d);
-    TDateTime(t).DecodeTime(&h, &mi, &sec, &ms);
-    char line[160];
-    std::snprintf(line, sizeof line, "%04d-%02d-%02d %02d:%02d:%02d 10.1.0.%d GET /w%d.html 200 %d\n", y, mo, d, h, mi,
-                  sec, k + 1, k, 100 + k);
-    w3c += line;
-  }
+  const std::string w3c = kW3CHead + W3CLines(now + 14 / 24.0, 100, 0.6);
   std::vector<std::string> said;
   const RunFigures f = RunOverFiles(dir, "run", {{"access.log", older}, {"ex.log", w3c}}, 0, &said);
   EXPECT_EQ(f.records, 1100);
