@@ -41,22 +41,37 @@ namespace {
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// Apache lines from the day `first` on, one every `stepMinutes`.
-std::string ApacheLines(double first, int count, double stepMinutes = 1) {
+// A line's date and time of day, to the second.
+struct Stamp {
+  uint16_t y, mo, d, h, mi, s;
+};
+
+// `count` lines from the time `first` on, one every `stepMinutes`, each
+// line(i, its stamp).
+template <class Line>
+std::string LinesEvery(double first, int count, double stepMinutes, Line line) {
   std::string text;
   for (int i = 0; i < count; ++i) {
     const double t = first + double(i) * stepMinutes / 1440.0;
-    uint16_t y, mo, d, h, mi, s, ms;
-    DecodeDate(TDateTime(t), y, mo, d);
-    TDateTime(t + 0.5 / 86400.0).DecodeTime(&h, &mi, &s, &ms);
+    Stamp at{};
+    uint16_t ms;
+    DecodeDate(TDateTime(t), at.y, at.mo, at.d);
+    TDateTime(t + 0.5 / 86400.0).DecodeTime(&at.h, &at.mi, &at.s, &ms);
+    text += line(i, at);
+  }
+  return text;
+}
+
+// Apache lines from the day `first` on, one every `stepMinutes`.
+std::string ApacheLines(double first, int count, double stepMinutes = 1) {
+  return LinesEvery(first, count, stepMinutes, [](int i, const Stamp& at) {
     char line[512];
     std::snprintf(line, sizeof line,
                   "10.0.%d.%d - - [%02d/%s/%04d:%02d:%02d:%02d +0000] \"GET /page%d.html HTTP/1.1\" 200 %d \"-\" "
                   "\"Mozilla/5.0 (X11; Linux x86_64; rv:125.0) Gecko/20100101 Firefox/125.0\"\n",
-                  i / 250 % 250, i % 250 + 1, d, kMonths[mo - 1], y, h, mi, s, i % 7, 100 + i);
-    text += line;
-  }
-  return text;
+                  i / 250 % 250, i % 250 + 1, at.d, kMonths[at.mo - 1], at.y, at.h, at.mi, at.s, i % 7, 100 + i);
+    return std::string(line);
+  });
 }
 
 double Day(int y, int m, int d) { return double(EncodeDate(uint16_t(y), uint16_t(m), uint16_t(d))); }
@@ -67,18 +82,12 @@ const char* const kW3CHead = "#Software: Microsoft Internet Information Services
 
 // W3C lines from the time `first` on, one every `stepMinutes`.
 std::string W3CLines(double first, int count, double stepMinutes = 1) {
-  std::string text;
-  for (int k = 0; k < count; ++k) {
-    const double t = first + double(k) * stepMinutes / 1440.0;
-    uint16_t y, mo, d, h, mi, sec, ms;
-    DecodeDate(TDateTime(t), y, mo, d);
-    TDateTime(t + 0.5 / 86400.0).DecodeTime(&h, &mi, &sec, &ms);
+  return LinesEvery(first, count, stepMinutes, [](int k, const Stamp& at) {
     char line[160];
-    std::snprintf(line, sizeof line, "%04d-%02d-%02d %02d:%02d:%02d 10.1.%d.%d GET /w%d.html 200 %d\n", y, mo, d, h, mi,
-                  sec, k / 200 % 200, k % 200 + 1, k % 9, 100 + k);
-    text += line;
-  }
-  return text;
+    std::snprintf(line, sizeof line, "%04d-%02d-%02d %02d:%02d:%02d 10.1.%d.%d GET /w%d.html 200 %d\n", at.y, at.mo,
+                  at.d, at.h, at.mi, at.s, k / 200 % 200, k % 200 + 1, k % 9, 100 + k);
+    return std::string(line);
+  });
 }
 
 // A module that reads compressed logs to their ends side by side by this
